@@ -1,0 +1,1 @@
+// Keeps the converter library non-empty until its own windows arrive.

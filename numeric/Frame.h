@@ -1,0 +1,37 @@
+#pragma once
+// What every export of korLog shares: the export macro, the value codes, the
+// progress-procedure type, and the test routines.
+#include <cstdint>
+
+#if defined(KORLOG_BUILDING)
+#define KORLOG_API extern "C" __attribute__((visibility("default")))
+#else
+#define KORLOG_API extern "C"
+#endif
+
+namespace korlog {
+constexpr double kMissing = -2.0;      // missing value in data, target and flag arrays
+constexpr double kTrueClass = 1.0;
+constexpr double kFalseClass = -1.0;
+constexpr int16_t kTrue = -1;          // 16-bit Booleans
+constexpr int16_t kFalse = 0;
+
+// Column-major pattern-by-field matrix, 1-based like the callers: field f of pattern p.
+inline double& at(double* matrix, int32_t nPatterns, int32_t p, int32_t f) {
+  return matrix[static_cast<int64_t>(f - 1) * nPatterns + (p - 1)];
+}
+inline double at(const double* matrix, int32_t nPatterns, int32_t p, int32_t f) {
+  return matrix[static_cast<int64_t>(f - 1) * nPatterns + (p - 1)];
+}
+}  // namespace korlog
+
+// A procedure of the caller, given the address of the routine's 32-bit counter.
+using KorProgress = void (*)(int32_t* counter);
+
+KORLOG_API int32_t dlltest();
+KORLOG_API int32_t Fdlltest();
+KORLOG_API int32_t Flogdlltest();
+
+// Seeds the library-wide uniform generator (tests); the routines that reseed from the
+// clock do so on their own.
+KORLOG_API void korSetSeed(const int32_t* seed);

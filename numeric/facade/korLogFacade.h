@@ -1,0 +1,9 @@
+#pragma once
+// The main program's side of korLog: each routine bound by name on its first call from
+// the program folder's libkorLog.so. A missing library or routine throws MissingRoutine.
+#include "numeric/korLog.h"
+#include "platform/Library.h"
+
+namespace korlog_facade {
+int32_t dlltest();
+}  // namespace korlog_facade

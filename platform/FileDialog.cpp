@@ -1,0 +1,79 @@
+#include "platform/FileDialog.h"
+
+#include "platform/MsgBox.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+FileDialogResponder& responderSlot() {
+  static FileDialogResponder responder;
+  return responder;
+}
+}  // namespace
+
+FileDialogResponder setFileDialogResponder(FileDialogResponder responder) {
+  FileDialogResponder previous = std::move(responderSlot());
+  responderSlot() = std::move(responder);
+  return previous;
+}
+
+FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* parent) {
+  if (responderSlot()) return responderSlot()(request);
+  FileDialogAnswer answer;
+  if (isUnattended()) return answer;
+
+  if (request.kind == FileDialogRequest::Colour) {
+    const QColor colour = QColorDialog::getColor(request.colour, parent, request.title);
+    answer.accepted = colour.isValid();
+    answer.colour = colour;
+    return answer;
+  }
+  QFileDialog dialog(parent, request.title, request.folder, request.filter);
+  dialog.setAcceptMode(request.kind == FileDialogRequest::Save ? QFileDialog::AcceptSave
+                                                               : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.kind == FileDialogRequest::Save ? QFileDialog::AnyFile
+                                                             : QFileDialog::ExistingFile);
+  if (!request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = dialog.nameFilters();
+  if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+    dialog.selectNameFilter(filters.at(request.filterIndex - 1));
+  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+  answer.accepted = true;
+  answer.path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+  answer.filterIndex = std::max<int>(1, filters.indexOf(dialog.selectedNameFilter()) + 1);
+  return answer;
+}
+
+QString getOpenFileName(const QString& title, const QString& folder, const QString& filter, QWidget* parent) {
+  FileDialogRequest request;
+  request.kind = FileDialogRequest::Open;
+  request.title = title;
+  request.folder = folder;
+  request.filter = filter;
+  const FileDialogAnswer answer = showFileDialog(request, parent);
+  return answer.accepted ? answer.path : QString();
+}
+
+QString getSaveFileName(const QString& title, const QString& folder, const QString& filter,
+                        const QString& fileName, QWidget* parent) {
+  FileDialogRequest request;
+  request.kind = FileDialogRequest::Save;
+  request.title = title;
+  request.folder = folder;
+  request.filter = filter;
+  request.fileName = fileName;
+  const FileDialogAnswer answer = showFileDialog(request, parent);
+  return answer.accepted ? answer.path : QString();
+}
+
+QColor getColour(const QColor& initial, QWidget* parent) {
+  FileDialogRequest request;
+  request.kind = FileDialogRequest::Colour;
+  request.colour = initial;
+  const FileDialogAnswer answer = showFileDialog(request, parent);
+  return answer.accepted ? answer.colour : QColor();
+}

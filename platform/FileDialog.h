@@ -1,0 +1,40 @@
+#pragma once
+// Open, save and colour dialogs. Like MsgBox, every dialog goes through one responder
+// that tests install; unattended, a dialog is cancelled.
+#include <QColor>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+struct FileDialogRequest {
+  enum Kind { Open, Save, Colour };
+  Kind kind = Open;
+  QString title;
+  QString folder;        // initial folder
+  QString fileName;      // initial file name
+  QString filter;        // "Text files (*.csv *.tab);;All files (*)"
+  int filterIndex = 1;   // 1-based, as the design counts it
+  QColor colour;         // colour dialogs: the initial colour
+  bool overwritePrompt = true;
+};
+
+struct FileDialogAnswer {
+  bool accepted = false;
+  QString path;          // chosen file (absolute)
+  int filterIndex = 1;   // chosen file type, 1-based
+  QColor colour;
+};
+
+using FileDialogResponder = std::function<FileDialogAnswer(const FileDialogRequest&)>;
+FileDialogResponder setFileDialogResponder(FileDialogResponder responder);
+
+FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* parent = nullptr);
+
+// Convenience forms; "" when cancelled.
+QString getOpenFileName(const QString& title, const QString& folder, const QString& filter,
+                        QWidget* parent = nullptr);
+QString getSaveFileName(const QString& title, const QString& folder, const QString& filter,
+                        const QString& fileName = QString(), QWidget* parent = nullptr);
+// Invalid colour when cancelled.
+QColor getColour(const QColor& initial, QWidget* parent = nullptr);

@@ -1,0 +1,57 @@
+#include "platform/MsgBox.h"
+
+#include "platform/FileDialog.h"
+#include "platform/testing/Responders.h"
+
+#include <gtest/gtest.h>
+
+TEST(MsgBoxResponder, RecordsBoxAndAnswersFromQueueThenWithDefaultButton) {
+  ScopedMsgBoxResponder responder;
+  responder.answer(vbNo);
+  EXPECT_EQ(MsgBox("Exit?", vbYesNo + vbQuestion, "Exit"), vbNo);
+  EXPECT_EQ(MsgBox("Sure?", vbYesNo + vbDefaultButton2), vbNo);
+  EXPECT_EQ(MsgBox("Sure?", vbYesNoCancel), vbYes);
+  ASSERT_EQ(responder.shown().size(), 3u);
+  EXPECT_EQ(responder.shown()[0].title, "Exit");
+  EXPECT_EQ(responder.shown()[1].title, "Korvalen");  // no title given: the program's title
+  EXPECT_EQ(responder.shown()[0].buttons & 0x70, vbQuestion);
+}
+
+struct DefaultCase { int buttons; int expected; };
+TEST(MsgBoxResponder, DefaultAnswerFollowsDefaultButtonBits) {
+  for (auto [buttons, expected] : {DefaultCase{vbOKOnly, vbOK}, {vbOKCancel + vbDefaultButton2, vbCancel},
+                                   {vbYesNoCancel + vbDefaultButton3, vbCancel}, {vbRetryCancel, vbRetry},
+                                   {vbOKOnly + vbDefaultButton3, vbOK}})
+    EXPECT_EQ(defaultAnswer(buttons), expected) << buttons;
+}
+
+TEST(MsgBoxResponder, UnattendedWithoutResponderTakesDefaultWithoutBlocking) {
+  // The test main runs offscreen, so nobody can answer.
+  ASSERT_TRUE(isUnattended());
+  EXPECT_EQ(MsgBox("Nobody here", vbYesNo + vbDefaultButton2), vbNo);
+  EXPECT_EQ(InputBox("Name?", "", "fallback"), "fallback");
+  ShowOKMessage("notice");  // returns at once
+}
+
+TEST(MsgBoxResponder, InputBoxAndOKNoticeGoThroughResponder) {
+  ScopedMsgBoxResponder responder;
+  responder.answerText("typed");
+  EXPECT_EQ(InputBox("Name?", "Title", "x"), "typed");
+  responder.answer(vbCancel);
+  EXPECT_EQ(InputBox("Name?", "Title", "x"), "");
+  ShowOKMessage("The network is currently being trained - stop the training!");
+  ASSERT_EQ(responder.shown().size(), 3u);
+  EXPECT_EQ(responder.shown()[2].kind, MsgBoxRequest::OKNotice);
+  EXPECT_TRUE(responder.anyContains("stop the training"));
+}
+
+TEST(FileDialogResponder, AnswersInOrderThenCancels) {
+  ScopedFileDialogResponder responder;
+  responder.choose("/tmp/a.csv", 2);
+  EXPECT_EQ(getOpenFileName("Open", "/tmp", "Text (*.csv);;All (*)"), "/tmp/a.csv");
+  EXPECT_EQ(getSaveFileName("Save", "/tmp", "Model (*.kwf)"), "");
+  ASSERT_EQ(responder.shown().size(), 2u);
+  EXPECT_EQ(responder.shown()[0].kind, FileDialogRequest::Open);
+  EXPECT_EQ(responder.shown()[1].kind, FileDialogRequest::Save);
+  EXPECT_EQ(responder.shown()[1].folder, "/tmp");
+}

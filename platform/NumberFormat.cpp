@@ -1,0 +1,36 @@
+#include "platform/NumberFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+QString formatNumber(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+QString formatFixed(double value, int decimals) {
+  char buffer[512];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc()) return formatNumber(value);
+  return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+QString formatGeneral(double value, int digits) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+double parseNumber(const QString& text, bool* ok) {
+  const std::string s = text.trimmed().toStdString();
+  double value = 0.0;
+  const char* begin = s.data();
+  if (!s.empty() && *begin == '+') ++begin;
+  const auto result = std::from_chars(begin, s.data() + s.size(), value);
+  const bool good = !s.empty() && result.ec == std::errc() && result.ptr == s.data() + s.size();
+  if (ok) *ok = good;
+  return good ? value : 0.0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The one formatter for numbers that leave the program (generated code, files, exports):
+// always "." as decimal separator and no grouping, whatever the user's locale.
+#include <QString>
+
+// Shortest text that reads back to the same double ("0.1", "1e-07", "-3").
+QString formatNumber(double value);
+// Fixed number of decimals ("3.14").
+QString formatFixed(double value, int decimals);
+// Up to `digits` significant digits, like a general format ("%.*g").
+QString formatGeneral(double value, int digits);
+// Reads a number written by the formatter; ok false when the text is not a number.
+double parseNumber(const QString& text, bool* ok = nullptr);

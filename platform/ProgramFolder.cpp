@@ -1,0 +1,44 @@
+#include "platform/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+QString& folderOverride() {
+  static QString folder;
+  return folder;
+}
+
+// Checked by making a file: the folder's permission bits alone say little for root.
+bool canWriteIn(const QString& folder) {
+  QTemporaryFile probe(folder + QStringLiteral("/.korvalen-write-test-XXXXXX"));
+  return probe.open();
+}
+}  // namespace
+
+QString programFolder() {
+  if (!folderOverride().isEmpty()) return folderOverride();
+  const QByteArray env = qgetenv("KOR_PROGRAM_DIR");
+  if (!env.isEmpty()) return QDir::cleanPath(QString::fromLocal8Bit(env));
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QDir::currentPath();
+}
+
+void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+
+QString demosFolder() { return programFolder() + QStringLiteral("/demos"); }
+
+QString writableProgramFolder() {
+  const QString folder = programFolder();
+  if (canWriteIn(folder)) return folder;
+  QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Korvalen");
+  QDir().mkpath(user);
+  return user;
+}
+
+QString runtimeFilePath(const QString& fileName) {
+  return writableProgramFolder() + QLatin1Char('/') + fileName;
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// The folder that holds the programs, libraries, tips, help and demos.
+// $KOR_PROGRAM_DIR overrides it (tests run from their own folder).
+QString programFolder();
+void setProgramFolder(const QString& folder);
+// The program folder's "demos" folder: the default folder of every file dialog.
+QString demosFolder();
+// Where files made at run time go: the program folder when it is writable,
+// else a per-user data folder (created on demand).
+QString writableProgramFolder();
+// writableProgramFolder() + "/" + fileName.
+QString runtimeFilePath(const QString& fileName);

@@ -1,0 +1,224 @@
+#include "platform/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct Entry {
+  QString key;    // as first written
+  QString value;
+};
+struct Section {
+  QString name;
+  std::map<QString, Entry> entries;  // by lower-cased key
+};
+using Store = std::map<QString, Section>;  // by lower-cased section
+
+QString& folderOverride() {
+  static QString folder;
+  return folder;
+}
+QString& programNameOverride() {
+  static QString name;
+  return name;
+}
+
+QString storePath(const QString& application) {
+  return settingsFolder() + QLatin1Char('/') + application + QStringLiteral(".ini");
+}
+
+QString escape(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
+    else if (c == QLatin1Char('\r')) out += QStringLiteral("\\r");
+    else out += c;
+  }
+  return out;
+}
+
+QString unescape(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+      const QChar n = text.at(++i);
+      out += n == QLatin1Char('n') ? QChar('\n') : n == QLatin1Char('r') ? QChar('\r') : n;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Keys may hold '=' only escaped; sections may not hold ']'.
+QString escapeKey(const QString& key) {
+  QString out = escape(key);
+  out.replace(QLatin1Char('='), QStringLiteral("\\e"));
+  return out;
+}
+QString unescapeKey(const QString& key) {
+  QString text = key;
+  text.replace(QStringLiteral("\\e"), QStringLiteral("="));
+  return unescape(text);
+}
+
+Store readStore(const QString& application) {
+  Store store;
+  QFile file(storePath(application));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return store;
+  QTextStream in(&file);
+  in.setEncoding(QStringConverter::Utf8);
+  Section* current = nullptr;
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+      const QString name = unescape(line.mid(1, line.size() - 2));
+      Section& section = store[name.toLower()];
+      if (section.name.isEmpty()) section.name = name;
+      current = &section;
+      continue;
+    }
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (!current || eq < 0) continue;  // unreadable lines are skipped, not fatal
+    const QString key = unescapeKey(line.left(eq));
+    current->entries[key.toLower()] = Entry{key, unescape(line.mid(eq + 1))};
+  }
+  return store;
+}
+
+bool writeStore(const QString& application, const Store& store) {
+  QDir().mkpath(settingsFolder());
+  QSaveFile file(storePath(application));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+  QTextStream out(&file);
+  out.setEncoding(QStringConverter::Utf8);
+  for (const auto& [unused, section] : store) {
+    out << '[' << escape(section.name) << "]\n";
+    for (const auto& [unusedKey, entry] : section.entries)
+      out << escapeKey(entry.key) << '=' << escape(entry.value) << '\n';
+  }
+  out.flush();
+  return file.commit();
+}
+
+}  // namespace
+
+QString settingsFolder() {
+  if (!folderOverride().isEmpty()) return folderOverride();
+  const QByteArray env = qgetenv("KORVALEN_CONFIG_HOME");
+  if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Korvalen");
+}
+
+void setSettingsFolder(const QString& folder) { folderOverride() = folder; }
+
+QString programName() {
+  if (!programNameOverride().isEmpty()) return programNameOverride();
+  if (QCoreApplication::instance())
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  return QStringLiteral("Korvalen");
+}
+
+void setProgramName(const QString& name) { programNameOverride() = name; }
+
+// The file is read on every call: values are few, and another program of the suite
+// (or a second instance) may have written since.
+QString GetSetting(const QString& application, const QString& section, const QString& key,
+                   const QString& defaultValue) {
+  const Store store = readStore(application);
+  const auto s = store.find(section.toLower());
+  if (s == store.end()) return defaultValue;
+  const auto e = s->second.entries.find(key.toLower());
+  return e == s->second.entries.end() ? defaultValue : e->second.value;
+}
+
+void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value) {
+  Store store = readStore(application);
+  Section& s = store[section.toLower()];
+  if (s.name.isEmpty()) s.name = section;
+  Entry& e = s.entries[key.toLower()];
+  if (e.key.isEmpty()) e.key = key;
+  e.value = value;
+  writeStore(application, store);
+}
+
+void DeleteSetting(const QString& application, const QString& section, const QString& key) {
+  Store store = readStore(application);
+  const auto s = store.find(section.toLower());
+  if (s == store.end()) return;
+  s->second.entries.erase(key.toLower());
+  writeStore(application, store);
+}
+
+QStringList GetSettingKeys(const QString& application, const QString& section) {
+  QStringList keys;
+  const Store store = readStore(application);
+  const auto s = store.find(section.toLower());
+  if (s != store.end())
+    for (const auto& [unused, entry] : s->second.entries) keys << entry.key;
+  return keys;
+}
+
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
+  return GetSetting(programName(), section, key, defaultValue);
+}
+
+void SaveSetting(const QString& section, const QString& key, const QString& value) {
+  SaveSetting(programName(), section, key, value);
+}
+
+bool textToBool(const QString& text, bool* ok) {
+  const QString t = text.trimmed();
+  *ok = true;
+  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+  bool numeric = false;
+  const double value = t.toDouble(&numeric);
+  if (numeric) return value != 0.0;
+  *ok = false;
+  return false;
+}
+
+qint64 textToWhole(const QString& text, bool* ok) {
+  const double value = text.trimmed().toDouble(ok);
+  if (!*ok || !std::isfinite(value)) {
+    *ok = false;
+    return 0;
+  }
+  return static_cast<qint64>(std::nearbyint(value));  // default rounding mode: halves to even
+}
+
+bool settingBool(const QString& section, const QString& key, bool defaultValue) {
+  bool ok = false;
+  const bool value = textToBool(GetSetting(section, key, defaultValue ? "True" : "False"), &ok);
+  return ok ? value : defaultValue;
+}
+
+int settingInt(const QString& section, const QString& key, int defaultValue) {
+  bool ok = false;
+  const qint64 value = textToWhole(GetSetting(section, key, QString::number(defaultValue)), &ok);
+  if (!ok || value < INT32_MIN || value > INT32_MAX) return defaultValue;
+  return static_cast<int>(value);
+}
+
+double settingDouble(const QString& section, const QString& key, double defaultValue) {
+  bool ok = false;
+  const double value = GetSetting(section, key, QString()).trimmed().toDouble(&ok);
+  return ok && std::isfinite(value) ? value : defaultValue;
+}
+
+void saveSettingBool(const QString& section, const QString& key, bool value) {
+  SaveSetting(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
+}

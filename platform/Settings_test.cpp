@@ -1,0 +1,71 @@
+#include "platform/Settings.h"
+
+#include "platform/testing/Responders.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(SettingsStore, SectionAndKeyMatchWithoutRegardToCase) {
+  ScopedSettingsStore store;
+  SaveSetting("Korvalen", "Settings", "Scanrows", "40");
+  EXPECT_EQ(GetSetting("Korvalen", "SETTINGS", "ScanRows", "25"), "40");
+  SaveSetting("Korvalen", "settings", "SCANROWS", "41");
+  EXPECT_EQ(GetSetting("Korvalen", "Settings", "scanrows", "25"), "41");
+}
+
+TEST(SettingsStore, UnwrittenKeyReadsAsDefaultAndApplicationsAreSeparate) {
+  ScopedSettingsStore store;
+  EXPECT_EQ(GetSetting("Korvalen", "Settings", "Beep", "False"), "False");
+  SaveSetting("Korvalen", "Directories", "Last", "/data");
+  EXPECT_EQ(GetSetting("KorvalenDK", "Directories", "Last", "none"), "none");
+}
+
+TEST(SettingsStore, ValuesSurviveAsWrittenIncludingAwkwardText) {
+  ScopedSettingsStore store;
+  const QStringList values = {"a,b,c", "x=y", "line1\nline2", "back\\slash", " padded ", "[bracket]", ""};
+  for (int i = 0; i < values.size(); ++i) SaveSetting("Korvalen", "Odd", QString("k%1=").arg(i), values[i]);
+  for (int i = 0; i < values.size(); ++i)
+    EXPECT_EQ(GetSetting("Korvalen", "Odd", QString("k%1=").arg(i), "default"), values[i]) << i;
+}
+
+TEST(SettingsStore, UnreadableLinesInHandEditedFileAreSkipped) {
+  ScopedSettingsStore store;
+  QFile file(store.folder() + "/Korvalen.ini");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("garbage before any section\n[Settings]\nno equals sign\nBeep=True\n");
+  file.close();
+  EXPECT_EQ(GetSetting("Korvalen", "Settings", "beep", "False"), "True");
+}
+
+struct BoolCase { const char* text; bool ok; bool value; };
+TEST(SettingsConversion, BooleansReadInAnyCaseOrAsNumbers) {
+  for (auto [text, ok, value] : {BoolCase{"True", true, true}, {"false", true, false}, {"TRUE", true, true},
+                                 {"0", true, false}, {"-1", true, true}, {"2.5", true, true}, {"yes", false, false}}) {
+    bool converted = false;
+    const bool result = textToBool(text, &converted);
+    EXPECT_EQ(converted, ok) << text;
+    EXPECT_EQ(result, value) << text;
+  }
+}
+
+struct WholeCase { const char* text; bool ok; qint64 value; };
+TEST(SettingsConversion, WholeNumbersRoundHalvesToEven) {
+  for (auto [text, ok, value] : {WholeCase{"25", true, 25}, {"-5", true, -5}, {"2.5", true, 2}, {"3.5", true, 4},
+                                 {" 7 ", true, 7}, {"abc", false, 0}, {"", false, 0}}) {
+    bool converted = false;
+    EXPECT_EQ(textToWhole(text, &converted), value) << text;
+    EXPECT_EQ(converted, ok) << text;
+  }
+}
+
+TEST(SettingsConversion, LenientReadersFallBackToDefaultOnBadText) {
+  ScopedSettingsStore store;
+  setProgramName("Korvalen");
+  SaveSetting("Settings", "ScanRows", "lots");
+  SaveSetting("Settings", "Beep", "maybe");
+  SaveSetting("Settings", "Huge", "99999999999");
+  EXPECT_EQ(settingInt("Settings", "ScanRows", 25), 25);
+  EXPECT_TRUE(settingBool("Settings", "Beep", true));
+  EXPECT_EQ(settingInt("Settings", "Huge", 100), 100);
+  setProgramName(QString());
+}
