@@ -1,0 +1,44 @@
+#pragma once
+// The shell's global records: what the launcher chose, the current model file and the
+// flags the main window's refusal checks read. Plain fields, read and written directly.
+#include <QString>
+
+struct AppState {
+  QString LauncherChoice;          // "train", "predict", "resume" or "exit"
+  bool NewDataSource = true;       // "train" asks for a new data source
+  bool PredictMode = false;
+  QString WeightsFileToOpen;
+  QString CommandLineModelFile;
+  QString ModelFile;
+  QString ModelDescription;
+  bool ModelChanged = false;
+  bool NewNetwork = true;
+  bool ResumingModel = false;
+  bool AutoSave = false;
+  bool DllsUsable = false;
+  QString CurrentView = QStringLiteral("What");  // "Train", "Query", "VariableImportance", "ViewWeights", "Output", "Netfinder", "What", "Inputs"
+  QString InterfaceLanguage = QStringLiteral("English");
+  bool SummaryValid = false;
+  bool LoadingSelections = false;
+  QString ModelDataSource;
+  bool ConnectionFailed = false;
+  bool UseFavouritesList = false;
+  bool PotentialClassifier = false;
+  bool WorkbenchOpen = false;
+};
+
+// Whether each launcher/result window is loaded; set by its load, cleared by its unload.
+struct OpenForms {
+  bool WhatOpen = false;
+  bool TrainOpen = false;
+  bool QueryOpen = false;
+  bool ViewWeightsOpen = false;
+  bool OutputOpen = false;
+  bool ImportanceOpen = false;
+  bool NetFinderOpen = false;
+};
+
+AppState& appState();
+OpenForms& openForms();
+// Back to a fresh start (tests).
+void resetAppState();
