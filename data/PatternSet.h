@@ -1,0 +1,63 @@
+#pragma once
+// The loaded data: one pattern per record, inputs and output scaled to -1..1 over each
+// column's range (-2 = missing), the ranges, markers and per-pattern flags.
+// Per-column arrays hold the inputs first and the output last, at NumColumns == BiasIndex.
+#include "platform/VbArray.h"
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+struct PatternSet {
+  int32_t PatternCount = 0;
+  int32_t TableRowCount = 0;
+  double SampleFraction = 1.0;
+  int16_t NumInputs = 0;
+  int16_t NumColumns = 0;
+  int16_t BiasIndex = 0;
+  int16_t LastMarkerIndex = -1;
+
+  Array2<double> RawPatternData;   // (1..PatternCount, 1..NumColumns)
+  Array2<double> InputData;        // (1..PatternCount, 1..BiasIndex), bias column 1.0
+  Array1<double> OutputData;       // (1..PatternCount)
+  Array1<QString> MarkerValuesText, MarkerLabelText;
+  Array2<QString> MarkerValues;    // (1..PatternCount, 0..LastMarkerIndex)
+  Array1<VbBool> MarkerCategorical, MarkerNumeric, MarkerChecked;  // (0..LastMarkerIndex)
+
+  Array1<double> FieldMin, FieldMax, TrainMin, TrainMax, PredictMin, PredictMax;  // (1..NumColumns)
+  Array1<double> ModelFieldMax, ModelFieldMin, ModelTrainMax, ModelTrainMin;
+  Array1<QVariant> RangeCacheMin, RangeCacheMax;  // (0..NumInputs), as the database returned them
+  Array1<QString> RangeCacheNames;
+  Array1<VbBool> RangeCacheIsBit;
+
+  Array1<VbBool> IsTrain, IsTest, IsExcluded, IsMissingInputs, IsMissingOutput, IsExtrapolated;
+
+  Array1<int32_t> MissingByInput;  // (1..NumInputs)
+  int32_t NumMissingInputPats = 0;
+  int32_t NumMissingOutputPats = 0;
+  int32_t NumCompletePats = 0;
+
+  Array1<int16_t> UselessColumnIndex, NonNumericColumnIndex;  // -99 = usable
+
+  QString LoadQuery;
+  QString LoadQueryBracketed;
+  QString QueryText;
+  bool LoadFailed = false;
+  bool ReloadingAfterRemoval = false;
+};
+
+PatternSet& patternSet();
+void resetPatternSet();
+
+// Scaling of a value onto -1..1 over [min, max] and back; -2 (missing) passes unchanged.
+constexpr double kMissingValue = -2.0;
+double scaleToUnit(double x, double min, double max);
+double scaleFromUnit(double v, double min, double max);
+
+// Column and neuron numbering from NumInputs and HiddenCount (also sets the training range).
+void SetColumnNumbering();
+
+// Sizes every array of the pattern set, the network and the evaluation for a new load.
+// Returns false with the failure's description when a resize cannot be done; the window
+// layer shows it with the memory report.
+bool dimensionPatternArrays(QString* error);

@@ -1,0 +1,111 @@
+#pragma once
+// Arrays with the bounds the design gives them (1..N, FirstHidden..LastHidden, 0..k),
+// stored contiguously column by column so the numeric libraries can walk them from the
+// address of one element. An index outside the bounds throws instead of reading memory.
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class SubscriptOutOfRange : public std::out_of_range {
+ public:
+  SubscriptOutOfRange() : std::out_of_range("Subscript out of range") {}
+};
+
+template <typename T>
+class Array1 {
+ public:
+  Array1() = default;
+  Array1(int64_t lo, int64_t hi) { redim(lo, hi); }
+
+  // Fresh: every element back to T().
+  void redim(int64_t lo, int64_t hi) {
+    lo_ = lo;
+    hi_ = hi;
+    data_.assign(static_cast<size_t>(std::max<int64_t>(0, hi - lo + 1)), T());
+  }
+  // Kept: elements whose index exists in both shapes keep their value.
+  void redimPreserve(int64_t lo, int64_t hi) {
+    std::vector<T> old = std::move(data_);
+    const int64_t oldLo = lo_, oldHi = hi_;
+    redim(lo, hi);
+    for (int64_t i = std::max(lo, oldLo); i <= std::min(hi, oldHi); ++i) data_[i - lo] = old[i - oldLo];
+  }
+  void erase() { redim(0, -1); }
+
+  T& operator()(int64_t i) { return data_[index(i)]; }
+  const T& operator()(int64_t i) const { return data_[index(i)]; }
+  T* first() { return data_.data(); }
+  const T* first() const { return data_.data(); }
+  T* at(int64_t i) { return &data_[index(i)]; }  // address handed to the libraries
+  int64_t lbound() const { return lo_; }
+  int64_t ubound() const { return hi_; }
+  int64_t size() const { return static_cast<int64_t>(data_.size()); }
+  bool empty() const { return data_.empty(); }
+  void fill(const T& value) { std::fill(data_.begin(), data_.end(), value); }
+  std::vector<T>& values() { return data_; }
+  const std::vector<T>& values() const { return data_; }
+
+ private:
+  size_t index(int64_t i) const {
+    if (i < lo_ || i > hi_) throw SubscriptOutOfRange();
+    return static_cast<size_t>(i - lo_);
+  }
+  int64_t lo_ = 0, hi_ = -1;
+  std::vector<T> data_;
+};
+
+template <typename T>
+class Array2 {
+ public:
+  Array2() = default;
+  Array2(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2) { redim(lo1, hi1, lo2, hi2); }
+
+  void redim(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2) {
+    lo1_ = lo1; hi1_ = hi1; lo2_ = lo2; hi2_ = hi2;
+    const int64_t n1 = std::max<int64_t>(0, hi1 - lo1 + 1), n2 = std::max<int64_t>(0, hi2 - lo2 + 1);
+    data_.assign(static_cast<size_t>(n1 * n2), T());
+  }
+  // Kept: every element whose indices exist in both shapes keeps its value.
+  void redimPreserve(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2) {
+    Array2 old = std::move(*this);
+    redim(lo1, hi1, lo2, hi2);
+    for (int64_t j = std::max(lo2, old.lo2_); j <= std::min(hi2, old.hi2_); ++j)
+      for (int64_t i = std::max(lo1, old.lo1_); i <= std::min(hi1, old.hi1_); ++i) (*this)(i, j) = old(i, j);
+  }
+  // The classic rule: a kept resize may change only the upper bound of the last index.
+  bool canPreserveStrictly(int64_t lo1, int64_t hi1, int64_t lo2) const {
+    return data_.empty() || (lo1 == lo1_ && hi1 == hi1_ && lo2 == lo2_);
+  }
+  void erase() { redim(0, -1, 0, -1); }
+
+  T& operator()(int64_t i, int64_t j) { return data_[index(i, j)]; }
+  const T& operator()(int64_t i, int64_t j) const { return data_[index(i, j)]; }
+  T* first() { return data_.data(); }
+  const T* first() const { return data_.data(); }
+  T* at(int64_t i, int64_t j) { return &data_[index(i, j)]; }
+  // Column j as a contiguous run of rows.
+  T* column(int64_t j) { return at(lo1_, j); }
+  int64_t lbound(int dim) const { return dim == 1 ? lo1_ : lo2_; }
+  int64_t ubound(int dim) const { return dim == 1 ? hi1_ : hi2_; }
+  int64_t rows() const { return std::max<int64_t>(0, hi1_ - lo1_ + 1); }
+  int64_t cols() const { return std::max<int64_t>(0, hi2_ - lo2_ + 1); }
+  bool empty() const { return data_.empty(); }
+  void fill(const T& value) { std::fill(data_.begin(), data_.end(), value); }
+  std::vector<T>& values() { return data_; }
+  const std::vector<T>& values() const { return data_; }
+
+ private:
+  size_t index(int64_t i, int64_t j) const {
+    if (i < lo1_ || i > hi1_ || j < lo2_ || j > hi2_) throw SubscriptOutOfRange();
+    return static_cast<size_t>((j - lo2_) * (hi1_ - lo1_ + 1) + (i - lo1_));
+  }
+  int64_t lo1_ = 0, hi1_ = -1, lo2_ = 0, hi2_ = -1;
+  std::vector<T> data_;
+};
+
+// 16-bit Booleans as the numeric libraries take them.
+using VbBool = int16_t;
+constexpr VbBool vbTrue = -1;
+constexpr VbBool vbFalse = 0;

@@ -1,0 +1,33 @@
+#include "platform/VbArray.h"
+
+#include <gtest/gtest.h>
+
+TEST(VbArray, BoundsAreCheckedAndStorageIsColumnMajor) {
+  Array2<double> w(1, 2, 3, 4);  // rows 1..2, columns 3..4
+  w(1, 3) = 1; w(2, 3) = 2; w(1, 4) = 3; w(2, 4) = 4;
+  EXPECT_EQ(w.first()[2], 3.0);  // column 4 starts after the two rows of column 3
+  EXPECT_EQ(w.column(4), w.first() + 2);
+  EXPECT_THROW(w(0, 3), SubscriptOutOfRange);
+  EXPECT_THROW(w(1, 5), SubscriptOutOfRange);
+  Array1<int> v(3, 4);
+  EXPECT_THROW(v(2), SubscriptOutOfRange);
+}
+
+TEST(VbArray, KeptResizeKeepsOverlapAndZeroesNewElements) {
+  Array2<double> w(1, 2, 3, 4);
+  w(1, 3) = 1; w(2, 4) = 4;
+  w.redimPreserve(1, 2, 3, 5);
+  EXPECT_EQ(w(1, 3), 1.0);
+  EXPECT_EQ(w(2, 4), 4.0);
+  EXPECT_EQ(w(1, 5), 0.0);
+  EXPECT_TRUE(w.canPreserveStrictly(1, 2, 3));
+  EXPECT_FALSE(w.canPreserveStrictly(1, 3, 3));
+  Array1<int> v(3, 4);
+  v(4) = 7;
+  v.redimPreserve(3, 3);
+  EXPECT_EQ(v.size(), 1);
+  v.redimPreserve(3, 5);
+  EXPECT_EQ(v(5), 0);
+  v.redim(3, 5);
+  EXPECT_EQ(v(3), 0);
+}

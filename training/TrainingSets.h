@@ -1,0 +1,15 @@
+#pragma once
+// The split of the usable patterns into training and test sets.
+#include <cstdint>
+#include <vector>
+
+struct TrainingSets {
+  int16_t TrainPatsSelection = 0;  // 0 all train, 1 a random share, 2 a range
+  double RandomTrainPercent = 100.0;
+  int32_t StartTrainPat = 1;
+  int32_t EndTrainPat = 0;
+  std::vector<int32_t> TrainPats, TestPats;
+};
+
+TrainingSets& trainingSets();
+void resetTrainingSets();
