@@ -3,22 +3,15 @@
 #include "data/PatternSet.h"
 #include "shell/ProgramRandom.h"
 #include "training/Evaluation.h"
-#include "training/TrainingSets.h"
 
 namespace {
 Network net;
-Evaluation eval;
-TrainingSets sets;
 
 double freshWeight() { return 2.0 * (Rnd() - 0.5) / 10.0; }
 }  // namespace
 
 Network& network() { return net; }
 void resetNetwork() { net = Network(); }
-Evaluation& evaluation() { return eval; }
-void resetEvaluation() { eval = Evaluation(); }
-TrainingSets& trainingSets() { return sets; }
-void resetTrainingSets() { sets = TrainingSets(); }
 
 void DimensionNetworkArrays(int16_t preserve) {
   const int16_t bias = net.BiasIndex, first = net.FirstHidden, last = net.LastHidden;
@@ -46,7 +39,7 @@ void DimensionNetworkArrays(int16_t preserve) {
   for (Array1<double>* v : {&net.PrevWHO, &net.BestTrainWHO, &net.BestTrainClassWHO, &net.BestTestWHO,
                             &net.BestTestClassWHO, &net.HiddenOutputs})
     v->redim(first, last);
-  eval.NeuronComponents.redim(0, patternSet().PatternCount, first, last);
+  evaluation().NeuronComponents.redim(0, patternSet().PatternCount, first, last);
 }
 
 void RandomiseWeights(int16_t first, int16_t last, int16_t rows, Array2<double>& W, Array1<double>& V) {

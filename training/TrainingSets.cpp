@@ -1,0 +1,8 @@
+#include "training/TrainingSets.h"
+
+namespace {
+TrainingSets sets;
+}
+
+TrainingSets& trainingSets() { return sets; }
+void resetTrainingSets() { sets = TrainingSets(); }
