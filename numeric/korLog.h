@@ -2,3 +2,4 @@
 // Every export of korLog, by family. The main program includes this for the routines'
 // types only: it binds them by name at run time (numeric/facade).
 #include "numeric/Frame.h"
+#include "numeric/Ranking.h"

@@ -1,0 +1,32 @@
+#pragma once
+// Routines shared inside korLog, not exported. They take plain C++ arguments and throw
+// std::bad_alloc when work storage cannot be had; the export that calls them catches it
+// and reports as its own contract says, so nothing escapes across the C ABI.
+#include <cstddef>
+#include <cstdint>
+
+// Visible in libkorLog.so (C++ names, not part of the C interface) so that the library's
+// own tests can call them.
+#define KORLOG_INTERNAL __attribute__((visibility("default")))
+
+namespace korlog {
+
+// Stable ascending ranking: ranks[0] is the 1-based index of the smallest value,
+// ranks[n-1] that of the largest; equal values keep the order of their indexes.
+// n <= 0 writes nothing. The values are only read. The library's one sorting primitive.
+KORLOG_INTERNAL void rankValues(const double* values, int32_t* ranks, int32_t n);
+KORLOG_INTERNAL void rankLongs(const int32_t* values, int32_t* ranks, int32_t n);
+
+// Reseeds the library generator from the clock and puts the n entries of list into a
+// random order (one uniform key per entry, reordered by the keys' ranks).
+KORLOG_INTERNAL void ShuffleList(int32_t* list, int32_t n);
+
+// Orders the n pairs (x, y) by x ascending, pairs of equal x by y ascending (stable where
+// both are equal), into sortedX/sortedY, and returns how many pairs were written there.
+// keepAll: every pair is written. Otherwise a pair equal to the one ordered just before
+// it is dropped, and so is a pair whose x or y equals missingCode. With n < 2 nothing is
+// written and 0 is returned; else both outputs are first cleared over n elements.
+KORLOG_INTERNAL int32_t SortPairs(const double* x, const double* y, double* sortedX, double* sortedY,
+                                  int32_t missingCode, int32_t n, bool keepAll);
+
+}  // namespace korlog
