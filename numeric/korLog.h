@@ -3,3 +3,4 @@
 // types only: it binds them by name at run time (numeric/facade).
 #include "numeric/Frame.h"
 #include "numeric/Ranking.h"
+#include "numeric/NetSteps.h"

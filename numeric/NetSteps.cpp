@@ -1,0 +1,97 @@
+#include "numeric/NetSteps.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+inline double squash(double sum) {
+  if (sum > 20.0) return 1.0;
+  if (sum < -20.0) return -1.0;
+  return std::tanh(sum);
+}
+inline double clip(double value, double limit) {
+  if (value < -limit) return -limit;
+  if (value > limit) return limit;
+  return value;
+}
+}  // namespace
+
+KORLOG_API void dllCreateData(const int32_t* nPatterns, const int32_t* nInputs, double* InputData,
+                              double* OutputData, const double* raw) {
+  const int64_t n = *nPatterns > 0 ? *nPatterns : 0;
+  const int64_t fields = *nInputs > 0 ? *nInputs : 0;
+  if (n == 0) return;
+  if (fields > 0) std::memcpy(InputData, raw, static_cast<size_t>(n * fields) * sizeof(double));
+  for (int64_t p = 0; p < n; ++p) InputData[fields * n + p] = 1.0;
+  std::memcpy(OutputData, raw + fields * n, static_cast<size_t>(n) * sizeof(double));
+}
+
+KORLOG_API void dllset_pattern(const int32_t* rows, const int32_t* pattern, double* PatternInputs,
+                               double* PatternTarget, const double* InputData, const double* OutputData,
+                               const int32_t* nPatterns) {
+  const int64_t n = *nPatterns;
+  const int64_t p = *pattern - 1;
+  for (int64_t i = 0; i < *rows; ++i) PatternInputs[i] = InputData[i * n + p];
+  *PatternTarget = OutputData[p];
+}
+
+KORLOG_API void dllCalcNet(const int32_t* FirstHidden, const int32_t* LastHidden, const int32_t* rows,
+                           double* HiddenOutputs, const double* WIH, const double* WHO,
+                           const double* PatternInputs, const double* LinearFlags, double* NetOutput,
+                           double* NetError, const double* PatternTarget, double* NetOutputTarget) {
+  const int64_t units = int64_t{*LastHidden} - *FirstHidden + 1;  // the bias unit included
+  const int64_t r = *rows > 0 ? *rows : 0;
+  double output = 0.0;
+  if (units > 0) {
+    for (int64_t j = 0; j < units - 1; ++j) {
+      const double* weights = WIH + j * r;
+      double sum = 0.0;
+      for (int64_t i = 0; i < r; ++i) sum += PatternInputs[i] * weights[i];
+      HiddenOutputs[j] = LinearFlags[j] == 0.0 ? squash(sum) : sum;
+    }
+    HiddenOutputs[units - 1] = 1.0;
+    for (int64_t j = 0; j < units; ++j) output += WHO[j] * HiddenOutputs[j];
+  }
+  *NetOutput = output;
+  *NetError = output - *PatternTarget;
+  *NetOutputTarget = output * *PatternTarget;
+}
+
+KORLOG_API void dllChangeWHO(const int32_t* FirstHidden, const int32_t* LastHidden, const double* learningRate,
+                             const double* HiddenOutputs, const double* NetError, double* WHO,
+                             const int16_t* FrozenNeuron, const int16_t* tightLimit) {
+  const int64_t units = int64_t{*LastHidden} - *FirstHidden + 1;
+  if (units <= 0) return;
+  const double limit = *tightLimit == korlog::kTrue ? 5.0 : 100.0;
+  for (int64_t j = 0; j < units - 1; ++j)
+    if (FrozenNeuron[j] == 0) WHO[j] = clip(WHO[j] - (*learningRate * HiddenOutputs[j]) * *NetError, limit);
+  // The hidden bias unit learns even when flagged frozen.
+  const int64_t bias = units - 1;
+  WHO[bias] = clip(WHO[bias] - (*learningRate * HiddenOutputs[bias]) * *NetError, limit);
+}
+
+KORLOG_API void dllChangeWIH(const int32_t* FirstHidden, const int32_t* LastHidden, const double* learningRate,
+                             const double* HiddenOutputs, const double* NetError, double* WIH, const double* WHO,
+                             const int32_t* rows, const double* PatternInputs, const double* LinearFlags,
+                             const int16_t* FrozenNeuron) {
+  const int64_t units = int64_t{*LastHidden} - *FirstHidden + 1;
+  const int64_t r = *rows > 0 ? *rows : 0;
+  for (int64_t j = 0; j < units - 1; ++j) {
+    if (FrozenNeuron[j] != 0) continue;
+    double delta = (WHO[j] * *NetError) * *learningRate;
+    if (LinearFlags[j] == 0.0) delta *= 1.0 - HiddenOutputs[j] * HiddenOutputs[j];
+    double* weights = WIH + j * r;
+    for (int64_t i = 0; i < r; ++i)
+      if (weights[i] != 0.0) weights[i] -= delta * PatternInputs[i];
+  }
+}
+
+KORLOG_API void dllweight_holder(const double* sourceWIH, const double* sourceWHO, double* destinationWIH,
+                                 double* destinationWHO, const int32_t* FirstHidden, const int32_t* LastHidden,
+                                 const int32_t* rows) {
+  const int64_t units = int64_t{*LastHidden} - *FirstHidden + 1;
+  if (units <= 0) return;
+  if (*rows > 0)
+    std::memmove(destinationWIH, sourceWIH, static_cast<size_t>(units * *rows) * sizeof(double));
+  std::memmove(destinationWHO, sourceWHO, static_cast<size_t>(units) * sizeof(double));
+}

@@ -1,0 +1,155 @@
+#include "numeric/NetSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+// Two inputs, input bias 3, hidden units 4 (tanh) and 5 (linear), hidden bias unit 6.
+struct TinyNet {
+  int32_t first = 4, last = 6, rows = 3;
+  std::vector<double> inputs = {0.5, -1.0, 1.0};
+  std::vector<double> wih = {0.2, 0.4, -0.1, /* unit 5, a removed connection: */ 1.0, 0.0, 0.3};
+  std::vector<double> who = {0.6, -0.3, 0.1};
+  std::vector<double> linear = {0.0, 1.0};
+  std::vector<int16_t> frozen = {0, 0};
+  std::vector<double> hidden = std::vector<double>(3, -9.0);
+  double target = 0.25, output = 0, error = 0, outputTarget = 0;
+
+  void forward() {
+    dllCalcNet(&first, &last, &rows, hidden.data(), wih.data(), who.data(), inputs.data(), linear.data(), &output,
+               &error, &target, &outputTarget);
+  }
+  void stepWHO(double rate, int16_t tight) {
+    dllChangeWHO(&first, &last, &rate, hidden.data(), &error, who.data(), frozen.data(), &tight);
+  }
+  void stepWIH(double rate) {
+    dllChangeWIH(&first, &last, &rate, hidden.data(), &error, wih.data(), who.data(), &rows, inputs.data(),
+                 linear.data(), frozen.data());
+  }
+};
+}  // namespace
+
+// Values from R 4.2 evaluating the same pass by hand: tanh(sum(x * w)), the output sum,
+// then the output step with rate 0.07 and the input step with rate 0.7 on the new WHO.
+TEST(NetSteps, ForwardAndBackwardStepMatchHandComputedPass) {
+  TinyNet net;
+  net.forward();
+  EXPECT_NEAR(net.hidden[0], -0.3799489622552249, 1e-15);
+  EXPECT_NEAR(net.hidden[1], 0.8, 1e-15);
+  EXPECT_EQ(net.hidden[2], 1.0);
+  EXPECT_NEAR(net.output, -0.36796937735313495, 1e-15);
+  EXPECT_NEAR(net.error, -0.61796937735313495, 1e-15);
+  EXPECT_NEAR(net.outputTarget, -0.091992344338283738, 1e-15);
+
+  net.stepWHO(0.07, korlog::kFalse);
+  const double who[] = {0.58356422234584182, -0.26539371486822444, 0.14325785641471944};
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(net.who[j], who[j], 1e-15) << j;
+
+  net.stepWIH(0.7);
+  const double wih[] = {0.30799760386448671, 0.18400479227102662, 0.1159952077289734,
+                        0.94259818394430672, 0.0, 0.18519636788861354};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(net.wih[k], wih[k], 1e-15) << k;
+  EXPECT_EQ(net.wih[4], 0.0);  // a removed connection stays removed
+}
+
+TEST(NetSteps, HiddenUnitOutputsAtTheClipAndForLinearUnits) {
+  struct Case { double sum; double linearFlag; double expected; };
+  const Case cases[] = {{25.0, 0, 1.0}, {-25.0, 0, -1.0}, {20.5, 0, 1.0}, {0.5, 0, 0.46211715726000974},
+                        {25.0, 1, 25.0}, {-30.0, 2.5, -30.0}};
+  for (const Case& c : cases) {
+    TinyNet net;
+    net.first = 4, net.last = 5, net.rows = 1;
+    net.inputs = {1.0};
+    net.wih = {c.sum};
+    net.who = {1.0, 0.0};
+    net.linear = {c.linearFlag};
+    net.forward();
+    EXPECT_DOUBLE_EQ(net.hidden[0], c.expected) << c.sum;  // tanh(0.5) from R
+    EXPECT_DOUBLE_EQ(net.output, c.expected) << c.sum;
+  }
+}
+
+TEST(NetSteps, OnlyTheBiasUnitGivesTheBiasWeight) {
+  TinyNet net;
+  net.first = net.last = 4;
+  net.who = {0.75};
+  net.forward();
+  EXPECT_EQ(net.output, 0.75);
+  EXPECT_EQ(net.hidden[0], 1.0);
+}
+
+TEST(NetSteps, EmptyHiddenLayerTouchesNothing) {
+  TinyNet net;
+  net.first = 5, net.last = 4;
+  net.forward();
+  EXPECT_EQ(net.output, 0.0);
+  EXPECT_EQ(net.error, -0.25);
+  EXPECT_EQ(net.hidden, std::vector<double>(3, -9.0));
+  net.stepWHO(1.0, korlog::kTrue);
+  net.stepWIH(1.0);
+  EXPECT_EQ(net.who, (std::vector<double>{0.6, -0.3, 0.1}));
+}
+
+TEST(NetSteps, OutputWeightsClipToTheLimit) {
+  struct Case { int16_t tight; double expected; };
+  for (auto [tight, expected] : {Case{korlog::kFalse, 100.0}, {korlog::kTrue, 5.0}, {1, 100.0}}) {
+    TinyNet net;
+    net.hidden = {1.0, -1.0, 1.0};
+    net.who = {0.0, 0.0, 0.0};
+    net.error = -130.0;
+    net.stepWHO(1.0, tight);
+    EXPECT_EQ(net.who[0], expected) << tight;
+    EXPECT_EQ(net.who[1], -expected) << tight;
+    EXPECT_EQ(net.who[2], expected) << tight;
+  }
+}
+
+TEST(NetSteps, FrozenUnitKeepsItsWeightsButTheBiasUnitLearns) {
+  TinyNet net;
+  net.frozen = {-1, 0};
+  net.forward();
+  const std::vector<double> wihBefore = net.wih;
+  net.stepWHO(0.07, korlog::kFalse);
+  EXPECT_EQ(net.who[0], 0.6);
+  EXPECT_NE(net.who[1], -0.3);
+  EXPECT_NE(net.who[2], 0.1);
+  net.stepWIH(0.7);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(net.wih[i], wihBefore[i]);
+  EXPECT_NE(net.wih[3], wihBefore[3]);
+}
+
+TEST(NetSteps, CreateDataAddsTheBiasColumnAndSetPatternReadsARow) {
+  const int32_t n = 3, inputs = 2;
+  const std::vector<double> raw = {1, 2, 3, 4, 5, 6, 7, 8, 9};  // two inputs and the output field
+  std::vector<double> data(9, -1), outputs(3, -1);
+  dllCreateData(&n, &inputs, data.data(), outputs.data(), raw.data());
+  EXPECT_EQ(data, (std::vector<double>{1, 2, 3, 4, 5, 6, 1, 1, 1}));
+  EXPECT_EQ(outputs, (std::vector<double>{7, 8, 9}));
+
+  const int32_t rows = 3, pattern = 2;
+  std::vector<double> patternInputs(3, 0);
+  double target = 0;
+  dllset_pattern(&rows, &pattern, patternInputs.data(), &target, data.data(), outputs.data(), &n);
+  EXPECT_EQ(patternInputs, (std::vector<double>{2, 5, 1}));
+  EXPECT_EQ(target, 8);
+
+  const int32_t none = 0;
+  std::vector<double> untouched(9, -1), untouchedOut(3, -1);
+  dllCreateData(&none, &inputs, untouched.data(), untouchedOut.data(), raw.data());
+  EXPECT_EQ(untouched, std::vector<double>(9, -1));
+  EXPECT_EQ(untouchedOut, std::vector<double>(3, -1));
+}
+
+TEST(NetSteps, WeightHolderCopiesEveryUnitsColumnAndOutputWeight) {
+  const int32_t first = 4, last = 6, rows = 2;
+  const std::vector<double> wih = {1, 2, 3, 4, 5, 6}, who = {7, 8, 9};
+  std::vector<double> copyWih(7, 0), copyWho(4, 0);
+  dllweight_holder(wih.data(), who.data(), copyWih.data(), copyWho.data(), &first, &last, &rows);
+  EXPECT_EQ(copyWih, (std::vector<double>{1, 2, 3, 4, 5, 6, 0}));
+  EXPECT_EQ(copyWho, (std::vector<double>{7, 8, 9, 0}));
+  const int32_t below = 3;
+  std::vector<double> none(3, 0);
+  dllweight_holder(wih.data(), who.data(), none.data(), none.data(), &first, &below, &rows);
+  EXPECT_EQ(none, std::vector<double>(3, 0));
+}
