@@ -1,0 +1,104 @@
+#pragma once
+// The spreadsheet grid of the workbench's grid windows: a QTableWidget whose cells carry a
+// cell type (edit, float, whole number, static text, button, combo box, check box), a lock,
+// float decimals, a horizontal alignment, a button caption and a combo list with its
+// selected position. Columns and rows count from 1, as the windows' code does.
+//
+// Cell options are set the way the windows' design sets them: choose one cell with
+// setCol/setRow, or a block with setCol/setRow/setCol2/setRow2 and block mode on, then set
+// the options; each option setter applies to that choice. Only this class knows how a cell
+// type maps onto Qt.
+#include <QColor>
+#include <QStringList>
+#include <QTableWidget>
+#include <functional>
+
+class Grid : public QTableWidget {
+  Q_OBJECT
+
+ public:
+  // The design's cell-type codes.
+  enum CellType { Edit = 1, Float = 2, Integer = 3, StaticText = 5, Button = 7, ComboBox = 8, CheckBox = 10 };
+  // The design's horizontal alignment codes.
+  enum HAlign { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
+
+  explicit Grid(QWidget* parent = nullptr);
+
+  int maxCols() const { return columnCount(); }
+  int maxRows() const { return rowCount(); }
+  void setMaxCols(int count);
+  void setMaxRows(int count);
+
+  // The cells the option setters act on. -1 in a column or row means all of them.
+  void setCol(int col) { col_ = col; }
+  void setRow(int row) { row_ = row; }
+  void setCol2(int col) { col2_ = col; }
+  void setRow2(int row) { row2_ = row; }
+  int col() const { return col_; }
+  int row() const { return row_; }
+  void setBlockMode(bool on) { blockMode_ = on; }
+  bool blockMode() const { return blockMode_; }
+
+  // Options of the chosen cells.
+  void setCellType(CellType type);
+  void setLock(bool locked);
+  void setTypeFloatDecimalPlaces(int decimals);
+  void setTypeFloatSeparator(bool on);  // group thousands in what the cell shows
+  void setTypeHAlign(HAlign align);
+  void setTypeButtonText(const QString& caption);
+  void setTypeComboBoxList(const QString& tabSeparatedItems);
+  void setTypeComboBoxCurSel(int index);  // 0-based list position, -1 none
+  void setBackColour(const QColor& colour);
+
+  // One cell's state.
+  CellType cellType(int col, int row) const;
+  bool isLocked(int col, int row) const;
+  int floatDecimals(int col, int row) const;
+  bool floatSeparator(int col, int row) const;
+  HAlign hAlign(int col, int row) const;
+  QString buttonText(int col, int row) const;
+  QStringList comboItems(int col, int row) const;
+  int comboCurSel(int col, int row) const;
+  void setComboCurSel(int col, int row, int index);
+
+  // A cell's value as text: floats with their decimals and "." whatever the locale, whole
+  // numbers as plain decimals, check boxes "1" or "0", combo boxes the selected item.
+  QString text(int col, int row) const;
+  // Setting text converts it to the cell's type (typed numbers may use "," or ".").
+  void setText(int col, int row, const QString& text);
+  double value(int col, int row) const;  // numeric cells; 0 when empty
+  void setValue(int col, int row, double value);
+  bool isChecked(int col, int row) const;
+  void setChecked(int col, int row, bool checked);
+  // What the cell shows (thousands separators and all).
+  QString displayText(int col, int row) const;
+
+  void setColHeaderText(int col, const QString& text);
+  void setRowHeaderText(int row, const QString& text);
+  void setColWidthPixels(int col, int width) { setColumnWidth(col - 1, width); }
+
+  // Data roles carried by every cell (used by the delegate and read by tests).
+  enum Role {
+    TypeRole = Qt::UserRole + 1, LockRole, DecimalsRole, SeparatorRole, AlignRole,
+    ButtonTextRole, ComboItemsRole, ComboSelRole, ValueRole
+  };
+
+ signals:
+  // A button cell pressed, or a check box cell toggled by the user.
+  void buttonClicked(int col, int row);
+  // The user changed a cell (typed, picked a combo item, toggled a check box).
+  void cellEdited(int col, int row);
+
+ private:
+  friend class GridDelegate;
+  QTableWidgetItem* cell(int col, int row);  // created on demand; null out of range
+  const QTableWidgetItem* cellAt(int col, int row) const;
+  void forChosen(const std::function<void(QTableWidgetItem*)>& apply);
+  void refreshCell(QTableWidgetItem* item);
+  void userEdited(int col, int row) { emit cellEdited(col, row); }
+  void userPressedButton(int col, int row) { emit buttonClicked(col, row); }
+
+  int col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
+  bool blockMode_ = false;
+  bool refreshing_ = false;
+};

@@ -1,0 +1,238 @@
+#include "platform/Grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <utility>
+#include <vector>
+#include <gtest/gtest.h>
+
+namespace {
+
+void clickCell(Grid& grid, int col, int row) {
+  const QRect r = grid.visualRect(grid.model()->index(row - 1, col - 1));
+  const QPointF at = r.center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(grid.viewport(), &press);
+  QApplication::sendEvent(grid.viewport(), &release);
+}
+
+void pressKey(QWidget* widget, int key, const QString& text = QString()) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(widget, &press);
+  QApplication::sendEvent(widget, &release);
+}
+
+// Opens the cell's editor as a double-click would; null when the cell cannot be edited.
+template <typename Editor>
+Editor* openEditor(Grid& grid, int col, int row) {
+  const QModelIndex index = grid.model()->index(row - 1, col - 1);
+  grid.setCurrentIndex(index);
+  grid.edit(index);
+  return grid.viewport()->findChild<Editor*>();
+}
+
+// Types into the cell's line editor and presses Enter, as a user does.
+bool typeIntoCell(Grid& grid, int col, int row, const QString& typed) {
+  auto* editor = openEditor<QLineEdit>(grid, col, row);
+  if (!editor) return false;
+  editor->selectAll();
+  for (QChar c : typed) pressKey(editor, 0, QString(c));
+  pressKey(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
+  return true;
+}
+
+// Records the (col, row) of every emission of a Grid signal.
+struct CellSpy {
+  template <typename Signal>
+  CellSpy(Grid& grid, Signal signal) {
+    QObject::connect(&grid, signal, &grid, [this](int col, int row) { cells.emplace_back(col, row); });
+  }
+  int count() const { return int(cells.size()); }
+  std::vector<std::pair<int, int>> cells;
+};
+
+class GridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid.setMaxCols(4);
+    grid.setMaxRows(3);
+    grid.resize(500, 200);
+    grid.show();
+  }
+  Grid grid;
+};
+
+TEST_F(GridTest, BlockModeChangesOnlyTheBlockAndSingleCellModeOneCell) {
+  grid.setCol(2);
+  grid.setCol2(3);
+  grid.setRow(1);
+  grid.setRow2(2);
+  grid.setBlockMode(true);
+  grid.setCellType(Grid::Integer);
+  grid.setBlockMode(false);
+  grid.setCol(4);
+  grid.setRow(3);
+  grid.setCellType(Grid::StaticText);
+
+  for (int c = 1; c <= 4; ++c)
+    for (int r = 1; r <= 3; ++r) {
+      Grid::CellType expected = Grid::Edit;
+      if (c >= 2 && c <= 3 && r <= 2) expected = Grid::Integer;
+      if (c == 4 && r == 3) expected = Grid::StaticText;
+      EXPECT_EQ(grid.cellType(c, r), expected) << c << "," << r;
+    }
+}
+
+TEST_F(GridTest, CellsOutsideTheGridAreIgnored) {
+  grid.setCol(9);
+  grid.setRow(1);
+  grid.setCellType(Grid::Float);
+  grid.setText(9, 1, "1");
+  grid.setText(0, 0, "x");
+  EXPECT_EQ(grid.text(9, 1), "");
+  EXPECT_EQ(grid.cellType(9, 1), Grid::Edit);
+  EXPECT_EQ(grid.rowCount(), 3);
+}
+
+TEST_F(GridTest, FloatCellsRoundToTheirDecimalsAndGroupThousandsOnlyInWhatTheyShow) {
+  grid.setCol(1);
+  grid.setRow(1);
+  grid.setCellType(Grid::Float);
+  grid.setTypeFloatDecimalPlaces(3);
+  grid.setTypeFloatSeparator(true);
+  grid.setValue(1, 1, 1234567.12345);
+  EXPECT_EQ(grid.text(1, 1), "1234567.123");
+  EXPECT_EQ(grid.displayText(1, 1), "1,234,567.123");
+  EXPECT_EQ(grid.item(0, 0)->text(), "1,234,567.123");
+  EXPECT_DOUBLE_EQ(grid.value(1, 1), 1234567.12345);
+  grid.setText(1, 1, "-2,5");  // typed with a decimal comma
+  EXPECT_EQ(grid.text(1, 1), "-2.500");
+  grid.setText(1, 1, "not a number");
+  EXPECT_EQ(grid.text(1, 1), "");
+  EXPECT_EQ(grid.hAlign(1, 1), Grid::AlignRight);
+}
+
+TEST_F(GridTest, UserEditsAFloatAndAWholeNumberCell) {
+  grid.setCol(1);
+  grid.setRow(1);
+  grid.setCellType(Grid::Float);
+  grid.setTypeFloatDecimalPlaces(2);
+  grid.setCol(2);
+  grid.setCellType(Grid::Integer);
+  grid.setText(2, 1, "7");
+  CellSpy edited(grid, &Grid::cellEdited);
+
+  ASSERT_TRUE(typeIntoCell(grid, 1, 1, "3,14159"));
+  EXPECT_EQ(grid.text(1, 1), "3.14");
+  ASSERT_TRUE(typeIntoCell(grid, 2, 1, "41.5"));
+  EXPECT_EQ(grid.text(2, 1), "42");  // halves go to the even neighbour
+  ASSERT_TRUE(typeIntoCell(grid, 2, 1, "abc"));
+  EXPECT_EQ(grid.text(2, 1), "42") << "a non-number leaves a number cell as it was";
+  EXPECT_EQ(edited.count(), 2);
+}
+
+TEST_F(GridTest, LockedAndStaticCellsOpenNoEditor) {
+  grid.setCol(1);
+  grid.setRow(1);
+  grid.setCellType(Grid::Float);
+  grid.setLock(true);
+  grid.setCol(2);
+  grid.setCellType(Grid::StaticText);
+  grid.setText(2, 1, "label");
+  EXPECT_FALSE(typeIntoCell(grid, 1, 1, "5"));
+  EXPECT_FALSE(typeIntoCell(grid, 2, 1, "changed"));
+  EXPECT_EQ(grid.text(2, 1), "label");
+
+  grid.setCol(1);
+  grid.setLock(false);
+  EXPECT_TRUE(typeIntoCell(grid, 1, 1, "5"));
+  EXPECT_EQ(grid.text(1, 1), "5.00");
+}
+
+TEST_F(GridTest, EditCellsKeepTheirTextAcrossAChangeOfType) {
+  grid.setText(3, 2, "12.75");
+  EXPECT_TRUE(typeIntoCell(grid, 3, 1, "free text"));
+  EXPECT_EQ(grid.text(3, 1), "free text");
+  grid.setCol(3);
+  grid.setRow(2);
+  grid.setCellType(Grid::Integer);
+  EXPECT_EQ(grid.text(3, 2), "13");
+}
+
+TEST_F(GridTest, CheckBoxCellsToggleOnClickUnlessLocked) {
+  grid.setCol(2);
+  grid.setRow(-1);
+  grid.setCellType(Grid::CheckBox);
+  grid.setTypeHAlign(Grid::AlignCenter);
+  grid.setText(2, 3, "1");
+  EXPECT_TRUE(grid.isChecked(2, 3));
+  CellSpy clicked(grid, &Grid::buttonClicked);
+
+  clickCell(grid, 2, 1);
+  EXPECT_TRUE(grid.isChecked(2, 1));
+  EXPECT_EQ(grid.text(2, 1), "1");
+  clickCell(grid, 2, 1);
+  EXPECT_FALSE(grid.isChecked(2, 1));
+  EXPECT_EQ(grid.text(2, 1), "0");
+  ASSERT_EQ(clicked.count(), 2);
+  EXPECT_EQ(clicked.cells.at(0), std::make_pair(2, 1));
+
+  grid.setRow(2);
+  grid.setLock(true);
+  clickCell(grid, 2, 2);
+  EXPECT_FALSE(grid.isChecked(2, 2));
+  EXPECT_EQ(clicked.count(), 2);
+}
+
+TEST_F(GridTest, ButtonCellsShowTheirCaptionAndReportPresses) {
+  grid.setCol(4);
+  grid.setRow(2);
+  grid.setCellType(Grid::Button);
+  grid.setTypeButtonText("Go");
+  EXPECT_EQ(grid.displayText(4, 2), "Go");
+  EXPECT_FALSE(typeIntoCell(grid, 4, 2, "x"));
+  CellSpy clicked(grid, &Grid::buttonClicked);
+  clickCell(grid, 4, 2);
+  clickCell(grid, 4, 1);  // an edit cell is no button
+  ASSERT_EQ(clicked.count(), 1);
+  EXPECT_EQ(clicked.cells.at(0), std::make_pair(4, 2));
+}
+
+TEST_F(GridTest, ComboCellsListTheirItemsAndTakeTheUsersPick) {
+  grid.setCol(1);
+  grid.setRow(2);
+  grid.setCellType(Grid::ComboBox);
+  grid.setTypeComboBoxList("RMS\tMA\tMAX");
+  grid.setTypeComboBoxCurSel(1);
+  EXPECT_EQ(grid.comboItems(1, 2), QStringList({"RMS", "MA", "MAX"}));
+  EXPECT_EQ(grid.text(1, 2), "MA");
+  CellSpy edited(grid, &Grid::cellEdited);
+
+  auto* combo = openEditor<QComboBox>(grid, 1, 2);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->currentIndex(), 1);
+  combo->setCurrentIndex(2);
+  emit combo->activated(2);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.comboCurSel(1, 2), 2);
+  EXPECT_EQ(grid.text(1, 2), "MAX");
+  EXPECT_EQ(grid.item(1, 0)->text(), "MAX");
+  EXPECT_EQ(edited.count(), 1);
+
+  grid.setText(1, 2, "RMS");
+  EXPECT_EQ(grid.comboCurSel(1, 2), 0);
+  grid.setTypeComboBoxCurSel(7);  // out of the list: nothing selected
+  EXPECT_EQ(grid.text(1, 2), "");
+}
+
+}  // namespace
