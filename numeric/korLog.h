@@ -4,3 +4,4 @@
 #include "numeric/Frame.h"
 #include "numeric/Ranking.h"
 #include "numeric/NetSteps.h"
+#include "numeric/ColumnStats.h"
