@@ -5,3 +5,4 @@
 #include "numeric/Ranking.h"
 #include "numeric/NetSteps.h"
 #include "numeric/ColumnStats.h"
+#include "numeric/Distributions.h"
