@@ -1,0 +1,217 @@
+#include "svm/Kernels.h"
+
+#include <cmath>
+#include <new>
+
+namespace korsvm {
+
+double integerPower(double x, int32_t p) {
+  double result = x;
+  for (int32_t k = 1; k < p; ++k) result *= x;
+  return result;
+}
+
+double Kernel::value(const double* a, const double* b, int32_t d) const {
+  switch (kind) {
+    case kGaussian: {
+      double sum = 0;
+      for (int32_t j = 0; j < d; ++j) {
+        const double diff = a[j] - b[j];
+        sum += diff * diff;
+      }
+      return std::exp(-g * sum);
+    }
+    case kPolynomial: {
+      double ab = 0, aa = 0, bb = 0;
+      for (int32_t j = 0; j < d; ++j) {
+        ab += a[j] * b[j];
+        aa += a[j] * a[j];
+        bb += b[j] * b[j];
+      }
+      return integerPower(ab + g, p) / std::sqrt(integerPower(aa + g, p) * integerPower(bb + g, p));
+    }
+    default: {
+      double sum = 0;
+      for (int32_t j = 0; j < d; ++j) sum += a[j] * b[j];
+      return sum;
+    }
+  }
+}
+
+int32_t QCache::capacityFor(int32_t n, int32_t sizeMB) {
+  if (n < 1) return 2;
+  int64_t m = (static_cast<int64_t>(sizeMB) << 20) / (8 * static_cast<int64_t>(n));
+  if (m > n) m = n;
+  if (m < 2) m = 2;
+  return static_cast<int32_t>(m);
+}
+
+bool QCache::init(int32_t n, int32_t d, int32_t kind, int32_t sizeMB) {
+  n_ = d_ = m_ = 0;
+  patterns_.clear(); targets_.clear(); byFeature_.clear(); selfDot_.clear(); matrix_.clear();
+  slot_.clear(); next_.clear(); prev_.clear();
+  patterns_.shrink_to_fit(); byFeature_.shrink_to_fit(); matrix_.shrink_to_fit();
+  const int32_t m = capacityFor(n, sizeMB);
+  try {
+    patterns_.assign(static_cast<size_t>(n) * d, 0.0);
+    targets_.assign(n, 0.0);
+    byFeature_.assign(static_cast<size_t>(n) * d, 0.0);
+    selfDot_.assign(n, 0.0);
+    matrix_.assign(static_cast<size_t>(n) * m, 0.0);
+    slot_.assign(n, 0);
+    next_.assign(n, -1);
+    prev_.assign(n, -1);
+  } catch (const std::bad_alloc&) {
+    patterns_ = {}; targets_ = {}; byFeature_ = {}; selfDot_ = {}; matrix_ = {};
+    slot_ = {}; next_ = {}; prev_ = {};
+    return false;
+  }
+  n_ = n;
+  d_ = d;
+  m_ = m;
+  kind_ = kind;
+  count_ = 0;
+  head_ = tail_ = lastHanded_ = -1;
+  storesChanged_ = true;
+  return true;
+}
+
+void QCache::reset(int32_t kind) {
+  for (int32_t i = 0; i < n_; ++i) {
+    slot_[i] = 0;
+    next_[i] = prev_[i] = -1;
+  }
+  count_ = 0;
+  head_ = tail_ = lastHanded_ = -1;
+  if (kind == kSignedColumns || kind == kPlainColumns) kind_ = kind;
+}
+
+double* QCache::patterns() {
+  storesChanged_ = true;
+  return patterns_.data();
+}
+
+double* QCache::targets() {
+  storesChanged_ = true;
+  return targets_.data();
+}
+
+void QCache::setKernel(const Kernel& kernel) {
+  kernel_ = kernel;
+  reset(0);
+}
+
+void QCache::refreshFeatureMajor() {
+  for (int32_t t = 0; t < n_; ++t) {
+    const double* x = patterns_.data() + static_cast<size_t>(t) * d_;
+    double self = 0;
+    for (int32_t j = 0; j < d_; ++j) {
+      byFeature_[static_cast<size_t>(j) * n_ + t] = x[j];
+      self += x[j] * x[j];
+    }
+    selfDot_[t] = self;
+  }
+  storesChanged_ = false;
+}
+
+// Entry t is the kernel value of x_t and x_i with the features summed in order, the same
+// operations as Kernel::value, but run over the patterns so that the loops vectorise.
+void QCache::computeColumn(int32_t i, double* out) {
+  const double* xi = patterns_.data() + static_cast<size_t>(i) * d_;
+  const int32_t n = n_;
+  for (int32_t t = 0; t < n; ++t) out[t] = 0;
+  switch (kernel_.kind) {
+    case kGaussian: {
+      for (int32_t j = 0; j < d_; ++j) {
+        const double* xj = byFeature_.data() + static_cast<size_t>(j) * n;
+        const double v = xi[j];
+        for (int32_t t = 0; t < n; ++t) {
+          const double diff = xj[t] - v;
+          out[t] += diff * diff;
+        }
+      }
+      const double g = kernel_.g;
+      for (int32_t t = 0; t < n; ++t) out[t] = std::exp(-g * out[t]);
+      break;
+    }
+    case kPolynomial: {
+      for (int32_t j = 0; j < d_; ++j) {
+        const double* xj = byFeature_.data() + static_cast<size_t>(j) * n;
+        const double v = xi[j];
+        for (int32_t t = 0; t < n; ++t) out[t] += xj[t] * v;
+      }
+      const double c = kernel_.g;
+      const int32_t p = kernel_.p;
+      const double selfI = integerPower(selfDot_[i] + c, p);
+      for (int32_t t = 0; t < n; ++t)
+        out[t] = integerPower(out[t] + c, p) / std::sqrt(integerPower(selfDot_[t] + c, p) * selfI);
+      break;
+    }
+    default: {
+      for (int32_t j = 0; j < d_; ++j) {
+        const double* xj = byFeature_.data() + static_cast<size_t>(j) * n;
+        const double v = xi[j];
+        for (int32_t t = 0; t < n; ++t) out[t] += xj[t] * v;
+      }
+      break;
+    }
+  }
+  if (kind_ == kSignedColumns) {
+    const double yi = targets_[i];
+    for (int32_t t = 0; t < n; ++t)
+      if (targets_[t] != yi) out[t] = -out[t];
+  }
+}
+
+const double* QCache::column(int32_t i) {
+  if (slot_[i] != 0) {
+    lastHanded_ = i;
+    return matrix_.data() + static_cast<size_t>(slot_[i] - 1) * n_;
+  }
+  if (storesChanged_) refreshFeatureMajor();
+  int32_t s;
+  if (count_ == m_) {
+    // First in, first out; the column handed out just before stays, so both columns of
+    // the solver's pair are valid together.
+    int32_t victim = head_;
+    if (victim == lastHanded_ && next_[victim] >= 0) victim = next_[victim];
+    s = slot_[victim];
+    slot_[victim] = 0;
+    const int32_t before = prev_[victim], after = next_[victim];
+    if (before >= 0) next_[before] = after; else head_ = after;
+    if (after >= 0) prev_[after] = before; else tail_ = before;
+    next_[victim] = prev_[victim] = -1;
+  } else {
+    s = ++count_;
+  }
+  slot_[i] = s;
+  if (tail_ >= 0) next_[tail_] = i; else head_ = i;
+  prev_[i] = tail_;
+  next_[i] = -1;
+  tail_ = i;
+  lastHanded_ = i;
+  ++misses_;
+  double* out = matrix_.data() + static_cast<size_t>(s - 1) * n_;
+  computeColumn(i, out);
+  return out;
+}
+
+bool setLinearKernel(QCache& cache, int32_t kind) {
+  if (kind != kLinear) return false;
+  cache.setKernel(Kernel{kLinear, 0, 0});
+  return true;
+}
+
+bool setGaussianKernel(QCache& cache, int32_t kind, double g) {
+  if (kind != kGaussian || !(g > 0)) return false;
+  cache.setKernel(Kernel{kGaussian, g, 0});
+  return true;
+}
+
+bool setPolynomialKernel(QCache& cache, int32_t kind, double c, int32_t p) {
+  if (kind != kPolynomial || !(c > 0) || p <= 0) return false;
+  cache.setKernel(Kernel{kPolynomial, c, p});
+  return true;
+}
+
+}  // namespace korsvm

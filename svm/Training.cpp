@@ -1,0 +1,159 @@
+#include "svm/Training.h"
+
+#include <cmath>
+#include <new>
+
+namespace korsvm {
+
+void patternBounds(const Settings& settings, double c, const double* targets, int32_t n, double* bounds) {
+  const double root = std::sqrt(settings.ratio);
+  double positive = c * root, negative = c / root;
+  if (settings.cScaling != 1) {
+    positive /= n;
+    negative /= n;
+  }
+  for (int32_t i = 0; i < n; ++i) bounds[i] = targets[i] > 0 ? positive : negative;
+}
+
+Kernel rowKernel(int32_t kind, double gamma, int32_t degree, int32_t d) {
+  switch (kind) {
+    case kGaussian: return Kernel{kGaussian, gamma / d, 0};
+    case kPolynomial: return Kernel{kPolynomial, static_cast<double>(d), degree};
+    default: return Kernel{kLinear, 0, 0};
+  }
+}
+
+void selectKernel(SvmJob& job, double gamma, int32_t degree) {
+  const int32_t d = job.settings.d;
+  bool accepted;
+  switch (job.settings.kernel) {
+    case kGaussian: accepted = setGaussianKernel(job.cache, kGaussian, gamma / d); break;
+    case kPolynomial: accepted = setPolynomialKernel(job.cache, kPolynomial, static_cast<double>(d), degree); break;
+    default: accepted = setLinearKernel(job.cache, kLinear); break;
+  }
+  if (!accepted) {
+    job.log->appendLine(" Kernel ERROR: Kernel parameters not correct");
+    throw JobFailure{korsvm_status::kKernelParameters};
+  }
+}
+
+void loadCache(SvmJob& job, const std::vector<int32_t>& patterns, const std::vector<double>& targets,
+               int32_t kind) {
+  const int32_t n = static_cast<int32_t>(patterns.size());
+  const int32_t d = job.settings.d;
+  if (!job.cache.init(n, d, kind, job.settings.cacheMB)) {
+    job.log->appendLine(" *** QCache ERROR *** Not Enough Memory");
+    throw JobFailure{korsvm_status::kCacheMemory};
+  }
+  double* store = job.cache.patterns();
+  double* y = job.cache.targets();
+  for (int32_t k = 0; k < n; ++k) {
+    const double* x = job.data.pattern(patterns[k], d);
+    for (int32_t j = 0; j < d; ++j) store[static_cast<size_t>(k) * d + j] = x[j];
+    y[k] = targets[k];
+  }
+}
+
+SmoResult solve(SvmJob& job, const std::vector<double>& linear, std::vector<double>& alpha,
+                const std::vector<double>& bounds) {
+  if (job.settings.solver == 0) {
+    pcgSolve(*job.log);
+    throw JobFailure{korsvm_status::kSolverNotAvailable};
+  }
+  const int32_t n = job.cache.size();
+  std::vector<double> gradient(n);
+  SmoProblem problem;
+  problem.n = n;
+  problem.cache = &job.cache;
+  problem.linear = linear.data();
+  problem.y = job.cache.targetValues();
+  problem.alpha = alpha.data();
+  problem.bound = bounds.data();
+  problem.gradient = gradient.data();
+  problem.maxIterations = -1;
+  problem.tolerance = 0.001;
+  problem.printLevel = job.settings.printLevel;
+  problem.printPeriod = job.settings.printPeriod;
+  return smoSolve(problem, job.progress, *job.log);
+}
+
+TrainedMachine trainMachine(SvmJob& job, double c, const std::vector<int32_t>& patterns,
+                            const std::vector<double>& targets) {
+  const int32_t n = static_cast<int32_t>(patterns.size());
+  TrainedMachine trained;
+  trained.machine.patterns = patterns;
+  trained.machine.alpha.assign(n, 0.0);
+  trained.bounds.resize(n);
+  patternBounds(job.settings, c, targets.data(), n, trained.bounds.data());
+  loadCache(job, patterns, targets);
+  const std::vector<double> linear(n, -1.0);
+  trained.result = solve(job, linear, trained.machine.alpha, trained.bounds);
+  trained.machine.b = trained.result.b;
+  for (int32_t i = 0; i < n; ++i) {
+    const double a = trained.machine.alpha[i];
+    if (a >= trained.bounds[i]) ++trained.boundedSupportVectors;
+    else if (a > 0) ++trained.freeSupportVectors;
+  }
+  return trained;
+}
+
+double machineValue(const Kernel& kernel, const Machine& machine, const JobData& data, int32_t d,
+                    const double* x) {
+  double sum = 0;
+  const size_t places = machine.patterns.size();
+  for (size_t k = 0; k < places; ++k) {
+    const double a = machine.alpha[k];
+    if (!(a > 0)) continue;
+    const int32_t p = machine.patterns[k];
+    sum += a * data.targets[p] * kernel.value(x, data.pattern(p, d), d);
+  }
+  return sum + machine.b;
+}
+
+TrainingFit trainingFit(SvmJob& job, const TrainedMachine& trained, const std::vector<double>& targets) {
+  TrainingFit fit;
+  const Machine& machine = trained.machine;
+  const int32_t n = static_cast<int32_t>(machine.patterns.size());
+  const int32_t d = job.settings.d;
+  const Kernel kernel = job.cache.kernel();
+  int32_t supportErrors = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (job.progress.step()) {
+      fit.stopped = true;
+      return fit;
+    }
+    const double* xi = job.data.pattern(machine.patterns[i], d);
+    // The machine's own targets (a relabelled copy differs from the job's).
+    double f = 0;
+    for (int32_t j = 0; j < n; ++j) {
+      const double a = machine.alpha[j];
+      if (a == 0) continue;
+      f += a * targets[j] * kernel.value(xi, job.data.pattern(machine.patterns[j], d), d);
+    }
+    f += machine.b;
+    const double margin = targets[i] * f;
+    if (margin <= 0) {
+      ++fit.errors;
+      if (machine.alpha[i] != 0) ++supportErrors;
+    }
+    if (margin < 1) fit.hinge += 1 - margin;
+  }
+  fit.errorRate = n > 0 ? static_cast<double>(fit.errors) / n : 0;
+  const int32_t nSV = trained.supportVectors();
+  fit.supportErrorRate = nSV > 0 ? static_cast<double>(supportErrors) / nSV : 0;
+  return fit;
+}
+
+std::vector<int32_t> firstPatterns(int32_t n) {
+  std::vector<int32_t> patterns(n);
+  for (int32_t i = 0; i < n; ++i) patterns[i] = i;
+  return patterns;
+}
+
+std::vector<double> targetsOf(const SvmJob& job, const std::vector<int32_t>& patterns) {
+  std::vector<double> targets(patterns.size());
+  for (size_t k = 0; k < patterns.size(); ++k) targets[k] = job.data.targets[patterns[k]];
+  return targets;
+}
+
+}  // namespace korsvm

@@ -1,0 +1,67 @@
+#pragma once
+// Training one machine inside a job: the per-pattern bounds, the kernel of a grid row, the
+// cache for a training set, one solver run and the training-error pass. The model
+// selection (Grid) and the error estimates (Estimates) are built from these.
+#include "svm/Job.h"
+#include "svm/Smo.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace korsvm {
+
+// Bounds of the multipliers for a training set of n patterns with the given targets:
+// C sqrt(rho) for the positive class, C / sqrt(rho) for the negative one, each divided
+// by n when C is scaled.
+void patternBounds(const Settings& settings, double c, const double* targets, int32_t n, double* bounds);
+
+// Selects the row's kernel (Gaussian g = gamma / d, polynomial c = d). Logs and throws
+// JobFailure when a setter refuses its parameters.
+void selectKernel(SvmJob& job, double gamma, int32_t degree);
+
+// QCacheInit for a training set, then fills the stores: place k holds the job's pattern
+// patterns[k] with the target targets[k]. Logs and throws JobFailure when the cache
+// cannot be created.
+void loadCache(SvmJob& job, const std::vector<int32_t>& patterns, const std::vector<double>& targets,
+               int32_t kind = kSignedColumns);
+
+// One solver run on the cache's patterns: the linear term, start and bounds given;
+// the solver option 0 ends the job (JobFailure). result.stopped tells of a stop request.
+SmoResult solve(SvmJob& job, const std::vector<double>& linear, std::vector<double>& alpha,
+                const std::vector<double>& bounds);
+
+// A machine trained on the given places with the linear term -1 and a zero start.
+struct TrainedMachine {
+  Machine machine;
+  SmoResult result;
+  std::vector<double> bounds;
+  int32_t freeSupportVectors = 0;
+  int32_t boundedSupportVectors = 0;
+  int32_t supportVectors() const { return freeSupportVectors + boundedSupportVectors; }
+};
+TrainedMachine trainMachine(SvmJob& job, double c, const std::vector<int32_t>& patterns,
+                            const std::vector<double>& targets);
+
+// The training-error pass over a machine's own training set (one progress step per
+// pattern). stopped is set when the caller asked to stop.
+struct TrainingFit {
+  double errorRate = 0;        // e: margin <= 0 counts as an error
+  double supportErrorRate = 0; // eSV: errors among the patterns with a nonzero multiplier
+  double hinge = 0;            // H: sum of 1 - m over the margins below 1
+  int32_t errors = 0;
+  bool stopped = false;
+};
+TrainingFit trainingFit(SvmJob& job, const TrainedMachine& trained, const std::vector<double>& targets);
+
+// Decision value of one machine for a normalised vector under a kernel.
+double machineValue(const Kernel& kernel, const Machine& machine, const JobData& data, int32_t d,
+                    const double* x);
+
+// The kernel that a row's gamma and degree give for d features.
+Kernel rowKernel(int32_t kind, double gamma, int32_t degree, int32_t d);
+
+// Pattern numbers 0..n-1 and the job's coded targets of the first n patterns.
+std::vector<int32_t> firstPatterns(int32_t n);
+std::vector<double> targetsOf(const SvmJob& job, const std::vector<int32_t>& patterns);
+
+}  // namespace korsvm
