@@ -6,3 +6,4 @@
 #include "numeric/NetSteps.h"
 #include "numeric/ColumnStats.h"
 #include "numeric/Distributions.h"
+#include "numeric/RSquared.h"
