@@ -7,3 +7,4 @@
 #include "numeric/ColumnStats.h"
 #include "numeric/Distributions.h"
 #include "numeric/RSquared.h"
+#include "numeric/Sets.h"

@@ -1,0 +1,81 @@
+#include "numeric/Sets.h"
+
+#include "numeric/Internal.h"
+#include "numeric/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+KORLOG_API void fAllocateSets(const double* targets, int32_t* setCodes, const int32_t* nA, const int32_t* nB,
+                              const double* classA, const double* classB, const int32_t* codeA,
+                              const int32_t* codeB, int32_t* status) {
+  const int64_t total = int64_t{*nA} + *nB;
+  int64_t countA = 0, countB = 0;
+  for (int64_t i = 0; i < total; ++i) {
+    if (targets[i] == *classA) ++countA;
+    if (targets[i] == *classB) ++countB;
+  }
+  *status = kSetsDone;
+  if (countA + countB != total) {
+    *status = kSetsBadTarget;
+    return;
+  }
+  if (total == 0) return;  // nothing to divide (and no share to compute)
+  try {
+    std::vector<int32_t> listA, listB;
+    listA.reserve(static_cast<size_t>(countA));
+    listB.reserve(static_cast<size_t>(countB));
+    for (int64_t i = 0; i < total; ++i) (targets[i] == *classA ? listA : listB).push_back(static_cast<int32_t>(i + 1));
+    const int64_t kA = static_cast<int64_t>(std::floor(static_cast<double>(countA) * (double(*nA) / double(total))));
+    const int64_t kB = *nA - kA;
+    korlog::ShuffleList(listA.data(), static_cast<int32_t>(listA.size()));
+    korlog::ShuffleList(listB.data(), static_cast<int32_t>(listB.size()));
+    for (int64_t k = 0; k < static_cast<int64_t>(listA.size()); ++k) setCodes[listA[k] - 1] = k < kA ? *codeA : *codeB;
+    for (int64_t k = 0; k < static_cast<int64_t>(listB.size()); ++k) setCodes[listB[k] - 1] = k < kB ? *codeA : *codeB;
+  } catch (const std::bad_alloc&) {
+    *status = kSetsNoMemory;
+  }
+}
+
+KORLOG_API void fSplitSets(const int32_t* setCodes, const double* patterns, double* patternsA, double* patternsB,
+                           const double* targets, double* targetsA, double* targetsB, const int32_t* nA,
+                           const int32_t* nB, const int32_t* nVars, const int32_t* codeA, const int32_t*) {
+  const int64_t rowsA = std::max(*nA, 0), rowsB = std::max(*nB, 0), total = rowsA + rowsB;
+  int64_t nextA = 0, nextB = 0;
+  for (int64_t i = 0; i < total; ++i) {
+    const bool toA = setCodes[i] == *codeA;
+    int64_t& next = toA ? nextA : nextB;
+    const int64_t rows = toA ? rowsA : rowsB;
+    // Codes that do not match the sizes would otherwise write past the set's matrix.
+    if (next >= rows) continue;
+    double* matrix = toA ? patternsA : patternsB;
+    for (int64_t v = 0; v < *nVars; ++v) matrix[v * rows + next] = patterns[v * total + i];
+    (toA ? targetsA : targetsB)[next] = targets[i];
+    ++next;
+  }
+}
+
+KORLOG_API void fSplitSubPop(const int32_t* memberColumn, const double*, int32_t* memberFlags,
+                             const int32_t* nPatterns, const int32_t* halfColumn) {
+  if (*halfColumn < 2 || *memberColumn < 1) return;
+  const int64_t n = std::max(*nPatterns, 0);
+  const int32_t* members = memberFlags + (*memberColumn - 1) * n;
+  int32_t* upper = memberFlags + (*halfColumn - 1) * n;
+  int32_t* lower = memberFlags + (*halfColumn - 2) * n;
+  korlog::seedFromClock();
+  for (int64_t i = 0; i < n; ++i) {
+    if (members[i] != 0) {
+      const int32_t half = korlog::uniform() > 0.5 ? 1 : 0;
+      upper[i] = half;
+      lower[i] = 1 - half;
+    } else {
+      upper[i] = lower[i] = 0;
+    }
+  }
+}
+
+KORLOG_API void fSetSubPopFlagAll(int32_t* memberFlags, const int32_t* nPatterns) {
+  for (int32_t i = 0; i < *nPatterns; ++i) memberFlags[i] = 1;
+}
