@@ -147,6 +147,9 @@ class Tokens {
   }
 
   size_t remaining() const { return items_.size() - pos_; }
+  void truncated(const std::string& what) {
+    fail("the file ends before " + what, items_.empty() ? 1 : items_.back().line + 1);
+  }
   const std::string& message() const { return message_; }
 
  private:
@@ -222,10 +225,13 @@ ModelReadResult readModelFile(const std::string& path, SavedModel& model) {
     read.degree = static_cast<int32_t>(value);
   }
   if (!in.real(read.b, "the bias")) return malformed();
-  // Each support vector takes at least two numbers: a count beyond that is no count.
-  if (!in.integer(value, "the number of support vectors", 0, static_cast<int64_t>(in.remaining() / 2)))
-    return malformed();
+  if (!in.integer(value, "the number of support vectors", 0, INT32_MAX)) return malformed();
   const auto nSV = static_cast<size_t>(value);
+  // Each support vector takes at least two more numbers: check before sizing anything.
+  if (nSV > in.remaining() / 2) {
+    in.truncated("the " + std::to_string(nSV) + " support vectors it announces");
+    return malformed();
+  }
   read.patternNumbers.resize(nSV);
   read.coefficients.resize(nSV);
   for (size_t k = 0; k < nSV; ++k) {
@@ -233,9 +239,12 @@ ModelReadResult readModelFile(const std::string& path, SavedModel& model) {
     read.patternNumbers[k] = static_cast<int32_t>(value);
     if (!in.real(read.coefficients[k], "a support vector's coefficient")) return malformed();
   }
-  const int64_t maxFeatures = nSV > 0 ? static_cast<int64_t>(in.remaining() / nSV) : INT32_MAX;
-  if (!in.integer(value, "the number of features", 1, std::max<int64_t>(1, maxFeatures))) return malformed();
+  if (!in.integer(value, "the number of features", 1, INT32_MAX)) return malformed();
   read.d = static_cast<int32_t>(value);
+  if (nSV > 0 && static_cast<size_t>(read.d) > in.remaining() / nSV) {
+    in.truncated("the values of its " + std::to_string(nSV) + " support vectors");
+    return malformed();
+  }
   read.supportVectors.resize(nSV * static_cast<size_t>(read.d));
   for (double& x : read.supportVectors)
     if (!in.real(x, "a support vector's value")) return malformed();
@@ -243,10 +252,8 @@ ModelReadResult readModelFile(const std::string& path, SavedModel& model) {
   read.normalisation = static_cast<int32_t>(value);
   if (read.normalisation != kNoNormalisation) {
     if (!in.integer(value, "the number of normalisation parameters", 2, 2)) return malformed();
-    if (in.remaining() < 2 * static_cast<size_t>(read.d)) {
-      double unused;
-      for (size_t k = in.remaining(); k > 0; --k) in.real(unused, "a normalisation parameter");
-      in.real(unused, "the normalisation parameters of every feature");
+    if (in.remaining() / 2 < static_cast<size_t>(read.d)) {
+      in.truncated("the normalisation parameters of every feature");
       return malformed();
     }
     read.scale.resize(read.d);
