@@ -8,3 +8,4 @@
 #include "numeric/Distributions.h"
 #include "numeric/RSquared.h"
 #include "numeric/Sets.h"
+#include "numeric/LadFit.h"

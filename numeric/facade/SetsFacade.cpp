@@ -3,6 +3,7 @@
 #include "numeric/korLog.h"
 #include "platform/Library.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #define KOR_BIND(name) static auto* fn = bindRoutine<decltype(::name)>(BoundLibrary::korLog(), #name)
