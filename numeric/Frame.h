@@ -32,6 +32,7 @@ KORLOG_API int32_t dlltest();
 KORLOG_API int32_t Fdlltest();
 KORLOG_API int32_t Flogdlltest();
 
-// Seeds the library-wide uniform generator (tests); the routines that reseed from the
-// clock do so on their own.
+// Seeds the library-wide uniform generator with a fixed value (tests; the program never
+// calls it). Until a negative seed is given, the routines that would reseed from the
+// clock continue the fixed sequence instead, so a seeded run reproduces exactly.
 KORLOG_API void korSetSeed(const int32_t* seed);

@@ -9,3 +9,8 @@
 #include "numeric/RSquared.h"
 #include "numeric/Sets.h"
 #include "numeric/LadFit.h"
+#include "numeric/Gini.h"
+#include "numeric/InformationValue.h"
+#include "numeric/Recode.h"
+#include "numeric/Cascade.h"
+#include "numeric/TurningPoint.h"

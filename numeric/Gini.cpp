@@ -1,0 +1,220 @@
+#include "numeric/Gini.h"
+
+#include "numeric/Internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+constexpr double kThirdClass = -99.0;
+constexpr double kTooFew = -999.0;
+constexpr double kNoTrue = -998.0;
+constexpr double kNoFalse = -997.0;
+
+// What a walk of the curve reports besides the Gini.
+struct CurveExtras {
+  bool ks = false;          // GiniF1, GiniF
+  bool giniF = false;       // separation ratios and binned information value
+  int32_t binSize = 1;
+  double ksStatistic = 0.0;
+  double ksSplit = 0.0;     // the caller's value until a first maximum is found
+  double lift1 = -1.0;
+  double lift2 = -1.0;
+  double informationValue = 0.0;
+};
+
+// The usable patterns of one call: scores and classes in pattern order.
+struct Usable {
+  std::vector<double> scores;
+  std::vector<unsigned char> isTrue;
+  int64_t nT = 0;
+  int64_t nF = 0;
+  void add(double score, bool trueClass) {
+    scores.push_back(score);
+    isTrue.push_back(trueClass ? 1 : 0);
+    (trueClass ? nT : nF)++;
+  }
+};
+
+// Separation ratio at one point of the curve: how unevenly the two classes are split there.
+double separationRatio(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::nan("");
+  const double smallest = std::min({a, b, 100.0 - a, 100.0 - b});
+  if (smallest == 0.0) return 999.0;
+  return std::max({(100.0 - b) / (100.0 - a), (100.0 - a) / (100.0 - b), b / a, a / b});
+}
+
+// Ranks the usable patterns by score and walks the cumulative-gains curve. Throws
+// std::bad_alloc when work storage cannot be had.
+double walkCurve(const Usable& usable, CurveExtras& extras) {
+  const auto k = static_cast<int32_t>(usable.scores.size());
+  std::vector<int32_t> ranks(static_cast<size_t>(k));
+  korlog::rankValues(usable.scores.data(), ranks.data(), k);
+  std::vector<double> score(static_cast<size_t>(k));
+  std::vector<unsigned char> isTrue(static_cast<size_t>(k));
+  for (int32_t i = 0; i < k; ++i) {
+    score[i] = usable.scores[static_cast<size_t>(ranks[i] - 1)];
+    isTrue[i] = usable.isTrue[static_cast<size_t>(ranks[i] - 1)];
+  }
+
+  const double nT = static_cast<double>(usable.nT);
+  const double nF = static_cast<double>(usable.nF);
+  const double woeBase = (nF + 0.5) / (nT + 0.5);
+  double area = 0.0, perfect = 0.0, yPrev = 0.0, xPrev = 0.0;
+  int64_t inGroup = 0, c = 0;
+  double binTrue = 0.0, binFalse = 0.0;
+  bool closeDeferred = false;
+
+  for (int32_t i = 1; i <= k; ++i) {
+    const size_t at = static_cast<size_t>(i - 1);
+    if (inGroup == 0) {
+      yPrev = 100.0 * static_cast<double>(c) / nT;
+      xPrev = 100.0 * static_cast<double>(i - 1 - c) / nF;
+    }
+    if (isTrue[at]) ++c;
+    const bool groupEnds = i == k || score[at] != score[at + 1];
+    if (!groupEnds) {
+      ++inGroup;
+    } else {
+      const double g = static_cast<double>(inGroup + 1);
+      inGroup = 0;
+      const double y = 100.0 * static_cast<double>(c) / nT;
+      const double x = 100.0 * static_cast<double>(i - c) / nF;
+      area += g * yPrev + 0.5 * g * (y - yPrev);
+      if (extras.ks && std::fabs(y - x) > extras.ksStatistic) {
+        extras.ksStatistic = std::fabs(y - x);
+        extras.ksSplit = score[at];
+      }
+      if (extras.giniF) {
+        // At the last pattern every share is 100 per cent: use the point before the group.
+        const double a = i == k ? yPrev : y;
+        const double b = i == k ? xPrev : x;
+        if (!(extras.lift1 > 0.0) && i >= 0.1 * k) extras.lift1 = separationRatio(a, b);
+        if (!(extras.lift2 > 0.0) && i >= 0.9 * k) extras.lift2 = separationRatio(a, b);
+      }
+    }
+    if (i <= usable.nT) {
+      const double low = i == 1 ? 0.0 : 100.0 * (i - 1) / nT;
+      perfect += low + 0.5 * (100.0 * i / nT - low);
+    } else {
+      perfect += 100.0;
+    }
+    if (extras.giniF) {
+      (isTrue[at] ? binTrue : binFalse) += 1.0;
+      const bool due = closeDeferred || i == k || i % extras.binSize == 0 ||
+                       (binFalse / nF > 0.025 && binTrue / nT > 0.025);
+      if (due && !groupEnds) {
+        closeDeferred = true;  // a bin never parts equal scores
+      } else if (due) {
+        extras.informationValue += (binTrue / nT - binFalse / nF) *
+                                   std::log((binTrue + 0.5) / (binFalse + 0.5) * woeBase);
+        binTrue = binFalse = 0.0;
+        closeDeferred = false;
+      }
+    }
+  }
+
+  const double diagonal = 0.5 * 100.0 * k;
+  if (area - diagonal < 0.0) area = 2.0 * diagonal - area;
+  extras.ksStatistic /= 100.0;
+  return (area - diagonal) / (perfect - diagonal);
+}
+
+}  // namespace
+
+KORLOG_API double GiniF1(const double* scores, const int32_t* classes, const int32_t* nPatterns,
+                         double* ksStatistic, double* ksSplit) {
+  try {
+    const int32_t n = std::max<int32_t>(0, *nPatterns);
+    Usable usable;
+    usable.scores.reserve(static_cast<size_t>(n));
+    usable.isTrue.reserve(static_cast<size_t>(n));
+    if (n > 0) {
+      const auto [low, high] = std::minmax_element(classes, classes + n);
+      for (int32_t i = 0; i < n; ++i) {
+        if (classes[i] == *high) usable.add(scores[i], true);
+        else if (classes[i] == *low) usable.add(scores[i], false);
+        else return kThirdClass;
+      }
+    }
+    CurveExtras extras;
+    extras.ks = true;
+    extras.ksSplit = *ksSplit;
+    const double gini = walkCurve(usable, extras);
+    *ksStatistic = extras.ksStatistic;
+    *ksSplit = extras.ksSplit;
+    return gini;
+  } catch (...) {
+    return kThirdClass;
+  }
+}
+
+KORLOG_API double GiniLog(const int32_t* memberColumn, const int32_t* /*reserved*/,
+                          const int32_t* memberFlags, const double* scores, const double* targets,
+                          const int32_t* nPatterns, const int32_t* missingCode,
+                          const int32_t* trueValue, const int32_t* falseValue) {
+  try {
+    const int32_t n = std::max<int32_t>(0, *nPatterns);
+    if (*memberColumn < 1) return kTooFew;
+    const int32_t* member = memberFlags + static_cast<int64_t>(*memberColumn - 1) * n;
+    const double missing = *missingCode, trueCode = *trueValue, falseCode = *falseValue;
+    Usable usable;
+    usable.scores.reserve(static_cast<size_t>(n));
+    usable.isTrue.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      if (member[i] != 1 || scores[i] == missing || targets[i] == missing) continue;
+      if (targets[i] == trueCode) usable.add(scores[i], true);
+      else if (targets[i] == falseCode) usable.add(scores[i], false);
+    }
+    if (usable.scores.size() < 2) return kTooFew;
+    if (usable.nT == 0) return kNoTrue;
+    if (usable.nF == 0) return kNoFalse;
+    CurveExtras extras;
+    return walkCurve(usable, extras);
+  } catch (...) {
+    return kTooFew;
+  }
+}
+
+KORLOG_API double GiniF(const double* patterns, const double* targets, const int32_t* nPatterns,
+                        const int32_t* /*nFields*/, const int32_t* field,
+                        const int32_t* /*reserved*/, const int32_t* missingCode,
+                        const int32_t* trueValue, const int32_t* falseValue,
+                        double* informationValue, const int32_t* nBins, double* ksStatistic,
+                        double* ksSplit, double* lift1, double* lift2) {
+  try {
+    const int32_t n = std::max<int32_t>(0, *nPatterns);
+    // No bins, or no field, would divide by zero or read outside the matrix.
+    if (*field < 1 || *nBins < 1) return kTooFew;
+    const double* column = patterns + static_cast<int64_t>(*field - 1) * n;
+    const double missing = *missingCode, trueCode = *trueValue, falseCode = *falseValue;
+    Usable usable;
+    usable.scores.reserve(static_cast<size_t>(n));
+    usable.isTrue.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      if (column[i] == missing || targets[i] == missing) continue;
+      if (targets[i] == trueCode) usable.add(column[i], true);
+      else if (targets[i] == falseCode) usable.add(column[i], false);
+    }
+    const auto k = static_cast<int32_t>(usable.scores.size());
+    if (k < 2) return kTooFew;
+    CurveExtras extras;
+    extras.ks = true;
+    extras.giniF = true;
+    extras.ksSplit = *ksSplit;
+    // Fewer patterns than bins: every group end may close a bin.
+    extras.binSize = std::max(1, k / *nBins);
+    const double gini = walkCurve(usable, extras);
+    *informationValue = extras.informationValue;
+    *ksStatistic = extras.ksStatistic;
+    *ksSplit = extras.ksSplit;
+    *lift1 = extras.lift1;
+    *lift2 = extras.lift2;
+    return gini;
+  } catch (...) {
+    return kTooFew;
+  }
+}

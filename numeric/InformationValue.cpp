@@ -1,0 +1,287 @@
+#include "numeric/InformationValue.h"
+
+#include "numeric/Internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+constexpr double kTooFew = -999.0;
+constexpr double kOneClass = 2.0;
+
+// The usable patterns of one call, ranked by field value (ascending, stable). Positions
+// are 1-based as in the bin rules.
+struct Ranked {
+  std::vector<double> value, target, probability;
+  std::vector<unsigned char> isTrue;
+  double nT = 0.0, nF = 0.0;
+  int32_t k = 0;
+  double V(int32_t i) const { return value[static_cast<size_t>(i - 1)]; }
+  double T(int32_t i) const { return target[static_cast<size_t>(i - 1)]; }
+  bool trueAt(int32_t i) const { return isTrue[static_cast<size_t>(i - 1)] != 0; }
+};
+
+// Gathers the members of the group whose target is one of the two classes and ranks
+// them. Throws std::bad_alloc when work storage cannot be had.
+Ranked rankUsable(const int32_t* member, const double* column, const double* targets,
+                  const double* probabilities, int32_t n, double trueCode, double falseCode) {
+  std::vector<double> value, target, probability;
+  for (int32_t i = 0; i < n; ++i) {
+    if (member[i] != 1 || (targets[i] != trueCode && targets[i] != falseCode)) continue;
+    value.push_back(column[i]);
+    target.push_back(targets[i]);
+    if (probabilities) probability.push_back(probabilities[i]);
+  }
+  Ranked r;
+  r.k = static_cast<int32_t>(value.size());
+  std::vector<int32_t> ranks(static_cast<size_t>(r.k));
+  korlog::rankValues(value.data(), ranks.data(), r.k);
+  r.value.resize(ranks.size());
+  r.target.resize(ranks.size());
+  r.isTrue.resize(ranks.size());
+  if (probabilities) r.probability.resize(ranks.size());
+  for (size_t i = 0; i < ranks.size(); ++i) {
+    const auto from = static_cast<size_t>(ranks[i] - 1);
+    r.value[i] = value[from];
+    r.target[i] = target[from];
+    r.isTrue[i] = target[from] == trueCode ? 1 : 0;
+    if (probabilities) r.probability[i] = probability[from];
+    (r.isTrue[i] ? r.nT : r.nF) += 1.0;
+  }
+  return r;
+}
+
+struct BinLimits {
+  int32_t nBins = 0;
+  int32_t minSize = 2;
+  int32_t maxBins = 0;
+  double missing = -2.0;
+};
+
+BinLimits binLimits(const Ranked& r, int32_t nBins, double missing) {
+  int32_t nMissing = 0;
+  for (double v : r.value) nMissing += v == missing ? 1 : 0;
+  BinLimits limits;
+  limits.nBins = nBins;
+  limits.missing = missing;
+  if (nBins >= 1) {
+    limits.minSize = std::max(2, (r.k - nMissing) / nBins);
+    limits.maxBins = nMissing > 0 ? nBins + 1 : nBins;
+  }
+  return limits;
+}
+
+// One bin as it closes: its number within the pass and its positions low..high.
+struct Bin {
+  int32_t number, low, high;
+  double tb, fb;
+};
+
+// Whether the open bin closes between position `here` and its neighbour `next` (the
+// next position of the pass), by the first rule that applies.
+bool closesBetween(const Ranked& r, const BinLimits& limits, int32_t here, int32_t next,
+                   int32_t number, double tb, double fb) {
+  const double v = r.V(here), vNext = r.V(next);
+  if (v == vNext) return false;  // equal values never part
+  if (limits.nBins <= 0) return true;
+  if ((v == limits.missing) != (vNext == limits.missing)) return true;
+  if ((tb == 0.0 || fb == 0.0) && r.T(here) == r.T(next)) return false;
+  return number < limits.maxBins && tb + fb >= limits.minSize;
+}
+
+// Runs one pass, upward from position 1 or downward from position k, calling close(bin)
+// for every bin in the order the pass forms them.
+template <typename Close>
+void binPass(const Ranked& r, const BinLimits& limits, bool upward, Close&& close) {
+  int32_t number = 1, start = upward ? 1 : r.k;
+  double tb = 0.0, fb = 0.0;
+  for (int32_t step = 0; step < r.k; ++step) {
+    const int32_t i = upward ? 1 + step : r.k - step;
+    (r.trueAt(i) ? tb : fb) += 1.0;
+    const bool last = upward ? i == r.k : i <= 1;
+    const int32_t next = upward ? i + 1 : i - 1;
+    if (!last && !closesBetween(r, limits, i, next, number, tb, fb)) continue;
+    close(Bin{number, upward ? start : i, upward ? i : start, tb, fb});
+    ++number;
+    start = next;
+    tb = fb = 0.0;
+  }
+}
+
+double ratioOdds(double t, double f, const Ranked& r) {
+  return (t + 0.5) / (f + 0.5) * ((r.nF + 0.5) / (r.nT + 0.5));
+}
+
+const double* columnOf(const double* matrix, int32_t n, int32_t column) {
+  return matrix + static_cast<int64_t>(column - 1) * n;
+}
+const int32_t* columnOf(const int32_t* matrix, int32_t n, int32_t column) {
+  return matrix + static_cast<int64_t>(column - 1) * n;
+}
+
+}  // namespace
+
+KORLOG_API double fInformationValue(const int32_t* memberColumn, const int32_t* /*reserved2*/,
+                                    const int32_t* memberFlags, const double* patterns,
+                                    const double* targets, const int32_t* nPatterns,
+                                    const int32_t* /*reserved7*/, const int32_t* /*reserved8*/,
+                                    const int32_t* field, const int32_t* missingCode,
+                                    const int32_t* trueValue, const int32_t* falseValue,
+                                    const int32_t* nBins, double* missingShare,
+                                    double* binTableUp, double* binTableDown,
+                                    const int32_t* maxRows, int32_t* usableCount) {
+  try {
+    const int32_t n = std::max<int32_t>(0, *nPatterns);
+    if (*memberColumn < 1 || *field < 1) {
+      *usableCount = 0;
+      return kTooFew;
+    }
+    const Ranked r = rankUsable(columnOf(memberFlags, n, *memberColumn), columnOf(patterns, n, *field),
+                                targets, nullptr, n, *trueValue, *falseValue);
+    *usableCount = r.k;
+    if (r.k < 2) return kTooFew;
+    if (r.nT == 0.0 || r.nF == 0.0) return kOneClass;
+
+    const double missing = *missingCode;
+    const BinLimits limits = binLimits(r, *nBins, missing);
+    int32_t nMissing = 0;
+    for (double v : r.value) nMissing += v == missing ? 1 : 0;
+
+    const int64_t rows = std::max<int32_t>(0, *maxRows);
+    const int64_t block = static_cast<int64_t>(*field - 1) * rows * 9;
+    double ivUp = 0.0, ivDown = 0.0;
+    auto closer = [&](double* iv, double* table) {
+      return [&, iv, table](const Bin& bin) {
+        const double woe = std::log(std::max(1e-6, ratioOdds(bin.tb, bin.fb, r)));
+        const double term = (bin.tb / r.nT - bin.fb / r.nF) * woe;
+        *iv += term;
+        if (bin.number > rows) return;
+        double nearer = woe, farther = woe;
+        if (bin.tb >= 1.0 && bin.fb >= 1.0) {
+          const double v = 1.0 / bin.tb + 1.0 / bin.fb - 1.0 / r.nT - 1.0 / r.nF;
+          if (v > 0.0) {
+            const double s = std::sqrt(v), low = woe - s, high = woe + s;
+            nearer = std::fabs(high) < std::fabs(low) ? high : low;
+            farther = std::fabs(high) > std::fabs(low) ? high : low;
+          }
+        }
+        double* row = table + block + static_cast<int64_t>(bin.number - 1) * 9;
+        const double nb = bin.tb + bin.fb;
+        row[0] = bin.tb / nb;
+        row[1] = r.V((bin.low + bin.high) / 2);
+        row[2] = term;
+        row[3] = r.V(bin.low);
+        row[4] = r.V(bin.high);
+        row[5] = nb;
+        row[6] = woe;
+        row[7] = nearer;
+        row[8] = farther;
+      };
+    };
+    binPass(r, limits, true, closer(&ivUp, binTableUp));
+    binPass(r, limits, false, closer(&ivDown, binTableDown));
+    *missingShare = static_cast<double>(nMissing) / r.k;
+    return (ivUp + ivDown) / 2.0;
+  } catch (...) {
+    return kTooFew;
+  }
+}
+
+KORLOG_API double fMarginalInformationValue(
+    const double* modelProbabilities, const int32_t* memberColumn, const int32_t* /*reserved3*/,
+    const int32_t* memberFlags, const double* patterns, const double* targets,
+    const int32_t* nPatterns, const int32_t* /*reserved8*/, const int32_t* field,
+    const int32_t* missingCode, const int32_t* trueValue, const int32_t* falseValue,
+    const int32_t* nBins, const int32_t* maxBins, double* informationValue, double* mivTable,
+    const int32_t* tableField, const int32_t* tableFields) {
+  try {
+    const int32_t n = std::max<int32_t>(0, *nPatterns);
+    // A group, field or table column that names nothing would read or write outside.
+    if (*memberColumn < 1 || *field < 1 || *tableField < 1 || *tableField > *tableFields)
+      return kTooFew;
+    const Ranked r = rankUsable(columnOf(memberFlags, n, *memberColumn), columnOf(patterns, n, *field),
+                                targets, modelProbabilities, n, *trueValue, *falseValue);
+    if (r.k < 2) return kTooFew;
+    const BinLimits limits = binLimits(r, *nBins, *missingCode);
+    const int32_t kept = std::max<int32_t>(0, *maxBins);
+
+    struct PassSums {
+      double iv = 0.0, trueD = 0.0, falseD = 0.0, trueCount = 0.0, falseCount = 0.0;
+      int32_t stored = 0;
+      double marginal() const { return trueD / trueCount - falseD / falseCount; }
+    };
+    auto run = [&](bool upward, int32_t firstRow) {
+      PassSums sums;
+      binPass(r, limits, upward, [&](const Bin& bin) {
+        double p = 0.0, q = 0.0;
+        for (int32_t i = bin.low; i <= bin.high; ++i) {
+          p += r.probability[static_cast<size_t>(i - 1)];
+          q += 1.0 - r.probability[static_cast<size_t>(i - 1)];
+        }
+        const double woe = std::log(ratioOdds(bin.tb, bin.fb, r));
+        const double woeModel = std::log((p + 0.5) / (q + 0.5) * ((r.nF + 0.5) / (r.nT + 0.5)));
+        const double d = woe - woeModel;
+        sums.iv += (bin.tb / r.nT - bin.fb / r.nF) * woe;
+        sums.trueD += bin.tb * d;
+        sums.falseD += bin.fb * d;
+        sums.trueCount += bin.tb;
+        sums.falseCount += bin.fb;
+        if (bin.number > kept) return;
+        ++sums.stored;
+        const int64_t row = firstRow + bin.number - 1;
+        double* cell = mivTable + (*tableField - 1) + static_cast<int64_t>(*tableFields) * 4 * (row - 1);
+        const int64_t step = *tableFields;
+        cell[0] = r.V((bin.low + bin.high) / 2);
+        cell[step] = d;
+        cell[2 * step] = bin.tb;
+        cell[3 * step] = bin.fb;
+      });
+      return sums;
+    };
+    const PassSums up = run(true, 1);
+    const PassSums down = run(false, up.stored + 1);
+    *informationValue = (up.iv + down.iv) / 2.0;
+    return (up.marginal() + down.marginal()) / 2.0;
+  } catch (...) {
+    return kTooFew;
+  }
+}
+
+KORLOG_API double fCatIV(const double* patterns, const double* targets, const int32_t* nPatterns,
+                         const int32_t* /*nFields*/, const int32_t* field, const int32_t* missingCode,
+                         const int32_t* trueValue, const int32_t* falseValue) {
+  try {
+    const int32_t n = std::max<int32_t>(0, *nPatterns);
+    if (*field < 1) return kTooFew;
+    const double* column = columnOf(patterns, n, *field);
+    const double missing = *missingCode, trueCode = *trueValue, falseCode = *falseValue;
+    std::vector<double> value;
+    std::vector<unsigned char> isTrue;
+    for (int32_t i = 0; i < n; ++i) {
+      if (targets[i] == missing || (targets[i] != trueCode && targets[i] != falseCode)) continue;
+      value.push_back(column[i]);
+      isTrue.push_back(targets[i] == trueCode ? 1 : 0);
+    }
+    const auto k = static_cast<int32_t>(value.size());
+    if (k < 2) return kTooFew;
+    std::vector<int32_t> ranks(static_cast<size_t>(k));
+    korlog::rankValues(value.data(), ranks.data(), k);
+    double purity = 0.0;
+    for (int32_t start = 0; start < k;) {
+      double t = 0.0, f = 0.0;
+      const double v = value[static_cast<size_t>(ranks[start] - 1)];
+      int32_t end = start;
+      for (; end < k && value[static_cast<size_t>(ranks[end] - 1)] == v; ++end)
+        (isTrue[static_cast<size_t>(ranks[end] - 1)] ? t : f) += 1.0;
+      const double c = t + f, mix = 1.0 - 2.0 * std::min(t, f) / c;
+      purity += c / k * mix * mix;
+      start = end;
+    }
+    return purity;
+  } catch (...) {
+    return kTooFew;
+  }
+}
