@@ -1,0 +1,60 @@
+#include "numeric/facade/InformationValueFacade.h"
+
+#include "numeric/korLog.h"
+#include "platform/Library.h"
+
+#include <stdexcept>
+
+#define KOR_BIND(name) static auto* fn = bindRoutine<decltype(::name)>(BoundLibrary::korLog(), #name)
+
+namespace korlog_facade {
+namespace {
+void require(bool condition) {
+  if (!condition) throw std::invalid_argument("array smaller than its stated size");
+}
+size_t count(int64_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
+void requireField(const IvField& f) {
+  const size_t n = f.targets.size();
+  require(f.memberColumn >= 1 && f.field >= 1 && f.memberFlags.size() >= n * count(f.memberColumn) &&
+          f.patterns.size() >= n * count(f.field));
+}
+}  // namespace
+
+IvResult fInformationValue(const IvField& f, std::span<double> binTableUp, std::span<double> binTableDown,
+                           int32_t maxRows) {
+  KOR_BIND(fInformationValue);
+  requireField(f);
+  const size_t table = 9 * count(maxRows) * count(f.field);
+  require(maxRows >= 0 && binTableUp.size() >= table && binTableDown.size() >= table);
+  const int32_t n = static_cast<int32_t>(f.targets.size()), reserved = 0;
+  IvResult r;
+  r.value = fn(&f.memberColumn, &reserved, f.memberFlags.data(), f.patterns.data(), f.targets.data(), &n, &reserved,
+               &reserved, &f.field, &f.missingCode, &f.trueValue, &f.falseValue, &f.nBins, &r.missingShare,
+               binTableUp.data(), binTableDown.data(), &maxRows, &r.usableCount);
+  return r;
+}
+
+MarginalIvResult fMarginalInformationValue(const IvField& f, std::span<const double> modelProbabilities,
+                                           int32_t maxBins, std::span<double> mivTable, int32_t tableField,
+                                           int32_t tableFields) {
+  KOR_BIND(fMarginalInformationValue);
+  requireField(f);
+  require(modelProbabilities.size() >= f.targets.size() && tableField >= 1 && tableField <= tableFields &&
+          mivTable.size() >= count(tableFields) * 4 * 2 * count(maxBins));
+  const int32_t n = static_cast<int32_t>(f.targets.size()), reserved = 0;
+  MarginalIvResult r;
+  r.value = fn(modelProbabilities.data(), &f.memberColumn, &reserved, f.memberFlags.data(), f.patterns.data(),
+               f.targets.data(), &n, &reserved, &f.field, &f.missingCode, &f.trueValue, &f.falseValue, &f.nBins,
+               &maxBins, &r.informationValue, mivTable.data(), &tableField, &tableFields);
+  return r;
+}
+
+double fCatIV(std::span<const double> patterns, std::span<const double> targets, int32_t field, int32_t missingCode,
+              int32_t trueValue, int32_t falseValue) {
+  KOR_BIND(fCatIV);
+  require(field >= 1 && patterns.size() >= targets.size() * count(field));
+  const int32_t n = static_cast<int32_t>(targets.size()), fields = field;
+  return fn(patterns.data(), targets.data(), &n, &fields, &field, &missingCode, &trueValue, &falseValue);
+}
+
+}  // namespace korlog_facade
