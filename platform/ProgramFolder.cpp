@@ -17,6 +17,11 @@ bool canWriteIn(const QString& folder) {
   QTemporaryFile probe(folder + QStringLiteral("/.korvalen-write-test-XXXXXX"));
   return probe.open();
 }
+
+FolderWritableCheck& writableCheck() {
+  static FolderWritableCheck check;
+  return check;
+}
 }  // namespace
 
 QString programFolder() {
@@ -33,7 +38,7 @@ QString demosFolder() { return programFolder() + QStringLiteral("/demos"); }
 
 QString writableProgramFolder() {
   const QString folder = programFolder();
-  if (canWriteIn(folder)) return folder;
+  if (writableCheck() ? writableCheck()(folder) : canWriteIn(folder)) return folder;
   QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Korvalen");
   QDir().mkpath(user);
   return user;
@@ -42,3 +47,5 @@ QString writableProgramFolder() {
 QString runtimeFilePath(const QString& fileName) {
   return writableProgramFolder() + QLatin1Char('/') + fileName;
 }
+
+void setFolderWritableCheck(FolderWritableCheck check) { writableCheck() = std::move(check); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // The folder that holds the programs, libraries, tips, help and demos.
 // $KOR_PROGRAM_DIR overrides it (tests run from their own folder).
@@ -12,3 +13,9 @@ QString demosFolder();
 QString writableProgramFolder();
 // writableProgramFolder() + "/" + fileName.
 QString runtimeFilePath(const QString& fileName);
+
+// How writableProgramFolder() decides that a folder takes new files. Tests install their
+// own (root can write into any folder, so a read-only program folder cannot be made);
+// an empty function goes back to the real check.
+using FolderWritableCheck = std::function<bool(const QString& folder)>;
+void setFolderWritableCheck(FolderWritableCheck check);

@@ -1,18 +1,24 @@
-// Korvalen: the workbench's entry point.
+// Korvalen: the workbench's entry point. `Korvalen FILE` opens a .kwf model, trains on a
+// .ksf selection or runs a .kbf batch.
 #include "platform/MsgBox.h"
+#include "shell/Startup.h"
+#include "shell/Stubs.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QTimer>
 
 int main(int argc, char** argv) {
+  // Without a display, run on the offscreen platform: message boxes then take their
+  // default answers, so a batch run needs nobody.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setObjectName(QStringLiteral("frmMain"));
-  window.setWindowTitle(QStringLiteral("Korvalen"));
-  window.setCentralWidget(new QMdiArea(&window));
-  window.show();
-  if (isUnattended()) QTimer::singleShot(0, &app, &QApplication::quit);
+  setCommandLineArguments(app.arguments().mid(1));
+  if (!Main() || programEnded()) return 0;
+  // Nobody can use the windows: the command-line work is done, so end (the questions
+  // take their default answers).
+  if (isUnattended()) QTimer::singleShot(0, &app, [] { ExitProgram(); });
   return app.exec();
 }

@@ -1,8 +1,7 @@
 #include "numeric/facade/korLogFacade.h"
 
 namespace korlog_facade {
-int32_t dlltest() {
-  static auto* fn = bindRoutine<decltype(::dlltest)>(BoundLibrary::korLog(), "dlltest");
-  return fn();
-}
+// Bound afresh on each call: only the start-up probe calls it, and it must see the
+// library as it is now (a test may take the file away).
+int32_t dlltest() { return bindRoutine<decltype(::dlltest)>(BoundLibrary::korLog(), "dlltest")(); }
 }  // namespace korlog_facade

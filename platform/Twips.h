@@ -1,0 +1,16 @@
+#pragma once
+// Window geometry in twips (1440 to the inch), as the window layouts are written, turned
+// into pixels of the screen's logical resolution and back.
+#include <QSize>
+
+inline constexpr int kTwipsPerInch = 1440;
+
+int twipsToPixelsX(int twips);
+int twipsToPixelsY(int twips);
+int pixelsToTwipsX(int pixels);
+int pixelsToTwipsY(int pixels);
+
+// The primary screen's full size in twips. Tests set a screen of their own; an empty
+// size goes back to the real screen.
+QSize screenSizeTwips();
+void setScreenSizeTwips(const QSize& size);

@@ -1,0 +1,75 @@
+#pragma once
+// The main window: the multiple-document parent of every other window of the workbench,
+// its load sequence, the command-line start, File > New and the closing of the program.
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+class frmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit frmMain(QWidget* parent = nullptr);
+
+  // The load sequence: settings, toolbar, separators, size, show, launcher, command line.
+  void Form_Load();
+  void InitialProg();
+  void fFileNew();
+  void StartFromCommandLine();
+  // File > New.
+  void mnuFileNew_Click();
+  void UnloadChildForms();
+  void HideChildForms();
+  void DisableToolbar();
+  void EnableToolbar();
+  void GetSettingsFromRegistry();
+  void SetDefaultSettings();
+
+  // The exit questions; cancel true keeps the program open.
+  void Form_QueryUnload(bool& cancel);
+  // Closes the connection and the child windows and ends the program.
+  void Form_Unload();
+
+  // Shows a window of the workbench as a child of this one (modeless).
+  void showChildForm(QWidget* form);
+  QMdiArea* mdiArea() const { return mdi_; }
+  QToolBar* toolbar() const { return tbToolbar1; }
+  // A menu item by its name ("mnuFileNew").
+  QAction* menuItem(const QString& name) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createMenus();
+  void createToolbar();
+  QAction* addItem(QMenu* menu, const char* name, const QString& caption);
+
+  QMdiArea* mdi_;
+  QToolBar* tbToolbar1;
+};
+
+// The one main window; nullptr before start-up creates it.
+frmMain* MainForm();
+void setMainForm(frmMain* form);
+
+// Yields once, then closes the main window (which asks its questions).
+void ExitProgram();
+
+// A new model on the last data set: File > New, then the launcher's last-data choice.
+void ReloadLastDataSet();
+
+// What the command-line argument asks for, by its last four characters in any case.
+enum class CommandLineKind { None, Model, Selections, Batch };
+CommandLineKind commandLineKind(const QString& argument);
+
+// Ends the program once the main window has unloaded. Tests record instead; the real one
+// leaves the event loop (or, before it runs, tells main() not to enter it).
+void EndProgram();
+bool programEnded();
+void setProgramEnder(std::function<void()> ender);
+void resetProgramEnded();
