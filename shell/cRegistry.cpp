@@ -232,6 +232,9 @@ void cRegistry::setValue(const QVariant& value) {
                           QStringLiteral("',Section: '") + KeyPath + QStringLiteral("',Key: '") + ValueName +
                           QStringLiteral("' to value: '") + value.toString() + QStringLiteral("'");
   if (root.isEmpty()) raise(kRegistryKeyError, failure);
+  // The machine-wide value belongs to the platform; writing it fails as writing a
+  // protected value would, and leaves the store as it was.
+  if (isMachineValue(KeyRoot, path, ValueName)) raise(kRegistryWriteError, failure);
   storeKey(root, path);
 
   StoredValue stored;
@@ -259,9 +262,7 @@ void cRegistry::setValue(const QVariant& value) {
     }
     default: written = false;
   }
-  // The machine-wide value belongs to the platform; writing it fails as writing a
-  // protected value would.
-  if (!written || isMachineValue(KeyRoot, path, ValueName)) raise(kRegistryWriteError, failure);
+  if (!written) raise(kRegistryWriteError, failure);
   SaveSetting(kStore, root, kValuePrefix + path + kNameSeparator + ValueName, encode(stored));
   LastValue = value;
 }

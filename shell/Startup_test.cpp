@@ -1,0 +1,143 @@
+#include "shell/Startup.h"
+
+#include "platform/DataAccessVersion.h"
+#include "platform/Library.h"
+#include "platform/Settings.h"
+#include "platform/testing/Responders.h"
+#include "shell/AppState.h"
+#include "shell/FormRegistry.h"
+#include "shell/ProgramSettings.h"
+#include "shell/cRegistry.h"
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// Start-up with a program folder, settings store and message boxes of the test's own.
+// The modal windows of start-up are watched: the splash is let go at once (after its
+// timer has been checked), the data-access notice is answered with OK.
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setProgramName("Korvalen");
+    resetAppState();
+    resetProgramSettings();
+    resetProgramEnded();
+    setProgramEnder([] {});
+    BoundLibrary::korLog().unload();
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [this] { watch(); });
+    watcher.start();
+  }
+  void TearDown() override {
+    watcher.stop();
+    delete MainForm();
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    BoundLibrary::korLog().unload();
+    setDataAccessVersion(std::nullopt);
+    setProgramEnder(nullptr);
+    resetProgramEnded();
+    setProgramName(QString());
+  }
+
+  void watch() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible()) continue;
+      if (w->objectName() == "frmSplash") {
+        auto* timer = w->findChild<QTimer*>("Timer1");
+        splashInterval = timer->interval();
+        mainExistedDuringSplash = MainForm() != nullptr;
+        ++splashesSeen;
+        timer->start(0);
+      } else if (w->objectName() == "formMDACrequired") {
+        noticeText = w->findChild<QLabel*>("lblMDAC")->text();
+        w->findChild<QPushButton*>("cmdOK")->click();
+      }
+    }
+  }
+
+  void copyLibraryIntoProgramFolder() {
+    const QString built = QString::fromLocal8Bit(qgetenv("KOR_PROGRAM_DIR")) + "/libkorLog.so";
+    ASSERT_TRUE(QFile::copy(built, folder.folder() + "/libkorLog.so")) << built.toStdString();
+  }
+
+  ScopedSettingsStore store;
+  ScopedProgramFolder folder;
+  ScopedMsgBoxResponder boxes;
+  QTimer watcher;
+  int splashInterval = 0;
+  int splashesSeen = 0;
+  bool mainExistedDuringSplash = false;
+  QString noticeText;
+};
+}  // namespace
+
+TEST_F(StartupTest, MissingNumericLibraryIsReportedOnceAndTheMainWindowStillOpens) {
+  ASSERT_TRUE(Main());
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  const MsgBoxRequest& box = boxes.shown()[0];
+  EXPECT_EQ(box.buttons, vbCritical | vbOKOnly);
+  EXPECT_EQ(box.prompt, "Critical Error\n\nCannot find the following files:\n\n\tlibkorLog.so\n\nThey should be in...\n" +
+                            folder.folder() + "\nPlease correct!");
+  EXPECT_FALSE(appState().DllsUsable);
+  ASSERT_NE(MainForm(), nullptr);
+  EXPECT_TRUE(MainForm()->isVisible());
+  EXPECT_NE(loadedForm("frmWhat"), nullptr);
+  EXPECT_EQ(splashesSeen, 1);
+  EXPECT_EQ(splashInterval, 3000);
+  EXPECT_FALSE(mainExistedDuringSplash);
+}
+
+TEST_F(StartupTest, PresentLibraryAndHandEditedSettingsStartQuietly) {
+  copyLibraryIntoProgramFolder();
+  SaveSetting("Settings", "Beep", "loud");
+  SaveSetting("Settings", "ScanRows", "lots");
+  SaveSetting("Settings", "ImportanceLoops", "-5");
+  SaveSetting("Settings", "PlotExcluded", "false");
+  SaveSetting("Settings", "Kortips", "99999999999999999999");
+  ASSERT_TRUE(Main());
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join(" | ").toStdString();
+  EXPECT_TRUE(appState().DllsUsable);
+  EXPECT_FALSE(programSettings().Beep);
+  EXPECT_EQ(programSettings().ScanRows, 25);
+  EXPECT_EQ(programSettings().ImportanceLoops, 3);
+  EXPECT_FALSE(MainForm()->menuItem("mnuPlotExcluded")->isChecked());
+  EXPECT_TRUE(MainForm()->menuItem("mnuKorTips")->isChecked());
+  EXPECT_TRUE(MainForm()->menuItem("mnuExtrapolate")->isChecked());
+  EXPECT_FALSE(MainForm()->menuItem("mnuDllsOff")->isVisible());
+}
+
+TEST_F(StartupTest, DataAccessVersionMustBeAtLeastTwoPointFive) {
+  struct Case { std::optional<QString> version; bool present; };
+  const Case cases[] = {{QString("2.5"), true},   {QString("2.49"), false},      {QString("2.1.4202.3"), false},
+                        {QString("6.0"), true},   {QString("10.0.19041"), true}, {QString(""), false},
+                        {std::nullopt, true}};  // the real SQLite driver of this build
+  for (const Case& c : cases) {
+    setDataAccessVersion(c.version);
+    EXPECT_EQ(DataAccessComponentsPresent(), c.present) << c.version.value_or("driver").toStdString();
+  }
+  // The key present without its value: refused.
+  setDataAccessVersion(QString());
+  cRegistry key;
+  key.setClassKey(HKEY_LOCAL_MACHINE);
+  key.setSectionKey("SOFTWARE\\MICROSOFT\\DataAccess");
+  key.CreateKey();
+  ASSERT_TRUE(key.KeyExists());
+  EXPECT_FALSE(DataAccessComponentsPresent());
+}
+
+TEST_F(StartupTest, OldDataAccessComponentsShowTheNoticeAndEndBeforeTheSplash) {
+  setDataAccessVersion(QString("2.1"));
+  EXPECT_FALSE(Main());
+  EXPECT_TRUE(noticeText.startsWith("MDAC 2.5 is required for this software to run"));
+  EXPECT_TRUE(noticeText.contains("\n\nIf you have the Korvalen CD then you need to run Mdac_typ.exe or if"));
+  EXPECT_EQ(splashesSeen, 0);
+  EXPECT_EQ(MainForm(), nullptr);
+}

@@ -1,0 +1,73 @@
+#include "shell/modLocale.h"
+#include "shell/modMemory.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+TEST(LocaleVal, ReadsCommaAsPointAndTheLeadingNumberOnly) {
+  struct Case { const char* text; double expected; };
+  for (auto [text, expected] : {Case{"3,5", 3.5}, {"2,5.5", 2.5}, {"", 0.0}, {" 12 abc", 12.0}, {"-1,25", -1.25},
+                                {"abc", 0.0}, {"1 000", 1000.0}, {"1e3", 1000.0}, {"7e", 7.0}, {".5", 0.5}})
+    EXPECT_DOUBLE_EQ(LocaleVal(QString::fromLatin1(text)), expected) << text;
+}
+
+TEST(Val, TakesTheLongestLeadingDecimalNumber) {
+  struct Case { const char* text; double expected; };
+  for (auto [text, expected] : {Case{"2.81.1117.0", 2.81}, {"10.0.19041", 10.0}, {"2.1.", 2.1}, {"3,5", 3.0}})
+    EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(text)), expected) << text;
+}
+
+TEST(NumberSeparators, RestoreGivesBackWhatStartUpSawEvenAfterChanges) {
+  resetNumberSeparators();
+  SetLocaleString(LOCALE_SDECIMAL, ",");
+  SetLocaleString(LOCALE_STHOUSAND, ".");
+  SaveNumberSeparators();
+  SetEnglishNumberSeparators();
+  EXPECT_EQ(GetLocaleString(LOCALE_SDECIMAL), ".");
+  EXPECT_EQ(GetLocaleString(LOCALE_STHOUSAND), ",");
+  SetLocaleString(LOCALE_SDECIMAL, ";");  // changed while the program runs
+  RestoreNumberSeparators();
+  EXPECT_EQ(GetLocaleString(LOCALE_SDECIMAL), ",");
+  EXPECT_EQ(GetLocaleString(LOCALE_STHOUSAND), ".");
+  EXPECT_EQ(GetLocaleString(3), "");
+  resetNumberSeparators();
+}
+
+TEST(Memory, UnsignedReadingAndPercentOfUnknownKinds) {
+  struct Case { int32_t value; double expected; };
+  for (auto [value, expected] : {Case{-1, 4294967295.0}, {0, 0.0}, {INT32_MIN, 2147483648.0}, {5, 5.0}})
+    EXPECT_DOUBLE_EQ(UnsignedToDouble(value), expected) << value;
+  EXPECT_EQ(MemoryPercentAvailable(4), 0.0);
+  EXPECT_EQ(MemoryPercentAvailable(0), 0.0);
+  for (int kind : {1, 2, 3}) {
+    const double percent = MemoryPercentAvailable(kind);
+    EXPECT_GE(percent, 0.0) << kind;
+    EXPECT_LE(percent, 100.0) << kind;
+  }
+  const MemoryStatus real = readMemoryStatus();
+  EXPECT_GT(real.TotalPhys, 0u);
+  EXPECT_LE(real.AvailPhys, real.TotalPhys);
+}
+
+TEST(Memory, ReportHasTwelveLinesGroupedWithTheCurrentSeparators) {
+  resetNumberSeparators();
+  SetEnglishNumberSeparators();
+  MemoryStatus s;
+  s.TotalPhys = uint64_t{8} << 30;  // 8 GiB: more than a 32-bit count holds
+  s.AvailPhys = uint64_t{2} << 30;
+  s.TotalPageFile = 0;              // no swap: 0 % rather than a division by zero
+  s.TotalVirtual = 4096000;
+  s.AvailVirtual = 1024000;
+  const QStringList lines = MemoryReport(s).split("\r\n");
+  ASSERT_EQ(lines.size(), 12);
+  EXPECT_EQ(lines[0], "----- Memory Report -----");
+  EXPECT_EQ(lines[1], "8,388,608 Kb Ram");
+  EXPECT_EQ(lines[2], "2,097,152 Kb Ram available");
+  EXPECT_EQ(lines[3], "25.00% of Ram available");
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[7], "0.00% of Pagefile available");
+  EXPECT_EQ(lines[10], "1,000 Kb Virtual available ");
+  EXPECT_EQ(lines[11], "25.00% of Virtual available");
+  EXPECT_DOUBLE_EQ(MemoryPercentAvailable(1, s), 25.0);
+  resetNumberSeparators();
+}
