@@ -50,7 +50,6 @@ void AskSaveCurrentWork() {
 
 void SaveModelAs() {}
 
-void ShowTipsAtStartup() {}
 void ReleaseCheckAtStartup() {}
 
 frmWhat::frmWhat(QWidget* parent) : QWidget(parent) {

@@ -49,8 +49,7 @@ void AskSaveCurrentWork();
 // Save Model As; no weights-file writer yet.
 void SaveModelAs();
 
-// --- Tips and release check at start-up ---
-void ShowTipsAtStartup();
+// --- Release check at start-up ---
 void ReleaseCheckAtStartup();
 
 // --- The launcher ---

@@ -11,6 +11,7 @@
 #include "shell/ShellServices.h"
 #include "shell/Stubs.h"
 #include "shell/frmAbout.h"
+#include "shell/frmTip1.h"
 #include "shell/modLocale.h"
 
 #include <QAction>
@@ -201,6 +202,8 @@ void frmMain::StartFromCommandLine() {
       break;
     }
     case CommandLineKind::None:
+      // Both would wait for a person; unattended there is none.
+      if (isUnattended()) break;
       ShowTipsAtStartup();
       ReleaseCheckAtStartup();
       break;
