@@ -1,0 +1,212 @@
+#include "svm/Estimates.h"
+
+#include "svm/BoundStats.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <numeric>
+
+using namespace korsvm;
+
+namespace {
+// A uniform generator that plays back a fixed list.
+std::function<double()> playback(std::vector<double> values) {
+  auto next = std::make_shared<size_t>(0);
+  return [values, next]() { return values.at((*next)++); };
+}
+
+std::vector<int32_t> range(int32_t from, int32_t to) {  // [from, to)
+  std::vector<int32_t> v(static_cast<size_t>(to - from));
+  std::iota(v.begin(), v.end(), from);
+  return v;
+}
+
+// Class lists of n patterns whose positives are every third pattern up to the count asked.
+void classLists(int32_t n, int32_t positivesWanted, std::vector<int32_t>& pos, std::vector<int32_t>& neg) {
+  pos.clear();
+  neg.clear();
+  for (int32_t i = 0; i < n; ++i)
+    (i % 3 == 0 && static_cast<int32_t>(pos.size()) < positivesWanted ? pos : neg).push_back(i);
+  for (int32_t i = 0; static_cast<int32_t>(pos.size()) < positivesWanted; ++i) {
+    auto it = std::find(neg.begin(), neg.end(), i);
+    if (it != neg.end()) {
+      neg.erase(it);
+      pos.insert(std::upper_bound(pos.begin(), pos.end(), i), i);
+    }
+  }
+}
+
+int32_t countIn(const std::vector<int32_t>& block, const std::vector<int32_t>& list) {
+  int32_t count = 0;
+  for (int32_t p : block) count += std::count(list.begin(), list.end(), p) > 0;
+  return count;
+}
+
+constexpr double kDelta = 0.05;  // confidence level 0.95
+}  // namespace
+
+TEST(EstimateSets, TestSetAndLeaveOneOut) {
+  const Split test = testSetSplit(100, 30);
+  EXPECT_EQ(test.train, range(0, 70));
+  EXPECT_EQ(test.heldOut, range(70, 100));
+  const Split loo = leaveOneOutSplit(5, 2);
+  EXPECT_EQ(loo.train, (std::vector<int32_t>{0, 1, 3, 4}));
+  EXPECT_EQ(loo.heldOut, (std::vector<int32_t>{2}));
+}
+
+TEST(EstimateSets, BootstrapKeepsDrawOrderAndRedrawsWhenNothingIsLeftOut) {
+  // N = 2: the first draw takes both patterns and is repeated; the second draws pattern 1 twice.
+  const Split two = bootstrapSplit(2, playback({0.1, 0.7, 0.3, 0.2}));
+  EXPECT_EQ(two.train, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(two.heldOut, (std::vector<int32_t>{1}));
+  const Split five = bootstrapSplit(5, playback({0.99, 0.0, 0.99, 0.45, 0.41}));
+  EXPECT_EQ(five.train, (std::vector<int32_t>{4, 0, 4, 2, 2}));
+  EXPECT_EQ(five.heldOut, (std::vector<int32_t>{1, 3}));
+}
+
+TEST(EstimateSets, UnstratifiedFoldsAreConsecutiveBlocks) {
+  const auto blocks = foldBlocks(100, 5, false, {}, {});
+  const Split third = foldSplit(blocks, 2);
+  EXPECT_EQ(third.heldOut, range(40, 60));
+  std::vector<int32_t> expected = range(0, 40);
+  for (int32_t i = 60; i < 100; ++i) expected.push_back(i);
+  EXPECT_EQ(third.train, expected);
+}
+
+TEST(EstimateSets, StratifiedFoldsDealTheClassLists) {
+  struct Case { int32_t positives; int32_t lastBlockPositives; };
+  for (const Case c : {Case{30, 6}, Case{33, 9}}) {
+    std::vector<int32_t> pos, neg;
+    classLists(100, c.positives, pos, neg);
+    const auto blocks = foldBlocks(100, 5, true, pos, neg);
+    for (int32_t b = 0; b < 4; ++b) {
+      ASSERT_EQ(blocks[b].size(), 20u);
+      EXPECT_EQ(countIn(blocks[b], pos), 6) << c.positives << " block " << b + 1;
+      // Positives first, each list in pattern order.
+      EXPECT_EQ(std::vector<int32_t>(blocks[b].begin(), blocks[b].begin() + 6),
+                std::vector<int32_t>(pos.begin() + 6 * b, pos.begin() + 6 * b + 6));
+    }
+    ASSERT_EQ(blocks[4].size(), 20u);
+    EXPECT_EQ(countIn(blocks[4], pos), c.lastBlockPositives) << c.positives;
+    // Fold 2 trains on blocks 1, 3, 4, 5 in that order.
+    const Split second = foldSplit(blocks, 1);
+    std::vector<int32_t> expected = blocks[0];
+    for (int b : {2, 3, 4}) expected.insert(expected.end(), blocks[b].begin(), blocks[b].end());
+    EXPECT_EQ(second.train, expected);
+    EXPECT_EQ(second.heldOut, blocks[1]);
+  }
+}
+
+TEST(EstimateSets, StratifiedBlocksStayFullWhenNegativesRunShort) {
+  // Five positives, one negative, K = 3: dealing one positive and one negative a block would
+  // leave block 2 short and block 3 with four patterns.
+  const auto blocks = foldBlocks(6, 3, true, {0, 1, 2, 3, 4}, {5});
+  for (const auto& block : blocks) EXPECT_EQ(block.size(), 2u);
+  EXPECT_EQ(blocks[0], (std::vector<int32_t>{0, 5}));
+  EXPECT_EQ(blocks[1], (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(blocks[2], (std::vector<int32_t>{3, 4}));
+}
+
+TEST(EstimateSets, MaximalDiscrepancyInvertsFromHalfWayOn) {
+  struct Case { size_t n, inverted; };
+  for (const Case c : {Case{10, 6}, Case{11, 7}}) {
+    const std::vector<double> targets(c.n, 1.0);
+    const std::vector<double> relabelled = discrepancyTargets(targets);
+    for (size_t i = 0; i < c.n; ++i)
+      EXPECT_EQ(relabelled[i], i + 1 >= c.n / 2 ? -1.0 : 1.0) << "n " << c.n << " position " << i + 1;
+    EXPECT_EQ(std::count(relabelled.begin(), relabelled.end(), -1.0), static_cast<long>(c.inverted));
+  }
+}
+
+TEST(EstimateSets, RademacherKeepsAtOrAboveOneHalf) {
+  int32_t inverted = -1;
+  const auto relabelled = rademacherTargets({1, -1, 1, -1}, playback({0.5, 0.49, 0.0, 0.99}), inverted);
+  EXPECT_EQ(relabelled, (std::vector<double>{1, 1, -1, -1}));
+  EXPECT_EQ(inverted, 2);
+}
+
+TEST(EstimateValues, ResamplingEstimates) {
+  const double z = inverseNormal(1 - 0.95);
+  // Values from R 4.2.2 on the formulas: qnorm for z, qbeta(1 - delta, k + 1, m - k) for the
+  // binomial bounds.
+  RowValues v = trainingSetValues(0.125);
+  EXPECT_EQ(v.train, 0.125);
+  EXPECT_EQ(v.corr, 0.0);
+  EXPECT_EQ(v.pi, 0.125);
+
+  v = testSetValues(0.05, 4, 30, kDelta);
+  EXPECT_DOUBLE_EQ(v.corr, 4.0 / 30);
+  EXPECT_NEAR(v.pi, 0.27961516589348212, 1e-6);
+  EXPECT_GE(v.pi, 0.27961516589348212);
+
+  std::vector<double> loo(10, 0.0);
+  loo[1] = loo[4] = loo[7] = 1.0;  // three of ten left-out patterns wrong
+  v = leaveOneOutValues(0.02, loo, z);
+  EXPECT_EQ(v.train, 0.02);
+  EXPECT_NEAR(v.corr, 0.3, 1e-15);
+  EXPECT_NEAR(v.pi, 0.55125554175425928, 1e-14);
+
+  v = bootstrapValues({0.1, 0.0, 0.2, 0.1}, {0.5, 0.25, 0.0, 0.25}, z);
+  EXPECT_NEAR(v.train, 0.1, 1e-15);
+  EXPECT_NEAR(v.corr, 0.25, 1e-15);
+  EXPECT_NEAR(v.pi, 0.39538589420958425, 1e-14);
+}
+
+TEST(EstimateValues, KFoldRoundsTheMeanErrorCountUp) {
+  RowValues v = kFoldValues({0.1, 0.2}, {3, 4}, 10, kDelta);  // 3.5 errors a fold: k = 4
+  EXPECT_NEAR(v.train, 0.15, 1e-15);
+  EXPECT_NEAR(v.corr, 0.35, 1e-15);
+  EXPECT_GE(v.pi, 0.69646278743595791);
+  EXPECT_NEAR(v.pi, 0.69646278743595791, 1e-6);
+  // Two folds of 25 with 7 errors each: CORR = 0.28 and 25 x 0.28 is 7.000000000000001 in
+  // doubles, but the count rounded up is 7, not 8 (qbeta(0.95, 9, 17) = 0.5036).
+  v = kFoldValues({0, 0}, {7, 7}, 25, kDelta);
+  EXPECT_GE(v.pi, 0.46220892170364469);
+  EXPECT_NEAR(v.pi, 0.46220892170364469, 1e-6);
+}
+
+TEST(EstimateValues, CapacityBounds) {
+  // Values from R 4.2.2 on the formulas.
+  RowValues v = vapnikValues(0.1, 1.0, 4.0, 100, kDelta);
+  EXPECT_EQ(v.train, 0.1);
+  EXPECT_NEAR(v.corr, 0.57192579560774415, 1e-14);
+  EXPECT_NEAR(v.pi, 1.1525281687354734, 1e-14);
+
+  v = marginValues(1.0, 0.01, 0.0, 1000, kDelta);
+  EXPECT_EQ(v.train, 0.0);
+  EXPECT_NEAR(v.corr, 0.20268720864892179, 1e-14);
+  EXPECT_NEAR(v.pi, 0.24029816179080798, 1e-14);
+  // V far above 8 e N: the first logarithm is negative and so is the sum.
+  EXPECT_EQ(marginValues(1.0, 1.0, 50.0, 100, kDelta).pi, 1000.0);
+
+  // A machine of no capacity: both radius terms vanish without a 0 x infinity.
+  EXPECT_TRUE(std::isfinite(vapnikValues(0.0, 0.0, 5.0, 100, kDelta).pi));
+  EXPECT_TRUE(std::isfinite(marginValues(0.0, 0.0, 0.0, 100, kDelta).pi));
+  // A capacity far beyond the patterns would make eps negative and the bound win.
+  EXPECT_EQ(vapnikValues(0.0, 1e6, 1e6, 100, kDelta).pi, DBL_MAX);
+}
+
+TEST(EstimateValues, CompressionBound) {
+  // 10 errors, 4 of them among 20 support vectors, 100 patterns: 6 errors among the other 80.
+  RowValues v = compressionValues(10, 4, 20, 100, kDelta);
+  EXPECT_EQ(v.train, 0.1);
+  EXPECT_NEAR(v.corr, -0.025, 1e-15);
+  EXPECT_NEAR(v.train + v.corr, 6.0 / 80, 1e-15);
+  // Root from R 4.2.2 uniroot of 100 choose(100, 20) pbinom(6, 80, eps) = 0.05.
+  EXPECT_GE(v.pi, 0.62232865902799805);
+  EXPECT_NEAR(v.pi, 0.62232865902799805, 1e-6);
+  v = compressionValues(3, 3, 100, 100, kDelta);  // every pattern a support vector
+  EXPECT_EQ(v.corr, 1.0);
+  EXPECT_EQ(v.pi, DBL_MAX);
+}
+
+TEST(EstimateValues, DiscrepancyEstimates) {
+  RowValues v = discrepancyValues(0.1, 0.3, 50, kDelta);
+  EXPECT_NEAR(v.corr, 0.4, 1e-15);
+  EXPECT_NEAR(v.pi, 1.0192455147806856, 1e-14);
+  v = rademacherValues(0.1, {3, 6}, {0.2, 0.1}, 10, kDelta);
+  EXPECT_NEAR(v.corr, 1.0, 1e-15);
+  EXPECT_NEAR(v.pi, 2.2610682680614849, 1e-14);
+}
