@@ -1,6 +1,8 @@
 #include "svm/Estimates.h"
 
 #include "svm/BoundStats.h"
+#include "svm/Random.h"
+#include "svm/Training.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -193,6 +195,253 @@ RowValues rademacherValues(double e, const std::vector<int32_t>& inverted,
   }
   const double corr = s > 0 ? 2.0 / static_cast<double>(s) * sum : 0.0;
   return RowValues{e, corr, e + corr + discrepancyConfidence(n, delta)};
+}
+
+namespace {
+// f(x) of a machine whose places carry the given targets (a relabelled copy differs from
+// the job's own).
+double placeValue(const Kernel& kernel, const Machine& machine, const std::vector<double>& placeTargets,
+                  const JobData& data, int32_t d, const double* x) {
+  double sum = 0;
+  for (size_t k = 0; k < machine.patterns.size(); ++k) {
+    const double a = machine.alpha[k];
+    if (a == 0) continue;
+    sum += a * placeTargets[k] * kernel.value(x, data.pattern(machine.patterns[k], d), d);
+  }
+  return sum + machine.b;
+}
+
+// Errors (margin at or below 0) of a machine on patterns with the targets given.
+int32_t errorCount(const SvmJob& job, const Machine& machine, const std::vector<double>& placeTargets,
+                   const std::vector<int32_t>& patterns, const std::vector<double>& targets) {
+  const int32_t d = job.settings.d;
+  const Kernel& kernel = job.cache.kernel();
+  int32_t errors = 0;
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    const double f = placeValue(kernel, machine, placeTargets, job.data, d, job.data.pattern(patterns[i], d));
+    if (targets[i] * f <= 0) ++errors;
+  }
+  return errors;
+}
+
+double rate(int32_t errors, size_t count) { return count > 0 ? static_cast<double>(errors) / count : 0.0; }
+
+// One repetition: the progress step (a stop is seen after the solver run), the training on
+// the given places and targets, and the error rates on its own places and held-out set.
+struct Repetition {
+  TrainedMachine trained;
+  double trainErr = 0;
+  int32_t testErrors = 0;
+  double testErr = 0;
+  bool stopped = false;
+};
+
+Repetition repeat(SvmJob& job, double c, const Split& split, const std::vector<double>& placeTargets) {
+  Repetition rep;
+  job.progress.step();
+  rep.trained = trainMachine(job, c, split.train, placeTargets);
+  if (rep.trained.result.stopped || job.progress.stopRequested()) {
+    rep.stopped = true;
+    return rep;
+  }
+  const Machine& m = rep.trained.machine;
+  rep.trainErr = rate(errorCount(job, m, placeTargets, split.train, placeTargets), split.train.size());
+  if (!split.heldOut.empty()) {
+    rep.testErrors = errorCount(job, m, placeTargets, split.heldOut, targetsOf(job, split.heldOut));
+    rep.testErr = rate(rep.testErrors, split.heldOut.size());
+  }
+  return rep;
+}
+
+FinalMachine oneMachine(const Machine& machine) {
+  FinalMachine final;
+  final.present = true;
+  final.single = machine;
+  return final;
+}
+}  // namespace
+
+double squaredNorm(const SvmJob& job, const Machine& machine) {
+  const int32_t d = job.settings.d;
+  const Kernel& kernel = job.cache.kernel();
+  std::vector<size_t> support;
+  for (size_t k = 0; k < machine.patterns.size(); ++k)
+    if (machine.alpha[k] != 0) support.push_back(k);
+  double sum = 0;
+  for (size_t a : support) {
+    const int32_t i = machine.patterns[a];
+    const double ci = machine.alpha[a] * job.data.targets[i];
+    for (size_t b : support) {
+      const int32_t j = machine.patterns[b];
+      sum += ci * machine.alpha[b] * job.data.targets[j] *
+             kernel.value(job.data.pattern(i, d), job.data.pattern(j, d), d);
+    }
+  }
+  return sum;
+}
+
+double enclosingBallRadius2(SvmJob& job, bool& stopped) {
+  const int32_t n = job.settings.n, d = job.settings.d;
+  const std::vector<int32_t> patterns = firstPatterns(n);
+  loadCache(job, patterns, std::vector<double>(n, 1.0), kPlainColumns);
+  const Kernel& kernel = job.cache.kernel();
+  std::vector<double> diagonal(n), linear(n);
+  for (int32_t i = 0; i < n; ++i) {
+    diagonal[i] = kernel.value(job.data.pattern(i, d), job.data.pattern(i, d), d);
+    // The solver minimises 1/2 b'Kb + p'b; with p = -K_ii / 2 that is half the negated dual
+    // of the ball, max sum b_i K_ii - b'Kb, so its solution is the ball's.
+    linear[i] = -0.5 * diagonal[i];
+  }
+  std::vector<double> beta(n, 1.0 / n);
+  const std::vector<double> bounds(n, 1e20);
+  const SmoResult result = solve(job, linear, beta, bounds);
+  stopped = result.stopped || job.progress.stopRequested();
+  double r2 = 0;
+  if (!stopped) {
+    double quadratic = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      if (beta[i] == 0) continue;
+      const double* column = job.cache.column(i);
+      double inner = 0;
+      for (int32_t t = 0; t < n; ++t) inner += beta[t] * column[t];
+      quadratic += beta[i] * inner;
+      r2 += beta[i] * diagonal[i];
+    }
+    r2 -= quadratic;
+  }
+  job.cache.reset(kSignedColumns);
+  return r2;
+}
+
+RowEstimate estimateRow(SvmJob& job, double c, TrainedMachine* full, const TrainingFit* fit) {
+  const Settings& s = job.settings;
+  const int32_t n = s.n;
+  const double delta = 1.0 - s.confidence;
+  const double z = inverseNormal(1.0 - s.confidence);
+  const std::vector<double> targets = targetsOf(job, firstPatterns(n));
+  const double e = fit ? fit->errorRate : 0.0;
+  RowEstimate row;
+  auto stop = [&row]() {
+    row.stopped = true;
+    return row;
+  };
+
+  switch (s.estimate) {
+    case kTestSet: {
+      const int32_t m = s.testSize;
+      const Split split = testSetSplit(n, m);
+      Repetition rep = repeat(job, c, split, targetsOf(job, split.train));
+      if (rep.stopped) return stop();
+      row.values = testSetValues(rep.trainErr, rep.testErrors, m, delta);
+      row.machine = oneMachine(rep.trained.machine);
+      return row;
+    }
+    case kLeaveOneOut: {
+      std::vector<double> testErr;
+      for (int32_t r = 0; r < n; ++r) {
+        const Split split = leaveOneOutSplit(n, r);
+        Repetition rep = repeat(job, c, split, targetsOf(job, split.train));
+        if (rep.stopped) return stop();
+        testErr.push_back(rep.testErr);
+      }
+      row.values = leaveOneOutValues(e, testErr, z);
+      break;
+    }
+    case kBootstrap: {
+      std::vector<double> trainErr, testErr;
+      for (int32_t r = 0; r < s.replicates; ++r) {
+        const Split split = bootstrapSplit(n, uniform);
+        Repetition rep = repeat(job, c, split, targetsOf(job, split.train));
+        if (rep.stopped) return stop();
+        trainErr.push_back(rep.trainErr);
+        testErr.push_back(rep.testErr);
+      }
+      row.values = bootstrapValues(trainErr, testErr, z);
+      break;
+    }
+    case kKFold: {
+      const int32_t k = s.folds, m = n / k;
+      const auto blocks = foldBlocks(n, k, s.stratified, job.data.positives, job.data.negatives);
+      std::vector<double> trainErr;
+      std::vector<int32_t> testErrors;
+      std::vector<Machine> folds;
+      std::vector<double> alphaSums(n, 0.0);
+      double biasSum = 0;
+      for (int32_t f = 0; f < k; ++f) {
+        const Split split = foldSplit(blocks, f);
+        Repetition rep = repeat(job, c, split, targetsOf(job, split.train));
+        if (rep.stopped) return stop();
+        trainErr.push_back(rep.trainErr);
+        testErrors.push_back(rep.testErrors);
+        const Machine& machine = rep.trained.machine;
+        if (s.foldType == kFoldAverage) {
+          for (size_t place = 0; place < machine.patterns.size(); ++place)
+            alphaSums[machine.patterns[place]] += machine.alpha[place];
+          biasSum += machine.b;
+        } else {
+          folds.push_back(std::move(rep.trained.machine));
+        }
+      }
+      row.values = kFoldValues(trainErr, testErrors, m, delta);
+      row.machine.present = true;
+      if (s.foldType == kFoldAverage) {
+        row.machine.single.patterns = firstPatterns(n);
+        for (double& a : alphaSums) a /= (k - 1);
+        row.machine.single.alpha = std::move(alphaSums);
+        row.machine.single.b = biasSum / (k - 1);
+      } else {
+        row.machine.folded = true;
+        row.machine.foldType = s.foldType;
+        row.machine.folds = std::move(folds);
+      }
+      return row;
+    }
+    case kVapnikBound:
+    case kMarginBound: {
+      job.progress.step();
+      bool stopped = false;
+      const double r2 = enclosingBallRadius2(job, stopped);
+      if (stopped) return stop();
+      const double w2 = full ? squaredNorm(job, full->machine) : 0.0;
+      row.values = s.estimate == kVapnikBound ? vapnikValues(e, r2, w2, n, delta)
+                                              : marginValues(r2, w2, fit ? fit->hinge : 0.0, n, delta);
+      break;
+    }
+    case kCompressionBound: {
+      const int32_t nSV = full ? full->supportVectors() : 0;
+      const int32_t errors = fit ? fit->errors : 0;
+      const int32_t supportErrors =
+          fit ? static_cast<int32_t>(std::lround(fit->supportErrorRate * nSV)) : 0;
+      row.values = compressionValues(errors, supportErrors, nSV, n, delta);
+      break;
+    }
+    case kMaxDiscrepancy: {
+      const std::vector<double> relabelled = discrepancyTargets(targets);
+      Repetition rep = repeat(job, c, testSetSplit(n, 0), relabelled);
+      if (rep.stopped) return stop();
+      row.values = discrepancyValues(e, rep.trainErr, n, delta);
+      break;
+    }
+    case kRademacher: {
+      std::vector<int32_t> inverted;
+      std::vector<double> trainErr;
+      for (int32_t r = 0; r < s.randomSets; ++r) {
+        int32_t count = 0;
+        const std::vector<double> relabelled = rademacherTargets(targets, uniform, count);
+        Repetition rep = repeat(job, c, testSetSplit(n, 0), relabelled);
+        if (rep.stopped) return stop();
+        inverted.push_back(count);
+        trainErr.push_back(rep.trainErr);
+      }
+      row.values = rademacherValues(e, inverted, trainErr, n, delta);
+      break;
+    }
+    default:
+      row.values = trainingSetValues(e);
+      break;
+  }
+  if (full) row.machine = oneMachine(full->machine);
+  return row;
 }
 
 }  // namespace korsvm

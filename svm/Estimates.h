@@ -2,6 +2,8 @@
 // The ten error estimates of a grid row: the training and held-out sets of their
 // repetitions, and the formulas that turn error rates into the row's TRAIN, CORR and PI
 // (the log's CONF column is PI - CORR). Pattern numbers count from 0.
+#include "svm/Job.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -68,5 +70,32 @@ RowValues discrepancyValues(double e, double relabelledTrainErr, int32_t n, doub
 // inverted[s]: targets inverted in set s; trainErr[s]: the error rate against that set.
 RowValues rademacherValues(double e, const std::vector<int32_t>& inverted,
                            const std::vector<double>& trainErr, int32_t n, double delta);
+
+// --- Running an estimate inside a job ---------------------------------------------------
+
+struct TrainedMachine;
+struct TrainingFit;
+
+// What a grid row's estimate leaves: its values and the machine that becomes the final
+// machine should the row be the best (the test-set machine, the K-fold average or fold
+// machines, otherwise the machine on all patterns).
+struct RowEstimate {
+  RowValues values;
+  FinalMachine machine;
+  bool stopped = false;
+};
+
+// Runs the estimate's repetitions for the row's C under the kernel the row has selected.
+// full and fit are the row's machine on all n patterns and its training-error pass; both
+// are null under the test-set and K-fold estimates, which train no such machine.
+RowEstimate estimateRow(SvmJob& job, double c, TrainedMachine* full, const TrainingFit* fit);
+
+// The squared radius of the smallest ball around the job's first n patterns in the
+// feature space of the current kernel: sum b_i K_ii - sum b_i b_j K_ij at the solution b of
+// the ball's dual. Leaves the cache with signed columns. stopped tells of a stop request.
+double enclosingBallRadius2(SvmJob& job, bool& stopped);
+
+// The squared norm of a machine's weight vector, sum a_i a_j y_i y_j K_ij.
+double squaredNorm(const SvmJob& job, const Machine& machine);
 
 }  // namespace korsvm

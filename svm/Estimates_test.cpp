@@ -1,6 +1,8 @@
 #include "svm/Estimates.h"
 
 #include "svm/BoundStats.h"
+#include "svm/Random.h"
+#include "svm/Training.h"
 
 #include <gtest/gtest.h>
 
@@ -209,4 +211,191 @@ TEST(EstimateValues, DiscrepancyEstimates) {
   v = rademacherValues(0.1, {3, 6}, {0.2, 0.1}, 10, kDelta);
   EXPECT_NEAR(v.corr, 1.0, 1e-15);
   EXPECT_NEAR(v.pi, 2.2610682680614849, 1e-14);
+}
+
+// --- The estimates inside a job: the enclosing ball, the machine's norm, and each
+// estimate's row on small problems whose machines are known by hand.
+
+namespace {
+// A job on given pattern-major points, without the set-up: linear kernel, C = 1000 as given.
+struct SmallJob {
+  SvmLogSink silent;
+  SvmJob job;
+  SmallJob(std::vector<double> points, std::vector<double> targets, int32_t d, int32_t estimate,
+           int32_t kernel = kLinear, double gamma = 1.0) {
+    Settings& s = job.settings;
+    s.n = s.nGiven = static_cast<int32_t>(targets.size());
+    s.d = d;
+    s.kernel = kernel;
+    s.gamma = gamma;
+    s.c = 1000;
+    s.cScaling = 1;
+    s.cacheMB = 8;
+    s.confidence = 0.95;
+    s.estimate = estimate;
+    job.data.train = std::move(points);
+    job.data.targets = std::move(targets);
+    for (int32_t i = 0; i < s.n; ++i) (job.data.targets[i] > 0.5 ? job.data.positives : job.data.negatives).push_back(i);
+    job.log = &silent;
+    selectKernel(job, gamma, 2);
+  }
+  // The row's machine on all patterns, its training pass and the estimate, as a grid row runs them.
+  RowEstimate row(bool wholeSet = true) {
+    const std::vector<int32_t> all = firstPatterns(job.settings.n);
+    full = trainMachine(job, job.settings.c, all, targetsOf(job, all));
+    fit = trainingFit(job, full, targetsOf(job, all));
+    return estimateRow(job, job.settings.c, wholeSet ? &full : nullptr, wholeSet ? &fit : nullptr);
+  }
+  TrainedMachine full;
+  TrainingFit fit;
+};
+
+// Four points on a line, -2 -1 | 1 2: the hard-margin machine is w = 1, b = 0 with the
+// support vectors at -1 and 1; the smallest ball around them has centre 0 and radius 2.
+SmallJob line(int32_t estimate) { return SmallJob({-2, -1, 1, 2}, {-1, -1, 1, 1}, 1, estimate); }
+
+constexpr double kJobDelta = 0.05;
+}  // namespace
+
+TEST(EnclosingBall, MatchesTheSmallestEnclosingBallOfPoints) {
+  struct Case { std::vector<double> points; double radius2; };
+  // A right triangle's ball has the hypotenuse as diameter (radius 2.5); an equilateral
+  // triangle of side 2 has radius 2/sqrt(3); interior points change nothing.
+  const Case cases[] = {
+      {{0, 0, 4, 0, 0, 3, 1, 1}, 6.25},
+      {{0, 0, 2, 0, 1, std::sqrt(3.0), 1, 0.5}, 4.0 / 3.0},
+      {{-2, 0, -1, 0, 1, 0, 2, 0}, 4.0},
+  };
+  for (const Case& c : cases) {
+    SmallJob small(c.points, std::vector<double>(c.points.size() / 2, 1.0), 2, kVapnikBound);
+    bool stopped = true;
+    const double r2 = enclosingBallRadius2(small.job, stopped);
+    EXPECT_FALSE(stopped);
+    EXPECT_NEAR(r2, c.radius2, 1e-3 * c.radius2);
+    EXPECT_EQ(small.job.cache.kind(), kSignedColumns);
+  }
+}
+
+TEST(EnclosingBall, GaussianKernelBallOfTwoPoints) {
+  // Two images at squared feature distance 2 - 2K: the ball's radius is half of it, so
+  // R2 = (1 - K) / 2 with K = exp(-g |a - b|^2), g = gamma / d.
+  SmallJob small({0, 0, 1, 1}, {1, 1}, 2, kMarginBound, kGaussian, 0.8);
+  bool stopped = true;
+  const double r2 = enclosingBallRadius2(small.job, stopped);
+  EXPECT_NEAR(r2, (1 - std::exp(-0.4 * 2)) / 2, 1e-4);
+}
+
+TEST(EstimateRows, NormOfTheHardMarginMachine) {
+  SmallJob small = line(kTrainingSet);
+  const RowEstimate row = small.row();
+  EXPECT_NEAR(squaredNorm(small.job, small.full.machine), 1.0, 2e-3);
+  EXPECT_EQ(row.values.train, 0.0);
+  EXPECT_EQ(row.values.corr, 0.0);
+  EXPECT_EQ(row.values.pi, 0.0);
+  EXPECT_EQ(small.full.supportVectors(), 2);
+}
+
+TEST(EstimateRows, CapacityBoundsUseTheBallAndTheNorm) {
+  // Values from R 4.2.2 on the formulas with R2 = 4, W2 = 1, e = 0, H = 0, N = 4.
+  SmallJob vapnik = line(kVapnikBound);
+  RowEstimate row = vapnik.row();
+  const RowValues expected = vapnikValues(0.0, 4.0, 1.0, 4, kJobDelta);
+  EXPECT_NEAR(row.values.corr, expected.corr, 2e-3 * expected.corr);
+  EXPECT_NEAR(row.values.pi, expected.pi, 2e-3 * expected.pi);
+  EXPECT_EQ(row.machine.single.alpha, vapnik.full.machine.alpha);  // the machine on all patterns
+
+  SmallJob margin = line(kMarginBound);
+  row = margin.row();
+  EXPECT_NEAR(margin.fit.hinge, 0.0, 5e-3);
+  const RowValues marginExpected = marginValues(4.0, 1.0, margin.fit.hinge, 4, kJobDelta);
+  EXPECT_NEAR(row.values.pi, marginExpected.pi, 1e-2 * std::fabs(marginExpected.pi));
+}
+
+TEST(EstimateRows, CompressionBoundCountsTheSupportVectors) {
+  SmallJob small = line(kCompressionBound);
+  const RowEstimate row = small.row();
+  // No errors, two support vectors of four: the compression tail with k = 0, m = 2.
+  EXPECT_EQ(row.values.train, 0.0);
+  EXPECT_EQ(row.values.pi, invertTail(0, 4, kJobDelta, 2, true));
+}
+
+TEST(EstimateRows, TestSetHoldsOutTheLastPatterns) {
+  // Six separable training patterns, then four held out: 1.5 labelled negative is wrong,
+  // the others right. The machine is trained on the first six only.
+  SmallJob small({-3, -2, -1, 1, 2, 3, -1.5, 1.5, 2.5, -2.5}, {-1, -1, -1, 1, 1, 1, -1, -1, 1, -1}, 1,
+                 kTestSet);
+  small.job.settings.testSize = 4;
+  const RowEstimate row = small.row(false);
+  EXPECT_EQ(row.values.train, 0.0);
+  EXPECT_DOUBLE_EQ(row.values.corr, 0.25);
+  // qbeta(0.95, 2, 3) from R 4.2.2: the one-sided upper limit of 1 error in 4.
+  EXPECT_GE(row.values.pi, 0.751395374269818);
+  EXPECT_NEAR(row.values.pi, 0.751395374269818, 1e-6);
+  EXPECT_EQ(row.machine.single.patterns, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(EstimateRows, LeaveOneOutOnASeparableLine) {
+  // Holding out any one of ten well separated points leaves a machine that still gets it
+  // right: CORR and its confidence term are 0.
+  SmallJob small({-5, -4, -3, -2, -1, 1, 2, 3, 4, 5}, {-1, -1, -1, -1, -1, 1, 1, 1, 1, 1}, 1, kLeaveOneOut);
+  const RowEstimate row = small.row();
+  EXPECT_EQ(row.values.corr, 0.0);
+  EXPECT_EQ(row.values.pi, 0.0);
+}
+
+TEST(EstimateRows, KFoldAverageMachineIsTheFoldSumOverKMinusOne) {
+  // Two folds on a separable line: each fold machine is trained on the other block; the
+  // average machine's value is the sum of the two fold machines' values divided by K - 1 = 1.
+  SmallJob small({-4, -2, 1, 3, -3, -1, 2, 4}, {-1, -1, 1, 1, -1, -1, 1, 1}, 1, kKFold);
+  small.job.settings.folds = 2;
+  small.job.settings.foldType = kFoldAverage;
+  const RowEstimate average = small.row(false);
+  EXPECT_EQ(average.values.corr, 0.0);
+  ASSERT_EQ(average.machine.single.alpha.size(), 8u);
+
+  small.job.settings.foldType = kFoldVoting;
+  const RowEstimate voting = small.row(false);
+  ASSERT_TRUE(voting.machine.folded);
+  ASSERT_EQ(voting.machine.folds.size(), 2u);
+  EXPECT_EQ(voting.machine.folds[0].patterns, (std::vector<int32_t>{4, 5, 6, 7}));
+  EXPECT_EQ(voting.machine.folds[1].patterns, (std::vector<int32_t>{0, 1, 2, 3}));
+  const Kernel& kernel = small.job.cache.kernel();
+  for (double x : {-2.5, 0.3, 1.7}) {
+    const double sum = machineValue(kernel, voting.machine.folds[0], small.job.data, 1, &x) +
+                       machineValue(kernel, voting.machine.folds[1], small.job.data, 1, &x);
+    EXPECT_NEAR(machineValue(kernel, average.machine.single, small.job.data, 1, &x), sum, 1e-9) << x;
+  }
+}
+
+TEST(EstimateRows, DiscrepancyEstimatesMeasureAgainstTheRelabelledTargets) {
+  // Ten points: the maximal discrepancy inverts positions 5..10, i.e. x = -1 and all
+  // positives become negatives; a machine that learns that set well has few errors on it,
+  // so CORR = 1 - 2 trainErr is near 1.
+  const std::vector<double> x{-5, -4, -3, -2, -1, 1, 2, 3, 4, 5};
+  const std::vector<double> y{-1, -1, -1, -1, -1, 1, 1, 1, 1, 1};
+  SmallJob discrepancy(x, y, 1, kMaxDiscrepancy);
+  const RowEstimate row = discrepancy.row();
+  const double trainErr = (1 - row.values.corr) / 2;
+  EXPECT_NEAR(trainErr * 10, std::round(trainErr * 10), 1e-12);  // a whole number of errors
+  EXPECT_LE(trainErr, 0.4);
+  EXPECT_NEAR(row.values.pi, row.values.corr + 3 * std::sqrt(-std::log(kJobDelta) / 20), 1e-12);
+
+  SmallJob rademacher(x, y, 1, kRademacher);
+  rademacher.job.settings.randomSets = 5;
+  seedRandom(7);
+  const RowEstimate rrow = rademacher.row();
+  EXPECT_GT(rrow.values.corr, 0.0);
+  EXPECT_LE(rrow.values.corr, 2.0);
+}
+
+TEST(EstimateRows, BootstrapIsRepeatableUnderTheFixedSeed) {
+  SmallJob small({-5, -4, -3, -2, -1, 1, 2, 3, 4, 5}, {-1, -1, -1, -1, -1, 1, 1, 1, 1, 1}, 1, kBootstrap);
+  small.job.settings.replicates = 6;
+  seedRandomFixed();
+  const RowEstimate first = small.row();
+  seedRandomFixed();
+  const RowEstimate second = small.row();
+  EXPECT_EQ(first.values.train, second.values.train);
+  EXPECT_EQ(first.values.corr, second.values.corr);
+  EXPECT_EQ(first.values.pi, second.values.pi);
 }

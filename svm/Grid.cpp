@@ -1,5 +1,11 @@
 #include "svm/Grid.h"
 
+#include "svm/Driver.h"
+#include "svm/Estimates.h"
+#include "svm/ModelFile.h"
+#include "svm/Random.h"
+#include "svm/Training.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -56,6 +62,63 @@ bool isNewBest(bool firstRow, double pi, double corr, double bestPi, double best
   if (std::isnan(bestPi)) bestPi = DBL_MAX;
   if (pi < bestPi) return true;
   return pi == bestPi && corr < bestCorr;
+}
+
+GridAxes gridAxes(const Settings& s) {
+  const bool linear = s.gridSpacing == 1;
+  GridAxes axes;
+  axes.c = s.searchC ? ascendingGrid(s.cMin, s.cMax, s.cSteps, linear) : std::vector<double>{s.c};
+  axes.gamma = s.searchGamma ? descendingGrid(s.gammaMin, s.gammaMax, s.gammaSteps, linear)
+                             : std::vector<double>{s.gamma};
+  axes.degree = s.searchDegree ? degreeGrid(s.degreeMin, s.degreeMax, s.degreeSteps)
+                               : std::vector<int32_t>{s.degree};
+  return axes;
+}
+
+void runModelSelection(SvmJob& job) {
+  const Settings& s = job.settings;
+  const GridAxes axes = gridAxes(s);
+  const int32_t rows = axes.rowCount();
+  job.best = BestRow{};
+  job.best.rowCount = rows;
+  const bool wholeSetMachine = s.estimate != kTestSet && s.estimate != kKFold;
+  for (int32_t r = 1; r <= rows; ++r) {
+    if (job.progress.step()) return;
+    const GridPoint point = axes.point(r);
+    selectKernel(job, point.gamma, point.degree);
+
+    TrainedMachine full;
+    TrainingFit fit;
+    if (wholeSetMachine) {
+      const std::vector<int32_t> patterns = firstPatterns(s.n);
+      full = trainMachine(job, point.c, patterns, targetsOf(job, patterns));
+      if (full.result.stopped || job.progress.stopRequested()) return;
+      fit = trainingFit(job, full, targetsOf(job, patterns));
+      if (fit.stopped) return;
+    }
+    // Every row draws the same bootstrap samples.
+    if (s.estimate == kBootstrap || s.estimate == kMaxDiscrepancy) seedRandomFixed();
+
+    RowEstimate row = estimateRow(job, point.c, wholeSetMachine ? &full : nullptr,
+                                  wholeSetMachine ? &fit : nullptr);
+    if (row.stopped) return;
+    const RowValues& v = row.values;
+    job.log->tableRow(r, rows, s.searchC, s.searchGamma, s.searchDegree, point.c, point.gamma, point.degree,
+                      v.train, v.corr, v.conf(), v.pi);
+
+    if (!isNewBest(!job.best.found, v.pi, v.corr, job.best.pi, job.best.corr)) continue;
+    job.best = BestRow{true, rows, point.c, point.gamma, point.degree, v.train, v.corr, v.pi};
+    job.final = std::move(row.machine);
+    job.final.present = true;
+    job.final.c = point.c;
+    job.final.gamma = point.gamma;
+    job.final.degree = point.degree;
+    const bool written = job.final.folded ? writeFoldModelsFile(job) : writeModelFile(job);
+    if (!written) {
+      job.log->fatal("*** ERROR *** cannot write the SVM model file");
+      throw JobFailure{korsvm_status::kModelFileNotWritten};
+    }
+  }
 }
 
 }  // namespace korsvm

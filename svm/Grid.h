@@ -37,4 +37,13 @@ struct GridAxes {
 // counts as the largest value, so such a row never beats one with an ordinary PI.
 bool isNewBest(bool firstRow, double pi, double corr, double bestPi, double bestCorr);
 
+struct Settings;
+// The axes of a job: the searched ones from the set-up's ranges and step counts (linear
+// spacing for code 1), the others the given C, gamma and degree.
+GridAxes gridAxes(const Settings& settings);
+
+// runModelSelection (declared with the driver) lives in Grid.cpp: every row in order, the
+// row's machine and estimate, its table row, and on a new best row the final machine and
+// a rewritten model file.
+
 }  // namespace korsvm

@@ -1,6 +1,10 @@
 #include "svm/SvmLog.h"
 
+#include "svm/Job.h"
+#include "svm/LogSink.h"
+
 #include <chrono>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -333,6 +337,86 @@ void logFatal(std::string_view message, std::string_view path) {
   const std::string rule = " " + std::string(56, '-');
   appendRaw(path, {std::string(), rule, " Process terminated because of fatal error...",
                    " " + std::string(trimRight(message)), rule});
+}
+
+namespace {
+// The log of one job: each line the engine reports goes to the file at once.
+class SvmLogFile final : public SvmLogSink {
+ public:
+  explicit SvmLogFile(std::string path) : path_(std::move(path)) {}
+
+  void jobStart() override { logJobStart(path_); }
+
+  void settingsLine(SettingsLine line, const Settings& s) override {
+    using namespace logline;
+    switch (line) {
+      case SettingsLine::Patterns: append(patterns(s.n)); break;
+      case SettingsLine::Features: append(features(s.d)); break;
+      case SettingsLine::Validation: append(validation(s.nVal)); break;
+      case SettingsLine::Normalisation: append(normalisation(s.normalisation, s.normK, s.normBits)); break;
+      case SettingsLine::Kernel: {
+        const bool searched = (s.kernel == kGaussian && s.searchGamma) || (s.kernel == kPolynomial && s.searchDegree);
+        append(kernel(s.kernel, s.gamma, s.degree, searched));
+        break;
+      }
+      case SettingsLine::C: append(cValue(s.c)); break;
+      case SettingsLine::Bound: append(bound(s.cScaling)); break;
+      case SettingsLine::Ratio: append(ratio(s.ratio)); break;
+      case SettingsLine::Algorithm: append(algorithm(s.solver)); break;
+      case SettingsLine::Cache: append(cache(s.cacheMB)); break;
+      case SettingsLine::Estimate:
+        append(estimate(s.estimate, s.testSize, s.replicates, s.folds, s.foldType, s.randomSets));
+        break;
+      case SettingsLine::Stratified: append(stratified()); break;
+      case SettingsLine::Shuffle: append(shuffle()); break;
+      case SettingsLine::Selection: append(selection()); break;
+      case SettingsLine::RangeC: append(rangeC(s.cMin, s.cMax, s.cSteps)); break;
+      case SettingsLine::RangeGamma: append(rangeGamma(s.gammaMin, s.gammaMax, s.gammaSteps)); break;
+      case SettingsLine::RangeDegree: append(rangeDegree(s.degreeMin, s.degreeMax, s.degreeSteps)); break;
+      case SettingsLine::WarningHead:
+        append(singleStarLine());
+        append(dashLine());
+        break;
+      case SettingsLine::WarningPatterns: append(warningPatterns(s.n)); break;
+      case SettingsLine::WarningLowC: append(warningLowC()); break;
+      case SettingsLine::TableHead:
+        appendRaw(path_, {bufferedLine(singleStarLine()), bufferedLine(starLine()),
+                          bufferedLine(tableHeader(s.searchC, s.searchGamma, s.searchDegree)),
+                          bufferedLine(starLine())});
+        break;
+    }
+  }
+
+  void appendLine(std::string_view text) override { logAppendLine(text, path_); }
+
+  void iterationLine(int32_t iteration, int32_t supportVectors, double sumYAlpha, double largestAlpha,
+                     int32_t i, int32_t j, double gap) override {
+    append(logline::iteration(iteration, supportVectors, sumYAlpha, largestAlpha, i, j, gap));
+  }
+
+  void tableRow(int32_t row, int32_t rowCount, bool searchC, bool searchGamma, bool searchDegree, double c,
+                double gamma, int32_t degree, double train, double corr, double conf, double pi) override {
+    logTableRow(path_, row, rowCount, searchC, searchGamma, searchDegree, c, gamma, degree, train, corr,
+                conf, pi);
+  }
+
+  void confusionMatrix(int32_t n, const double* outputs, const double* targets,
+                       std::string_view title) override {
+    logConfusionMatrix(path_, n, outputs, targets, title);
+  }
+
+  void fatal(std::string_view message) override { logFatal(message, path_); }
+
+  void jobEnd(double processorSeconds) override { logJobEnd(path_, processorSeconds); }
+
+ private:
+  void append(const std::string& text) { logAppendLine(text, path_); }
+  std::string path_;
+};
+}  // namespace
+
+std::unique_ptr<SvmLogSink> openSvmLog(const std::string& path) {
+  return std::make_unique<SvmLogFile>(path);
 }
 
 }  // namespace korsvm
