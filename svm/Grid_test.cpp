@@ -306,13 +306,39 @@ std::vector<std::string> logLines(const std::string& path) {
 double lastNumber(const std::string& row) { return std::stod(row.substr(row.find_last_of(' ') + 1)); }
 }  // namespace
 
+namespace {
+// The coefficient lines of a one-machine Gaussian model file: the pattern numbers.
+std::vector<int32_t> supportVectorNumbers(const std::string& modelPath) {
+  std::istringstream in(readAll(modelPath));
+  std::string kind, count, gamma, bias;
+  int32_t nSV = 0;
+  in >> kind >> count >> gamma >> bias >> nSV;
+  std::vector<int32_t> numbers;
+  for (int32_t k = 0; k < nSV; ++k) {
+    int32_t i = 0;
+    double coefficient = 0;
+    in >> i >> coefficient;
+    numbers.push_back(i);
+  }
+  return numbers;
+}
+}  // namespace
+
 TEST(ModelSelection, EveryEstimateSearchesTheGridAndLogsTableBestRowAndConfusionMatrix) {
   const fs::path dir = scratchFolder("estimates");
-  for (int32_t estimate = 0; estimate <= 9; ++estimate) {
+  struct Case { int32_t estimate, foldType; bool stratified; };
+  std::vector<Case> cases;
+  for (int32_t estimate = 0; estimate <= 9; ++estimate) cases.push_back({estimate, 0, false});
+  cases.push_back({kKFold, kFoldRandom, true});
+  cases.push_back({kKFold, kFoldVoting, false});
+  for (const Case& c : cases) {
     GridJob job(dir);
-    job.lo[11] = estimate;
+    job.lo[11] = c.estimate;
+    job.lo[15] = c.foldType;
+    job.io[3] = c.stratified ? -1 : 0;
     job.run();
-    ASSERT_EQ(job.status, 0) << estimate;
+    const std::string what = "estimate " + std::to_string(c.estimate) + " type " + std::to_string(c.foldType);
+    ASSERT_EQ(job.status, 0) << what;
     const std::vector<std::string> lines = logLines(job.logPath);
     std::vector<size_t> rows;
     size_t best = 0, train = 0, end = 0;
@@ -323,8 +349,8 @@ TEST(ModelSelection, EveryEstimateSearchesTheGridAndLogsTableBestRowAndConfusion
       if (lines[i].rfind(" * JOB END: ", 0) == 0) end = i;
       EXPECT_LE(lines[i].size(), 80u) << lines[i];
     }
-    ASSERT_EQ(rows.size(), 7u) << "estimate " << estimate;  // six rows and the best row
-    ASSERT_GT(best, 0u) << estimate;
+    ASSERT_EQ(rows.size(), 7u) << what;  // six rows and the best row
+    ASSERT_GT(best, 0u) << what;
     EXPECT_EQ(rows[6], best + 1);
     EXPECT_EQ(lines[best - 2], " *       C       gamma       TRAIN      CORR       CONF         PI");
     EXPECT_EQ(lines[best - 3], " " + std::string(79, '*'));
@@ -335,15 +361,64 @@ TEST(ModelSelection, EveryEstimateSearchesTheGridAndLogsTableBestRowAndConfusion
     for (size_t r = 0; r < 6; ++r) {
       repeated = repeated || lines[rows[r]] == bestRow;
       if (bestRow.find('*', 3) == std::string::npos && lines[rows[r]].find('*', 3) == std::string::npos) {
-        EXPECT_GE(lastNumber(lines[rows[r]]), lastNumber(bestRow)) << "estimate " << estimate;
+        EXPECT_GE(lastNumber(lines[rows[r]]), lastNumber(bestRow)) << what;
       }
     }
     EXPECT_TRUE(repeated) << bestRow;
     EXPECT_GT(train, best);
     EXPECT_GT(end, train);
-    EXPECT_TRUE(fs::exists(job.modelPath)) << estimate;
-    for (double o : job.out) EXPECT_NE(o, -777.0) << estimate;
+    EXPECT_TRUE(fs::exists(job.modelPath)) << what;
+    for (double o : job.out) EXPECT_NE(o, -777.0) << what;
+    if (c.foldType == kFoldVoting) {
+      for (double o : job.out) EXPECT_TRUE(o == 1.0 || o == -1.0 || std::fabs(o) < 1.0) << o;
+    }
+    if (c.estimate == kTestSet) {
+      // The machine of the test-set estimate was trained on the first 40 - 10 patterns.
+      const std::vector<int32_t> numbers = supportVectorNumbers(job.modelPath);
+      EXPECT_FALSE(numbers.empty());
+      for (int32_t i : numbers) EXPECT_LE(i, 30);
+    }
   }
+  fs::remove_all(dir);
+}
+
+namespace {
+std::string gStopLog;
+std::string gModelAtStop;
+std::string gModelPath;
+// Asks to stop at the first call after the log shows two table rows: the start of row 3.
+void stopAtThirdRow(int32_t* counter) {
+  const std::string text = readAll(gStopLog);
+  size_t rows = 0;
+  for (size_t at = text.find("\r\n ** "); at != std::string::npos; at = text.find("\r\n ** ", at + 1)) ++rows;
+  if (rows >= 2 && *counter != -1) {
+    gModelAtStop = readAll(gModelPath);
+    *counter = -1;
+  }
+}
+}  // namespace
+
+TEST(ModelSelection, StopDuringTheGridKeepsTheBestRowSoFar) {
+  const fs::path dir = scratchFolder("stop");
+  GridJob job(dir);
+  job.lo[11] = kLeaveOneOut;
+  gStopLog = job.logPath;
+  gModelPath = job.modelPath;
+  gModelAtStop.clear();
+  const char* names[2] = {job.logPath.c_str(), job.modelPath.c_str()};
+  const int32_t count = 2, b8 = 8, b25 = 25;
+  int32_t status = 0;
+  doCSVM(&status, names, &count, job.io.data(), &b8, job.lo.data(), &b25, job.dbl.data(), &b8, job.x.data(),
+         job.y.data(), job.out.data(), nullptr, nullptr, nullptr, stopAtThirdRow);
+  EXPECT_EQ(status, 0);
+  const std::string text = readAll(job.logPath);
+  EXPECT_EQ(text.find(" * BEST:"), std::string::npos);
+  EXPECT_EQ(text.find("Confusion Matrix"), std::string::npos);
+  EXPECT_NE(text.find(" *** BUILD TERMINATED BY USER ***\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" * JOB END: "), std::string::npos);
+  ASSERT_FALSE(gModelAtStop.empty());
+  EXPECT_EQ(readAll(job.modelPath), gModelAtStop);  // as the best of rows 1 and 2 left it
+  for (double o : job.out) EXPECT_EQ(o, -777.0);
   fs::remove_all(dir);
 }
 
