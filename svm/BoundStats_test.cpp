@@ -14,7 +14,8 @@ void expectRelNear(double actual, double expected, double rel, const char* what)
 }  // namespace
 
 TEST(InverseNormal, MatchesReferenceQuantilesInAllThreeRegions) {
-  // Values from R 4.2.2 qnorm(p), printed with 17 digits.
+  // Values from R 4.2.2 qnorm(p), printed with 17 digits; they agree with mpmath 1.3
+  // (40 digits, root of ncdf(z) = p) to 3e-16 relative.
   struct Case { double p, z; };
   const Case cases[] = {
       {1e-300, -37.047096299361201},   {1e-20, -9.2623400897984052},
