@@ -1,6 +1,7 @@
 #include "shell/Stubs.h"
 
 #include "platform/MsgBox.h"
+#include "platform/Twips.h"
 #include "shell/AppState.h"
 #include "shell/FormRegistry.h"
 #include "shell/frmMain.h"
@@ -79,6 +80,7 @@ frmWhat::frmWhat(QWidget* parent) : QWidget(parent) {
     appState().LauncherChoice = QStringLiteral("exit");
     CheckUp();
   });
+  resize(twipsToPixelsX(6000), twipsToPixelsY(3600));
   registerForm(QStringLiteral("frmWhat"), this);
 }
 

@@ -283,3 +283,31 @@ TEST_F(MainWindowTest, HandoverModelGoesToTheUserFolderWhenTheProgramFolderTakes
   EXPECT_TRUE(path.endsWith("/Korvalen/handover.kwf")) << path.toStdString();
   EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).exists());
 }
+
+TEST_F(MainWindowTest, SettingItemsKeepTickAndSettingEqualAndStoreAtOnce) {
+  frmMain* main = load();
+  struct Case { const char* item; const char* key; bool ProgramSettings::*member; };
+  for (const Case& c : {Case{"mnuExtrapolate", "StopExtrapolation", &ProgramSettings::StopExtrapolation},
+                        {"mnuExtrapolationWarnings", "ExtrapolationWarnings", &ProgramSettings::ExtrapolationWarnings},
+                        {"mnuPlotExcluded", "PlotExcluded", &ProgramSettings::PlotExcluded},
+                        {"mnuKorTips", "Kortips", &ProgramSettings::Kortips}}) {
+    QAction* item = main->menuItem(c.item);
+    ASSERT_TRUE(item->isChecked()) << c.item;  // every default is True
+    item->trigger();
+    EXPECT_FALSE(programSettings().*c.member) << c.item;
+    EXPECT_FALSE(item->isChecked()) << c.item;
+    EXPECT_EQ(GetSetting("Settings", c.key, "unset"), "False") << c.item;
+    item->trigger();
+    EXPECT_TRUE(programSettings().*c.member) << c.item;
+    EXPECT_EQ(GetSetting("Settings", c.key, "unset"), "True") << c.item;
+  }
+}
+
+TEST_F(MainWindowTest, HelpOpensTheHtmlHelpOfTheProgramFolder) {
+  frmMain* main = load();
+  QStringList opened;
+  setShellOpener([&](const QString&, const QString& target) { opened << target; });
+  main->menuItem("mnuHelpContents")->trigger();
+  setShellOpener(nullptr);
+  EXPECT_EQ(opened, QStringList{folder.folder() + "/help/index.html"});
+}
