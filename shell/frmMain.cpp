@@ -161,8 +161,11 @@ void frmMain::InitialProg() {
 void frmMain::showChildForm(QWidget* form) {
   auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
   if (!sub) {
+    // A window that chose its size keeps it inside its child frame.
+    const QSize chosen = form->testAttribute(Qt::WA_Resized) ? form->size() : QSize();
     sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (chosen.isValid()) sub->resize(chosen + (sub->sizeHint() - form->sizeHint()));
   }
   sub->show();
   form->show();
