@@ -17,6 +17,7 @@ struct ProgramSettings {
   bool StopExtrapolation = true;
   bool PlotExcluded = true;
   bool ExtrapolationWarnings = true;
+  int16_t ReleaseCheck = 1;  // read by the start-up release check, not with the others
 };
 
 ProgramSettings& programSettings();
