@@ -29,6 +29,9 @@ struct Ranked {
 Ranked rankUsable(const int32_t* member, const double* column, const double* targets,
                   const double* probabilities, int32_t n, double trueCode, double falseCode) {
   std::vector<double> value, target, probability;
+  value.reserve(static_cast<size_t>(n));
+  target.reserve(static_cast<size_t>(n));
+  if (probabilities) probability.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     if (member[i] != 1 || (targets[i] != trueCode && targets[i] != falseCode)) continue;
     value.push_back(column[i]);
