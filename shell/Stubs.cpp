@@ -51,8 +51,6 @@ void AskSaveCurrentWork() {
 
 void SaveModelAs() {}
 
-void ReleaseCheckAtStartup() {}
-
 frmWhat::frmWhat(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmWhat"));
   setWindowTitle(QStringLiteral("What do you want to do?"));

@@ -49,9 +49,6 @@ void AskSaveCurrentWork();
 // Save Model As; no weights-file writer yet.
 void SaveModelAs();
 
-// --- Release check at start-up ---
-void ReleaseCheckAtStartup();
-
 // --- The launcher ---
 // The least of the launcher: its frame, its texts and Exit. Choices that need the data
 // and model windows return to the launcher.

@@ -8,6 +8,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/ProgramRandom.h"
 #include "shell/ProgramSettings.h"
+#include "shell/ReleaseCheck.h"
 #include "shell/ShellServices.h"
 #include "shell/Stubs.h"
 #include "shell/frmAbout.h"
