@@ -1,14 +1,14 @@
 #include "shell/ReleaseCheck.h"
 
-#include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "shell/ProgramSettings.h"
+#include "shell/ShellServices.h"
+#include "shell/WebAddresses.h"
+#include "shell/frmMain.h"
 #include "shell/frmUpdate.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QStringList>
-#include <cstdio>
 
 #ifndef KOR_VERSION_MAJOR
 #define KOR_VERSION_MAJOR 1
@@ -20,30 +20,11 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kLastCheckKey = QStringLiteral("LastReleaseCheckDate");
-// The maker's address fixed by the build; the key "MakerWebAddress" replaces it.
-const char* const kBuiltInMakerAddress = "https://korvalen.example.org/";
 // Longer replies are no version text.
 constexpr int kVersionReplyLimit = 10;
 
 int timeLimitMs = 15000;
 bool showNotes = false;
-
-ReleaseNotesOpener& notesOpener() {
-  static ReleaseNotesOpener opener;
-  return opener;
-}
-
-void openReleaseNotes(const QUrl& url) {
-  if (notesOpener()) {
-    notesOpener()(url);
-    return;
-  }
-  if (isUnattended()) {
-    std::fprintf(stderr, "Korvalen: would open %s\n", qPrintable(url.toString()));
-    return;
-  }
-  QDesktopServices::openUrl(url);
-}
 
 }  // namespace
 
@@ -80,8 +61,7 @@ QString versionInReply(const QString& reply) {
 }
 
 QString makerAddressForReleases() {
-  QString address = GetSetting(kSettings, QStringLiteral("MakerWebAddress"), QString()).trimmed();
-  if (address.isEmpty()) address = QString::fromLatin1(kBuiltInMakerAddress);
+  QString address = makerWebAddress();
   if (!address.endsWith(QLatin1Char('/'))) address += QLatin1Char('/');
   return address;
 }
@@ -129,19 +109,13 @@ void ReleaseCheckAtStartup() {
 void checkForVersionUpdate() {
   showNotes = false;
   {
-    frmUpdate checker(QApplication::activeWindow());
+    frmUpdate checker(MainForm() ? static_cast<QWidget*>(MainForm()) : QApplication::activeWindow());
     checker.exec();
   }
-  if (showNotes) openReleaseNotes(releaseNotesUrl());
+  if (showNotes) ShellOpenUrl(MainForm(), releaseNotesUrl().toString());
 }
 
 bool& ShowReleaseNotes() { return showNotes; }
 
 int releaseCheckTimeLimit() { return timeLimitMs; }
 void setReleaseCheckTimeLimit(int milliseconds) { timeLimitMs = std::max(1, milliseconds); }
-
-ReleaseNotesOpener setReleaseNotesOpener(ReleaseNotesOpener opener) {
-  ReleaseNotesOpener previous = std::move(notesOpener());
-  notesOpener() = std::move(opener);
-  return previous;
-}

@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 // Schedules of the setting "ReleaseCheck".
 enum ReleaseCheckMode : int16_t { CheckEverytime = 0, CheckDaily = 1, CheckWeekly = 2, CheckMonthly = 3, CheckNever = 4 };
@@ -45,7 +44,8 @@ bool IsReleaseCheckDue(int16_t mode, int32_t* daysSince = nullptr);
 // when the schedule says so.
 void ReleaseCheckAtStartup();
 
-// Shows the version checker modally, then opens the release notes when it asked for them.
+// Shows the version checker modally over the main window, then opens the release notes
+// through the shell when it asked for them.
 void checkForVersionUpdate();
 
 // Set by the version checker when the release notes are to be opened after it closes.
@@ -54,8 +54,3 @@ bool& ShowReleaseNotes();
 // The longest the download may take, in milliseconds (tests shorten it).
 int releaseCheckTimeLimit();
 void setReleaseCheckTimeLimit(int milliseconds);
-
-// Who opens the release notes (tests record instead of starting a browser). Returns the
-// previous opener; an empty one restores the desktop's.
-using ReleaseNotesOpener = std::function<void(const QUrl&)>;
-ReleaseNotesOpener setReleaseNotesOpener(ReleaseNotesOpener opener);
