@@ -64,8 +64,15 @@ MeanResult meanOf(const double* column, int64_t n, double missing) {
 // Copies the column into workValues, ranks it and gathers it in order into workSorted.
 void sortColumn(const double* column, int32_t n, double* workValues, double* workSorted, int32_t* workRanks) {
   if (n <= 0) return;
-  std::memcpy(workValues, column, static_cast<size_t>(n) * sizeof(double));
-  korlog::rankValues(workValues, workRanks, n);
+  const auto overlaps = [&](const double* work) { return work < column + n && column < work + n; };
+  if (overlaps(workValues) || overlaps(workSorted)) {
+    std::memmove(workValues, column, static_cast<size_t>(n) * sizeof(double));
+    korlog::rankValues(workValues, workRanks, n);
+  } else {
+    // The two double work arrays serve the ranking as key storage before they are filled.
+    korlog::rankValues(column, workRanks, n, workValues, workSorted);
+    std::memcpy(workValues, column, static_cast<size_t>(n) * sizeof(double));
+  }
   for (int32_t i = 0; i < n; ++i) workSorted[i] = workValues[workRanks[i] - 1];
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -191,4 +194,50 @@ TEST(ColumnStats, TextFrequencyTableIgnoresTrailingBlanksAndAddsToCounts) {
   std::vector<char> distinct(limit * kTextEntryBytes);
   std::vector<int32_t> counts(2 * limit, 0);
   EXPECT_EQ(DistinctTextCount(limit, 2, texts, &rows, distinct.data(), counts.data(), firstColumn, &ignored), -1);
+}
+
+TEST(ColumnStats, LongColumnsMatchADirectCount) {
+  // Long enough for the ranking's linear-time path; the reference sorts the present values
+  // and counts runs directly.
+  const int32_t n = 5000, fields = 2, ignored = 0;
+  std::mt19937 engine(5);
+  std::uniform_int_distribution<int> pick(-60, 60);
+  std::vector<double> patterns(static_cast<size_t>(n) * fields);
+  for (double& v : patterns) {
+    const int k = pick(engine);
+    v = k > 55 ? -2.0 : k / 60.0;
+  }
+  std::vector<double> work(n), sorted(n), modes(fields), medians(fields);
+  std::vector<int32_t> ranks(n), counts(fields), frequencies(fields);
+  FvarDistinct(work.data(), sorted.data(), ranks.data(), patterns.data(), &n, &fields, &kMissing, counts.data(),
+               modes.data(), frequencies.data(), medians.data());
+  for (int f = 0; f < fields; ++f) {
+    std::vector<double> present;
+    std::map<double, int> runs;
+    for (int p = 0; p < n; ++p) {
+      const double v = patterns[static_cast<size_t>(f) * n + p];
+      if (v == -2.0) continue;
+      present.push_back(v);
+      ++runs[v];
+    }
+    std::sort(present.begin(), present.end());
+    auto mode = runs.begin();
+    for (auto it = runs.begin(); it != runs.end(); ++it)
+      if (it->second > mode->second) mode = it;
+    EXPECT_EQ(counts[f], static_cast<int32_t>(runs.size())) << f;
+    EXPECT_EQ(modes[f], mode->first) << f;
+    EXPECT_EQ(frequencies[f], mode->second) << f;
+    EXPECT_EQ(medians[f], present[present.size() / 2]) << f;
+  }
+  const double* last = patterns.data() + n;
+  EXPECT_EQ(work, std::vector<double>(last, last + n));
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+  // The output column given as its own work array still comes out right.
+  std::vector<double> column(last, last + n);
+  int32_t distinct = 0, frequency = 0;
+  double mode = 0, median = 0;
+  FvarDistinctOut(column.data(), sorted.data(), ranks.data(), column.data(), &n, &ignored, &kMissing, &distinct, &mode,
+                  &frequency, &median);
+  EXPECT_EQ(distinct, counts[1]);
+  EXPECT_EQ(median, medians[1]);
 }

@@ -15,6 +15,9 @@ namespace korlog {
 // ranks[n-1] that of the largest; equal values keep the order of their indexes.
 // n <= 0 writes nothing. The values are only read. The library's one sorting primitive.
 KORLOG_INTERNAL void rankValues(const double* values, int32_t* ranks, int32_t n);
+// The same, with two caller arrays of n doubles as the ranking's key storage; their
+// contents are overwritten. Neither may overlap values or ranks.
+KORLOG_INTERNAL void rankValues(const double* values, int32_t* ranks, int32_t n, double* scratchA, double* scratchB);
 KORLOG_INTERNAL void rankLongs(const int32_t* values, int32_t* ranks, int32_t n);
 
 // Reseeds the library generator from the clock and puts the n entries of list into a

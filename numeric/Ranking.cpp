@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -60,66 +61,125 @@ inline uint64_t orderedKey(double value) {
 }
 inline uint32_t orderedKey(int32_t value) { return static_cast<uint32_t>(value) ^ 0x80000000u; }
 
+// Keys live in raw byte storage (a caller's double arrays may serve); fixed-size memcpy
+// is the lawful way to reinterpret them and compiles to a plain load or store.
 template <typename Key>
-struct Item {
+inline Key loadKey(const unsigned char* storage, size_t i) {
   Key key;
-  int32_t index;
-};
+  std::memcpy(&key, storage + i * sizeof(Key), sizeof(Key));
+  return key;
+}
+template <typename Key>
+inline void storeKey(unsigned char* storage, size_t i, Key key) {
+  std::memcpy(storage + i * sizeof(Key), &key, sizeof(Key));
+}
 
-// Stable least-significant-digit radix ranking, 11-bit digits; a digit that is the same
-// in every key is skipped (data scaled into -1..1 shares its top bits). Same result as
-// the merge ranking for values without NaN, in linear time.
+// Stable least-significant-digit radix ranking on byte digits; a digit that is the same
+// in every key is skipped (data scaled into -1..1 shares some of its bits). Keys travel in
+// keysA/keysB (n keys each) and indexes alternate between `work` (n) and ranks itself, so
+// that the last pass lands in ranks. Same result as the merge ranking for values without
+// NaN, in linear time.
 template <typename T, typename Key>
-void radixRank(const T* values, int32_t* ranks, int32_t n) {
-  constexpr int kBits = 11;
+void radixRank(const T* values, int32_t* ranks, int32_t n, unsigned char* keysA, unsigned char* keysB,
+               int32_t* work) {
+  constexpr int kBits = 8;
   constexpr int kBuckets = 1 << kBits;
-  constexpr int kDigits = (static_cast<int>(sizeof(Key)) * 8 + kBits - 1) / kBits;
+  constexpr int kDigits = static_cast<int>(sizeof(Key)) * 8 / kBits;
   const size_t count = static_cast<size_t>(n);
-  std::vector<Item<Key>> items(count), scratch(count);
-  std::vector<uint32_t> histograms(static_cast<size_t>(kDigits) * kBuckets, 0);
+  uint32_t histograms[kDigits][kBuckets] = {};
   for (size_t i = 0; i < count; ++i) {
     const Key key = orderedKey(values[i]);
-    items[i] = {key, static_cast<int32_t>(i + 1)};
-    for (int d = 0; d < kDigits; ++d) ++histograms[d * kBuckets + ((key >> (d * kBits)) & (kBuckets - 1))];
+    for (int d = 0; d < kDigits; ++d) ++histograms[d][(key >> (d * kBits)) & (kBuckets - 1)];
   }
-  Item<Key>* from = items.data();
-  Item<Key>* to = scratch.data();
+  const Key firstKey = orderedKey(values[0]);
+  int live[kDigits];
+  int passes = 0;
   for (int d = 0; d < kDigits; ++d) {
-    uint32_t* histogram = &histograms[static_cast<size_t>(d) * kBuckets];
-    const Key firstDigit = (from[0].key >> (d * kBits)) & (kBuckets - 1);
-    if (histogram[firstDigit] == count) continue;
+    if (histograms[d][(firstKey >> (d * kBits)) & (kBuckets - 1)] == count) continue;
+    live[passes++] = d;
     uint32_t offset = 0;
     for (int b = 0; b < kBuckets; ++b) {
-      const uint32_t c = histogram[b];
-      histogram[b] = offset;
+      const uint32_t c = histograms[d][b];
+      histograms[d][b] = offset;
       offset += c;
     }
-    for (size_t i = 0; i < count; ++i) {
-      const Key digit = (from[i].key >> (d * kBits)) & (kBuckets - 1);
-      to[histogram[digit]++] = from[i];
-    }
-    std::swap(from, to);
   }
-  for (size_t i = 0; i < count; ++i) ranks[i] = from[i].index;
+  if (passes == 0) {  // every key equal: index order
+    for (int32_t i = 0; i < n; ++i) ranks[i] = i + 1;
+    return;
+  }
+  const unsigned char* keysIn = nullptr;
+  const int32_t* indexIn = nullptr;
+  for (int p = 0; p < passes; ++p) {
+    const int shift = live[p] * kBits;
+    uint32_t* histogram = histograms[live[p]];
+    int32_t* indexOut = (passes - 1 - p) % 2 == 0 ? ranks : work;
+    unsigned char* keysOut = p == passes - 1 ? nullptr : (p % 2 == 0 ? keysA : keysB);
+    if (p == 0) {
+      for (size_t i = 0; i < count; ++i) {
+        const Key key = orderedKey(values[i]);
+        const uint32_t at = histogram[(key >> shift) & (kBuckets - 1)]++;
+        indexOut[at] = static_cast<int32_t>(i + 1);
+        if (keysOut) storeKey(keysOut, at, key);
+      }
+    } else if (keysOut) {
+      for (size_t i = 0; i < count; ++i) {
+        const Key key = loadKey<Key>(keysIn, i);
+        const uint32_t at = histogram[(key >> shift) & (kBuckets - 1)]++;
+        indexOut[at] = indexIn[i];
+        storeKey(keysOut, at, key);
+      }
+    } else {
+      for (size_t i = 0; i < count; ++i)
+        indexOut[histogram[(loadKey<Key>(keysIn, i) >> shift) & (kBuckets - 1)]++] = indexIn[i];
+    }
+    keysIn = keysOut;
+    indexIn = indexOut;
+  }
 }
 
 // Below this length the merge is as fast and needs no histograms.
 constexpr int32_t kRadixFrom = 1024;
+
+bool holdsNan(const double* values, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (std::isnan(values[i])) return true;
+  return false;
+}
+
+// Work storage without zero-filling: every element is written before it is read.
+template <typename T>
+std::unique_ptr<T[]> uninitialised(size_t count) {
+  return std::unique_ptr<T[]>(new T[count]);
+}
 
 }  // namespace
 
 namespace korlog {
 
 void rankValues(const double* values, int32_t* ranks, int32_t n) {
-  if (n < kRadixFrom) return mergeRank(values, ranks, n);
-  for (int32_t i = 0; i < n; ++i)
-    if (std::isnan(values[i])) return mergeRank(values, ranks, n);
-  radixRank<double, uint64_t>(values, ranks, n);
+  if (n < kRadixFrom || holdsNan(values, n)) return mergeRank(values, ranks, n);
+  const size_t count = static_cast<size_t>(n);
+  auto keysA = uninitialised<uint64_t>(count), keysB = uninitialised<uint64_t>(count);
+  auto work = uninitialised<int32_t>(count);
+  radixRank<double, uint64_t>(values, ranks, n, reinterpret_cast<unsigned char*>(keysA.get()),
+                              reinterpret_cast<unsigned char*>(keysB.get()), work.get());
+}
+
+void rankValues(const double* values, int32_t* ranks, int32_t n, double* scratchA, double* scratchB) {
+  if (n < kRadixFrom || holdsNan(values, n)) return mergeRank(values, ranks, n);
+  auto work = uninitialised<int32_t>(static_cast<size_t>(n));
+  radixRank<double, uint64_t>(values, ranks, n, reinterpret_cast<unsigned char*>(scratchA),
+                              reinterpret_cast<unsigned char*>(scratchB), work.get());
 }
 
 void rankLongs(const int32_t* values, int32_t* ranks, int32_t n) {
   if (n < kRadixFrom) return mergeRank(values, ranks, n);
-  radixRank<int32_t, uint32_t>(values, ranks, n);
+  const size_t count = static_cast<size_t>(n);
+  auto keysA = uninitialised<uint32_t>(count), keysB = uninitialised<uint32_t>(count);
+  auto work = uninitialised<int32_t>(count);
+  radixRank<int32_t, uint32_t>(values, ranks, n, reinterpret_cast<unsigned char*>(keysA.get()),
+                               reinterpret_cast<unsigned char*>(keysB.get()), work.get());
 }
 
 }  // namespace korlog
