@@ -49,10 +49,8 @@ KORLOG_API int32_t DistinctNumericCount(double* workValues, double* workSorted, 
                                         const int32_t* nPatterns, const double* patterns, double* distinctValues,
                                         int32_t* counts, const int32_t* unusedMissingCode);
 
-// Text convention of this library: a text array is an array of NUL-terminated single-byte
-// strings (const char* const*), column by column, with its row count given beside it; a
-// null pointer is an empty text. An output text array is a caller buffer of fixed-size
-// entries of kTextEntryBytes each.
+// Texts compare over this many characters; each entry of an output text array holds that
+// many and the terminating NUL.
 constexpr int32_t kTextFieldLength = 256;
 constexpr int32_t kTextEntryBytes = kTextFieldLength + 1;
 

@@ -25,6 +25,12 @@ inline double at(const double* matrix, int32_t nPatterns, int32_t p, int32_t f) 
 }
 }  // namespace korlog
 
+// Text: a single text is passed by value as the address of its single-byte characters and
+// its length in bytes. A text array is an array of NUL-terminated single-byte strings
+// (const char* const*, column by column for two dimensions; a null entry is an empty
+// text), with its row count beside it where the routine cannot know it. A text array the
+// routine fills is a caller buffer of fixed-size entries, as the routine's header says.
+
 // A procedure of the caller, given the address of the routine's 32-bit counter.
 using KorProgress = void (*)(int32_t* counter);
 
