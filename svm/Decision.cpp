@@ -12,13 +12,16 @@ bool computeDecisionValues(SvmJob& job, const double* patterns, int32_t ne, doub
   const int32_t d = job.settings.d;
   const Kernel kernel = rowKernel(job.settings.kernel, final.gamma, final.degree, d);
   const int32_t folds = static_cast<int32_t>(final.folds.size());
+  if (!final.folded) {
+    const SupportSet support(final.single, job.data, nullptr, d);
+    return supportValues(job, support, kernel, ne,
+                         [&](int32_t i) { return patterns + static_cast<size_t>(i) * d; }, outputs);
+  }
   for (int32_t i = 0; i < ne; ++i) {
     if (job.progress.step()) return false;
     const double* x = patterns + static_cast<size_t>(i) * d;
     double out;
-    if (!final.folded) {
-      out = machineValue(kernel, final.single, job.data, d, x);
-    } else if (final.foldType == kFoldRandom) {
+    if (final.foldType == kFoldRandom) {
       // A draw of exactly 0 would name fold 0: it goes to the first fold.
       int32_t f = static_cast<int32_t>(std::ceil(uniform() * folds));
       if (f < 1) f = 1;

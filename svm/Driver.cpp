@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <system_error>
 
 namespace korsvm {
 
@@ -73,11 +74,18 @@ void runJob(const JobArguments& args, int32_t& status) {
   job.modelPath = args.modelPath;
   job.log = log.get();
   job.progress = Progress(args.progress);
+  try {
+    job.workers = std::make_unique<WorkerPool>();
+    job.cache.setWorkers(job.workers.get());
+  } catch (const std::system_error&) {
+    job.workers.reset();  // no threads to be had: the job runs on this thread alone
+  }
   const double started = processorSeconds();
 
   try {
     svmSetup(job, kTwoClassMachine, args.inputs, status);
     if (status != 0) {
+      job.workers.reset();
       job.log = nullptr;
       return;
     }
@@ -108,6 +116,7 @@ void runJob(const JobArguments& args, int32_t& status) {
     status = korsvm_status::kOutOfMemory;
   }
   releaseJobArrays(job);
+  job.workers.reset();
   job.log = nullptr;
 }
 

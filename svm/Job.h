@@ -5,9 +5,11 @@
 // reads the caller's option arrays again.
 #include "svm/Kernels.h"
 #include "svm/LogSink.h"
+#include "svm/WorkerPool.h"
 #include "svm/korSVM.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,7 @@ struct SvmJob {
   QCache cache;                // holds the current kernel
   Progress progress;
   SvmLogSink* log = nullptr;  // never null during a job
+  std::unique_ptr<WorkerPool> workers;  // none: everything on the caller's thread
 
   // Memory accounting for tests and the out-of-memory paths: which arrays exist.
   bool hasArrays() const { return !data.train.empty() || !data.targets.empty(); }

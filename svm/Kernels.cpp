@@ -1,5 +1,8 @@
 #include "svm/Kernels.h"
 
+#include "svm/WorkerPool.h"
+
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -48,21 +51,21 @@ int32_t QCache::capacityFor(int32_t n, int32_t sizeMB) {
 
 bool QCache::init(int32_t n, int32_t d, int32_t kind, int32_t sizeMB) {
   n_ = d_ = m_ = 0;
-  patterns_.clear(); targets_.clear(); byFeature_.clear(); selfDot_.clear(); matrix_.clear();
-  slot_.clear(); next_.clear(); prev_.clear();
-  patterns_.shrink_to_fit(); byFeature_.shrink_to_fit(); matrix_.shrink_to_fit();
+  patterns_ = {}; targets_ = {}; byFeature_ = {}; selfDot_ = {}; matrix_.reset();
+  slot_ = {}; next_ = {}; prev_ = {};
   const int32_t m = capacityFor(n, sizeMB);
   try {
     patterns_.assign(static_cast<size_t>(n) * d, 0.0);
     targets_.assign(n, 0.0);
     byFeature_.assign(static_cast<size_t>(n) * d, 0.0);
     selfDot_.assign(n, 0.0);
-    matrix_.assign(static_cast<size_t>(n) * m, 0.0);
+    // Every slot is computed before it is read: the memory need not be cleared.
+    matrix_.reset(new double[static_cast<size_t>(n) * m]);
     slot_.assign(n, 0);
     next_.assign(n, -1);
     prev_.assign(n, -1);
   } catch (const std::bad_alloc&) {
-    patterns_ = {}; targets_ = {}; byFeature_ = {}; selfDot_ = {}; matrix_ = {};
+    patterns_ = {}; targets_ = {}; byFeature_ = {}; selfDot_ = {}; matrix_.reset();
     slot_ = {}; next_ = {}; prev_ = {};
     return false;
   }
@@ -116,34 +119,34 @@ void QCache::refreshFeatureMajor() {
 
 // Entry t is the kernel value of x_t and x_i with the features summed in order, the same
 // operations as Kernel::value, but run over the patterns so that the loops vectorise.
-void QCache::computeColumn(int32_t i, double* out) {
+void QCache::computeRange(int32_t i, double* out, int32_t begin, int32_t end) const {
   const double* xi = patterns_.data() + static_cast<size_t>(i) * d_;
   const int32_t n = n_;
-  for (int32_t t = 0; t < n; ++t) out[t] = 0;
+  for (int32_t t = begin; t < end; ++t) out[t] = 0;
   switch (kernel_.kind) {
     case kGaussian: {
       for (int32_t j = 0; j < d_; ++j) {
         const double* xj = byFeature_.data() + static_cast<size_t>(j) * n;
         const double v = xi[j];
-        for (int32_t t = 0; t < n; ++t) {
+        for (int32_t t = begin; t < end; ++t) {
           const double diff = xj[t] - v;
           out[t] += diff * diff;
         }
       }
       const double g = kernel_.g;
-      for (int32_t t = 0; t < n; ++t) out[t] = std::exp(-g * out[t]);
+      for (int32_t t = begin; t < end; ++t) out[t] = std::exp(-g * out[t]);
       break;
     }
     case kPolynomial: {
       for (int32_t j = 0; j < d_; ++j) {
         const double* xj = byFeature_.data() + static_cast<size_t>(j) * n;
         const double v = xi[j];
-        for (int32_t t = 0; t < n; ++t) out[t] += xj[t] * v;
+        for (int32_t t = begin; t < end; ++t) out[t] += xj[t] * v;
       }
       const double c = kernel_.g;
       const int32_t p = kernel_.p;
       const double selfI = integerPower(selfDot_[i] + c, p);
-      for (int32_t t = 0; t < n; ++t)
+      for (int32_t t = begin; t < end; ++t)
         out[t] = integerPower(out[t] + c, p) / std::sqrt(integerPower(selfDot_[t] + c, p) * selfI);
       break;
     }
@@ -151,22 +154,30 @@ void QCache::computeColumn(int32_t i, double* out) {
       for (int32_t j = 0; j < d_; ++j) {
         const double* xj = byFeature_.data() + static_cast<size_t>(j) * n;
         const double v = xi[j];
-        for (int32_t t = 0; t < n; ++t) out[t] += xj[t] * v;
+        for (int32_t t = begin; t < end; ++t) out[t] += xj[t] * v;
       }
       break;
     }
   }
   if (kind_ == kSignedColumns) {
     const double yi = targets_[i];
-    for (int32_t t = 0; t < n; ++t)
+    for (int32_t t = begin; t < end; ++t)
       if (targets_[t] != yi) out[t] = -out[t];
   }
+}
+
+void QCache::computeColumn(int32_t i, double* out) {
+  // About 2^16 kernel terms per chunk: below that a thread costs more than it saves.
+  const int64_t minChunk = std::max<int64_t>(1024, (int64_t{1} << 16) / std::max(d_, 1));
+  forRange(pool_, n_, minChunk, [&](int64_t begin, int64_t end) {
+    computeRange(i, out, static_cast<int32_t>(begin), static_cast<int32_t>(end));
+  });
 }
 
 const double* QCache::column(int32_t i) {
   if (slot_[i] != 0) {
     lastHanded_ = i;
-    return matrix_.data() + static_cast<size_t>(slot_[i] - 1) * n_;
+    return matrix_.get() + static_cast<size_t>(slot_[i] - 1) * n_;
   }
   if (storesChanged_) refreshFeatureMajor();
   int32_t s;
@@ -191,7 +202,7 @@ const double* QCache::column(int32_t i) {
   tail_ = i;
   lastHanded_ = i;
   ++misses_;
-  double* out = matrix_.data() + static_cast<size_t>(s - 1) * n_;
+  double* out = matrix_.get() + static_cast<size_t>(s - 1) * n_;
   computeColumn(i, out);
   return out;
 }

@@ -4,9 +4,12 @@
 // column is computed never changes its values: every entry is the kernel value of the two
 // patterns, summed over the features in order, exactly as kernelValue gives it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace korsvm {
+
+class WorkerPool;
 
 enum KernelKind : int32_t { kLinear = 0, kGaussian = 1, kPolynomial = 2 };
 enum CacheKind : int32_t { kSignedColumns = 1, kPlainColumns = 2 };
@@ -43,6 +46,9 @@ class QCache {
 
   const Kernel& kernel() const { return kernel_; }
   void setKernel(const Kernel& kernel);
+  // Long columns are computed on the pool's threads (none: on this thread only).
+  void setWorkers(WorkerPool* pool) { pool_ = pool; }
+  WorkerPool* workers() const { return pool_; }
 
   int32_t size() const { return n_; }
   int32_t features() const { return d_; }
@@ -55,6 +61,7 @@ class QCache {
 
  private:
   void computeColumn(int32_t i, double* out);
+  void computeRange(int32_t i, double* out, int32_t begin, int32_t end) const;
   void refreshFeatureMajor();
 
   Kernel kernel_;
@@ -64,7 +71,8 @@ class QCache {
   std::vector<double> byFeature_;     // d x n copy: the column loops run over patterns
   std::vector<double> selfDot_;       // a.a per pattern, for the polynomial kernel
   bool storesChanged_ = true;
-  std::vector<double> matrix_;        // n x m, slot s (1..m) at (s - 1) * n
+  std::unique_ptr<double[]> matrix_;  // n x m, slot s (1..m) at (s - 1) * n; filled on demand
+  WorkerPool* pool_ = nullptr;
   // Slot table: slot of each pattern (0 = not cached), and the load order as a list.
   std::vector<int32_t> slot_, next_, prev_;
   int32_t count_ = 0, head_ = -1, tail_ = -1;

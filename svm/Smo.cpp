@@ -1,8 +1,11 @@
 #include "svm/Smo.h"
 
+#include "svm/WorkerPool.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <limits>
+#include <vector>
 
 namespace korsvm {
 namespace {
@@ -91,6 +94,16 @@ SmoResult smoSolve(const SmoProblem& pb, Progress& progress, SvmLogSink& log) {
   Selection sel;
   for (int32_t t = 0; t < n; ++t) sel.consider(t, y[t], a[t], c[t], g[t]);
 
+  WorkerPool* pool = pb.cache->workers();
+  std::vector<Selection> blocks;
+  int64_t blockSize = n;
+  constexpr int32_t kParallelPass = 32768;  // below this a pass is quicker than a dispatch
+  if (pool && pool->threads() > 1 && n >= kParallelPass) {
+    const int64_t count = std::min<int64_t>(pool->threads(), n / (kParallelPass / 4));
+    blockSize = (n + count - 1) / count;
+    blocks.resize(static_cast<size_t>((n + blockSize - 1) / blockSize));
+  }
+
   for (;;) {
     if (progress.step()) {
       result.stopped = true;
@@ -110,14 +123,34 @@ SmoResult smoSolve(const SmoProblem& pb, Progress& progress, SvmLogSink& log) {
     if (pb.printLevel >= 3 && (result.iterations == 1 || result.iterations % pb.printPeriod == 0))
       writeIterationLine(pb, result.iterations, sel, log);
 
-    // The gradient update and the next selection in one pass over the patterns.
+    // The gradient update and the next selection in one pass over the patterns; on long
+    // problems in blocks on the job's threads, whose selections are merged in pattern
+    // order so that ties still go to the lowest pattern number.
     const double dai = a[i] - ai0, daj = a[j] - aj0;
-    Selection next;
-    for (int32_t t = 0; t < n; ++t) {
-      g[t] = g[t] + qi[t] * dai + qj[t] * daj;
-      next.consider(t, y[t], a[t], c[t], g[t]);
+    auto pass = [&](int32_t begin, int32_t end, Selection& out) {
+      for (int32_t t = begin; t < end; ++t) {
+        g[t] = g[t] + qi[t] * dai + qj[t] * daj;
+        out.consider(t, y[t], a[t], c[t], g[t]);
+      }
+    };
+    if (blocks.empty()) {
+      Selection next;
+      pass(0, n, next);
+      sel = next;
+    } else {
+      for (Selection& block : blocks) block = Selection{};
+      pool->run(static_cast<int64_t>(blocks.size()), 1, [&](int64_t first, int64_t last) {
+        for (int64_t k = first; k < last; ++k)
+          pass(static_cast<int32_t>(k * blockSize), static_cast<int32_t>(std::min<int64_t>(n, (k + 1) * blockSize)),
+               blocks[k]);
+      });
+      Selection next;
+      for (const Selection& block : blocks) {
+        if (block.up > next.up) { next.up = block.up; next.i = block.i; }
+        if (block.low > next.low) { next.low = block.low; next.j = block.j; }
+      }
+      sel = next;
     }
-    sel = next;
   }
 
   if (pb.printLevel >= 3) writeIterationLine(pb, result.iterations, sel, log);

@@ -1,4 +1,5 @@
 #include "svm/Smo.h"
+#include "svm/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +247,25 @@ TEST(SmoSolve, CacheSizeChangesNothingButSpeed) {
     EXPECT_EQ(a.b, b.b);
     for (int i = 0; i < 150000; ++i) ASSERT_EQ(two.alpha[i], more.alpha[i]) << i;
   }
+}
+
+// The same iterates with the job's threads computing columns and passes as without them.
+TEST(SmoSolve, WorkerThreadsChangeNothing) {
+  const int n = 40000;
+  std::vector<double> x(3 * n), y(n);
+  for (int i = 0; i < n; ++i) {
+    for (int f = 0; f < 3; ++f) x[3 * i + f] = std::sin(i * 0.618 + f * 1.3);
+    y[i] = x[3 * i] * x[3 * i + 1] + 0.3 * std::sin(i * 1.7) > 0 ? 1.0 : -1.0;
+  }
+  WorkerPool pool(3);
+  Problem alone(x, y, 3, 5.0, Kernel{kGaussian, 0.7, 0}, 64);
+  Problem threaded(x, y, 3, 5.0, Kernel{kGaussian, 0.7, 0}, 64);
+  threaded.cache.setWorkers(&pool);
+  RecordingLog log;
+  const SmoResult a = alone.solve(log, 300);
+  const SmoResult b = threaded.solve(log, 300);
+  EXPECT_EQ(a.iterations, b.iterations);
+  EXPECT_EQ(a.b, b.b);
+  for (int i = 0; i < n; ++i) ASSERT_EQ(alone.alpha[i], threaded.alpha[i]) << i;
+  for (int i = 0; i < n; ++i) ASSERT_EQ(alone.gradient[i], threaded.gradient[i]) << i;
 }

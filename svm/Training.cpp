@@ -1,5 +1,6 @@
 #include "svm/Training.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -110,28 +111,62 @@ double machineValue(const Kernel& kernel, const Machine& machine, const JobData&
   return sum + machine.b;
 }
 
+SupportSet::SupportSet(const Machine& machine, const JobData& data, const double* targets, int32_t d)
+    : b(machine.b) {
+  for (size_t k = 0; k < machine.patterns.size(); ++k) {
+    const double a = machine.alpha[k];
+    if (!(a > 0)) continue;
+    const int32_t p = machine.patterns[k];
+    coefficients.push_back(a * (targets ? targets[k] : data.targets[p]));
+    vectors.push_back(data.pattern(p, d));
+  }
+}
+
+double SupportSet::value(const Kernel& kernel, const double* x, int32_t d) const {
+  double sum = 0;
+  for (size_t k = 0; k < coefficients.size(); ++k) sum += coefficients[k] * kernel.value(x, vectors[k], d);
+  return sum + b;
+}
+
+bool supportValues(SvmJob& job, const SupportSet& support, const Kernel& kernel, int32_t count,
+                   const std::function<const double*(int32_t)>& vectorOf, double* out) {
+  const int32_t d = job.settings.d;
+  WorkerPool* pool = job.workers.get();
+  // Work of one value: a kernel term per support vector; a few thousand values per block
+  // keep the threads busy while a stop is still seen within a fraction of a second.
+  const int64_t perValue = static_cast<int64_t>(support.coefficients.size()) * (d + 8) + 1;
+  const int32_t block = static_cast<int32_t>(std::clamp<int64_t>((int64_t{1} << 24) / perValue, 64, 65536));
+  std::vector<double> ahead(std::min(block, std::max(count, 0)));
+  for (int32_t first = 0; first < count; first += block) {
+    const int32_t size = std::min(block, count - first);
+    forRange(pool, size, std::max<int64_t>(1, (int64_t{1} << 15) / perValue), [&](int64_t begin, int64_t end) {
+      for (int64_t k = begin; k < end; ++k)
+        ahead[k] = support.value(kernel, vectorOf(first + static_cast<int32_t>(k)), d);
+    });
+    for (int32_t k = 0; k < size; ++k) {
+      if (job.progress.step()) return false;
+      out[first + k] = ahead[k];
+    }
+  }
+  return true;
+}
+
 TrainingFit trainingFit(SvmJob& job, const TrainedMachine& trained, const std::vector<double>& targets) {
   TrainingFit fit;
   const Machine& machine = trained.machine;
   const int32_t n = static_cast<int32_t>(machine.patterns.size());
   const int32_t d = job.settings.d;
-  const Kernel kernel = job.cache.kernel();
+  // The machine's own targets (a relabelled copy differs from the job's).
+  const SupportSet support(machine, job.data, targets.data(), d);
+  std::vector<double> f(n);
+  if (!supportValues(job, support, job.cache.kernel(), n,
+                     [&](int32_t i) { return job.data.pattern(machine.patterns[i], d); }, f.data())) {
+    fit.stopped = true;
+    return fit;
+  }
   int32_t supportErrors = 0;
   for (int32_t i = 0; i < n; ++i) {
-    if (job.progress.step()) {
-      fit.stopped = true;
-      return fit;
-    }
-    const double* xi = job.data.pattern(machine.patterns[i], d);
-    // The machine's own targets (a relabelled copy differs from the job's).
-    double f = 0;
-    for (int32_t j = 0; j < n; ++j) {
-      const double a = machine.alpha[j];
-      if (a == 0) continue;
-      f += a * targets[j] * kernel.value(xi, job.data.pattern(machine.patterns[j], d), d);
-    }
-    f += machine.b;
-    const double margin = targets[i] * f;
+    const double margin = targets[i] * f[i];
     if (margin <= 0) {
       ++fit.errors;
       if (machine.alpha[i] != 0) ++supportErrors;

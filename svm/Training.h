@@ -6,6 +6,7 @@
 #include "svm/Smo.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace korsvm {
@@ -52,6 +53,24 @@ struct TrainingFit {
   bool stopped = false;
 };
 TrainingFit trainingFit(SvmJob& job, const TrainedMachine& trained, const std::vector<double>& targets);
+
+// The support vectors of a machine in a form quick to sum over: coefficient y_j a_j and
+// the vector, in the machine's order of places. The sum over them is the same sum, term by
+// term, as machineValue.
+struct SupportSet {
+  std::vector<double> coefficients;
+  std::vector<const double*> vectors;
+  double b = 0;
+  SupportSet(const Machine& machine, const JobData& data, const double* targets, int32_t d);
+  double value(const Kernel& kernel, const double* x, int32_t d) const;
+};
+
+// out[k] = the machine's value for vectorOf(k), k = 0..count-1, with one progress step
+// before each value as a plain loop would take it; the values are worked out ahead in
+// blocks on the job's threads. Returns false on a stop: out is written up to the pattern
+// before it.
+bool supportValues(SvmJob& job, const SupportSet& support, const Kernel& kernel, int32_t count,
+                   const std::function<const double*(int32_t)>& vectorOf, double* out);
 
 // Decision value of one machine for a normalised vector under a kernel.
 double machineValue(const Kernel& kernel, const Machine& machine, const JobData& data, int32_t d,
