@@ -186,11 +186,16 @@ TEST_F(GridTest, CheckBoxCellsToggleOnClickUnlessLocked) {
   ASSERT_EQ(clicked.count(), 2);
   EXPECT_EQ(clicked.cells.at(0), std::make_pair(2, 1));
 
+  grid.setCurrentIndex(grid.model()->index(2, 1));  // the keyboard toggles the current cell
+  pressKey(&grid, Qt::Key_Space, " ");
+  EXPECT_FALSE(grid.isChecked(2, 3));
+  EXPECT_EQ(clicked.count(), 3);
+
   grid.setRow(2);
   grid.setLock(true);
   clickCell(grid, 2, 2);
   EXPECT_FALSE(grid.isChecked(2, 2));
-  EXPECT_EQ(clicked.count(), 2);
+  EXPECT_EQ(clicked.count(), 3);
 }
 
 TEST_F(GridTest, ButtonCellsShowTheirCaptionAndReportPresses) {
