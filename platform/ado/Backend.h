@@ -1,0 +1,23 @@
+#pragma once
+// What a connection talks to: the embedded store of a file source, or an ODBC data source.
+#include "platform/ado/Recordset.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace ado {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual QString provider() const = 0;
+  virtual std::unique_ptr<Cursor> query(const QString& sql, QString* error) = 0;
+  // restrictions: catalogue, schema, table (tables rowset also: type); empty = any.
+  virtual std::unique_ptr<Cursor> schema(int kind, const QStringList& restrictions, QString* error) = 0;
+};
+
+// Columns of the two schema rowsets, in the order the workbench expects them.
+std::vector<MemoryCursor::Column> tablesRowsetColumns();
+std::vector<MemoryCursor::Column> columnsRowsetColumns();
+
+}  // namespace ado

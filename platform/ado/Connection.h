@@ -1,0 +1,50 @@
+#pragma once
+// A connection of the data-access layer, opened by connection string as the workbench
+// writes them: file sources (text, dBASE, SPSS, Excel, Access) are read into an embedded
+// store; data links and ODBC strings reach server databases through the ODBC driver manager.
+#include "platform/ado/AdoTypes.h"
+#include "platform/ado/Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace ado {
+
+class Backend;
+
+class Connection {
+ public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void setConnectionString(const QString& text) { connectionString_ = text; }
+  QString connectionString() const { return connectionString_; }
+
+  // Opens with the connection string set; false with errorText() on failure.
+  bool open();
+  bool open(const QString& connectionString);
+  void close();
+  bool isOpen() const { return backend_ != nullptr; }
+
+  // The provider the string names ("Microsoft.Jet.OLEDB.4.0", "MSDASQL.1", ...).
+  QString provider() const;
+  // The description of the last failure.
+  QString errorText() const { return error_; }
+  void clearError() { error_.clear(); }
+
+  // Opens a read-only record set; not open, with errorText(), when the query fails.
+  Recordset execute(const QString& sql);
+  // The tables (adSchemaTables) or columns (adSchemaColumns) rowset. Restrictions:
+  // catalogue, schema, table, then the table type or column name; empty items match all.
+  Recordset openSchema(int kind, const QStringList& restrictions = {});
+
+ private:
+  QString connectionString_;
+  QString error_;
+  std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace ado

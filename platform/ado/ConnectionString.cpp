@@ -1,0 +1,344 @@
+#include "platform/ado/ConnectionString.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace ado {
+
+Attributes parseConnectionString(const QString& text) {
+  Attributes result;
+  const int n = static_cast<int>(text.size());
+  int i = 0;
+  while (i < n) {
+    // key
+    int keyStart = i;
+    while (i < n && text[i] != QLatin1Char('=') && text[i] != QLatin1Char(';')) ++i;
+    const QString key = text.mid(keyStart, i - keyStart).trimmed();
+    if (i >= n || text[i] == QLatin1Char(';')) {
+      ++i;
+      if (!key.isEmpty()) result.append({key, QString()});
+      continue;
+    }
+    ++i;  // '='
+    while (i < n && text[i] == QLatin1Char(' ')) ++i;
+    QString value;
+    if (i < n && (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\'') || text[i] == QLatin1Char('{'))) {
+      const QChar open = text[i];
+      const QChar close = open == QLatin1Char('{') ? QLatin1Char('}') : open;
+      ++i;
+      while (i < n) {
+        if (text[i] == close) {
+          if (i + 1 < n && text[i + 1] == close) {
+            value += close;
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        value += text[i++];
+      }
+      // Anything up to the separator after a closing quote is dropped.
+      while (i < n && text[i] != QLatin1Char(';')) ++i;
+    } else {
+      const int valueStart = i;
+      while (i < n && text[i] != QLatin1Char(';')) ++i;
+      value = text.mid(valueStart, i - valueStart).trimmed();
+    }
+    ++i;  // ';'
+    if (!key.isEmpty()) result.append({key, value});
+  }
+  return result;
+}
+
+QString attribute(const Attributes& attributes, const QString& key) {
+  for (const auto& [k, v] : attributes)
+    if (k.compare(key, Qt::CaseInsensitive) == 0) return v;
+  return QString();
+}
+
+bool hasAttribute(const Attributes& attributes, const QString& key) {
+  for (const auto& item : attributes)
+    if (item.first.compare(key, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+static bool needsQuoting(const QString& value, const QString& specials) {
+  if (value.isEmpty()) return false;
+  if (value.front().isSpace() || value.back().isSpace()) return true;
+  for (QChar c : specials)
+    if (value.contains(c)) return true;
+  return false;
+}
+
+QString oleDbValue(const QString& value) {
+  if (!needsQuoting(value, QStringLiteral(";\"'{"))) return value;
+  QString quoted = value;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString odbcValue(const QString& value) {
+  if (!needsQuoting(value, QStringLiteral(";{}="))) return value;
+  QString quoted = value;
+  quoted.replace(QLatin1Char('}'), QStringLiteral("}}"));
+  return QLatin1Char('{') + quoted + QLatin1Char('}');
+}
+
+QString odbcString(const Attributes& attributes) {
+  QStringList parts;
+  for (const auto& [key, value] : attributes) {
+    // The driver's name is always braced, as drivers expect ("{PostgreSQL Unicode}").
+    if (key.compare(QLatin1String("driver"), Qt::CaseInsensitive) == 0 && !value.startsWith(QLatin1Char('/'))) {
+      QString quoted = value;
+      quoted.replace(QLatin1Char('}'), QStringLiteral("}}"));
+      parts << key + QStringLiteral("={") + quoted + QLatin1Char('}');
+    } else {
+      parts << key + QLatin1Char('=') + odbcValue(value);
+    }
+  }
+  return parts.join(QLatin1Char(';'));
+}
+
+QString maskPasswords(const QString& text) {
+  // Password=..., PWD=... in either quoting, also inside a quoted Extended Properties.
+  static const QRegularExpression item(
+      QStringLiteral("((?:^|[;\"'{])\\s*(?:password|pwd)\\s*=\\s*)(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|\\{(?:[^}]|\\}\\})*\\}|[^;\"]*)"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString out;
+  int last = 0;
+  auto it = item.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    out += text.mid(last, m.capturedStart(2) - last);
+    const QString value = m.captured(2);
+    out += value.isEmpty() ? QString() : QString(value.size(), QLatin1Char('*'));
+    last = m.capturedEnd(2);
+  }
+  out += text.mid(last);
+  return out;
+}
+
+QString readUdlConnectionString(const QString& path, bool* ok) {
+  if (ok) *ok = false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  const QByteArray bytes = file.readAll();
+  QString text;
+  if (bytes.startsWith("\xFF\xFE")) {
+    text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+  } else if (bytes.startsWith("\xFE\xFF")) {
+    text = QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+  } else if (bytes.size() >= 2 && bytes[1] == '\0') {
+    text = QStringDecoder(QStringDecoder::Utf16LE)(bytes);
+  } else {
+    text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+  }
+  QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+  while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  if (ok) *ok = true;
+  return lines.isEmpty() ? QString() : lines.back();
+}
+
+QString odbcDriverLibrary(const QString& driverName) {
+  const QString name = driverName.trimmed().toLower();
+  QStringList libraries;
+  if (name.contains(QLatin1String("postgres")) || name == QLatin1String("psqlodbc")) {
+    libraries = name.contains(QLatin1String("ansi")) ? QStringList{QStringLiteral("psqlodbca.so")}
+                                                     : QStringList{QStringLiteral("psqlodbcw.so"), QStringLiteral("psqlodbca.so")};
+  } else if (name.contains(QLatin1String("sqlite"))) {
+    libraries = {QStringLiteral("libsqlite3odbc.so")};
+  } else if (name.contains(QLatin1String("sql server")) || name.contains(QLatin1String("freetds")) ||
+             name.contains(QLatin1String("native client"))) {
+    libraries = {QStringLiteral("libtdsodbc.so")};
+  } else if (name.contains(QLatin1String("mariadb")) || name.contains(QLatin1String("mysql"))) {
+    libraries = {QStringLiteral("libmaodbc.so"), QStringLiteral("libmyodbc8w.so")};
+  }
+  static const QStringList folders = {
+      QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc"), QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc"),
+      QStringLiteral("/usr/lib/odbc"), QStringLiteral("/usr/lib64"), QStringLiteral("/usr/local/lib"),
+      QStringLiteral("/usr/lib/x86_64-linux-gnu"), QStringLiteral("/usr/lib")};
+  for (const QString& library : libraries)
+    for (const QString& folder : folders)
+      if (QFileInfo::exists(folder + QLatin1Char('/') + library)) return folder + QLatin1Char('/') + library;
+  return driverName;
+}
+
+// ---- what to open -------------------------------------------------------------------
+
+static QString localPath(QString path) {
+  path = path.trimmed();
+  if (!path.isEmpty() && !QFileInfo::exists(path) && path.contains(QLatin1Char('\\'))) {
+    const QString slashed = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo::exists(slashed)) return slashed;
+  }
+  return path;
+}
+
+static ConnectionTarget fileTarget(const QString& path, const QString& provider) {
+  ConnectionTarget target;
+  target.provider = provider;
+  target.path = localPath(path);
+  const QString lower = target.path.toLower();
+  if (lower.endsWith(QLatin1String(".xls"))) target.kind = ConnectionTarget::Xls;
+  else if (lower.endsWith(QLatin1String(".xlsx")) || lower.endsWith(QLatin1String(".xlsm"))) target.kind = ConnectionTarget::Xlsx;
+  else if (lower.endsWith(QLatin1String(".xlsb"))) {
+    target.error = QStringLiteral("Binary workbooks (.xlsb) cannot be read. Save the workbook as .xlsx and open that.");
+  } else if (lower.endsWith(QLatin1String(".mdb")) || lower.endsWith(QLatin1String(".accdb"))) {
+    target.kind = ConnectionTarget::Access;
+  } else {
+    target.error = QStringLiteral("Unrecognized database format '%1'.").arg(path);
+  }
+  return target;
+}
+
+static ConnectionTarget odbcTarget(Attributes odbc, const QString& provider) {
+  ConnectionTarget target;
+  target.provider = provider;
+  // A named driver goes to its library directly: no system-wide driver registration needed.
+  for (auto& [key, value] : odbc)
+    if (key.compare(QLatin1String("driver"), Qt::CaseInsensitive) == 0) value = odbcDriverLibrary(value);
+  if (!hasAttribute(odbc, QStringLiteral("driver")) && !hasAttribute(odbc, QStringLiteral("dsn")) &&
+      !hasAttribute(odbc, QStringLiteral("filedsn"))) {
+    target.error = QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver specified");
+    return target;
+  }
+  target.kind = ConnectionTarget::Odbc;
+  target.odbc = odbcString(odbc);
+  return target;
+}
+
+static void moveLogin(const Attributes& oleDb, Attributes& odbc) {
+  const QString user = attribute(oleDb, QStringLiteral("User ID"));
+  const QString password = attribute(oleDb, QStringLiteral("Password"));
+  if (!user.isEmpty() && !hasAttribute(odbc, QStringLiteral("UID"))) odbc.append({QStringLiteral("UID"), user});
+  if (hasAttribute(oleDb, QStringLiteral("Password")) && !hasAttribute(odbc, QStringLiteral("PWD")))
+    odbc.append({QStringLiteral("PWD"), password});
+}
+
+ConnectionTarget resolveConnectionString(const QString& text) {
+  Attributes attributes = parseConnectionString(text);
+  if (hasAttribute(attributes, QStringLiteral("File Name"))) {
+    const QString udl = localPath(attribute(attributes, QStringLiteral("File Name")));
+    bool ok = false;
+    const QString inner = readUdlConnectionString(udl, &ok);
+    if (!ok) {
+      ConnectionTarget target;
+      target.error = QStringLiteral("File name '%1' is invalid or the data link file cannot be read.").arg(udl);
+      return target;
+    }
+    Attributes merged = parseConnectionString(inner);
+    // Items beside "File Name" add to the link's own.
+    for (const auto& item : attributes)
+      if (item.first.compare(QLatin1String("File Name"), Qt::CaseInsensitive) != 0) {
+        bool replaced = false;
+        for (auto& existing : merged)
+          if (existing.first.compare(item.first, Qt::CaseInsensitive) == 0) {
+            existing.second = item.second;
+            replaced = true;
+          }
+        if (!replaced) merged.append(item);
+      }
+    attributes = merged;
+  }
+
+  const QString providerText = attribute(attributes, QStringLiteral("Provider"));
+  const QString provider = providerText.isEmpty() ? QStringLiteral("MSDASQL.1") : providerText;
+  const QString p = provider.toLower();
+  if (p.startsWith(QLatin1String("microsoft.jet.oledb")) || p.startsWith(QLatin1String("microsoft.ace.oledb")))
+    return fileTarget(attribute(attributes, QStringLiteral("Data Source")), provider);
+
+  if (p.startsWith(QLatin1String("msdasql"))) {
+    // The driver's own items: inside Extended Properties, or beside the provider.
+    Attributes odbc = parseConnectionString(attribute(attributes, QStringLiteral("Extended Properties")));
+    for (const auto& item : attributes) {
+      const QString key = item.first.toLower();
+      if (key == QLatin1String("provider") || key == QLatin1String("extended properties") ||
+          key == QLatin1String("persist security info") || key == QLatin1String("user id") ||
+          key == QLatin1String("password") || key == QLatin1String("data source") ||
+          key == QLatin1String("initial catalog"))
+        continue;
+      if (!hasAttribute(odbc, item.first)) odbc.append(item);
+    }
+    const QString dataSource = attribute(attributes, QStringLiteral("Data Source"));
+    if (!dataSource.isEmpty() && !hasAttribute(odbc, QStringLiteral("DSN")) && !hasAttribute(odbc, QStringLiteral("Driver")))
+      odbc.append({QStringLiteral("DSN"), dataSource});
+    const QString catalog = attribute(attributes, QStringLiteral("Initial Catalog"));
+    if (!catalog.isEmpty() && !hasAttribute(odbc, QStringLiteral("Database")))
+      odbc.append({QStringLiteral("Database"), catalog});
+    moveLogin(attributes, odbc);
+
+    const QString driver = attribute(odbc, QStringLiteral("Driver")).toLower();
+    ConnectionTarget target;
+    target.provider = provider;
+    if (driver.contains(QLatin1String("text driver"))) {
+      target.kind = ConnectionTarget::Text;
+      target.path = localPath(attribute(odbc, QStringLiteral("DefaultDir")));
+      const QString extensions = attribute(odbc, QStringLiteral("Extensions")).toLower();
+      target.extension = extensions.contains(QLatin1String("tab")) && !extensions.contains(QLatin1String("csv"))
+                             ? QStringLiteral("tab") : QStringLiteral("csv");
+      bool ok = false;
+      const int rows = attribute(odbc, QStringLiteral("MaxScanRows")).toInt(&ok);
+      if (ok && rows >= 0) target.maxScanRows = rows;
+      return target;
+    }
+    if (driver.contains(QLatin1String("dbase driver"))) {
+      target.kind = ConnectionTarget::Dbase;
+      target.path = localPath(attribute(odbc, QStringLiteral("DefaultDir")));
+      return target;
+    }
+    if (driver.contains(QLatin1String("spss"))) {
+      target.kind = ConnectionTarget::Spss;
+      target.path = localPath(attribute(odbc, QStringLiteral("DBQ")));
+      return target;
+    }
+    if (driver.contains(QLatin1String("excel driver")) || driver.contains(QLatin1String("access driver")))
+      return fileTarget(attribute(odbc, QStringLiteral("DBQ")), provider);
+    if (driver.contains(QLatin1String("paradox"))) {
+      target.error = QStringLiteral("Paradox tables cannot be read.");
+      return target;
+    }
+    return odbcTarget(odbc, provider);
+  }
+
+  // OLE DB providers of server databases, reached through their ODBC drivers.
+  const QString server = attribute(attributes, QStringLiteral("Data Source"));
+  QString database = attribute(attributes, QStringLiteral("Initial Catalog"));
+  if (database.isEmpty()) database = attribute(attributes, QStringLiteral("Location"));
+  Attributes odbc;
+  auto addServer = [&](const QString& defaultDriver, QChar portSeparator) {
+    odbc.append({QStringLiteral("Driver"), defaultDriver});
+    QString host = server;
+    QString port;
+    const int at = server.lastIndexOf(portSeparator);
+    if (at > 0) {
+      host = server.left(at);
+      port = server.mid(at + 1);
+    }
+    odbc.append({QStringLiteral("Server"), host});
+    if (!port.isEmpty()) odbc.append({QStringLiteral("Port"), port});
+    if (!database.isEmpty()) odbc.append({QStringLiteral("Database"), database});
+    moveLogin(attributes, odbc);
+  };
+  if (p.startsWith(QLatin1String("sqloledb")) || p.startsWith(QLatin1String("sqlncli")) ||
+      p.startsWith(QLatin1String("msoledbsql"))) {
+    addServer(QStringLiteral("FreeTDS"), QLatin1Char(','));
+    return odbcTarget(odbc, provider);
+  }
+  if (p.contains(QLatin1String("postgres")) || p.startsWith(QLatin1String("pgnp"))) {
+    addServer(QStringLiteral("PostgreSQL Unicode"), QLatin1Char(':'));
+    return odbcTarget(odbc, provider);
+  }
+  if (p.contains(QLatin1String("mysql")) || p.contains(QLatin1String("mariadb"))) {
+    addServer(QStringLiteral("MariaDB"), QLatin1Char(':'));
+    return odbcTarget(odbc, provider);
+  }
+  ConnectionTarget target;
+  target.provider = provider;
+  target.error = QStringLiteral("Provider cannot be found. It may not be properly installed.");
+  return target;
+}
+
+}  // namespace ado

@@ -1,0 +1,54 @@
+#pragma once
+// Connection strings: the OLE DB form (Provider=...; "quoted" values) that data links and
+// the workbench write, the ODBC form ({braced} values), and what a string asks us to open.
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace ado {
+
+using Attributes = QList<QPair<QString, QString>>;
+
+// key=value pairs separated by ";"; values may be "double", 'single' (doubled quotes inside)
+// or {braced} ("}}" inside). Keys are trimmed; unquoted values trimmed.
+Attributes parseConnectionString(const QString& text);
+// Letter case of the key ignored; the first one wins; "" when absent.
+QString attribute(const Attributes& attributes, const QString& key);
+bool hasAttribute(const Attributes& attributes, const QString& key);
+
+// A value as an OLE DB string may carry it: in double quotes when it holds ; " ' or
+// leading or trailing blanks, so that it cannot end its attribute.
+QString oleDbValue(const QString& value);
+// A value as an ODBC string may carry it: in braces (with "}" doubled) when it holds
+// ; { } = or leading or trailing blanks.
+QString odbcValue(const QString& value);
+QString odbcString(const Attributes& attributes);
+
+// The connection string with the value of every password item shown as asterisks.
+QString maskPasswords(const QString& text);
+
+// What a connection string asks for.
+struct ConnectionTarget {
+  enum Kind { Text, Dbase, Spss, Xls, Xlsx, Access, Odbc, Invalid };
+  Kind kind = Invalid;
+  QString provider;     // as the connection reports it
+  QString path;         // file (Xls, Xlsx, Access) or folder (Text, Dbase, Spss)
+  QString extension;    // Text: "csv" or "tab"
+  int maxScanRows = 25;
+  QString odbc;         // Odbc: the string for the driver manager
+  QString error;        // Invalid: why
+};
+
+// Reads a data link file ("File Name=...") through `udlReader` when given.
+ConnectionTarget resolveConnectionString(const QString& text);
+
+// The last line of a Universal Data Link file (UTF-16 with a byte-order mark, or UTF-8);
+// empty when it cannot be read.
+QString readUdlConnectionString(const QString& path, bool* ok = nullptr);
+
+// An ODBC driver named as on Windows ("PostgreSQL Unicode", "SQL Server", "SQLite3 ODBC
+// Driver") as the library path of the installed driver, so no odbcinst.ini entry is needed;
+// the name itself when no library is found.
+QString odbcDriverLibrary(const QString& driverName);
+
+}  // namespace ado

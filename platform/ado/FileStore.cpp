@@ -1,0 +1,456 @@
+#include "platform/ado/FileStore.h"
+
+#include "platform/ado/AdoTypes.h"
+#include "platform/ado/SqlText.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <set>
+
+namespace ado {
+
+void ColumnData::pushText(std::string_view utf8) {
+  const size_t row = kind.size();
+  if (text.size() < row) text.resize(row);
+  text.emplace_back(utf8);
+  number.push_back(0);
+  kind.push_back(Text);
+}
+
+QString sqliteQuoted(const QString& name) {
+  QString quoted = name;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+std::vector<MemoryCursor::Column> tablesRowsetColumns() {
+  return {{QStringLiteral("TABLE_CATALOG"), adVarWChar}, {QStringLiteral("TABLE_SCHEMA"), adVarWChar},
+          {QStringLiteral("TABLE_NAME"), adVarWChar},    {QStringLiteral("TABLE_TYPE"), adVarWChar},
+          {QStringLiteral("DESCRIPTION"), adVarWChar}};
+}
+
+std::vector<MemoryCursor::Column> columnsRowsetColumns() {
+  return {{QStringLiteral("TABLE_CATALOG"), adVarWChar}, {QStringLiteral("TABLE_SCHEMA"), adVarWChar},
+          {QStringLiteral("TABLE_NAME"), adVarWChar},    {QStringLiteral("COLUMN_NAME"), adVarWChar},
+          {QStringLiteral("ORDINAL_POSITION"), adInteger}, {QStringLiteral("IS_NULLABLE"), adBoolean},
+          {QStringLiteral("DATA_TYPE"), adSmallInt}};
+}
+
+// ---- the virtual-table module -------------------------------------------------------
+
+namespace {
+
+struct TableVtab {
+  sqlite3_vtab base;
+  FileStore* store;
+  FileTable* table;
+};
+
+struct TableCursor {
+  sqlite3_vtab_cursor base;
+  FileTable* table;
+  size_t row;
+};
+
+const char* affinityOf(int type) {
+  if (isTextType(type) || type == adGUID) return "TEXT";
+  if (type == adBoolean || isIntegerType(type)) return "INTEGER";
+  return "REAL";
+}
+
+int vtabConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out,
+                char** errorMessage) {
+  auto* store = static_cast<FileStore*>(aux);
+  if (argc < 4) return SQLITE_ERROR;
+  const size_t index = std::strtoul(argv[3], nullptr, 10);
+  if (index >= store->tables().size()) return SQLITE_ERROR;
+  FileTable* table = store->tables()[index].get();
+  // SQLite wants distinct column names; the schema rowset still shows the file's own,
+  // so that a file with two columns of one name is reported as such.
+  QString declaration = QStringLiteral("CREATE TABLE x(");
+  std::set<QString> used;
+  for (size_t c = 0; c < table->columns.size(); ++c) {
+    QString name = table->columns[c].name;
+    if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);
+    QString unique = name;
+    for (int n = 2; used.count(unique.toLower()); ++n) unique = name + QStringLiteral("_%1").arg(n);
+    used.insert(unique.toLower());
+    if (c) declaration += QLatin1Char(',');
+    declaration += sqliteQuoted(unique) + QLatin1Char(' ') + QLatin1String(affinityOf(table->columns[c].type)) +
+                   QStringLiteral(" ADO%1").arg(table->columns[c].type);
+  }
+  if (table->columns.empty()) declaration += QStringLiteral("\"F1\" TEXT ADO202");
+  declaration += QLatin1Char(')');
+  const int rc = sqlite3_declare_vtab(db, declaration.toUtf8().constData());
+  if (rc != SQLITE_OK) {
+    *errorMessage = sqlite3_mprintf("%s", sqlite3_errmsg(db));
+    return rc;
+  }
+  auto* vtab = static_cast<TableVtab*>(sqlite3_malloc(sizeof(TableVtab)));
+  if (!vtab) return SQLITE_NOMEM;
+  std::memset(vtab, 0, sizeof(TableVtab));
+  vtab->store = store;
+  vtab->table = table;
+  *out = &vtab->base;
+  return SQLITE_OK;
+}
+
+int vtabBestIndex(sqlite3_vtab* base, sqlite3_index_info* info) {
+  auto* vtab = reinterpret_cast<TableVtab*>(base);
+  info->estimatedCost = 1000000.0 + static_cast<double>(vtab->table->rowCount());
+  info->estimatedRows = static_cast<sqlite3_int64>(vtab->table->loaded ? vtab->table->rowCount() : 1000000);
+  return SQLITE_OK;
+}
+
+int vtabDisconnect(sqlite3_vtab* base) {
+  sqlite3_free(base);
+  return SQLITE_OK;
+}
+
+int vtabOpen(sqlite3_vtab* base, sqlite3_vtab_cursor** out) {
+  auto* cursor = static_cast<TableCursor*>(sqlite3_malloc(sizeof(TableCursor)));
+  if (!cursor) return SQLITE_NOMEM;
+  std::memset(cursor, 0, sizeof(TableCursor));
+  cursor->table = reinterpret_cast<TableVtab*>(base)->table;
+  *out = &cursor->base;
+  return SQLITE_OK;
+}
+
+int vtabClose(sqlite3_vtab_cursor* cursor) {
+  sqlite3_free(cursor);
+  return SQLITE_OK;
+}
+
+int vtabFilter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value**) {
+  auto* cursor = reinterpret_cast<TableCursor*>(base);
+  auto* vtab = reinterpret_cast<TableVtab*>(base->pVtab);
+  QString error;
+  if (!vtab->store->ensureLoaded(*cursor->table, &error)) {
+    sqlite3_free(vtab->base.zErrMsg);
+    vtab->base.zErrMsg = sqlite3_mprintf("%s", error.toUtf8().constData());
+    return SQLITE_ERROR;
+  }
+  cursor->row = 0;
+  return SQLITE_OK;
+}
+
+int vtabNext(sqlite3_vtab_cursor* base) {
+  ++reinterpret_cast<TableCursor*>(base)->row;
+  return SQLITE_OK;
+}
+
+int vtabEof(sqlite3_vtab_cursor* base) {
+  auto* cursor = reinterpret_cast<TableCursor*>(base);
+  return cursor->row >= cursor->table->rowCount();
+}
+
+int vtabColumn(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
+  auto* cursor = reinterpret_cast<TableCursor*>(base);
+  const FileTable& table = *cursor->table;
+  if (column < 0 || static_cast<size_t>(column) >= table.data.size()) {
+    sqlite3_result_null(context);
+    return SQLITE_OK;
+  }
+  const ColumnData& data = table.data[column];
+  const size_t row = cursor->row;
+  if (row >= data.size()) {
+    sqlite3_result_null(context);
+    return SQLITE_OK;
+  }
+  switch (data.kind[row]) {
+    case ColumnData::Null:
+      sqlite3_result_null(context);
+      break;
+    case ColumnData::Number: {
+      const double x = data.number[row];
+      if (isIntegerType(table.columns[column].type) && x == static_cast<double>(static_cast<sqlite3_int64>(x)))
+        sqlite3_result_int64(context, static_cast<sqlite3_int64>(x));
+      else
+        sqlite3_result_double(context, x);
+      break;
+    }
+    case ColumnData::Boolean:
+      sqlite3_result_int(context, data.number[row] != 0 ? -1 : 0);
+      break;
+    case ColumnData::Date:
+      sqlite3_result_double(context, data.number[row]);
+      break;
+    case ColumnData::Text: {
+      const std::string_view text = data.textAt(row);
+      sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      break;
+    }
+  }
+  return SQLITE_OK;
+}
+
+int vtabRowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
+  *rowid = static_cast<sqlite3_int64>(reinterpret_cast<TableCursor*>(base)->row + 1);
+  return SQLITE_OK;
+}
+
+sqlite3_module makeModule() {
+  sqlite3_module module;
+  std::memset(&module, 0, sizeof(module));
+  module.iVersion = 0;
+  module.xCreate = vtabConnect;
+  module.xConnect = vtabConnect;
+  module.xBestIndex = vtabBestIndex;
+  module.xDisconnect = vtabDisconnect;
+  module.xDestroy = vtabDisconnect;
+  module.xOpen = vtabOpen;
+  module.xClose = vtabClose;
+  module.xFilter = vtabFilter;
+  module.xNext = vtabNext;
+  module.xEof = vtabEof;
+  module.xColumn = vtabColumn;
+  module.xRowid = vtabRowid;
+  return module;
+}
+
+const sqlite3_module kModule = makeModule();
+
+// ---- cursor over a statement ----------------------------------------------------------
+
+int declaredAdoType(const char* declared) {
+  if (!declared) return -1;
+  const char* tag = std::strstr(declared, "ADO");
+  if (!tag) return -1;
+  return std::atoi(tag + 3);
+}
+
+class StatementCursor : public Cursor {
+ public:
+  StatementCursor(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {
+    const int count = sqlite3_column_count(statement_);
+    names_.reserve(count);
+    declared_.reserve(count);
+    for (int c = 0; c < count; ++c) {
+      names_.push_back(QString::fromUtf8(sqlite3_column_name(statement_, c)));
+      declared_.push_back(declaredAdoType(sqlite3_column_decltype(statement_, c)));
+    }
+    types_ = declared_;
+    row_.resize(count);
+  }
+  ~StatementCursor() override { sqlite3_finalize(statement_); }
+
+  // Steps onto the first row; the types of computed columns come from it.
+  bool start(QString* error) {
+    if (!step(error)) return false;
+    for (size_t c = 0; c < types_.size(); ++c) {
+      if (types_[c] >= 0) continue;
+      switch (atEnd_ ? SQLITE_NULL : sqlite3_column_type(statement_, static_cast<int>(c))) {
+        case SQLITE_INTEGER: types_[c] = adInteger; break;
+        case SQLITE_FLOAT: types_[c] = adDouble; break;
+        case SQLITE_NULL: types_[c] = adDouble; break;
+        default: types_[c] = adVarWChar; break;
+      }
+    }
+    return true;
+  }
+
+  int columnCount() const override { return static_cast<int>(names_.size()); }
+  QString columnName(int column) const override { return names_[column]; }
+  int columnType(int column) const override { return types_[column]; }
+  bool atEnd() const override { return atEnd_; }
+  bool next(QString* error) override { return step(error); }
+  bool rewind(QString* error) override {
+    sqlite3_reset(statement_);
+    atEnd_ = false;
+    return step(error);
+  }
+  const Value& value(int column) const override { return row_[column]; }
+
+ private:
+  bool step(QString* error) {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_DONE) {
+      atEnd_ = true;
+      return true;
+    }
+    if (rc != SQLITE_ROW) {
+      atEnd_ = true;
+      if (error) *error = QString::fromUtf8(sqlite3_errmsg(db_));
+      return false;
+    }
+    for (int c = 0; c < static_cast<int>(row_.size()); ++c) {
+      Value& v = row_[c];
+      const int declared = declared_[c];
+      switch (sqlite3_column_type(statement_, c)) {
+        case SQLITE_NULL:
+          v.kind = Value::Null;
+          break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+          v.number = sqlite3_column_double(statement_, c);
+          v.kind = declared == adBoolean ? Value::Boolean
+                   : isDateTimeType(declared) ? Value::Date
+                                              : Value::Number;
+          break;
+        default: {
+          const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, c));
+          v.text = QString::fromUtf8(text, sqlite3_column_bytes(statement_, c));
+          v.kind = Value::Text;
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
+  sqlite3* db_;
+  sqlite3_stmt* statement_;
+  std::vector<QString> names_;
+  std::vector<int> declared_;
+  std::vector<int> types_;
+  std::vector<Value> row_;
+  bool atEnd_ = false;
+};
+
+int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*) {
+  switch (action) {
+    case SQLITE_SELECT: case SQLITE_READ: case SQLITE_FUNCTION: case SQLITE_RECURSIVE:
+      return SQLITE_OK;
+    default:
+      return SQLITE_DENY;
+  }
+}
+
+bool matches(const QString& restriction, const QString& value) {
+  return restriction.isEmpty() || restriction.compare(value, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// ---- the store --------------------------------------------------------------------------
+
+FileStore::FileStore(QString provider) : provider_(std::move(provider)) {
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
+  sqlite3_create_module(db_, "korvalen_table", &kModule, this);
+}
+
+FileStore::~FileStore() {
+  if (db_) sqlite3_close(db_);
+}
+
+bool FileStore::ready(QString* error) const {
+  if (!db_ && error) *error = QStringLiteral("The embedded database could not be created.");
+  return db_ != nullptr;
+}
+
+bool FileStore::addTable(std::unique_ptr<FileTable> table, QString* error) {
+  if (!ready(error)) return false;
+  const size_t index = tables_.size();
+  const QString name = table->name;
+  tables_.push_back(std::move(table));
+  const QString sql = QStringLiteral("CREATE VIRTUAL TABLE %1 USING korvalen_table(%2)")
+                          .arg(sqliteQuoted(name)).arg(index);
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (error) *error = QStringLiteral("Table '%1': %2").arg(name, QString::fromUtf8(message));
+    sqlite3_free(message);
+    tables_.pop_back();
+    return false;
+  }
+  return true;
+}
+
+bool FileStore::addAlias(const QString& alias, const QString& tableName, QString* error) {
+  const QString sql = QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2").arg(sqliteQuoted(alias), sqliteQuoted(tableName));
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (error) *error = QString::fromUtf8(message);
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+bool FileStore::ensureLoaded(FileTable& table, QString* error) {
+  if (table.loaded) return true;
+  std::vector<ColumnData> data(table.columns.size());
+  if (table.load && !table.load(data, error)) return false;
+  // Every column as long as the longest: a short record reads as NULLs.
+  size_t rows = 0;
+  for (const ColumnData& column : data) rows = std::max(rows, column.size());
+  data.resize(table.columns.size());
+  for (ColumnData& column : data)
+    while (column.size() < rows) column.pushNull();
+  table.data = std::move(data);
+  table.loaded = true;
+  return true;
+}
+
+std::unique_ptr<Cursor> FileStore::query(const QString& sql, QString* error) {
+  if (!ready(error)) return nullptr;
+  const QByteArray text = sqliteDialect(sql).toUtf8();
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
+  // Only reading is allowed: no ATTACH (which would create files), PRAGMA or changes.
+  sqlite3_set_authorizer(db_, readOnlyAuthorizer, nullptr);
+  const int prepared = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &statement, &tail);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  if (prepared != SQLITE_OK) {
+    if (error) *error = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  if (!statement) {
+    if (error) *error = QStringLiteral("The statement is empty.");
+    return nullptr;
+  }
+  // One statement only: text after it could do something else than the caller meant.
+  if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+    if (error) *error = QStringLiteral("Characters found after end of SQL statement.");
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  if (!sqlite3_stmt_readonly(statement)) {
+    if (error) *error = QStringLiteral("The data source is read-only.");
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  auto cursor = std::make_unique<StatementCursor>(db_, statement);
+  if (!cursor->start(error)) return nullptr;
+  return cursor;
+}
+
+std::unique_ptr<Cursor> FileStore::schema(int kind, const QStringList& restrictions, QString* error) {
+  const QString catalog = restrictions.value(0), schemaName = restrictions.value(1),
+                tableName = restrictions.value(2), fourth = restrictions.value(3);
+  std::vector<std::vector<Value>> rows;
+  // File sources have neither catalogue nor schema: a restriction on them matches nothing.
+  if (!catalog.isEmpty() || !schemaName.isEmpty()) {
+  } else if (kind == adSchemaTables) {
+    for (const auto& table : tables_) {
+      if (!matches(tableName, table->name) || !matches(fourth, table->type)) continue;
+      rows.push_back({Value::null(), Value::null(), Value::fromText(table->name), Value::fromText(table->type),
+                      Value::null()});
+    }
+    return std::make_unique<MemoryCursor>(tablesRowsetColumns(), std::move(rows));
+  } else if (kind == adSchemaColumns) {
+    for (const auto& table : tables_) {
+      if (!matches(tableName, table->name)) continue;
+      for (size_t c = 0; c < table->columns.size(); ++c) {
+        const ColumnDef& column = table->columns[c];
+        if (!matches(fourth, column.name)) continue;
+        rows.push_back({Value::null(), Value::null(), Value::fromText(table->name), Value::fromText(column.name),
+                        Value::fromNumber(static_cast<double>(c + 1)), Value::fromBool(true),
+                        Value::fromNumber(column.type)});
+      }
+    }
+  } else {
+    if (error) *error = QStringLiteral("Object or provider is not capable of performing requested operation.");
+    return nullptr;
+  }
+  return std::make_unique<MemoryCursor>(kind == adSchemaTables ? tablesRowsetColumns() : columnsRowsetColumns(),
+                                        std::move(rows));
+}
+
+}  // namespace ado

@@ -1,0 +1,81 @@
+#pragma once
+// The tables of a file source, read by a real reader and kept in memory column by column,
+// served to an embedded SQLite database as virtual tables so that the workbench's own SQL
+// ([name] quoting, iif, CASE WHEN, aggregates, DISTINCT, ORDER BY) runs on them unchanged.
+// A table is declared when the source opens (names and types) and read on first use.
+#include "platform/ado/Backend.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace ado {
+
+struct ColumnData {
+  enum Kind : uint8_t { Null = 0, Number = 1, Text = 2, Date = 3, Boolean = 4 };
+  std::vector<double> number;    // Number, Date (day number), Boolean (-1/0)
+  std::vector<uint8_t> kind;     // one per row
+  std::vector<std::string> text; // UTF-8; only as long as the last text row needs
+
+  size_t size() const { return kind.size(); }
+  void reserve(size_t rows) { number.reserve(rows); kind.reserve(rows); }
+  void pushNull() { number.push_back(0); kind.push_back(Null); }
+  void pushNumber(double x) { number.push_back(x); kind.push_back(Number); }
+  void pushDate(double day) { number.push_back(day); kind.push_back(Date); }
+  void pushBool(bool b) { number.push_back(b ? -1 : 0); kind.push_back(Boolean); }
+  void pushText(std::string_view utf8);
+  std::string_view textAt(size_t row) const {
+    return row < text.size() ? std::string_view(text[row]) : std::string_view();
+  }
+};
+
+struct ColumnDef {
+  QString name;
+  int type;  // ADO type number
+};
+
+struct FileTable {
+  QString name;
+  QString type = QStringLiteral("TABLE");  // TABLE_TYPE of the tables rowset
+  std::vector<ColumnDef> columns;
+  // Reads the rows; fills one ColumnData per column. False with *error on failure.
+  std::function<bool(std::vector<ColumnData>& data, QString* error)> load;
+
+  std::vector<ColumnData> data;
+  bool loaded = false;
+  size_t rowCount() const { return data.empty() ? 0 : data.front().size(); }
+};
+
+class FileStore : public Backend {
+ public:
+  explicit FileStore(QString provider);
+  ~FileStore() override;
+  bool ready(QString* error) const;
+
+  // Declares a table; false with *error when SQLite refuses it (a name used twice).
+  bool addTable(std::unique_ptr<FileTable> table, QString* error);
+  // Another name for a table (a dBASE file is asked for with and without its extension).
+  bool addAlias(const QString& alias, const QString& tableName, QString* error);
+  const std::vector<std::unique_ptr<FileTable>>& tables() const { return tables_; }
+  bool ensureLoaded(FileTable& table, QString* error);
+
+  QString provider() const override { return provider_; }
+  std::unique_ptr<Cursor> query(const QString& sql, QString* error) override;
+  std::unique_ptr<Cursor> schema(int kind, const QStringList& restrictions, QString* error) override;
+
+ private:
+  QString provider_;
+  sqlite3* db_ = nullptr;
+  std::vector<std::unique_ptr<FileTable>> tables_;
+};
+
+// "name" with every double quote doubled, for SQLite statements.
+QString sqliteQuoted(const QString& name);
+
+}  // namespace ado

@@ -1,0 +1,344 @@
+#include "platform/ado/OdbcSource.h"
+
+#include "platform/ado/AdoTypes.h"
+#include "platform/ado/ConnectionString.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <vector>
+
+namespace ado {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use 2-byte wide characters");
+
+int adoTypeOfSqlType(int sqlType) {
+  switch (sqlType) {
+    case SQL_SMALLINT: return adSmallInt;
+    case SQL_INTEGER: return adInteger;
+    case SQL_REAL: return adSingle;
+    case SQL_FLOAT: case SQL_DOUBLE: return adDouble;
+    case SQL_BIT: return adBoolean;
+    case SQL_TINYINT: return adTinyInt;
+    case SQL_BIGINT: return adBigInt;
+    case SQL_NUMERIC: case SQL_DECIMAL: return adNumeric;
+    case SQL_TYPE_DATE: case SQL_DATE: return adDBDate;
+    case SQL_TYPE_TIME: case SQL_TIME: return adDBTime;
+    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: return adDBTimeStamp;
+    case SQL_CHAR: return adChar;
+    case SQL_VARCHAR: return adVarChar;
+    case SQL_LONGVARCHAR: return adLongVarChar;
+    case SQL_WCHAR: return adWChar;
+    case SQL_WVARCHAR: return adVarWChar;
+    case SQL_WLONGVARCHAR: return adLongVarWChar;
+    case SQL_GUID: return adGUID;
+    case SQL_BINARY: return adBinary;
+    case SQL_VARBINARY: return adVarBinary;
+    case SQL_LONGVARBINARY: return adLongVarBinary;
+    default: return adVarWChar;
+  }
+}
+
+namespace {
+
+QString fromWide(const SQLWCHAR* text, qsizetype length = -1) {
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
+
+std::u16string toWide(const QString& text) { return text.toStdU16String(); }
+
+SQLWCHAR* wide(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
+
+QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
+  QStringList messages;
+  for (SQLSMALLINT record = 1; record < 10; ++record) {
+    SQLWCHAR state[8] = {0};
+    SQLWCHAR message[1024] = {0};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLGetDiagRecW(handleType, handle, record, state, &native, message,
+                                        static_cast<SQLSMALLINT>(std::size(message)), &length);
+    if (!SQL_SUCCEEDED(rc)) break;
+    messages << fromWide(message, std::min<qsizetype>(length, std::size(message) - 1));
+  }
+  return messages.isEmpty() ? QStringLiteral("The ODBC driver reported an error.") : messages.join(QLatin1Char('\n'));
+}
+
+// Handles are shared between the connection and its open statements.
+struct OdbcHandles {
+  SQLHENV env = SQL_NULL_HENV;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  bool connected = false;
+  ~OdbcHandles() {
+    if (connected) SQLDisconnect(dbc);
+    if (dbc != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    if (env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env);
+  }
+};
+
+class StatementCursor : public Cursor {
+ public:
+  StatementCursor(std::shared_ptr<OdbcHandles> handles, SQLHSTMT statement, std::u16string sql)
+      : handles_(std::move(handles)), statement_(statement), sql_(std::move(sql)) {}
+  ~StatementCursor() override { SQLFreeHandle(SQL_HANDLE_STMT, statement_); }
+
+  bool describe(QString* error) {
+    SQLSMALLINT count = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement_, &count))) {
+      if (error) *error = diagnostics(SQL_HANDLE_STMT, statement_);
+      return false;
+    }
+    for (SQLSMALLINT c = 1; c <= count; ++c) {
+      SQLWCHAR name[512] = {0};
+      SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+      SQLULEN size = 0;
+      SQLDescribeColW(statement_, c, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &type, &size,
+                      &digits, &nullable);
+      names_.push_back(fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1)));
+      sqlTypes_.push_back(type);
+      types_.push_back(adoTypeOfSqlType(type));
+    }
+    row_.resize(count);
+    return fetch(error);
+  }
+
+  int columnCount() const override { return static_cast<int>(names_.size()); }
+  QString columnName(int column) const override { return names_[column]; }
+  int columnType(int column) const override { return types_[column]; }
+  bool atEnd() const override { return atEnd_; }
+  bool next(QString* error) override { return fetch(error); }
+  bool rewind(QString* error) override {
+    SQLCloseCursor(statement_);
+    atEnd_ = false;
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement_, wide(sql_), SQL_NTS))) {
+      atEnd_ = true;
+      if (error) *error = diagnostics(SQL_HANDLE_STMT, statement_);
+      return false;
+    }
+    return fetch(error);
+  }
+  const Value& value(int column) const override { return row_[column]; }
+
+ private:
+  bool fetch(QString* error) {
+    const SQLRETURN rc = SQLFetch(statement_);
+    if (rc == SQL_NO_DATA) {
+      atEnd_ = true;
+      return true;
+    }
+    if (!SQL_SUCCEEDED(rc)) {
+      atEnd_ = true;
+      if (error) *error = diagnostics(SQL_HANDLE_STMT, statement_);
+      return false;
+    }
+    for (size_t c = 0; c < row_.size(); ++c)
+      if (!readColumn(static_cast<SQLUSMALLINT>(c + 1), row_[c], error)) return false;
+    return true;
+  }
+
+  bool readColumn(SQLUSMALLINT column, Value& v, QString* error) {
+    const int type = types_[column - 1];
+    SQLLEN indicator = 0;
+    if (type == adBoolean || isIntegerType(type) || type == adSingle || type == adDouble || type == adNumeric ||
+        type == adCurrency || type == adDecimal) {
+      double x = 0;
+      const SQLRETURN rc = SQLGetData(statement_, column, SQL_C_DOUBLE, &x, sizeof(x), &indicator);
+      if (!SQL_SUCCEEDED(rc)) return fail(error);
+      if (indicator == SQL_NULL_DATA) v.kind = Value::Null;
+      else {
+        v.kind = type == adBoolean ? Value::Boolean : Value::Number;
+        v.number = type == adBoolean ? (x != 0 ? -1 : 0) : x;
+      }
+      return true;
+    }
+    if (type == adDBTime) {
+      SQL_TIME_STRUCT t{};
+      const SQLRETURN rc = SQLGetData(statement_, column, SQL_C_TYPE_TIME, &t, sizeof(t), &indicator);
+      if (!SQL_SUCCEEDED(rc)) return fail(error);
+      if (indicator == SQL_NULL_DATA) v.kind = Value::Null;
+      else {
+        v.kind = Value::Date;
+        v.number = (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0;
+      }
+      return true;
+    }
+    if (isDateTimeType(type)) {
+      SQL_TIMESTAMP_STRUCT t{};
+      const SQLRETURN rc = SQLGetData(statement_, column, SQL_C_TYPE_TIMESTAMP, &t, sizeof(t), &indicator);
+      if (!SQL_SUCCEEDED(rc)) return fail(error);
+      if (indicator == SQL_NULL_DATA) v.kind = Value::Null;
+      else {
+        v.kind = Value::Date;
+        const double day = dayNumberFromDate(t.year, t.month, t.day);
+        const double fraction = (t.hour * 3600 + t.minute * 60 + t.second + t.fraction / 1e9) / 86400.0;
+        v.number = day < 0 ? day - fraction : day + fraction;
+      }
+      return true;
+    }
+    // Everything else as text, in pieces when it is long.
+    QString text;
+    SQLWCHAR buffer[2048];
+    for (;;) {
+      const SQLRETURN rc = SQLGetData(statement_, column, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
+      if (rc == SQL_NO_DATA) break;
+      if (!SQL_SUCCEEDED(rc)) return fail(error);
+      if (indicator == SQL_NULL_DATA) {
+        v.kind = Value::Null;
+        return true;
+      }
+      const qsizetype capacity = static_cast<qsizetype>(std::size(buffer)) - 1;
+      const qsizetype chars = indicator == SQL_NO_TOTAL || indicator / 2 > capacity ? capacity : indicator / 2;
+      text += fromWide(buffer, chars);
+      if (rc == SQL_SUCCESS) break;
+    }
+    v.kind = Value::Text;
+    v.text = text;
+    return true;
+  }
+
+  bool fail(QString* error) {
+    atEnd_ = true;
+    if (error) *error = diagnostics(SQL_HANDLE_STMT, statement_);
+    return false;
+  }
+
+  std::shared_ptr<OdbcHandles> handles_;
+  SQLHSTMT statement_;
+  std::u16string sql_;
+  std::vector<QString> names_;
+  std::vector<int> sqlTypes_;
+  std::vector<int> types_;
+  std::vector<Value> row_;
+  bool atEnd_ = false;
+};
+
+class OdbcBackend : public Backend {
+ public:
+  OdbcBackend(std::shared_ptr<OdbcHandles> handles, QString provider)
+      : handles_(std::move(handles)), provider_(std::move(provider)) {
+    SQLWCHAR escape[8] = {0};
+    SQLSMALLINT length = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(handles_->dbc, SQL_SEARCH_PATTERN_ESCAPE, escape, sizeof(escape), &length)))
+      escape_ = fromWide(escape);
+  }
+
+  QString provider() const override { return provider_; }
+
+  std::unique_ptr<Cursor> query(const QString& sql, QString* error) override {
+    SQLHSTMT statement = allocate(error);
+    if (!statement) return nullptr;
+    std::u16string text = toWide(sql);
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement, wide(text), SQL_NTS))) {
+      if (error) *error = diagnostics(SQL_HANDLE_STMT, statement);
+      SQLFreeHandle(SQL_HANDLE_STMT, statement);
+      return nullptr;
+    }
+    auto cursor = std::make_unique<StatementCursor>(handles_, statement, std::move(text));
+    if (!cursor->describe(error)) return nullptr;
+    return cursor;
+  }
+
+  std::unique_ptr<Cursor> schema(int kind, const QStringList& restrictions, QString* error) override {
+    if (kind != adSchemaTables && kind != adSchemaColumns) {
+      if (error) *error = QStringLiteral("Object or provider is not capable of performing requested operation.");
+      return nullptr;
+    }
+    SQLHSTMT statement = allocate(error);
+    if (!statement) return nullptr;
+    std::u16string catalog = toWide(restrictions.value(0)), schemaName = toWide(pattern(restrictions.value(1))),
+                   table = toWide(pattern(restrictions.value(2))),
+                   fourth = toWide(kind == adSchemaColumns ? pattern(restrictions.value(3)) : restrictions.value(3));
+    auto arg = [](std::u16string& s) { return s.empty() ? nullptr : wide(s); };
+    auto len = [](const std::u16string& s) { return static_cast<SQLSMALLINT>(s.empty() ? 0 : SQL_NTS); };
+    const SQLRETURN rc =
+        kind == adSchemaTables
+            ? SQLTablesW(statement, arg(catalog), len(catalog), arg(schemaName), len(schemaName), arg(table), len(table),
+                         arg(fourth), len(fourth))
+            : SQLColumnsW(statement, arg(catalog), len(catalog), arg(schemaName), len(schemaName), arg(table), len(table),
+                          arg(fourth), len(fourth));
+    if (!SQL_SUCCEEDED(rc)) {
+      if (error) *error = diagnostics(SQL_HANDLE_STMT, statement);
+      SQLFreeHandle(SQL_HANDLE_STMT, statement);
+      return nullptr;
+    }
+    StatementCursor rows(handles_, statement, std::u16string());
+    if (!rows.describe(error)) return nullptr;
+    // The driver's catalogue columns under the names the workbench reads.
+    std::vector<std::vector<Value>> out;
+    while (!rows.atEnd()) {
+      if (kind == adSchemaTables) {
+        out.push_back({rows.value(0), rows.value(1), rows.value(2), rows.value(3), rows.value(4)});
+      } else {
+        Value dataType = rows.value(4);
+        if (dataType.kind == Value::Number) dataType.number = adoTypeOfSqlType(static_cast<int>(dataType.number));
+        Value nullable = Value::fromBool(rows.value(10).kind == Value::Number && rows.value(10).number != 0);
+        const Value ordinal = rows.columnCount() > 16 ? rows.value(16) : Value::null();
+        out.push_back({rows.value(0), rows.value(1), rows.value(2), rows.value(3), ordinal, nullable, dataType});
+      }
+      if (!rows.next(error)) return nullptr;
+    }
+    return std::make_unique<MemoryCursor>(kind == adSchemaTables ? tablesRowsetColumns() : columnsRowsetColumns(),
+                                          std::move(out));
+  }
+
+ private:
+  SQLHSTMT allocate(QString* error) {
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, handles_->dbc, &statement))) {
+      if (error) *error = diagnostics(SQL_HANDLE_DBC, handles_->dbc);
+      return SQL_NULL_HSTMT;
+    }
+    return statement;
+  }
+
+  // Names are matched as they are: "_" and "%" in a name are no wildcards.
+  QString pattern(const QString& name) const {
+    if (escape_.isEmpty()) return name;
+    QString out;
+    for (QChar c : name) {
+      if (c == QLatin1Char('_') || c == QLatin1Char('%') || QString(c) == escape_) out += escape_;
+      out += c;
+    }
+    return out;
+  }
+
+  std::shared_ptr<OdbcHandles> handles_;
+  QString provider_;
+  QString escape_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> openOdbcSource(const QString& odbcString, const QString& provider, QString* error) {
+  auto handles = std::make_shared<OdbcHandles>();
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles->env))) {
+    if (error) *error = QStringLiteral("The ODBC driver manager could not be started.");
+    return nullptr;
+  }
+  SQLSetEnvAttr(handles->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, handles->env, &handles->dbc))) {
+    if (error) *error = diagnostics(SQL_HANDLE_ENV, handles->env);
+    return nullptr;
+  }
+  SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+  QString text = odbcString;
+  // psqlODBC would hand Booleans over as text "1"/"0" by default.
+  Attributes attributes = parseConnectionString(odbcString);
+  if (attribute(attributes, QStringLiteral("Driver")).contains(QLatin1String("psqlodbc")) &&
+      !hasAttribute(attributes, QStringLiteral("BoolsAsChar")))
+    text += QStringLiteral(";BoolsAsChar=0");
+  std::u16string in = toWide(text);
+  SQLWCHAR out[2048];
+  SQLSMALLINT outLength = 0;
+  const SQLRETURN rc = SQLDriverConnectW(handles->dbc, nullptr, wide(in), SQL_NTS, out,
+                                         static_cast<SQLSMALLINT>(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT);
+  if (!SQL_SUCCEEDED(rc)) {
+    if (error) *error = diagnostics(SQL_HANDLE_DBC, handles->dbc);
+    return nullptr;
+  }
+  handles->connected = true;
+  return std::make_unique<OdbcBackend>(std::move(handles), provider);
+}
+
+}  // namespace ado

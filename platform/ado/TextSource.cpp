@@ -1,0 +1,425 @@
+#include "platform/ado/TextSource.h"
+
+#include "platform/ado/AdoTypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <charconv>
+#include <deque>
+#include <cstring>
+
+namespace ado {
+
+namespace {
+
+// One record at a time from a buffer. Field views point into the buffer, or into
+// `unescaped` for quoted fields with doubled quotes.
+class RecordParser {
+ public:
+  RecordParser(const char* begin, const char* end, char delimiter)
+      : p_(begin), end_(end), delimiter_(delimiter) {
+    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+  }
+  // False at the end of the text. `complete` false when the text ended inside the record
+  // (an open quote), so a caller reading a prefix of a file knows to read more.
+  bool next(bool* complete = nullptr) {
+    if (complete) *complete = true;
+    // Empty lines hold no record.
+    while (p_ < end_ && (*p_ == '\n' || *p_ == '\r')) ++p_;
+    if (p_ >= end_) return false;
+    fields_.clear();
+    size_t index = 0;
+    for (;;) {
+      if (unescaped_.size() <= index) unescaped_.emplace_back();
+      if (p_ < end_ && *p_ == '"') {
+        ++p_;
+        const char* start = p_;
+        std::string& buffer = unescaped_[index];
+        bool copied = false;
+        std::string_view field;
+        for (;;) {
+          const char* quote = static_cast<const char*>(std::memchr(p_, '"', static_cast<size_t>(end_ - p_)));
+          if (!quote) {  // an open quote runs to the end of the text
+            if (complete) *complete = false;
+            if (copied) buffer.append(p_, end_);
+            field = copied ? std::string_view(buffer) : std::string_view(start, static_cast<size_t>(end_ - start));
+            p_ = end_;
+            break;
+          }
+          if (quote + 1 < end_ && quote[1] == '"') {  // a doubled quote stands for one
+            if (!copied) buffer.assign(start, quote + 1);
+            else buffer.append(p_, quote + 1);
+            copied = true;
+            p_ = quote + 2;
+            continue;
+          }
+          if (copied) buffer.append(p_, quote);
+          const char* close = quote;
+          p_ = quote + 1;
+          // Text between the closing quote and the separator is kept, as lenient readers do.
+          const char* rest = p_;
+          while (p_ < end_ && *p_ != delimiter_ && *p_ != '\n' && *p_ != '\r') ++p_;
+          if (p_ > rest) {
+            if (!copied) buffer.assign(start, close);
+            copied = true;
+            buffer.append(rest, p_);
+          }
+          field = copied ? std::string_view(buffer) : std::string_view(start, static_cast<size_t>(close - start));
+          break;
+        }
+        fields_.push_back(field);
+      } else {
+        const char* start = p_;
+        while (p_ < end_ && *p_ != delimiter_ && *p_ != '\n' && *p_ != '\r') ++p_;
+        fields_.emplace_back(start, static_cast<size_t>(p_ - start));
+      }
+      ++index;
+      if (p_ < end_ && *p_ == delimiter_) {
+        ++p_;
+        continue;
+      }
+      // End of record.
+      if (p_ < end_ && *p_ == '\r') ++p_;
+      if (p_ < end_ && *p_ == '\n') ++p_;
+      return true;
+    }
+  }
+  const std::vector<std::string_view>& fields() const { return fields_; }
+  const char* position() const { return p_; }
+
+ private:
+  const char* p_;
+  const char* end_;
+  char delimiter_;
+  std::vector<std::string_view> fields_;
+  std::deque<std::string> unescaped_;  // stable while views point into it
+};
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// A number as the text driver reads it: optional sign, digits, ".", exponent.
+bool readNumber(std::string_view s, double* x, bool* integral) {
+  s = trimmed(s);
+  if (s.empty()) return false;
+  if (s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  const char first = s.front() == '-' && s.size() > 1 ? s[1] : s.front();
+  if (!((first >= '0' && first <= '9') || first == '.')) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *x);
+  if (ec != std::errc() || end != s.data() + s.size()) return false;
+  if (integral) {
+    *integral = s.find_first_of(".eE") == std::string_view::npos && *x >= -2147483648.0 && *x <= 2147483647.0;
+  }
+  return true;
+}
+
+bool validUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* end = p + s.size();
+  while (p < end) {
+    if (*p < 0x80) { ++p; continue; }
+    int extra = (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || end - p <= extra) return false;
+    for (int k = 1; k <= extra; ++k)
+      if ((p[k] & 0xC0) != 0x80) return false;
+    p += extra + 1;
+  }
+  return true;
+}
+
+// Text that is not UTF-8 is taken as the single-byte code page (Latin-1).
+void pushTextCell(ColumnData& column, std::string_view cell) {
+  if (validUtf8(cell)) {
+    column.pushText(cell);
+  } else {
+    column.pushText(QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size())).toUtf8().toStdString());
+  }
+}
+
+QString cellToQString(std::string_view cell) {
+  if (validUtf8(cell)) return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+  return QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size()));
+}
+
+int typeFromSchemaName(const QString& name) {
+  const QString t = name.toLower();
+  if (t == QLatin1String("bit")) return adBoolean;
+  if (t == QLatin1String("byte")) return adUnsignedTinyInt;
+  if (t == QLatin1String("short")) return adSmallInt;
+  if (t == QLatin1String("long") || t == QLatin1String("integer")) return adInteger;
+  if (t == QLatin1String("currency")) return adCurrency;
+  if (t == QLatin1String("single")) return adSingle;
+  if (t == QLatin1String("double") || t == QLatin1String("float")) return adDouble;
+  if (t == QLatin1String("datetime") || t == QLatin1String("date")) return adDBTimeStamp;
+  if (t == QLatin1String("memo") || t == QLatin1String("longchar")) return adLongVarWChar;
+  return adVarWChar;  // Text, Char and anything unknown
+}
+
+QString findSchemaIni(const QString& folder) {
+  const QDir dir(folder);
+  const QStringList found = dir.entryList({QStringLiteral("schema.ini")}, QDir::Files);
+  for (const QString& name : found)
+    if (name.compare(QLatin1String("schema.ini"), Qt::CaseInsensitive) == 0) return dir.filePath(name);
+  return QString();
+}
+
+// Reads just enough of the file to declare it: the header and the scanned records.
+QByteArray readPrefix(QFile& file, int records, char delimiter, bool* whole) {
+  qint64 chunk = 256 * 1024;
+  for (;;) {
+    file.seek(0);
+    QByteArray bytes = file.read(chunk);
+    *whole = file.atEnd();
+    if (*whole || records <= 0) {
+      if (records <= 0 && !*whole) {
+        bytes += file.readAll();
+        *whole = true;
+      }
+      return bytes;
+    }
+    RecordParser parser(bytes.constData(), bytes.constData() + bytes.size(), delimiter);
+    int count = 0;
+    bool complete = true;
+    while (count < records + 1 && parser.next(&complete) && complete) ++count;
+    // The last record in a prefix may be cut off: keep it only when more follow.
+    if (count >= records + 1 && complete && parser.position() < bytes.constData() + bytes.size()) return bytes;
+    chunk *= 4;
+  }
+}
+
+struct TypeScan {
+  bool integer = false, real = false, date = false, text = false;
+  void add(std::string_view cell) {
+    cell = trimmed(cell);
+    if (cell.empty()) return;
+    double x;
+    bool integral = false;
+    if (readNumber(cell, &x, &integral)) {
+      (integral ? integer : real) = true;
+    } else if (parseIsoDateTime(cell.data(), cell.size(), &x)) {
+      date = true;
+    } else {
+      text = true;
+    }
+  }
+  int type() const {
+    if (text || (date && (integer || real))) return adVarWChar;
+    if (date) return adDBTimeStamp;
+    if (real) return adDouble;
+    if (integer) return adInteger;
+    return adVarWChar;  // nothing but blanks
+  }
+};
+
+bool loadTextFile(const QString& path, const TextFormat& format, const std::vector<ColumnDef>& columns,
+                  std::vector<ColumnData>& data, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("Could not open '%1': %2").arg(path, file.errorString());
+    return false;
+  }
+  const qint64 size = file.size();
+  QByteArray copy;
+  const char* begin = nullptr;
+  if (size > 0) {
+    if (uchar* mapped = file.map(0, size)) {
+      begin = reinterpret_cast<const char*>(mapped);
+    } else {
+      copy = file.readAll();
+      begin = copy.constData();
+    }
+  }
+  const char* end = begin ? begin + (copy.isEmpty() ? size : copy.size()) : nullptr;
+  const size_t columnCount = columns.size();
+  std::vector<int> types(columnCount);
+  for (size_t c = 0; c < columnCount; ++c) types[c] = columns[c].type;
+  RecordParser parser(begin, end, format.delimiter);
+  if (format.header) parser.next();
+  // A first guess at the row count from the first record's length saves regrowing.
+  const size_t estimate = begin ? static_cast<size_t>((end - parser.position()) / std::max<qint64>(8, 4 * columnCount)) : 0;
+  for (ColumnData& column : data) column.reserve(std::min<size_t>(estimate, 50000000));
+  static constexpr std::string_view empty;
+  while (parser.next()) {
+    const auto& fields = parser.fields();
+    for (size_t c = 0; c < columnCount; ++c) {
+      ColumnData& column = data[c];
+      const std::string_view raw = c < fields.size() ? fields[c] : empty;
+      const std::string_view cell = trimmed(raw);
+      if (cell.empty()) {
+        column.pushNull();
+        continue;
+      }
+      const int type = types[c];
+      double x;
+      if (isTextType(type)) {
+        pushTextCell(column, raw);
+      } else if (isDateTimeType(type)) {
+        if (parseIsoDateTime(cell.data(), cell.size(), &x)) column.pushDate(x);
+        else pushTextCell(column, raw);
+      } else if (type == adBoolean) {
+        const QString t = cellToQString(cell).toLower();
+        if (t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true") || t == QLatin1String("yes"))
+          column.pushBool(true);
+        else if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no"))
+          column.pushBool(false);
+        else
+          pushTextCell(column, raw);
+      } else if (readNumber(cell, &x, nullptr)) {
+        column.pushNumber(x);
+      } else {
+        // A text in a numeric column stays text, so the record reader can report it.
+        pushTextCell(column, raw);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> parseDelimited(std::string_view text, char delimiter) {
+  std::vector<std::vector<std::string>> records;
+  RecordParser parser(text.data(), text.data() + text.size(), delimiter);
+  while (parser.next()) {
+    records.emplace_back();
+    for (std::string_view field : parser.fields()) records.back().emplace_back(field);
+  }
+  return records;
+}
+
+TextFormat textFormatFor(const QString& folder, const QString& fileName, int defaultMaxScanRows) {
+  TextFormat format;
+  format.maxScanRows = defaultMaxScanRows;
+  if (fileName.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive)) format.delimiter = '\t';
+  const QString iniPath = findSchemaIni(folder);
+  if (iniPath.isEmpty()) return format;
+  QFile ini(iniPath);
+  if (!ini.open(QIODevice::ReadOnly | QIODevice::Text)) return format;
+  QTextStream stream(&ini);
+  stream.setEncoding(QStringConverter::Latin1);
+  bool inSection = false;
+  std::vector<std::pair<int, ColumnDef>> columns;
+  while (!stream.atEnd()) {
+    const QString line = stream.readLine().trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+      inSection = line.mid(1, line.size() - 2).trimmed().compare(fileName, Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    if (!inSection) continue;
+    const int equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0) continue;
+    const QString key = line.left(equals).trimmed().toLower();
+    const QString value = line.mid(equals + 1).trimmed();
+    if (key == QLatin1String("format")) {
+      const QString v = value.toLower();
+      if (v == QLatin1String("tabdelimited")) format.delimiter = '\t';
+      else if (v == QLatin1String("csvdelimited")) format.delimiter = ',';
+      else if (v.startsWith(QLatin1String("delimited(")) && v.endsWith(QLatin1Char(')')) && value.size() == 12)
+        format.delimiter = value.at(10).toLatin1();
+    } else if (key == QLatin1String("colnameheader")) {
+      format.header = value.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+    } else if (key == QLatin1String("maxscanrows")) {
+      bool ok = false;
+      const int rows = value.toInt(&ok);
+      if (ok && rows >= 0) format.maxScanRows = rows;
+    } else if (key.startsWith(QLatin1String("col"))) {
+      bool ok = false;
+      const int number = key.mid(3).toInt(&ok);
+      if (!ok || number < 1) continue;
+      // Col1="First name" Text Width 20
+      QString name, rest;
+      if (value.startsWith(QLatin1Char('"'))) {
+        const int close = value.indexOf(QLatin1Char('"'), 1);
+        name = value.mid(1, close < 0 ? -1 : close - 1);
+        rest = close < 0 ? QString() : value.mid(close + 1).trimmed();
+      } else {
+        const int space = value.indexOf(QLatin1Char(' '));
+        name = space < 0 ? value : value.left(space);
+        rest = space < 0 ? QString() : value.mid(space + 1).trimmed();
+      }
+      const QString typeName = rest.section(QLatin1Char(' '), 0, 0);
+      columns.push_back({number, ColumnDef{name, typeFromSchemaName(typeName)}});
+    }
+  }
+  std::sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [number, column] : columns) format.columns.push_back(column);
+  return format;
+}
+
+bool addTextTable(const QString& path, const QString& tableName, const TextFormat& format, FileStore& store,
+                  QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("Could not open '%1': %2").arg(path, file.errorString());
+    return false;
+  }
+  bool whole = false;
+  const QByteArray prefix = readPrefix(file, format.maxScanRows, format.delimiter, &whole);
+  file.close();
+  RecordParser parser(prefix.constData(), prefix.constData() + prefix.size(), format.delimiter);
+
+  auto table = std::make_unique<FileTable>();
+  table->name = tableName;
+  std::vector<QString> names;
+  if (format.header && parser.next()) {
+    for (std::string_view field : parser.fields()) names.push_back(cellToQString(trimmed(field)));
+  }
+  std::vector<TypeScan> scans(names.size());
+  int scanned = 0;
+  bool complete = true;
+  while ((format.maxScanRows == 0 || scanned < format.maxScanRows) && parser.next(&complete)) {
+    if (!complete && !whole) break;
+    const auto& fields = parser.fields();
+    if (!format.header && fields.size() > scans.size()) scans.resize(fields.size());
+    for (size_t c = 0; c < fields.size() && c < scans.size(); ++c) scans[c].add(fields[c]);
+    ++scanned;
+  }
+  const size_t count = format.header ? names.size() : scans.size();
+  for (size_t c = 0; c < count; ++c) {
+    QString name = c < names.size() ? names[c] : QString();
+    if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);
+    table->columns.push_back({name, scans[c].type()});
+  }
+  // Schema.ini column lines name and type the columns outright.
+  for (size_t c = 0; c < format.columns.size(); ++c) {
+    if (c < table->columns.size()) table->columns[c] = format.columns[c];
+    else table->columns.push_back(format.columns[c]);
+  }
+  const std::vector<ColumnDef> columns = table->columns;
+  table->load = [path, format, columns](std::vector<ColumnData>& data, QString* loadError) {
+    return loadTextFile(path, format, columns, data, loadError);
+  };
+  return store.addTable(std::move(table), error);
+}
+
+bool openTextSource(const QString& folder, const QString& extension, int maxScanRows, FileStore& store,
+                    QString* error) {
+  const QDir dir(folder);
+  if (folder.isEmpty() || !dir.exists()) {
+    if (error) *error = QStringLiteral("'%1' is not a valid path. Make sure that the path name is spelled correctly "
+                                       "and that you are connected to the server on which the file resides.")
+                            .arg(folder);
+    return false;
+  }
+  const QStringList files = dir.entryList({QStringLiteral("*.") + extension}, QDir::Files, QDir::Name);
+  for (const QString& name : files) {
+    if (!name.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive)) continue;
+    const TextFormat format = textFormatFor(folder, name, maxScanRows);
+    QString tableError;
+    if (!addTextTable(dir.filePath(name), name, format, store, &tableError)) {
+      // One unreadable file does not hide the others.
+      continue;
+    }
+  }
+  return true;
+}
+
+}  // namespace ado

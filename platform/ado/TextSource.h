@@ -1,0 +1,33 @@
+#pragma once
+// Delimited text files as tables: our own RFC 4180 reader (quoted fields with doubled
+// quotes, separators and line breaks inside quotes, CR LF or LF line ends, a UTF-8 byte-order
+// mark), described by the folder's Schema.ini where it has a section for the file, with
+// column types guessed from the first MaxScanRows records as the text driver does.
+#include "platform/ado/FileStore.h"
+
+#include <QString>
+#include <vector>
+
+namespace ado {
+
+struct TextFormat {
+  char delimiter = ',';
+  bool header = true;
+  int maxScanRows = 25;       // 0 = every record
+  std::vector<ColumnDef> columns;  // Col1=..., from Schema.ini; empty = from the file
+};
+
+// The format of one file: defaults for its extension, then its Schema.ini section.
+TextFormat textFormatFor(const QString& folder, const QString& fileName, int defaultMaxScanRows);
+
+// Declares one table per file of the folder with this extension ("csv" or "tab").
+bool openTextSource(const QString& folder, const QString& extension, int maxScanRows, FileStore& store,
+                    QString* error);
+// Declares one file as a table.
+bool addTextTable(const QString& path, const QString& tableName, const TextFormat& format, FileStore& store,
+                  QString* error);
+
+// Splits delimited text into records (exposed for tests).
+std::vector<std::vector<std::string>> parseDelimited(std::string_view text, char delimiter);
+
+}  // namespace ado

@@ -1,0 +1,260 @@
+#include "platform/ado/Connection.h"
+#include "platform/ado/SqlText.h"
+#include "platform/ado/TextSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// The connection string the workbench builds for a text folder.
+QString textConnection(const QString& folder, const QString& extension, int scanRows = 25) {
+  return QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=%1/;"
+                        "Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=%2;FIL=text;"
+                        "MaxBufferSize=2048;MaxScanRows=%3;PageTimeout=5;SafeTransactions=0;Threads=3;UID=admin;"
+                        "UserCommitSync=Yes;\"")
+      .arg(folder, extension).arg(scanRows);
+}
+
+struct Rows {
+  QStringList names;
+  std::vector<QStringList> values;  // toString() of each field, "<null>" for NULL
+};
+
+Rows readAll(Connection& connection, const QString& sql) {
+  Rows rows;
+  Recordset rs = connection.execute(sql);
+  EXPECT_TRUE(rs.isOpen()) << sql.toStdString() << ": " << connection.errorText().toStdString();
+  if (!rs.isOpen()) return rows;
+  for (int i = 0; i < rs.fieldCount(); ++i) rows.names << rs.field(i).name();
+  while (!rs.eof()) {
+    QStringList row;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+      row << (rs.field(i).isNull() ? QStringLiteral("<null>") : rs.field(i).toString());
+    rows.values.push_back(row);
+    EXPECT_TRUE(rs.moveNext()) << rs.errorText().toStdString();
+  }
+  return rows;
+}
+
+class TextSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    // A byte-order mark, quoted fields with separators, doubled quotes and a line break,
+    // blank cells, an empty line, CR LF line ends and a last line without one.
+    writeFile(dir.filePath("people.csv"),
+              "\xEF\xBB\xBF" "id,name,score,born,\"odd]name\"\r\n"
+              "1,\"Smith, John\",2.5,1970-01-01,7\r\n"
+              "2,\"Say \"\"hi\"\"\nthere\",,1899-12-31,8\r\n"
+              "\r\n"
+              "3,Plain,4,,9\r\n"
+              "4,  Padded  ,-1e2,2020-01-31 12:00:00,10");
+    writeFile(dir.filePath("other.CSV"), "a,b\n1,2\n");
+    writeFile(dir.filePath("notes.txt"), "not,a,table\n");
+  }
+  QTemporaryDir dir;
+};
+
+TEST(DelimitedParser, SplitsRecordsAsRfc4180Says) {
+  struct Case { const char* text; std::vector<std::vector<std::string>> expected; };
+  const Case cases[] = {
+      {"a,b\r\nc,d", {{"a", "b"}, {"c", "d"}}},
+      {"\"x,y\",z\n", {{"x,y", "z"}}},
+      {"\"he said \"\"no\"\"\",1", {{"he said \"no\"", "1"}}},
+      {"\"two\nlines\",2\n3,4", {{"two\nlines", "2"}, {"3", "4"}}},
+      {"a,,c\n\n\nd,e,", {{"a", "", "c"}, {"d", "e", ""}}},
+      {"\xEF\xBB\xBFh1,h2\n", {{"h1", "h2"}}},
+      {"\"\",\"\"\"\"", {{"", "\""}}},
+      {"\"open,quote", {{"open,quote"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseDelimited(c.text, ','), c.expected) << c.text;
+}
+
+TEST_F(TextSourceTest, ListsEveryFileOfTheExtensionAsATable) {
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv"))) << connection.errorText().toStdString();
+  EXPECT_EQ(connection.provider(), "MSDASQL.1");
+  Recordset tables = connection.openSchema(adSchemaTables);
+  QStringList names;
+  for (; !tables.eof(); tables.moveNext()) {
+    names << tables.field("Table_Name").toString();
+    EXPECT_EQ(tables.field("TABLE_TYPE").toString(), "TABLE");
+    EXPECT_TRUE(tables.field("Table_Schema").isNull());
+  }
+  EXPECT_EQ(names, QStringList({"other.CSV", "people.csv"}));
+}
+
+TEST_F(TextSourceTest, ColumnsCarryTypesGuessedFromTheScannedRows) {
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  Recordset columns = connection.openSchema(adSchemaColumns, {"", "", "people.csv"});
+  QStringList names;
+  std::vector<int> types, positions;
+  for (; !columns.eof(); columns.moveNext()) {
+    names << columns.field("Column_Name").toString();
+    types.push_back(static_cast<int>(columns.field("data_type").toDouble()));
+    positions.push_back(static_cast<int>(columns.field("ORDINAL_POSITION").toDouble()));
+  }
+  EXPECT_EQ(names, QStringList({"id", "name", "score", "born", "odd]name"}));
+  EXPECT_EQ(types, std::vector<int>({adInteger, adVarWChar, adDouble, adDBTimeStamp, adInteger}));
+  EXPECT_EQ(positions, std::vector<int>({1, 2, 3, 4, 5}));
+  // A schema restriction matches nothing on a file source, so "people.csv" split at its
+  // dot finds no columns and the caller retries with the whole name.
+  EXPECT_TRUE(connection.openSchema(adSchemaColumns, {"", "people", "csv"}).eof());
+}
+
+TEST_F(TextSourceTest, ReadsValuesNullsDatesAndQuotedText) {
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  const Rows rows = readAll(connection, "SELECT [id], [name], [score], [born], [odd]]name] FROM [people.csv]");
+  EXPECT_EQ(rows.names, QStringList({"id", "name", "score", "born", "odd]name"}));
+  ASSERT_EQ(rows.values.size(), 4u);
+  EXPECT_EQ(rows.values[0], QStringList({"1", "Smith, John", "2.5", "1970-01-01", "7"}));
+  EXPECT_EQ(rows.values[1], QStringList({"2", "Say \"hi\"\nthere", "<null>", "1899-12-31", "8"}));
+  EXPECT_EQ(rows.values[2], QStringList({"3", "Plain", "4", "<null>", "9"}));
+  EXPECT_EQ(rows.values[3], QStringList({"4", "  Padded  ", "-100", "2020-01-31 12:00:00", "10"}));
+
+  Recordset rs = connection.execute("SELECT [born] FROM [people.csv] ORDER BY [id]");
+  ASSERT_TRUE(rs.isOpen());
+  EXPECT_TRUE(rs.field(0).isDate());
+  EXPECT_EQ(rs.field(0).type(), adDBTimeStamp);
+  EXPECT_DOUBLE_EQ(rs.field(0).toDouble(), 25569.0);  // 1970-01-01
+  rs.moveNext();
+  EXPECT_DOUBLE_EQ(rs.field(0).toDouble(), 1.0);      // 1899-12-31
+  rs.moveNext();
+  rs.moveNext();
+  EXPECT_DOUBLE_EQ(rs.field(0).toDouble(), 43861.5);  // 2020-01-31 noon
+}
+
+TEST_F(TextSourceTest, TextAfterTheScannedRowsStaysTextInANumericColumn) {
+  writeFile(dir.filePath("late.csv"), "x,y\n1,a\n2,b\noops,c\n4,d\n");
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv", 2)));
+  Recordset rs = connection.execute("SELECT [x] FROM [late.csv]");
+  ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+  EXPECT_EQ(rs.field("X").type(), adInteger);
+  QStringList kinds;
+  for (; !rs.eof(); rs.moveNext()) {
+    kinds << (rs.field(0).isNumber() ? "number" : rs.field(0).isText() ? "text" : "other");
+  }
+  EXPECT_EQ(kinds, QStringList({"number", "number", "text", "number"}));
+}
+
+TEST_F(TextSourceTest, RunsTheWorkbenchSql) {
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  struct Case { const char* sql; QStringList firstRow; size_t rows; };
+  const Case cases[] = {
+      {"SELECT COUNT(*) AS CCOUNT FROM [people.csv] ", {"4"}, 1},
+      {"SELECT COUNT(*) AS CCOUNT FROM [people.csv]  WHERE NOT ([score] >= 3 OR [born] IS NULL )", {"2"}, 1},
+      {"SELECT MAX([score]) AS MX, MIN([score]) AS MN FROM [people.csv]", {"4", "-100"}, 1},
+      {"SELECT [id], iif( ([id] > 2), 0 , 1 ) AS [Omit]  FROM [people.csv] ORDER BY [id] DESC ", {"4", "0"}, 4},
+      {"SELECT [id], CASE WHEN ([id] = 1) THEN 0 ELSE 1 END AS [Omit]  FROM [people.csv]", {"1", "0"}, 4},
+      {"SELECT DISTINCT [odd]]name] > 8 AS big FROM [people.csv] ORDER BY 1", {"0"}, 2},
+      {"SELECT cast([score] as float) / 2 AS half FROM [people.csv]", {"1.25"}, 4},
+      {"SELECT \"id\" FROM \"people.csv\" WHERE \"name\" = 'Plain'", {"3"}, 1},
+      {"SELECT `id` FROM `people.csv` WHERE [name] LIKE 'smith%'", {"1"}, 1},
+      {"SELECT [id] FROM [people.csv] WHERE [name] = 'it''s ]] not a [name]'", {}, 0},
+  };
+  for (const Case& c : cases) {
+    const Rows rows = readAll(connection, c.sql);
+    ASSERT_EQ(rows.values.size(), c.rows) << c.sql;
+    if (c.rows) {
+      EXPECT_EQ(rows.values[0], c.firstRow) << c.sql;
+    }
+  }
+  // TOP is not this dialect: it fails, as the retry rules expect of some engines.
+  EXPECT_FALSE(connection.execute("SELECT TOP 1 [id] FROM [people.csv]").isOpen());
+  EXPECT_FALSE(connection.errorText().isEmpty());
+}
+
+TEST_F(TextSourceTest, RefusesStatementsThatChangeOrChainAnything) {
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  for (const char* sql : {"SELECT [id] FROM [people.csv]; DROP TABLE [people.csv]",
+                          "DROP TABLE [people.csv]", "CREATE TABLE t(x)",
+                          "ATTACH DATABASE '/tmp/x.db' AS x"}) {
+    EXPECT_FALSE(connection.execute(sql).isOpen()) << sql;
+  }
+  EXPECT_EQ(readAll(connection, "SELECT COUNT(*) FROM [people.csv]").values.at(0).at(0), "4");
+}
+
+TEST_F(TextSourceTest, MoveFirstWalksAgainAndFieldsAreFoundInAnyCase) {
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  Recordset rs = connection.execute("SELECT [a], [b] FROM [OTHER.csv]");
+  ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+  EXPECT_EQ(rs.field("B").toDouble(), 2);
+  rs.moveNext();
+  EXPECT_TRUE(rs.eof());
+  EXPECT_FALSE(rs.moveNext());
+  ASSERT_TRUE(rs.moveFirst());
+  EXPECT_FALSE(rs.eof());
+  EXPECT_EQ(rs.field("a").toDouble(), 1);
+  EXPECT_EQ(rs.fieldIndex("missing"), -1);
+  EXPECT_TRUE(rs.field("missing").isNull());
+}
+
+TEST_F(TextSourceTest, SchemaIniDescribesItsOwnFileOnly) {
+  writeFile(dir.filePath("data.tab"), "1\tx y\t2.5\n2\t\t3\n");
+  writeFile(dir.filePath("head.tab"), "p\tq\n1\t2\n");
+  writeFile(dir.filePath("Schema.ini"),
+            "[other.tab]\r\nFormat=CSVDelimited\r\n"
+            "[data.tab]\r\nFormat=TabDelimited\r\nColNameHeader=False\r\nMaxScanRows=25\r\n");
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "tab")));
+  const Rows rows = readAll(connection, "SELECT * FROM [data.tab]");
+  EXPECT_EQ(rows.names, QStringList({"F1", "F2", "F3"}));
+  ASSERT_EQ(rows.values.size(), 2u);
+  EXPECT_EQ(rows.values[0], QStringList({"1", "x y", "2.5"}));
+  EXPECT_EQ(rows.values[1], QStringList({"2", "<null>", "3"}));
+  // A tab file without a section of its own still reads as tab-delimited with a header.
+  EXPECT_EQ(readAll(connection, "SELECT [q] FROM [head.tab]").values.at(0), QStringList({"2"}));
+}
+
+TEST_F(TextSourceTest, SingleByteTextIsReadAsLatin1) {
+  writeFile(dir.filePath("latin.csv"), "city\nM\xFCnchen\n");
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  EXPECT_EQ(readAll(connection, "SELECT [city] FROM [latin.csv]").values.at(0).at(0), QString::fromUtf8("München"));
+}
+
+TEST(TextSourceOpen, AMissingFolderFailsWithItsName) {
+  Connection connection;
+  EXPECT_FALSE(connection.open(textConnection("/no/such/folder", "csv")));
+  EXPECT_TRUE(connection.errorText().contains("/no/such/folder/"));
+  EXPECT_FALSE(connection.isOpen());
+  EXPECT_FALSE(connection.execute("SELECT 1").isOpen());
+}
+
+TEST(SqlDialect, BracketsBecomeDoubleQuotesOutsideLiterals) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"SELECT [a b] FROM [t]", "SELECT \"a b\" FROM \"t\""},
+      {"[x]]y]", "\"x]y\""},
+      {"[say \"hi\"]", "\"say \"\"hi\"\"\""},
+      {"WHERE [s] = '[not a name]'", "WHERE \"s\" = '[not a name]'"},
+      {"WHERE [d] > #2020-01-31#", "WHERE \"d\" > 43861"},
+      {"WHERE [d] > #1/31/2020#", "WHERE \"d\" > 43861"},
+      {"\"keep [this]\"", "\"keep [this]\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sqliteDialect(c.in), c.out) << c.in;
+  EXPECT_EQ(bracketQuoted("a]b"), "[a]]b]");
+  EXPECT_EQ(doubleQuoted("a\"b"), "\"a\"\"b\"");
+}
+
+}  // namespace
