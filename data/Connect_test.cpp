@@ -1,0 +1,264 @@
+#include "data/Connect.h"
+#include "data/DataHelpers.h"
+#include "data/DataLink.h"
+#include "data/DataSelection.h"
+#include "platform/Settings.h"
+#include "platform/testing/Responders.h"
+#include "platform/ado/ConnectionString.h"
+#include "shell/AppState.h"
+#include "shell/ProgramSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+class ConnectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetConnectionState();
+    resetDataSelection();
+    resetAppState();
+    resetProgramSettings();
+    ASSERT_TRUE(dir.isValid());
+  }
+  void TearDown() override {
+    setLoginWindowShower(nullptr);
+    resetConnectionState();
+  }
+  ScopedSettingsStore settings;
+  ScopedMsgBoxResponder boxes;
+  QTemporaryDir dir;
+};
+
+TEST_F(ConnectTest, KindAndConnectionStringFollowTheEnding) {
+  struct Case { const char* source; int kind; const char* start; };
+  const Case cases[] = {
+      {"/d/DATA.CSV", kindCsv, "Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=/d/;"},
+      {"/d/a.tab", kindTab, "Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=/d/;"},
+      {"/d/book.xls", kindXls, "Driver={Microsoft Excel Driver (*.xls)};DriverId=790;Dbq=/d/book.xls;DefaultDir=c:"},
+      {"/d/book.xlsx", kindXlsx, "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=/d/book.xlsx"},
+      {"/d/book.XLSB", kindXlsx, "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ="},
+      {"/d/n.mdb", kindMdb, "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=/d/n.mdb"},
+      {"/d/n.accdb", kindAccdb, "Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=/d/n.accdb"},
+      {"/d/t.dbf", kindDbf, "Provider=MSDASQL.1; Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;MaxBufferSize=2048;"
+                            "PageTimeout=5;DefaultDir=/d/;DataSource=t;Extensions=dbf;"},
+      {"/d/s.sav", kindSav, "Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"DRIVER={SPSS 32-BIT "
+                            "Data Driver (*.sav)};DBQ=/d/;SERVER=NotTheServer\""},
+      {"/d/link.udl", kindUdl, "File Name=/d/link.udl"},
+  };
+  for (const Case& c : cases) {
+    dataSelection().SourceKind = -5;
+    QString source = c.source;
+    const QString text = BuildConnectionString(source);
+    EXPECT_EQ(dataSelection().SourceKind, c.kind) << c.source;
+    EXPECT_TRUE(text.startsWith(c.start)) << c.source << ": " << text.toStdString();
+    EXPECT_EQ(source, c.source);
+  }
+  QString csv = "/d/x.csv";
+  EXPECT_TRUE(BuildConnectionString(csv).endsWith(
+      "Extensions=csv;FIL=text;MaxBufferSize=2048;MaxScanRows=25;PageTimeout=5;SafeTransactions=0;Threads=3;"
+      "UID=admin;UserCommitSync=Yes;\""));
+  QString bare = "x.csv";
+  EXPECT_TRUE(BuildConnectionString(bare).contains("DefaultDir=???;"));
+  // A Paradox table gets its string but leaves the kind alone; an unknown ending nothing.
+  dataSelection().SourceKind = kindDbf;
+  QString paradox = "/d/p.db";
+  EXPECT_TRUE(BuildConnectionString(paradox).contains("Initial Catalog=/d/p.db;"));
+  EXPECT_EQ(dataSelection().SourceKind, kindDbf);
+  QString unknown = "/d/notes.txt";
+  EXPECT_EQ(BuildConnectionString(unknown), "");
+  EXPECT_EQ(unknown, "");
+}
+
+TEST_F(ConnectTest, OpensAFileSourceAndCountsItsRows) {
+  writeFile(dir.filePath("t.csv"), "a,b c\n1,2\n3,\n5,6\n");
+  QString source = dir.filePath("t.csv");
+  connectionState().IsOracle = true;
+  OpenDataConnection(source);
+  ASSERT_TRUE(connectionState().DataConnection && connectionState().DataConnection->isOpen()) << boxes.prompts().join("|").toStdString();
+  EXPECT_FALSE(connectionState().IsOracle);
+  EXPECT_FALSE(appState().ConnectionFailed);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(CountTableRows("t.csv", ""), 3);
+  EXPECT_EQ(CountTableRows("t.csv", " WHERE NOT ([b c] IS NULL )"), 2);
+  EXPECT_EQ(CountTableRows("  ", ""), 0);
+  EXPECT_EQ(CountTableRows("missing.csv", ""), -1);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("SELECT COUNT(*) AS CCOUNT FROM `missing`.`csv` \n"));
+  CloseDataConnection();
+  EXPECT_FALSE(connectionState().DataConnection);
+  CloseDataConnection();  // nothing open: no error
+}
+
+TEST_F(ConnectTest, FailuresEndInTheirMessages) {
+  QString unknown = dir.filePath("notes.txt");
+  OpenDataConnection(unknown);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Error connecting to database\r\n\r\n"));
+  EXPECT_TRUE(appState().ConnectionFailed);
+
+  appState().ConnectionFailed = false;
+  boxes.clear();
+  writeFile(dir.filePath("b.xlsb"), "PK");
+  QString xlsb = dir.filePath("b.xlsb");
+  OpenDataConnection(xlsb);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.contains(".xlsb"));
+  EXPECT_TRUE(boxes.shown()[0].prompt.endsWith("Make sure you have installed the  '2007 Office System Driver: Data "
+                                               "Connectivity Components' - these can be downloaded from the microsoft site"));
+  EXPECT_FALSE(appState().ConnectionFailed);
+}
+
+// A link to a database that cannot be reached, naming a user: the login retry runs.
+QString writeFailingLink(const QString& folder, const QString& name, const QString& extra = QString()) {
+  const QString path = folder + "/" + name;
+  QString error;
+  EXPECT_TRUE(writeUdlFile(path,
+                           "Provider=MSDASQL.1;Persist Security Info=False;User ID=bob" + extra +
+                               ";Extended Properties=\"Driver={SQLite3 ODBC Driver};Database=" + folder +
+                               "/no/such/folder/x.db;NoCreat=1\"",
+                           &error));
+  return path;
+}
+
+TEST_F(ConnectTest, LoginRetryAsksOncePerLinkAndNeverShowsThePassword) {
+  int asked = 0;
+  setLoginWindowShower([&] {
+    ++asked;
+    EXPECT_EQ(connectionState().LoginUserId, "bob");
+    connectionState().LoginPassword = "s3cret;pwd";
+  });
+  QString link = writeFailingLink(dir.path(), "a.udl");
+  OpenDataConnection(link);
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Problem connecting to database\r\n"));
+  EXPECT_FALSE(boxes.shown()[0].prompt.contains("s3cret"));
+  EXPECT_FALSE(connectionState().LoginAccepted);
+  EXPECT_FALSE(connectionState().ListingTables);
+  EXPECT_FALSE(appState().ConnectionFailed);
+
+  // An accepted login is reused for its own link only.
+  connectionState().LoginAccepted = true;
+  connectionState().LoginLink = link;
+  connectionState().LoginPassword = "kept";
+  OpenDataConnection(link);
+  EXPECT_EQ(asked, 1);
+  QString other = writeFailingLink(dir.path(), "b.udl");
+  OpenDataConnection(other);
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_F(ConnectTest, ABlankPasswordIsRefused) {
+  setLoginWindowShower([] { connectionState().LoginPassword = "   "; });
+  QString link = writeFailingLink(dir.path(), "a.udl");
+  OpenDataConnection(link);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].prompt, "No Password entered!");
+  EXPECT_EQ(boxes.shown()[0].buttons & vbCritical, vbCritical);
+}
+
+TEST_F(ConnectTest, DataLinkReadersTakeTheLastLine) {
+  QString error;
+  const QString path = dir.filePath("l.udl");
+  ASSERT_TRUE(writeUdlFile(path, "Provider=SQLOLEDB.1;Password=pw;User ID= sa ;Initial Catalog=db", &error));
+  EXPECT_EQ(GetUdlUserId(path), "sa");
+  EXPECT_EQ(GetUdlConnectionString(path, "  "), "Provider=SQLOLEDB.1;Password=pw;User ID= sa ;Initial Catalog=db");
+  ASSERT_TRUE(writeUdlFile(path, "DSN=x;UID=\"joe\"", &error));
+  EXPECT_EQ(GetUdlUserId(path), "\"joe");
+  ASSERT_TRUE(writeUdlFile(path, "DSN=x", &error));
+  EXPECT_EQ(GetUdlUserId(path), "");
+  EXPECT_EQ(GetUdlUserId(dir.filePath("none.udl")), "");
+  EXPECT_EQ(GetUdlConnectionString(dir.filePath("none.udl"), "pw"), "");
+
+  // A password holding ";" or quotes stays one value: it cannot add items.
+  ASSERT_TRUE(writeUdlFile(path, "Provider=MSDASQL.1;User ID=u;Extended Properties=\"DSN=x\"", &error));
+  for (const QString& password : {QString("a;Database=other"), QString("q\"uote;x=y"), QString("}{;")}) {
+    const ado::Attributes items = ado::parseConnectionString(GetUdlConnectionString(path, password));
+    EXPECT_EQ(ado::attribute(items, "Password"), password);
+    EXPECT_EQ(items.size(), 4) << password.toStdString();
+  }
+}
+
+TEST_F(ConnectTest, ExtensionCheck) {
+  for (const char* good : {"", "x.accdb", "report.xls.txt", "a.CSV", "b.udl", "c.xlsm"}) {
+    EXPECT_TRUE(ValidDataFileExtension(good)) << good;
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_FALSE(ValidDataFileExtension("notes.txt"));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].prompt, "WARNING: Invalid filename extension .txt\r\n\r\nThe file must be of type:\r\n"
+                                     ".mdb .accdb .xls .xls* .tab .csv .dbf .sav or .udl");
+}
+
+TEST_F(ConnectTest, ChooseDataFileAsksAgainUntilTheEndingIsKnown) {
+  ScopedFileDialogResponder dialogs;
+  dialogs.choose(dir.filePath("notes.txt"), 2);
+  dialogs.choose(dir.filePath("t.csv"), 7);
+  EXPECT_EQ(ChooseDataFile(), dir.filePath("t.csv"));
+  EXPECT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_EQ(GetSetting("Directories", "CreateFilterIndex", ""), "7");
+  EXPECT_EQ(GetSetting("Directories", "Last", ""), dir.path());
+
+  ScopedSettingsStore fresh;
+  dialogs.cancel();
+  EXPECT_EQ(ChooseDataFile(), "");
+  EXPECT_EQ(GetSetting("Directories", "CreateFilterIndex", "none"), "none");
+}
+
+TEST_F(ConnectTest, SchemaIniKeepsOtherFilesSections) {
+  writeFile(dir.filePath("Schema.ini"), "[other.tab]\r\nFormat=CSVDelimited\r\nColNameHeader=False\r\n"
+                                        "[data.tab]\r\nFormat=Old\r\n");
+  programSettings().ScanRows = 40;
+  QString folder = dir.path();
+  WriteSchemaIni(folder, "data.tab", "TabDelimited");
+  EXPECT_EQ(folder, dir.path() + "/");
+  QFile file(dir.filePath("Schema.ini"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("[other.tab]\r\nFormat=CSVDelimited\r\nColNameHeader=False\r\n"
+                                       "[data.tab]\r\nFormat=TabDelimited\r\nColNameHeader=True\r\nMaxScanRows=40\r\n"));
+  QString missing = dir.filePath("no/such");
+  WriteSchemaIni(missing, "x.tab", "TabDelimited");
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].title, "Problem");
+  EXPECT_TRUE(boxes.shown()[0].prompt.endsWith("write' permissions to " + missing + "."));
+}
+
+TEST_F(ConnectTest, HelpersFollowTheirRules) {
+  EXPECT_EQ(GetFolderWithSlash("/a/b/c.csv"), "/a/b/");
+  EXPECT_EQ(GetFolderWithSlash("C:\\data\\c.csv"), "C:\\data\\");
+  EXPECT_EQ(GetFolderWithSlash("c.csv"), "???");
+  EXPECT_EQ(GetParentFolder("/a/b/c.csv"), "/a/b");
+  EXPECT_EQ(GetFileBaseName("/a/b/c.d.csv"), "c.d");
+  EXPECT_EQ(GetFileNameOnly("/a/b/c.d.csv"), "c.d.csv");
+  EXPECT_FALSE(DoesFileExist(dir.filePath("nothing")));
+  EXPECT_FALSE(DoesFileExist(dir.path()));
+  struct Case { int option; const char* out; };
+  for (auto [option, out] : {Case{1, "SELECT [a] FROM [b]"}, {2, "SELECT a FROM b"}, {3, "SELECT \"a\" FROM \"b\""},
+                             {4, "SELECT `a` FROM `b`"}}) {
+    EXPECT_EQ(JiggleQuery(static_cast<int16_t>(option), "SELECT [a] FROM [b]"), out);
+  }
+  EXPECT_EQ(JiggleQuery(5, "x"), "x");
+  EXPECT_EQ(boxes.prompts(), QStringList({"Invalid option in JiggleQuery"}));
+  for (int t : {2, 3, 4, 5, 6, 7, 11, 14, 16, 17, 18, 19, 20, 21, 64, 131, 133, 135, 139}) EXPECT_TRUE(IsNumericType(t)) << t;
+  for (int t : {0, 8, 72, 129, 130, 200, 202, 203}) EXPECT_FALSE(IsNumericType(t)) << t;
+  connectionState().IsSASSource = true;
+  EXPECT_FALSE(IsNumericType(133));
+  EXPECT_EQ(StripSchemaName("lib.member"), "member");
+  connectionState().IsSASSource = false;
+  EXPECT_EQ(StripSchemaName("lib.member"), "lib.member");
+  EXPECT_TRUE(IsDateType(133) && IsDateType(134) && IsDateType(135) && !IsDateType(7));
+}
+
+}  // namespace

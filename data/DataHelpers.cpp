@@ -1,0 +1,98 @@
+#include "data/DataHelpers.h"
+
+#include "data/Connect.h"
+#include "platform/MsgBox.h"
+#include "platform/ado/SqlText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+static QString slashed(const QString& path) { return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')); }
+
+QString GetParentFolder(const QString& path) {
+  if (path.isEmpty()) return QString();
+  const QString absolute = QFileInfo(slashed(path)).absoluteFilePath();
+  const QString parent = QFileInfo(absolute).path();
+  return parent;
+}
+
+QString GetFileBaseName(const QString& path) { return QFileInfo(slashed(path)).completeBaseName(); }
+
+QString GetFileNameOnly(const QString& path) { return QFileInfo(slashed(path)).fileName(); }
+
+QString GetFolderWithSlash(const QString& path) {
+  const int last = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  if (last < 0) return QStringLiteral("???");
+  return path.left(last + 1);
+}
+
+bool DoesFileExist(const QString& path) { return !path.isEmpty() && QFileInfo(slashed(path)).isFile(); }
+
+QString JiggleQuery(int16_t option, const QString& text) {
+  QString out = text;
+  switch (option) {
+    case 1: return out;
+    case 2: return out.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    case 3: return out.replace(QLatin1Char('['), QLatin1Char('"')).replace(QLatin1Char(']'), QLatin1Char('"'));
+    case 4: return out.replace(QLatin1Char('['), QLatin1Char('`')).replace(QLatin1Char(']'), QLatin1Char('`'));
+    default:
+      MsgBox(QStringLiteral("Invalid option in JiggleQuery"));
+      return text;
+  }
+}
+
+int32_t CountTableRows(const QString& table, const QString& clause) {
+  if (table.trimmed().isEmpty()) return 0;
+  ConnectionState& state = connectionState();
+  QStringList forms;
+  forms << QStringLiteral("SELECT COUNT(*) AS CCOUNT FROM ") + ado::bracketQuoted(table) + QLatin1Char(' ') + clause;
+  if (table.contains(QLatin1Char('.'))) {
+    // schema.table as [schema].[table]: each part quoted on its own.
+    QStringList parts;
+    for (const QString& part : table.split(QLatin1Char('.'))) parts << ado::bracketQuoted(part);
+    forms << QStringLiteral("SELECT COUNT(*) AS CCOUNT FROM ") + parts.join(QLatin1Char('.')) + QLatin1Char(' ') + clause;
+  }
+  QString lastQuery, lastError;
+  for (const QString& form : forms) {
+    for (int16_t option = 1; option <= 4; ++option) {
+      lastQuery = JiggleQuery(option, form);
+      if (!state.DataConnection) {
+        lastError = QStringLiteral("Operation is not allowed when the object is closed.");
+        continue;
+      }
+      ado::Recordset rs = state.DataConnection->execute(lastQuery);
+      if (!rs.isOpen()) {
+        lastError = state.DataConnection->errorText();
+        continue;
+      }
+      if (rs.eof() || !rs.hasField(QStringLiteral("CCOUNT"))) {
+        lastError = QStringLiteral("The count returned no value.");
+        continue;
+      }
+      return static_cast<int32_t>(rs.field(QStringLiteral("CCOUNT")).toDouble());
+    }
+  }
+  MsgBox(lastQuery + QStringLiteral("\n") + lastError);
+  return -1;
+}
+
+bool IsNumericType(int type) {
+  switch (type) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 11: case 14: case 16: case 17: case 18: case 19:
+    case 20: case 21: case 64: case 131: case 134: case 135: case 139:
+      return true;
+    case 133:
+      return !connectionState().IsSASSource;
+    default:
+      return false;
+  }
+}
+
+bool IsDateType(int type) { return type == 133 || type == 134 || type == 135; }
+
+QString StripSchemaName(const QString& tableName) {
+  const ConnectionState& state = connectionState();
+  if (!(state.IsSASSource || state.IsTeradata || state.IsOracle)) return tableName;
+  const int dot = tableName.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? tableName : tableName.mid(dot + 1);
+}

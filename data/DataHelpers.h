@@ -1,0 +1,28 @@
+#pragma once
+// Small helpers of the data subsystem that other rooms use too: path parts, the query
+// retry forms, the record count, and the column-type tests of the field lists.
+#include <QString>
+#include <cstdint>
+
+// Path parts. Both "/" and "\" count as folder separators.
+QString GetParentFolder(const QString& path);    // folder of the absolute path, no trailing separator
+QString GetFileBaseName(const QString& path);    // "a.b" for "/x/a.b.csv"
+QString GetFileNameOnly(const QString& path);    // "a.b.csv"
+QString GetFolderWithSlash(const QString& path); // up to and including the last separator; "???" without one
+bool DoesFileExist(const QString& path);
+
+// One of four bracket forms of a whole query: 1 as written, 2 brackets removed, 3 brackets
+// as double quotes, 4 as back quotes. Another option shows "Invalid option in JiggleQuery".
+QString JiggleQuery(int16_t option, const QString& text);
+
+// "SELECT COUNT(*) AS CCOUNT FROM [table] clause" on the data connection, tried in every
+// bracket form (and with "." as "].[") until one opens. 0 for an empty table name; -1
+// after telling the user the last query and error. The table name is quoted, "]" doubled.
+int32_t CountTableRows(const QString& table, const QString& clause);
+
+// ADO column types the field lists treat as numbers (type 133 not while IsSASSource).
+bool IsNumericType(int type);
+bool IsDateType(int type);
+
+// The table name after the last "." on SAS, Teradata and Oracle sources.
+QString StripSchemaName(const QString& tableName);
