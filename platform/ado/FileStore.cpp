@@ -18,6 +18,33 @@ void ColumnData::pushText(std::string_view utf8) {
   kind.push_back(Text);
 }
 
+bool isValidUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* end = p + s.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const int extra = (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || end - p <= extra) return false;
+    for (int k = 1; k <= extra; ++k)
+      if ((p[k] & 0xC0) != 0x80) return false;
+    p += extra + 1;
+  }
+  return true;
+}
+
+void pushTextBytes(ColumnData& column, std::string_view bytes) {
+  if (isValidUtf8(bytes)) column.pushText(bytes);
+  else column.pushText(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8().toStdString());
+}
+
+QString textFromBytes(std::string_view bytes) {
+  if (isValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 QString sqliteQuoted(const QString& name) {
   QString quoted = name;
   quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));

@@ -35,6 +35,11 @@ struct ColumnData {
   }
 };
 
+// Text in UTF-8 when it is valid UTF-8, else taken as the single-byte code page (Latin-1).
+bool isValidUtf8(std::string_view text);
+void pushTextBytes(ColumnData& column, std::string_view bytes);
+QString textFromBytes(std::string_view bytes);
+
 struct ColumnDef {
   QString name;
   int type;  // ADO type number

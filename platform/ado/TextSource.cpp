@@ -120,33 +120,9 @@ bool readNumber(std::string_view s, double* x, bool* integral) {
   return true;
 }
 
-bool validUtf8(std::string_view s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const auto* end = p + s.size();
-  while (p < end) {
-    if (*p < 0x80) { ++p; continue; }
-    int extra = (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || end - p <= extra) return false;
-    for (int k = 1; k <= extra; ++k)
-      if ((p[k] & 0xC0) != 0x80) return false;
-    p += extra + 1;
-  }
-  return true;
-}
+void pushTextCell(ColumnData& column, std::string_view cell) { pushTextBytes(column, cell); }
 
-// Text that is not UTF-8 is taken as the single-byte code page (Latin-1).
-void pushTextCell(ColumnData& column, std::string_view cell) {
-  if (validUtf8(cell)) {
-    column.pushText(cell);
-  } else {
-    column.pushText(QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size())).toUtf8().toStdString());
-  }
-}
-
-QString cellToQString(std::string_view cell) {
-  if (validUtf8(cell)) return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
-  return QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size()));
-}
+QString cellToQString(std::string_view cell) { return textFromBytes(cell); }
 
 int typeFromSchemaName(const QString& name) {
   const QString t = name.toLower();

@@ -1,0 +1,226 @@
+// dBASE files through shapelib and SPSS files through ReadStat: every file of the folder
+// is a table named by the file's base name (also reachable with its extension).
+#include "platform/ado/AdoTypes.h"
+#include "platform/ado/FileSources.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <readstat.h>
+#include <shapefil.h>
+
+#include <cmath>
+
+namespace ado {
+
+QStringList filesWithExtension(const QString& folder, const QString& extension) {
+  QStringList out;
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+    if (name.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive)) out << dir.filePath(name);
+  return out;
+}
+
+bool checkFolder(const QString& folder, QString* error) {
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) return true;
+  if (error)
+    *error = QStringLiteral("'%1' is not a valid path. Make sure that the path name is spelled correctly and that "
+                            "you are connected to the server on which the file resides.").arg(folder);
+  return false;
+}
+
+bool checkFile(const QString& path, QString* error) {
+  if (QFileInfo(path).isFile()) return true;
+  if (error) *error = QStringLiteral("Could not find file '%1'.").arg(path);
+  return false;
+}
+
+static bool addWithAlias(std::unique_ptr<FileTable> table, const QString& fileName, FileStore& store) {
+  const QString name = table->name;
+  QString ignored;
+  if (!store.addTable(std::move(table), &ignored)) return false;
+  store.addAlias(fileName, name, &ignored);
+  return true;
+}
+
+// ---- dBASE --------------------------------------------------------------------------
+
+static int dbaseType(char native, int width, int decimals) {
+  switch (native) {
+    case 'N': return decimals > 0 || width > 9 ? adDouble : adInteger;
+    case 'F': case 'O': return adDouble;
+    case 'I': return adInteger;
+    case 'L': return adBoolean;
+    case 'D': return adDBDate;
+    case 'M': return adLongVarChar;
+    default: return adVarChar;
+  }
+}
+
+static bool loadDbase(const QString& path, std::vector<ColumnData>& data, QString* error) {
+  DBFHandle handle = DBFOpen(QFile::encodeName(path).constData(), "rb");
+  if (!handle) {
+    if (error) *error = QStringLiteral("Could not read the dBASE file '%1'.").arg(path);
+    return false;
+  }
+  const int fields = std::min<int>(DBFGetFieldCount(handle), static_cast<int>(data.size()));
+  const int records = DBFGetRecordCount(handle);
+  std::vector<char> natives(fields);
+  for (int f = 0; f < fields; ++f) natives[f] = DBFGetNativeFieldType(handle, f);
+  for (ColumnData& column : data) column.reserve(records);
+  for (int r = 0; r < records; ++r) {
+    if (DBFIsRecordDeleted(handle, r)) continue;
+    for (int f = 0; f < fields; ++f) {
+      ColumnData& column = data[f];
+      if (DBFIsAttributeNULL(handle, r, f)) {
+        column.pushNull();
+        continue;
+      }
+      const char* text = DBFReadStringAttribute(handle, r, f);
+      std::string_view raw = text ? std::string_view(text) : std::string_view();
+      switch (natives[f]) {
+        case 'N': case 'F': case 'O': case 'I':
+          column.pushNumber(DBFReadDoubleAttribute(handle, r, f));
+          break;
+        case 'L': {
+          const char c = raw.empty() ? '?' : raw.front();
+          if (c == 'T' || c == 't' || c == 'Y' || c == 'y') column.pushBool(true);
+          else if (c == 'F' || c == 'f' || c == 'N' || c == 'n') column.pushBool(false);
+          else column.pushNull();
+          break;
+        }
+        case 'D': {
+          const QString digits = QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size())).trimmed();
+          const int y = digits.left(4).toInt(), m = digits.mid(4, 2).toInt(), d = digits.mid(6, 2).toInt();
+          if (digits.size() == 8 && QDate::isValid(y, m, d)) column.pushDate(dayNumberFromDate(y, m, d));
+          else column.pushNull();
+          break;
+        }
+        default: {
+          while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);  // fixed-width padding
+          if (raw.empty()) column.pushNull();
+          else pushTextBytes(column, raw);
+        }
+      }
+    }
+  }
+  DBFClose(handle);
+  return true;
+}
+
+bool openDbaseSource(const QString& folder, FileStore& store, QString* error) {
+  if (!checkFolder(folder, error)) return false;
+  for (const QString& path : filesWithExtension(folder, QStringLiteral("dbf"))) {
+    DBFHandle handle = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    if (!handle) continue;
+    auto table = std::make_unique<FileTable>();
+    table->name = QFileInfo(path).completeBaseName();
+    for (int f = 0; f < DBFGetFieldCount(handle); ++f) {
+      char name[XBASE_FLDNAME_LEN_READ + 1] = {0};
+      int width = 0, decimals = 0;
+      DBFGetFieldInfo(handle, f, name, &width, &decimals);
+      table->columns.push_back({textFromBytes(name), dbaseType(DBFGetNativeFieldType(handle, f), width, decimals)});
+    }
+    DBFClose(handle);
+    table->load = [path](std::vector<ColumnData>& data, QString* loadError) { return loadDbase(path, data, loadError); };
+    addWithAlias(std::move(table), QFileInfo(path).fileName(), store);
+  }
+  return true;
+}
+
+// ---- SPSS ---------------------------------------------------------------------------
+
+namespace {
+
+struct SpssRead {
+  std::vector<ColumnDef> columns;
+  std::vector<bool> isDate;
+  std::vector<ColumnData>* data = nullptr;  // null: declaration only
+};
+
+bool spssDateFormat(const char* format, int* type) {
+  const QString f = QString::fromLatin1(format ? format : "").toUpper();
+  if (f.startsWith(QLatin1String("DATETIME")) || f.startsWith(QLatin1String("YMDHMS"))) {
+    *type = adDBTimeStamp;
+    return true;
+  }
+  for (const char* prefix : {"DATE", "ADATE", "EDATE", "SDATE", "JDATE"})
+    if (f.startsWith(QLatin1String(prefix))) {
+      *type = adDBDate;
+      return true;
+    }
+  return false;
+}
+
+int spssVariable(int index, readstat_variable_t* variable, const char*, void* context) {
+  auto* read = static_cast<SpssRead*>(context);
+  int type = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING ? adVarChar : adDouble;
+  const bool date = type == adDouble && spssDateFormat(readstat_variable_get_format(variable), &type);
+  if (static_cast<size_t>(index) >= read->columns.size()) {
+    read->columns.resize(index + 1);
+    read->isDate.resize(index + 1);
+  }
+  read->columns[index] = {QString::fromUtf8(readstat_variable_get_name(variable)), type};
+  read->isDate[index] = date;
+  return READSTAT_HANDLER_OK;
+}
+
+int spssValue(int, readstat_variable_t* variable, readstat_value_t value, void* context) {
+  auto* read = static_cast<SpssRead*>(context);
+  if (!read->data) return READSTAT_HANDLER_ABORT;  // the declaration needs no values
+  const int index = readstat_variable_get_index(variable);
+  if (index < 0 || static_cast<size_t>(index) >= read->data->size()) return READSTAT_HANDLER_OK;
+  ColumnData& column = (*read->data)[index];
+  // System-missing and user-defined missing values are both NULL.
+  if (readstat_value_is_missing(value, variable)) {
+    column.pushNull();
+  } else if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
+    const char* text = readstat_string_value(value);
+    std::string_view bytes = text ? std::string_view(text) : std::string_view();
+    while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+    if (bytes.empty()) column.pushNull();
+    else pushTextBytes(column, bytes);
+  } else {
+    const double x = readstat_double_value(value);
+    if (static_cast<size_t>(index) < read->isDate.size() && read->isDate[index]) {
+      // Seconds since 14 October 1582.
+      column.pushDate(x / 86400.0 + dayNumberFromDate(1582, 10, 14));
+    } else {
+      column.pushNumber(x);
+    }
+  }
+  return READSTAT_HANDLER_OK;
+}
+
+bool parseSpss(const QString& path, SpssRead& read, QString* error) {
+  readstat_parser_t* parser = readstat_parser_init();
+  readstat_set_variable_handler(parser, spssVariable);
+  readstat_set_value_handler(parser, spssValue);
+  const readstat_error_t status = readstat_parse_sav(parser, QFile::encodeName(path).constData(), &read);
+  readstat_parser_free(parser);
+  if (status == READSTAT_OK || (status == READSTAT_ERROR_USER_ABORT && !read.data)) return true;
+  if (error) *error = QStringLiteral("Could not read the SPSS file '%1': %2").arg(path, QString::fromUtf8(readstat_error_message(status)));
+  return false;
+}
+
+}  // namespace
+
+bool openSpssSource(const QString& folder, FileStore& store, QString* error) {
+  if (!checkFolder(folder, error)) return false;
+  for (const QString& path : filesWithExtension(folder, QStringLiteral("sav"))) {
+    SpssRead read;
+    if (!parseSpss(path, read, nullptr)) continue;
+    auto table = std::make_unique<FileTable>();
+    table->name = QFileInfo(path).completeBaseName();
+    table->columns = read.columns;
+    table->load = [path](std::vector<ColumnData>& data, QString* loadError) {
+      SpssRead full;
+      full.data = &data;
+      return parseSpss(path, full, loadError);
+    };
+    addWithAlias(std::move(table), QFileInfo(path).fileName(), store);
+  }
+  return true;
+}
+
+}  // namespace ado

@@ -1,0 +1,286 @@
+// Every file kind read back through a connection with the workbench's SQL: tables, column
+// types, and known values with NULLs, dates and text where a number was expected.
+#include "platform/ado/Connection.h"
+#include "platform/testing/Responders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <readstat.h>
+#include <shapefil.h>
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+using namespace ado;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+struct Column { QString name; int type; };
+
+std::vector<Column> columnsOf(Connection& connection, const QString& table) {
+  std::vector<Column> out;
+  Recordset rs = connection.openSchema(adSchemaColumns, {"", "", table});
+  for (; !rs.eof(); rs.moveNext())
+    out.push_back({rs.field("Column_Name").toString(), static_cast<int>(rs.field("data_type").toDouble())});
+  return out;
+}
+
+QStringList tablesOf(Connection& connection) {
+  QStringList out;
+  Recordset rs = connection.openSchema(adSchemaTables);
+  for (; !rs.eof(); rs.moveNext()) out << rs.field("Table_Name").toString();
+  return out;
+}
+
+// Each value as the record reader would see it: n:<number>, d:<day number>, t:<text>, NULL.
+QStringList rowsOf(Connection& connection, const QString& sql) {
+  QStringList out;
+  Recordset rs = connection.execute(sql);
+  EXPECT_TRUE(rs.isOpen()) << sql.toStdString() << ": " << connection.errorText().toStdString();
+  for (; !rs.eof(); rs.moveNext()) {
+    QStringList row;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+      const Field f = rs.field(i);
+      row << (f.isNull() ? QString("NULL")
+              : f.isDate() ? "d:" + QString::number(f.toDouble())
+              : f.isNumber() ? "n:" + QString::number(f.toDouble())
+                             : "t:" + f.toString());
+    }
+    out << row.join(",");
+  }
+  return out;
+}
+
+bool sameColumns(const std::vector<Column>& a, const std::vector<Column>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].name != b[i].name || a[i].type != b[i].type) return false;
+  return true;
+}
+
+std::string describe(const std::vector<Column>& columns) {
+  std::string s;
+  for (const Column& c : columns) s += c.name.toStdString() + ":" + std::to_string(c.type) + " ";
+  return s;
+}
+
+// ---- fixture writers, with each format's own writer ---------------------------------
+
+void writeDbf(const QString& path) {
+  DBFHandle h = DBFCreate(QFile::encodeName(path).constData());
+  ASSERT_NE(h, nullptr);
+  DBFAddField(h, "ID", FTInteger, 5, 0);
+  DBFAddField(h, "SCORE", FTDouble, 10, 2);
+  DBFAddField(h, "NAME", FTString, 12, 0);
+  DBFAddField(h, "OK", FTLogical, 1, 0);
+  DBFAddField(h, "BORN", FTDate, 8, 0);
+  const struct { int id; double score; const char* name; char ok; const char* born; } rows[] = {
+      {1, 2.5, "alpha", 'T', "19700101"}, {2, -1, "beta", 'F', nullptr}, {3, 0, nullptr, 'T', "20200131"}};
+  for (int r = 0; r < 3; ++r) {
+    DBFWriteIntegerAttribute(h, r, 0, rows[r].id);
+    if (r == 1) DBFWriteNULLAttribute(h, r, 1);
+    else DBFWriteDoubleAttribute(h, r, 1, rows[r].score);
+    if (rows[r].name) DBFWriteStringAttribute(h, r, 2, rows[r].name);
+    else DBFWriteNULLAttribute(h, r, 2);
+    DBFWriteLogicalAttribute(h, r, 3, rows[r].ok);
+    if (rows[r].born) DBFWriteAttributeDirectly(h, r, 4, const_cast<char*>(rows[r].born));
+    else DBFWriteNULLAttribute(h, r, 4);
+  }
+  DBFClose(h);
+}
+
+ssize_t writeBytes(const void* data, size_t length, void* context) {
+  return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<FILE*>(context)));
+}
+
+void writeSav(const QString& path) {
+  FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+  ASSERT_NE(file, nullptr);
+  readstat_writer_t* writer = readstat_writer_init();
+  readstat_set_data_writer(writer, writeBytes);
+  readstat_variable_t* id = readstat_add_variable(writer, "id", READSTAT_TYPE_DOUBLE, 0);
+  readstat_variable_set_format(id, "F8.0");
+  readstat_variable_t* income = readstat_add_variable(writer, "income", READSTAT_TYPE_DOUBLE, 0);
+  readstat_variable_add_missing_double_value(income, -9);  // user-defined missing
+  readstat_variable_t* born = readstat_add_variable(writer, "born", READSTAT_TYPE_DOUBLE, 0);
+  readstat_variable_set_format(born, "DATE11");
+  readstat_variable_t* city = readstat_add_variable(writer, "city", READSTAT_TYPE_STRING, 8);
+  ASSERT_EQ(readstat_begin_writing_sav(writer, file, 3), READSTAT_OK);
+  const double spssDay = 86400.0;
+  const double epoch1970 = 141428 * spssDay;  // 1970-01-01 in seconds since 1582-10-14
+  const struct { double id, income; bool missingIncome; double born; const char* city; } rows[] = {
+      {1, 1000, false, epoch1970, "Oslo"}, {2, -9, false, epoch1970 + spssDay, ""}, {3, 0, true, -1, "Rome"}};
+  for (const auto& row : rows) {
+    readstat_begin_row(writer);
+    readstat_insert_double_value(writer, id, row.id);
+    if (row.missingIncome) readstat_insert_missing_value(writer, income);
+    else readstat_insert_double_value(writer, income, row.income);
+    if (row.born < 0) readstat_insert_missing_value(writer, born);
+    else readstat_insert_double_value(writer, born, row.born);
+    readstat_insert_string_value(writer, city, row.city);
+    readstat_end_row(writer);
+  }
+  readstat_end_writing(writer);
+  readstat_writer_free(writer);
+  std::fclose(file);
+}
+
+void writeXlsx(const QString& path) {
+  lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+  ASSERT_NE(workbook, nullptr);
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Data");
+  lxw_format* dateFormat = workbook_add_format(workbook);
+  format_set_num_format(dateFormat, "yyyy-mm-dd hh:mm");
+  const char* header[] = {"id", "score", "name", "born", "flag"};
+  for (int c = 0; c < 5; ++c) worksheet_write_string(sheet, 0, c, header[c], nullptr);
+  lxw_datetime when = {1970, 1, 1, 12, 0, 0};
+  worksheet_write_number(sheet, 1, 0, 1, nullptr);
+  worksheet_write_number(sheet, 1, 1, 2.5, nullptr);
+  worksheet_write_string(sheet, 1, 2, "alpha", nullptr);
+  worksheet_write_datetime(sheet, 1, 3, &when, dateFormat);
+  worksheet_write_boolean(sheet, 1, 4, 1, nullptr);
+  worksheet_write_number(sheet, 2, 0, 2, nullptr);  // row 2: blanks
+  worksheet_write_boolean(sheet, 2, 4, 0, nullptr);
+  worksheet_write_number(sheet, 3, 0, 3, nullptr);
+  worksheet_write_number(sheet, 3, 1, -4, nullptr);
+  worksheet_write_string(sheet, 3, 2, "gamma, \"q\"", nullptr);
+  worksheet_write_number(sheet, 4, 0, 4, nullptr);
+  for (int r = 5; r < 12; ++r) worksheet_write_number(sheet, r, 0, r, nullptr);
+  worksheet_write_string(sheet, 12, 1, "oops", nullptr);  // text after the scanned rows
+  worksheet_write_number(sheet, 12, 0, 12, nullptr);
+  lxw_worksheet* other = workbook_add_worksheet(workbook, "Second Sheet");
+  worksheet_write_string(other, 0, 0, "x", nullptr);
+  worksheet_write_number(other, 1, 0, 10, nullptr);
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+}
+
+QString folderConnection(const QString& driverPiece, const QString& folder) {
+  return "Provider=MSDASQL.1; Driver={" + driverPiece + "};DriverID=277;MaxBufferSize=2048;PageTimeout=5;DefaultDir=" +
+         folder + "/;DataSource=x;Extensions=dbf;";
+}
+
+class FileSourcesTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+};
+
+TEST_F(FileSourcesTest, DbaseFilesAreTablesOfTheirFolder) {
+  writeDbf(dir.filePath("people.dbf"));
+  Connection connection;
+  ASSERT_TRUE(connection.open(folderConnection("Microsoft dBASE Driver (*.dbf)", dir.path())))
+      << connection.errorText().toStdString();
+  EXPECT_EQ(tablesOf(connection), QStringList({"people"}));
+  const std::vector<Column> expected = {{"ID", adInteger}, {"SCORE", adDouble}, {"NAME", adVarChar},
+                                        {"OK", adBoolean}, {"BORN", adDBDate}};
+  EXPECT_TRUE(sameColumns(columnsOf(connection, "people"), expected)) << describe(columnsOf(connection, "people"));
+  const QStringList expectedRows = {"n:1,n:2.5,t:alpha,n:-1,d:25569", "n:2,NULL,t:beta,n:0,NULL",
+                                    "n:3,n:0,NULL,n:-1,d:43861"};
+  EXPECT_EQ(rowsOf(connection, "SELECT [ID], [SCORE], [NAME], [OK], [BORN] FROM [people]"), expectedRows);
+  // The file name with its extension names the same table.
+  EXPECT_EQ(rowsOf(connection, "SELECT COUNT(*) AS CCOUNT FROM [people.dbf]"), QStringList({"n:3"}));
+}
+
+TEST_F(FileSourcesTest, SpssMissingValuesAreNull) {
+  writeSav(dir.filePath("survey.sav"));
+  Connection connection;
+  ASSERT_TRUE(connection.open("Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"DRIVER={SPSS 32-BIT "
+                              "Data Driver (*.sav)};DBQ=" + dir.path() + "/;SERVER=NotTheServer\""))
+      << connection.errorText().toStdString();
+  EXPECT_EQ(tablesOf(connection), QStringList({"survey"}));
+  const std::vector<Column> expected = {{"id", adDouble}, {"income", adDouble}, {"born", adDBDate}, {"city", adVarChar}};
+  EXPECT_TRUE(sameColumns(columnsOf(connection, "survey"), expected)) << describe(columnsOf(connection, "survey"));
+  const QStringList expectedRows = {"n:1,n:1000,d:25569,t:Oslo", "n:2,NULL,d:25570,NULL", "n:3,NULL,NULL,t:Rome"};
+  EXPECT_EQ(rowsOf(connection, "SELECT [id], [income], [born], [city] FROM [survey]"), expectedRows);
+}
+
+TEST_F(FileSourcesTest, XlsxSheetsKeepCellTypes) {
+  writeXlsx(dir.filePath("book.xlsx"));
+  Connection connection;
+  ASSERT_TRUE(connection.open("Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=" + dir.filePath("book.xlsx")))
+      << connection.errorText().toStdString();
+  EXPECT_EQ(tablesOf(connection), QStringList({"Data$", "Second Sheet$"}));
+  const std::vector<Column> expected = {{"id", adDouble}, {"score", adDouble}, {"name", adVarWChar},
+                                        {"born", adDate}, {"flag", adBoolean}};
+  EXPECT_TRUE(sameColumns(columnsOf(connection, "Data$"), expected)) << describe(columnsOf(connection, "Data$"));
+  const QStringList rows = rowsOf(connection, "SELECT [id], [score], [name], [born], [flag] FROM [Data$]");
+  ASSERT_EQ(rows.size(), 12);
+  EXPECT_EQ(rows[0], "n:1,n:2.5,t:alpha,d:25569.5,n:-1");
+  EXPECT_EQ(rows[1], "n:2,NULL,NULL,NULL,n:0");
+  EXPECT_EQ(rows[2], "n:3,n:-4,t:gamma, \"q\",NULL,NULL");
+  EXPECT_EQ(rows[11], "n:12,t:oops,NULL,NULL,NULL");
+  EXPECT_EQ(rowsOf(connection, "SELECT SUM([x]) FROM [Second Sheet$]"), QStringList({"n:10"}));
+}
+
+TEST_F(FileSourcesTest, XlsSheetsThroughFreeXl) {
+  Connection connection;
+  const QString path = QDir::current().filePath("testdata/sample.xls");
+  ASSERT_TRUE(QFile::exists(path));
+  ASSERT_TRUE(connection.open("Driver={Microsoft Excel Driver (*.xls)};DriverId=790;Dbq=" + path + ";DefaultDir=c:"))
+      << connection.errorText().toStdString();
+  EXPECT_EQ(tablesOf(connection), QStringList({"Data$", "Second Sheet$"}));
+  const std::vector<Column> expected = {{"id", adDouble}, {"score", adVarWChar}, {"name", adVarWChar}, {"born", adDate}};
+  EXPECT_TRUE(sameColumns(columnsOf(connection, "Data$"), expected)) << describe(columnsOf(connection, "Data$"));
+  const QStringList expectedRows = {"n:1,n:2.5,t:alpha,d:25569", "n:2,NULL,t:beta,d:43861", "n:3,n:4,NULL,NULL",
+                                    "n:4,t:n/a,t:delta,d:36925"};
+  EXPECT_EQ(rowsOf(connection, "SELECT [id], [score], [name], [born] FROM [Data$]"), expectedRows);
+}
+
+TEST_F(FileSourcesTest, BinaryWorkbooksAreRefusedClearly) {
+  QFile file(dir.filePath("b.xlsb"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  Connection connection;
+  EXPECT_FALSE(connection.open("Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=" + dir.filePath("b.xlsb")));
+  EXPECT_TRUE(connection.errorText().contains(".xlsb")) << connection.errorText().toStdString();
+  EXPECT_FALSE(connection.open("Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=" + dir.filePath("none.xlsx")));
+  EXPECT_TRUE(connection.errorText().contains("none.xlsx"));
+}
+
+TEST(AccessSources, ReadEveryTableWithItsColumnTypes) {
+  const QString folder = sharedTestDataFolder();
+  const QString mdb = folder + "/access/nwind.mdb";
+  if (folder.isEmpty() || !QFile::exists(mdb)) GTEST_SKIP() << "shared Access fixtures absent";
+  Connection connection;
+  ASSERT_TRUE(connection.open("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + mdb)) << connection.errorText().toStdString();
+  EXPECT_EQ(connection.provider(), "Microsoft.Jet.OLEDB.4.0");
+  QStringList tables = tablesOf(connection);
+  tables.sort();
+  EXPECT_EQ(tables, QStringList({"Categories", "Customers", "Employees", "Order Details", "Orders", "Products",
+                                 "Shippers", "Suppliers"}));
+  const std::vector<Column> products = columnsOf(connection, "Products");
+  ASSERT_GE(products.size(), 10u);
+  EXPECT_EQ(products[0].name, "ProductID");
+  EXPECT_EQ(products[0].type, adInteger);
+  EXPECT_EQ(products[1].type, adWChar);
+  EXPECT_EQ(products[5].type, adCurrency);
+  EXPECT_EQ(products[6].type, adSmallInt);
+  EXPECT_EQ(products[9].name, "Discontinued");
+  EXPECT_EQ(products[9].type, adBoolean);
+  EXPECT_EQ(rowsOf(connection, "SELECT [ProductName], [UnitPrice], [Discontinued] FROM [Products] WHERE [ProductID] = 1"),
+            QStringList({"t:Chai,n:18,n:0"}));
+  EXPECT_EQ(rowsOf(connection, "SELECT COUNT(*) AS CCOUNT FROM [Products]"), QStringList({"n:77"}));
+  EXPECT_EQ(rowsOf(connection, "SELECT COUNT(*) FROM [Products] WHERE [Discontinued] = -1"), QStringList({"n:8"}));
+  // 16 November 1994, a date column of a table whose name needs brackets.
+  EXPECT_EQ(rowsOf(connection, "SELECT [OrderDate] FROM [Orders] WHERE [OrderID] = 10330"), QStringList({"d:34654"}));
+  EXPECT_EQ(rowsOf(connection, "SELECT COUNT(*) FROM [Order Details]").size(), 1);
+
+  const QString accdb = folder + "/access/ASampleDatabase.accdb";
+  Connection second;
+  ASSERT_TRUE(second.open("Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=" + accdb)) << second.errorText().toStdString();
+  EXPECT_EQ(tablesOf(second), QStringList({"Asset Items"}));
+  const std::vector<Column> assets = columnsOf(second, "Asset Items");
+  ASSERT_GE(assets.size(), 9u);
+  EXPECT_EQ(assets[7].name, "Acquired");
+  EXPECT_EQ(assets[7].type, adDate);
+  EXPECT_EQ(assets[8].type, adCurrency);
+  // 2 September 1997.
+  EXPECT_EQ(rowsOf(second, "SELECT [Acquired], [Cost] FROM [Asset Items] WHERE [Asset No] = '30050'"),
+            QStringList({"d:35675,n:1995.5"}));
+}
+
+}  // namespace

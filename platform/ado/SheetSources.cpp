@@ -1,0 +1,343 @@
+// Workbooks: .xls through FreeXL, .xlsx and .xlsm through libzip and pugixml. Each sheet is a
+// table named "Sheet$" as the spreadsheet drivers name them; its first row holds the column
+// names and the first rows below it decide each column's type.
+#include "platform/ado/AdoTypes.h"
+#include "platform/ado/FileSources.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <freexl.h>
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace ado {
+
+namespace {
+
+constexpr int kTypeGuessRows = 8;
+
+struct Cell {
+  uint8_t kind = ColumnData::Null;  // ColumnData kinds
+  double number = 0;
+  std::string text;
+};
+using Row = std::vector<Cell>;
+
+struct Sheet {
+  QString name;
+  std::vector<Row> rows;  // the first is the header
+};
+
+// Declares a sheet read into memory.
+void addSheet(Sheet sheet, FileStore& store) {
+  auto table = std::make_unique<FileTable>();
+  table->name = sheet.name + QLatin1Char('$');
+  const Row header = sheet.rows.empty() ? Row() : sheet.rows.front();
+  size_t width = header.size();
+  while (width > 0 && header[width - 1].kind == ColumnData::Null) --width;
+  for (size_t c = 0; c < width; ++c) {
+    bool number = false, date = false, text = false, boolean = false;
+    for (size_t r = 1; r < sheet.rows.size() && r <= kTypeGuessRows; ++r) {
+      if (c >= sheet.rows[r].size()) continue;
+      switch (sheet.rows[r][c].kind) {
+        case ColumnData::Number: number = true; break;
+        case ColumnData::Date: date = true; break;
+        case ColumnData::Boolean: boolean = true; break;
+        case ColumnData::Text: text = true; break;
+        default: break;
+      }
+    }
+    int type = adVarWChar;
+    if (!text) {
+      if (date && !number && !boolean) type = adDate;
+      else if (boolean && !number && !date) type = adBoolean;
+      else if (number || date || boolean) type = adDouble;
+    }
+    const Cell& name = header[c];
+    QString columnName = name.kind == ColumnData::Text ? QString::fromUtf8(name.text.data(), static_cast<qsizetype>(name.text.size())).trimmed()
+                         : name.kind == ColumnData::Number ? QString::number(name.number)
+                                                            : QString();
+    if (columnName.isEmpty()) columnName = QStringLiteral("F%1").arg(c + 1);
+    table->columns.push_back({columnName, type});
+  }
+  auto rows = std::make_shared<std::vector<Row>>(std::move(sheet.rows));
+  table->load = [rows, width](std::vector<ColumnData>& data, QString*) {
+    for (size_t r = 1; r < rows->size(); ++r) {
+      const Row& row = (*rows)[r];
+      for (size_t c = 0; c < width && c < data.size(); ++c) {
+        ColumnData& column = data[c];
+        const Cell cell = c < row.size() ? row[c] : Cell();
+        switch (cell.kind) {
+          case ColumnData::Number: column.pushNumber(cell.number); break;
+          case ColumnData::Date: column.pushDate(cell.number); break;
+          case ColumnData::Boolean: column.pushBool(cell.number != 0); break;
+          case ColumnData::Text: column.pushText(cell.text); break;
+          default: column.pushNull(); break;
+        }
+      }
+    }
+    rows->clear();
+    rows->shrink_to_fit();
+    return true;
+  };
+  QString ignored;
+  store.addTable(std::move(table), &ignored);
+}
+
+// ---- .xls ---------------------------------------------------------------------------
+
+bool readXls(const QString& path, std::vector<Sheet>& sheets, QString* error) {
+  const void* handle = nullptr;
+  const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
+  if (rc != FREEXL_OK) {
+    if (handle) freexl_close(handle);
+    if (error) *error = QStringLiteral("Could not read the workbook '%1' (FreeXL error %2).").arg(path).arg(rc);
+    return false;
+  }
+  unsigned int count = 0;
+  freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+  for (unsigned short s = 0; s < count; ++s) {
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(handle, s, &name) != FREEXL_OK || freexl_select_active_worksheet(handle, s) != FREEXL_OK)
+      continue;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    freexl_worksheet_dimensions(handle, &rows, &columns);
+    Sheet sheet;
+    sheet.name = QString::fromUtf8(name ? name : "");
+    sheet.rows.resize(rows, Row(columns));
+    for (unsigned int r = 0; r < rows; ++r) {
+      for (unsigned short c = 0; c < columns; ++c) {
+        FreeXL_CellValue value;
+        if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK) continue;
+        Cell& cell = sheet.rows[r][c];
+        switch (value.type) {
+          case FREEXL_CELL_INT:
+            cell.kind = ColumnData::Number;
+            cell.number = value.value.int_value;
+            break;
+          case FREEXL_CELL_DOUBLE:
+            cell.kind = ColumnData::Number;
+            cell.number = value.value.double_value;
+            break;
+          case FREEXL_CELL_TEXT:
+          case FREEXL_CELL_SST_TEXT:
+            if (value.value.text_value && *value.value.text_value) {
+              cell.kind = ColumnData::Text;
+              cell.text = value.value.text_value;
+            }
+            break;
+          case FREEXL_CELL_DATE:
+          case FREEXL_CELL_DATETIME: {
+            double day = 0;
+            const char* text = value.value.text_value;
+            if (text && parseIsoDateTime(text, std::strlen(text), &day)) {
+              cell.kind = ColumnData::Date;
+              cell.number = day;
+            }
+            break;
+          }
+          case FREEXL_CELL_TIME: {
+            int h = 0, m = 0, sec = 0;
+            if (value.value.text_value && std::sscanf(value.value.text_value, "%d:%d:%d", &h, &m, &sec) >= 2) {
+              cell.kind = ColumnData::Date;
+              cell.number = (h * 3600 + m * 60 + sec) / 86400.0;
+            }
+            break;
+          }
+          default:
+            break;
+        }
+      }
+    }
+    sheets.push_back(std::move(sheet));
+  }
+  freexl_close(handle);
+  return true;
+}
+
+// ---- .xlsx --------------------------------------------------------------------------
+
+bool readEntry(zip_t* archive, const std::string& name, std::string* out) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat(archive, name.c_str(), 0, &stat) != 0) return false;
+  zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
+  if (!file) return false;
+  out->resize(stat.size);
+  const zip_int64_t read = zip_fread(file, out->data(), stat.size);
+  zip_fclose(file);
+  return read == static_cast<zip_int64_t>(stat.size);
+}
+
+// Text of an <si> or <is>: its <t>, or the <t> of each run; phonetic runs are left out.
+std::string itemText(const pugi::xml_node& item) {
+  std::string text;
+  for (pugi::xml_node child : item.children()) {
+    const std::string_view name = child.name();
+    if (name == "t") text += child.text().get();
+    else if (name == "r") text += child.child("t").text().get();
+  }
+  return text;
+}
+
+bool isDateFormatCode(const std::string& code) {
+  bool quoted = false, bracket = false;
+  for (char c : code) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && c == '[') bracket = true;
+    else if (!quoted && c == ']') bracket = false;
+    else if (!quoted && !bracket) {
+      const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's') return true;
+    }
+  }
+  return false;
+}
+
+bool isBuiltInDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58); }
+
+int columnIndex(const char* reference) {
+  int index = 0;
+  for (const char* p = reference; *p >= 'A' && *p <= 'Z'; ++p) index = index * 26 + (*p - 'A' + 1);
+  return index - 1;
+}
+
+bool readXlsx(const QString& path, std::vector<Sheet>& sheets, QString* error) {
+  int zipError = 0;
+  zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
+  if (!archive) {
+    if (error) *error = QStringLiteral("External table is not in the expected format: '%1' is no workbook.").arg(path);
+    return false;
+  }
+  std::string workbookXml, relsXml, stringsXml, stylesXml;
+  if (!readEntry(archive, "xl/workbook.xml", &workbookXml)) {
+    zip_close(archive);
+    if (error) *error = QStringLiteral("External table is not in the expected format: '%1' has no workbook part.").arg(path);
+    return false;
+  }
+  readEntry(archive, "xl/_rels/workbook.xml.rels", &relsXml);
+  readEntry(archive, "xl/sharedStrings.xml", &stringsXml);
+  readEntry(archive, "xl/styles.xml", &stylesXml);
+
+  pugi::xml_document workbook, rels, strings, styles;
+  workbook.load_buffer(workbookXml.data(), workbookXml.size());
+  rels.load_buffer(relsXml.data(), relsXml.size());
+  strings.load_buffer(stringsXml.data(), stringsXml.size());
+  styles.load_buffer(stylesXml.data(), stylesXml.size());
+
+  std::vector<std::string> shared;
+  for (pugi::xml_node si : strings.child("sst").children("si")) shared.push_back(itemText(si));
+
+  QHash<int, bool> customDate;
+  for (pugi::xml_node format : styles.child("styleSheet").child("numFmts").children("numFmt"))
+    customDate.insert(format.attribute("numFmtId").as_int(), isDateFormatCode(format.attribute("formatCode").as_string()));
+  std::vector<bool> dateStyle;
+  for (pugi::xml_node xf : styles.child("styleSheet").child("cellXfs").children("xf")) {
+    const int id = xf.attribute("numFmtId").as_int();
+    dateStyle.push_back(customDate.contains(id) ? customDate.value(id) : isBuiltInDateFormat(id));
+  }
+  const bool date1904 = workbook.child("workbook").child("workbookPr").attribute("date1904").as_bool();
+
+  QHash<QString, std::string> targets;
+  for (pugi::xml_node relation : rels.child("Relationships").children("Relationship")) {
+    std::string target = relation.attribute("Target").as_string();
+    if (!target.empty() && target.front() == '/') target.erase(0, 1);
+    else target = "xl/" + target;
+    targets.insert(QString::fromUtf8(relation.attribute("Id").as_string()), target);
+  }
+
+  for (pugi::xml_node entry : workbook.child("workbook").child("sheets").children("sheet")) {
+    Sheet sheet;
+    sheet.name = QString::fromUtf8(entry.attribute("name").as_string());
+    const std::string target = targets.value(QString::fromUtf8(entry.attribute("r:id").as_string()));
+    std::string sheetXml;
+    if (target.empty() || !readEntry(archive, target, &sheetXml)) continue;
+    pugi::xml_document document;
+    if (!document.load_buffer(sheetXml.data(), sheetXml.size())) continue;
+    int nextRow = 0;
+    int firstRow = -1;
+    for (pugi::xml_node rowNode : document.child("worksheet").child("sheetData").children("row")) {
+      const int rowNumber = rowNode.attribute("r") ? rowNode.attribute("r").as_int() - 1 : nextRow;
+      nextRow = rowNumber + 1;
+      // Rows count from the sheet's first used row: that one holds the names.
+      if (firstRow < 0) firstRow = rowNumber;
+      const int index = rowNumber - firstRow;
+      if (index < 0) continue;
+      if (static_cast<size_t>(index) >= sheet.rows.size()) sheet.rows.resize(index + 1);
+      Row& row = sheet.rows[index];
+      int nextColumn = 0;
+      for (pugi::xml_node c : rowNode.children("c")) {
+        const int column = c.attribute("r") ? columnIndex(c.attribute("r").as_string()) : nextColumn;
+        nextColumn = column + 1;
+        if (column < 0 || column > 16383) continue;
+        if (static_cast<size_t>(column) >= row.size()) row.resize(column + 1);
+        Cell& cell = row[column];
+        const std::string_view type = c.attribute("t").as_string();
+        const char* v = c.child("v").text().get();
+        if (type == "s") {
+          const int k = c.child("v").text().as_int(-1);
+          if (k >= 0 && static_cast<size_t>(k) < shared.size() && !shared[k].empty()) {
+            cell.kind = ColumnData::Text;
+            cell.text = shared[k];
+          }
+        } else if (type == "inlineStr" || type == "str") {
+          std::string text = type == "str" ? std::string(v) : itemText(c.child("is"));
+          if (!text.empty()) {
+            cell.kind = ColumnData::Text;
+            cell.text = std::move(text);
+          }
+        } else if (type == "b") {
+          cell.kind = ColumnData::Boolean;
+          cell.number = std::string_view(v) == "1" ? -1 : 0;
+        } else if (type == "d") {
+          double day = 0;
+          if (parseIsoDateTime(v, std::strlen(v), &day)) {
+            cell.kind = ColumnData::Date;
+            cell.number = day;
+          }
+        } else if (type == "e") {
+          // error cells read as NULL
+        } else if (*v) {
+          double x = 0;
+          const char* end = v + std::strlen(v);
+          if (std::from_chars(v, end, x).ec == std::errc()) {
+            const int style = c.attribute("s").as_int(0);
+            const bool isDate = style >= 0 && static_cast<size_t>(style) < dateStyle.size() && dateStyle[style];
+            cell.kind = isDate ? ColumnData::Date : ColumnData::Number;
+            cell.number = isDate && date1904 ? x + 1462 : x;
+          }
+        }
+      }
+    }
+    sheets.push_back(std::move(sheet));
+  }
+  zip_close(archive);
+  return true;
+}
+
+}  // namespace
+
+bool openXlsSource(const QString& path, FileStore& store, QString* error) {
+  if (!checkFile(path, error)) return false;
+  std::vector<Sheet> sheets;
+  if (!readXls(path, sheets, error)) return false;
+  for (Sheet& sheet : sheets) addSheet(std::move(sheet), store);
+  return true;
+}
+
+bool openXlsxSource(const QString& path, FileStore& store, QString* error) {
+  if (!checkFile(path, error)) return false;
+  std::vector<Sheet> sheets;
+  if (!readXlsx(path, sheets, error)) return false;
+  for (Sheet& sheet : sheets) addSheet(std::move(sheet), store);
+  return true;
+}
+
+}  // namespace ado
