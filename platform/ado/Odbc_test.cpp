@@ -1,0 +1,148 @@
+// Server databases over a data link: PostgreSQL through psqlODBC on the throw-away server
+// the test command starts, and a SQLite file through the SQLite ODBC driver.
+#include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionString.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+using namespace ado;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+void writeLink(const QString& path, const QString& connectionString) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" + connectionString + "\r\n";
+  file.write("\xFF\xFE", 2);
+  file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+QString value(Connection& connection, const QString& sql) {
+  Recordset rs = connection.execute(sql);
+  if (!rs.isOpen() || rs.eof()) return "<" + connection.errorText() + ">";
+  return rs.field(0).isNull() ? "NULL" : rs.field(0).toString();
+}
+
+class PostgresLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = qEnvironmentVariable("KOR_PG_HOST");
+    if (host.isEmpty()) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+    const QString port = qEnvironmentVariable("KOR_PG_PORT");
+    const QString user = qEnvironmentVariable("KOR_PG_USER");
+    database = qEnvironmentVariable("KOR_PG_DATABASE");
+    ASSERT_TRUE(dir.isValid());
+    link = dir.filePath("pg.udl");
+    linkText = "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + user +
+               ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=" + host + ";Port=" + port +
+               ";Database=" + database + ";\"";
+    writeLink(link, linkText);
+    ASSERT_TRUE(connection.open("File Name=" + link)) << connection.errorText().toStdString();
+    for (const char* sql : {
+             "DROP TABLE IF EXISTS people",
+             "CREATE TABLE people (id integer, score double precision, amount numeric(10,2), name varchar(20), "
+             "born date, seen timestamp, ok boolean, note text)",
+             "INSERT INTO people VALUES (1, 2.5, 10.25, 'alpha', '1970-01-01', '2020-01-31 12:00:00', true, 'x'), "
+             "(2, NULL, NULL, NULL, NULL, NULL, false, 'n/a'), (3, -1, 3, 'gam''ma', '2001-02-03', NULL, NULL, '7')"}) {
+      connection.execute(sql);
+    }
+  }
+  QTemporaryDir dir;
+  QString host, database, link, linkText;
+  Connection connection;
+};
+
+TEST_F(PostgresLink, ListsTablesAndColumnsWithTheirTypes) {
+  EXPECT_EQ(connection.provider(), "MSDASQL.1");
+  Recordset tables = connection.openSchema(adSchemaTables, {"", "", "people"});
+  ASSERT_FALSE(tables.eof()) << connection.errorText().toStdString();
+  EXPECT_EQ(tables.field("Table_Name").toString(), "people");
+  EXPECT_EQ(tables.field("Table_Schema").toString(), "public");
+  EXPECT_EQ(tables.field("TABLE_TYPE").toString(), "TABLE");
+
+  Recordset columns = connection.openSchema(adSchemaColumns, {"", "public", "people"});
+  QStringList names;
+  std::vector<int> types, positions;
+  for (; !columns.eof(); columns.moveNext()) {
+    names << columns.field("Column_Name").toString();
+    types.push_back(static_cast<int>(columns.field("data_type").toDouble()));
+    positions.push_back(static_cast<int>(columns.field("ORDINAL_POSITION").toDouble()));
+  }
+  EXPECT_EQ(names, QStringList({"id", "score", "amount", "name", "born", "seen", "ok", "note"}));
+  EXPECT_EQ(types, std::vector<int>({adInteger, adDouble, adNumeric, adVarWChar, adDBDate, adDBTimeStamp, adBoolean,
+                                     adLongVarWChar}));
+  EXPECT_EQ(positions, std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(PostgresLink, ReadsValuesWithTheRetryForms) {
+  // Bracketed names are not PostgreSQL's: the workbench then retries with double quotes.
+  EXPECT_FALSE(connection.execute("SELECT [id] FROM [people]").isOpen());
+  Recordset rs = connection.execute("SELECT \"id\", \"score\", \"amount\", \"name\", \"born\", \"seen\", \"ok\", \"note\" "
+                                    "FROM \"people\" ORDER BY \"id\"");
+  ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+  QStringList rows;
+  for (; !rs.eof(); rs.moveNext()) {
+    QStringList row;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+      const Field f = rs.field(i);
+      row << (f.isNull() ? QString("NULL")
+              : f.isDate() ? "d:" + QString::number(f.toDouble(), 'g', 10)
+              : f.isNumber() ? "n:" + QString::number(f.toDouble())
+                             : "t:" + f.toString());
+    }
+    rows << row.join(",");
+  }
+  EXPECT_EQ(rows, QStringList({"n:1,n:2.5,n:10.25,t:alpha,d:25569,d:43861.5,n:-1,t:x",
+                               "n:2,NULL,NULL,NULL,NULL,NULL,n:0,t:n/a",
+                               "n:3,n:-1,n:3,t:gam'ma,d:36925,NULL,NULL,t:7"}));
+  EXPECT_EQ(value(connection, "SELECT COUNT(*) AS CCOUNT FROM \"people\" WHERE NOT (\"score\" >= 0 OR \"score\" IS NULL )"), "1");
+  EXPECT_EQ(value(connection, "SELECT CASE WHEN (\"id\" = 1) THEN 0 ELSE 1 END AS \"Omit\" FROM \"people\" ORDER BY \"id\" DESC"), "1");
+}
+
+TEST_F(PostgresLink, APasswordCannotAddItemsToTheConnection) {
+  // Were the ";" to end the password, the connection would go to another database.
+  Connection other;
+  const QString withPassword = linkText + ";Password=" + oleDbValue("pw;Database=postgres");
+  ASSERT_TRUE(other.open(withPassword)) << other.errorText().toStdString();
+  EXPECT_EQ(value(other, "SELECT current_database()"), database);
+  const ConnectionTarget target = resolveConnectionString(withPassword);
+  EXPECT_TRUE(target.odbc.contains("PWD={pw;Database=postgres}")) << target.odbc.toStdString();
+}
+
+TEST_F(PostgresLink, AnUnreachableServerFailsWithTheDriversMessage) {
+  const QString bad = "Provider=MSDASQL.1;Extended Properties=\"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=x\"";
+  Connection other;
+  EXPECT_FALSE(other.open(bad));
+  EXPECT_FALSE(other.errorText().isEmpty());
+  EXPECT_FALSE(other.isOpen());
+}
+
+TEST(SqliteLink, ReadsADatabaseFileThroughItsOdbcDriver) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("shop.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE sales (id INTEGER, amount REAL, region VARCHAR(10));"
+                             "INSERT INTO sales VALUES (1, 9.5, 'north'), (2, NULL, 'south');",
+                         nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  const QString link = dir.filePath("shop.udl");
+  writeLink(link, "Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"Driver={SQLite3 ODBC Driver};"
+                  "Database=" + file + ";\"");
+  Connection connection;
+  ASSERT_TRUE(connection.open("File Name=" + link)) << connection.errorText().toStdString();
+  Recordset tables = connection.openSchema(adSchemaTables);
+  QStringList names;
+  for (; !tables.eof(); tables.moveNext()) names << tables.field("TABLE_NAME").toString();
+  EXPECT_TRUE(names.contains("sales")) << names.join(",").toStdString();
+  EXPECT_EQ(value(connection, "SELECT SUM([amount]) FROM [sales]"), "9.5");
+  EXPECT_EQ(value(connection, "SELECT [amount] FROM [sales] WHERE [id] = 2"), "NULL");
+}
+
+}  // namespace
