@@ -127,3 +127,7 @@ bool SaveCurrentSelectionsToFile(bool write, const QString& givenPath) {
   if (given || appState().LoadingSelections) WriteLastDataSetSettings();
   return true;
 }
+
+void SaveCurrentSelectionsToFile(bool write, QString& path, bool& ok) {
+  ok = SaveCurrentSelectionsToFile(write, static_cast<const QString&>(path));
+}

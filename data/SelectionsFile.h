@@ -14,5 +14,7 @@ bool readSelectionsFile(const QString& path, DataSelection& selection, QString* 
 // Writes (write true) or reads the current selection; an empty path asks with the dialog.
 // True when a file was chosen and handled without error.
 bool SaveCurrentSelectionsToFile(bool write, const QString& path);
+// The same with the answer in ok, as the main window's command line calls it.
+void SaveCurrentSelectionsToFile(bool write, QString& path, bool& ok);
 // The selections-file dialog; "" when cancelled.
 QString ChooseSelectionsFile(bool write);

@@ -23,10 +23,6 @@ QStringList& commandLine() {
 }
 }  // namespace
 
-void CloseDataConnection() {}
-
-void SaveCurrentSelectionsToFile(bool, QString&, bool& ok) { ok = false; }
-
 TrainingState& trainingState() { return training; }
 ClassifierSettings& classifierSettings() { return classifier; }
 GraphState& graphState() { return graph; }

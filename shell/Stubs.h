@@ -10,11 +10,8 @@ class QLabel;
 class QPushButton;
 
 // --- Data sources and field selection ---
-// Closes the open record set and connection; nothing is open yet.
-void CloseDataConnection();
-// Read mode (writeFlag false) reads a selections file into the current selection;
-// no reader yet, so ok is always false.
-void SaveCurrentSelectionsToFile(bool writeFlag, QString& path, bool& ok);
+#include "data/Connect.h"         // CloseDataConnection
+#include "data/SelectionsFile.h"  // SaveCurrentSelectionsToFile
 
 // --- Neural network training ---
 struct TrainingState {
