@@ -1,5 +1,6 @@
 #include "svm/Driver.h"
 #include "svm/ModelFile.h"
+#include "svm/Scoring.h"
 #include "svm/korSVM.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,51 @@ TEST(DoCSVM, ShuffleReordersTargetsAndOutputsTogether) {
   EXPECT_EQ(shuffled.x, before);           // the matrix is never written
   EXPECT_NE(shuffled.y, plain.y);          // the targets came back in the new order
   for (int32_t p = 0; p < 30; ++p) EXPECT_EQ(shuffled.out[p] > 0, shuffled.y[p] > 0) << p;
+}
+
+TEST(DoCSVM, ValidationOutputsWithoutTargetsAndAStopDuringThem) {
+  Job job = separable(40);
+  job.lo[6] = 1;
+  job.dbl[0] = 2.0;
+  job.io[0] = 1;  // a validation set without targets
+  job.lo[2] = 5;
+  job.vx.resize(10);
+  for (int p = 0; p < 5; ++p) {
+    job.vx[p] = 0.4 * p - 1;
+    job.vx[5 + p] = 0.3 * p;
+  }
+  job.vout.assign(5, -777.0);
+  job.run();
+  ASSERT_EQ(job.status, 0);
+  // The validation values are the machine's values: the same as scoring the saved file.
+  korsvm::SavedModel model;
+  ASSERT_EQ(korsvm::readModelFile(job.modelPath, model).status, korsvm::ModelReadStatus::Ok);
+  std::vector<double> scored(5);
+  ASSERT_EQ(korsvm::scoreWithModelFile(job.modelPath, job.vx.data(), 5, 2, scored.data()).status,
+            korsvm::ModelReadStatus::Ok);
+  for (int p = 0; p < 5; ++p) EXPECT_NEAR(job.vout[p], scored[p], 1e-9) << p;
+
+  // Stop at the third validation pattern: the training outputs are complete, the
+  // validation outputs stop before it. The counter is counted on from the job above.
+  static int32_t calls, stopAt;
+  Job counting = job;
+  counting.out.assign(40, -777.0);
+  counting.vout.assign(5, -777.0);
+  counting.progress = [](int32_t*) { ++calls; };
+  calls = 0;
+  counting.run();
+  stopAt = calls - 2;  // the last five calls were the validation patterns
+  Job stopped = job;
+  stopped.out.assign(40, -777.0);
+  stopped.vout.assign(5, -777.0);
+  stopped.progress = [](int32_t* counter) {
+    if (++calls == stopAt) *counter = -1;
+  };
+  calls = 0;
+  stopped.run();
+  EXPECT_EQ(stopped.status, 0);
+  for (int p = 0; p < 40; ++p) EXPECT_EQ(stopped.out[p], counting.out[p]) << p;
+  EXPECT_EQ(stopped.vout[0], counting.vout[0]);
+  EXPECT_EQ(stopped.vout[1], counting.vout[1]);
+  for (int p = 2; p < 5; ++p) EXPECT_EQ(stopped.vout[p], -777.0) << p;
 }

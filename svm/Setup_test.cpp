@@ -1,8 +1,12 @@
 #include "svm/Setup.h"
 
+#include "svm/Random.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 using namespace korsvm;
@@ -198,4 +202,20 @@ TEST(SvmSetup, RefusalWritesItsMessageAndStopsTheSettingsBlock) {
   ASSERT_EQ(in.log.fatals.size(), 1u);
   EXPECT_EQ(in.log.fatals[0], "*** ERROR *** Wrong targets for two-class classification");
   EXPECT_FALSE(in.log.has(SettingsLine::Kernel));
+}
+
+// Every order of three patterns comes out of the shuffle, with about equal frequency; a
+// swap with a strictly later pattern would only ever give the two cyclic orders.
+TEST(SvmSetup, ShuffleGivesEveryOrderUniformly) {
+  std::map<std::vector<double>, int> seen;
+  seedRandom(11);
+  for (int run = 0; run < 1200; ++run) {
+    Inputs in({1, 2, 3}, {0, 1, 0}, 1);
+    in.io[2] = 1;
+    in.run();
+    ASSERT_EQ(in.status, 0);
+    ++seen[in.job.data.train];
+  }
+  EXPECT_EQ(seen.size(), 6u);
+  for (const auto& [order, count] : seen) EXPECT_NEAR(count, 200, 60) << order[0] << order[1] << order[2];
 }
