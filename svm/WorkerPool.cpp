@@ -5,7 +5,9 @@
 namespace korsvm {
 
 WorkerPool::WorkerPool(int32_t threads) {
-  if (threads <= 0) threads = static_cast<int32_t>(std::thread::hardware_concurrency()) - 1;
+  // A few threads at most by default: the desktop keeps processors for its other work,
+  // and a thread the system parks while it holds a chunk holds up the whole loop.
+  if (threads <= 0) threads = std::min(static_cast<int32_t>(std::thread::hardware_concurrency()) - 1, 3);
   threads = std::clamp(threads, 0, 31);
   for (int32_t k = 0; k < threads; ++k) workers_.emplace_back([this] { workerLoop(); });
 }
@@ -31,8 +33,8 @@ bool WorkerPool::takeChunk(int64_t& begin, int64_t& end) {
 void WorkerPool::workerLoop() {
   uint64_t seen = 0;
   for (;;) {
-    for (int spin = 0; spin < 20000 && generation_.load(std::memory_order_acquire) == seen; ++spin)
-      if (spin > 2000) std::this_thread::yield();
+    for (int spin = 0; spin < 4000 && generation_.load(std::memory_order_acquire) == seen; ++spin)
+      if (spin > 500) std::this_thread::yield();
     std::unique_lock<std::mutex> lock(mutex_);
     ++sleeping_;
     wake_.wait(lock, [&] { return quit_ || generation_.load() != seen; });

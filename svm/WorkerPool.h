@@ -16,7 +16,7 @@ namespace korsvm {
 
 class WorkerPool {
  public:
-  // threads = 0: one per processor, less one for the caller.
+  // threads = 0: up to three, fewer on a machine with fewer processors.
   explicit WorkerPool(int32_t threads = 0);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
