@@ -32,4 +32,17 @@ KORLOG_INTERNAL void ShuffleList(int32_t* list, int32_t n);
 KORLOG_INTERNAL int32_t SortPairs(const double* x, const double* y, double* sortedX, double* sortedY,
                                   int32_t missingCode, int32_t n, bool keepAll);
 
+// --- Class lists of two-class targets (NeuralBackprop.cpp) ---------------------------
+// Counts the codes equal to value and the others.
+KORLOG_INTERNAL void CountClassPatterns(int32_t n, const int32_t* codes, int32_t* countEqual,
+                                        int32_t* countOther, int32_t value);
+// Writes the 1-based pattern numbers of the codes equal to value, and of the others, in
+// ascending order; the lists are sized by the caller from CountClassPatterns.
+KORLOG_INTERNAL void ListClassPatterns(int32_t n, const int32_t* codes, int32_t* listEqual,
+                                       int32_t* listOther, int32_t value);
+// The biased pick of the class-alternating trainers: entry ANINT(r x (count - 1)) + 1 of
+// a list of count >= 1 entries, never past its end (the first and last entries come up
+// half as often as the others).
+KORLOG_INTERNAL int32_t PickFromList(const int32_t* list, int32_t count, double r);
+
 }  // namespace korlog

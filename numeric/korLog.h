@@ -14,3 +14,4 @@
 #include "numeric/Recode.h"
 #include "numeric/Cascade.h"
 #include "numeric/TurningPoint.h"
+#include "numeric/Logistic.h"

@@ -1,0 +1,245 @@
+#include "numeric/Logistic.h"
+
+#include "numeric/LeastSquares.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+using namespace korlog;
+
+constexpr double kRangeFactor = 1.1920928955078125e-07;    // single-precision epsilon
+constexpr double kAcceptFactor = 1.000100016593933;        // 1.0001 in single precision
+constexpr double kEtaLimit = 600.0;
+constexpr double kDivergence = 30.0;
+constexpr int32_t kMaxHalvings = 100;
+// Deviance differences this small (per trial) are rounding, not a worse fit.
+constexpr double kDevianceNoisePerTrial = 1e-12;
+
+// p(1 - p), kept above the double epsilon: a fitted probability that rounds to 0 or 1
+// would otherwise give an infinite weight and NaNs before the divergence test stops the fit.
+double binomialVariance(double p) { return std::max(p * (1.0 - p), DBL_EPSILON); }
+
+// ln(e / (1 + e)) with e = exp(eta), finite for every eta the fit allows.
+double logSigmoid(double eta) {
+  return eta >= 0.0 ? -std::log1p(std::exp(-eta)) : eta - std::log1p(std::exp(eta));
+}
+
+void report(KorProgress progress, int32_t value) {
+  if (!progress) return;
+  int32_t counter = value;
+  progress(&counter);
+}
+
+struct StoreGuard {
+  ~StoreGuard() { fLsqRelease(); }
+};
+
+struct Fit {
+  int32_t n, k;
+  const double* x;
+  const int32_t* successes;
+  const int32_t* trials;
+  double x_(int32_t i, int32_t j) const { return x[static_cast<int64_t>(j) * n + i]; }  // 0-based
+};
+
+void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* deviance,
+         int32_t degreesOfFreedom, double* coefficients, double* stdErrors, int32_t* status,
+         double* fitted, int32_t* badVariable, int16_t* dependent, KorProgress progress) {
+  const int32_t n = f.n, k = f.k, nc = k + 1;
+  // The storage that grows with k^2 first, so an impossible request fails before the rest.
+  std::vector<double> covariance(static_cast<size_t>(nc) * (nc + 1) / 2);
+  std::vector<double> range(nc), trialCoef(nc), change(nc), row(nc);
+  std::vector<double> observed(n), p(n), w(n), pTrial(n), wTrial(n);
+  std::unique_ptr<bool[]> lindep(new bool[nc]);
+
+  for (int32_t i = 0; i < n; ++i)
+    if (f.trials[i] < 0) { *status = kLogisticNegativeTrials; return; }
+  for (int32_t i = 0; i < n; ++i)
+    if (f.successes[i] < 0) { *status = kLogisticNegativeSuccesses; return; }
+  for (int32_t i = 0; i < n; ++i)
+    if (f.successes[i] > f.trials[i]) { *status = kLogisticSuccessesAboveTrials; return; }
+  for (int32_t j = 1; j <= k; ++j) {
+    double hi = f.x_(0, j - 1), lo = hi;
+    for (int32_t i = 1; i < n; ++i) {
+      hi = std::max(hi, f.x_(i, j - 1));
+      lo = std::min(lo, f.x_(i, j - 1));
+    }
+    range[j] = hi - lo;
+    if (range[j] < (std::fabs(hi) + std::fabs(lo)) * kRangeFactor) {
+      *status = kLogisticNoRange;
+      *badVariable = j;
+      return;
+    }
+  }
+
+  std::fill(coefficients, coefficients + nc, 0.0);
+  for (int32_t i = 0; i < n; ++i) {
+    p[i] = 0.5;
+    // A group without trials carries no information: weight 0 instead of 0 / 0.
+    w[i] = f.trials[i] > 0 ? 1.0 : 0.0;
+    observed[i] = f.trials[i] > 0 ? static_cast<double>(f.successes[i]) / f.trials[i] : 0.0;
+  }
+
+  // A fit that matches the observed proportions has a deviance of 0 give or take
+  // rounding, which may fall below 0; an equal trial deviance must still pass the test
+  // (else the step is halved for ever and the perfect fit reported as status 9).
+  double totalTrials = 0.0;
+  for (int32_t i = 0; i < n; ++i) totalTrials += f.trials[i];
+  const double devianceNoise = kDevianceNoisePerTrial * totalTrials;
+
+  StoreGuard guard;
+  int32_t iteration = 1;
+  int32_t halvings = 0;
+  double previous = 0.0, trialDeviance = 0.0;
+  for (;;) {
+    if (!fLsqStart(k, true)) {
+      *status = kLogisticOutOfMemory;
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      if ((i + 1) % 100 == 0) report(progress, i + 1);
+      const double v = iteration == 1 ? 0.25 : binomialVariance(p[i]);
+      row[0] = v;
+      for (int32_t j = 1; j <= k; ++j) row[j] = v * f.x_(i, j - 1);
+      fLsqInclude(w[i], row.data(), observed[i] - p[i]);
+    }
+
+    int32_t code = 0;
+    fLsqSingular(lindep.get(), &code);
+    *status = code;
+    if (code != 0) {
+      for (int32_t j = 1; j <= k; ++j) dependent[j - 1] = lindep[j] ? kTrue : kFalse;
+      for (int32_t j = 1; j <= k; ++j)
+        if (lindep[j]) {
+          *status = kLogisticDependent;
+          *badVariable = j;
+          return;
+        }
+    }
+    fLsqCoefficients(change.data(), nc, &code);
+    *status = code;
+
+    for (;;) {
+      for (int32_t j = 0; j < nc; ++j) trialCoef[j] = coefficients[j] + change[j];
+      // Linear predictors summed column by column: intercept first, then each variable.
+      std::fill(pTrial.begin(), pTrial.end(), trialCoef[0]);
+      for (int32_t j = 1; j <= k; ++j) {
+        const double b = trialCoef[j];
+        const double* column = f.x + static_cast<int64_t>(j - 1) * n;
+        for (int32_t i = 0; i < n; ++i) pTrial[i] += column[i] * b;
+      }
+      double sum = 0.0;
+      for (int32_t i = 0; i < n; ++i) {
+        const double eta = std::clamp(pTrial[i], -kEtaLimit, kEtaLimit);
+        const double e = std::exp(eta);
+        const double q = e / (1.0 + e);
+        pTrial[i] = q;
+        const double weight = f.trials[i] / binomialVariance(q);
+        wTrial[i] = iteration == 1 ? std::sqrt(weight) : weight;
+        const int32_t s = f.successes[i], t = f.trials[i];
+        if (s > 0) sum += s * (std::log(observed[i]) - logSigmoid(eta));
+        if (s < t) sum += (t - s) * (std::log1p(-observed[i]) - logSigmoid(-eta));
+      }
+      trialDeviance = 2.0 * sum;
+      if (iteration <= 2 || trialDeviance <= previous * kAcceptFactor + devianceNoise) {
+        halvings = 0;
+        break;
+      }
+      for (double& c : change) c *= 0.5;
+      if (++halvings > kMaxHalvings) {
+        *status = kLogisticTooManyHalvings;
+        return;
+      }
+    }
+    std::copy(trialCoef.begin(), trialCoef.end(), coefficients);
+    std::swap(p, pTrial);
+    std::swap(w, wTrial);
+
+    if ((iteration > 2 && trialDeviance == previous) || iteration > maxIterations) break;
+    ++iteration;
+    previous = trialDeviance;
+    *deviance = previous;
+    report(progress, iteration);
+    for (int32_t j = 1; j <= k; ++j)
+      if (std::fabs(coefficients[j]) * range[j] > kDivergence) {
+        *status = kLogisticDiverging;
+        *badVariable = j;
+        return;
+      }
+  }
+
+  report(progress, iteration);
+  double chi = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t t = f.trials[i];
+    if (t == 0) continue;
+    const double residual = f.successes[i] - t * p[i];
+    chi += residual * residual / (t * binomialVariance(p[i]));
+  }
+  *chiSquared = chi;
+  *deviance = trialDeviance;
+
+  if (degreesOfFreedom > 0) {
+    double s2 = 0.0;
+    int32_t code = 0;
+    const int32_t covSize = static_cast<int32_t>(covariance.size());
+    fLsqCovariance(nc, &s2, covariance.data(), covSize, stdErrors, &code);
+    *status = code;
+    // Dispersion 1 unless the residuals show more (then the scaled errors stand).
+    if (code == 0 && s2 < 1.0) fLsqUnitCovariance(nc, covariance.data(), covSize, stdErrors, &code);
+  }
+  std::copy(p.begin(), p.end(), fitted);
+}
+}  // namespace
+
+KORLOG_API void flogistic(const int32_t* maxIterations, const int32_t* nPatterns,
+                          const double* patterns, const int32_t* nVars, const int32_t* successes,
+                          const int32_t* trials, double* chiSquared, double* deviance,
+                          int32_t* degreesOfFreedom, double* coefficients, double* stdErrors,
+                          int32_t* status, double* fitted, int32_t* badVariable,
+                          int16_t* dependent, KorProgress progress) {
+  const int32_t n = *nPatterns, k = *nVars;
+  const int64_t df = static_cast<int64_t>(n) - k - 1;
+  *degreesOfFreedom = static_cast<int32_t>(df);
+  if (df < 0 || n < 2 || k < 0) {
+    *status = korlog::kLogisticTooFewGroups;
+    return;
+  }
+  try {
+    run(*maxIterations, Fit{n, k, patterns, successes, trials}, chiSquared, deviance,
+        static_cast<int32_t>(df), coefficients, stdErrors, status, fitted, badVariable,
+        dependent, progress);
+  } catch (const std::bad_alloc&) {
+    *status = korlog::kLogisticOutOfMemory;
+  } catch (const std::length_error&) {
+    *status = korlog::kLogisticOutOfMemory;
+  }
+}
+
+KORLOG_API void fCalcLogistic(const double* patterns, const int32_t* nPatterns,
+                              const int32_t* nVars, const double* coefficients, double* scores) {
+  const int32_t n = *nPatterns, k = *nVars;
+  if (n < 1) return;
+  // Summed column by column in the scores themselves: no work storage to fail.
+  std::fill(scores, scores + n, 0.0);
+  for (int32_t j = 1; j <= k; ++j) {
+    const double b = coefficients[j];
+    const double* column = patterns + static_cast<int64_t>(j - 1) * n;
+    for (int32_t i = 0; i < n; ++i) scores[i] += column[i] * b;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    // Limited before the rounding to single precision, which gives the same value and
+    // keeps the conversion defined for any score.
+    const double limited = std::clamp(scores[i] + coefficients[0], -kEtaLimit, kEtaLimit);
+    const double eta = static_cast<float>(limited);
+    const double e = std::exp(eta);
+    scores[i] = e / (e + 1.0);
+  }
+}
