@@ -57,8 +57,9 @@ bool fLsqStart(int32_t nVars, bool fitConstant) {
     auto s = std::make_unique<LsqStore>();
     const int32_t nc = static_cast<int32_t>(columns);
     s->columns = nc;
-    s->rowScale.assign(nc, 0.0);
+    // The triangle first: a request too large for it fails before the rest is touched.
     s->upperR.assign(static_cast<size_t>(columns * (columns - 1) / 2), 0.0);
+    s->rowScale.assign(nc, 0.0);
     s->rowStart.resize(nc);
     for (int32_t i = 0; i < nc; ++i)
       s->rowStart[i] = static_cast<int64_t>(i) * nc - static_cast<int64_t>(i) * (i + 1) / 2;

@@ -63,4 +63,19 @@ inline BinaryTable makeBinaryTable(int32_t n, uint64_t seed) {
   return t;
 }
 
+// Gini of a ranking, 2 AUC - 1, counted over every pair of a class-1 and another
+// pattern (ties count half): the independent measure the trainers are compared by.
+inline double giniOf(const std::vector<double>& scores, const std::vector<int32_t>& y) {
+  double wins = 0, pairs = 0;
+  for (size_t i = 0; i < y.size(); ++i) {
+    if (y[i] != 1) continue;
+    for (size_t j = 0; j < y.size(); ++j) {
+      if (y[j] == 1) continue;
+      pairs += 1;
+      wins += scores[i] > scores[j] ? 1.0 : scores[i] == scores[j] ? 0.5 : 0.0;
+    }
+  }
+  return 2 * wins / pairs - 1;
+}
+
 }  // namespace korlog_test

@@ -15,3 +15,7 @@
 #include "numeric/Cascade.h"
 #include "numeric/TurningPoint.h"
 #include "numeric/Logistic.h"
+#include "numeric/LogisticBackprop.h"
+#include "numeric/LogisticBfgs.h"
+#include "numeric/NeuralBackprop.h"
+#include "numeric/Singularities.h"

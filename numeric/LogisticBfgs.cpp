@@ -1,0 +1,254 @@
+#include "numeric/LogisticBfgs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace korlog {
+
+int32_t MatrixProduct(Matrix& C, const Matrix& A, int32_t transA, const Matrix& B, int32_t transB) {
+  if ((transA != 0 && transA != 1) || (transB != 0 && transB != 1)) return 1;
+  const int32_t aRows = transA ? A.cols : A.rows, aCols = transA ? A.rows : A.cols;
+  const int32_t bRows = transB ? B.cols : B.rows, bCols = transB ? B.rows : B.cols;
+  if (C.rows != aRows || C.cols != bCols || aCols != bRows) return 1;
+  auto b = [&](int32_t k, int32_t j) { return transB ? B(j, k) : B(k, j); };
+  for (int32_t j = 0; j < bCols; ++j) {
+    if (transA) {
+      // Rows of op(A) are columns of A: one contiguous dot product per element.
+      for (int32_t i = 0; i < aRows; ++i) {
+        const double* a = A.data.data() + static_cast<size_t>(i) * A.rows;
+        double total = 0.0;
+        for (int32_t k = 0; k < aCols; ++k) total += a[k] * b(k, j);
+        C(i, j) = total;
+      }
+    } else {
+      // Column j of C built up by columns of A; every element still adds its terms in
+      // ascending k from zero.
+      double* c = C.data.data() + static_cast<size_t>(j) * C.rows;
+      std::fill(c, c + aRows, 0.0);
+      for (int32_t k = 0; k < aCols; ++k) {
+        const double bk = b(k, j);
+        const double* a = A.data.data() + static_cast<size_t>(k) * A.rows;
+        for (int32_t i = 0; i < aRows; ++i) c[i] += a[i] * bk;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace korlog
+
+namespace {
+using korlog::Matrix;
+using korlog::MatrixProduct;
+
+constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
+constexpr double kMarginHigh = 1024.0;
+constexpr double kMarginLow = -1021.0;
+constexpr double kDampLimit = 30.0;
+constexpr double kConverged = 1e-5;
+
+// Kept between calls as the library always has; no caller reads them.
+struct BfgsShared {
+  double targetMax = 0.0;
+  double targetMin = 0.0;
+  double bestLogLikelihood = 0.0;
+} shared;
+
+// -ln(1 + e^-m) without overflow for any margin.
+double logLikelihoodTerm(double m) {
+  return m >= 0.0 ? -std::log1p(std::exp(-m)) : m - std::log1p(std::exp(m));
+}
+
+struct Work {
+  Matrix Z, beta, start, betaPrev, best, s, g, gPrev, y, p, v, H;
+  Matrix margins, q, u, w, scalar;
+  Work(int32_t P, int32_t N)
+      : Z(P, N), beta(P, 1), start(P, 1), betaPrev(P, 1), best(P, 1), s(P, 1), g(P, 1),
+        gPrev(P, 1), y(P, 1), p(P, 1), v(P, 1), H(P, P), margins(1, N), q(N, 1), u(1, N),
+        w(N, 1), scalar(1, 1) {}
+};
+
+void fit(const int16_t* probabilityScores, const double* patterns, const int32_t* targets,
+         double* coefficients, int32_t n, int32_t N, double lambda, int32_t* iterations,
+         int32_t* status, double* scores, KorProgress progress) {
+  const int32_t P = n + 1;
+  std::unique_ptr<Work> work;
+  try {
+    work = std::make_unique<Work>(P, N);
+  } catch (const std::bad_alloc&) {
+    *status = korlog::kBfgsOutOfMemory;
+    return;
+  } catch (const std::length_error&) {
+    *status = korlog::kBfgsOutOfMemory;
+    return;
+  }
+  Work& W = *work;
+  Matrix& Z = W.Z;
+
+  for (int32_t j = 0; j < N; ++j) {
+    Z(0, j) = 1.0;
+    for (int32_t i = 1; i <= n; ++i) Z(i, j) = patterns[static_cast<int64_t>(i - 1) * N + j];
+  }
+  if (N > 0) {
+    int32_t tMax = targets[0], tMin = targets[0];
+    for (int32_t j = 1; j < N; ++j) {
+      tMax = std::max(tMax, targets[j]);
+      tMin = std::min(tMin, targets[j]);
+    }
+    shared.targetMax = tMax;
+    shared.targetMin = tMin;
+    for (int32_t j = 0; j < N; ++j) {
+      if (targets[j] == tMin) {
+        for (int32_t i = 0; i < P; ++i) Z(i, j) = -Z(i, j);
+      } else if (targets[j] != tMax) {
+        *status = korlog::kBfgsMoreThanTwoClasses;
+        return;
+      }
+    }
+  }
+  std::vector<double> spread(P);
+  for (int32_t i = 0; i < P; ++i) {
+    if (N == 0) {
+      *status = korlog::kBfgsNoSpread;
+      return;
+    }
+    double hi = Z(i, 0), lo = hi;
+    for (int32_t j = 1; j < N; ++j) {
+      hi = std::max(hi, Z(i, j));
+      lo = std::min(lo, Z(i, j));
+    }
+    spread[i] = hi - lo;
+    if (spread[i] < (std::fabs(hi) + std::fabs(lo)) * kEpsilon) {
+      *status = korlog::kBfgsNoSpread;
+      return;
+    }
+  }
+
+  std::copy(coefficients, coefficients + P, W.beta.data.begin());
+  for (int32_t i = 0; i < P; ++i) W.H(i, i) = 1.0;
+  const int32_t L = *iterations;
+  int32_t k = 1;
+  bool bestSet = false;   // no best coefficients until an iteration has measured them
+  bool firstRun = true;
+  auto product = [status](Matrix& C, const Matrix& A, int32_t tA, const Matrix& B, int32_t tB) {
+    if (MatrixProduct(C, A, tA, B, tB) == 0) return true;
+    *status = korlog::kBfgsProductRefused;
+    return false;
+  };
+
+  while (k <= L) {
+    if (progress) progress(&k);
+    W.start.data = W.beta.data;
+    if (!product(W.margins, W.beta, 1, Z, 0)) return;
+    double mMax = N > 0 ? W.margins.data[0] : 0.0, mMin = mMax;
+    for (double m : W.margins.data) {
+      mMax = std::max(mMax, m);
+      mMin = std::min(mMin, m);
+    }
+    if (mMax > kMarginHigh) {
+      *status = korlog::kBfgsMarginTooHigh;
+      break;
+    }
+    if (mMin < kMarginLow) {
+      *status = korlog::kBfgsMarginTooLow;
+      break;
+    }
+    double ll = 0.0;
+    for (double m : W.margins.data) ll += logLikelihoodTerm(m);
+    if (!bestSet || ll > shared.bestLogLikelihood) {
+      shared.bestLogLikelihood = ll;
+      W.best.data = W.beta.data;
+      bestSet = true;
+    }
+    for (int32_t j = 0; j < N; ++j) W.q.data[j] = 1.0 / (std::exp(W.margins.data[j]) + 1.0);
+    if (!product(W.g, Z, 0, W.q, 0)) return;
+    if (lambda != 0.0)
+      for (int32_t i = 0; i < P; ++i) W.g.data[i] -= lambda * W.beta.data[i];
+
+    if (!firstRun) {
+      for (int32_t i = 0; i < P; ++i) {
+        W.s.data[i] = W.beta.data[i] - W.betaPrev.data[i];
+        W.y.data[i] = W.g.data[i] - W.gPrev.data[i];
+      }
+      if (!product(W.v, W.H, 0, W.y, 0)) return;
+      if (!product(W.scalar, W.s, 1, W.y, 0)) return;
+      const double sy = W.scalar.data[0];
+      if (!product(W.scalar, W.y, 1, W.v, 0)) return;
+      const double c = 1.0 + W.scalar.data[0] / sy;
+      for (int32_t b = 0; b < P; ++b)
+        for (int32_t a = 0; a < P; ++a) {
+          const double sa = W.s.data[a], sb = W.s.data[b];
+          W.H(a, b) += ((c * (sa * sb) - W.v.data[b] * sa) - W.v.data[a] * sb) / sy;
+        }
+    }
+    firstRun = false;
+    if (!product(W.p, W.H, 0, W.g, 0)) return;
+    for (double& e : W.p.data) e = -e;
+    W.betaPrev.data = W.beta.data;
+
+    if (!product(W.u, W.p, 1, Z, 0)) return;
+    double curvature = 0.0;
+    for (int32_t j = 0; j < N; ++j) {
+      const double qj = W.q.data[j];
+      W.w.data[j] = qj * (1.0 - qj);
+      curvature += W.u.data[j] * W.u.data[j] * W.w.data[j];
+    }
+    if (lambda != 0.0) {
+      if (!product(W.scalar, W.p, 1, W.p, 0)) return;
+      curvature = lambda * W.scalar.data[0] + curvature;
+    }
+    if (!product(W.scalar, W.p, 1, W.g, 0)) return;
+    const double alpha = W.scalar.data[0] / curvature;
+    for (int32_t i = 0; i < P; ++i) W.beta.data[i] += alpha * W.p.data[i];
+
+    const double damping = static_cast<int64_t>(k) < static_cast<int64_t>(L) - 10 ? 0.5 : 0.9;
+    for (int32_t i = 0; i < P; ++i)
+      if (std::fabs(W.beta.data[i]) * spread[i] > kDampLimit) W.beta.data[i] *= damping;
+    W.gPrev.data = W.g.data;
+
+    double change = std::fabs(W.beta.data[0] - W.start.data[0]);
+    for (int32_t i = 1; i < P; ++i)
+      change = std::max(change, std::fabs(W.beta.data[i] - W.start.data[i]));
+    if (change < kConverged) break;
+    if (k == INT32_MAX) break;
+    ++k;
+  }
+
+  if (k >= L) *status = korlog::kBfgsIterationLimit;
+  // Without a measured best (no iteration, or a first iteration stopped by the margin
+  // tests) the starting coefficients stand.
+  if (bestSet) std::copy(W.best.data.begin(), W.best.data.end(), coefficients);
+  *iterations = k;
+  const bool probabilities = *probabilityScores == korlog::kTrue;
+  std::fill(scores, scores + N, probabilities ? coefficients[0] : 0.0);
+  for (int32_t i = 1; i <= n; ++i) {
+    const double b = coefficients[i];
+    const double* column = patterns + static_cast<int64_t>(i - 1) * N;
+    for (int32_t j = 0; j < N; ++j) scores[j] += column[j] * b;
+  }
+  if (probabilities)
+    for (int32_t j = 0; j < N; ++j)
+      scores[j] = 1.0 / (std::exp(std::clamp(-scores[j], kMarginLow, kMarginHigh)) + 1.0);
+  if (*status == -1) *status = korlog::kBfgsConverged;
+}
+}  // namespace
+
+KORLOG_API void fLOG_BFGS(const int16_t* probabilityScores, const double* patterns,
+                          const int32_t* targets, double* coefficients, const int32_t* nVars,
+                          const int32_t* nPatterns, const double* ridge, int32_t* iterations,
+                          int32_t* status, double* scores, KorProgress progress) {
+  *status = -1;
+  if (*nVars < 0 || *nPatterns < 0) {
+    *status = korlog::kBfgsNoSpread;
+    return;
+  }
+  try {
+    fit(probabilityScores, patterns, targets, coefficients, *nVars, *nPatterns, *ridge,
+        iterations, status, scores, progress);
+  } catch (const std::bad_alloc&) {
+    *status = korlog::kBfgsOutOfMemory;
+  }
+}
