@@ -2,6 +2,7 @@
 // The shell's global records: what the launcher chose, the current model file and the
 // flags the main window's refusal checks read. Plain fields, read and written directly.
 #include <QString>
+#include <cstdint>
 
 struct AppState {
   QString LauncherChoice;          // "train", "predict", "resume" or "exit"
@@ -23,8 +24,7 @@ struct AppState {
   QString ModelDataSource;
   bool ConnectionFailed = false;
   bool UseFavouritesList = false;
-  bool PotentialClassifier = false;
-  bool WorkbenchOpen = false;
+  int16_t FavouritesKind = 0;      // favourites list being edited: 1 SAS, 2 Teradata, 3 Oracle, 4 SQL Server or other link
 };
 
 // Whether each launcher/result window is loaded; set by its load, cleared by its unload.

@@ -1,31 +1,45 @@
 #include "shell/Stubs.h"
 
+#include "data/PatternSet.h"
 #include "platform/MsgBox.h"
-#include "platform/Twips.h"
 #include "shell/AppState.h"
-#include "shell/FormRegistry.h"
-#include "shell/frmMain.h"
+#include "shell/Initial.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFrame>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 TrainingState training;
 ClassifierSettings classifier;
+ErrorState errors;
 GraphState graph;
+BatchRun batch;
+Workbench bench;
 QStringList& commandLine() {
   static QStringList arguments;
   return arguments;
 }
+WeightsFileWriter& writerSlot() {
+  static WeightsFileWriter writer;
+  return writer;
+}
 }  // namespace
+
+void FeatureNotBuiltYet(const QString& feature) {
+  MsgBox(feature + QStringLiteral(" is not built yet."), vbInformation);
+}
+
+void ShowLoadProgress() {
+  patternSet().LoadFailed = true;
+  FeatureNotBuiltYet(QStringLiteral("Loading the records"));
+}
 
 TrainingState& trainingState() { return training; }
 ClassifierSettings& classifierSettings() { return classifier; }
+ErrorState& errorState() { return errors; }
 GraphState& graphState() { return graph; }
+BatchRun& batchRun() { return batch; }
+Workbench& workbench() { return bench; }
 
 QString GetCommandLineArgument() {
   QString text = commandLine().join(QLatin1Char(' '));
@@ -35,97 +49,66 @@ QString GetCommandLineArgument() {
 
 void setCommandLineArguments(const QStringList& arguments) { commandLine() = arguments; }
 
-void RunBatchFile(const QString&) {}
+bool ReadWeightsFile(const QString&, bool& report) {
+  report = false;
+  FeatureNotBuiltYet(QStringLiteral("Opening a saved model"));
+  return false;
+}
 
-void AskSaveCurrentWork() {
-  if (MsgBox(QStringLiteral("Do you want to save the current model?"), vbYesNo | vbQuestion,
-             QStringLiteral("Save Current Work?")) == vbYes)
+bool ReadModelDescription(const QString&, QString& description) {
+  description.clear();
+  return false;
+}
+
+void WriteWeightsFile() {
+  if (appState().ModelFile.isEmpty()) {
     SaveModelAs();
-  else
-    appState().ModelChanged = false;
-}
-
-void SaveModelAs() {}
-
-frmWhat::frmWhat(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("frmWhat"));
-  setWindowTitle(QStringLiteral("What do you want to do?"));
-  auto* frame = new QFrame(this);
-  frame->setObjectName(QStringLiteral("Frame1"));
-  Label7 = new QLabel(QStringLiteral("What do you want to do?"), frame);
-  Label7->setObjectName(QStringLiteral("Label7"));
-  Label8 = new QLabel(QStringLiteral("Welcome to Korvalen"), frame);
-  Label8->setObjectName(QStringLiteral("Label8"));
-  btnExit = new QPushButton(QStringLiteral("Exit"), frame);
-  btnExit->setObjectName(QStringLiteral("btnExit"));
-  btnExit->setToolTip(QStringLiteral("Press Me"));
-  lblExit = new QLabel(QStringLiteral(" EXIT KORVALEN"), frame);
-  lblExit->setObjectName(QStringLiteral("lblExit"));
-  auto* inner = new QVBoxLayout(frame);
-  inner->addWidget(Label8);
-  inner->addWidget(Label7);
-  auto* exitRow = new QHBoxLayout;
-  exitRow->addWidget(btnExit);
-  exitRow->addWidget(lblExit, 1);
-  inner->addLayout(exitRow);
-  auto* outer = new QVBoxLayout(this);
-  outer->addWidget(frame, 0, Qt::AlignHCenter | Qt::AlignTop);
-  connect(btnExit, &QPushButton::clicked, this, [this] {
-    appState().LauncherChoice = QStringLiteral("exit");
-    CheckUp();
-  });
-  resize(twipsToPixelsX(6000), twipsToPixelsY(3600));
-  registerForm(QStringLiteral("frmWhat"), this);
-}
-
-void frmWhat::Form_Load() {
-  openForms().WhatOpen = true;
-  trainingState().TrainingStopped = true;
-  appState().CurrentView = QStringLiteral("What");
-  showAgain();
-}
-
-void frmWhat::closeEvent(QCloseEvent* event) {
-  openForms().WhatOpen = false;
-  event->accept();
-}
-
-void frmWhat::showAgain() {
-  if (frmMain* main = MainForm()) main->showChildForm(this);
-  else show();
-  QCoreApplication::processEvents();
-}
-
-void frmWhat::Resuming() {
-  appState().LauncherChoice = QStringLiteral("resume");
-  CheckUp();
-}
-
-void frmWhat::TrainWithLast() {
-  appState().LauncherChoice = QStringLiteral("train");
-  appState().NewDataSource = false;
-  CheckUp();
-}
-
-void frmWhat::lblTrainWithLastData_Click() { TrainWithLast(); }
-
-void frmWhat::CheckUp() {
-  AppState& app = appState();
-  app.ModelDescription.clear();
-  const QString choice = app.LauncherChoice;
-  if (choice == QLatin1String("exit")) {
-    ExitProgram();
     return;
   }
-  if (choice == QLatin1String("resume") || choice == QLatin1String("predict")) {
-    app.PredictMode = choice == QLatin1String("predict");
-    // A model named on the command line is taken once, without asking. Reading it needs
-    // the weights-file reader; until then the launcher comes back.
-    app.WeightsFileToOpen = app.CommandLineModelFile;
-    app.CommandLineModelFile.clear();
-    if (app.WeightsFileToOpen.isEmpty()) app.ResumingModel = false;
-  }
-  showAgain();
+  if (writerSlot()) writerSlot()();
+  else FeatureNotBuiltYet(QStringLiteral("Saving a model"));
 }
 
-frmWhat* launcherForm() { return qobject_cast<frmWhat*>(loadedForm(QStringLiteral("frmWhat"))); }
+WeightsFileWriter setWeightsFileWriter(WeightsFileWriter writer) {
+  WeightsFileWriter previous = std::move(writerSlot());
+  writerSlot() = std::move(writer);
+  return previous;
+}
+
+bool CheckFileName(const QString& path) {
+  // Only the file's own name: folders such as a home folder with a dot stay usable.
+  QString name = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+  name.chop(4);
+  if (!name.contains(QLatin1Char('.')) && !name.contains(QLatin1Char(','))) return false;
+  MsgBox(path + QStringLiteral("\n\nInvalid File Name - it can't contain '.' or ',' "), vbCritical,
+         QStringLiteral("Invalid File Name"));
+  return true;
+}
+
+bool DeleteFileIfExists(const QString& path) {
+  QFile file(path);
+  if (!file.exists()) return true;
+  if (file.remove()) return true;
+  MsgBox(file.errorString(), vbOKOnly);
+  return false;
+}
+
+void CalculateNetworkErrors() {}
+void display_errors() {}
+void get_maxmin_train() {}
+void AddExcludedPatternsBack() { FeatureNotBuiltYet(QStringLiteral("Returning excluded patterns")); }
+void UseBestTestWeights() {
+  if (!trainingState().TrainingStopped) {
+    ShowOKMessage(QStringLiteral("The network is currently being trained - stop the training!"));
+    return;
+  }
+  FeatureNotBuiltYet(QStringLiteral("Best Test"));
+}
+void EqualiseSetSizes(bool) {}
+void ScaleNewData() {}
+void KeepOutputMagnitudes() {}
+
+void PlotGraph() {}
+void XLGeneration() { FeatureNotBuiltYet(QStringLiteral("The spreadsheet export of a graph")); }
+
+void RunBatchFile(const QString&) { FeatureNotBuiltYet(QStringLiteral("Running a batch file")); }

@@ -1,28 +1,47 @@
 #pragma once
 // Stand-ins for what other parts of the workbench provide to the shell, each with the
 // least behaviour the main window relies on. Each goes when its own code lands: delete
-// it here and include the real header instead.
-#include <QString>
-#include <QStringList>
-#include <QWidget>
-
-class QLabel;
-class QPushButton;
-
-// --- Data sources and field selection ---
+// it here and include the real header instead. A command whose window or routine is not
+// built yet tells the user so (FeatureNotBuiltYet) and changes nothing.
 #include "data/Connect.h"         // CloseDataConnection
 #include "data/SelectionsFile.h"  // SaveCurrentSelectionsToFile
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+// "<feature> is not built yet." with the information icon.
+void FeatureNotBuiltYet(const QString& feature);
+
+// --- Data sources and field selection ---
+// The load progress window, shown modally: performs the whole load. Not built: the load
+// fails (LoadFailed set) after saying so.
+void ShowLoadProgress();
 
 // --- Neural network training ---
 struct TrainingState {
   bool TrainingStopped = true;  // no training runs
+  bool AutoExclude = false;
+  bool AutoPrune = false;
 };
 TrainingState& trainingState();
 
 struct ClassifierSettings {
   bool ClassTrainAll = true;
+  bool Classifier = true;
+  bool ConsiderSetSize = true;
+  bool EqualiseSetSizesOn = true;
+  bool PotentialClassifier = false;  // the loaded output holds two values only
 };
 ClassifierSettings& classifierSettings();
+
+// The errors of the last evaluation.
+struct ErrorState {
+  double ErrorTr = 0, ErrorTe = 0, ThisErrorTr = 0, ThisErrorTe = 0, BestErrorTr = 0, BestErrorTe = 0;
+  int32_t TrainPatsEvaluated = 0;
+};
+ErrorState& errorState();
 
 // The program's command line, every double quote removed and trimmed; "" when none.
 QString GetCommandLineArgument();
@@ -30,47 +49,52 @@ QString GetCommandLineArgument();
 // main(), and by tests).
 void setCommandLineArguments(const QStringList& arguments);
 
+// Reads a weights file into the model; false when it could not (report: it was an error).
+bool ReadWeightsFile(const QString& path, bool& report);
+bool ReadModelDescription(const QString& path, QString& description);
+// Writes the current model to ModelFile (SaveModelAs first when there is none).
+void WriteWeightsFile();
+// Who writes the model once a file is named; tests install one. Returns the previous.
+using WeightsFileWriter = std::function<void()>;
+WeightsFileWriter setWeightsFileWriter(WeightsFileWriter writer);
+// True (after its message) when the file's own name holds "." or "," before its last
+// four characters. The folders may hold either.
+bool CheckFileName(const QString& path);
+// Deletes the file when it exists; false after showing why it could not.
+bool DeleteFileIfExists(const QString& path);
+
+void CalculateNetworkErrors();
+void display_errors();
+void get_maxmin_train();
+void AddExcludedPatternsBack();
+void UseBestTestWeights();
+void EqualiseSetSizes(bool showMessage);
+void ScaleNewData();
+void KeepOutputMagnitudes();
+
 // --- Training graphs ---
 struct GraphState {
   bool XLExportMode = false;
+  int16_t XY1SelectMode = 0;  // 0 cancel, 1 exclude, 2 include
 };
 GraphState& graphState();
+void PlotGraph();
+void XLGeneration();
 
 // --- Batch runs ---
-// Runs the batch file; no runner yet, so nothing happens.
+struct BatchRun {
+  bool BatchRunning = false;
+  QString BatchWeightsFile;
+  bool BatchCancel = false;
+};
+BatchRun& batchRun();
 void RunBatchFile(const QString& path = QString());
 
-// --- Work prompts ---
-// "Do you want to save the current model?": Yes saves (SaveModelAs), No gives the changes up.
-void AskSaveCurrentWork();
-// Save Model As; no weights-file writer yet.
-void SaveModelAs();
-
-// --- The launcher ---
-// The least of the launcher: its frame, its texts and Exit. Choices that need the data
-// and model windows return to the launcher.
-class frmWhat : public QWidget {
-  Q_OBJECT
- public:
-  explicit frmWhat(QWidget* parent = nullptr);
-  // The window's load: flags, texts, shows itself.
-  void Form_Load();
-
-  void Resuming();
-  void TrainWithLast();
-  void lblTrainWithLastData_Click();
-  void CheckUp();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  void showAgain();
-  QLabel* Label7;
-  QLabel* Label8;
-  QPushButton* btnExit;
-  QLabel* lblExit;
+// --- Classifier workbench ---
+struct Workbench {
+  bool WorkbenchOpen = false;
+  QString WorkbenchCaption;
+  int16_t AlgorithmCode = -1;
+  bool BuildRunning = false;
 };
-
-// The loaded launcher, or nullptr.
-frmWhat* launcherForm();
+Workbench& workbench();

@@ -11,13 +11,25 @@
 #include "shell/ReleaseCheck.h"
 #include "shell/ShellServices.h"
 #include "shell/Stubs.h"
+#include "data/DataSelection.h"
+#include "data/frmDataLink.h"
+#include "shell/Initial.h"
+#include "shell/ProgramLaunchers.h"
+#include "shell/WebAddresses.h"
+#include "shell/WorkbenchWindows.h"
 #include "shell/frmAbout.h"
+#include "shell/frmSettings.h"
 #include "shell/frmTip1.h"
+#include "shell/frmWhat.h"
 #include "shell/modLocale.h"
+#include "training/Network.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -63,13 +75,84 @@ QAction* frmMain::addItem(QMenu* menu, const char* name, const QString& caption)
   return item;
 }
 
+QMenu* frmMain::addMenu(QMenu* parent, const char* name, const QString& caption) {
+  QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  return menu;
+}
+
 QAction* frmMain::menuItem(const QString& name) const { return findChild<QAction*>(name); }
 
+QAction* frmMain::toolbarButton(const QString& key) const { return tbToolbar1->findChild<QAction*>(key); }
+
+// ---- refusal checks ----------------------------------------------------------------
+
+bool frmMain::CheckLibrary() {
+  if (appState().DllsUsable) return true;
+  MsgBox(QStringLiteral("Missing DLL - cannot use this feature"), vbCritical);
+  return false;
+}
+
+bool frmMain::CheckTraining() {
+  if (trainingState().TrainingStopped) return true;
+  MsgBox(QStringLiteral("The network is currently being trained.\r\nPlease stop the training."), vbInformation);
+  return false;
+}
+
+bool frmMain::CheckTrainingShort() {
+  if (trainingState().TrainingStopped) return true;
+  ShowOKMessage(QStringLiteral("The network is currently being trained - stop the training!"));
+  return false;
+}
+
+bool frmMain::CheckOutputIsBinary() {
+  const bool binary = classifierSettings().PotentialClassifier;
+  if (!binary) MsgBox(QStringLiteral("The ouput needs to be binary to use this feature."), vbInformation);
+  return binary;
+}
+
+bool frmMain::CheckFeatureAvailable(bool forDevelopmentKit) {
+  const Workbench& bench = workbench();
+  if (bench.WorkbenchOpen) {
+    const QString close = QStringLiteral("Please close the form '") + bench.WorkbenchCaption +
+                          QStringLiteral("' in order to continue.");
+    MsgBox(forDevelopmentKit
+               ? QStringLiteral("The 'Development Kit' is only for the main neural network models.\r\n") + close
+               : close,
+           vbInformation);
+    return false;
+  }
+  return CheckTraining();
+}
+
+// ---- menus -------------------------------------------------------------------------
+
 void frmMain::createMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-  file->setObjectName(QStringLiteral("mnuFile"));
+  createFileMenu();
+  createNeuralMenu();
+  createClassifiersMenu();
+  createDataMenu();
+  createOptionsMenu();
+  createToolsMenu();
+  createHiddenMenus();
+  createHelpMenu();
+}
+
+void frmMain::createFileMenu() {
+  QMenu* file = addMenu(nullptr, "mnuFile", QStringLiteral("File"));
   connect(addItem(file, "mnuFileNew", QStringLiteral("New")), &QAction::triggered, this, &frmMain::mnuFileNew_Click);
+  QAction* open = addItem(file, "mnuFileOpen", QStringLiteral("Open"));
+  open->setVisible(false);
+  open->setEnabled(false);
+  connect(open, &QAction::triggered, this, [] { QApplication::beep(); });
   file->addSeparator();
+  QAction* save = addItem(file, "mnuFileSave", QStringLiteral("Save Model"));
+  save->setEnabled(false);
+  connect(save, &QAction::triggered, this, [] { WriteWeightsFile(); });
+  QAction* saveAs = addItem(file, "mnuFileSaveAs", QStringLiteral("Save Model As..."));
+  saveAs->setEnabled(false);
+  connect(saveAs, &QAction::triggered, this, [] { SaveModelAs(); });
   QAction* autosave = addItem(file, "mnuAutosave", QStringLiteral("AutoSave"));
   autosave->setCheckable(true);
   autosave->setEnabled(false);
@@ -78,39 +161,318 @@ void frmMain::createMenus() {
     autosave->setChecked(appState().AutoSave);
   });
   file->addSeparator();
+  QAction* copy = addItem(file, "mnuCopy", QStringLiteral("Copy Picture"));
+  copy->setEnabled(false);
+  connect(copy, &QAction::triggered, this, &frmMain::CopyPicture);
+  file->addSeparator();
   connect(addItem(file, "mnuFileExit", QStringLiteral("Exit")), &QAction::triggered, this, [] { ExitProgram(); });
+}
 
-  // The four items that mirror settings; the rest of this menu comes with the training windows.
-  QMenu* neural = menuBar()->addMenu(QStringLiteral("Neural"));
-  neural->setObjectName(QStringLiteral("mnuNeur"));
+void frmMain::recomputeErrors(bool redraw) {
+  CalculateNetworkErrors();
+  ErrorState& e = errorState();
+  e.ThisErrorTr = e.BestErrorTr = e.ErrorTr;
+  e.ThisErrorTe = e.BestErrorTe = e.ErrorTe;
+  display_errors();
+  if (redraw) PlotGraph();
+}
+
+void frmMain::createNeuralMenu() {
+  QMenu* neural = addMenu(nullptr, "mnuNeur", QStringLiteral("Neural"));
+  connect(addItem(neural, "mnuModelDescription", QStringLiteral("Model Description")), &QAction::triggered, this,
+          [] { showWorkbenchWindowModal(QStringLiteral("formNetDescription")); });
+  neural->addSeparator()->setVisible(false);
+  QAction* netFinder = addItem(neural, "mnuNetfinder", QStringLiteral("Net Finder"));
+  netFinder->setVisible(false);
+  connect(netFinder, &QAction::triggered, this, &frmMain::ShowNetFinderView);
+  neural->addSeparator();
   QAction* extrapolate = addItem(neural, "mnuExtrapolate", QStringLiteral("Prevent Extrapolation"));
   QAction* warnings = addItem(neural, "mnuExtrapolationWarnings", QStringLiteral("Extrapolation Warnings"));
   neural->addSeparator();
   QAction* plotExcluded = addItem(neural, "mnuPlotExcluded", QStringLiteral("Plot Excluded Data"));
+  connect(addItem(neural, "mnuExcludeNone", QStringLiteral("Exclude None")), &QAction::triggered, this,
+          [] { AddExcludedPatternsBack(); });
+  neural->addSeparator();
+  QAction* autoExclude = addItem(neural, "mnuAutoExclude", QStringLiteral("Auto Exclude"));
+  QAction* autoPrune = addItem(neural, "mnuAutoPrune", QStringLiteral("Auto Prune"));
+  neural->addSeparator();
+  QMenu* options = addMenu(neural, "mnuClassOptions", QStringLiteral("Classifier Options"));
+  QAction* algorithm = addItem(options, "mnuCassifierAlgorithm", QStringLiteral("Classifier Algorithm"));
+  QAction* equalise = addItem(options, "mnuEqualiseSetSizes", QStringLiteral("Equalise Set Sizes"));
+  QAction* consider = addItem(options, "mnuConsiderSetSize", QStringLiteral("Consider Set Size"));
+  QAction* costs = addItem(options, "mnuClassifierCosts", QStringLiteral("Costs and Ratios"));
+  neural->addSeparator();
+  QAction* bestTrain = addItem(neural, "mnuBestTrain", QStringLiteral("Best Train"));
+  QAction* bestTest = addItem(neural, "mnuBestTest", QStringLiteral("Best Test"));
   QAction* fast = addItem(neural, "mnuDllsOff", QStringLiteral("Fast"));
-  for (QAction* item : {extrapolate, warnings, plotExcluded, fast}) item->setCheckable(true);
-  fast->setChecked(true);
+  for (QAction* item : {extrapolate, warnings, plotExcluded, autoExclude, autoPrune, algorithm, equalise, consider, fast})
+    item->setCheckable(true);
+  for (QAction* item : {algorithm, equalise, consider, fast}) item->setChecked(true);
+  equalise->setVisible(false);
+  consider->setVisible(false);
   fast->setEnabled(false);
   fast->setVisible(false);
+
   connect(extrapolate, &QAction::triggered, this, [extrapolate] {
     BeepIfEnabled();
     toggleSetting(extrapolate, programSettings().StopExtrapolation, "StopExtrapolation");
+    if (programSettings().StopExtrapolation) get_maxmin_train();
+    if (trainingState().TrainingStopped && loadedForm(QStringLiteral("frmTrain"))) {
+      CalculateNetworkErrors();
+      display_errors();
+      PlotGraph();
+    }
   });
   connect(warnings, &QAction::triggered, this,
           [warnings] { toggleSetting(warnings, programSettings().ExtrapolationWarnings, "ExtrapolationWarnings"); });
-  connect(plotExcluded, &QAction::triggered, this,
-          [plotExcluded] { toggleSetting(plotExcluded, programSettings().PlotExcluded, "PlotExcluded"); });
+  connect(plotExcluded, &QAction::triggered, this, [plotExcluded] {
+    toggleSetting(plotExcluded, programSettings().PlotExcluded, "PlotExcluded");
+    PlotGraph();
+  });
+  const auto autoToggle = [](QAction* item, bool TrainingState::*flag, const char* indicator, const char* dialog) {
+    TrainingState& t = trainingState();
+    if (t.*flag) {
+      t.*flag = false;
+      if (QWidget* train = loadedForm(QStringLiteral("frmTrain")))
+        if (QWidget* shown = train->findChild<QWidget*>(QString::fromLatin1(indicator))) shown->hide();
+    } else {
+      showWorkbenchWindowModal(QString::fromLatin1(dialog));
+    }
+    item->setChecked(t.*flag);
+  };
+  connect(autoExclude, &QAction::triggered, this, [autoExclude, autoToggle] {
+    autoToggle(autoExclude, &TrainingState::AutoExclude, "picExcluding", "FrmExcludeAuto");
+  });
+  connect(autoPrune, &QAction::triggered, this, [autoPrune, autoToggle] {
+    autoToggle(autoPrune, &TrainingState::AutoPrune, "picPruning", "frmPruneAuto");
+  });
+  // These three invert their own tick: it has flipped when the handler runs.
+  connect(algorithm, &QAction::triggered, this, [this, algorithm, costs] {
+    classifierSettings().Classifier = algorithm->isChecked();
+    costs->setEnabled(classifierSettings().Classifier);
+    callWindowOperation(QStringLiteral("frmTrain"), "SetErrorLabels");
+    callWindowOperation(QStringLiteral("frmTrain"), "SetClassifierControls");
+    recomputeErrors(true);
+  });
+  connect(equalise, &QAction::triggered, this, [equalise] {
+    classifierSettings().EqualiseSetSizesOn = equalise->isChecked();
+    if (classifierSettings().EqualiseSetSizesOn) EqualiseSetSizes(true);
+  });
+  connect(consider, &QAction::triggered, this, [this, consider] {
+    classifierSettings().ConsiderSetSize = consider->isChecked();
+    recomputeErrors(false);
+  });
+  connect(costs, &QAction::triggered, this, [] { showWorkbenchWindowModal(QStringLiteral("formClassifierCosts")); });
+  connect(bestTrain, &QAction::triggered, this, [this] {
+    if (CheckTrainingShort()) CopyBestTrainWeights();
+  });
+  connect(bestTest, &QAction::triggered, this, [] { UseBestTestWeights(); });
   // The tick has already flipped when this runs: ticked now means the library is used.
   connect(fast, &QAction::triggered, this, [fast] { appState().DllsUsable = fast->isChecked(); });
+}
 
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-  help->setObjectName(QStringLiteral("mnuHelp"));
+void frmMain::CopyBestTrainWeights() {
+  if (errorState().TrainPatsEvaluated <= 0) return;
+  Network& net = network();
+  if (classifierSettings().Classifier)
+    weight_holder(net.BestTrainClassWIH, net.BestTrainClassWHO, net.WIH, net.WHO, net.FirstHidden, net.LastHidden,
+                  net.BiasIndex);
+  else
+    weight_holder(net.BestTrainWIH, net.BestTrainWHO, net.WIH, net.WHO, net.FirstHidden, net.LastHidden, net.BiasIndex);
+  CalculateNetworkErrors();
+  display_errors();
+  PlotGraph();
+}
+
+void frmMain::CopyPicture() {
+  try {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QWidget* train = loadedForm(QStringLiteral("frmTrain"));
+    if (!train) return;
+    for (const char* name : {"pic1", "pic2", "pic3", "pic4", "pic5", "pic6", "pic7", "pic8", "Pic9", "Pic10", "Pic11",
+                             "pic12", "pic13", "pic14"}) {
+      QWidget* area = train->findChild<QWidget*>(QString::fromLatin1(name));
+      if (area && area->isVisibleTo(train)) {
+        clipboard->setPixmap(area->grab());
+        return;
+      }
+    }
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromStdString(e.what()), vbOKOnly);
+  }
+}
+
+void frmMain::openClassifier(int16_t algorithm, bool libraryCheck) {
+  if (libraryCheck && !CheckLibrary()) return;
+  if (!CheckFeatureAvailable(false)) return;
+  if (!CheckOutputIsBinary()) return;
+  QWidget* form = workbenchWindow(QStringLiteral("ClassifierForm"));
+  if (!form) return;
+  form->setProperty("Algorithm", static_cast<int>(algorithm));
+  showWorkbenchWindow(QStringLiteral("ClassifierForm"));
+}
+
+void frmMain::createClassifiersMenu() {
+  QMenu* classifiers = addMenu(nullptr, "mnuClassifiers", QStringLiteral("Classifiers"));
+  // The SVM build uses the numeric library's routines too, so it checks for it.
+  struct Item { const char* name; const char* caption; int16_t algorithm; bool libraryCheck; };
+  const Item items[] = {{"mnuLogistic", "Logistic Regression", 0, true},  {"mnuNeuralC", "Neural Net", 1, true},
+                        {"mnuCSVM", "Support Vector Machine", 2, true},  {"mnuMIVBuilder", "Scorecard Builder", 3, true},
+                        {"mnuIVRanker", "Variable Ranker", 4, true},     {"mnuNeuralBoosting", "Boosting Neural", 6, true},
+                        {"mnuDecisionTree", "Decision Tree", 5, true},   {"mnuDecisionForest", "Decision Forest", 7, false},
+                        {"mnuMARS", "M@RS", 8, false}};
+  for (const Item& item : items) {
+    connect(addItem(classifiers, item.name, QString::fromLatin1(item.caption)), &QAction::triggered, this,
+            [this, item] { openClassifier(item.algorithm, item.libraryCheck); });
+  }
+  classifiers->addSeparator();
+  connect(addItem(classifiers, "mnuScorecard", QStringLiteral("Model Monitor")), &QAction::triggered, this, [] {
+    if (CheckOutputIsBinary() && CheckLibrary() && CheckTraining()) showWorkbenchWindow(QStringLiteral("formScorecard"));
+  });
+}
+
+void frmMain::createDataMenu() {
+  QMenu* data = addMenu(nullptr, "mnuData", QStringLiteral("Data"));
+  connect(addItem(data, "mnuDataSummary", QStringLiteral("Data Summary")), &QAction::triggered, this, [] {
+    if (!CheckLibrary() || !CheckTraining()) return;
+    try {
+      showWorkbenchWindow(QStringLiteral("frmDataSummary"));
+    } catch (...) {
+      // An error while the window shows itself is passed over.
+    }
+  });
+  connect(addItem(data, "mnuRarorOze", QStringLiteral("Data Recoding")), &QAction::triggered, this, [] {
+    if (!CheckLibrary() || !CheckFeatureAvailable(false)) return;
+    try {
+      if (QWidget* form = workbenchWindow(QStringLiteral("RecodingForm"))) {
+        form->setProperty("Algorithm", -1);
+        showWorkbenchWindow(QStringLiteral("RecodingForm"));
+      }
+    } catch (...) {
+    }
+  });
+  connect(addItem(data, "mnu3DViewer", QStringLiteral("3D Viewer")), &QAction::triggered, this, [] {
+    if (!CheckLibrary()) return;
+    if (dataSelection().InputNames.size() < 3) {
+      MsgBox(QStringLiteral("3 variables are required for this feature to be useful"), vbInformation);
+      return;
+    }
+    if (CheckTraining()) showWorkbenchWindow(QStringLiteral("formAV"));
+  });
+}
+
+void frmMain::createOptionsMenu() {
+  QMenu* options = addMenu(nullptr, "mnuOptions", QStringLiteral("Options"));
+  connect(addItem(options, "mnuOpts", QStringLiteral("Option Menu")), &QAction::triggered, this, [this] {
+    frmSettings settings(this);
+    settings.exec();
+  });
+  QAction* toolbarItem = addItem(options, "mnuViewToolbar", QStringLiteral("Toolbar"));
+  toolbarItem->setCheckable(true);
+  toolbarItem->setChecked(true);
+  connect(toolbarItem, &QAction::triggered, this, [this, toolbarItem] { tbToolbar1->setVisible(toolbarItem->isChecked()); });
+  QAction* beep = addItem(options, "mnuSound", QStringLiteral("Beep"));
+  beep->setCheckable(true);
+  beep->setVisible(false);
+  beep->setEnabled(false);
+  connect(beep, &QAction::triggered, this, [beep] {
+    programSettings().Beep = !programSettings().Beep;
+    beep->setChecked(programSettings().Beep);
+  });
+}
+
+void frmMain::createToolsMenu() {
+  QMenu* tools = addMenu(nullptr, "mnuTools", QStringLiteral("Tools"));
+  connect(addItem(tools, "mnuKorvalenDK", QStringLiteral("Export Model")), &QAction::triggered, this, [] {
+    if (CheckFeatureAvailable(true)) LaunchModelConverter();
+  });
+  connect(addItem(tools, "mnuDataLink", QStringLiteral("Create Data Link")), &QAction::triggered, this, [this] {
+    frmDataLink link(this);
+    link.exec();
+  });
+  QMenu* favourites = addMenu(tools, "mnuDBFavourites", QStringLiteral("Database Favourites"));
+  struct Kind { const char* name; const char* caption; int16_t kind; };
+  for (const Kind& k : {Kind{"mnuSASFiles", "SAS", 1}, Kind{"mnuORACLEfiles", "Oracle", 3},
+                        Kind{"mnuTERADATAFiles", "Teradata", 2}, Kind{"mnuSQLSERVERFiles", "SQL Server / other UDL", 4}}) {
+    connect(addItem(favourites, k.name, QString::fromLatin1(k.caption)), &QAction::triggered, this, [k] {
+      appState().FavouritesKind = k.kind;
+      showWorkbenchWindowModal(QStringLiteral("frmSASFiles"));
+    });
+  }
+  connect(addItem(tools, "mnuHandyTools", QStringLiteral("Handy tools")), &QAction::triggered, this,
+          [] { LaunchToolCollection(); });
+  connect(addItem(tools, "mnuHtml2Xl", QStringLiteral("html 2 xl")), &QAction::triggered, this,
+          [] { showWorkbenchWindowModal(QStringLiteral("formHTML2XL")); });
+  tools->addSeparator();
+  connect(addItem(tools, "mnuCreateBatchFile", QStringLiteral("Create Batch File")), &QAction::triggered, this,
+          [] { showWorkbenchWindowModal(QStringLiteral("frmCreateBatchFile")); });
+  connect(addItem(tools, "mnuRunBatchFile", QStringLiteral("Run Batch File")), &QAction::triggered, this,
+          [] { RunBatchFile(); });
+  QAction* cancelBatch = addItem(tools, "mnuCancelBatchRun", QStringLiteral("Cancel Batch Run"));
+  cancelBatch->setEnabled(false);
+  connect(cancelBatch, &QAction::triggered, this, [] {
+    callWindowOperation(QStringLiteral("frmTrain"), "stoptraining");
+    batchRun().BatchCancel = true;
+  });
+  QAction* frequency = addItem(tools, "mnuFrequecyCounter", QStringLiteral("Frequency Counter"));
+  frequency->setVisible(false);
+  connect(frequency, &QAction::triggered, this, [] { LaunchFrequencyTool(); });
+}
+
+void frmMain::createHiddenMenus() {
+  QMenu* view = addMenu(nullptr, "mnuView", QStringLiteral("View"));
+  view->menuAction()->setVisible(false);
+  view->menuAction()->setEnabled(false);
+  addItem(view, "mnuViewStatusBar", QStringLiteral("Status Bar"))->setEnabled(false);
+
+  QMenu* language = addMenu(nullptr, "mnuLan", QStringLiteral("Language"));
+  language->menuAction()->setVisible(false);
+  const char* const languages[] = {"English", "French", "German", "Spanish"};
+  for (int i = 1; i <= 4; ++i) {
+    QAction* item = language->addAction(QString::fromLatin1(languages[i - 1]));
+    item->setObjectName(QStringLiteral("mnuLanguage(%1)").arg(i));
+    item->setCheckable(true);
+    item->setChecked(i == 1);
+    item->setEnabled(false);
+    const QString name = QString::fromLatin1(languages[i - 1]);
+    connect(item, &QAction::triggered, this, [name] {
+      appState().InterfaceLanguage = name;
+      SetInterfaceLanguage();
+    });
+  }
+
+  QMenu* xy1 = addMenu(nullptr, "mnuXY1Excluding", QStringLiteral("XY1Exclude"));
+  xy1->menuAction()->setVisible(false);
+  struct Mode { const char* name; const char* caption; int16_t mode; };
+  for (const Mode& m : {Mode{"mnuXY1Exclude", "Exclude", 1}, Mode{"mnuXY1Include", "Include", 2},
+                        Mode{"mnuXY1Cancel", "Cancel", 0}})
+    connect(addItem(xy1, m.name, QString::fromLatin1(m.caption)), &QAction::triggered, this,
+            [m] { graphState().XY1SelectMode = m.mode; });
+}
+
+void frmMain::createHelpMenu() {
+  QMenu* help = addMenu(nullptr, "mnuHelp", QStringLiteral("Help"));
+  addItem(help, "mnuHints", QStringLiteral("General Help"))->setVisible(false);
   connect(addItem(help, "mnuHelpContents", QStringLiteral("Help")), &QAction::triggered, this, [] { OpenHelpFile(); });
+  connect(addItem(help, "mnuHelpMe", QStringLiteral("Online Help")), &QAction::triggered, this,
+          [this] { ShellOpenUrl(this, makerWebAddress() + QStringLiteral("helpfiles/index.html")); });
+  connect(addItem(help, "mnuShowTips", QStringLiteral("Tips")), &QAction::triggered, this, [this] { ShowTips(this); });
   QAction* korTips = addItem(help, "mnuKorTips", QStringLiteral("Active Kor Tips"));
   korTips->setCheckable(true);
   korTips->setChecked(true);
   korTips->setVisible(false);
   connect(korTips, &QAction::triggered, this, [korTips] { toggleSetting(korTips, programSettings().Kortips, "Kortips"); });
+  addItem(help, "mnuDemo", QStringLiteral("About the Demos Data"))->setVisible(false);
+  help->addSeparator();
+  connect(addItem(help, "mnuLatestRelease", QStringLiteral("Check for New Release")), &QAction::triggered, this,
+          [] { checkForVersionUpdate(); });
+  connect(addItem(help, "mnuQindara", QStringLiteral("Korvalen Website")), &QAction::triggered, this,
+          [this] { ShellOpenUrl(this, makerWebAddress()); });
+  connect(addItem(help, "mnuNewsgroup", QStringLiteral("Korvalen Newsgroup")), &QAction::triggered, this,
+          [this] { ShellOpenUrl(this, makerNewsgroupAddress()); });
+  connect(addItem(help, "mnuEmail", QStringLiteral("Email Support")), &QAction::triggered, this,
+          [this] { ShellOpenDocument(this, supportEmailAddress()); });
   help->addSeparator();
   connect(addItem(help, "mnuHelpAbout", QStringLiteral("About Korvalen...")), &QAction::triggered, this, [this] {
     frmAbout about(this);
@@ -118,10 +480,11 @@ void frmMain::createMenus() {
   });
 }
 
+// ---- toolbar and result views ---------------------------------------------------------
+
 void frmMain::createToolbar() {
   tbToolbar1 = addToolBar(QStringLiteral("Toolbar"));
   tbToolbar1->setObjectName(QStringLiteral("tbToolbar1"));
-  // Caption and key of each button; the commands come with the result views.
   const std::pair<const char*, const char*> buttons[] = {
       {"New", "new"}, {"Save", "save"}, {nullptr, nullptr}, {"Train", "train"}, {"Importance", "importance"},
       {"Find", "netfinder"}, {"Output", "output"}, {"Predict", "predict"}, {"Scan", "scan"}, {nullptr, nullptr},
@@ -136,7 +499,129 @@ void frmMain::createToolbar() {
     button->setObjectName(QString::fromLatin1(key));
     button->setData(QString::fromLatin1(key));
   }
+  // The view buttons show which result view is in front.
+  toolbarButton(QStringLiteral("train"))->setCheckable(true);
+  connect(tbToolbar1, &QToolBar::actionTriggered, this, &frmMain::tbToolbar1_ButtonClick);
 }
+
+void frmMain::refuseFromToolbar() {
+  unsetCursor();
+  toolbarButton(QStringLiteral("train"))->setChecked(true);
+  tbToolbar1->update();
+  MsgBox(QStringLiteral("The network is currently being trained. Please stop the training and reselect."), vbOKOnly);
+}
+
+void frmMain::tbToolbar1_ButtonClick(QAction* button) {
+  if (!button) return;
+  setCursor(Qt::WaitCursor);
+  const QString key = button->data().toString();
+  const bool training = !trainingState().TrainingStopped;
+  struct View { const char* key; const char* view; void (frmMain::*show)(); };
+  static const View views[] = {{"predict", "Query", &frmMain::ShowQueryView},
+                               {"importance", "VariableImportance", &frmMain::ShowImportanceView},
+                               {"scan", "ViewWeights", &frmMain::ShowWeightsView},
+                               {"output", "Output", &frmMain::ShowOutputView},
+                               {"netfinder", "Netfinder", &frmMain::ShowNetFinderView}};
+  if (key == QLatin1String("new")) {
+    if (training) return refuseFromToolbar();
+    mnuFileNew_Click();
+  } else if (key == QLatin1String("save")) {
+    WriteWeightsFile();
+  } else if (key == QLatin1String("train")) {
+    button->setChecked(true);
+    if (appState().CurrentView != QLatin1String("Train")) {
+      appState().CurrentView = QStringLiteral("Train");
+      ShowTrainingView();
+    }
+  } else if (key == QLatin1String("summary")) {
+    ShowSummaryView();
+  } else if (key == QLatin1String("help")) {
+    OpenHelpFile();
+  } else if (key == QLatin1String("excel")) {
+    XLGeneration();
+  } else if (key == QLatin1String("export")) {
+    if (training) return refuseFromToolbar();
+    LaunchModelConverter();
+  } else {
+    for (const View& v : views) {
+      if (key != QLatin1String(v.key)) continue;
+      if (appState().CurrentView == QLatin1String(v.view)) break;
+      if (training) return refuseFromToolbar();
+      appState().CurrentView = QString::fromLatin1(v.view);
+      toolbarButton(QStringLiteral("excel"))->setEnabled(false);
+      toolbarButton(QStringLiteral("train"))->setChecked(false);
+      (this->*v.show)();
+      break;
+    }
+  }
+  tbToolbar1->update();
+  unsetCursor();
+}
+
+void frmMain::ShowTrainingView() {
+  HideChildForms();
+  showWorkbenchWindow(QStringLiteral("frmTrain"));
+}
+
+void frmMain::ShowWeightsView() {
+  HideChildForms();
+  showWorkbenchWindow(QStringLiteral("frmViewWeights"));
+}
+
+void frmMain::ShowOutputView() {
+  HideChildForms();
+  showWorkbenchWindow(QStringLiteral("frmOutput"));
+}
+
+void frmMain::ShowQueryView() {
+  setCursor(Qt::WaitCursor);
+  HideChildForms();
+  QCoreApplication::processEvents();
+  if (!openForms().QueryOpen) {
+    if (QWidget* query = workbenchWindow(QStringLiteral("frmQuery"))) {
+      ScaleNewData();
+      KeepOutputMagnitudes();
+      QMetaObject::invokeMethod(query, "SetUpQueryGrid", Qt::DirectConnection);
+      const auto boxNumber = [query](const char* name) {
+        auto* box = query->findChild<QLineEdit*>(QString::fromLatin1(name));
+        return box ? box->text().trimmed().toInt() : 0;
+      };
+      QMetaObject::invokeMethod(query, "FillQueryGrid", Qt::DirectConnection, Q_ARG(int, boxNumber("txtFrom")),
+                                Q_ARG(int, boxNumber("txtTo")));
+      QMetaObject::invokeMethod(query, "CalculateQueryPrediction", Qt::DirectConnection);
+    }
+  } else if (QWidget* query = loadedForm(QStringLiteral("frmQuery"))) {
+    query->update();
+  }
+  showWorkbenchWindow(QStringLiteral("frmQuery"));
+  unsetCursor();
+}
+
+void frmMain::ShowImportanceView() {
+  if (!trainingState().TrainingStopped) {
+    MsgBox(QStringLiteral("The network is currently being trained.\r\nStop training and reselect"), vbInformation);
+    appState().CurrentView = QStringLiteral("Train");
+    ShowTrainingView();
+    toolbarButton(QStringLiteral("train"))->setChecked(true);
+    return;
+  }
+  HideChildForms();
+  showWorkbenchWindow(QStringLiteral("frmVariableImportance"));
+}
+
+void frmMain::ShowNetFinderView() {
+  if (!trainingState().TrainingStopped) {
+    MsgBox(QStringLiteral("The network is currently being trained.\r\nStop training and reselect 'Find'"), vbInformation);
+    appState().CurrentView = QStringLiteral("Train");
+    ShowTrainingView();
+    toolbarButton(QStringLiteral("train"))->setChecked(true);
+    return;
+  }
+  HideChildForms();
+  showWorkbenchWindow(QStringLiteral("formNetFinder"));
+}
+
+void frmMain::ShowSummaryView() { showWorkbenchWindowModal(QStringLiteral("frmSummary")); }
 
 void frmMain::Form_Load() {
   GetSettingsFromRegistry();
@@ -232,14 +717,18 @@ void frmMain::mnuFileNew_Click() {
     ShowOKMessage(QStringLiteral("The network is currently being trained - stop the training!"));
     return;
   }
-  if (appState().ModelChanged) AskSaveCurrentWork();
-  if (MsgBox(QStringLiteral("Are you sure you want to load new data"), vbYesNo | vbQuestion) == vbYes) fFileNew();
+  // Changes given up count only once New goes ahead.
+  const bool givenUp = appState().ModelChanged && AskSaveCurrentWork();
+  if (MsgBox(QStringLiteral("Are you sure you want to load new data"), vbYesNo | vbQuestion) != vbYes) return;
+  if (givenUp) appState().ModelChanged = false;
+  fFileNew();
 }
 
 void frmMain::Form_QueryUnload(bool& cancel) {
-  if (appState().ModelChanged) AskSaveCurrentWork();
+  const bool givenUp = appState().ModelChanged && AskSaveCurrentWork();
   cancel = MsgBox(QStringLiteral("Do you really want to exit Korvalen?"), vbYesNo | vbQuestion,
                   QStringLiteral("Exit")) == vbNo;
+  if (!cancel && givenUp) appState().ModelChanged = false;
 }
 
 void frmMain::Form_Unload() {

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <cstdint>
 
 class QAction;
 class QMdiArea;
@@ -38,16 +39,50 @@ class frmMain : public QMainWindow {
   void showChildForm(QWidget* form);
   QMdiArea* mdiArea() const { return mdi_; }
   QToolBar* toolbar() const { return tbToolbar1; }
-  // A menu item by its name ("mnuFileNew").
+  // A menu item by its name ("mnuFileNew"); a menu's own item carries the menu's name.
   QAction* menuItem(const QString& name) const;
+  QAction* toolbarButton(const QString& key) const;
+
+  // The toolbar's click handler.
+  void tbToolbar1_ButtonClick(QAction* button);
+  // The result views that the toolbar and the Neural menu share.
+  void ShowTrainingView();
+  void ShowQueryView();
+  void ShowImportanceView();
+  void ShowWeightsView();
+  void ShowOutputView();
+  void ShowNetFinderView();
+  void ShowSummaryView();
+
+  // The refusal checks of the menus; each answers whether the command may go on.
+  static bool CheckLibrary();
+  static bool CheckTraining();
+  static bool CheckTrainingShort();
+  static bool CheckOutputIsBinary();
+  static bool CheckFeatureAvailable(bool forDevelopmentKit);
+
+  void CopyPicture();
+  void CopyBestTrainWeights();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void createMenus();
+  void createFileMenu();
+  void createNeuralMenu();
+  void createClassifiersMenu();
+  void createDataMenu();
+  void createOptionsMenu();
+  void createToolsMenu();
+  void createHelpMenu();
+  void createHiddenMenus();
   void createToolbar();
+  QMenu* addMenu(QMenu* parent, const char* name, const QString& caption);
   QAction* addItem(QMenu* menu, const char* name, const QString& caption);
+  void refuseFromToolbar();
+  void openClassifier(int16_t algorithm, bool libraryCheck);
+  void recomputeErrors(bool redraw);
 
   QMdiArea* mdi_;
   QToolBar* tbToolbar1;

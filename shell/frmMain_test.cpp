@@ -108,11 +108,13 @@ TEST(CommandLine, ArgumentIsActedOnByItsExtensionInAnyCase) {
 }
 
 TEST_F(MainWindowTest, ModelOnTheCommandLineIsResumedWithoutAsking) {
+  ScopedFileDialogResponder dialogs;
   load({"\"/models/Credit.KWF\""});
   EXPECT_EQ(appState().LauncherChoice, "resume");
   EXPECT_EQ(appState().WeightsFileToOpen, "/models/Credit.KWF");
   EXPECT_TRUE(appState().CommandLineModelFile.isEmpty());  // used once
-  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(dialogs.shown().empty());
+  for (const MsgBoxRequest& box : boxes.shown()) EXPECT_FALSE(box.prompt.startsWith("First, you must select"));
 }
 
 TEST_F(MainWindowTest, UnreadableSelectionsFileLeavesTheLauncherShowing) {
@@ -171,10 +173,14 @@ TEST_F(MainWindowTest, FileNewAsksToSaveThenToLoadNewDataAndReturnsToTheLauncher
   EXPECT_EQ(boxes.shown()[1].buttons, vbYesNo | vbQuestion);
   EXPECT_EQ(appState().ModelFile, "/models/a.kwf");  // nothing reset
 
+  EXPECT_TRUE(appState().ModelChanged);  // New was cancelled: the changes are still on offer
+
   boxes.clear();
-  boxes.answer(vbYes);
+  boxes.answer(vbNo);   // do not save
+  boxes.answer(vbYes);  // load new data
   main->menuItem("mnuFileNew")->trigger();
-  EXPECT_EQ(boxes.prompts(), QStringList{"Are you sure you want to load new data"});  // changes given up before
+  EXPECT_EQ(boxes.prompts(), QStringList({"Do you want to save the current model?", "Are you sure you want to load new data"}));
+  EXPECT_FALSE(appState().ModelChanged);  // given up now that New went ahead
   EXPECT_TRUE(appState().ModelFile.isEmpty());
   EXPECT_TRUE(appState().NewNetwork);
   EXPECT_FALSE(appState().SummaryValid);

@@ -1,0 +1,405 @@
+// The main window's menus and toolbar: initial states, refusal checks, views and launchers.
+#include "data/DataSelection.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "platform/testing/Responders.h"
+#include "shell/AppState.h"
+#include "shell/FormRegistry.h"
+#include "shell/ProgramLaunchers.h"
+#include "shell/ProgramSettings.h"
+#include "shell/ShellServices.h"
+#include "shell/Stubs.h"
+#include "shell/frmMain.h"
+#include "training/Network.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kMissingDll = "Missing DLL - cannot use this feature";
+const QString kTraining = "The network is currently being trained.\r\nPlease stop the training.";
+const QString kBinary = "The ouput needs to be binary to use this feature.";
+const QString kCloseForm = "Please close the form 'Logistic Regression' in order to continue.";
+const QString kToolbarRefusal = "The network is currently being trained. Please stop the training and reselect.";
+
+// A query window standing in for the real one: records the preparation it is given.
+class FakeQuery : public QWidget {
+  Q_OBJECT
+ public:
+  FakeQuery() {
+    setObjectName("frmQuery");
+    for (const char* name : {"txtFrom", "txtTo"}) (new QLineEdit(this))->setObjectName(name);
+    findChild<QLineEdit*>("txtFrom")->setText("3");
+    findChild<QLineEdit*>("txtTo")->setText(" 40 ");
+  }
+  Q_INVOKABLE void SetUpQueryGrid() { calls << "SetUpQueryGrid"; }
+  Q_INVOKABLE void FillQueryGrid(int first, int last) { calls << QString("FillQueryGrid %1 %2").arg(first).arg(last); }
+  Q_INVOKABLE void CalculateQueryPrediction() { calls << "CalculateQueryPrediction"; }
+  QStringList calls;
+};
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setProgramName("Korvalen");
+    resetAppState();
+    resetProgramSettings();
+    resetDataSelection();
+    resetProgramEnded();
+    batchRun() = BatchRun();
+    workbench() = Workbench();
+    trainingState() = TrainingState();
+    classifierSettings() = ClassifierSettings();
+    errorState() = ErrorState();
+    setProgramEnder([] {});
+    setCommandLineArguments({});
+    main = new frmMain;
+    setMainForm(main);
+    main->Form_Load();
+    // Past the launcher, with data loaded and the library usable.
+    appState().CurrentView = "Train";
+    appState().DllsUsable = true;
+    classifierSettings().PotentialClassifier = true;
+    dataSelection().InputNames = {"a", "b", "c"};
+    for (QAction* item : main->findChildren<QAction*>()) item->setEnabled(true);
+    main->EnableToolbar();
+    previousStarter = setProgramStarter([this](const QString& program, const QStringList& arguments, QString* error) {
+      started << program + " | " + arguments.join(" | ");
+      if (startFails) *error = "No such file";
+      return !startFails;
+    });
+    started.clear();
+    startFails = false;
+    boxes.clear();
+  }
+  void TearDown() override {
+    setProgramStarter(previousStarter);
+    delete main;
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setProgramEnder(nullptr);
+    resetProgramEnded();
+    setProgramName(QString());
+  }
+  // Runs a menu item ("mnuCSVM") or a toolbar button ("tb:export").
+  void run(const QString& command) {
+    if (command.startsWith("tb:")) main->tbToolbar1_ButtonClick(main->toolbarButton(command.mid(3)));
+    else main->menuItem(command)->trigger();
+  }
+
+  ScopedSettingsStore store;
+  ScopedProgramFolder folder;
+  ScopedMsgBoxResponder boxes;
+  ScopedFileDialogResponder dialogs;
+  frmMain* main = nullptr;
+  QStringList started;
+  bool startFails = false;
+  ProgramStarter previousStarter;
+};
+}  // namespace
+
+TEST_F(MenuTest, TreeStartsWithItsDesignStates) {
+  delete main;
+  main = new frmMain;
+  setMainForm(main);
+  struct Case { const char* item; const char* caption; bool visible, enabled, checked; };
+  const Case cases[] = {
+      {"mnuFile", "File", true, true, false},          {"mnuFileOpen", "Open", false, false, false},
+      {"mnuFileSave", "Save Model", true, false, false}, {"mnuFileSaveAs", "Save Model As...", true, false, false},
+      {"mnuAutosave", "AutoSave", true, false, false},   {"mnuCopy", "Copy Picture", true, false, false},
+      {"mnuNetfinder", "Net Finder", false, true, false}, {"mnuDllsOff", "Fast", false, false, true},
+      {"mnuCassifierAlgorithm", "Classifier Algorithm", true, true, true},
+      {"mnuEqualiseSetSizes", "Equalise Set Sizes", false, true, true},
+      {"mnuConsiderSetSize", "Consider Set Size", false, true, true},
+      {"mnuClassifierCosts", "Costs and Ratios", true, true, false},
+      {"mnuMARS", "M@RS", true, true, false},            {"mnuScorecard", "Model Monitor", true, true, false},
+      {"mnu3DViewer", "3D Viewer", true, true, false},   {"mnuViewToolbar", "Toolbar", true, true, true},
+      {"mnuSound", "Beep", false, false, false},         {"mnuCancelBatchRun", "Cancel Batch Run", true, false, false},
+      {"mnuFrequecyCounter", "Frequency Counter", false, true, false},
+      {"mnuSQLSERVERFiles", "SQL Server / other UDL", true, true, false},
+      {"mnuView", "View", false, false, false},          {"mnuViewStatusBar", "Status Bar", true, false, false},
+      {"mnuHints", "General Help", false, true, false},  {"mnuKorTips", "Active Kor Tips", false, true, true},
+      {"mnuDemo", "About the Demos Data", false, true, false},
+      {"mnuHelpAbout", "About Korvalen...", true, true, false},
+      {"mnuLan", "Language", false, true, false},        {"mnuLanguage(1)", "English", true, false, true},
+      {"mnuLanguage(4)", "Spanish", true, false, false}, {"mnuXY1Excluding", "XY1Exclude", false, true, false},
+      {"mnuXY1Cancel", "Cancel", true, true, false},
+  };
+  for (const Case& c : cases) {
+    QAction* item = main->menuItem(c.item);
+    ASSERT_NE(item, nullptr) << c.item;
+    EXPECT_EQ(item->text(), c.caption) << c.item;
+    EXPECT_EQ(item->isVisible(), c.visible) << c.item;
+    // A hidden action also reads as disabled: look at its own state while shown.
+    const bool visible = item->isVisible();
+    item->setVisible(true);
+    EXPECT_EQ(item->isEnabled(), c.enabled) << c.item;
+    item->setVisible(visible);
+    EXPECT_EQ(item->isChecked(), c.checked) << c.item;
+    EXPECT_TRUE(item->shortcut().isEmpty()) << c.item;
+  }
+  QStringList top;
+  for (QAction* a : main->findChild<QMenuBar*>()->actions()) top << a->text();
+  EXPECT_EQ(top, QStringList({"File", "Neural", "Classifiers", "Data", "Options", "Tools", "View", "Language",
+                              "XY1Exclude", "Help"}));
+  QStringList tools;
+  for (QAction* a : main->findChild<QMenu*>("mnuTools")->actions()) tools << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(tools, QStringList({"Export Model", "Create Data Link", "Database Favourites", "Handy tools", "html 2 xl", "-",
+                                "Create Batch File", "Run Batch File", "Cancel Batch Run", "Frequency Counter"}));
+}
+
+TEST_F(MenuTest, EveryCommandRefusesWithItsOwnMessage) {
+  struct Case {
+    const char* command;
+    std::function<void()> state;
+    QStringList prompts;
+    int buttons;
+  };
+  const auto noLibrary = [] { appState().DllsUsable = false; };
+  const auto training = [] { trainingState().TrainingStopped = false; };
+  const auto notBinary = [] { classifierSettings().PotentialClassifier = false; };
+  const auto workbenchOpen = [] {
+    workbench().WorkbenchOpen = true;
+    workbench().WorkbenchCaption = "Logistic Regression";
+  };
+  std::vector<Case> cases;
+  for (const char* item : {"mnuLogistic", "mnuNeuralC", "mnuCSVM", "mnuMIVBuilder", "mnuIVRanker", "mnuNeuralBoosting",
+                           "mnuDecisionTree"}) {
+    cases.push_back({item, noLibrary, {kMissingDll}, vbCritical});
+    cases.push_back({item, workbenchOpen, {kCloseForm}, vbInformation});
+    cases.push_back({item, training, {kTraining}, vbInformation});
+    cases.push_back({item, notBinary, {kBinary}, vbInformation});
+  }
+  for (const char* item : {"mnuDecisionForest", "mnuMARS"}) {
+    // No library check: these go on to the feature checks.
+    cases.push_back({item, noLibrary, {"The classifier workbench is not built yet."}, vbInformation});
+    cases.push_back({item, workbenchOpen, {kCloseForm}, vbInformation});
+    cases.push_back({item, [] { appState().DllsUsable = false; classifierSettings().PotentialClassifier = false; },
+                     {kBinary}, vbInformation});  // the output check comes last
+  }
+  // Model Monitor checks the output first, then the library, then training.
+  cases.push_back({"mnuScorecard", [] { appState().DllsUsable = false; classifierSettings().PotentialClassifier = false; },
+                   {kBinary}, vbInformation});
+  cases.push_back({"mnuScorecard", noLibrary, {kMissingDll}, vbCritical});
+  cases.push_back({"mnuScorecard", training, {kTraining}, vbInformation});
+  cases.push_back({"mnuDataSummary", noLibrary, {kMissingDll}, vbCritical});
+  cases.push_back({"mnuDataSummary", training, {kTraining}, vbInformation});
+  cases.push_back({"mnuRarorOze", noLibrary, {kMissingDll}, vbCritical});
+  cases.push_back({"mnuRarorOze", workbenchOpen, {kCloseForm}, vbInformation});
+  cases.push_back({"mnu3DViewer", noLibrary, {kMissingDll}, vbCritical});
+  cases.push_back({"mnu3DViewer", [] { dataSelection().InputNames = {"a", "b"}; },
+                   {"3 variables are required for this feature to be useful"}, vbInformation});
+  cases.push_back({"mnu3DViewer", training, {kTraining}, vbInformation});
+  cases.push_back({"mnuKorvalenDK", workbenchOpen,
+                   {"The 'Development Kit' is only for the main neural network models.\r\n" + kCloseForm}, vbInformation});
+  cases.push_back({"mnuKorvalenDK", training, {kTraining}, vbInformation});
+  for (const char* key : {"tb:new", "tb:export", "tb:predict", "tb:importance", "tb:scan", "tb:output", "tb:netfinder"})
+    cases.push_back({key, training, {kToolbarRefusal}, vbOKOnly});
+
+  for (const Case& c : cases) {
+    SetUp();
+    c.state();
+    const QString viewBefore = appState().CurrentView;
+    run(c.command);
+    EXPECT_EQ(boxes.prompts(), c.prompts) << c.command;
+    if (!boxes.shown().empty()) {
+      EXPECT_EQ(boxes.shown()[0].buttons, c.buttons) << c.command;
+      EXPECT_EQ(boxes.shown()[0].title, "Korvalen") << c.command;
+    }
+    EXPECT_TRUE(started.isEmpty()) << c.command;
+    EXPECT_EQ(appState().CurrentView, viewBefore) << c.command;
+    if (QString(c.command).startsWith("tb:")) {
+      EXPECT_TRUE(main->toolbarButton("train")->isChecked()) << c.command;
+      EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor) << c.command;
+    }
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(MenuTest, TrainingRunningStillLetsTheTrainViewAndBestTestThrough) {
+  trainingState().TrainingStopped = false;
+  run("tb:train");
+  EXPECT_EQ(appState().CurrentView, "Train");
+  EXPECT_FALSE(boxes.anyContains(kToolbarRefusal));
+  boxes.clear();
+  run("mnuBestTrain");
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].kind, MsgBoxRequest::OKNotice);
+  EXPECT_EQ(boxes.shown()[0].prompt, "The network is currently being trained - stop the training!");
+}
+
+TEST_F(MenuTest, AToolbarButtonOfTheCurrentViewDoesNothing) {
+  for (const auto& [key, view] : {std::pair{"predict", "Query"}, {"importance", "VariableImportance"},
+                                  {"scan", "ViewWeights"}, {"output", "Output"}, {"netfinder", "Netfinder"},
+                                  {"train", "Train"}}) {
+    appState().CurrentView = view;
+    trainingState().TrainingStopped = false;  // not even the refusal
+    run(QString("tb:") + key);
+    EXPECT_TRUE(boxes.shown().empty()) << key;
+    EXPECT_TRUE(main->toolbarButton("excel")->isEnabled()) << key;
+  }
+}
+
+TEST_F(MenuTest, QueryViewPreparesANewQueryWindowFromItsBoxes) {
+  auto* query = new FakeQuery;
+  registerForm("frmQuery", query);
+  run("tb:predict");
+  EXPECT_EQ(appState().CurrentView, "Query");
+  EXPECT_FALSE(main->toolbarButton("excel")->isEnabled());
+  EXPECT_EQ(query->calls, QStringList({"SetUpQueryGrid", "FillQueryGrid 3 40", "CalculateQueryPrediction"}));
+  EXPECT_TRUE(query->isVisibleTo(main));
+  EXPECT_TRUE(boxes.shown().empty());
+
+  query->calls.clear();
+  openForms().QueryOpen = true;  // open already: only redrawn
+  appState().CurrentView = "Train";
+  run("tb:predict");
+  EXPECT_TRUE(query->calls.isEmpty());
+}
+
+TEST_F(MenuTest, ExportStartsTheConverterWithAnArgumentListAndKeepsTheUsersModel) {
+  // Without a model: only the letter x follows.
+  main->menuItem("mnuFileSaveAs")->setEnabled(false);
+  run("mnuKorvalenDK");
+  EXPECT_EQ(started, QStringList{programFolder() + "/KorvalenDK | x"});
+
+  started.clear();
+  main->menuItem("mnuFileSaveAs")->setEnabled(true);
+  appState().ModelFile = "/home/me/my model.kwf";
+  appState().ModelChanged = true;
+  QStringList written;
+  const auto previous = setWeightsFileWriter([&] {
+    written << appState().ModelFile;
+    appState().ModelChanged = false;  // as the writer does
+  });
+  run("tb:export");
+  setWeightsFileWriter(previous);
+  EXPECT_EQ(written, QStringList{handoverModelPath()});
+  EXPECT_EQ(started, QStringList{programFolder() + "/KorvalenDK | " + handoverModelPath() + " | x"});
+  EXPECT_EQ(appState().ModelFile, "/home/me/my model.kwf");
+  EXPECT_TRUE(appState().ModelChanged);  // still offered for saving at New and at exit
+}
+
+TEST_F(MenuTest, MissingProgramsAreReportedByName) {
+  startFails = true;
+  main->menuItem("mnuFileSaveAs")->setEnabled(false);  // no model to hand over
+  struct Case { const char* command; QString prompt; };
+  const Case cases[] = {
+      {"mnuKorvalenDK", "Can't find the Korvalen Development Kit executable: \r\n" + programFolder() + "/KorvalenDK"},
+      {"mnuHandyTools", "Can't find the Korvalen Handy Tools: \r\n" + programFolder() + "/handytools"},
+      {"mnuFrequecyCounter", "Can't find the file " + programFolder() + "/korvalenfrequencyviewer"},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    run(c.command);
+    ASSERT_EQ(boxes.shown().size(), 1u) << c.command;
+    EXPECT_EQ(boxes.shown()[0].prompt, c.prompt);
+    EXPECT_EQ(boxes.shown()[0].title, "No such file");
+    EXPECT_EQ(boxes.shown()[0].buttons, vbCritical);
+  }
+  EXPECT_EQ(started.size(), 3);
+  EXPECT_TRUE(started[1].endsWith("/handytools | "));  // no arguments
+}
+
+TEST_F(MenuTest, TogglesKeepFlagAndTickEqual) {
+  run("mnuAutosave");
+  EXPECT_TRUE(appState().AutoSave);
+  EXPECT_TRUE(main->menuItem("mnuAutosave")->isChecked());
+  run("mnuAutosave");
+  EXPECT_FALSE(appState().AutoSave);
+
+  run("mnuCassifierAlgorithm");
+  EXPECT_FALSE(classifierSettings().Classifier);
+  EXPECT_FALSE(main->menuItem("mnuClassifierCosts")->isEnabled());
+  run("mnuCassifierAlgorithm");
+  EXPECT_TRUE(classifierSettings().Classifier);
+  EXPECT_TRUE(main->menuItem("mnuClassifierCosts")->isEnabled());
+
+  run("mnuViewToolbar");
+  EXPECT_FALSE(main->toolbar()->isVisibleTo(main));
+  run("mnuViewToolbar");
+  EXPECT_TRUE(main->toolbar()->isVisibleTo(main));
+
+  run("mnuSound");
+  EXPECT_TRUE(programSettings().Beep);
+  EXPECT_EQ(GetSetting("Settings", "Beep", "unset"), "unset");  // not written
+
+  trainingState().AutoExclude = true;
+  run("mnuAutoExclude");
+  EXPECT_FALSE(trainingState().AutoExclude);
+  EXPECT_FALSE(main->menuItem("mnuAutoExclude")->isChecked());
+
+  for (const auto& [item, mode] : {std::pair{"mnuXY1Exclude", 1}, {"mnuXY1Include", 2}, {"mnuXY1Cancel", 0}}) {
+    run(item);
+    EXPECT_EQ(graphState().XY1SelectMode, mode) << item;
+  }
+  struct Fav { const char* item; int kind; };
+  for (const Fav& f : {Fav{"mnuSASFiles", 1}, {"mnuORACLEfiles", 3}, {"mnuTERADATAFiles", 2}, {"mnuSQLSERVERFiles", 4}}) {
+    run(f.item);
+    EXPECT_EQ(appState().FavouritesKind, f.kind) << f.item;
+  }
+  run("mnuCancelBatchRun");
+  EXPECT_TRUE(batchRun().BatchCancel);
+}
+
+TEST_F(MenuTest, BestTrainCopiesTheBestWeightsOfTheCurrentMeasure) {
+  Network& net = network();
+  net.BiasIndex = 2;
+  net.FirstHidden = 3;
+  net.LastHidden = 4;
+  for (Array2<double>* w : {&net.WIH, &net.BestTrainWIH, &net.BestTrainClassWIH}) w->redim(1, 2, 3, 4);
+  for (Array1<double>* v : {&net.WHO, &net.BestTrainWHO, &net.BestTrainClassWHO}) v->redim(3, 4);
+  net.BestTrainWIH(2, 4) = 0.5;
+  net.BestTrainClassWIH(2, 4) = 0.25;
+  net.BestTrainClassWHO(3) = -1.0;
+
+  run("mnuBestTrain");  // nothing evaluated yet: nothing copied
+  EXPECT_EQ(net.WIH(2, 4), 0.0);
+  errorState().TrainPatsEvaluated = 10;
+  run("mnuBestTrain");
+  EXPECT_EQ(net.WIH(2, 4), 0.25);  // a classifier takes the classifier measure's best
+  EXPECT_EQ(net.WHO(3), -1.0);
+  classifierSettings().Classifier = false;
+  run("mnuBestTrain");
+  EXPECT_EQ(net.WIH(2, 4), 0.5);
+  resetNetwork();
+}
+
+TEST_F(MenuTest, CopyPictureTakesTheFirstVisibleGraphArea) {
+  auto* train = new QWidget;
+  train->setObjectName("frmTrain");
+  QLabel* areas[3];
+  const char* names[] = {"pic1", "Pic9", "pic14"};
+  for (int i = 0; i < 3; ++i) {
+    areas[i] = new QLabel(train);
+    areas[i]->setObjectName(names[i]);
+    areas[i]->resize(40 + 10 * i, 30);
+  }
+  areas[0]->hide();
+  registerForm("frmTrain", train);
+  run("mnuCopy");
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(50, 30) * areas[1]->devicePixelRatio());
+  unloadForm("frmTrain");
+}
+
+TEST_F(MenuTest, HelpItemsOpenTheirAddresses) {
+  QStringList opened;
+  setShellOpener([&](const QString& verb, const QString& target) { opened << verb + " " + target; });
+  for (const char* item : {"mnuHelpMe", "mnuQindara", "mnuNewsgroup", "mnuEmail"}) run(item);
+  setShellOpener(nullptr);
+  ASSERT_EQ(opened.size(), 4);
+  EXPECT_TRUE(opened[0].endsWith("/helpfiles/index.html")) << opened[0].toStdString();
+  EXPECT_TRUE(opened[3].startsWith("open mailto:")) << opened[3].toStdString();
+}
+
+#include "Menus_test.moc"

@@ -1,0 +1,84 @@
+#include "shell/WorkbenchWindows.h"
+
+#include "shell/FormRegistry.h"
+#include "shell/Stubs.h"
+#include "shell/frmMain.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace {
+// What the user sees named in the "not built yet" notice.
+QString featureName(const QString& name) {
+  static const QHash<QString, QString> names = {
+      {QStringLiteral("frmInputs"), QStringLiteral("The field-selection window")},
+      {QStringLiteral("frmTrain"), QStringLiteral("The training window")},
+      {QStringLiteral("frmQuery"), QStringLiteral("The query window")},
+      {QStringLiteral("frmViewWeights"), QStringLiteral("The weights window")},
+      {QStringLiteral("frmOutput"), QStringLiteral("The results window")},
+      {QStringLiteral("frmVariableImportance"), QStringLiteral("The variable importance window")},
+      {QStringLiteral("formNetFinder"), QStringLiteral("The network finder")},
+      {QStringLiteral("frmSummary"), QStringLiteral("The model summary")},
+      {QStringLiteral("formNetDescription"), QStringLiteral("The model description window")},
+      {QStringLiteral("formClassifierCosts"), QStringLiteral("The classifier costs window")},
+      {QStringLiteral("FrmExcludeAuto"), QStringLiteral("Automatic exclusion")},
+      {QStringLiteral("frmPruneAuto"), QStringLiteral("Automatic pruning")},
+      {QStringLiteral("ClassifierForm"), QStringLiteral("The classifier workbench")},
+      {QStringLiteral("RecodingForm"), QStringLiteral("Data recoding")},
+      {QStringLiteral("formScorecard"), QStringLiteral("The model monitor")},
+      {QStringLiteral("frmDataSummary"), QStringLiteral("The data summary")},
+      {QStringLiteral("formAV"), QStringLiteral("The 3D viewer")},
+      {QStringLiteral("frmSASFiles"), QStringLiteral("The database favourites window")},
+      {QStringLiteral("formHTML2XL"), QStringLiteral("The html to spreadsheet window")},
+      {QStringLiteral("frmCreateBatchFile"), QStringLiteral("The batch file editor")},
+  };
+  return names.value(name, name);
+}
+
+// The windows that exist so far; each new window adds its line here.
+QWidget* createWindow(const QString& name) {
+  (void)name;
+  return nullptr;
+}
+}  // namespace
+
+QWidget* workbenchWindow(const QString& name) {
+  if (QWidget* loaded = loadedForm(name)) return loaded;
+  QWidget* created = createWindow(name);
+  if (!created) {
+    FeatureNotBuiltYet(featureName(name));
+    return nullptr;
+  }
+  registerForm(name, created);
+  return created;
+}
+
+QWidget* showWorkbenchWindow(const QString& name) {
+  QWidget* form = workbenchWindow(name);
+  if (!form) return nullptr;
+  if (frmMain* main = MainForm()) main->showChildForm(form);
+  else form->show();
+  return form;
+}
+
+void showWorkbenchWindowModal(const QString& name) {
+  QWidget* form = workbenchWindow(name);
+  if (!form) return;
+  QPointer<QWidget> guard(form);
+  if (auto* dialog = qobject_cast<QDialog*>(form)) {
+    dialog->exec();
+  } else {
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
+  }
+  // A modal window is unloaded when it closes.
+  if (guard && !guard->isVisible() && qobject_cast<QDialog*>(guard.data())) unloadForm(name);
+}
+
+bool callWindowOperation(const QString& name, const char* operation) {
+  QWidget* form = loadedForm(name);
+  if (!form) return false;
+  return QMetaObject::invokeMethod(form, operation, Qt::DirectConnection);
+}

@@ -1,0 +1,234 @@
+#include "shell/frmWhat.h"
+
+#include "data/DataSelection.h"
+#include "platform/Settings.h"
+#include "platform/testing/Responders.h"
+#include "shell/AppState.h"
+#include "shell/FormRegistry.h"
+#include "shell/ProgramSettings.h"
+#include "shell/Stubs.h"
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+const char* const kChoiceButtons[] = {"btnTrain", "btnTrainWithLastData", "btnLoadSelectionsFile", "btnResume",
+                                      "btnPredict", "btnExit", "btnHelp", "cmdQindara"};
+const char* const kChoiceLabels[] = {"lblTrain", "lblTrainWithLastData", "lblLoadSelectionsFile", "lblResume",
+                                     "lblPredict", "lblExit", "lblHelp", "lblQindara"};
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setProgramName("Korvalen");
+    resetAppState();
+    resetProgramSettings();
+    resetDataSelection();
+    resetProgramEnded();
+    batchRun() = BatchRun();
+    trainingState() = TrainingState();
+    setProgramEnder([] {});
+    setCommandLineArguments({});
+    main = new frmMain;
+    setMainForm(main);
+    main->Form_Load();
+    launcher = launcherForm();
+    ASSERT_NE(launcher, nullptr);
+    boxes.clear();
+  }
+  void TearDown() override {
+    delete main;
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setProgramEnder(nullptr);
+    resetProgramEnded();
+    setProgramName(QString());
+  }
+  QPushButton* button(const char* name) { return launcher->findChild<QPushButton*>(name); }
+  QLabel* label(const char* name) { return launcher->findChild<QLabel*>(name); }
+  QColor back(const char* name) { return button(name)->palette().color(QPalette::Button); }
+  QColor text(const char* name) { return label(name)->palette().color(QPalette::WindowText); }
+  bool launcherShowing() {
+    frmWhat* now = launcherForm();
+    return now && now->isVisibleTo(main);
+  }
+  void pointerOver(QWidget* w) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+  }
+
+  ScopedSettingsStore store;
+  ScopedProgramFolder folder;
+  ScopedMsgBoxResponder boxes;
+  ScopedFileDialogResponder dialogs;
+  frmMain* main = nullptr;
+  frmWhat* launcher = nullptr;
+};
+}  // namespace
+
+TEST_F(LauncherTest, LoadHighlightsOneChoiceAndTheEnglishButton) {
+  EXPECT_EQ(launcher->windowTitle(), "What do you want to do?");
+  EXPECT_EQ(label("Label8")->text(), "Welcome to Korvalen");
+  EXPECT_EQ(label("Label7")->text(), "What do you want to do?");
+  EXPECT_EQ(button("btnTrain")->text(), "New");
+  EXPECT_EQ(label("lblResume")->text(), " RESUME a saved model - load a 'weights file'");
+  EXPECT_EQ(button("btnResume")->toolTip(), "Press Me");
+  // Load leaves one choice highlighted: the web site, or the button that took the focus
+  // when the window appeared.
+  const QColor normal = frmWhat::packedColour(0x999999), hover = frmWhat::packedColour(0xC0C0C0);
+  const QStringList keywords = {"train", "trainwithlastdata", "loadselections", "resume", "predict", "exit", "help", "Korvalen"};
+  int highlighted = 0;
+  for (int i = 0; i < 8; ++i) {
+    const bool on = keywords[i] == launcher->HoverChoice;
+    highlighted += on;
+    EXPECT_EQ(back(kChoiceButtons[i]), on ? hover : normal) << kChoiceButtons[i];
+    EXPECT_EQ(text(kChoiceLabels[i]), on ? hover : normal) << kChoiceLabels[i];
+  }
+  EXPECT_EQ(highlighted, 1);
+  EXPECT_EQ(launcher->LastHoverChoice, launcher->HoverChoice);
+  EXPECT_EQ(back("cmdEnglish"), frmWhat::packedColour(0xC0FFFF));
+  for (const char* off : {"cmdFrench", "cmdGerman", "cmdSpanish"}) EXPECT_EQ(back(off), frmWhat::packedColour(0xC0C000)) << off;
+  EXPECT_EQ(appState().InterfaceLanguage, "English");
+  EXPECT_EQ(appState().CurrentView, "What");
+  EXPECT_TRUE(openForms().WhatOpen);
+  for (const char* menu : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"})
+    EXPECT_FALSE(main->menuItem(menu)->isEnabled()) << menu;
+}
+
+TEST_F(LauncherTest, PointerOnAnotherChoiceRepaintsOnlyThoseTwo) {
+  pointerOver(button("btnResume"));
+  EXPECT_EQ(launcher->HoverChoice, "resume");
+  const QColor normal = frmWhat::packedColour(0x999999), hover = frmWhat::packedColour(0xC0C0C0);
+  EXPECT_EQ(back("btnResume"), hover);
+  EXPECT_EQ(text("lblResume"), hover);
+  EXPECT_EQ(back("cmdQindara"), normal);
+  pointerOver(label("lblExit"));
+  EXPECT_EQ(launcher->LastHoverChoice, "exit");
+  EXPECT_EQ(back("btnExit"), hover);
+  EXPECT_EQ(back("btnResume"), normal);
+  EXPECT_EQ(back("btnTrain"), normal);
+}
+
+TEST_F(LauncherTest, LanguageButtonsChangeOnlyTheWelcomeAndTheLanguageTick) {
+  struct Case { const char* button; const char* welcome; int item; };
+  for (const Case& c : {Case{"cmdFrench", "Bienvenu a Korvalen", 2}, Case{"cmdGerman", "Wilkommen to Korvalen", 3},
+                        Case{"cmdSpanish", "Bienvenido a Korvalen", 4}, Case{"cmdEnglish", "Welcome to Korvalen", 1}}) {
+    button(c.button)->click();
+    EXPECT_EQ(label("Label8")->text(), c.welcome) << c.button;
+    for (int i = 1; i <= 4; ++i)
+      EXPECT_EQ(main->menuItem(QString("mnuLanguage(%1)").arg(i))->isChecked(), i == c.item) << c.button << i;
+    EXPECT_EQ(label("Label7")->text(), "What do you want to do?");
+  }
+  appState().InterfaceLanguage = "Klingon";  // not one of the four: nothing changes
+  SetInterfaceLanguage();
+  EXPECT_EQ(label("Label8")->text(), "Welcome to Korvalen");
+  EXPECT_TRUE(main->menuItem("mnuLanguage(1)")->isChecked());
+}
+
+TEST_F(LauncherTest, LastWithoutAStoredDataSourceSaysSoAndComesBack) {
+  button("btnTrainWithLastData")->click();
+  EXPECT_EQ(boxes.prompts(), QStringList{"No previous database detected!"});
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_TRUE(launcherShowing());
+  EXPECT_EQ(appState().LauncherChoice, "train");
+  EXPECT_FALSE(appState().NewDataSource);
+}
+
+TEST_F(LauncherTest, LastWithAVanishedDataSourceAsksToLocateItUntilNo) {
+  SaveSetting("LastDataSet", "Database", folder.folder() + "/gone.csv");
+  boxes.answer(vbYes);
+  dialogs.cancel();   // Yes, then cancelling the dialog asks again
+  boxes.answer(vbNo);
+  launcher->lblTrainWithLastData_Click();
+  const QString question = "The database used to create this model:\n" + folder.folder() +
+                           "/gone.csv\nis no longer there!\nDo you want to try to locate the database?";
+  EXPECT_EQ(boxes.prompts(), QStringList({question, question}));
+  EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo | vbCritical);
+  EXPECT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_TRUE(dataSelection().DataSource.isEmpty());
+  EXPECT_TRUE(launcherShowing());
+}
+
+TEST_F(LauncherTest, NewWithACancelledDialogReturnsSilentlyAfterTheFirstNotice) {
+  appState().UseFavouritesList = true;
+  button("btnTrain")->click();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].kind, MsgBoxRequest::OKNotice);
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(
+      "First, you must select the data source that contains the data you want to analyse.\n\nMicrosoft Excel,Access"));
+  EXPECT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_TRUE(appState().NewDataSource);
+  EXPECT_FALSE(appState().UseFavouritesList);
+  EXPECT_TRUE(launcherShowing());
+}
+
+TEST_F(LauncherTest, NewWithADataFileOpensItAndStartsANewNetwork) {
+  const QString csv = folder.folder() + "/demos/small.csv";
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("a,b,y\n1,2,0\n3,4,1\n");
+  file.close();
+  appState().ModelChanged = true;
+  appState().ResumingModel = true;
+  appState().NewNetwork = false;
+  dialogs.choose(csv);
+  button("btnTrain")->click();
+  EXPECT_FALSE(appState().ConnectionFailed) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(dataSelection().DataSource, csv);
+  EXPECT_TRUE(appState().NewNetwork);
+  EXPECT_FALSE(appState().ModelChanged);
+  EXPECT_FALSE(appState().ResumingModel);
+  EXPECT_TRUE(boxes.anyContains("The field-selection window is not built yet."));
+  EXPECT_TRUE(launcherShowing());  // until that window exists
+}
+
+TEST_F(LauncherTest, ResumeAsksForAWeightsFileAndRemembersWhereItWas) {
+  appState().ResumingModel = true;
+  dialogs.cancel();
+  button("btnResume")->click();
+  ASSERT_GE(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].prompt, "First, you must select the previously created Korvalen weights file (.kwf) that "
+                                     "contains the required network information");
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].filter, "Korvalen Weight File (*.kwf)");
+  EXPECT_EQ(dialogs.shown()[0].folder, folder.folder() + "/demos");
+  EXPECT_FALSE(appState().ResumingModel);
+  EXPECT_FALSE(appState().PredictMode);
+  EXPECT_TRUE(launcherShowing());
+
+  const QString model = folder.folder() + "/demos/credit.kwf";
+  QFile(model).open(QIODevice::WriteOnly);
+  dialogs.choose(model);
+  button("btnPredict")->click();
+  EXPECT_TRUE(appState().PredictMode);
+  EXPECT_EQ(appState().WeightsFileToOpen, model);
+  EXPECT_EQ(GetSetting("Directories", "SaveFileName", ""), "credit");
+  EXPECT_EQ(GetSetting("Directories", "Last", ""), folder.folder() + "/demos");
+  EXPECT_EQ(dialogs.shown()[1].fileName, "");
+  EXPECT_TRUE(launcherShowing());  // the model could not be read
+}
+
+TEST_F(LauncherTest, ABatchRunOpensItsOwnWeightsFileWithoutAsking) {
+  batchRun().BatchRunning = true;
+  batchRun().BatchWeightsFile = "/batch/model.kwf";
+  launcher->Resuming();
+  EXPECT_EQ(appState().WeightsFileToOpen, "/batch/model.kwf");
+  EXPECT_TRUE(dialogs.shown().empty());
+  for (const MsgBoxRequest& box : boxes.shown()) EXPECT_FALSE(box.prompt.startsWith("First, you must select"));
+}
+
+TEST_F(LauncherTest, ExitAsksTheExitQuestion) {
+  boxes.answer(vbNo);
+  label("lblExit");
+  button("btnExit")->click();
+  EXPECT_EQ(boxes.prompts(), QStringList{"Do you really want to exit Korvalen?"});
+  EXPECT_TRUE(launcherShowing());
+}
