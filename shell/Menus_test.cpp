@@ -402,4 +402,69 @@ TEST_F(MenuTest, HelpItemsOpenTheirAddresses) {
   EXPECT_TRUE(opened[3].startsWith("open mailto:")) << opened[3].toStdString();
 }
 
+TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
+  struct Case { const char* command; const char* prompt; };
+  const Case cases[] = {
+      {"mnuModelDescription", "The model description window is not built yet."},
+      {"mnuExcludeNone", "Returning excluded patterns is not built yet."},
+      {"mnuAutoExclude", "Automatic exclusion is not built yet."},
+      {"mnuAutoPrune", "Automatic pruning is not built yet."},
+      {"mnuClassifierCosts", "The classifier costs window is not built yet."},
+      {"mnuBestTest", "Best Test is not built yet."},
+      {"mnuLogistic", "The classifier workbench is not built yet."},
+      {"mnuNeuralC", "The classifier workbench is not built yet."},
+      {"mnuCSVM", "The classifier workbench is not built yet."},
+      {"mnuMIVBuilder", "The classifier workbench is not built yet."},
+      {"mnuIVRanker", "The classifier workbench is not built yet."},
+      {"mnuNeuralBoosting", "The classifier workbench is not built yet."},
+      {"mnuDecisionTree", "The classifier workbench is not built yet."},
+      {"mnuDecisionForest", "The classifier workbench is not built yet."},
+      {"mnuMARS", "The classifier workbench is not built yet."},
+      {"mnuScorecard", "The model monitor is not built yet."},
+      {"mnuDataSummary", "The data summary is not built yet."},
+      {"mnuRarorOze", "Data recoding is not built yet."},
+      {"mnu3DViewer", "The 3D viewer is not built yet."},
+      {"mnuSASFiles", "The database favourites window is not built yet."},
+      {"mnuTERADATAFiles", "The database favourites window is not built yet."},
+      {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
+      {"mnuCreateBatchFile", "The batch file editor is not built yet."},
+      {"mnuRunBatchFile", "Running a batch file is not built yet."},
+      {"tb:train", "The training window is not built yet."},
+      {"tb:importance", "The variable importance window is not built yet."},
+      {"tb:netfinder", "The network finder is not built yet."},
+      {"tb:output", "The results window is not built yet."},
+      {"tb:predict", "The query window is not built yet."},
+      {"tb:scan", "The weights window is not built yet."},
+      {"tb:excel", "The spreadsheet export of a graph is not built yet."},
+      {"tb:summary", "The model summary is not built yet."},
+  };
+  for (const Case& c : cases) {
+    appState().CurrentView = "What";  // every view button acts
+    boxes.clear();
+    run(c.command);
+    EXPECT_EQ(boxes.prompts(), QStringList{c.prompt}) << c.command;
+    if (!boxes.shown().empty()) EXPECT_EQ(boxes.shown()[0].buttons, vbInformation) << c.command;
+  }
+  main->ShowNetFinderView();  // the hidden Net Finder item's view
+  EXPECT_TRUE(boxes.anyContains("The network finder is not built yet."));
+
+  // Save asks for a name when the model has none.
+  for (const char* command : {"mnuFileSave", "mnuFileSaveAs", "tb:save"}) {
+    const size_t before = dialogs.shown().size();
+    run(command);
+    ASSERT_EQ(dialogs.shown().size(), before + 1) << command;
+    EXPECT_EQ(dialogs.shown().back().kind, FileDialogRequest::Save) << command;
+  }
+  QStringList opened;
+  setShellOpener([&](const QString&, const QString& target) { opened << target; });
+  run("tb:help");
+  setShellOpener(nullptr);
+  EXPECT_EQ(opened.size(), 1);
+  boxes.clear();
+  boxes.answer(vbNo);
+  appState().CurrentView = "Train";
+  run("tb:new");
+  EXPECT_EQ(boxes.prompts(), QStringList{"Are you sure you want to load new data"});
+}
+
 #include "Menus_test.moc"
