@@ -19,6 +19,10 @@ QStringList& commandLine() {
   static QStringList arguments;
   return arguments;
 }
+WeightsFileReader& readerSlot() {
+  static WeightsFileReader reader;
+  return reader;
+}
 WeightsFileWriter& writerSlot() {
   static WeightsFileWriter writer;
   return writer;
@@ -49,8 +53,9 @@ QString GetCommandLineArgument() {
 
 void setCommandLineArguments(const QStringList& arguments) { commandLine() = arguments; }
 
-bool ReadWeightsFile(const QString&, bool& report) {
+bool ReadWeightsFile(const QString& path, bool& report) {
   report = false;
+  if (readerSlot()) return readerSlot()(path, report);
   FeatureNotBuiltYet(QStringLiteral("Opening a saved model"));
   return false;
 }
@@ -67,6 +72,12 @@ void WriteWeightsFile() {
   }
   if (writerSlot()) writerSlot()();
   else FeatureNotBuiltYet(QStringLiteral("Saving a model"));
+}
+
+WeightsFileReader setWeightsFileReader(WeightsFileReader reader) {
+  WeightsFileReader previous = std::move(readerSlot());
+  readerSlot() = std::move(reader);
+  return previous;
 }
 
 WeightsFileWriter setWeightsFileWriter(WeightsFileWriter writer) {

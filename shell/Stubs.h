@@ -52,6 +52,9 @@ void setCommandLineArguments(const QStringList& arguments);
 // Reads a weights file into the model; false when it could not (report: it was an error).
 bool ReadWeightsFile(const QString& path, bool& report);
 bool ReadModelDescription(const QString& path, QString& description);
+// Who reads a weights file; tests install one. Returns the previous.
+using WeightsFileReader = std::function<bool(const QString& path, bool& report)>;
+WeightsFileReader setWeightsFileReader(WeightsFileReader reader);
 // Writes the current model to ModelFile (SaveModelAs first when there is none).
 void WriteWeightsFile();
 // Who writes the model once a file is named; tests install one. Returns the previous.

@@ -215,6 +215,21 @@ TEST_F(MainWindowTest, ClosingAsksToSaveThenToExitAndNoKeepsTheProgramOpen) {
   EXPECT_FALSE(openForms().WhatOpen);
 }
 
+TEST_F(MainWindowTest, ChangesGivenUpAtExitStayOnOfferWhenTheExitIsCancelled) {
+  frmMain* main = load();
+  appState().ModelChanged = true;
+  boxes.answer(vbNo);  // do not save
+  boxes.answer(vbNo);  // do not exit
+  EXPECT_FALSE(main->close());
+  EXPECT_TRUE(appState().ModelChanged);
+  boxes.answer(vbNo);
+  boxes.answer(vbYes);
+  EXPECT_TRUE(main->close());
+  EXPECT_EQ(boxes.prompts().size(), 4);
+  EXPECT_FALSE(appState().ModelChanged);
+  EXPECT_EQ(ends, 1);
+}
+
 TEST_F(MainWindowTest, HideChildFormsHidesLoadedResultWindowsOnly) {
   frmMain* main = load();
   openForms().TrainOpen = true;  // flag set, but no such window: nothing is created

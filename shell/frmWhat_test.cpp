@@ -6,6 +6,7 @@
 #include "shell/AppState.h"
 #include "shell/FormRegistry.h"
 #include "shell/ProgramSettings.h"
+#include "shell/ShellServices.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
 
@@ -223,6 +224,100 @@ TEST_F(LauncherTest, ABatchRunOpensItsOwnWeightsFileWithoutAsking) {
   EXPECT_EQ(appState().WeightsFileToOpen, "/batch/model.kwf");
   EXPECT_TRUE(dialogs.shown().empty());
   for (const MsgBoxRequest& box : boxes.shown()) EXPECT_FALSE(box.prompt.startsWith("First, you must select"));
+}
+
+TEST_F(LauncherTest, AReadModelLoadsItsDataOnlyWhenTheDataSourceIsThere) {
+  const QString data = folder.folder() + "/demos/there.csv";
+  QFile(data).open(QIODevice::WriteOnly);
+  struct Case { bool reads; bool report; QString dataSource; bool loads; QString message; };
+  const Case cases[] = {
+      {false, true, data, false, "There is a problem loading the weights file /m/a.kwf"},
+      {false, false, data, false, ""},  // the user chose to stop: no message of ours
+      {true, false, folder.folder() + "/gone.csv", false, ""},
+      {true, false, data, true, ""},
+  };
+  for (const Case& c : cases) {
+    resetAppState();
+    batchRun() = BatchRun();
+    boxes.clear();
+    appState().CommandLineModelFile = "/m/a.kwf";
+    appState().AutoSave = true;
+    appState().ModelChanged = true;
+    main->menuItem("mnuAutosave")->setChecked(true);
+    const auto previous = setWeightsFileReader([&c](const QString&, bool& report) {
+      report = c.report;
+      if (c.reads) dataSelection().DataSource = c.dataSource;
+      return c.reads;
+    });
+    launcherForm()->Resuming();
+    setWeightsFileReader(previous);
+    if (!c.message.isEmpty()) {
+      ASSERT_EQ(boxes.shown().size(), 1u);
+      EXPECT_EQ(boxes.shown()[0].prompt, c.message);
+      EXPECT_EQ(boxes.shown()[0].title, "Problem!");
+      EXPECT_EQ(boxes.shown()[0].buttons, vbCritical);
+    }
+    EXPECT_EQ(appState().ModelFile, c.reads ? "/m/a.kwf" : "") << c.dataSource.toStdString();
+    EXPECT_EQ(appState().ResumingModel, c.loads);
+    EXPECT_EQ(appState().AutoSave, !c.loads);
+    EXPECT_EQ(main->menuItem("mnuAutosave")->isChecked(), !c.loads);
+    EXPECT_EQ(appState().ModelChanged, !c.loads);
+    EXPECT_EQ(batchRun().BatchCancel, c.loads);  // the load ran (and, for now, failed)
+    EXPECT_TRUE(launcherShowing());
+  }
+}
+
+TEST_F(LauncherTest, LabelsCarryOutTheirChoices) {
+  const auto release = [](QWidget* w) {
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &up);
+  };
+  dialogs.cancel();
+  release(label("lblPredict"));
+  EXPECT_EQ(appState().LauncherChoice, "predict");
+  EXPECT_TRUE(appState().PredictMode);
+  EXPECT_EQ(dialogs.shown().size(), 1u);
+  release(label("lblTrainWithLastData"));
+  EXPECT_EQ(appState().LauncherChoice, "train");
+  EXPECT_TRUE(boxes.anyContains("No previous database detected!"));
+  QStringList opened;
+  setShellOpener([&](const QString&, const QString& target) { opened << target; });
+  release(label("lblQindara"));
+  release(label("lblHelp"));
+  setShellOpener(nullptr);
+  ASSERT_EQ(opened.size(), 2);
+  EXPECT_TRUE(opened[0].startsWith("https://"));
+  EXPECT_TRUE(opened[1].endsWith("/help/index.html"));
+}
+
+TEST_F(LauncherTest, SavedSelectionsAreReadAndTrainedOnAsTheLastDataSet) {
+  dialogs.cancel();
+  button("btnLoadSelectionsFile")->click();
+  EXPECT_FALSE(appState().LoadingSelections);
+  EXPECT_TRUE(appState().LauncherChoice.isEmpty());  // nothing chosen: no training
+
+  const QString csv = folder.folder() + "/demos/saved.csv";
+  QFile data(csv);
+  ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+  data.write("a,b,y\n1,2,0\n3,4,1\n");
+  data.close();
+  DataSelection saved;
+  saved.DataSource = csv;
+  saved.View = "saved#csv";
+  saved.InputsText = "a;b";
+  saved.OutputName = "y";
+  const QString file = folder.folder() + "/demos/saved.ksf";
+  QString error;
+  ASSERT_TRUE(writeSelectionsFile(file, saved, &error)) << error.toStdString();
+  dialogs.choose(file);
+  button("btnLoadSelectionsFile")->click();
+  EXPECT_FALSE(appState().LoadingSelections);
+  EXPECT_EQ(appState().LauncherChoice, "train");
+  EXPECT_FALSE(appState().NewDataSource);
+  EXPECT_EQ(dataSelection().DataSource, csv);
+  EXPECT_FALSE(appState().ConnectionFailed) << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(boxes.anyContains("The field-selection window is not built yet."));
 }
 
 TEST_F(LauncherTest, ExitAsksTheExitQuestion) {
