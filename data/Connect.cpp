@@ -1,4 +1,5 @@
 #include "data/Connect.h"
+#include "data/Favourites.h"
 
 #include "data/DataHelpers.h"
 #include "data/DataSelection.h"
@@ -50,29 +51,13 @@ SasProviderDetector setSasProviderDetector(SasProviderDetector detector) {
   return previous;
 }
 
-static QString readUtf16Text(const QString& path, bool* ok) {
-  *ok = false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  const QByteArray bytes = file.readAll();
-  *ok = true;
-  if (bytes.startsWith("\xFF\xFE")) return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-  if (bytes.size() >= 2 && bytes[1] == '\0') return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
-  return QString::fromUtf8(bytes);
-}
-
 bool DetectSASProviderDefault(const QString& udlPath) {
   if (!DoesFileExist(udlPath)) return false;
-  bool ok = false;
-  const QString text = readUtf16Text(udlPath, &ok).toLower();
-  if (text.contains(QLatin1String("postgres"))) return false;
-  if (!text.contains(QLatin1String("sas"))) return false;
-  if (!text.contains(QLatin1String("dsn"))) {
-    state().IsSASSource = false;
-    return true;
-  }
-  state().IsSASSource = true;
-  return false;
+  // By the provider's and driver's names: a link that merely contains the letters
+  // ("kansas") is not SAS.
+  const SasDetection found = DetectSASProvider(udlPath);
+  state().IsSASSource = found.isSASSource;
+  return found.isSASProvider;
 }
 
 // ---- connection strings -------------------------------------------------------------

@@ -225,6 +225,8 @@ SasDetection DetectSASProvider(const QString& udlPath) {
   if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
     auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
     text = decoder(bytes.mid(2));
+  } else if (bytes.size() >= 2 && bytes[1] == '\0') {
+    text = QStringDecoder(QStringDecoder::Utf16LE)(bytes);
   } else {
     text = QString::fromLatin1(bytes);
   }

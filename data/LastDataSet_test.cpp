@@ -1,0 +1,84 @@
+#include "data/LastDataSet.h"
+
+#include "platform/testing/Responders.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextFileCheckTest : public ::testing::Test {
+ protected:
+  QString write(const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+  static QByteArray header(int fields, char separator) {
+    QByteArray line;
+    for (int i = 0; i < fields; ++i) line += (i ? QByteArray(1, separator) : QByteArray()) + "f" + QByteArray::number(i);
+    return line + "\r\n1\r\n";
+  }
+  QTemporaryDir dir;
+  ScopedMsgBoxResponder boxes;
+};
+
+TEST_F(TextFileCheckTest, FieldLimitWarnsFromTwoHundredAndFiftySixFieldsButListsThem) {
+  struct Case { int fields; int kind; bool warned; };
+  for (const Case& c : {Case{255, 0, false}, {256, 0, true}, {2, 1, false}, {300, 1, true}}) {
+    boxes.clear();
+    const QString path = write("wide.txt", header(c.fields, c.kind == 0 ? ',' : '\t'));
+    bool ok = false;
+    CheckNumberOfTextFiles(path, c.kind, ok);
+    EXPECT_TRUE(ok) << c.fields;
+    ASSERT_EQ(boxes.shown().size(), c.warned ? 1u : 0u) << c.fields;
+    if (c.warned) EXPECT_TRUE(boxes.shown()[0].prompt.contains(QString("but there are %1 in this file.").arg(c.fields)));
+  }
+}
+
+TEST_F(TextFileCheckTest, FirstLineWithoutTheSeparatorIsRefused) {
+  bool ok = true;
+  CheckNumberOfTextFiles(write("one.csv", "a;b;c\r\n1;2;3\r\n"), 0, ok);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].buttons, vbCritical);
+  EXPECT_TRUE(boxes.shown()[0].prompt.contains("It should be COMMA delimited"));
+  ok = true;
+  CheckNumberOfTextFiles(write("one.tab", "a,b\r\n"), 1, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(boxes.shown().back().prompt.contains("It should be TAB delimited"));
+}
+
+TEST_F(TextFileCheckTest, UnreadableFileAndUnknownKindAreReportedAsFailures) {
+  bool ok = true;
+  CheckNumberOfTextFiles(dir.filePath("gone.csv"), 0, ok);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.endsWith(" error in Sub CheckNumberOfTextFiles"));
+  ok = true;
+  CheckNumberOfTextFiles(write("x.csv", "a,b\r\n"), 3, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(boxes.shown().back().prompt, "New delimiter type?");
+}
+
+TEST_F(TextFileCheckTest, ChoosingAnotherFileOfTheFolder) {
+  QString source = dir.filePath("first.csv");
+  SelectFileInFolder(source, "second.csv");
+  EXPECT_EQ(source, dir.filePath("second.csv"));
+  QString tab = dir.filePath("a.tab");
+  SelectFileInFolder(tab, "b.tab");
+  EXPECT_EQ(tab, dir.filePath("b.tab"));
+  QFile schema(dir.filePath("Schema.ini"));
+  ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+  const QByteArray text = schema.readAll();
+  EXPECT_TRUE(text.contains("[b.tab]")) << text.constData();
+  EXPECT_TRUE(text.contains("TabDelimited")) << text.constData();
+  QString other = dir.filePath("book.xls");
+  SelectFileInFolder(other, "Sheet1$");
+  EXPECT_EQ(other, dir.filePath("book.xls"));
+}
+
+}  // namespace
