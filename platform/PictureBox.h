@@ -1,0 +1,147 @@
+#pragma once
+// A drawing surface in user coordinates. Everything is drawn into a retained QImage, which
+// the widget paints on demand, so graphs render without a screen and tests can read pixels.
+// Colours are packed as 0x00BBGGRR, the form the graph code and the stored settings use.
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+#include <stdexcept>
+#include <vector>
+
+// Packs a red, green, blue triple (each clamped to 0..255) into 0x00BBGGRR.
+long RGB(int red, int green, int blue);
+// The classic sixteen-colour palette, 0 (black) .. 15 (bright white); other numbers give black.
+long QBColor(int index);
+// A packed colour as a Qt colour; the few system colours the windows use get fixed values.
+QColor colourFromPacked(long colour);
+long packedFromColour(const QColor& colour);
+
+// Raised for a scale with no width or height (or not a finite number); callers that compute
+// their scale from data catch it and fall back to a usable one.
+class PictureBoxError : public std::runtime_error {
+ public:
+  explicit PictureBoxError(const std::string& what) : std::runtime_error(what) {}
+  int number() const { return 380; }  // "Invalid property value"
+};
+
+class PictureBox : public QWidget {
+  Q_OBJECT
+ public:
+  enum DrawModes { CopyPen = 13, Invert = 6, XorPen = 7 };
+  enum FillStyles {
+    FillSolid = 0,
+    FillTransparent = 1,
+    FillHorizontal = 2,
+    FillVertical = 3,
+    FillUpwardDiagonal = 4,
+    FillDownwardDiagonal = 5,
+    FillCross = 6,
+    FillDiagonalCross = 7
+  };
+  enum DrawStyles { StyleSolid = 0, StyleDash = 1, StyleDot = 2, StyleDashDot = 3, StyleDashDotDot = 4, StyleInvisible = 5 };
+  enum BoxForm { NoBox, Box, FilledBox };
+  enum { UseForeColor = -1 };
+
+  explicit PictureBox(QWidget* parent = nullptr);
+
+  // Scale: the first corner is the top left, the second the bottom right. A y that grows
+  // upwards is had by giving y1 > y2.
+  void Scale(double x1, double y1, double x2, double y2);
+  // Back to pixels with the origin at the top left.
+  void ScalePixels();
+  double ScaleLeft() const { return scaleLeft_; }
+  double ScaleTop() const { return scaleTop_; }
+  double ScaleWidth() const;
+  double ScaleHeight() const;
+  void setScaleLeft(double v);
+  void setScaleTop(double v);
+  void setScaleWidth(double v);
+  void setScaleHeight(double v);
+
+  long BackColor() const { return backColor_; }
+  // Like the classic control, a new background colour clears the picture.
+  void setBackColor(long colour);
+  long ForeColor() const { return foreColor_; }
+  void setForeColor(long colour) { foreColor_ = colour; }
+  long FillColor() const { return fillColor_; }
+  void setFillColor(long colour) { fillColor_ = colour; }
+  int FillStyle() const { return fillStyle_; }
+  void setFillStyle(int style) { fillStyle_ = style; }
+  int DrawWidth() const { return drawWidth_; }
+  void setDrawWidth(int width);
+  int DrawMode() const { return drawMode_; }
+  void setDrawMode(int mode) { drawMode_ = mode; }
+  int DrawStyle() const { return drawStyle_; }
+  void setDrawStyle(int style) { drawStyle_ = style; }
+  double CurrentX() const { return currentX_; }
+  double CurrentY() const { return currentY_; }
+  void setCurrentX(double x) { currentX_ = x; }
+  void setCurrentY(double y) { currentY_ = y; }
+  double FontSize() const;
+  void setFontSize(double points);
+  bool FontBold() const;
+  void setFontBold(bool bold);
+
+  // Clears to the background colour; the current position goes to the top left corner.
+  void Cls();
+  // A line from (x1, y1) to (x2, y2); Box draws the rectangle they span, outlined in the colour
+  // and filled by FillStyle/FillColor; FilledBox fills it in the colour. The current position
+  // ends at (x2, y2).
+  void Line(double x1, double y1, double x2, double y2, long colour = UseForeColor, BoxForm form = NoBox);
+  // A line from the current position.
+  void LineTo(double x2, double y2, long colour = UseForeColor);
+  // One dot of DrawWidth across.
+  void PSet(double x, double y, long colour = UseForeColor);
+  // The colour at a point, or -1 outside the picture.
+  long Point(double x, double y);
+  // A circle or ellipse; the radius is in horizontal units (vertical ones when aspect > 1).
+  // Angles are radians counter-clockwise from three o'clock; a negative angle draws a radius
+  // to the centre there, so two negative angles give a pie. A full circle or pie is filled
+  // by FillStyle/FillColor.
+  void Circle(double x, double y, double radius, long colour = UseForeColor);
+  void Circle(double x, double y, double radius, long colour, double start, double end, double aspect = 1.0);
+  // A closed polygon, outlined in ForeColor and filled by FillStyle/FillColor.
+  void Polygon(const std::vector<QPointF>& points);
+  // Text at the current position (its top left). With newLine the position goes to the start
+  // of the next line, otherwise it moves right by the text's width.
+  void Print(const QString& text, bool newLine = true);
+  // Text size in user units: negative along a reversed axis.
+  double TextWidth(const QString& text) const;
+  double TextHeight(const QString& text) const;
+
+  void Refresh() { update(); }
+  const QImage& image();
+  bool SavePicture(const QString& path);
+
+  // Conversions between user units and pixels of the picture.
+  QPointF toPixels(double x, double y) const;
+  QPointF toUser(const QPointF& pixel) const;
+
+ signals:
+  // Button: 1 left, 2 right, 4 middle; shift: 1 Shift, 2 Ctrl, 4 Alt; position in user units.
+  void MouseDown(int button, int shift, double x, double y);
+  void MouseMove(int button, int shift, double x, double y);
+  void MouseUp(int button, int shift, double x, double y);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void ensureImage();
+  void beginPainter(class QPainter& painter);
+  void applyFill(class QPainter& painter) const;
+  QRectF pixelBox(double x1, double y1, double x2, double y2) const;
+  void checkScale(double width, double height) const;
+
+  QImage image_;
+  bool userScale_ = false;
+  double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 0, scaleHeight_ = 0;
+  long backColor_ = 0xFFFFFF, foreColor_ = 0, fillColor_ = 0;
+  int fillStyle_ = FillTransparent, drawWidth_ = 1, drawMode_ = CopyPen, drawStyle_ = StyleSolid;
+  double currentX_ = 0, currentY_ = 0;
+};
