@@ -1,11 +1,11 @@
 #include "numeric/facade/GiniFacade.h"
+#include "numeric/facade/Bind.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
 
 #include <stdexcept>
 
-#define KOR_BIND(name) static auto* fn = bindRoutine<decltype(::name)>(BoundLibrary::korLog(), #name)
 
 namespace korlog_facade {
 namespace {

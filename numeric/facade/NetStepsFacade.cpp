@@ -1,10 +1,10 @@
 #include "numeric/facade/NetStepsFacade.h"
+#include "numeric/facade/Bind.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
 
 // Each routine runs thousands of times per training pass: bound once, then a plain call.
-#define KOR_BIND(name) static auto* fn = bindRoutine<decltype(::name)>(BoundLibrary::korLog(), #name)
 
 namespace korlog_facade {
 

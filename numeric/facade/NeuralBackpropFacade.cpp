@@ -1,4 +1,5 @@
 #include "numeric/facade/NeuralBackpropFacade.h"
+#include "numeric/facade/Bind.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
@@ -6,7 +7,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#define KOR_BIND(name) static auto* fn = bindRoutine<decltype(::name)>(BoundLibrary::korLog(), #name)
 
 namespace korlog_facade {
 namespace {

@@ -1,4 +1,5 @@
 #include "numeric/facade/SingularitiesFacade.h"
+#include "numeric/facade/Bind.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
@@ -6,7 +7,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#define KOR_BIND(name) static auto* fn = bindRoutine<decltype(::name)>(BoundLibrary::korLog(), #name)
 
 namespace korlog_facade {
 namespace {
@@ -41,9 +41,10 @@ SingularityRemoval fRemoveSingularities(int32_t constantColumns, std::span<doubl
   return result;
 }
 
-FieldShuffle fShuffleFieldsA(std::span<double> patterns, int32_t nPatterns, int32_t nColumns,
-                             std::span<const int16_t> remove) {
-  KOR_BIND(fShuffleFieldsA);
+namespace {
+template <typename Fn>
+FieldShuffle shuffleFields(Fn* fn, std::span<double> patterns, int32_t nPatterns, int32_t nColumns,
+                           std::span<const int16_t> remove) {
   checkMatrix(patterns.size(), nPatterns, std::max(nColumns, 0));
   checkFlags(remove, nColumns);
   FieldShuffle result;
@@ -53,18 +54,18 @@ FieldShuffle fShuffleFieldsA(std::span<double> patterns, int32_t nPatterns, int3
   result.outOfMemory = outOfMemory != korlog::kFalse;
   return result;
 }
+}  // namespace
+
+FieldShuffle fShuffleFieldsA(std::span<double> patterns, int32_t nPatterns, int32_t nColumns,
+                             std::span<const int16_t> remove) {
+  KOR_BIND(fShuffleFieldsA);
+  return shuffleFields(fn, patterns, nPatterns, nColumns, remove);
+}
 
 FieldShuffle fShuffleFields(std::span<double> patterns, int32_t nPatterns, int32_t nColumns,
                             std::span<const int16_t> remove) {
   KOR_BIND(fShuffleFields);
-  checkMatrix(patterns.size(), nPatterns, std::max(nColumns, 0));
-  checkFlags(remove, nColumns);
-  FieldShuffle result;
-  result.nColumns = nColumns;
-  int16_t outOfMemory = korlog::kFalse;
-  fn(&nPatterns, patterns.data(), &result.nColumns, remove.data(), &outOfMemory);
-  result.outOfMemory = outOfMemory != korlog::kFalse;
-  return result;
+  return shuffleFields(fn, patterns, nPatterns, nColumns, remove);
 }
 
 double fRemoveField(std::span<const double> source, std::span<double> destination, int32_t nPatterns,

@@ -1,10 +1,10 @@
 #include "numeric/facade/SvmFacade.h"
+#include "numeric/facade/Bind.h"
 
 #include "platform/Library.h"
 
 #include <stdexcept>
 
-#define KOR_BIND_SVM(name) static auto* fn = bindRoutine<decltype(::name)>(BoundLibrary::korSVM(), #name)
 
 namespace korsvm_facade {
 namespace {
