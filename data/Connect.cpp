@@ -27,7 +27,11 @@ static ConnectionState& state() {
 
 ConnectionState& connectionState() { return state(); }
 
-void resetConnectionState() { state() = ConnectionState(); }
+void resetConnectionState() {
+  // The record set's cursor lives on the connection's database: it goes first.
+  state().DataRecordset.close();
+  state() = ConnectionState();
+}
 
 static LoginWindowShower& loginShower() {
   static LoginWindowShower shower;

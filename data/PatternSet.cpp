@@ -1,6 +1,9 @@
 #include "data/PatternSet.h"
 
+#include "data/DataSelection.h"
+#include "platform/MsgBox.h"
 #include "shell/AppState.h"
+#include "shell/modMemory.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
@@ -50,7 +53,8 @@ bool dimensionPatternArrays(QString* error) {
     p.IsExtrapolated.redim(1, count);
 
     const bool resumedFresh = app.NewNetwork && app.ResumingModel;
-    if (!app.NewNetwork) {
+    const bool keepable = n.WIH.canPreserveStrictly(1, bias, first);
+    if (!app.NewNetwork && keepable) {
       n.WIH.redimPreserve(1, bias, first, last);
       n.WHO.redimPreserve(first, last);
       n.IsLinear.redimPreserve(first, last - 1);
@@ -89,11 +93,12 @@ bool dimensionPatternArrays(QString* error) {
     e.ModelOutputs.redim(1, count);
     p.MarkerValuesText.redim(1, count);
     p.MarkerLabelText.redim(1, count);
-    if (p.LastMarkerIndex >= 0) {
-      p.MarkerValues.redim(1, count, 0, p.LastMarkerIndex);
-      p.MarkerCategorical.redim(0, p.LastMarkerIndex);
-      p.MarkerNumeric.redim(0, p.LastMarkerIndex);
-      p.MarkerChecked.redim(0, p.LastMarkerIndex);
+    const int32_t lastMarker = dataSelection().LastMarkerIndex;
+    if (lastMarker >= 0) {
+      p.MarkerValues.redim(1, count, 0, lastMarker);
+      p.MarkerCategorical.redim(0, lastMarker);
+      p.MarkerNumeric.redim(0, lastMarker);
+      p.MarkerChecked.redim(0, lastMarker);
     }
   } catch (const std::bad_alloc&) {
     if (error) *error = QStringLiteral("Out of memory");
@@ -103,4 +108,11 @@ bool dimensionPatternArrays(QString* error) {
     return false;
   }
   return true;
+}
+
+bool DimensionPatternArrays() {
+  QString error;
+  if (dimensionPatternArrays(&error)) return true;
+  MsgBox(error + QStringLiteral("\n\n") + MemoryReport(), vbCritical);
+  return false;
 }

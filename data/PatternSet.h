@@ -15,12 +15,12 @@ struct PatternSet {
   int16_t NumInputs = 0;
   int16_t NumColumns = 0;
   int16_t BiasIndex = 0;
-  int16_t LastMarkerIndex = -1;
 
   Array2<double> RawPatternData;   // (1..PatternCount, 1..NumColumns)
   Array2<double> InputData;        // (1..PatternCount, 1..BiasIndex), bias column 1.0
   Array1<double> OutputData;       // (1..PatternCount)
   Array1<QString> MarkerValuesText, MarkerLabelText;
+  // The marker bounds follow the selection's LastMarkerIndex; not resized by a load without markers.
   Array2<QString> MarkerValues;    // (1..PatternCount, 0..LastMarkerIndex)
   Array1<VbBool> MarkerCategorical, MarkerNumeric, MarkerChecked;  // (0..LastMarkerIndex)
 
@@ -57,7 +57,10 @@ double scaleFromUnit(double v, double min, double max);
 // Column and neuron numbering from NumInputs and HiddenCount (also sets the training range).
 void SetColumnNumbering();
 
-// Sizes every array of the pattern set, the network and the evaluation for a new load.
-// Returns false with the failure's description when a resize cannot be done; the window
-// layer shows it with the memory report.
+// Sizes every array of the pattern set, the network and the evaluation for a new load and
+// clears NewNetwork. Returns false with the failure's description when a resize cannot be
+// done (memory exhausted). A kept network whose rows no longer fit (the inputs changed) is
+// started afresh instead of failing the load: its weights could not be used anyway.
 bool dimensionPatternArrays(QString* error);
+// The same, telling the user of a failure with the memory report.
+bool DimensionPatternArrays();

@@ -4,6 +4,8 @@
 #include "platform/MsgBox.h"
 #include "shell/AppState.h"
 #include "shell/Initial.h"
+#include "training/Network.h"
+#include "training/TrainingSets.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@ ErrorState errors;
 GraphState graph;
 BatchRun batch;
 Workbench bench;
+WeightsFileState weightsFile;
 QStringList& commandLine() {
   static QStringList arguments;
   return arguments;
@@ -33,17 +36,45 @@ void FeatureNotBuiltYet(const QString& feature) {
   MsgBox(feature + QStringLiteral(" is not built yet."), vbInformation);
 }
 
-void ShowLoadProgress() {
-  patternSet().LoadFailed = true;
-  FeatureNotBuiltYet(QStringLiteral("Loading the records"));
-}
-
 TrainingState& trainingState() { return training; }
 ClassifierSettings& classifierSettings() { return classifier; }
 ErrorState& errorState() { return errors; }
 GraphState& graphState() { return graph; }
 BatchRun& batchRun() { return batch; }
 Workbench& workbench() { return bench; }
+WeightsFileState& weightsFileState() { return weightsFile; }
+
+bool WeightsFileState::readItem(QString& item) {
+  if (!Open || NextItem >= RemainingItems.size()) return false;
+  item = RemainingItems.at(NextItem++);
+  return true;
+}
+
+void CopyWeightsToBest() {
+  Network& n = network();
+  for (Array2<double>* w : {&n.BestTrainWIH, &n.BestTrainClassWIH, &n.BestTestWIH, &n.BestTestClassWIH, &n.PrevWIH})
+    *w = n.WIH;
+  for (Array1<double>* v : {&n.BestTrainWHO, &n.BestTrainClassWHO, &n.BestTestWHO, &n.BestTestClassWHO, &n.PrevWHO})
+    *v = n.WHO;
+}
+
+bool SetTrainingArrays() {
+  TrainingSets& sets = trainingSets();
+  PatternSet& p = patternSet();
+  sets.OfferRecoding = false;
+  sets.TrainingBlocked = false;
+  sets.TrainPats.assign(1, 0);
+  sets.TestPats.assign(1, 0);
+  for (int32_t i = 1; i <= p.PatternCount; ++i) {
+    const bool train = p.IsExcluded(i) == vbFalse;
+    p.IsTrain(i) = train ? vbTrue : vbFalse;
+    p.IsTest(i) = vbFalse;
+    if (train) sets.TrainPats.push_back(i);
+  }
+  if (sets.TrainPats.size() > 1) sets.TrainPats.erase(sets.TrainPats.begin());
+  else sets.TrainingBlocked = true;
+  return !sets.TrainingBlocked;
+}
 
 QString GetCommandLineArgument() {
   QString text = commandLine().join(QLatin1Char(' '));

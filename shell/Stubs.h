@@ -4,20 +4,17 @@
 // it here and include the real header instead. A command whose window or routine is not
 // built yet tells the user so (FeatureNotBuiltYet) and changes nothing.
 #include "data/Connect.h"         // CloseDataConnection
+#include "data/DataLoad.h"        // ShowLoadProgress
 #include "data/SelectionsFile.h"  // SaveCurrentSelectionsToFile
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // "<feature> is not built yet." with the information icon.
 void FeatureNotBuiltYet(const QString& feature);
-
-// --- Data sources and field selection ---
-// The load progress window, shown modally: performs the whole load. Not built: the load
-// fails (LoadFailed set) after saying so.
-void ShowLoadProgress();
 
 // --- Neural network training ---
 struct TrainingState {
@@ -33,8 +30,31 @@ struct ClassifierSettings {
   bool ConsiderSetSize = true;
   bool EqualiseSetSizesOn = true;
   bool PotentialClassifier = false;  // the loaded output holds two values only
+  // Costs and class shares the data load resets for a new network.
+  double IncorrectTrueCost = 1, IncorrectFalseCost = 1, CorrectTrueCost = 0, CorrectFalseCost = 0;
+  double TruePercent = 0.5, FalsePercent = 0.5;
 };
 ClassifierSettings& classifierSettings();
+
+// The current weights into the best and step stores.
+void CopyWeightsToBest();
+// Every pattern not excluded trains; false (TrainingBlocked set) when none is left.
+bool SetTrainingArrays();
+
+// What the weights-file reader leaves for the loader of a resumed model: the file's
+// classifier flag, whether it is an old file, and the open file's remaining items (the
+// heading of the excluded-pattern list, its numbers and "END").
+struct WeightsFileState {
+  bool FileClassifier = false;
+  bool LegacyModelFile = false;
+  bool Open = false;
+  QStringList RemainingItems;
+  int NextItem = 0;
+  // The next item; false at the end of the file.
+  bool readItem(QString& item);
+  void close() { Open = false; }
+};
+WeightsFileState& weightsFileState();
 
 // The errors of the last evaluation.
 struct ErrorState {
@@ -79,6 +99,7 @@ void KeepOutputMagnitudes();
 struct GraphState {
   bool XLExportMode = false;
   int16_t XY1SelectMode = 0;  // 0 cancel, 1 exclude, 2 include
+  int32_t ZoomFrom = 1, ZoomTo = 0;  // shown pattern range
 };
 GraphState& graphState();
 void PlotGraph();
@@ -89,6 +110,8 @@ struct BatchRun {
   bool BatchRunning = false;
   QString BatchWeightsFile;
   bool BatchCancel = false;
+  double BatchLearningRate = 0;
+  int32_t BatchEpochs = 0;
 };
 BatchRun& batchRun();
 void RunBatchFile(const QString& path = QString());
@@ -99,5 +122,8 @@ struct Workbench {
   QString WorkbenchCaption;
   int16_t AlgorithmCode = -1;
   bool BuildRunning = false;
+  // Distinct values per input, counted again after every commit of the selection.
+  std::vector<int32_t> NumericDistinctCount, SummaryDistinctCount;  // 0..LastInputIndex
+  bool NumericDistinctReady = false, SummaryDistinctReady = false, TextDistinctReady = false;
 };
 Workbench& workbench();

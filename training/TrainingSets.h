@@ -9,6 +9,8 @@ struct TrainingSets {
   int32_t StartTrainPat = 1;
   int32_t EndTrainPat = 0;
   std::vector<int32_t> TrainPats, TestPats;
+  bool OfferRecoding = false;    // after the load the data is better recoded first
+  bool TrainingBlocked = false;  // no or too few training patterns
 };
 
 TrainingSets& trainingSets();

@@ -1,0 +1,115 @@
+#include "data/DataLoad.h"
+
+#include "data/Connect.h"
+#include "data/DataSelection.h"
+#include "data/LoadProgress.h"
+#include "data/LoadQuery.h"
+#include "data/PatternSet.h"
+#include "data/RecordReader.h"
+#include "numeric/facade/NetStepsFacade.h"
+#include "platform/Library.h"
+#include "shell/AppState.h"
+#include "shell/ProgramSettings.h"
+#include "shell/Stubs.h"
+#include "training/Network.h"
+#include "training/TrainingSets.h"
+
+#include <algorithm>
+
+void createTrainingData(int32_t patterns, int32_t inputs, double* inputData, double* outputData, const double* raw) {
+  try {
+    korlog_facade::dllCreateData(patterns, inputs, inputData, outputData, raw);
+  } catch (const MissingRoutine&) {
+    const size_t rows = static_cast<size_t>(patterns);
+    std::copy(raw, raw + rows * inputs, inputData);
+    std::fill(inputData + rows * inputs, inputData + rows * (inputs + 1), 1.0);
+    std::copy(raw + rows * inputs, raw + rows * (inputs + 1), outputData);
+  }
+}
+
+void runDataLoad(bool& loadDone) {
+  LoadProgress& ui = loadProgress();
+  PatternSet& p = patternSet();
+  AppState& app = appState();
+  Network& net = network();
+  TrainingSets& sets = trainingSets();
+  ClassifierSettings& cs = classifierSettings();
+
+  ui.yield();
+  if (loadDone) return;
+  ui.showStep(QStringLiteral("Counting Patterns..."));
+  CountPatterns();
+  if (app.PredictMode) {
+    sets.StartTrainPat = 1;
+    sets.EndTrainPat = p.PatternCount;
+  }
+  if (p.PatternCount > 0) {
+    if (!app.ResumingModel) SetColumnNumbering();
+    graphState().ZoomFrom = 1;
+    graphState().ZoomTo = p.PatternCount;
+    if (batchRun().BatchRunning) {
+      net.LearningRateWIH = batchRun().BatchLearningRate;
+      net.LearningRateWHO = batchRun().BatchLearningRate / 10;
+    } else {
+      net.LearningRateWIH = 0.7;
+      net.LearningRateWHO = 0.07;
+    }
+    ui.showStep(QStringLiteral("Setting Arrays..."));
+    p.LoadFailed = false;
+    if (DimensionPatternArrays()) {
+      ui.showStep(QStringLiteral("Querying Database..."));
+      if (OpenLoadRecordset()) readddata();
+      else p.LoadFailed = true;
+    } else {
+      p.LoadFailed = true;
+    }
+  }
+  if (p.LoadFailed || p.PatternCount <= 0) {
+    app.NewNetwork = true;
+    loadDone = true;
+    ui.yield();
+    return;
+  }
+
+  ui.showStep(QStringLiteral("Converting Data..."));
+  createTrainingData(p.PatternCount, p.NumInputs, p.InputData.at(1, 1), p.OutputData.at(1), p.RawPatternData.at(1, 1));
+  p.RawPatternData = Array2<double>();  // gives the memory back; erase() would keep it
+  if (!app.ResumingModel) RandomiseWeights(net.FirstHidden, net.LastHidden, net.BiasIndex, net.WIH, net.WHO);
+  CopyWeightsToBest();
+  if (!cs.Classifier && !app.ResumingModel) {
+    net.IsLinear(net.FirstHidden) = vbTrue;
+    net.LinearFlags(net.FirstHidden) = 1.0;
+  }
+  if (!app.ResumingModel || weightsFileState().LegacyModelFile) {
+    sets.RandomTrainPercent = 100;
+    sets.TrainPatsSelection = 0;
+  }
+  if (!SetTrainingArrays()) {
+    if (!sets.OfferRecoding && !sets.TrainingBlocked) {
+      QString source = dataSelection().DataSource;
+      OpenDataConnection(source);
+      app.NewNetwork = true;
+    }
+    loadDone = true;
+    return;
+  }
+  if (programSettings().StopExtrapolation) get_maxmin_train();
+  if (cs.Classifier) {
+    cs.EqualiseSetSizesOn = true;
+    EqualiseSetSizes(false);
+  }
+  if (!app.ResumingModel) {
+    cs.IncorrectTrueCost = 1;
+    cs.IncorrectFalseCost = 1;
+    cs.CorrectTrueCost = 0;
+    cs.CorrectFalseCost = 0;
+    cs.FalsePercent = 0.5;
+    cs.TruePercent = 0.5;
+  }
+  app.ResumingModel = false;
+  ui.enableToolbar();
+  for (const char* item : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy", "mnuPlotExcluded", "mnuFileSaveAs", "mnuFileSave"})
+    ui.setMenuEnabled(QString::fromLatin1(item), true);
+  ui.yield();
+  loadDone = true;
+}

@@ -1,0 +1,259 @@
+#include "data/FieldRanges.h"
+
+#include "data/Connect.h"
+#include "data/DataHelpers.h"
+#include "data/DataSelection.h"
+#include "data/LoadProgress.h"
+#include "data/PatternSet.h"
+#include "data/ExclusionClause.h"
+#include "platform/MsgBox.h"
+#include "platform/NumberFormat.h"
+#include "platform/ado/AdoTypes.h"
+#include "platform/ado/SqlText.h"
+#include "shell/AppState.h"
+#include "shell/Initial.h"
+#include "shell/Stubs.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace {
+
+// Opens a range query in the retry order: with "." as "].[" inside names, then as built;
+// two passes of the four quotings each.
+ado::Recordset openRangeQuery(const QString& q, QString* error) {
+  ConnectionState& state = connectionState();
+  for (const QString& t : {bracketDots(q), q}) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int16_t option = 1; option <= 4; ++option) {
+        if (!state.DataConnection) {
+          *error = QStringLiteral("Operation is not allowed when the object is closed.");
+          continue;
+        }
+        ado::Recordset rs = state.DataConnection->execute(JiggleQuery(option, t));
+        if (rs.isOpen()) return rs;
+        *error = state.DataConnection->errorText();
+      }
+    }
+  }
+  return ado::Recordset();
+}
+
+QString fieldName(int i) {
+  const DataSelection& s = dataSelection();
+  return i <= s.LastInputIndex ? s.InputColumns.value(i) : s.OutputName;
+}
+
+// The loaded records are the ones the range must cover: the excluded ones too when they
+// are loaded.
+QString rangeClause() { return dataSelection().LoadExcluded ? QString() : GetExclusionClause(true); }
+
+void grow(FieldRangeResults& r, int i) {
+  r.minima.redimPreserve(0, i);
+  r.maxima.redimPreserve(0, i);
+  r.isBit.redimPreserve(0, i);
+}
+
+QString sixDecimals(double x) { return formatFixed(x, 6); }
+
+}  // namespace
+
+bool rangeValueAsNumber(const QVariant& value, double* number) {
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      *number = value.toDouble();
+      return true;
+    case QMetaType::Bool:
+      *number = value.toBool() ? -1.0 : 0.0;
+      return true;
+    case QMetaType::QDateTime:
+      *number = ado::dayNumberFromDateTime(value.toDateTime());
+      return true;
+    case QMetaType::QString: {
+      const QString text = value.toString().trimmed();
+      bool ok = false;
+      *number = parseNumber(text, &ok);
+      if (ok) return true;
+      const QByteArray utf8 = text.toUtf8();
+      return ado::parseIsoDateTime(utf8.constData(), static_cast<size_t>(utf8.size()), number);
+    }
+    default:
+      return false;
+  }
+}
+
+bool MaxMin1(FieldRangeResults& results) {
+  const DataSelection& s = dataSelection();
+  PatternSet& p = patternSet();
+  bool bitFieldsPresent = false;
+  for (int i = 0; i <= p.NumInputs; ++i) {
+    grow(results, i);
+    p.RangeCacheMin.redimPreserve(0, i);
+    p.RangeCacheMax.redimPreserve(0, i);
+    p.RangeCacheNames.redimPreserve(0, i);
+    p.RangeCacheIsBit.redimPreserve(0, i);
+    loadProgress().showStep(QStringLiteral("Getting Variable Ranges...") + QString::number(i));
+    if (i % 10 == 0) loadProgress().yield();
+
+    const QString name = ado::bracketQuoted(fieldName(i));
+    const QString from = QStringLiteral(" FROM ") + ado::bracketQuoted(s.View) + rangeClause();
+    QString query = QStringLiteral("SELECT ") + QStringLiteral(" Max(") + name + QStringLiteral(") AS [MAXX]") +
+                    QStringLiteral(", Min(") + name + QStringLiteral(") AS [MINN]") + from;
+    QString error;
+    ado::Recordset rs = openRangeQuery(query, &error);
+    if (!rs.isOpen()) {
+      const bool output = i == p.NumInputs;
+      query = QStringLiteral("SELECT ") + QStringLiteral(" Max(cast(") + name + QStringLiteral(" as int )) AS [MAXX]") +
+              (output ? QStringLiteral(", Min(cast(") + name + QStringLiteral(" as int)) AS [MINN]")
+                      : QStringLiteral(", Min(cast(") + name + QStringLiteral(" as int )) AS [MINN]")) +
+              from;
+      rs = openRangeQuery(query, &error);
+      if (!rs.isOpen()) {
+        MsgBox(error + QStringLiteral("\n") + query + QStringLiteral("\nin Function MaxMin1"), vbCritical,
+               QStringLiteral("Problem!"));
+        return false;
+      }
+      results.isBit(i) = vbTrue;
+      bitFieldsPresent = true;
+    }
+    results.maxima(i) = rs.fieldCount() > 0 ? rs.field(0).value() : QVariant();
+    results.minima(i) = rs.fieldCount() > 1 ? rs.field(1).value() : QVariant();
+    if (results.isBit(i) == vbTrue && results.minima(i) != results.maxima(i)) {
+      results.maxima(i) = 0.0;
+      results.minima(i) = -1.0;
+    }
+    p.RangeCacheMin(i) = results.minima(i);
+    p.RangeCacheMax(i) = results.maxima(i);
+    p.RangeCacheIsBit(i) = results.isBit(i);
+    p.RangeCacheNames(i) = fieldName(i);
+  }
+  if (bitFieldsPresent)
+    MsgBox(QStringLiteral("Warning - this data contains fields of type BIT.\n"
+                          "BEWARE - the 0s and 1s will appear as -1s and 0s which will invalidate any model SQL code "
+                          "you might generate.\n"
+                          "We recommend converting the bit fields to integers and re-loading."),
+           vbInformation);
+  return true;
+}
+
+bool MaxMinPrevious(FieldRangeResults& results) {
+  PatternSet& p = patternSet();
+  for (int i = 0; i <= p.NumInputs; ++i) {
+    grow(results, i);
+    loadProgress().showStep(QStringLiteral("Getting Variable Ranges...") + QString::number(i));
+    if (i % 10 == 0) loadProgress().yield();
+    const QString name = fieldName(i);
+    int64_t found = -1;
+    for (int64_t k = p.RangeCacheNames.lbound(); k <= p.RangeCacheNames.ubound(); ++k)
+      if (p.RangeCacheNames(k) == name) {
+        found = k;
+        break;
+      }
+    if (found < 0) {
+      MsgBox(QStringLiteral("Critical error in MaxMinPrevious"));
+      return false;
+    }
+    results.maxima(i) = p.RangeCacheMax(found);
+    results.minima(i) = p.RangeCacheMin(found);
+    results.isBit(i) = p.RangeCacheIsBit(found);
+  }
+  return true;
+}
+
+bool readFieldRanges(std::vector<bool>& rangeFromRecords) {
+  PatternSet& p = patternSet();
+  const DataSelection& s = dataSelection();
+  const AppState& app = appState();
+  try {
+    loadProgress().showStep(QStringLiteral("Getting Variable Ranges..."));
+    FieldRangeResults r;
+    bool ok;
+    if (p.ReloadingAfterRemoval) {
+      p.ReloadingAfterRemoval = false;
+      ok = MaxMinPrevious(r);
+    } else {
+      ok = MaxMin1(r);
+    }
+    if (!ok) {
+      p.LoadFailed = true;
+      return false;
+    }
+    p.UselessColumnIndex.redim(1, p.NumColumns);
+    p.NonNumericColumnIndex.redim(1, p.NumColumns);
+    p.UselessColumnIndex.fill(-99);
+    p.NonNumericColumnIndex.fill(-99);
+    rangeFromRecords.assign(static_cast<size_t>(p.NumColumns) + 1, false);
+    loadProgress().showStep(QStringLiteral("Checking for Constants..."));
+    for (int c = p.NumColumns; c >= 1; --c) {
+      const bool output = c == p.NumColumns;
+      if (app.PredictMode) {
+        p.FieldMin(c) = p.ModelFieldMin(c);
+        p.FieldMax(c) = p.ModelFieldMax(c);
+        p.TrainMax(c) = p.ModelTrainMax(c);
+        p.TrainMin(c) = p.ModelTrainMin(c);
+        continue;
+      }
+      const QVariant& min = r.minima(c - 1);
+      const QVariant& max = r.maxima(c - 1);
+      if (!min.isValid() || !max.isValid() || min.isNull() || max.isNull()) {
+        p.LoadFailed = true;
+        if (output) {
+          MsgBox(QStringLiteral("No data found in the OUTPUT field ") + s.OutputName +
+                 QStringLiteral(".\nPlease select another output."));
+          p.UselessColumnIndex(c) = -1;
+          return false;
+        }
+        p.UselessColumnIndex(c) = static_cast<int16_t>(c - 1);
+        continue;
+      }
+      if (min.typeId() == QMetaType::QString || max.typeId() == QMetaType::QString) {
+        rangeFromRecords[c] = true;
+        continue;
+      }
+      double low = 0, high = 0;
+      if (!rangeValueAsNumber(min, &low) || !rangeValueAsNumber(max, &high)) {
+        p.LoadFailed = true;
+        return false;
+      }
+      p.FieldMin(c) = low;
+      p.FieldMax(c) = high;
+      if (low == high) {
+        p.LoadFailed = true;
+        if (output) {
+          MsgBox(QStringLiteral("The data found in the OUTPUT field ") + s.OutputName +
+                 QStringLiteral(" is all the same.\nPlease select another output or modify the filter criteria."));
+          p.UselessColumnIndex(c) = -1;
+          return false;
+        }
+        p.UselessColumnIndex(c) = static_cast<int16_t>(c - 1);
+      }
+    }
+    if (p.LoadFailed) return false;
+
+    if (app.ResumingModel && !app.PredictMode) {
+      bool lower = false, higher = false;
+      for (int c = 1; c <= p.NumColumns; ++c) {
+        if (rangeFromRecords[c]) continue;
+        if (sixDecimals(p.FieldMin(c)).toDouble() != sixDecimals(p.ModelFieldMin(c)).toDouble()) lower = true;
+        else if (sixDecimals(p.FieldMax(c)).toDouble() != sixDecimals(p.ModelFieldMax(c)).toDouble()) higher = true;
+      }
+      if (!batchRun().BatchRunning) {
+        const QString advice = QStringLiteral("\nWe therefore recommend retraining the network.");
+        if (lower)
+          MsgBox(QStringLiteral("It has been detected that there are values in the database that are lower than the "
+                                "previous lowest values.") + advice,
+                 vbOKOnly, QStringLiteral("Warning"));
+        if (higher)
+          MsgBox(QStringLiteral("It has been detected that there are values in the database that are higher than the "
+                                "previous highest values.") + advice,
+                 vbOKOnly, QStringLiteral("Warning"));
+      }
+    }
+    return true;
+  } catch (const std::exception&) {
+    p.LoadFailed = true;
+    return false;
+  }
+}
