@@ -453,3 +453,64 @@ TEST_F(DataLoad, CountAppliesTheSampleSizeOnlyBelowTheRecordCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server table over a data link: the load finds the quoting PostgreSQL accepts.
+class PostgresLoad : public LoadFixture {
+ protected:
+  void SetUp() override {
+    LoadFixture::SetUp();
+    const QString host = qEnvironmentVariable("KOR_PG_HOST");
+    if (host.isEmpty()) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+    link = dir.filePath("pg.udl");
+    const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                         "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + qEnvironmentVariable("KOR_PG_USER") +
+                         ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=" + host + ";Port=" +
+                         qEnvironmentVariable("KOR_PG_PORT") + ";Database=" + qEnvironmentVariable("KOR_PG_DATABASE") +
+                         ";\"\r\n";
+    QFile file(link);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xFF\xFE", 2);
+    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    file.close();
+    open(link);
+    for (const char* sql : {"DROP TABLE IF EXISTS loanload",
+                            "CREATE TABLE loanload (id integer, amount double precision, flag boolean, city varchar(20), "
+                            "bad integer)",
+                            "INSERT INTO loanload VALUES (1, 100, true, 'Leeds', 0), (2, 250.5, false, 'St. Louis', 1), "
+                            "(3, NULL, true, 'York', 1), (4, 400, false, 'Hull', 0)"})
+      connectionState().DataConnection->execute(sql);
+  }
+  QString link;
+};
+
+TEST_F(PostgresLoad, LoadsWithTheOmitColumnAndOrder) {
+  FieldSelectionLists l = lists("loanload", {"amount", "flag"}, "bad");
+  l.markers = {"city"};
+  l.orderBy = {"id"};
+  l.ascending = false;
+  l.qualifierConditions = {"city!!SH!! =!!FH!!'St. Louis'"};
+  l.qualifierLabels = {"city = 'St. Louis'"};
+  l.loadExcludedCheck = 1;
+  ASSERT_TRUE(commit(l));
+  EXPECT_TRUE(patternSet().LoadQuery.contains("CASE WHEN"));
+  ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+  const PatternSet& p = patternSet();
+  ASSERT_EQ(p.PatternCount, 4);
+  // PostgreSQL refuses [names]: the first form it opens is the one without brackets.
+  EXPECT_TRUE(p.QueryText.startsWith("SELECT amount, flag, bad, city , CASE WHEN")) << p.QueryText.toStdString();
+  // Descending by id: Hull, York, St. Louis, Leeds.
+  EXPECT_EQ(p.MarkerValuesText(1), "Hull");
+  EXPECT_EQ(p.IsExcluded(3), vbTrue);   // St. Louis, loaded and flagged
+  EXPECT_EQ(p.IsExcluded(2), vbTrue);   // York: no amount
+  EXPECT_EQ(p.IsExcluded(1), vbFalse);
+  EXPECT_EQ(p.FieldMin(1), 100.0);
+  EXPECT_EQ(p.FieldMax(1), 400.0);
+  EXPECT_EQ(p.FieldMin(2), -1.0);  // a Boolean reads as -1 and 0
+  EXPECT_EQ(p.FieldMax(2), 0.0);
+  EXPECT_DOUBLE_EQ(p.InputData(3, 1), scaled(250.5, 100, 400));
+  EXPECT_TRUE(classifierSettings().Classifier);
+}
+
+}  // namespace

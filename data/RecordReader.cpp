@@ -169,6 +169,22 @@ void readRecords(const std::vector<bool>& fromRecords) {
   }
   int32_t* missingByInput = p.MissingByInput.empty() ? nullptr : p.MissingByInput.first();
 
+  // Records arrive row by row but the matrix is column-major: values gather in a small
+  // row-major block that is written out column by column, so that each column is written
+  // in runs instead of one value per 8 MB stride.
+  constexpr int32_t kBlock = 256;
+  std::vector<double> block(static_cast<size_t>(kBlock) * columns);
+  int32_t blockStart = 1, blockRows = 0;
+  auto flush = [&] {
+    for (int c = 1; c <= columns; ++c) {
+      double* out = base[c] + (blockStart - 1);
+      const double* in = block.data() + (c - 1);
+      for (int32_t k = 0; k < blockRows; ++k) out[k] = in[static_cast<size_t>(k) * columns];
+    }
+    blockStart += blockRows;
+    blockRows = 0;
+  };
+
   int32_t n = 0;
   for (int32_t r = 1; r <= tableRows; ++r) {
     if (r % 100 == 0) {
@@ -182,6 +198,7 @@ void readRecords(const std::vector<bool>& fromRecords) {
         const ado::Value& omit = rs.field(omitField).raw();
         if (omit.kind != ado::Value::Null && omit.kind != ado::Value::Text && omit.number == 1) p.IsExcluded(n) = vbTrue;
       }
+      double* row = block.data() + static_cast<size_t>(blockRows) * columns;  // row[c - 1] is column c
       for (int c = 1; c <= columns; ++c) {
         const ado::Value& v = rs.field(c - 1).raw();
         double x;
@@ -192,7 +209,7 @@ void readRecords(const std::vector<bool>& fromRecords) {
             p.IsMissingInputs(n) = vbTrue;
             ++missingByInput[c - 1];
           }
-          base[c][n - 1] = fromRecords[c] ? kNotYetScaled : kMissingValue;
+          row[c - 1] = fromRecords[c] ? kNotYetScaled : kMissingValue;
           if (!(app.PredictMode && c == columns)) p.IsExcluded(n) = vbTrue;
           continue;
         }
@@ -208,8 +225,9 @@ void readRecords(const std::vector<bool>& fromRecords) {
         } else {
           x = v.number;
         }
-        base[c][n - 1] = fromRecords[c] ? x : ((x - low[c]) / span[c] - 0.5) * 2.0;
+        row[c - 1] = fromRecords[c] ? x : ((x - low[c]) / span[c] - 0.5) * 2.0;
       }
+      if (++blockRows == kBlock) flush();
       if (markers) {
         QString values, labels;
         for (int m = 0; m <= s.LastMarkerIndex; ++m) {
@@ -236,6 +254,7 @@ void readRecords(const std::vector<bool>& fromRecords) {
     }
     if (!rs.moveNext()) throw std::runtime_error(rs.errorText().toStdString());
   }
+  flush();
   if (n < p.PatternCount) throw std::runtime_error("Either BOF or EOF is True, or the current record has been deleted.");
 }
 

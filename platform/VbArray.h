@@ -2,10 +2,14 @@
 // Arrays with the bounds the design gives them (1..N, FirstHidden..LastHidden, 0..k),
 // stored contiguously column by column so the numeric libraries can walk them from the
 // address of one element. An index outside the bounds throws instead of reading memory.
+#include "platform/ZeroedMemory.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class SubscriptOutOfRange : public std::out_of_range {
@@ -13,21 +17,59 @@ class SubscriptOutOfRange : public std::out_of_range {
   SubscriptOutOfRange() : std::out_of_range("Subscript out of range") {}
 };
 
+// Storage of plain values as zero-filled memory from the system: a fresh array costs no
+// memory until it is written (the pattern arrays of a million records are sized long
+// before they are filled).
+template <typename T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <typename U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+      if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+      if (void* p = allocateZeroed(n * sizeof(T))) return static_cast<T*>(p);
+      throw std::bad_alloc();
+    } else {
+      return std::allocator<T>().allocate(n);
+    }
+  }
+  void deallocate(T* p, size_t n) {
+    if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) freeZeroed(p, n * sizeof(T));
+    else std::allocator<T>().deallocate(p, n);
+  }
+  // Value-initialising a plain value in calloc'd storage would only write the zero it holds.
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0 && std::is_trivially_copyable_v<U> && std::is_trivially_default_constructible_v<U>)
+      return;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const ZeroedAllocator<U>&) const { return true; }
+};
+
+template <typename T>
+using ArrayStorage = std::vector<T, ZeroedAllocator<T>>;
+
 template <typename T>
 class Array1 {
  public:
   Array1() = default;
   Array1(int64_t lo, int64_t hi) { redim(lo, hi); }
 
-  // Fresh: every element back to T().
+  // Fresh: every element back to T(), in new storage (the old is given back first).
   void redim(int64_t lo, int64_t hi) {
     lo_ = lo;
     hi_ = hi;
-    data_.assign(static_cast<size_t>(std::max<int64_t>(0, hi - lo + 1)), T());
+    ArrayStorage<T>().swap(data_);
+    data_.resize(static_cast<size_t>(std::max<int64_t>(0, hi - lo + 1)));
   }
   // Kept: elements whose index exists in both shapes keep their value.
   void redimPreserve(int64_t lo, int64_t hi) {
-    std::vector<T> old = std::move(data_);
+    ArrayStorage<T> old = std::move(data_);
     const int64_t oldLo = lo_, oldHi = hi_;
     redim(lo, hi);
     for (int64_t i = std::max(lo, oldLo); i <= std::min(hi, oldHi); ++i) data_[i - lo] = old[i - oldLo];
@@ -44,8 +86,8 @@ class Array1 {
   int64_t size() const { return static_cast<int64_t>(data_.size()); }
   bool empty() const { return data_.empty(); }
   void fill(const T& value) { std::fill(data_.begin(), data_.end(), value); }
-  std::vector<T>& values() { return data_; }
-  const std::vector<T>& values() const { return data_; }
+  ArrayStorage<T>& values() { return data_; }
+  const ArrayStorage<T>& values() const { return data_; }
 
  private:
   size_t index(int64_t i) const {
@@ -53,7 +95,7 @@ class Array1 {
     return static_cast<size_t>(i - lo_);
   }
   int64_t lo_ = 0, hi_ = -1;
-  std::vector<T> data_;
+  ArrayStorage<T> data_;
 };
 
 template <typename T>
@@ -65,7 +107,8 @@ class Array2 {
   void redim(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2) {
     lo1_ = lo1; hi1_ = hi1; lo2_ = lo2; hi2_ = hi2;
     const int64_t n1 = std::max<int64_t>(0, hi1 - lo1 + 1), n2 = std::max<int64_t>(0, hi2 - lo2 + 1);
-    data_.assign(static_cast<size_t>(n1 * n2), T());
+    ArrayStorage<T>().swap(data_);
+    data_.resize(static_cast<size_t>(n1 * n2));
   }
   // Kept: every element whose indices exist in both shapes keeps its value.
   void redimPreserve(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2) {
@@ -93,8 +136,8 @@ class Array2 {
   int64_t cols() const { return std::max<int64_t>(0, hi2_ - lo2_ + 1); }
   bool empty() const { return data_.empty(); }
   void fill(const T& value) { std::fill(data_.begin(), data_.end(), value); }
-  std::vector<T>& values() { return data_; }
-  const std::vector<T>& values() const { return data_; }
+  ArrayStorage<T>& values() { return data_; }
+  const ArrayStorage<T>& values() const { return data_; }
 
  private:
   size_t index(int64_t i, int64_t j) const {
@@ -102,7 +145,7 @@ class Array2 {
     return static_cast<size_t>((j - lo2_) * (hi1_ - lo1_ + 1) + (i - lo1_));
   }
   int64_t lo1_ = 0, hi1_ = -1, lo2_ = 0, hi2_ = -1;
-  std::vector<T> data_;
+  ArrayStorage<T> data_;
 };
 
 // 16-bit Booleans as the numeric libraries take them.

@@ -31,3 +31,24 @@ TEST(VbArray, KeptResizeKeepsOverlapAndZeroesNewElements) {
   v.redim(3, 5);
   EXPECT_EQ(v(3), 0);
 }
+
+TEST(VbArray, FreshResizeOfLargeAndSmallArraysReadsZeroAgain) {
+  // Large blocks come from the system, small ones from the heap: both start at zero, also
+  // when a fresh resize follows writes, and strings start empty.
+  for (int64_t rows : {int64_t{3}, int64_t{600000}}) {
+    Array2<double> a(1, rows, 1, 2);
+    a.fill(7.5);
+    a.redim(1, rows, 1, 2);
+    EXPECT_EQ(std::count(a.values().begin(), a.values().end(), 0.0), rows * 2) << rows;
+    a(rows, 2) = 1.0;
+    a.redimPreserve(1, rows, 1, 3);
+    EXPECT_EQ(a(rows, 2), 1.0);
+    EXPECT_EQ(a(rows, 3), 0.0);
+    Array1<int16_t> flags(1, rows);
+    EXPECT_EQ(flags(rows), 0);
+  }
+  Array1<std::string> names(0, 2);
+  names(1) = "x";
+  names.redim(0, 3);
+  EXPECT_EQ(names(1), "");
+}

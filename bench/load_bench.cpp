@@ -1,0 +1,145 @@
+// Loads a 1,000,000-row x 20-input CSV end to end as the workbench does (connection, the
+// record count, the range queries, the load query, the read with scaling, the training
+// matrix) and prints the time of each step, the peak memory of the process and its ratio to
+// the pattern arrays (RawPatternData, InputData and OutputData at their largest).
+#include "data/Connect.h"
+#include "data/DataLoad.h"
+#include "data/DataSelection.h"
+#include "data/LoadProgress.h"
+#include "data/PatternSet.h"
+#include "data/SelectionCommit.h"
+#include "platform/MsgBox.h"
+#include "shell/AppState.h"
+#include "shell/ProgramRandom.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kInputs = 20;
+
+QTemporaryDir& folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+// x1..x20 uniform on [-1000, 1000] with six decimals, y in {0, 1}; every 997th x3 empty.
+QString dataFile() {
+  static const QString path = [] {
+    const QString file = folder().filePath("numbers.csv");
+    FILE* out = std::fopen(QFile::encodeName(file).constData(), "w");
+    for (int c = 0; c < kInputs; ++c) std::fprintf(out, "x%d,", c + 1);
+    std::fputs("y\n", out);
+    std::mt19937_64 random(12345);
+    std::uniform_real_distribution<double> uniform(-1000, 1000);
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kInputs; ++c) {
+        if (c == 2 && r % 997 == 0) std::fputc(',', out);
+        else std::fprintf(out, "%.6f,", uniform(random));
+      }
+      std::fprintf(out, "%d\n", static_cast<int>(random() & 1));
+    }
+    std::fclose(out);
+    return file;
+  }();
+  return path;
+}
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// Times each step the load shows.
+class TimedSteps : public LoadProgress {
+ public:
+  void showStep(const QString& caption) override {
+    if (caption.startsWith(QLatin1String("Getting Variable Ranges...")) && !current.isEmpty() &&
+        current.startsWith(QLatin1String("Getting Variable Ranges...")))
+      return;  // one line for all range queries
+    finish();
+    current = caption;
+    timer.start();
+  }
+  void finish() {
+    if (!current.isEmpty()) std::printf("  %-28s %8.3f s\n", qPrintable(current), timer.nsecsElapsed() / 1e9);
+    current.clear();
+  }
+  void setProgressMaximum(int32_t) override {}
+  void setProgressValue(int32_t) override {}
+  void yield() override { QCoreApplication::processEvents(); }
+  void setMenuEnabled(const QString&, bool) override {}
+  void setMenuChecked(const QString&, bool) override {}
+  void enableToolbar() override {}
+
+ private:
+  QString current;
+  QElapsedTimer timer;
+};
+
+void BM_LoadCsvIntoPatternArrays(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "load_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  setForcedUnattended(true);
+  const QString file = dataFile();
+  const double baseline = peakMegabytes();
+  for (auto _ : state) {
+    resetPatternSet();
+    resetAppState();
+    resetDataSelection();
+    RandomizeSeed(1);
+    QElapsedTimer total;
+    total.start();
+    TimedSteps steps;
+    ScopedLoadProgress scoped(&steps);
+    steps.showStep(QStringLiteral("Opening the connection"));
+    QString source = file;
+    dataSelection().DataSource = source;
+    OpenDataConnection(source);
+    FieldSelectionLists lists;
+    lists.table = QStringLiteral("numbers.csv");
+    for (int c = 1; c <= kInputs; ++c) lists.inputs << QStringLiteral("x%1").arg(c);
+    lists.outputs = {QStringLiteral("y")};
+    if (!SetCriteria(lists)) {
+      state.SkipWithError("the selection was refused");
+      return;
+    }
+    bool done = false;
+    runDataLoad(done);
+    steps.finish();
+    const double seconds = total.nsecsElapsed() / 1e9;
+    const PatternSet& p = patternSet();
+    if (p.LoadFailed || p.PatternCount != kRows) {
+      state.SkipWithError("the load failed");
+      return;
+    }
+    state.SetIterationTime(seconds);
+    const double megabytes = 1024.0 * 1024.0;
+    const double raw = double(kRows) * (kInputs + 1) * sizeof(double) / megabytes;
+    const double arrays = raw + (p.InputData.values().capacity() + p.OutputData.values().capacity()) * sizeof(double) / megabytes;
+    const double peak = peakMegabytes();
+    std::printf("load: %.3f s; peak memory %.0f MB (%.0f MB before the load); pattern arrays %.0f MB; "
+                "peak / pattern arrays = %.2f\n",
+                seconds, peak, baseline, arrays, peak / arrays);
+    state.counters["seconds"] = seconds;
+    state.counters["peak_MB"] = peak;
+    state.counters["arrays_MB"] = arrays;
+    state.counters["peak_per_arrays"] = peak / arrays;
+  }
+}
+BENCHMARK(BM_LoadCsvIntoPatternArrays)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
