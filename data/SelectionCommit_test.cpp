@@ -60,8 +60,8 @@ TEST_F(SelectionCommit, TextFormsAgreeWithTheirArrays) {
   // The query reads the fields behind the lag inputs.
   EXPECT_TRUE(patternSet().LoadQuery.startsWith("SELECT [a], [Sales], [Unit*Price], [y], [id] , [region] "));
   EXPECT_TRUE(patternSet().LoadQuery.contains("AS [Omit]"));
-  EXPECT_EQ(workbenchDistinct().NumericDistinctCount.size(), 3u);
-  EXPECT_FALSE(workbenchDistinct().NumericDistinctReady);
+  EXPECT_EQ(workbench().NumericDistinctCount.size(), 3u);
+  EXPECT_FALSE(workbench().NumericDistinctReady);
 }
 
 TEST_F(SelectionCommit, NoOrderNoConditionsAndATickWithoutConditions) {

@@ -1,5 +1,7 @@
 #include "data/frmProgress.h"
 
+#include "data/DataLoad.h"
+
 #include "data/DataSelection.h"
 #include "data/LoadFixture_test.h"
 #include "data/PatternSet.h"
