@@ -7,6 +7,9 @@
 #include "data/ExclusionClause.h"
 #include "platform/MsgBox.h"
 
+#include <cstdint>
+#include <stdexcept>
+
 bool CountPatterns() {
   DataSelection& s = dataSelection();
   PatternSet& p = patternSet();
@@ -28,6 +31,7 @@ bool CountPatterns() {
       s.RandomSampling = false;
     }
   }
+  if (s.LastInputIndex + 1 > INT16_MAX) throw std::overflow_error("Overflow");
   p.NumInputs = static_cast<int16_t>(s.LastInputIndex + 1);
   return true;
 }

@@ -8,7 +8,10 @@
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 
+#include <climits>
+#include <cstdint>
 #include <new>
+#include <stdexcept>
 
 namespace {
 PatternSet patterns;
@@ -30,6 +33,7 @@ double scaleFromUnit(double v, double min, double max) {
 void SetColumnNumbering() {
   PatternSet& p = patterns;
   Network& n = network();
+  if (p.NumInputs + 1 + n.HiddenCount > INT16_MAX) throw std::overflow_error("Overflow");
   trainingSets().StartTrainPat = 1;
   p.NumColumns = static_cast<int16_t>(p.NumInputs + 1);
   p.BiasIndex = static_cast<int16_t>(p.NumInputs + 1);

@@ -55,6 +55,7 @@ double scaleToUnit(double x, double min, double max);
 double scaleFromUnit(double v, double min, double max);
 
 // Column and neuron numbering from NumInputs and HiddenCount (also sets the training range).
+// Throws std::overflow_error when the neuron numbers leave the 16-bit range.
 void SetColumnNumbering();
 
 // Sizes every array of the pattern set, the network and the evaluation for a new load and

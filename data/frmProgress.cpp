@@ -2,6 +2,9 @@
 
 #include "data/Connect.h"
 #include "data/DataLoad.h"
+#include "data/PatternSet.h"
+#include "platform/MsgBox.h"
+#include "shell/AppState.h"
 #include "platform/Twips.h"
 #include "shell/frmMain.h"
 
@@ -47,7 +50,17 @@ void frmProgress::Form_Activate() {
   activating = true;
   {
     ScopedLoadProgress scoped(this);
-    runDataLoad(LoadDone);
+    try {
+      runDataLoad(LoadDone);
+    } catch (const std::exception& error) {
+      // Each step reports its own failures; this is for the unforeseen (an overflow of the
+      // 16-bit neuron numbers): the load ends as failed instead of taking the program down.
+      MsgBox(QStringLiteral("Error in Sub Form_Activate - please report\n") + QString::fromUtf8(error.what()),
+             vbCritical);
+      patternSet().LoadFailed = true;
+      appState().NewNetwork = true;
+      LoadDone = true;
+    }
   }
   activating = false;
   unloadWhenDone();
