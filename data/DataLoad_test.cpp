@@ -477,16 +477,16 @@ class PostgresLoad : public LoadFixture {
     open(link);
     for (const char* sql : {"DROP TABLE IF EXISTS loanload",
                             "CREATE TABLE loanload (id integer, amount double precision, flag boolean, city varchar(20), "
-                            "bad integer)",
-                            "INSERT INTO loanload VALUES (1, 100, true, 'Leeds', 0), (2, 250.5, false, 'St. Louis', 1), "
-                            "(3, NULL, true, 'York', 1), (4, 400, false, 'Hull', 0)"})
+                            "bad integer, other boolean)",
+                            "INSERT INTO loanload VALUES (1, 100, true, 'Leeds', 0, true), (2, 250.5, false, 'St. Louis', 1, "
+                            "false), (3, NULL, true, 'York', 1, true), (4, 400, false, 'Hull', 0, true)"})
       connectionState().DataConnection->execute(sql);
   }
   QString link;
 };
 
 TEST_F(PostgresLoad, LoadsWithTheOmitColumnAndOrder) {
-  FieldSelectionLists l = lists("loanload", {"amount", "flag"}, "bad");
+  FieldSelectionLists l = lists("loanload", {"amount", "flag", "other"}, "bad");
   l.markers = {"city"};
   l.orderBy = {"id"};
   l.ascending = false;
@@ -496,10 +496,17 @@ TEST_F(PostgresLoad, LoadsWithTheOmitColumnAndOrder) {
   ASSERT_TRUE(commit(l));
   EXPECT_TRUE(patternSet().LoadQuery.contains("CASE WHEN"));
   ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+  // PostgreSQL has no MAX of a Boolean: both are read through the integer cast, and the
+  // warning about such fields comes once.
+  ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Warning - this data contains fields of type BIT.\n"));
   const PatternSet& p = patternSet();
+  EXPECT_EQ(p.RangeCacheIsBit(1), vbTrue);
+  EXPECT_EQ(p.RangeCacheIsBit(2), vbTrue);
+  EXPECT_EQ(p.RangeCacheIsBit(0), vbFalse);
   ASSERT_EQ(p.PatternCount, 4);
   // PostgreSQL refuses [names]: the first form it opens is the one without brackets.
-  EXPECT_TRUE(p.QueryText.startsWith("SELECT amount, flag, bad, city , CASE WHEN")) << p.QueryText.toStdString();
+  EXPECT_TRUE(p.QueryText.startsWith("SELECT amount, flag, other, bad, city , CASE WHEN")) << p.QueryText.toStdString();
   // Descending by id: Hull, York, St. Louis, Leeds.
   EXPECT_EQ(p.MarkerValuesText(1), "Hull");
   EXPECT_EQ(p.IsExcluded(3), vbTrue);   // St. Louis, loaded and flagged
