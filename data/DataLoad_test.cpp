@@ -81,7 +81,7 @@ TEST_F(DataLoad, DemoCreditTableLoadsWithRangesMissingValuesMarkersAndClassifier
   EXPECT_EQ(network().IsLinear(network().FirstHidden), vbFalse);
   EXPECT_TRUE(p.RawPatternData.empty());
   EXPECT_FALSE(connectionState().DataConnection);  // closed after a good read
-  EXPECT_EQ(trainingSets().TrainPats.size(), 10000u - 702u);
+  EXPECT_EQ(trainingSets().NumTrainPats, 10000 - 702);
   EXPECT_TRUE(progress.toolbarEnabled);
   EXPECT_TRUE(progress.menuEnabled.value("mnuFileSave"));
   const QStringList expectedSteps = {"Counting Patterns...", "Setting Arrays...", "Querying Database...",

@@ -16,6 +16,7 @@ struct AppState {
   bool NewNetwork = true;
   bool ResumingModel = false;
   bool AutoSave = false;
+  bool InvalidFileName = false;    // the last CheckFileName refused its name
   bool DllsUsable = false;
   QString CurrentView = QStringLiteral("What");  // "Train", "Query", "VariableImportance", "ViewWeights", "Output", "Netfinder", "What", "Inputs"
   QString InterfaceLanguage = QStringLiteral("English");

@@ -59,7 +59,7 @@ class MenuTest : public ::testing::Test {
     workbench() = Workbench();
     trainingState() = TrainingState();
     classifierSettings() = ClassifierSettings();
-    errorState() = ErrorState();
+    resetEvaluation();
     setProgramEnder([] {});
     setCommandLineArguments({});
     main = new frmMain;
@@ -365,7 +365,7 @@ TEST_F(MenuTest, BestTrainCopiesTheBestWeightsOfTheCurrentMeasure) {
 
   run("mnuBestTrain");  // nothing evaluated yet: nothing copied
   EXPECT_EQ(net.WIH(2, 4), 0.0);
-  errorState().TrainPatsEvaluated = 10;
+  evaluation().TrainPatsEvaluated = 10;
   run("mnuBestTrain");
   EXPECT_EQ(net.WIH(2, 4), 0.25);  // a classifier takes the classifier measure's best
   EXPECT_EQ(net.WHO(3), -1.0);

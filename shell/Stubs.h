@@ -6,6 +6,15 @@
 #include "data/Connect.h"         // CloseDataConnection
 #include "data/DataLoad.h"        // ShowLoadProgress
 #include "data/SelectionsFile.h"  // SaveCurrentSelectionsToFile
+#include "graphs/GraphState.h"
+#include "inspect/BatchRun.h"
+#include "training/ClassifierControls.h"  // CheckFileName
+#include "training/ErrorLabels.h"         // display_errors
+#include "training/HiddenNeurons.h"       // CopyWeightsToBest
+#include "training/Evaluation.h"          // CalculateNetworkErrors, classifierSettings
+#include "training/TrainingRanges.h"      // get_maxmin_train, ScaleNewData, KeepOutputMagnitudes
+#include "training/TrainingState.h"
+#include "training/WeightsFile.h"         // WriteWeightsFile
 
 #include <QString>
 #include <QStringList>
@@ -17,27 +26,6 @@
 void FeatureNotBuiltYet(const QString& feature);
 
 // --- Neural network training ---
-struct TrainingState {
-  bool TrainingStopped = true;  // no training runs
-  bool AutoExclude = false;
-  bool AutoPrune = false;
-};
-TrainingState& trainingState();
-
-struct ClassifierSettings {
-  bool ClassTrainAll = true;
-  bool Classifier = true;
-  bool ConsiderSetSize = true;
-  bool EqualiseSetSizesOn = true;
-  bool PotentialClassifier = false;  // the loaded output holds two values only
-  // Costs and class shares the data load resets for a new network.
-  double IncorrectTrueCost = 1, IncorrectFalseCost = 1, CorrectTrueCost = 0, CorrectFalseCost = 0;
-  double TruePercent = 0.5, FalsePercent = 0.5;
-};
-ClassifierSettings& classifierSettings();
-
-// The current weights into the best and step stores.
-void CopyWeightsToBest();
 // Every pattern not excluded trains; false (TrainingBlocked set) when none is left.
 bool SetTrainingArrays();
 
@@ -56,12 +44,6 @@ struct WeightsFileState {
 };
 WeightsFileState& weightsFileState();
 
-// The errors of the last evaluation.
-struct ErrorState {
-  double ErrorTr = 0, ErrorTe = 0, ThisErrorTr = 0, ThisErrorTe = 0, BestErrorTr = 0, BestErrorTe = 0;
-  int32_t TrainPatsEvaluated = 0;
-};
-ErrorState& errorState();
 
 // The program's command line, every double quote removed and trimmed; "" when none.
 QString GetCommandLineArgument();
@@ -75,45 +57,18 @@ bool ReadModelDescription(const QString& path, QString& description);
 // Who reads a weights file; tests install one. Returns the previous.
 using WeightsFileReader = std::function<bool(const QString& path, bool& report)>;
 WeightsFileReader setWeightsFileReader(WeightsFileReader reader);
-// Writes the current model to ModelFile (SaveModelAs first when there is none).
-void WriteWeightsFile();
-// Who writes the model once a file is named; tests install one. Returns the previous.
-using WeightsFileWriter = std::function<void()>;
-WeightsFileWriter setWeightsFileWriter(WeightsFileWriter writer);
-// True (after its message) when the file's own name holds "." or "," before its last
-// four characters. The folders may hold either.
-bool CheckFileName(const QString& path);
 // Deletes the file when it exists; false after showing why it could not.
 bool DeleteFileIfExists(const QString& path);
 
-void CalculateNetworkErrors();
-void display_errors();
-void get_maxmin_train();
 void AddExcludedPatternsBack();
 void UseBestTestWeights();
 void EqualiseSetSizes(bool showMessage);
-void ScaleNewData();
-void KeepOutputMagnitudes();
 
 // --- Training graphs ---
-struct GraphState {
-  bool XLExportMode = false;
-  int16_t XY1SelectMode = 0;  // 0 cancel, 1 exclude, 2 include
-  int32_t ZoomFrom = 1, ZoomTo = 0;  // shown pattern range
-};
-GraphState& graphState();
 void PlotGraph();
 void XLGeneration();
 
 // --- Batch runs ---
-struct BatchRun {
-  bool BatchRunning = false;
-  QString BatchWeightsFile;
-  bool BatchCancel = false;
-  double BatchLearningRate = 0;
-  int32_t BatchEpochs = 0;
-};
-BatchRun& batchRun();
 void RunBatchFile(const QString& path = QString());
 
 // --- Classifier workbench ---

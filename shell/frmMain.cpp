@@ -170,7 +170,7 @@ void frmMain::createFileMenu() {
 
 void frmMain::recomputeErrors(bool redraw) {
   CalculateNetworkErrors();
-  ErrorState& e = errorState();
+  Evaluation& e = evaluation();
   e.ThisErrorTr = e.BestErrorTr = e.ErrorTr;
   e.ThisErrorTe = e.BestErrorTe = e.ErrorTe;
   display_errors();
@@ -272,7 +272,7 @@ void frmMain::createNeuralMenu() {
 }
 
 void frmMain::CopyBestTrainWeights() {
-  if (errorState().TrainPatsEvaluated <= 0) return;
+  if (evaluation().TrainPatsEvaluated <= 0) return;
   Network& net = network();
   if (classifierSettings().Classifier)
     weight_holder(net.BestTrainClassWIH, net.BestTrainClassWHO, net.WIH, net.WHO, net.FirstHidden, net.LastHidden,

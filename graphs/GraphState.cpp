@@ -1,0 +1,8 @@
+#include "graphs/GraphState.h"
+
+namespace {
+GraphState state;
+}
+
+GraphState& graphState() { return state; }
+void resetGraphState() { state = GraphState(); }

@@ -1,0 +1,8 @@
+#include "inspect/BatchRun.h"
+
+namespace {
+BatchRun run;
+}
+
+BatchRun& batchRun() { return run; }
+void resetBatchRun() { run = BatchRun(); }

@@ -1,0 +1,130 @@
+#include "training/TrainingPass.h"
+
+#include "data/PatternSet.h"
+#include "platform/testing/Responders.h"
+#include "shell/AppState.h"
+#include "training/Evaluation.h"
+#include "training/Network.h"
+#include "training/TrainingSets.h"
+#include "training/TrainingState.h"
+#include "training/testing/DemoPatterns.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QStringList kHousingInputs = {"FloorArea", "Bedrooms", "AgeYears", "DistanceToCentre", "GardenArea"};
+
+class TrainingPassTest : public ::testing::Test {
+ protected:
+  void TearDown() override { resetTrainingRecords(); }
+  void loadHousing(int patterns, int16_t hidden = 3) {
+    loadDemoPatterns({"housing.csv", kHousingInputs, "Price", patterns, 5, false, hidden}, ui);
+  }
+  void loadCredit(int patterns) {
+    loadDemoPatterns({"credit.csv", {"Age", "Income", "DelinquentPayments", "CreditCards"}, "Bad", patterns, 5, true, 3},
+                     ui);
+  }
+  ScopedMsgBoxResponder boxes;
+  RecordingTrainingUi ui;
+};
+}  // namespace
+
+TEST_F(TrainingPassTest, PositiveOutputWeightsComputeTheSameOutputsAndFlipKeptMaskValues) {
+  loadHousing(50);
+  Network& n = network();
+  n.WHO(n.FirstHidden) = -0.3;
+  n.WeightMask(2, n.FirstHidden) = 0.25;  // a removed weight's kept value
+  const double bias = n.WHO(n.LastHidden) = -0.2;
+  const std::vector<double> before = networkOutputs();
+  MakeOutputWeightsPositive();
+  const std::vector<double> after = networkOutputs();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-14) << i;
+  EXPECT_EQ(n.WHO(n.FirstHidden), 0.3);
+  EXPECT_EQ(n.WeightMask(2, n.FirstHidden), -0.25);
+  EXPECT_EQ(n.WHO(n.LastHidden), bias);  // the output bias keeps its sign
+}
+
+TEST_F(TrainingPassTest, RegressionStepsThatWorsenTheirPatternAreUndoneAndCutTheRate) {
+  // One pattern, and steps so large that every change overshoots: every step is undone.
+  loadHousing(5, 2);
+  const int32_t only = 1;
+  setPatternList(trainingSets().TrainPats, trainingSets().NumTrainPats, &only, 1);
+  for (int32_t i = 2; i <= 5; ++i) patternSet().IsExcluded(i) = vbTrue;
+  Network& n = network();
+  n.LearningRateWIH = 500;
+  n.LearningRateWHO = 500;
+  MakeOutputWeightsPositive();
+  const std::vector<double> wih = n.WIH.values(), who = n.WHO.values();
+  TrainingPass();
+  EXPECT_EQ(n.WIH.values(), wih);
+  EXPECT_EQ(n.WHO.values(), who);
+  // All steps undone (more than 75%): the rate box drops tenfold and sets both rates.
+  EXPECT_EQ(ui.text("txtALR"), "0.07");
+  EXPECT_DOUBLE_EQ(n.LearningRateWIH, 0.07);
+  EXPECT_DOUBLE_EQ(n.LearningRateWHO, 0.007);
+}
+
+TEST_F(TrainingPassTest, ClassifierLearnsOnlyFromWrongPatternsUnlessTrainAll) {
+  loadCredit(40);
+  Network& n = network();
+  // Output = +0.5 bias only: every true pattern is right, every false one wrong.
+  for (int k = n.FirstHidden; k <= n.LastHidden - 1; ++k) n.WHO(k) = 0;
+  n.WHO(n.LastHidden) = 0.5;
+  for (int32_t i = 1; i <= patternSet().PatternCount; ++i) patternSet().IsExcluded(i) = patternSet().OutputData(i) > 0 ? vbFalse : vbTrue;
+  classifierSettings().ClassTrainAll = false;
+  const std::vector<double> wih = n.WIH.values(), who = n.WHO.values();
+  TrainingPass();
+  EXPECT_EQ(n.WIH.values(), wih);
+  EXPECT_EQ(n.WHO.values(), who);
+  classifierSettings().ClassTrainAll = true;
+  TrainingPass();
+  EXPECT_NE(n.WHO.values(), who);
+}
+
+TEST_F(TrainingPassTest, FrozenNeuronKeepsItsWeightsWhileTheOutputBiasLearns) {
+  loadHousing(30, 3);
+  Network& n = network();
+  n.FrozenNeuron(n.FirstHidden) = vbTrue;
+  MakeOutputWeightsPositive();
+  const double frozenOut = n.WHO(n.FirstHidden), bias = n.WHO(n.LastHidden);
+  std::vector<double> frozenIn;
+  for (int r = 1; r <= n.BiasIndex; ++r) frozenIn.push_back(n.WIH(r, n.FirstHidden));
+  const double other = n.WHO(n.FirstHidden + 1);
+  TrainingPass();
+  EXPECT_EQ(n.WHO(n.FirstHidden), frozenOut);
+  for (int r = 1; r <= n.BiasIndex; ++r) EXPECT_EQ(n.WIH(r, n.FirstHidden), frozenIn[r - 1]);
+  EXPECT_NE(n.WHO(n.LastHidden), bias);
+  EXPECT_NE(n.WHO(n.FirstHidden + 1), other);
+}
+
+TEST_F(TrainingPassTest, AllExcludedTrainingSetAsksAfterTwicePatternCountDraws) {
+  loadHousing(10);
+  for (int32_t i = 1; i <= 10; ++i) patternSet().IsExcluded(i) = vbTrue;
+  boxes.answer(vbCancel);  // go on once
+  boxes.answer(vbOK);      // then give up
+  const std::vector<double> wih = network().WIH.values();
+  TrainingPass();
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].prompt, "It has been detected that there is too little training data");
+  EXPECT_EQ(boxes.shown()[0].title, "not enough data");
+  EXPECT_EQ(boxes.shown()[0].buttons, vbExclamation | vbOKCancel);
+  EXPECT_TRUE(trainingState().TrainingStopped);
+  EXPECT_TRUE(trainingState().TrainingAborted);
+  EXPECT_EQ(network().WIH.values(), wih);
+}
+
+TEST_F(TrainingPassTest, AFailingStepIsReportedOnceStopsTrainingAndPutsItsWeightsBack) {
+  loadHousing(10);
+  trainingState().TrainingStopped = false;
+  const int32_t bad = patternSet().PatternCount + 7;  // a list entry that names no pattern
+  setPatternList(trainingSets().TrainPats, trainingSets().NumTrainPats, &bad, 1);
+  MakeOutputWeightsPositive();
+  const std::vector<double> wih = network().WIH.values(), who = network().WHO.values();
+  TrainingPass();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Error in Sub TrainingPass"));
+  EXPECT_TRUE(trainingState().TrainingStopped);
+  EXPECT_EQ(network().WIH.values(), wih);
+  EXPECT_EQ(network().WHO.values(), who);
+  EXPECT_EQ(network().PrevWHO.size(), network().WHO.size());
+}

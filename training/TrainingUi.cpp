@@ -1,0 +1,55 @@
+#include "training/TrainingUi.h"
+
+#include "shell/modLocale.h"
+#include "training/Network.h"
+
+#include <cmath>
+
+namespace {
+TrainingUi* installed = nullptr;
+RecordingTrainingUi& standIn() {
+  static RecordingTrainingUi ui;
+  return ui;
+}
+}  // namespace
+
+TrainingUi& trainingUi() { return installed ? *installed : standIn(); }
+void setTrainingUi(TrainingUi* ui) { installed = ui; }
+
+void learningRateTextChanged(const QString& text) {
+  const double value = LocaleVal(text);
+  if (!(value > 0)) return;
+  network().LearningRateWIH = value;
+  network().LearningRateWHO = value / 10.0;
+}
+
+bool RecordingGraphArea::setScale(double x1, double y1, double x2, double y2) {
+  ++scaleCalls;
+  const Scale asked{x1, y1, x2, y2};
+  if (x1 == x2 || y1 == y2 || !std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) ||
+      !std::isfinite(y2)) {
+    refused.push_back(asked);
+    return false;
+  }
+  scale = asked;
+  return true;
+}
+
+void RecordingTrainingUi::setText(const QString& control, const QString& text) {
+  texts[control] = text;
+  textLog.push_back(control);
+  if (control == QLatin1String("txtALR")) learningRateTextChanged(text);  // the box's Change event
+}
+
+GraphArea* RecordingTrainingUi::graphArea(const QString& pictureBox) { return &area(pictureBox); }
+
+RecordingGraphArea& RecordingTrainingUi::area(const QString& pictureBox) {
+  auto& slot = areas_[pictureBox];
+  if (!slot) slot = std::make_shared<RecordingGraphArea>();
+  return *slot;
+}
+
+void RecordingTrainingUi::plotGraph() {
+  ++plots;
+  if (onPlot) onPlot();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// What the training engine needs of the training window and the main window's menus,
+// addressed by the controls' design names ("lblThisErrorTr", "btnZoom(1)", "mnuAutoExclude").
+// The training window implements it; RecordingTrainingUi keeps what was set, so the engine
+// runs (and is tested) without a window.
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A picture box seen through its user coordinate system: (x1, y1) is the upper-left
+// corner, (x2, y2) the lower-right, so y grows upwards when y1 > y2.
+class GraphArea {
+ public:
+  virtual ~GraphArea() = default;
+  // False (and the previous scale kept) when the scale cannot be set, e.g. zero height.
+  virtual bool setScale(double x1, double y1, double x2, double y2) = 0;
+  virtual void setDrawWidth(int pixels) = 0;
+  virtual void clear() = 0;
+  // In the current user units.
+  virtual double textWidth(const QString& text) const = 0;
+  virtual double textHeight(const QString& text) const = 0;
+};
+
+class TrainingUi {
+ public:
+  virtual ~TrainingUi() = default;
+  // Caption of a label, text of a text box.
+  virtual void setText(const QString& control, const QString& text) = 0;
+  virtual QString text(const QString& control) const = 0;
+  virtual void setVisible(const QString& control, bool visible) = 0;
+  virtual bool isVisible(const QString& control) const = 0;
+  // Check boxes of the training window.
+  virtual void setChecked(const QString& control, bool checked) = 0;
+  virtual bool isChecked(const QString& control) const = 0;
+  // Items of the main window's menus.
+  virtual void setMenuChecked(const QString& item, bool checked) = 0;
+  virtual void setMenuEnabled(const QString& item, bool enabled) = 0;
+  // The picture box of that name, or nullptr.
+  virtual GraphArea* graphArea(const QString& pictureBox) = 0;
+  // The training-range window is on show.
+  virtual bool trainingRangeShown() const = 0;
+  // The graph dispatcher: redraws the graph of GraphType.
+  virtual void plotGraph() = 0;
+};
+
+// The installed window, or the program-wide recording stand-in when none is.
+TrainingUi& trainingUi();
+// nullptr goes back to the stand-in. The caller keeps ownership.
+void setTrainingUi(TrainingUi* ui);
+
+// The learning-rate box's change rule: a value above 0 (typed with "," or ".") sets the
+// input-to-hidden rate, the hidden-to-output rate is a tenth of it.
+void learningRateTextChanged(const QString& text);
+
+// A graph area that records what was asked of it; a scale is refused when either side is
+// of zero size. Text is one unit wide and one unit high per character until told otherwise.
+class RecordingGraphArea : public GraphArea {
+ public:
+  struct Scale {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  };
+  bool setScale(double x1, double y1, double x2, double y2) override;
+  void setDrawWidth(int pixels) override { drawWidth = pixels; }
+  void clear() override { ++clears; }
+  double textWidth(const QString& text) const override { return charWidth * text.size(); }
+  double textHeight(const QString&) const override { return charHeight; }
+
+  Scale scale;
+  std::vector<Scale> refused;
+  int scaleCalls = 0;
+  int drawWidth = 1;
+  int clears = 0;
+  double charWidth = 1, charHeight = 1;
+};
+
+// Keeps texts, visibility and check marks by name; counts graph redraws.
+class RecordingTrainingUi : public TrainingUi {
+ public:
+  void setText(const QString& control, const QString& text) override;
+  QString text(const QString& control) const override { return texts.value(control); }
+  void setVisible(const QString& control, bool visible) override { visibility[control] = visible; }
+  bool isVisible(const QString& control) const override { return visibility.value(control, true); }
+  void setChecked(const QString& control, bool checked) override { checks[control] = checked; }
+  bool isChecked(const QString& control) const override { return checks.value(control, false); }
+  void setMenuChecked(const QString& item, bool checked) override { menuChecks[item] = checked; }
+  void setMenuEnabled(const QString& item, bool enabled) override { menuEnabled[item] = enabled; }
+  GraphArea* graphArea(const QString& pictureBox) override;
+  bool trainingRangeShown() const override { return rangeWindowShown; }
+  void plotGraph() override;
+
+  RecordingGraphArea& area(const QString& pictureBox);
+
+  QHash<QString, QString> texts;
+  QHash<QString, bool> visibility, checks, menuChecks, menuEnabled;
+  bool rangeWindowShown = false;
+  int plots = 0;
+  std::function<void()> onPlot;  // tests watch what a redraw sees
+  std::vector<QString> textLog;  // control names in the order they were written
+
+ private:
+  QHash<QString, std::shared_ptr<RecordingGraphArea>> areas_;
+};
