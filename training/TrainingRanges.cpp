@@ -93,7 +93,7 @@ void KeepOutputMagnitudes() {
 
 QVariant ScaleOutputValue(double value) {
   const double magnitude = value <= 0 ? outputLowMagnitude : outputHighMagnitude;
-  if (magnitude == 0.0 || !std::isfinite(magnitude)) return QVariant(static_cast<int16_t>(0));
+  if (magnitude == 0.0 || !std::isfinite(magnitude)) return QVariant::fromValue<int16_t>(0);
   const double scaled = value <= 0 ? -(std::fabs(value) / magnitude) : std::fabs(value) / magnitude;
   return QVariant(scaled);
 }
