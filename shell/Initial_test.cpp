@@ -179,7 +179,7 @@ TEST_F(WorkPromptTest, SaveAsRefusesADotInTheFileNameButNotInItsFolders) {
   EXPECT_EQ(dialogs.shown()[0].kind, FileDialogRequest::Save);
   EXPECT_EQ(dialogs.shown()[1].folder, dotted);  // the folder of the refused choice is remembered
   ASSERT_EQ(boxes.shown().size(), 3u);
-  EXPECT_EQ(boxes.shown()[0].prompt, dotted + "/credit.v2.kwf\n\nInvalid File Name - it can't contain '.' or ',' ");
+  EXPECT_EQ(boxes.shown()[0].prompt, "Invalid File Name - it can't contain '.' or ',' \r\n\r\n" + dotted + "/credit.v2.kwf");
   EXPECT_EQ(boxes.shown()[0].title, "Invalid File Name");
   EXPECT_EQ(boxes.shown()[0].buttons, vbCritical);
   EXPECT_EQ(boxes.shown()[2].title, "Autosave?");

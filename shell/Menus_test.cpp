@@ -363,6 +363,7 @@ TEST_F(MenuTest, BestTrainCopiesTheBestWeightsOfTheCurrentMeasure) {
   net.BestTrainClassWIH(2, 4) = 0.25;
   net.BestTrainClassWHO(3) = -1.0;
 
+  classifierSettings().Classifier = true;
   run("mnuBestTrain");  // nothing evaluated yet: nothing copied
   EXPECT_EQ(net.WIH(2, 4), 0.0);
   evaluation().TrainPatsEvaluated = 10;
@@ -370,6 +371,7 @@ TEST_F(MenuTest, BestTrainCopiesTheBestWeightsOfTheCurrentMeasure) {
   EXPECT_EQ(net.WIH(2, 4), 0.25);  // a classifier takes the classifier measure's best
   EXPECT_EQ(net.WHO(3), -1.0);
   classifierSettings().Classifier = false;
+  evaluation().TrainPatsEvaluated = 10;  // the evaluation after the copy found no data
   run("mnuBestTrain");
   EXPECT_EQ(net.WIH(2, 4), 0.5);
   resetNetwork();

@@ -66,6 +66,7 @@ void getmaxmin1(double max, double min, double normHigh, double normLow, double&
 
 void ScaleNewData() {
   PatternSet& p = patternSet();
+  if (p.NumColumns < 1) return;  // nothing loaded
   const bool classifier = classifierSettings().Classifier;
   if (appState().PredictMode) {
     const int last = classifier ? p.NumColumns - 1 : p.NumColumns;
@@ -87,6 +88,10 @@ void ScaleNewData() {
 
 void KeepOutputMagnitudes() {
   const PatternSet& p = patternSet();
+  if (p.NumColumns < 1 || p.PredictMin.empty()) {  // nothing loaded: no scale to keep
+    outputLowMagnitude = outputHighMagnitude = 0;
+    return;
+  }
   outputLowMagnitude = std::fabs(p.PredictMin(p.NumColumns));
   outputHighMagnitude = std::fabs(p.PredictMax(p.NumColumns));
 }

@@ -1,0 +1,138 @@
+// The training pass on 100,000 patterns x 20 inputs x 10 hidden neurons beside FANN's
+// incremental (per-pattern) training of a network of the same shape on the same data.
+// items_per_second is pattern steps per second: one step is one pattern's forward pass and
+// weight change (ours also saves the weights, checks the step and may undo it). FANN runs
+// in double precision (libdoublefann), as our network does. After the runs the program
+// prints the ratio of the two rates.
+#include "data/PatternSet.h"
+#include "shell/AppState.h"
+#include "shell/ProgramRandom.h"
+#include "training/Evaluation.h"
+#include "training/Network.h"
+#include "training/TrainingPass.h"
+#include "training/TrainingSets.h"
+#include "training/TrainingState.h"
+#include "training/TrainingUi.h"
+
+#include <benchmark/benchmark.h>
+#include <doublefann.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32_t kPatterns = 100000;
+constexpr int kInputs = 20, kHidden = 10;
+
+// Inputs uniform on -1..1; the target a smooth function of them with some noise, on -1..1.
+struct Table {
+  std::vector<double> inputs;  // pattern-major, kInputs per pattern
+  std::vector<double> targets;
+};
+const Table& table() {
+  static const Table t = [] {
+    Table t;
+    std::mt19937_64 engine(2026);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 0.05);
+    std::vector<double> w(kInputs);
+    for (double& x : w) x = uniform(engine);
+    t.inputs.resize(static_cast<size_t>(kPatterns) * kInputs);
+    t.targets.resize(kPatterns);
+    for (int32_t p = 0; p < kPatterns; ++p) {
+      double s = 0;
+      for (int i = 0; i < kInputs; ++i) {
+        const double x = uniform(engine);
+        t.inputs[static_cast<size_t>(p) * kInputs + i] = x;
+        s += w[i] * x;
+      }
+      t.targets[p] = std::clamp(0.8 * std::tanh(s / 2) + noise(engine), -1.0, 1.0);
+    }
+    return t;
+  }();
+  return t;
+}
+
+void setUpOurNetwork() {
+  const Table& t = table();
+  PatternSet& p = patternSet();
+  Network& n = network();
+  p.NumInputs = kInputs;
+  p.PatternCount = kPatterns;
+  n.HiddenCount = kHidden + 1;  // the computing neurons and the hidden bias unit
+  SetColumnNumbering();
+  appState().NewNetwork = true;
+  dimensionPatternArrays(nullptr);
+  DimensionNetworkArrays(0);
+  for (int32_t i = 1; i <= kPatterns; ++i) {
+    for (int c = 1; c <= kInputs; ++c) p.InputData(i, c) = t.inputs[static_cast<size_t>(i - 1) * kInputs + c - 1];
+    p.InputData(i, p.BiasIndex) = 1.0;
+    p.OutputData(i) = t.targets[i - 1];
+  }
+  std::vector<int32_t> all(kPatterns);
+  for (int32_t i = 0; i < kPatterns; ++i) all[i] = i + 1;
+  setPatternList(trainingSets().TrainPats, trainingSets().NumTrainPats, all.data(), kPatterns);
+  RandomizeSeed(7);
+  RandomiseWeights(n.FirstHidden, n.LastHidden, n.BiasIndex, n.WIH, n.WHO);
+  trainingUi().setText(QStringLiteral("txtALR"), QStringLiteral("0.07"));
+  trainingState().TrainingStopped = false;
+}
+
+void BM_TrainingPass(benchmark::State& state) {
+  setUpOurNetwork();
+  for (auto _ : state) TrainingPass();
+  state.SetItemsProcessed(state.iterations() * kPatterns);
+}
+BENCHMARK(BM_TrainingPass)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FannIncremental(benchmark::State& state) {
+  const Table& t = table();
+  fann* ann = fann_create_standard(3, kInputs, kHidden, 1);
+  fann_set_activation_function_hidden(ann, FANN_SIGMOID_SYMMETRIC);
+  fann_set_activation_function_output(ann, FANN_LINEAR);
+  fann_set_training_algorithm(ann, FANN_TRAIN_INCREMENTAL);
+  fann_set_learning_rate(ann, 0.07f);
+  fann_randomize_weights(ann, -0.1, 0.1);
+  fann_train_data* data = fann_create_train(kPatterns, kInputs, 1);
+  for (int32_t p = 0; p < kPatterns; ++p) {
+    for (int i = 0; i < kInputs; ++i) data->input[p][i] = t.inputs[static_cast<size_t>(p) * kInputs + i];
+    data->output[p][0] = t.targets[p];
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(fann_train_epoch(ann, data));
+  state.SetItemsProcessed(state.iterations() * kPatterns);
+  fann_destroy_train(data);
+  fann_destroy(ann);
+}
+BENCHMARK(BM_FannIncremental)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Keeps each run's rate for the ratio.
+class RateReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const auto it = run.counters.find("items_per_second");
+      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> rates;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double ours = reporter.rates["BM_TrainingPass/iterations:10"];
+  const double fann = reporter.rates["BM_FannIncremental/iterations:10"];
+  if (ours > 0 && fann > 0)
+    std::printf("pattern steps per second: Korvalen %.0f, FANN %.0f, ratio %.2f (target at least 1)\n", ours, fann,
+                ours / fann);
+  benchmark::Shutdown();
+  return 0;
+}
