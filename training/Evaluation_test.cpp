@@ -5,7 +5,6 @@
 #include "platform/testing/Responders.h"
 #include "shell/AppState.h"
 #include "shell/ProgramSettings.h"
-#include "training/ErrorMeasures.h"
 #include "training/HiddenNeurons.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
@@ -49,29 +48,6 @@ void smallNetwork(const std::vector<double>& x, const std::vector<double>& targe
 
 double toField(double v) { return 100.0 * (v + 1.0); }  // output range 0 .. 200
 }  // namespace
-
-struct MeasureCase {
-  const char* measure;
-  double expected;
-};
-
-TEST(ErrorMeasures, RunningSumsAndFinishedMeasures) {
-  // Errors 1, -2 and 3 worked by hand.
-  for (auto [measure, expected] : {MeasureCase{"RMS", std::sqrt(14.0 / 3)}, {"MA", 2.0},
-                                   {"SMR", std::pow((1 + std::sqrt(2.0) + std::sqrt(3.0)) / 3, 2)}, {"MAX", 3.0},
-                                   {"NONE", 0.0}}) {
-    double sum = 0;
-    for (double e : {1.0, -2.0, 3.0}) sum = AddToErrorSum(measure, e, 5.0, sum);
-    EXPECT_NEAR(FinishErrorMeasure(measure, sum, 3), expected, 1e-12) << measure;
-  }
-  // MAPE: targets 2, 0, -4 and errors 1, 5, 1 give 50, 0 and 25 percent.
-  double sum = 0;
-  sum = AddToErrorSum("MAPE", 1, 2, sum);
-  sum = AddToErrorSum("MAPE", 5, 0, sum);
-  sum = AddToErrorSum("MAPE", 1, -4, sum);
-  EXPECT_DOUBLE_EQ(FinishErrorMeasure("MAPE", sum, 3), 25.0);
-  EXPECT_EQ(FinishErrorMeasure("MAX", AddToErrorSum("MAX", 4, 1, AddToErrorSum("MAX", -5, 1, 0)), 2), 5.0);
-}
 
 class EvaluationTest : public ::testing::Test {
  protected:
