@@ -76,7 +76,7 @@ TEST_F(EndOfEpochTest, ABlockThatDoesNotImproveGoesBackToTheBestTrainingWeights)
   loadDemoPatterns({"housing.csv", kHousingInputs, "Price", 100, 5, false, 3}, ui);
   Network& n = network();
   evaluation().BestErrorTr = evaluation().ErrorTr;  // equal counts as not improved
-  const std::vector<double> best = n.BestTrainWIH.values();
+  const auto best = n.BestTrainWIH.values();
   n.WHO(n.LastHidden) += 3.0;  // far off every target
   trainingState().Epoch = 3;
   EndOfEpoch();

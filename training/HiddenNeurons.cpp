@@ -13,7 +13,8 @@
 namespace {
 double freshWeight() { return 2.0 * (Rnd() - 0.5) / 10.0; }
 
-bool allZero(const std::vector<double>& values) {
+template <typename Values>
+bool allZero(const Values& values) {
   for (double v : values)
     if (v != 0.0) return false;
   return true;

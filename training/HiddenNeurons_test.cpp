@@ -126,7 +126,7 @@ TEST_F(HiddenNeuronsTest, RefreshBestErrorsByKindAndOnlyWhenStoppedOrPruning) {
 
 TEST_F(HiddenNeuronsTest, SkipClassBestCopyProtectsTheClassifierStoreOnce) {
   Network& n = network();
-  const std::vector<double> classStore = n.BestTrainClassWIH.values();
+  const auto classStore = n.BestTrainClassWIH.values();
   n.WIH(1, n.FirstHidden) = 0.7;
   n.SkipClassBestCopy = true;
   CopyWeightsToBest();

@@ -54,7 +54,7 @@ TEST_F(TrainingPassTest, RegressionStepsThatWorsenTheirPatternAreUndoneAndCutThe
   n.LearningRateWIH = 500;
   n.LearningRateWHO = 500;
   MakeOutputWeightsPositive();
-  const std::vector<double> wih = n.WIH.values(), who = n.WHO.values();
+  const auto wih = n.WIH.values(), who = n.WHO.values();
   TrainingPass();
   EXPECT_EQ(n.WIH.values(), wih);
   EXPECT_EQ(n.WHO.values(), who);
@@ -72,7 +72,7 @@ TEST_F(TrainingPassTest, ClassifierLearnsOnlyFromWrongPatternsUnlessTrainAll) {
   n.WHO(n.LastHidden) = 0.5;
   for (int32_t i = 1; i <= patternSet().PatternCount; ++i) patternSet().IsExcluded(i) = patternSet().OutputData(i) > 0 ? vbFalse : vbTrue;
   classifierSettings().ClassTrainAll = false;
-  const std::vector<double> wih = n.WIH.values(), who = n.WHO.values();
+  const auto wih = n.WIH.values(), who = n.WHO.values();
   TrainingPass();
   EXPECT_EQ(n.WIH.values(), wih);
   EXPECT_EQ(n.WHO.values(), who);
@@ -102,7 +102,7 @@ TEST_F(TrainingPassTest, AllExcludedTrainingSetAsksAfterTwicePatternCountDraws) 
   for (int32_t i = 1; i <= 10; ++i) patternSet().IsExcluded(i) = vbTrue;
   boxes.answer(vbCancel);  // go on once
   boxes.answer(vbOK);      // then give up
-  const std::vector<double> wih = network().WIH.values();
+  const auto wih = network().WIH.values();
   TrainingPass();
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[0].prompt, "It has been detected that there is too little training data");
@@ -119,7 +119,7 @@ TEST_F(TrainingPassTest, AFailingStepIsReportedOnceStopsTrainingAndPutsItsWeight
   const int32_t bad = patternSet().PatternCount + 7;  // a list entry that names no pattern
   setPatternList(trainingSets().TrainPats, trainingSets().NumTrainPats, &bad, 1);
   MakeOutputWeightsPositive();
-  const std::vector<double> wih = network().WIH.values(), who = network().WHO.values();
+  const auto wih = network().WIH.values(), who = network().WHO.values();
   TrainingPass();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Error in Sub TrainingPass"));
