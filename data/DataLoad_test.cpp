@@ -521,3 +521,18 @@ TEST_F(PostgresLoad, LoadsWithTheOmitColumnAndOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataLoad, AFieldTheTableLacksFailsTheQueryInsteadOfLoadingItsName) {
+  writeFile("f.csv", "x,y\n1,2\n2,3\n");
+  open("f.csv");
+  ASSERT_TRUE(commit(lists("f.csv", {"nosuch"}, "y")));
+  EXPECT_FALSE(load());
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("There is a problem querying the requested database.\n\n"))
+      << boxes.shown()[0].prompt.toStdString();
+  EXPECT_EQ(patternSet().PatternCount, -1);
+}
+
+}  // namespace

@@ -359,6 +359,10 @@ FileStore::FileStore(QString provider) : provider_(std::move(provider)) {
     db_ = nullptr;
     return;
   }
+  // A double-quoted name that matches no column must fail, not become a text literal:
+  // a misspelt field would otherwise load as its own name in every record.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_create_module(db_, "korvalen_table", &kModule, this);
 }
 
