@@ -43,7 +43,30 @@ KORLOG_API void dllCalcNet(const int32_t* FirstHidden, const int32_t* LastHidden
   const int64_t r = *rows > 0 ? *rows : 0;
   double output = 0.0;
   if (units > 0) {
-    for (int64_t j = 0; j < units - 1; ++j) {
+    // Four neurons at a time, each sum still taken over the inputs in order (so the results
+    // are those of one neuron at a time): the four chains of additions overlap instead of
+    // each waiting for the last.
+    const int64_t computing = units - 1;
+    int64_t j = 0;
+    for (; j + 4 <= computing; j += 4) {
+      const double* w0 = WIH + j * r;
+      const double* w1 = w0 + r;
+      const double* w2 = w1 + r;
+      const double* w3 = w2 + r;
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+      for (int64_t i = 0; i < r; ++i) {
+        const double x = PatternInputs[i];
+        s0 += x * w0[i];
+        s1 += x * w1[i];
+        s2 += x * w2[i];
+        s3 += x * w3[i];
+      }
+      HiddenOutputs[j] = LinearFlags[j] == 0.0 ? squash(s0) : s0;
+      HiddenOutputs[j + 1] = LinearFlags[j + 1] == 0.0 ? squash(s1) : s1;
+      HiddenOutputs[j + 2] = LinearFlags[j + 2] == 0.0 ? squash(s2) : s2;
+      HiddenOutputs[j + 3] = LinearFlags[j + 3] == 0.0 ? squash(s3) : s3;
+    }
+    for (; j < computing; ++j) {
       const double* weights = WIH + j * r;
       double sum = 0.0;
       for (int64_t i = 0; i < r; ++i) sum += PatternInputs[i] * weights[i];

@@ -83,6 +83,15 @@ void TrainingPass() {
     const double* const outputData = p.OutputData.at(1);
     const int64_t drawLimit = 2 * int64_t{p.PatternCount};
 
+    int32_t next = 0;
+    bool haveNext = false;
+    // The inputs of a pattern lie one column apart in the matrix: one cache line each.
+    auto prefetchPattern = [&](int32_t pattern) {
+      if (pattern < 1 || pattern > p.PatternCount) return;
+      const double* at = inputData + (pattern - 1);
+      for (int32_t r = 0; r < rows; ++r) __builtin_prefetch(at + static_cast<int64_t>(r) * p.PatternCount);
+    };
+
     auto calcNet = [&] {
       const auto r = korlog_facade::dllCalcNet(first, last, rows, hidden, wih, who, inputs, linear, e.PatternTarget);
       e.NetOutput = r.netOutput;
@@ -95,9 +104,15 @@ void TrainingPass() {
       korlog_facade::dllweight_holder(wih, who, prevWih, prevWho, first, last, rows);
       int64_t tries = 0;
       t.TrainingAborted = false;
+      bool excluded;
       do {
         ++tries;
-        e.CurrentPattern = PickTrainingPattern();
+        if (haveNext) {
+          e.CurrentPattern = next;
+          haveNext = false;
+        } else {
+          e.CurrentPattern = PickTrainingPattern();
+        }
         if (tries > drawLimit &&
             MsgBox(QStringLiteral("It has been detected that there is too little training data"),
                    vbExclamation | vbOKCancel, QStringLiteral("not enough data")) == vbOK) {
@@ -105,7 +120,16 @@ void TrainingPass() {
           t.TrainingAborted = true;
           return;
         }
-      } while (p.IsExcluded(e.CurrentPattern) != vbFalse);
+        excluded = p.IsExcluded(e.CurrentPattern) != vbFalse;
+        // Draw the next pattern now, when a draw is sure to follow, so that its inputs are on
+        // their way from memory while this step computes; the draws are the same, in the
+        // same order.
+        if (excluded || step < p.PatternCount) {
+          next = PickTrainingPattern();
+          haveNext = true;
+          prefetchPattern(next);
+        }
+      } while (excluded);
 
       e.PatternTarget =
           korlog_facade::dllset_pattern(rows, e.CurrentPattern, inputs, inputData, outputData, p.PatternCount);

@@ -3,6 +3,7 @@
 #include "data/PatternSet.h"
 #include "platform/testing/Responders.h"
 #include "shell/AppState.h"
+#include "shell/ProgramRandom.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
@@ -127,4 +128,23 @@ TEST_F(TrainingPassTest, AFailingStepIsReportedOnceStopsTrainingAndPutsItsWeight
   EXPECT_EQ(network().WIH.values(), wih);
   EXPECT_EQ(network().WHO.values(), who);
   EXPECT_EQ(network().PrevWHO.size(), network().WHO.size());
+}
+
+TEST_F(TrainingPassTest, APassDrawsOneNumberPerStepAndOneMorePerExcludedDraw) {
+  loadHousing(40);
+  patternSet().IsExcluded(7) = vbTrue;  // in the training list: its draws are repeated
+  // The reference: the same seed drawn as the pass should, counting the repeats.
+  RandomizeSeed(99);
+  int draws = 0;
+  for (int step = 0; step < 40; ++step) {
+    int32_t pattern;
+    do {
+      pattern = PickTrainingPattern();
+      ++draws;
+    } while (pattern == 7);
+  }
+  const double following = Rnd();
+  RandomizeSeed(99);
+  TrainingPass();
+  EXPECT_EQ(Rnd(), following) << draws << " draws";
 }
