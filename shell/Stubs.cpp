@@ -96,7 +96,6 @@ void UseBestTestWeights() {
   }
   FeatureNotBuiltYet(QStringLiteral("Best Test"));
 }
-void EqualiseSetSizes(bool) {}
 
 void PlotGraph() {}
 void XLGeneration() { FeatureNotBuiltYet(QStringLiteral("The spreadsheet export of a graph")); }

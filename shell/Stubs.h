@@ -13,6 +13,7 @@
 #include "training/HiddenNeurons.h"       // CopyWeightsToBest
 #include "training/Evaluation.h"          // CalculateNetworkErrors, classifierSettings
 #include "training/TrainingRanges.h"      // get_maxmin_train, ScaleNewData, KeepOutputMagnitudes
+#include "training/TrainingSets.h"          // EqualiseSetSizes
 #include "training/TrainingState.h"
 #include "training/WeightsFile.h"         // WriteWeightsFile
 
@@ -62,7 +63,6 @@ bool DeleteFileIfExists(const QString& path);
 
 void AddExcludedPatternsBack();
 void UseBestTestWeights();
-void EqualiseSetSizes(bool showMessage);
 
 // --- Training graphs ---
 void PlotGraph();

@@ -2,7 +2,9 @@
 
 #include "data/PatternSet.h"
 #include "shell/ProgramRandom.h"
+#include "platform/MsgBox.h"
 #include "training/Evaluation.h"
+#include "training/TrainingUi.h"
 
 #include <cmath>
 #include <vector>
@@ -28,9 +30,10 @@ void setPatternList(Array1<int32_t>& list, int32_t& count, const int32_t* patter
 int32_t PickTrainingPattern() {
   ClassifierSettings& c = classifierSettings();
   if (c.Classifier && c.EqualiseSetSizesOn) {
-    ClassTrainList& list = c.ClassTrainLists[Rnd() <= 0.5 ? 1 : 0];
-    const int32_t position = static_cast<int32_t>(std::floor(Rnd() * list.Count)) + 1;
-    return list.Patterns(position);
+    // The smaller class (second list) and the larger one are drawn equally often.
+    ClassTrainList& list = c.ClassTrainLists[static_cast<float>(Rnd()) <= 0.5f ? 1 : 0];
+    const double u = Rnd();
+    return list.Patterns(static_cast<int64_t>(u * (list.Count - 1 + 0.99999)) + 1);
   }
   const int64_t lb = sets.TrainPats.lbound(), ub = sets.TrainPats.ubound();
   return sets.TrainPats(static_cast<int64_t>(Rnd() * (static_cast<double>(ub - lb) + 0.99999)) + lb);
@@ -56,6 +59,34 @@ int32_t dropExcluded(Array1<int32_t>& list, int32_t& count) {
   return removed;
 }
 }  // namespace
+
+void EqualiseSetSizes(bool showMessage) {
+  ClassifierSettings& c = classifierSettings();
+  if (!c.PotentialClassifier || !c.EqualiseSetSizesOn) return;
+  const PatternSet& p = patternSet();
+  std::vector<int32_t> trueList, falseList;
+  for (int32_t i = 1; i <= sets.NumTrainPats; ++i) {
+    const int32_t pattern = sets.TrainPats(i);
+    if (p.IsExcluded(pattern) != vbFalse) continue;
+    // Every counted pattern goes into one list: an output of exactly 0 is class False.
+    (p.OutputData(pattern) > 0 ? trueList : falseList).push_back(pattern);
+  }
+  const bool falseLarger = falseList.size() > trueList.size();
+  const std::vector<int32_t>& larger = falseLarger ? falseList : trueList;
+  const std::vector<int32_t>& smaller = falseLarger ? trueList : falseList;
+  if (smaller.empty()) {
+    c.EqualiseSetSizesOn = false;
+    trainingUi().setMenuChecked(QStringLiteral("mnuEqualiseSetSizes"), false);
+    return;
+  }
+  const double boost = std::round(100.0 * larger.size() / smaller.size()) / 100.0;
+  if (showMessage)
+    MsgBox(QStringLiteral("One of the sets will be boosted by a factor of ") + QString::number(boost), vbOKOnly);
+  setPatternList(c.ClassTrainLists[0].Patterns, c.ClassTrainLists[0].Count, larger.data(),
+                 static_cast<int32_t>(larger.size()));
+  setPatternList(c.ClassTrainLists[1].Patterns, c.ClassTrainLists[1].Count, smaller.data(),
+                 static_cast<int32_t>(smaller.size()));
+}
 
 void RemoveExcludedFromSets(bool alsoTest) {
   sets.NumExcludedPats += dropExcluded(sets.TrainPats, sets.NumTrainPats);

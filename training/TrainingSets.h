@@ -29,6 +29,10 @@ void setPatternList(Array1<int32_t>& list, int32_t& count, const int32_t* patter
 // from one of the two class lists with probability 1/2 each.
 int32_t PickTrainingPattern();
 
+// Builds the two class lists of balanced classifier training (larger class first) when
+// balancing is on; a class without training patterns switches balancing off.
+void EqualiseSetSizes(bool showMessage);
+
 // Takes every excluded pattern out of the training list (and the test list when alsoTest),
 // clearing its set flags and counting it once in NumExcludedPats.
 void RemoveExcludedFromSets(bool alsoTest);
