@@ -148,3 +148,26 @@ TEST_F(TrainingPassTest, APassDrawsOneNumberPerStepAndOneMorePerExcludedDraw) {
   TrainingPass();
   EXPECT_EQ(Rnd(), following) << draws << " draws";
 }
+
+TEST_F(TrainingPassTest, BalancingPutsEveryCountedPatternInOneClassListAndDrawsBoth) {
+  loadCredit(10);
+  ClassifierSettings& c = classifierSettings();
+  PatternSet& p = patternSet();
+  const double outputs[] = {1, -1, 0, 1, -1, -1, 1, -1, -1, 1};  // pattern 3 exactly 0
+  for (int i = 1; i <= 10; ++i) p.OutputData(i) = outputs[i - 1];
+  std::vector<int32_t> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  setPatternList(trainingSets().TrainPats, trainingSets().NumTrainPats, all.data(), 10);
+  c.EqualiseSetSizesOn = true;
+  EqualiseSetSizes(true);
+  EXPECT_EQ(c.ClassTrainLists[0].Count, 6);  // False, the larger class, with pattern 3
+  EXPECT_EQ(c.ClassTrainLists[1].Count, 4);
+  EXPECT_EQ(c.ClassTrainLists[0].Patterns(2), 3);
+  EXPECT_EQ(boxes.prompts(), QStringList{"One of the sets will be boosted by a factor of 1.5"});
+  int fromTrue = 0;
+  for (int i = 0; i < 400; ++i) fromTrue += p.OutputData(PickTrainingPattern()) > 0;
+  EXPECT_NEAR(fromTrue, 200, 40);
+  // A class without training patterns switches balancing off.
+  for (int i = 1; i <= 10; ++i) p.OutputData(i) = 1;
+  EqualiseSetSizes(false);
+  EXPECT_FALSE(c.EqualiseSetSizesOn);
+}
