@@ -41,7 +41,14 @@ void RecordingTrainingUi::setText(const QString& control, const QString& text) {
   if (control == QLatin1String("txtALR")) learningRateTextChanged(text);  // the box's Change event
 }
 
-GraphArea* RecordingTrainingUi::graphArea(const QString& pictureBox) { return &area(pictureBox); }
+GraphArea* RecordingTrainingUi::graphArea(const QString& pictureBox) {
+  if (PictureBox* pic = pictures.value(pictureBox, nullptr)) {
+    auto& slot = pictureAreas_[pic];
+    if (!slot) slot = makePictureGraphArea(pic);
+    return slot.get();
+  }
+  return &area(pictureBox);
+}
 
 RecordingGraphArea& RecordingTrainingUi::area(const QString& pictureBox) {
   auto& slot = areas_[pictureBox];

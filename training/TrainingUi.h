@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class PictureBox;
+
 // A picture box seen through its user coordinate system: (x1, y1) is the upper-left
 // corner, (x2, y2) the lower-right, so y grows upwards when y1 > y2.
 class GraphArea {
@@ -37,8 +39,10 @@ class TrainingUi {
   // Items of the main window's menus.
   virtual void setMenuChecked(const QString& item, bool checked) = 0;
   virtual void setMenuEnabled(const QString& item, bool enabled) = 0;
-  // The picture box of that name, or nullptr.
+  // The picture box of that name seen through its scale, or nullptr.
   virtual GraphArea* graphArea(const QString& pictureBox) = 0;
+  // The drawing surface of that name for the plotters, or nullptr (nothing is drawn).
+  virtual PictureBox* picture(const QString&) { return nullptr; }
   // The training-range window is on show.
   virtual bool trainingRangeShown() const = 0;
   // The graph dispatcher: redraws the graph of GraphType.
@@ -86,7 +90,9 @@ class RecordingTrainingUi : public TrainingUi {
   bool isChecked(const QString& control) const override { return checks.value(control, false); }
   void setMenuChecked(const QString& item, bool checked) override { menuChecks[item] = checked; }
   void setMenuEnabled(const QString& item, bool enabled) override { menuEnabled[item] = enabled; }
+  // A picture set in `pictures` is scaled for real; other names get a recording area.
   GraphArea* graphArea(const QString& pictureBox) override;
+  PictureBox* picture(const QString& name) override { return pictures.value(name, nullptr); }
   bool trainingRangeShown() const override { return rangeWindowShown; }
   void plotGraph() override;
 
@@ -98,7 +104,13 @@ class RecordingTrainingUi : public TrainingUi {
   int plots = 0;
   std::function<void()> onPlot;  // tests watch what a redraw sees
   std::vector<QString> textLog;  // control names in the order they were written
+  QHash<QString, PictureBox*> pictures;  // owned by the test
 
  private:
   QHash<QString, std::shared_ptr<RecordingGraphArea>> areas_;
+  QHash<PictureBox*, std::shared_ptr<GraphArea>> pictureAreas_;
 };
+
+// The scale calls of a graph area carried out on a picture box; a refused scale leaves the
+// previous one. The picture must outlive the area.
+std::shared_ptr<GraphArea> makePictureGraphArea(PictureBox* picture);

@@ -1,0 +1,4 @@
+#include "graphs/Plotters.h"
+
+// Not drawn yet.
+void PlotDistribution() {}

@@ -1,0 +1,6 @@
+#include "graphs/Plotters.h"
+
+// Not drawn yet.
+void PlotErrors() {}
+void PlotSmoothedErrors() {}
+void PlotLaggedErrors() {}
