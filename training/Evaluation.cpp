@@ -25,6 +25,11 @@ ClassifierSettings classifier;
 bool trainOneClassShown = false;
 bool testOneClassShown = false;
 
+// A pattern loaded without its output (predict mode loads them) has no error to count.
+bool outputMissing(const PatternSet& p, int32_t pattern) {
+  return pattern <= p.IsMissingOutput.ubound() && p.IsMissingOutput(pattern) != vbFalse;
+}
+
 void showOncePerCondition(bool condition, bool& shown, const QString& text, int buttons) {
   if (!condition) {
     shown = false;
@@ -136,7 +141,7 @@ void regressionPass() {
   const Pointers ptr = pointers();
   for (int32_t pattern = 1; pattern <= p.PatternCount; ++pattern) {
     eval.CurrentPattern = pattern;
-    const bool excluded = p.IsExcluded(pattern) != vbFalse;
+    const bool excluded = p.IsExcluded(pattern) != vbFalse || outputMissing(p, pattern);
     const bool test = p.IsTest(pattern) != vbFalse;
     if (c.PotentialClassifier && !excluded) {
       const bool isTrue = p.OutputData(pattern) > 0;
@@ -185,7 +190,7 @@ void classifierPass() {
     eval.CurrentPattern = pattern;
     computePattern(ptr, false);
     if (components) storeComponents();
-    if (p.IsExcluded(pattern) != vbFalse) continue;
+    if (p.IsExcluded(pattern) != vbFalse || outputMissing(p, pattern)) continue;
     const bool isTrue = p.OutputData(pattern) > 0;
     const bool right = eval.NetOutputTarget > 0;
     if (p.IsTest(pattern) != vbFalse) {

@@ -184,3 +184,24 @@ TEST_F(EvaluationTest, AllTrainingPatternsRightEndsTrainingWithOneSuccessMessage
   EXPECT_TRUE(trainingState().TrainingStopped);
   EXPECT_TRUE(boxes.shown().empty());
 }
+
+TEST_F(EvaluationTest, PredictModeLeavesAMissingOutputOutOfTheErrorAndTheCost) {
+  // Predict mode loads a pattern without its output (-2, not excluded); it has no error.
+  appState().PredictMode = true;
+  smallNetwork({-1, 0, 0.5}, {-0.4, 0.0, -2.0}, 0.5, -0.1);
+  setTrainingUi(&ui);
+  patternSet().IsMissingOutput(3) = vbTrue;
+  CalculateNetworkErrors();
+  EXPECT_EQ(evaluation().TrainPatsEvaluated, 2);
+  EXPECT_NEAR(evaluation().ErrorTr, std::sqrt((20.0 * 20 + 10.0 * 10) / 2), 1e-9);
+
+  smallNetwork({0.5, -0.5, 0.5}, {1, -1, -2.0}, 1, 0);
+  patternSet().IsMissingOutput(3) = vbTrue;
+  classifierSettings().Classifier = true;
+  CalculateNetworkErrors();
+  const Evaluation& e = evaluation();
+  EXPECT_EQ(e.TrainPatsEvaluated, 2);
+  EXPECT_EQ(e.FalseCountTr, 1);  // not counted as a wrongly classified False
+  EXPECT_EQ(e.CorrectFalseTr, 1);
+  appState().PredictMode = false;
+}

@@ -113,9 +113,11 @@ void TrainingPass() {
         } else {
           e.CurrentPattern = PickTrainingPattern();
         }
-        if (tries > drawLimit &&
-            MsgBox(QStringLiteral("It has been detected that there is too little training data"),
-                   vbExclamation | vbOKCancel, QStringLiteral("not enough data")) == vbOK) {
+        // Either answer stops: drawing on after Cancel would ask again for ever when every
+        // training pattern is excluded.
+        if (tries > drawLimit) {
+          MsgBox(QStringLiteral("It has been detected that there is too little training data"),
+                 vbExclamation | vbOKCancel, QStringLiteral("not enough data"));
           t.TrainingStopped = true;
           t.TrainingAborted = true;
           return;

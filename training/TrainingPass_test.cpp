@@ -98,14 +98,15 @@ TEST_F(TrainingPassTest, FrozenNeuronKeepsItsWeightsWhileTheOutputBiasLearns) {
   EXPECT_NE(n.WHO(n.FirstHidden + 1), other);
 }
 
-TEST_F(TrainingPassTest, AllExcludedTrainingSetAsksAfterTwicePatternCountDraws) {
+class TooLittleDataAnswer : public TrainingPassTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TooLittleDataAnswer, EitherAnswerStopsTheRunAfterTwicePatternCountDraws) {
   loadHousing(10);
   for (int32_t i = 1; i <= 10; ++i) patternSet().IsExcluded(i) = vbTrue;
-  boxes.answer(vbCancel);  // go on once
-  boxes.answer(vbOK);      // then give up
+  boxes.answer(GetParam());
   const auto wih = network().WIH.values();
   TrainingPass();
-  ASSERT_EQ(boxes.shown().size(), 2u);
+  ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].prompt, "It has been detected that there is too little training data");
   EXPECT_EQ(boxes.shown()[0].title, "not enough data");
   EXPECT_EQ(boxes.shown()[0].buttons, vbExclamation | vbOKCancel);
@@ -113,6 +114,8 @@ TEST_F(TrainingPassTest, AllExcludedTrainingSetAsksAfterTwicePatternCountDraws) 
   EXPECT_TRUE(trainingState().TrainingAborted);
   EXPECT_EQ(network().WIH.values(), wih);
 }
+
+INSTANTIATE_TEST_SUITE_P(OkAndCancel, TooLittleDataAnswer, ::testing::Values(vbOK, vbCancel));
 
 TEST_F(TrainingPassTest, AFailingStepIsReportedOnceStopsTrainingAndPutsItsWeightsBack) {
   loadHousing(10);
