@@ -1,7 +1,12 @@
 #pragma once
 // What the training graphs show and the plot data prepared for them before each drawing.
+#include "platform/VbArray.h"
+
 #include <QString>
+#include <QVariant>
 #include <cstdint>
+
+class QIODevice;
 
 struct GraphState {
   QString GraphType = QStringLiteral("CONNECTIONS");  // a GraphKind keyword
@@ -27,6 +32,37 @@ struct GraphState {
   bool HotSpots = false;
   int16_t XY1SelectMode = 0;  // 0 cancel, 1 exclude, 2 include
   bool XLExportMode = false;
+  // The graph's data for the spreadsheet export, indexed column first, then row (row 0 headings).
+  Array2<QVariant> XLExportData;
+
+  long TrueColour = 0, FalseColour = 0;  // class 1 and class 0 points and bars
+  bool ColourTrainTest = false;           // XY1 coloured by set (true) or by class
+  bool WeightsPlotOption = false;         // WEIGHTS shaded by magnitude (true) or direction
+  int16_t XY1VarX = 0, XY1VarY = 0;       // XY1 axes: 1..NumInputs an input, BiasIndex the output
+
+  // CLASS1: the view (0 cumulative lift, 1 cumulative gains, 2 decile lift, 3 data), its zoom
+  // and grid style, the no-gain level and the training set's True count of the last chart.
+  int16_t ClassChartType = 0;
+  double LiftZoom = 1;
+  bool RegularGridLines = false;
+  double LiftBaseLevel = 0;
+  int32_t LiftTrueCount = 0;
+
+  // DIST: which patterns the bars show (1 all, 2 class 1, 3 class 0), whether the next
+  // drawing reuses DistTable, the ratio overlays and the range and bins last drawn.
+  int16_t ALLorClass = 1;
+  bool DistChanged = false;
+  bool HistRatio = false, HistRatioSpline = false;
+  double DistLow = 0, DistHigh = 0;
+  int32_t DistBinCount = 0;
+  int32_t DistFirstBin = 0, DistLastBin = 0;
+  Array2<double> DistTable;  // (1..11, 1..bins)
+  // While DistRefresh is set the drawing writes DistTable to DistFile (opened by the caller)
+  // with DistDelimiter between fields, then clears DistRefresh.
+  bool DistRefresh = false;
+  QIODevice* DistFile = nullptr;
+  QString DistDelimiter;
+  bool DistFileFailed = false;  // the last write to DistFile failed
 };
 
 GraphState& graphState();

@@ -412,7 +412,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuAutoExclude", "Automatic exclusion is not built yet."},
       {"mnuAutoPrune", "Automatic pruning is not built yet."},
       {"mnuClassifierCosts", "The classifier costs window is not built yet."},
-      {"mnuBestTest", "Best Test is not built yet."},
       {"mnuLogistic", "The classifier workbench is not built yet."},
       {"mnuNeuralC", "The classifier workbench is not built yet."},
       {"mnuCSVM", "The classifier workbench is not built yet."},
@@ -447,6 +446,9 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
     EXPECT_EQ(boxes.prompts(), QStringList{c.prompt}) << c.command;
     if (!boxes.shown().empty()) EXPECT_EQ(boxes.shown()[0].buttons, vbInformation) << c.command;
   }
+  boxes.clear();
+  run("mnuBestTest");  // nothing evaluated yet: no test patterns to take weights from
+  EXPECT_EQ(boxes.prompts(), QStringList{"There are no testing patterns!"});
   main->ShowNetFinderView();  // the hidden Net Finder item's view
   EXPECT_TRUE(boxes.anyContains("The network finder is not built yet."));
 

@@ -89,13 +89,6 @@ bool DeleteFileIfExists(const QString& path) {
 }
 
 void AddExcludedPatternsBack() { FeatureNotBuiltYet(QStringLiteral("Returning excluded patterns")); }
-void UseBestTestWeights() {
-  if (!trainingState().TrainingStopped) {
-    ShowOKMessage(QStringLiteral("The network is currently being trained - stop the training!"));
-    return;
-  }
-  FeatureNotBuiltYet(QStringLiteral("Best Test"));
-}
 
 void PlotGraph() {}
 void XLGeneration() { FeatureNotBuiltYet(QStringLiteral("The spreadsheet export of a graph")); }

@@ -11,6 +11,7 @@
 #include "training/ClassifierControls.h"  // CheckFileName
 #include "training/ErrorLabels.h"         // display_errors
 #include "training/HiddenNeurons.h"       // CopyWeightsToBest
+#include "training/NetworkEditing.h"      // UseBestTestWeights
 #include "training/Evaluation.h"          // CalculateNetworkErrors, classifierSettings
 #include "training/TrainingRanges.h"      // get_maxmin_train, ScaleNewData, KeepOutputMagnitudes
 #include "training/TrainingSets.h"          // EqualiseSetSizes
@@ -62,7 +63,6 @@ WeightsFileReader setWeightsFileReader(WeightsFileReader reader);
 bool DeleteFileIfExists(const QString& path);
 
 void AddExcludedPatternsBack();
-void UseBestTestWeights();
 
 // --- Training graphs ---
 void PlotGraph();

@@ -5,6 +5,7 @@
 // runs (and is tested) without a window.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,6 +44,16 @@ class TrainingUi {
   virtual GraphArea* graphArea(const QString& pictureBox) = 0;
   // The drawing surface of that name for the plotters, or nullptr (nothing is drawn).
   virtual PictureBox* picture(const QString&) { return nullptr; }
+  // Lists and combo boxes: their entries and the selected entry (-1 none). Selecting from
+  // code runs the list's own click handling in the window.
+  virtual QStringList items(const QString&) const { return {}; }
+  virtual void setItems(const QString&, const QStringList&) {}
+  virtual int listIndex(const QString&) const { return -1; }
+  virtual void setListIndex(const QString&, int) {}
+  virtual void setEnabled(const QString&, bool) {}
+  virtual void setToolTip(const QString&, const QString&) {}
+  // A table of text cells, row 0 the headings.
+  virtual void setGridCells(const QString&, const std::vector<QStringList>&) {}
   // The training-range window is on show.
   virtual bool trainingRangeShown() const = 0;
   // The graph dispatcher: redraws the graph of GraphType.
@@ -95,6 +106,13 @@ class RecordingTrainingUi : public TrainingUi {
   PictureBox* picture(const QString& name) override { return pictures.value(name, nullptr); }
   bool trainingRangeShown() const override { return rangeWindowShown; }
   void plotGraph() override;
+  QStringList items(const QString& list) const override { return lists.value(list); }
+  void setItems(const QString& list, const QStringList& entries) override { lists[list] = entries; }
+  int listIndex(const QString& list) const override { return listIndexes.value(list, -1); }
+  void setListIndex(const QString& list, int index) override { listIndexes[list] = index; }
+  void setGridCells(const QString& grid, const std::vector<QStringList>& rows) override { gridCells[grid] = rows; }
+  void setEnabled(const QString& control, bool on) override { enabled[control] = on; }
+  void setToolTip(const QString& control, const QString& tip) override { toolTips[control] = tip; }
 
   RecordingGraphArea& area(const QString& pictureBox);
 
@@ -105,6 +123,11 @@ class RecordingTrainingUi : public TrainingUi {
   std::function<void()> onPlot;  // tests watch what a redraw sees
   std::vector<QString> textLog;  // control names in the order they were written
   QHash<QString, PictureBox*> pictures;  // owned by the test
+  QHash<QString, QStringList> lists;
+  QHash<QString, int> listIndexes;
+  QHash<QString, std::vector<QStringList>> gridCells;
+  QHash<QString, bool> enabled;
+  QHash<QString, QString> toolTips;
 
  private:
   QHash<QString, std::shared_ptr<RecordingGraphArea>> areas_;
