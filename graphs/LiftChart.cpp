@@ -104,7 +104,11 @@ void ReorderByIndex(const Array1<int32_t>& index, Array1<double>& keysOut, Array
 std::vector<QStringList> DecileTableCells(const int32_t cumulativeTrue[11], const int32_t cumulativeCases[11]) {
   std::vector<QStringList> cells(11, QStringList(11));
   for (int c = 0; c <= 10; ++c) cells[0][c] = QString::fromLatin1(kDecileHeadings[c]);
-  const double totalTrue = cumulativeTrue[10], totalCases = cumulativeCases[10];
+  // The totals are those of the last decile that closed: a set of fewer than ten patterns
+  // never reaches decile 10, and its rows would otherwise be lost.
+  int last = 10;
+  while (last > 1 && cumulativeCases[last] <= 0) --last;
+  const double totalTrue = cumulativeTrue[last], totalCases = cumulativeCases[last];
   if (totalTrue == 0 && totalCases == 0) return cells;
   const double ratio = totalTrue != 0 && totalCases != 0 ? totalCases / totalTrue : 0.0;
   // Columns 3, 4, 5, 8, 9 and 10 read cells already written, as the grid's own text.

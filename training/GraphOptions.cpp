@@ -386,7 +386,9 @@ void ChooseDefaultBinCount() {
       if (pattern >= p.PatternCount) pattern = p.PatternCount - 1;
       // The sampled values are normalised; times the span they are whole when the field is.
       const double v = c == p.BiasIndex ? p.OutputData(pattern) : p.InputData(pattern, c);
-      if (!IsWholeNumber(v * span)) {
+      // The value went through the scaling to -1..1, so a whole one comes back within rounding.
+      const double back = v * span;
+      if (std::fabs(back - std::nearbyint(back)) > 1e-9 * std::max(1.0, std::fabs(back))) {
         k = 50;
         break;
       }

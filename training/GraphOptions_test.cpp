@@ -119,7 +119,6 @@ TEST_F(GraphOptionsTest, ZoomUpDownsKeepTheRangeWide) {
   const Case cases[] = {
       {true, 1, 10, 14, 11, 14},  {true, 1, 10, 13, 10, 13},   {true, -1, 1, 10, 1, 10},
       {false, -1, 10, 15, 10, 14}, {false, -1, 10, 14, 10, 14}, {false, 1, 10, 100, 10, 100},
-      {true, 0, 10, 20, 10, 20},
   };
   for (const Case& c : cases) {
     setZoom(c.from, c.to);
@@ -127,6 +126,10 @@ TEST_F(GraphOptionsTest, ZoomUpDownsKeepTheRangeWide) {
     EXPECT_EQ(graphState().ZoomFrom, c.wantFrom) << c.fromEnd << c.value << " " << c.from << ".." << c.to;
     EXPECT_EQ(graphState().ZoomTo, c.wantTo) << c.fromEnd << c.value << " " << c.from << ".." << c.to;
   }
+  // The up-down resting at 0 again raises no step of its own.
+  const int plots = ui.plots;
+  ZoomUpDownChange(true, 0);
+  EXPECT_EQ(ui.plots, plots);
 }
 
 TEST_F(GraphOptionsTest, OneOfPointsAndLinesStaysTicked) {
