@@ -31,6 +31,10 @@ struct GraphState {
   bool AbsoluteTime = false;
   bool HotSpots = false;
   int16_t XY1SelectMode = 0;  // 0 cancel, 1 exclude, 2 include
+  Array1<long> SeriesColours;  // INPUTS colour of column k (1..BiasIndex)
+  // Every pattern of the zoom range is excluded: this drawing shows them without changing
+  // the user's PlotExcluded setting.
+  bool ShowExcludedThisDrawing = false;
   bool XLExportMode = false;
   // The graph's data for the spreadsheet export, indexed column first, then row (row 0 headings).
   Array2<QVariant> XLExportData;

@@ -55,6 +55,7 @@ void CalcComponentPlotData(int32_t first, int32_t last) {
   const bool classifier = classifierSettings().Classifier;
   double* A = g.GraphScaleA;
   double* B = g.GraphScaleB;
+  g.ShowExcludedThisDrawing = false;
 
   // The epoch of an automatic exclusion plots the data, as every other step of that epoch does.
   const int32_t every = t.AutoExcludeEpochs == 0 ? 1 : t.AutoExcludeEpochs;
@@ -80,9 +81,17 @@ void CalcComponentPlotData(int32_t first, int32_t last) {
           }
         }
       } else {
+        // Each component carries the output's offset (half the range above its minimum);
+        // the sum keeps it once.
         double sum = 0.0;
-        for (int k = n.FirstHidden; k <= n.LastHidden - 1; ++k)
-          if (n.PlotNeuron(k) != vbFalse) sum += e.NeuronComponents(pattern, k);
+        int ticked = 0;
+        for (int k = n.FirstHidden; k <= n.LastHidden - 1; ++k) {
+          if (n.PlotNeuron(k) == vbFalse) continue;
+          sum += e.NeuronComponents(pattern, k);
+          ++ticked;
+        }
+        const double offset = (p.FieldMax(p.NumColumns) - p.FieldMin(p.NumColumns)) / 2.0 + p.FieldMin(p.NumColumns);
+        sum -= (ticked - 1) * offset;
         e.AddedComponents(pattern) = sum;
         if (pattern == first) {
           B[1] = A[1] = sum;
@@ -137,11 +146,11 @@ void CalcComponentPlotData(int32_t first, int32_t last) {
     B[2] = std::max(B[2], target);
   }
   if (!any) {
-    // Nothing to plot but excluded patterns: show them, over the output's data range.
+    // Nothing to plot but excluded patterns: this drawing shows them, over the output's data
+    // range, and the user's own setting stays as it is.
     B[1] = p.FieldMax(p.NumColumns);
     A[1] = p.FieldMin(p.NumColumns);
-    trainingUi().setMenuChecked(QStringLiteral("mnuPlotExcluded"), true);
-    programSettings().PlotExcluded = true;
+    g.ShowExcludedThisDrawing = true;
     return;
   }
   A[1] = std::min(A[0], A[2]);
@@ -219,7 +228,9 @@ void SetUpGraphAreas() {
     if (GraphArea* a = area("pic2")) {
       a->setDrawWidth(2);
       a->clear();
-      scaleWithRetry(*a, A[2] - A[2] / 50, B[0] + B[0] / 50, B[2] + B[2] / 50, A[0] - A[0] / 50);
+      // A fiftieth of each range as margin, so that negative and zero ends are not clipped.
+      const double across = (B[2] - A[2]) / 50, up = (B[0] - A[0]) / 50;
+      scaleWithRetry(*a, A[2] - across, B[0] + up, B[2] + across, A[0] - up);
     }
   } else if (kind == QLatin1String("ACTUAL")) {
     if (GraphArea* a = area("pic3")) {

@@ -103,13 +103,19 @@ TEST_F(ReadoutsTest, EqualValuesGetARangeOfOneAndExcludedOnlyRangesUseTheField) 
   programSettings().DisplayForward = false;
   SetUpGraphAreas();
   EXPECT_EQ(ui.area("pic1").scale.x1, 20);
-  // Every pattern excluded: the output's data range, and excluded patterns get plotted.
+  // Every pattern excluded: the output's data range, and this drawing shows the excluded
+  // patterns while the user's setting and its menu check stay as they were.
   for (int i = 1; i <= 20; ++i) patternSet().IsExcluded(i) = vbTrue;
   programSettings().PlotExcluded = false;
   CalcComponentPlotData(1, 20);
   EXPECT_EQ(g.GraphScaleB[1], patternSet().FieldMax(patternSet().NumColumns));
-  EXPECT_TRUE(programSettings().PlotExcluded);
-  EXPECT_TRUE(ui.menuChecks.value("mnuPlotExcluded"));
+  EXPECT_TRUE(g.ShowExcludedThisDrawing);
+  EXPECT_FALSE(programSettings().PlotExcluded);
+  EXPECT_FALSE(ui.menuChecks.contains("mnuPlotExcluded"));
+  // The next drawing with patterns to show goes back to the setting.
+  patternSet().IsExcluded(3) = vbFalse;
+  CalcComponentPlotData(1, 20);
+  EXPECT_FALSE(g.ShowExcludedThisDrawing);
 }
 
 TEST_F(ReadoutsTest, ComponentRangeUsesTheEpochOfAutomaticExclusion) {

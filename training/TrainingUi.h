@@ -54,6 +54,8 @@ class TrainingUi {
   virtual void setToolTip(const QString&, const QString&) {}
   // A table of text cells, row 0 the headings.
   virtual void setGridCells(const QString&, const std::vector<QStringList>&) {}
+  // Colour (0x00BBGGRR) of a line or dot control of a graph key.
+  virtual void setLineColour(const QString&, long) {}
   // The training-range window is on show.
   virtual bool trainingRangeShown() const = 0;
   // The graph dispatcher: redraws the graph of GraphType.
@@ -104,6 +106,7 @@ class RecordingTrainingUi : public TrainingUi {
   // A picture set in `pictures` is scaled for real; other names get a recording area.
   GraphArea* graphArea(const QString& pictureBox) override;
   PictureBox* picture(const QString& name) override { return pictures.value(name, nullptr); }
+  void setLineColour(const QString& line, long colour) override { lineColours[line] = colour; }
   bool trainingRangeShown() const override { return rangeWindowShown; }
   void plotGraph() override;
   QStringList items(const QString& list) const override { return lists.value(list); }
@@ -128,6 +131,7 @@ class RecordingTrainingUi : public TrainingUi {
   QHash<QString, std::vector<QStringList>> gridCells;
   QHash<QString, bool> enabled;
   QHash<QString, QString> toolTips;
+  QHash<QString, long> lineColours;
 
  private:
   QHash<QString, std::shared_ptr<RecordingGraphArea>> areas_;
