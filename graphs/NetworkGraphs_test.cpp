@@ -115,6 +115,11 @@ TEST_F(NetworkGraphsTest, NetworkDiagramJoinsConnectedNeuronsInGreysOfTheirWeigh
   n.IsLinear(h2) = vbTrue;
   PictureBox& pic = picture("pic5");
   draw("CONNECTIONS");
+  // The label column is measured in the scale it gives: a redraw keeps the layout.
+  const double left = pic.ScaleLeft();
+  draw("CONNECTIONS");
+  EXPECT_NEAR(pic.ScaleLeft(), left, 0.02 * std::abs(left));
+  EXPECT_NEAR(pic.ScaleLeft(), -(16 + 2) * pic.TextWidth("A"), 0.02 * std::abs(left)) << "\"DistanceToCentre\"";
   save(pic, "connections.png");
   double smallest, largest;
   inputWeightRange(smallest, largest);

@@ -248,8 +248,8 @@ void SetUpGraphAreas() {
     for (const QString& name : sel.InputNames) g.MaxNameLength = std::max<int32_t>(g.MaxNameLength, name.size());
     g.MaxNameLength = std::max<int32_t>(g.MaxNameLength, sel.OutputName.size());
     if (GraphArea* a = area("pic4")) {
-      // The character size depends on the scale it is measured in: four rounds settle it.
-      for (int round = 0; round < 4; ++round) {
+      // The character size depends on the scale it is measured in: twelve rounds settle it.
+      for (int round = 0; round < 12; ++round) {
         const double w = a->textWidth(QStringLiteral("A")), h = a->textHeight(QStringLiteral("A"));
         a->setScale(-w * (g.MaxNameLength + 2), 100, 100, h);
       }
@@ -260,8 +260,11 @@ void SetUpGraphAreas() {
     g.MaxNameLength = 4;
     for (const QString& name : sel.InputNames) g.MaxNameLength = std::max<int32_t>(g.MaxNameLength, name.size());
     if (GraphArea* a = area("pic5")) {
-      const double w = a->textWidth(QStringLiteral("A"));
-      a->setScale(-w * (g.MaxNameLength + 2), 100, 100, 0);
+      // As for the weights: measured in the scale it sets, so every redraw has the same layout.
+      for (int round = 0; round < 12; ++round) {
+        const double w = a->textWidth(QStringLiteral("A"));
+        a->setScale(-w * (g.MaxNameLength + 2), 100, 100, 0);
+      }
       a->setDrawWidth(1);
       a->clear();
     }
