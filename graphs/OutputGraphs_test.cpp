@@ -294,3 +294,60 @@ TEST_F(OutputGraphsTest, VariableScatterOfDataThatAreNoClassesColoursBySet) {
   EXPECT_EQ(pixelsOf(pic, QBColor(9)), 0);
   EXPECT_GT(pixelsOf(pic, QBColor(2)), 30);
 }
+
+TEST_F(OutputGraphsTest, ActualRegressionWithoutPointsOrLinesShowsOnlyTheWorstCases) {
+  loadHousing(80, 3);
+  graphState().ZoomTo = 40;
+  tick("ChkDot", false);
+  tick("chkLine", false);
+  PictureBox& pic = picture("pic3");
+  draw("ACTUAL");
+  EXPECT_GT(pixelsOf(pic, QBColor(10)), 40);
+  for (int colour : {0, 12, 9, 14, 2}) EXPECT_EQ(pixelsOf(pic, QBColor(colour)), 0) << colour;
+}
+
+TEST_F(OutputGraphsTest, WorstCaseLabelsStandBesideTheirPointsOnTheInsideOfTheGraph) {
+  loadHousing(80, 3);
+  PatternSet& ps = patternSet();
+  GraphState& g = graphState();
+  g.ZoomTo = 40;
+  for (int32_t p = 1; p <= ps.PatternCount; ++p) ps.MarkerValuesText(p) = QStringLiteral("H%1WWW").arg(p);
+  tick("ChkDot", false);
+  tick("chkLine", false);
+  PictureBox& pic = picture("pic3");
+  // Ink where a label should be, beyond what the worst-case points alone leave there.
+  auto inkAt = [&](int32_t w, double h) {
+    const QString t = ps.MarkerValuesText(w);
+    const double tw = pic.TextWidth(t), th = pic.TextHeight(t);
+    const double midX = (g.ZoomFrom + g.ZoomTo) / 2.0, midY = (g.GraphScaleA[1] + g.GraphScaleB[1]) / 2;
+    const double left = w <= midX ? w : w - tw;
+    const double top = h <= midY ? h - th : h;
+    return inkWithin(pic, left, top, left + tw, top + th, kWhite);
+  };
+  dataSelection().LastMarkerIndex = -1;
+  draw("ACTUAL");
+  const int32_t low = g.GraphLowPattern, high = g.GraphHighPattern;
+  const int bareLow = inkAt(low, actual(low)), bareHigh = inkAt(high, actual(high));
+  dataSelection().LastMarkerIndex = 0;
+  draw("ACTUAL");
+  save(pic, "actual-labels.png");
+  EXPECT_GT(inkAt(low, actual(low)), bareLow + 20);
+  EXPECT_GT(inkAt(high, actual(high)), bareHigh + 20);
+}
+
+TEST_F(OutputGraphsTest, VariableScatterHidesExcludedPatternsUnlessAsked) {
+  loadHousing(30, 0);
+  PatternSet& ps = patternSet();
+  GraphState& g = graphState();
+  g.XY1VarX = 1;
+  g.XY1VarY = 3;
+  const int32_t last = 30;
+  ps.IsExcluded(last) = vbTrue;
+  PictureBox& pic = picture("pic13");
+  for (bool shown : {false, true}) {
+    programSettings().PlotExcluded = shown;
+    draw("XY1");
+    EXPECT_EQ(pic.Point(ps.InputData(last, 1), ps.InputData(last, 3)) == QBColor(14), shown);
+  }
+  EXPECT_EQ(ui.lineColours.value("LineXY1Omitted"), QBColor(14));
+}
