@@ -1,26 +1,50 @@
-// Training a Gaussian-kernel machine through doCSVM on synthetic two-class data: two
-// overlapping clouds with a nonlinear boundary, fixed C and gamma, normalisation to [-1, 1].
+// Training a Gaussian-kernel machine on synthetic two-class data: two overlapping clouds
+// with a nonlinear boundary, fixed C and gamma, normalisation to [-1, 1].
+//   BM_TrainGaussian: the whole doCSVM job (set-up, solver, training-error pass, outputs).
+//   BM_SolverAgainstSvmTrain: the solver alone on the job's normalised patterns, and
+//   LIBSVM's svm-train (Debian libsvm-tools) run on the same problem in the same run as the
+//   yardstick: wall times, their ratio, both iteration counts and the largest difference of
+//   the two machines' decision values. Skipped with a message when svm-train is absent.
+#include "svm/Kernels.h"
+#include "svm/LogSink.h"
+#include "svm/Smo.h"
+#include "svm/WorkerPool.h"
 #include "svm/korSVM.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kGamma = 1.0;   // divided by d, as the engine does
+constexpr double kC = 10.0;
+constexpr int32_t kCacheMB = 256;
 
 int64_t g_callbacks = 0;
 void countCallback(int32_t*) { ++g_callbacks; }
 
 struct Problem {
   int32_t n, d;
-  std::vector<double> x, y;
+  std::vector<double> x, y;  // x column-major (pattern index first), y 1 / 0
 };
 
 Problem makeProblem(int32_t n, int32_t d) {
@@ -42,10 +66,15 @@ Problem makeProblem(int32_t n, int32_t d) {
   return p;
 }
 
+fs::path benchDir() {
+  const fs::path dir = fs::temp_directory_path() / ("korsvm_bench_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
 void BM_TrainGaussian(benchmark::State& state) {
   const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("korsvm_bench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const fs::path dir = benchDir();
   const std::string log = (dir / "log.txt").string(), model = (dir / "model.svm").string();
   const char* names[2] = {log.c_str(), model.c_str()};
   std::vector<int16_t> io(8, 0);
@@ -57,9 +86,9 @@ void BM_TrainGaussian(benchmark::State& state) {
   lo[6] = 1;
   lo[8] = 1;
   lo[9] = 1;
-  lo[10] = 256;
-  dbl[0] = 1.0;   // gamma, divided by d inside the engine
-  dbl[1] = 10.0;  // C
+  lo[10] = kCacheMB;
+  dbl[0] = kGamma;
+  dbl[1] = kC;
   dbl[2] = 1.0;
   dbl[3] = 0.95;
   const int32_t two = 2, b8 = 8, b25 = 25;
@@ -80,10 +109,211 @@ void BM_TrainGaussian(benchmark::State& state) {
   // training-error pass and one per decision value.
   state.counters["solver_updates"] = static_cast<double>(callbacks - 2 - 2 * problem.n);
   state.counters["training_error"] = static_cast<double>(errors) / problem.n;
-  std::filesystem::remove_all(dir);
+  fs::remove_all(dir);
+}
+
+// The job's normalisation 1 ([min, max] to [-1, 1]) with the engine's formulas; patterns
+// stored each with its features together, targets +1 / -1.
+void normalise(const Problem& p, std::vector<double>& patterns, std::vector<double>& targets) {
+  patterns.assign(static_cast<size_t>(p.n) * p.d, 0.0);
+  for (int32_t f = 0; f < p.d; ++f) {
+    const double* column = p.x.data() + static_cast<size_t>(f) * p.n;
+    const double lo = *std::min_element(column, column + p.n), hi = *std::max_element(column, column + p.n);
+    const double scale = hi > lo ? 2 / (hi - lo) : 0, offset = hi > lo ? -(hi + lo) / (hi - lo) : 0;
+    for (int32_t i = 0; i < p.n; ++i) patterns[static_cast<size_t>(i) * p.d + f] = scale * column[i] + offset;
+  }
+  targets.resize(p.n);
+  for (int32_t i = 0; i < p.n; ++i) targets[i] = p.y[i] > 0.5 ? 1.0 : -1.0;
+}
+
+bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':'))
+    if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// Runs the program with its argument vector, stdout to a file; the exit status, or -1.
+int runProgram(const std::vector<std::string>& args, const std::string& stdoutPath) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An svm-train model of two classes: coefficients y_i a_i, vectors and rho; sign = +1 when
+// its first label is the positive class.
+struct LibsvmModel {
+  std::vector<double> coefficients, vectors;
+  double rho = 0, sign = 1;
+  bool ok = false;
+};
+
+LibsvmModel readLibsvmModel(const std::string& path, int32_t d) {
+  LibsvmModel m;
+  std::ifstream in(path);
+  std::string line;
+  bool inVectors = false;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    if (!inVectors) {
+      std::string key;
+      words >> key;
+      if (key == "rho") words >> m.rho;
+      if (key == "label") {
+        int first = 0;
+        words >> first;
+        m.sign = first == 1 ? 1 : -1;
+      }
+      if (key == "SV") inVectors = true;
+      continue;
+    }
+    double coefficient = 0;
+    if (!(words >> coefficient)) continue;
+    m.coefficients.push_back(coefficient);
+    std::vector<double> v(d, 0.0);
+    std::string item;
+    while (words >> item) {
+      const size_t colon = item.find(':');
+      if (colon == std::string::npos) continue;
+      const int index = std::stoi(item.substr(0, colon));
+      if (index >= 1 && index <= d) v[index - 1] = std::stod(item.substr(colon + 1));
+    }
+    m.vectors.insert(m.vectors.end(), v.begin(), v.end());
+  }
+  m.ok = inVectors;
+  return m;
+}
+
+double gaussian(const double* a, const double* b, int32_t d, double g) {
+  double sum = 0;
+  for (int32_t j = 0; j < d; ++j) sum += (a[j] - b[j]) * (a[j] - b[j]);
+  return std::exp(-g * sum);
+}
+
+void BM_SolverAgainstSvmTrain(benchmark::State& state) {
+  const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+  const int32_t n = problem.n, d = problem.d;
+  const double g = kGamma / d;
+  std::vector<double> patterns, targets;
+  normalise(problem, patterns, targets);
+
+  const fs::path dir = benchDir();
+  const std::string data = (dir / "train.txt").string(), model = (dir / "train.model").string(),
+                    output = (dir / "svm-train.out").string();
+  const bool haveSvmTrain = onPath("svm-train");
+  if (haveSvmTrain) {
+    FILE* f = std::fopen(data.c_str(), "w");
+    for (int32_t i = 0; i < n; ++i) {
+      std::fprintf(f, "%d", targets[i] > 0 ? 1 : -1);
+      for (int32_t j = 0; j < d; ++j) std::fprintf(f, " %d:%.17g", j + 1, patterns[static_cast<size_t>(i) * d + j]);
+      std::fputc('\n', f);
+    }
+    std::fclose(f);
+  }
+
+  korsvm::WorkerPool pool;
+  korsvm::SvmLogSink log;
+  std::vector<double> alpha, gradient(n), bound(n, kC), linear(n, -1.0);
+  korsvm::SmoResult result;
+  double ours = 0, theirs = 0;
+  int64_t theirIterations = -1;
+  LibsvmModel reference;
+  for (auto _ : state) {
+    korsvm::QCache cache;
+    cache.init(n, d, korsvm::kSignedColumns, kCacheMB);
+    std::copy(patterns.begin(), patterns.end(), cache.patterns());
+    std::copy(targets.begin(), targets.end(), cache.targets());
+    korsvm::setGaussianKernel(cache, korsvm::kGaussian, g);
+    cache.setWorkers(&pool);
+    alpha.assign(n, 0.0);
+    korsvm::SmoProblem pb;
+    pb.n = n;
+    pb.cache = &cache;
+    pb.linear = linear.data();
+    pb.y = targets.data();
+    pb.alpha = alpha.data();
+    pb.bound = bound.data();
+    pb.gradient = gradient.data();
+    korsvm::Progress progress;
+    const auto start = std::chrono::steady_clock::now();
+    result = korsvm::smoSolve(pb, progress, log);
+    ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    if (haveSvmTrain) {
+      char gText[32];
+      std::snprintf(gText, sizeof gText, "%.17g", g);
+      const std::vector<std::string> args = {"svm-train", "-s", "0", "-t", "2", "-g", gText, "-c", "10",
+                                             "-e", "0.001", "-m", std::to_string(kCacheMB), data, model};
+      const auto t0 = std::chrono::steady_clock::now();
+      const int exit = runProgram(args, output);
+      theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (exit != 0) state.SkipWithError("svm-train failed");
+    }
+  }
+  state.counters["korvalen_s"] = ours;
+  state.counters["korvalen_iter"] = static_cast<double>(result.iterations);
+  int64_t supportVectors = 0;
+  for (double a : alpha) supportVectors += a > 0;
+  state.counters["korvalen_nSV"] = static_cast<double>(supportVectors);
+  if (!haveSvmTrain) {
+    std::fprintf(stderr, "svm-train is not installed (Debian libsvm-tools): only the engine's solver was timed\n");
+    fs::remove_all(dir);
+    return;
+  }
+  {
+    std::ifstream in(output);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("#iter = ");
+    if (at != std::string::npos) theirIterations = std::stoll(text.substr(at + 8));
+  }
+  reference = readLibsvmModel(model, d);
+  state.counters["svmtrain_s"] = theirs;
+  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  state.counters["svmtrain_iter"] = static_cast<double>(theirIterations);
+  state.counters["svmtrain_nSV"] = static_cast<double>(reference.coefficients.size());
+
+  // Decision values of both machines on an even sample of the patterns.
+  std::vector<int32_t> ourSupport;
+  for (int32_t i = 0; i < n; ++i)
+    if (alpha[i] > 0) ourSupport.push_back(i);
+  const int32_t sample = std::min(n, 2000);
+  std::vector<double> difference(sample);
+  korsvm::forRange(&pool, sample, 16, [&](int64_t begin, int64_t end) {
+    for (int64_t k = begin; k < end; ++k) {
+      const double* x = &patterns[static_cast<size_t>(k * (n / sample)) * d];
+      double f = result.b, h = -reference.rho;
+      for (int32_t i : ourSupport) f += alpha[i] * targets[i] * gaussian(x, &patterns[static_cast<size_t>(i) * d], d, g);
+      for (size_t s = 0; s < reference.coefficients.size(); ++s)
+        h += reference.coefficients[s] * gaussian(x, &reference.vectors[s * d], d, g);
+      difference[k] = std::abs(f - reference.sign * h);
+    }
+  });
+  const double largest = reference.ok ? *std::max_element(difference.begin(), difference.end()) : -1;
+  state.counters["max_dv_diff"] = largest;
+  std::fprintf(stderr,
+               "n=%d d=%d: korvalen %.2f s, %lld iterations, %lld SV | svm-train %.2f s, %lld iterations, %zu SV | "
+               "ratio %.2f | largest decision-value difference %.3g\n",
+               n, d, ours, static_cast<long long>(result.iterations), static_cast<long long>(supportVectors), theirs,
+               static_cast<long long>(theirIterations), reference.coefficients.size(), theirs > 0 ? ours / theirs : 0,
+               largest);
+  fs::remove_all(dir);
 }
 
 }  // namespace
 
 BENCHMARK(BM_TrainGaussian)->Args({2000, 10})->Args({5000, 10})->Args({20000, 20})->Args({100000, 10})->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_SolverAgainstSvmTrain)->Args({20000, 20})->Args({100000, 10})->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->UseRealTime();

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -85,7 +87,14 @@ void setUpOurNetwork() {
 
 void BM_TrainingPass(benchmark::State& state) {
   setUpOurNetwork();
-  for (auto _ : state) TrainingPass();
+  for (auto _ : state) {
+    TrainingPass();
+    // A pass that failed (the library not found, say) returns at once and would look fast.
+    if (trainingState().TrainingStopped) {
+      state.SkipWithError("the training pass stopped: see its message above");
+      break;
+    }
+  }
   state.SetItemsProcessed(state.iterations() * kPatterns);
 }
 BENCHMARK(BM_TrainingPass)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -125,6 +134,13 @@ class RateReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The numeric library is loaded from the program folder: the build puts it beside this
+  // program.
+  if (!std::getenv("KOR_PROGRAM_DIR")) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) ::setenv("KOR_PROGRAM_DIR", self.parent_path().c_str(), 1);
+  }
   benchmark::Initialize(&argc, argv);
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

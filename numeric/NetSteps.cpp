@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 inline double squash(double sum) {
   if (sum > 20.0) return 1.0;
@@ -104,7 +108,19 @@ KORLOG_API void dllChangeWIH(const int32_t* FirstHidden, const int32_t* LastHidd
     double delta = (WHO[j] * *NetError) * *learningRate;
     if (LinearFlags[j] == 0.0) delta *= 1.0 - HiddenOutputs[j] * HiddenOutputs[j];
     double* weights = WIH + j * r;
-    for (int64_t i = 0; i < r; ++i)
+    // A removed (zero) weight stays zero: it takes away +0, which leaves 0 and -0 as they
+    // are; every other weight gets the same subtraction as one at a time. Two weights at a
+    // time with a mask instead of a branch.
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128d d = _mm_set1_pd(delta), zero = _mm_setzero_pd();
+    for (; i + 2 <= r; i += 2) {
+      const __m128d w = _mm_loadu_pd(weights + i);
+      const __m128d step = _mm_mul_pd(d, _mm_loadu_pd(PatternInputs + i));
+      _mm_storeu_pd(weights + i, _mm_sub_pd(w, _mm_and_pd(step, _mm_cmpneq_pd(w, zero))));
+    }
+#endif
+    for (; i < r; ++i)
       if (weights[i] != 0.0) weights[i] -= delta * PatternInputs[i];
   }
 }
