@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -152,4 +154,26 @@ TEST(NetSteps, WeightHolderCopiesEveryUnitsColumnAndOutputWeight) {
   std::vector<double> none(3, 0);
   dllweight_holder(wih.data(), who.data(), none.data(), none.data(), &first, &below, &rows);
   EXPECT_EQ(none, std::vector<double>(3, 0));
+}
+
+// Five inputs (pairs and a last one): every live weight takes w - delta x exactly as a
+// one-at-a-time loop gives it, and removed weights keep their zero, sign included, even
+// against an infinite input.
+TEST(NetSteps, InputStepLeavesRemovedWeightsAndGivesEveryOtherTheSameSubtraction) {
+  int32_t first = 1, last = 2, rows = 5;
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> inputs = {0.3, inf, -0.7, 1.9, -inf};
+  std::vector<double> wih = {0.25, 0.0, -1.5, 0.125, -0.0};
+  const std::vector<double> before = wih;
+  std::vector<double> who = {0.8, 0.2}, hidden = {0.6, 1.0}, linear = {0.0};
+  std::vector<int16_t> frozen = {0};
+  double rate = 0.5, error = -0.4;
+  dllChangeWIH(&first, &last, &rate, hidden.data(), &error, wih.data(), who.data(), &rows, inputs.data(),
+               linear.data(), frozen.data());
+  const double delta = (0.8 * -0.4) * 0.5 * (1.0 - 0.6 * 0.6);
+  for (int i : {0, 2, 3}) EXPECT_EQ(wih[i], before[i] - delta * inputs[i]) << i;
+  EXPECT_EQ(wih[1], 0.0);
+  EXPECT_FALSE(std::signbit(wih[1]));
+  EXPECT_EQ(wih[4], 0.0);
+  EXPECT_TRUE(std::signbit(wih[4]));
 }
