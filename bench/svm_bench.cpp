@@ -3,8 +3,10 @@
 //   BM_TrainGaussian: the whole doCSVM job (set-up, solver, training-error pass, outputs).
 //   BM_SolverAgainstSvmTrain: the solver alone on the job's normalised patterns, and
 //   LIBSVM's svm-train (Debian libsvm-tools) run on the same problem in the same run as the
-//   yardstick: wall times, their ratio, both iteration counts and the largest difference of
-//   the two machines' decision values. Skipped with a message when svm-train is absent.
+//   yardstick: wall and processor times, the ratio of the wall times, both iteration
+//   counts and the largest difference of the two machines' decision values on a sample of
+//   2000 patterns (svm-train's model keeps 8 digits of each vector). Without svm-train
+//   only the solver is timed, with a message.
 #include "svm/Kernels.h"
 #include "svm/LogSink.h"
 #include "svm/Smo.h"
@@ -15,6 +17,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,6 +199,13 @@ LibsvmModel readLibsvmModel(const std::string& path, int32_t d) {
   return m;
 }
 
+// Processor seconds of this process (every thread) or of its finished children.
+double processorSeconds(int who) {
+  rusage usage{};
+  ::getrusage(who, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 double gaussian(const double* a, const double* b, int32_t d, double g) {
   double sum = 0;
   for (int32_t j = 0; j < d; ++j) sum += (a[j] - b[j]) * (a[j] - b[j]);
@@ -227,7 +237,7 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   korsvm::SvmLogSink log;
   std::vector<double> alpha, gradient(n), bound(n, kC), linear(n, -1.0);
   korsvm::SmoResult result;
-  double ours = 0, theirs = 0;
+  double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
   int64_t theirIterations = -1;
   LibsvmModel reference;
   for (auto _ : state) {
@@ -248,8 +258,10 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
     pb.gradient = gradient.data();
     korsvm::Progress progress;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processorSeconds(RUSAGE_SELF);
     result = korsvm::smoSolve(pb, progress, log);
     ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    oursCpu = processorSeconds(RUSAGE_SELF) - cpuStart;
 
     if (haveSvmTrain) {
       char gText[32];
@@ -257,12 +269,15 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
       const std::vector<std::string> args = {"svm-train", "-s", "0", "-t", "2", "-g", gText, "-c", "10",
                                              "-e", "0.001", "-m", std::to_string(kCacheMB), data, model};
       const auto t0 = std::chrono::steady_clock::now();
+      const double cpu0 = processorSeconds(RUSAGE_CHILDREN);
       const int exit = runProgram(args, output);
       theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      theirsCpu = processorSeconds(RUSAGE_CHILDREN) - cpu0;
       if (exit != 0) state.SkipWithError("svm-train failed");
     }
   }
   state.counters["korvalen_s"] = ours;
+  state.counters["korvalen_cpu_s"] = oursCpu;
   state.counters["korvalen_iter"] = static_cast<double>(result.iterations);
   int64_t supportVectors = 0;
   for (double a : alpha) supportVectors += a > 0;
@@ -280,6 +295,7 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   }
   reference = readLibsvmModel(model, d);
   state.counters["svmtrain_s"] = theirs;
+  state.counters["svmtrain_cpu_s"] = theirsCpu;
   state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
   state.counters["svmtrain_iter"] = static_cast<double>(theirIterations);
   state.counters["svmtrain_nSV"] = static_cast<double>(reference.coefficients.size());
@@ -303,11 +319,11 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   const double largest = reference.ok ? *std::max_element(difference.begin(), difference.end()) : -1;
   state.counters["max_dv_diff"] = largest;
   std::fprintf(stderr,
-               "n=%d d=%d: korvalen %.2f s, %lld iterations, %lld SV | svm-train %.2f s, %lld iterations, %zu SV | "
-               "ratio %.2f | largest decision-value difference %.3g\n",
-               n, d, ours, static_cast<long long>(result.iterations), static_cast<long long>(supportVectors), theirs,
-               static_cast<long long>(theirIterations), reference.coefficients.size(), theirs > 0 ? ours / theirs : 0,
-               largest);
+               "n=%d d=%d: korvalen %.2f s (%.2f s processor), %lld iterations, %lld SV | svm-train %.2f s (%.2f s "
+               "processor), %lld iterations, %zu SV | ratio %.2f | largest decision-value difference %.3g\n",
+               n, d, ours, oursCpu, static_cast<long long>(result.iterations), static_cast<long long>(supportVectors),
+               theirs, theirsCpu, static_cast<long long>(theirIterations), reference.coefficients.size(),
+               theirs > 0 ? ours / theirs : 0, largest);
   fs::remove_all(dir);
 }
 
