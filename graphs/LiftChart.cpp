@@ -193,16 +193,14 @@ void PlotLiftChart(int16_t& kind) {
   double prevX = 0, prevY = 0, y = 0;
   bool trainingDrawn = false;
 
-  // Ranks one set by output, best last. The outputs are sorted as doubles (on the 10^-7 grid
-  // the ranking has always used), so an output of any size keeps its place.
+  // Ranks one set by output, best last. The outputs themselves are sorted: scaled to 32-bit
+  // integers they were cut off beyond about +-214.7, and saturated outputs that differ only
+  // below 10^-7 fell into ties.
   auto rank = [&](LiftSet& set, const Array1<int32_t>& patterns) {
     set.keys.redim(1, set.count);
     set.targets.redim(1, set.count);
     ReorderByIndex(patterns, set.keys, set.targets, e.ModelOutputs, set.count, ps.OutputData);
-    for (int32_t j = 1; j <= set.count; ++j) {
-      set.keys(j) = std::nearbyint(set.keys(j) * 10000000.0);
-      set.targets(j) = std::nearbyint(set.targets(j));
-    }
+    for (int32_t j = 1; j <= set.count; ++j) set.targets(j) = std::nearbyint(set.targets(j));
     QuickSortWithCompanion(set.keys, set.targets, 1, set.count);
   };
 
