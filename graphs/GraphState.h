@@ -31,6 +31,8 @@ struct GraphState {
   bool AbsoluteTime = false;
   bool HotSpots = false;
   int16_t XY1SelectMode = 0;  // 0 cancel, 1 exclude, 2 include
+  bool GraphValid = false;    // no mouse marker is drawn on the current graph
+  int16_t PickedWeightNeuron = 0, PickedWeightInput = 0;  // the weight picked on WEIGHTS, 0 none
   Array1<long> SeriesColours;  // INPUTS colour of column k (1..BiasIndex)
   // Every pattern of the zoom range is excluded: this drawing shows them without changing
   // the user's PlotExcluded setting.

@@ -436,7 +436,7 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"tb:output", "The results window is not built yet."},
       {"tb:predict", "The query window is not built yet."},
       {"tb:scan", "The weights window is not built yet."},
-      {"tb:excel", "The spreadsheet export of a graph is not built yet."},
+      {"tb:excel", "This graph has no data to export."},  // the default graph is CONNECTIONS
       {"tb:summary", "The model summary is not built yet."},
   };
   for (const Case& c : cases) {

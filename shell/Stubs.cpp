@@ -91,6 +91,5 @@ bool DeleteFileIfExists(const QString& path) {
 void AddExcludedPatternsBack() { FeatureNotBuiltYet(QStringLiteral("Returning excluded patterns")); }
 
 void PlotGraph() {}
-void XLGeneration() { FeatureNotBuiltYet(QStringLiteral("The spreadsheet export of a graph")); }
 
 void RunBatchFile(const QString&) { FeatureNotBuiltYet(QStringLiteral("Running a batch file")); }

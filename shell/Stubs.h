@@ -7,6 +7,7 @@
 #include "data/DataLoad.h"        // ShowLoadProgress
 #include "data/SelectionsFile.h"  // SaveCurrentSelectionsToFile
 #include "graphs/GraphState.h"
+#include "graphs/XLGeneration.h"    // XLGeneration
 #include "inspect/BatchRun.h"
 #include "training/ClassifierControls.h"  // CheckFileName
 #include "training/ErrorLabels.h"         // display_errors
@@ -66,7 +67,6 @@ void AddExcludedPatternsBack();
 
 // --- Training graphs ---
 void PlotGraph();
-void XLGeneration();
 
 // --- Batch runs ---
 void RunBatchFile(const QString& path = QString());
