@@ -378,6 +378,14 @@ TEST(PointInPolygon, InsideOutsideAndCloseToAnEdge) {
   concave(2) = {1, 2};
   concave(3) = {2, 0};
   concave(4) = {1, 1};
+  // Five clicks on the XY1 scale; points outside it whose angle sum, added in single
+  // precision, is left at about 1e-4 instead of 0.
+  Array1<PolygonPoint> pentagon(1, 5);
+  pentagon(1) = {-0.73, -0.41};
+  pentagon(2) = {0.62, -0.55};
+  pentagon(3) = {0.81, 0.37};
+  pentagon(4) = {0.05, 0.88};
+  pentagon(5) = {-0.66, 0.42};
   struct Case { const Array1<PolygonPoint>* polygon; double x, y; bool inside; };
   const Case cases[] = {
       {&square, 0.5, 0.5, true},       {&square, 1.5, 0.5, false},
@@ -387,6 +395,12 @@ TEST(PointInPolygon, InsideOutsideAndCloseToAnEdge) {
       {&far, 1001, 1000.001, true},    {&far, 1001, 999.999, false},
       {&far, 1050, 1000.006, false},
       {&concave, 1, 1.5, true},        {&concave, 1, 0.5, false},
+      {&pentagon, 0, 0, true},
+      {&pentagon, -0.72263049425058079, 0.71751497883770665, false},
+      {&pentagon, 1.0920801416371448, 0.19010465691603873, false},
+      {&pentagon, 0.63647328027623495, -0.55317501645057143, false},
+      {&pentagon, -0.86271135765891693, -0.37617488650399389, false},
+      {&pentagon, 0.077172024227635028, 0.91646932984293539, false},
   };
   for (const Case& c : cases) EXPECT_EQ(PointInPolygon(c.x, c.y, static_cast<int>(c.polygon->size()), *c.polygon), c.inside) << c.x << "," << c.y;
   // One or two vertices enclose nothing, not even a point on the segment.
