@@ -55,8 +55,10 @@ QString headingOf(const Array2<QVariant>& data, int64_t column) {
   return data(c, data.lbound(2)).toString();
 }
 
+// Plotters number their columns from 1; the dispatcher's emptied array is the single
+// element (0, 0).
 bool hasTwoDimensionalData(const Array2<QVariant>& data) {
-  return data.ubound(1) >= data.lbound(1) && data.ubound(2) >= data.lbound(2);
+  return data.lbound(1) >= 1 && data.ubound(1) >= data.lbound(1) && data.ubound(2) >= data.lbound(2);
 }
 
 }  // namespace
