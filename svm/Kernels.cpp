@@ -122,10 +122,19 @@ void QCache::refreshFeatureMajor() {
 void QCache::computeRange(int32_t i, double* out, int32_t begin, int32_t end) const {
   const double* xi = patterns_.data() + static_cast<size_t>(i) * d_;
   const int32_t n = n_;
-  for (int32_t t = begin; t < end; ++t) out[t] = 0;
+  if (kernel_.kind != kGaussian || d_ < 1)
+    for (int32_t t = begin; t < end; ++t) out[t] = 0;
   switch (kernel_.kind) {
     case kGaussian: {
-      for (int32_t j = 0; j < d_; ++j) {
+      // The first feature's square starts the sum: 0 + s is s for every square (never -0).
+      if (d_ >= 1) {
+        const double v = xi[0];
+        for (int32_t t = begin; t < end; ++t) {
+          const double diff = byFeature_[t] - v;
+          out[t] = diff * diff;
+        }
+      }
+      for (int32_t j = 1; j < d_; ++j) {
         const double* xj = byFeature_.data() + static_cast<size_t>(j) * n;
         const double v = xi[j];
         for (int32_t t = begin; t < end; ++t) {

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korsvm {
 namespace {
@@ -29,6 +34,76 @@ struct Selection {
     }
   }
 };
+
+// The value pattern t offers to each side of the selection, or -infinity when it may not
+// move that way: the quantities Selection::consider compares.
+inline double upValue(double y, double a, double c, double g) {
+  if (y > 0) return a < c ? -g : -HUGE_VAL;
+  return a > 0 ? g : -HUGE_VAL;
+}
+inline double lowValue(double y, double a, double c, double g) {
+  if (y > 0) return a > 0 ? g : -HUGE_VAL;
+  return a < c ? -g : -HUGE_VAL;
+}
+
+// The gradient update and the selection over [begin, end), with the result of calling
+// consider on every pattern in order. The patterns go in short runs: the largest value of
+// a run is found without branches, two patterns at a time; only a run whose largest value
+// beats the best so far is walked again to find its first pattern with that value, so
+// ties still go to the lowest pattern number.
+void updateAndSelect(int32_t begin, int32_t end, double* g, const double* qi, const double* qj, double dai,
+                     double daj, const double* y, const double* a, const double* c, Selection& out) {
+  constexpr int32_t kRun = 64;
+  for (int32_t first = begin; first < end; first += kRun) {
+    const int32_t last = std::min(end, first + kRun);
+    double up = -HUGE_VAL, low = -HUGE_VAL;
+    int32_t t = first;
+#if defined(__SSE2__)
+    const __m128d vdai = _mm_set1_pd(dai), vdaj = _mm_set1_pd(daj), zero = _mm_setzero_pd();
+    const __m128d none = _mm_set1_pd(-HUGE_VAL), sign = _mm_set1_pd(-0.0);
+    __m128d vup = none, vlow = none;
+    for (; t + 2 <= last; t += 2) {
+      const __m128d gt = _mm_add_pd(_mm_add_pd(_mm_loadu_pd(g + t), _mm_mul_pd(_mm_loadu_pd(qi + t), vdai)),
+                                    _mm_mul_pd(_mm_loadu_pd(qj + t), vdaj));
+      _mm_storeu_pd(g + t, gt);
+      const __m128d at = _mm_loadu_pd(a + t);
+      const __m128d positive = _mm_cmpgt_pd(_mm_loadu_pd(y + t), zero);
+      const __m128d mayRise = _mm_cmplt_pd(at, _mm_loadu_pd(c + t));
+      const __m128d mayFall = _mm_cmpgt_pd(at, zero);
+      const __m128d minus = _mm_xor_pd(gt, sign);
+      // Positive: up takes -g when it may rise, low takes g when it may fall; the other
+      // class the other way round.
+      const __m128d rise = _mm_or_pd(_mm_and_pd(mayRise, minus), _mm_andnot_pd(mayRise, none));
+      const __m128d fall = _mm_or_pd(_mm_and_pd(mayFall, gt), _mm_andnot_pd(mayFall, none));
+      const __m128d u = _mm_or_pd(_mm_and_pd(positive, rise), _mm_andnot_pd(positive, fall));
+      const __m128d l = _mm_or_pd(_mm_and_pd(positive, fall), _mm_andnot_pd(positive, rise));
+      vup = _mm_max_pd(u, vup);  // u > vup ? u : vup, a NaN never taken
+      vlow = _mm_max_pd(l, vlow);
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, vup);
+    up = lanes[0] > lanes[1] ? lanes[0] : lanes[1];
+    _mm_storeu_pd(lanes, vlow);
+    low = lanes[0] > lanes[1] ? lanes[0] : lanes[1];
+#endif
+    for (; t < last; ++t) {
+      g[t] = g[t] + qi[t] * dai + qj[t] * daj;
+      const double u = upValue(y[t], a[t], c[t], g[t]), l = lowValue(y[t], a[t], c[t], g[t]);
+      if (u > up) up = u;
+      if (l > low) low = l;
+    }
+    if (up > out.up) {
+      for (t = first; upValue(y[t], a[t], c[t], g[t]) != up; ++t) {}
+      out.up = upValue(y[t], a[t], c[t], g[t]);  // that pattern's own value, its zero's sign included
+      out.i = t;
+    }
+    if (low > out.low) {
+      for (t = first; lowValue(y[t], a[t], c[t], g[t]) != low; ++t) {}
+      out.low = lowValue(y[t], a[t], c[t], g[t]);
+      out.j = t;
+    }
+  }
+}
 
 void writeIterationLine(const SmoProblem& pb, int64_t iterations, const Selection& sel, SvmLogSink& log) {
   int32_t positive = 0;
@@ -128,10 +203,7 @@ SmoResult smoSolve(const SmoProblem& pb, Progress& progress, SvmLogSink& log) {
     // order so that ties still go to the lowest pattern number.
     const double dai = a[i] - ai0, daj = a[j] - aj0;
     auto pass = [&](int32_t begin, int32_t end, Selection& out) {
-      for (int32_t t = begin; t < end; ++t) {
-        g[t] = g[t] + qi[t] * dai + qj[t] * daj;
-        out.consider(t, y[t], a[t], c[t], g[t]);
-      }
+      updateAndSelect(begin, end, g, qi, qj, dai, daj, y, a, c, out);
     };
     if (blocks.empty()) {
       Selection next;

@@ -269,3 +269,44 @@ TEST(SmoSolve, WorkerThreadsChangeNothing) {
   for (int i = 0; i < n; ++i) ASSERT_EQ(alone.alpha[i], threaded.alpha[i]) << i;
   for (int i = 0; i < n; ++i) ASSERT_EQ(alone.gradient[i], threaded.gradient[i]) << i;
 }
+
+// The iterates of two fixed problems, stored from the plain one-pattern-at-a-time pass
+// (iteration count, bias and a checksum of the multipliers printed with 17 digits): a
+// faster pass must select the same pairs. The second problem has many duplicate points,
+// hence many equal gradients, where the lowest pattern number must win.
+TEST(SmoSolve, SameIteratesAsThePlainPass) {
+  struct Expected { int64_t iterations; double b, alphaSum, weighted; };
+  auto run = [](bool duplicates) {
+    const int n = duplicates ? 600 : 1500;
+    std::vector<double> x(2 * n), y(n);
+    for (int i = 0; i < n; ++i) {
+      if (duplicates) {
+        x[2 * i] = (i * 7) % 5;
+        x[2 * i + 1] = (i * 3) % 4;
+        y[i] = (i % 3 == 0) != (x[2 * i] > x[2 * i + 1]) ? 1.0 : -1.0;
+      } else {
+        x[2 * i] = std::sin(i * 0.731) * 1.5;
+        x[2 * i + 1] = std::cos(i * 0.413 + 0.2);
+        y[i] = x[2 * i] * x[2 * i + 1] + 0.3 * std::sin(i * 2.1) > 0 ? 1.0 : -1.0;
+      }
+    }
+    Problem pb(x, y, 2, 3.0, Kernel{kGaussian, 0.8, 0}, 1);
+    RecordingLog log;
+    const SmoResult r = pb.solve(log);
+    Expected e{r.iterations, r.b, 0, 0};
+    for (int i = 0; i < n; ++i) {
+      e.alphaSum += pb.alpha[i];
+      e.weighted += pb.alpha[i] * (i + 1);
+    }
+    return e;
+  };
+  const Expected smooth = run(false), ties = run(true);
+  EXPECT_EQ(smooth.iterations, 1794);
+  EXPECT_EQ(smooth.b, -0.42854686740681774);
+  EXPECT_EQ(smooth.alphaSum, 972.6940510011375);
+  EXPECT_EQ(smooth.weighted, 734789.91022120044);
+  EXPECT_EQ(ties.iterations, 752);
+  EXPECT_EQ(ties.b, -2.0804032785865324e-05);
+  EXPECT_EQ(ties.alphaSum, 1224.998722317878);
+  EXPECT_EQ(ties.weighted, 283191.20394637343);
+}
