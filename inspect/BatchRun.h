@@ -9,6 +9,7 @@ struct BatchRun {
   int32_t BatchEpochs = 0;         // training stops once Epoch exceeds it
   QString BatchWeightsFile;
   bool BatchCancel = false;
+  bool BatchErrorMeasureGiven = false;  // the batch line names its measure: a model file read keeps it
   bool ImportanceRunning = false;  // inputs are being scrambled: the evaluation skips its class checks
 };
 

@@ -22,7 +22,9 @@ struct AppState {
   QString InterfaceLanguage = QStringLiteral("English");
   bool SummaryValid = false;
   bool LoadingSelections = false;
-  QString ModelDataSource;
+  QString ModelDataSource;         // data source and view named in the weights file last read
+  QString ModelView;
+  bool DatabaseMoved = false;
   bool ConnectionFailed = false;
   bool UseFavouritesList = false;
   int16_t FavouritesKind = 0;      // favourites list being edited: 1 SAS, 2 Teradata, 3 Oracle, 4 SQL Server or other link

@@ -18,6 +18,9 @@
 #include "training/TrainingSets.h"          // EqualiseSetSizes
 #include "training/TrainingState.h"
 #include "training/WeightsFile.h"         // WriteWeightsFile
+#include "training/WeightsFileReader.h"   // ReadWeightsFile, ReadModelDescription, weightsFileState
+#include "training/TrainingSplit.h"       // SetTrainingArrays, AddExcludedPatternsBack
+#include "training/PublicFunctions.h"     // DeleteFileIfExists, GetCommandLineArgument
 
 #include <QString>
 #include <QStringList>
@@ -27,43 +30,6 @@
 
 // "<feature> is not built yet." with the information icon.
 void FeatureNotBuiltYet(const QString& feature);
-
-// --- Neural network training ---
-// Every pattern not excluded trains; false (TrainingBlocked set) when none is left.
-bool SetTrainingArrays();
-
-// What the weights-file reader leaves for the loader of a resumed model: the file's
-// classifier flag, whether it is an old file, and the open file's remaining items (the
-// heading of the excluded-pattern list, its numbers and "END").
-struct WeightsFileState {
-  bool FileClassifier = false;
-  bool LegacyModelFile = false;
-  bool Open = false;
-  QStringList RemainingItems;
-  int NextItem = 0;
-  // The next item; false at the end of the file.
-  bool readItem(QString& item);
-  void close() { Open = false; }
-};
-WeightsFileState& weightsFileState();
-
-
-// The program's command line, every double quote removed and trimmed; "" when none.
-QString GetCommandLineArgument();
-// What GetCommandLineArgument reads: the arguments after the program name (set once by
-// main(), and by tests).
-void setCommandLineArguments(const QStringList& arguments);
-
-// Reads a weights file into the model; false when it could not (report: it was an error).
-bool ReadWeightsFile(const QString& path, bool& report);
-bool ReadModelDescription(const QString& path, QString& description);
-// Who reads a weights file; tests install one. Returns the previous.
-using WeightsFileReader = std::function<bool(const QString& path, bool& report)>;
-WeightsFileReader setWeightsFileReader(WeightsFileReader reader);
-// Deletes the file when it exists; false after showing why it could not.
-bool DeleteFileIfExists(const QString& path);
-
-void AddExcludedPatternsBack();
 
 // --- Training graphs ---
 void PlotGraph();

@@ -74,7 +74,8 @@ void display_errors() {
   TrainingUi& ui = trainingUi();
   try {
     if (!c.Classifier) {
-      if (c.ErrorBeingMininised == QLatin1String("NONE")) {
+      // No training pattern was evaluated (predict mode can have none): no error to show.
+      if (c.ErrorBeingMininised == QLatin1String("NONE") || e.TrainPatsEvaluated == 0) {
         ui.setText(QStringLiteral("lblThisErrorTr"), kNotAvailable);
         ui.setText(QStringLiteral("lblBestErrorTr"), kNotAvailable);
       } else {
@@ -92,8 +93,8 @@ void display_errors() {
       }
       return;
     }
-    ui.setText(QStringLiteral("lblBestErrorTr"), labelNumber(e.BestErrorTr, 2));
-    ui.setText(QStringLiteral("lblThisErrorTr"), labelNumber(e.ErrorTr, 2));
+    ui.setText(QStringLiteral("lblBestErrorTr"), e.TrainPatsEvaluated == 0 ? kNotAvailable : labelNumber(e.BestErrorTr, 2));
+    ui.setText(QStringLiteral("lblThisErrorTr"), e.TrainPatsEvaluated == 0 ? kNotAvailable : labelNumber(e.ErrorTr, 2));
     ui.setText(QStringLiteral("lblTrainPats"), count(e.TrainPatsEvaluated));
     ui.setText(QStringLiteral("lblTestPats"), count(e.TestPatsEvaluated));
     showClassBreakdown();

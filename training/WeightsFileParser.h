@@ -1,0 +1,85 @@
+#pragma once
+// Reading the weights file (".kwf") into a record of its own: no program state is touched,
+// so a file that fails half-way changes nothing, and the reader can be fed any bytes.
+// The layout is the one WriteWeightsFile produces (see training/WeightsFile.h).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+// One item of a record: its text (quotes removed, "" turned back into ") and whether it
+// was written between quotes.
+struct WeightsFileItem {
+  QString text;
+  bool quoted = false;
+};
+
+// The items of one line. An empty line is one empty item. False with the reason when a
+// quoted text has no closing quote or is followed by something other than a comma.
+bool splitWeightsFileRecord(const QString& line, std::vector<WeightsFileItem>& items, QString* error = nullptr);
+
+// The file's text: UTF-8, or Latin-1 when the bytes are not valid UTF-8 (files of older
+// versions). A leading byte-order mark is dropped.
+QString decodeWeightsFileText(const QByteArray& bytes);
+
+// Everything the file holds up to the excluded-pattern list. Fields not present in an old
+// file keep the value they had on entry, so the caller fills them with the current ones.
+struct WeightsFileModel {
+  // The settings line.
+  int ValueCount = 0;  // items found on it
+  QString DataSource, View;
+  bool FileClassifier = false, PotentialClassifier = false;
+  double IncorrectTrueCost = 1, IncorrectFalseCost = 1, CorrectTrueCost = 0, CorrectFalseCost = 0;
+  double TruePercent = 0.5, FalsePercent = 0.5;
+  QString ErrorBeingMininised = QStringLiteral("RMS");
+  bool KeepErrorMeasure = false;  // set by the caller: a batch line named its own measure
+  int16_t TrainPatsSelection = 0;
+  double RandomTrainPercent = 100;
+  int32_t StartTrainPat = 1, EndTrainPat = 0;
+  bool Sampling = false, RandomSampling = false;
+  int32_t SampleSize = -1;
+  bool LoadExcluded = true;
+  int32_t Qualifiercount = -1;
+  bool LegacyModelFile = false;  // no training-split settings: the loader chooses the range
+
+  // Order and qualifier sections (files with 16 settings or more).
+  QString OrderByText = QStringLiteral("True");
+  QStringList OrderByNames;
+  bool OrderAscending = true;
+  int32_t LastOrderByIndex = -1;
+  QString QualifiersText, QualifierLabelsText;
+  QStringList Qualifiers;
+
+  // Fields and their ranges: element k is column k + 1; the output is the last element.
+  int32_t LastInputIndex = -1, LastMarkerIndex = -1;
+  QStringList InputNames, MarkerNames;
+  QString OutputName;
+  std::vector<double> FieldMax, FieldMin, TrainMax, TrainMin;
+
+  // The network. WIH is column-major over rows 1..BiasIndex and columns FirstHidden..LastHidden.
+  int16_t HiddenCount = 0, BiasIndex = 0, FirstHidden = 0, LastHidden = 0, NumColumns = 0;
+  std::vector<bool> IsLinear;  // FirstHidden..LastHidden - 1
+  std::vector<double> WIH, WHO;
+
+  // What the loader reads next: the excluded-pattern heading, the numbers and "END".
+  QStringList RemainingItems;
+
+  // Notes the reader shows when no batch runs.
+  bool RandomSplitNote = false, RandomSamplingNote = false;
+};
+
+struct WeightsFileError {
+  int number = 0;       // the classic run-time error number (62 end of file, 13 type mismatch, 6 overflow)
+  QString description;  // names the line and what was wrong
+};
+
+// Reads the records of a weights file into model. False with the error when the file does
+// not hold a complete, consistent model; model is then partly overwritten and not to be used.
+bool parseWeightsFile(const QByteArray& bytes, WeightsFileModel& model, WeightsFileError& error);
+
+// The model description block: the lines after the heading "NET DESCRIPTION" that follows
+// the excluded-pattern list's "END", joined by "\n", up to "END OF NET DESCRIPTION" or the
+// end of the file. Empty when there is no block. False with the error when the records
+// before it cannot be read.
+bool parseModelDescription(const QByteArray& bytes, QString& description, WeightsFileError& error);

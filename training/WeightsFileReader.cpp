@@ -1,0 +1,349 @@
+#include "training/WeightsFileReader.h"
+
+#include "data/Connect.h"
+#include "data/DataHelpers.h"
+#include "data/PatternSet.h"
+#include "data/TimeLag.h"
+#include "inspect/BatchRun.h"
+#include "platform/MsgBox.h"
+#include "shell/AppState.h"
+#include "shell/ProgramSettings.h"
+#include "shell/Stubs.h"
+#include "training/Evaluation.h"
+#include "training/Network.h"
+#include "training/TrainingSets.h"
+#include "training/WeightsFileParser.h"
+
+#include <QFile>
+#include <new>
+
+namespace {
+WeightsFileState openFile;
+
+WeightsFileReader& readerSlot() {
+  static WeightsFileReader reader;
+  return reader;
+}
+TableChooser& chooserSlot() {
+  static TableChooser chooser;
+  return chooser;
+}
+
+const QString kChangeDatabase = QStringLiteral("!!!change database!!!");
+const QString kExit = QStringLiteral("!!!exit!!!");
+const QString kNoteTail = QStringLiteral("the training patterns will be a different random selection than before,\n"
+                                         "so the reported errors might differ.");
+
+// What an old file leaves out keeps the value in memory, so the model starts from it.
+WeightsFileModel startingModel() {
+  const DataSelection& s = dataSelection();
+  const ClassifierSettings& c = classifierSettings();
+  const TrainingSets& t = trainingSets();
+  WeightsFileModel m;
+  m.DataSource = s.DataSource;
+  m.View = s.View;
+  m.FileClassifier = c.FileClassifier;
+  m.PotentialClassifier = c.PotentialClassifier;
+  m.IncorrectTrueCost = c.IncorrectTrueCost;
+  m.IncorrectFalseCost = c.IncorrectFalseCost;
+  m.CorrectTrueCost = c.CorrectTrueCost;
+  m.CorrectFalseCost = c.CorrectFalseCost;
+  m.TruePercent = c.TruePercent;
+  m.FalsePercent = c.FalsePercent;
+  m.ErrorBeingMininised = c.ErrorBeingMininised;
+  m.KeepErrorMeasure = batchRun().BatchErrorMeasureGiven;
+  m.TrainPatsSelection = t.TrainPatsSelection;
+  m.RandomTrainPercent = t.RandomTrainPercent;
+  m.StartTrainPat = t.StartTrainPat;
+  m.EndTrainPat = t.EndTrainPat;
+  m.Sampling = s.Sampling;
+  m.RandomSampling = s.RandomSampling;
+  m.SampleSize = s.SampleSize;
+  m.LoadExcluded = s.LoadExcluded;
+  m.Qualifiercount = s.Qualifiercount;
+  return m;
+}
+
+QString trueFalse(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+DataSelection selectionOf(const WeightsFileModel& m) {
+  DataSelection s = dataSelection();
+  s.DataSource = m.DataSource;
+  s.View = m.View;
+  s.Sampling = m.Sampling;
+  s.RandomSampling = m.RandomSampling;
+  s.SampleSize = m.SampleSize;
+  s.LoadExcluded = m.LoadExcluded;
+  s.Qualifiercount = m.Qualifiercount;
+  if (m.ValueCount >= 16) {
+    s.OrderByText = m.OrderByText;
+    s.OrderByNames = m.OrderByNames;
+    s.OrderAscending = m.OrderAscending;
+    s.QualifiersText = m.QualifiersText;
+    s.QualifierLabelsText = m.QualifierLabelsText;
+    s.Qualifiers = m.Qualifiers;
+  } else {
+    // A file without these sections was built with no order and no qualifiers; what the
+    // previous selection had must not be carried into this model's settings.
+    s.OrderByText = QStringLiteral("True");
+    s.OrderByNames.clear();
+    s.OrderAscending = true;
+    s.QualifiersText.clear();
+    s.QualifierLabelsText.clear();
+    s.Qualifiers.clear();
+  }
+  s.LastOrderByIndex = m.LastOrderByIndex;
+  s.LastInputIndex = m.LastInputIndex;
+  s.LastMarkerIndex = m.LastMarkerIndex;
+  s.InputNames = m.InputNames;
+  s.InputColumns.clear();
+  for (const QString& name : m.InputNames) s.InputColumns.append(stripLagPrefix(name));
+  s.OutputName = m.OutputName;
+  s.MarkerNames = m.MarkerNames;
+  s.InputsText = m.InputNames.join(QLatin1Char(';'));
+  s.MarkersText = m.MarkerNames.join(QLatin1Char(';'));
+  s.SamplingText = QString::number(m.SampleSize) + QLatin1Char(';') + trueFalse(m.RandomSampling) +
+                   QLatin1Char(';') + trueFalse(m.Sampling);
+  s.LoadExcludedText = m.LoadExcluded ? QStringLiteral("1") : QStringLiteral("0");
+  return s;
+}
+
+// The network and ranges of the file, built aside so that a failed allocation changes nothing.
+struct NetworkArrays {
+  Array2<double> WIH;
+  Array1<double> WHO, LinearFlags;
+  Array1<VbBool> IsLinear;
+  Array1<double> FieldMax, FieldMin, TrainMax, TrainMin;
+};
+
+NetworkArrays arraysOf(const WeightsFileModel& m) {
+  NetworkArrays a;
+  const int64_t bias = m.BiasIndex, first = m.FirstHidden, last = m.LastHidden;
+  a.WIH.redim(1, bias, first, last);
+  for (int64_t j = first; j <= last; ++j)
+    for (int64_t i = 1; i <= bias; ++i) a.WIH(i, j) = m.WIH[static_cast<size_t>((j - first) * bias + (i - 1))];
+  a.WHO.redim(first, last);
+  for (int64_t j = first; j <= last; ++j) a.WHO(j) = m.WHO[static_cast<size_t>(j - first)];
+  a.IsLinear.redim(first, last - 1);
+  a.LinearFlags.redim(first, last - 1);
+  for (int64_t j = first; j <= last - 1; ++j) {
+    const bool linear = m.IsLinear[static_cast<size_t>(j - first)];
+    a.IsLinear(j) = linear ? vbTrue : vbFalse;
+    a.LinearFlags(j) = linear ? 1.0 : 0.0;
+  }
+  const int64_t columns = static_cast<int64_t>(m.FieldMax.size());
+  Array1<double>* ranges[] = {&a.FieldMax, &a.FieldMin, &a.TrainMax, &a.TrainMin};
+  const std::vector<double>* values[] = {&m.FieldMax, &m.FieldMin, &m.TrainMax, &m.TrainMin};
+  for (int r = 0; r < 4; ++r) {
+    ranges[r]->redim(1, columns);
+    for (int64_t c = 1; c <= columns; ++c) (*ranges[r])(c) = (*values[r])[static_cast<size_t>(c - 1)];
+  }
+  return a;
+}
+
+void swapIn(const WeightsFileModel& m, DataSelection&& selection, NetworkArrays&& a) {
+  dataSelection() = std::move(selection);
+
+  ClassifierSettings& c = classifierSettings();
+  c.FileClassifier = m.FileClassifier;
+  c.PotentialClassifier = m.PotentialClassifier;
+  c.IncorrectTrueCost = m.IncorrectTrueCost;
+  c.IncorrectFalseCost = m.IncorrectFalseCost;
+  c.CorrectTrueCost = m.CorrectTrueCost;
+  c.CorrectFalseCost = m.CorrectFalseCost;
+  c.TruePercent = m.TruePercent;
+  c.FalsePercent = m.FalsePercent;
+  c.ErrorBeingMininised = m.ErrorBeingMininised;
+
+  TrainingSets& t = trainingSets();
+  t.TrainPatsSelection = m.TrainPatsSelection;
+  t.RandomTrainPercent = m.RandomTrainPercent;
+  t.StartTrainPat = m.StartTrainPat;
+  t.EndTrainPat = m.EndTrainPat;
+
+  PatternSet& p = patternSet();
+  p.ModelFieldMax = std::move(a.FieldMax);
+  p.ModelFieldMin = std::move(a.FieldMin);
+  p.ModelTrainMax = std::move(a.TrainMax);
+  p.ModelTrainMin = std::move(a.TrainMin);
+  p.BiasIndex = m.BiasIndex;
+  p.NumColumns = m.NumColumns;
+
+  Network& n = network();
+  n.HiddenCount = m.HiddenCount;
+  n.BiasIndex = m.BiasIndex;
+  n.FirstHidden = m.FirstHidden;
+  n.LastHidden = m.LastHidden;
+  n.WIH = std::move(a.WIH);
+  n.WHO = std::move(a.WHO);
+  n.IsLinear = std::move(a.IsLinear);
+  n.LinearFlags = std::move(a.LinearFlags);
+
+  Workbench& w = workbench();
+  w.NumericDistinctCount.assign(static_cast<size_t>(m.LastInputIndex + 1), 0);
+  w.SummaryDistinctCount.assign(static_cast<size_t>(m.LastInputIndex + 1), 0);
+  w.NumericDistinctReady = w.SummaryDistinctReady = w.TextDistinctReady = false;
+
+  WeightsFileState& file = weightsFileState();
+  file.FileClassifier = m.FileClassifier;
+  file.LegacyModelFile = m.LegacyModelFile;
+  file.RemainingItems = m.RemainingItems;
+  file.NextItem = 0;
+  file.Open = true;
+}
+
+// Where the model's data is to come from. False to give up; message says why (empty: the
+// user chose to stop). exitChosen when the user left the table chooser with its exit.
+bool checkDatabase(WeightsFileModel& m, QString& message, bool& exitChosen) {
+  AppState& app = appState();
+  QString& source = m.DataSource;
+  if (!app.PredictMode && !DoesFileExist(source)) {
+    const QString question = QStringLiteral("The database used to create this model:\n") + source +
+                             QStringLiteral("\nis no longer there!\nDo you want to try to locate the database?");
+    source.clear();
+    int answer = vbYes;
+    while (source.isEmpty() && answer == vbYes) {
+      answer = MsgBox(question, vbYesNo | vbCritical);
+      if (answer == vbYes) {
+        source = ChooseDataFile();
+        app.ModelDataSource = source;
+      }
+    }
+    if (!DoesFileExist(source)) {
+      message = QStringLiteral("Database Not Found");
+      return false;
+    }
+  }
+  if (!app.PredictMode) {
+    OpenDataConnection(source);
+    return true;
+  }
+  QString remembered;
+  do {
+    if (m.View == kChangeDatabase) remembered = source;
+    if (programSettings().Kortips)
+      ShowOKMessageCentred(QStringLiteral("Now select the database where the new data is to be found. The original "
+                                          "database that was used to create the network was ") +
+                           app.ModelDataSource);
+    source = ChooseDataFile();
+    if (source.isEmpty() && remembered.isEmpty()) return false;
+    if (source.isEmpty()) source = remembered;
+    if (!DoesFileExist(source)) {
+      message = QStringLiteral("Can't find database") + source;
+      return false;
+    }
+    QString opened = source;
+    OpenDataConnection(opened);
+    DataSelection candidate = selectionOf(m);
+    if (chooserSlot()) {
+      m.View = chooserSlot()(candidate);
+    } else {
+      FeatureNotBuiltYet(QStringLiteral("Choosing the table of new data"));
+      m.View = kExit;
+    }
+  } while (m.View == kChangeDatabase);
+  if (m.View == kExit) {
+    CloseDataConnection();
+    exitChosen = true;
+    return false;
+  }
+  return true;
+}
+
+bool readWeightsFile(const QString& path, bool& report) {
+  AppState& app = appState();
+  const QString previousSource = app.ModelDataSource, previousView = app.ModelView;
+  WeightsFileModel m = startingModel();
+  WeightsFileError error;
+  QString message;
+  bool exitChosen = false;
+  bool ok = false;
+
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = {file.exists() ? 75 : 53, file.errorString()};
+  } else {
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (parseWeightsFile(bytes, m, error)) {
+      if (!batchRun().BatchRunning) {
+        if (m.RandomSplitNote) MsgBox(QStringLiteral("Note:\n") + kNoteTail, vbInformation);
+        if (m.RandomSamplingNote) MsgBox(QStringLiteral("Note: Random Sampling Used\n") + kNoteTail, vbInformation);
+      }
+      app.ModelDataSource = m.DataSource;
+      app.ModelView = m.View;
+      ok = checkDatabase(m, message, exitChosen);
+    }
+  }
+  if (ok) {
+    try {
+      NetworkArrays arrays = arraysOf(m);
+      DataSelection selection = selectionOf(m);
+      swapIn(m, std::move(selection), std::move(arrays));
+    } catch (const std::bad_alloc&) {
+      error = {7, QStringLiteral("Out of memory")};
+      ok = false;
+    }
+  }
+  if (ok) {
+    app.DatabaseMoved = false;
+    WriteLastDataSetSettings();
+    return true;
+  }
+
+  app.ModelDataSource = previousSource;
+  app.ModelView = previousView;
+  if (!message.isEmpty()) MsgBox(message, vbCritical);
+  if (error.number != 0)
+    MsgBox(QStringLiteral("Error opening weights file - please report\n") + error.description + QLatin1Char('\n') +
+               QString::number(error.number),
+           vbCritical);
+  report = !exitChosen;
+  batchRun().BatchCancel = true;
+  weightsFileState().close();
+  return false;
+}
+}  // namespace
+
+WeightsFileState& weightsFileState() { return openFile; }
+
+bool WeightsFileState::readItem(QString& item) {
+  if (!Open || NextItem >= RemainingItems.size()) return false;
+  item = RemainingItems.at(NextItem++);
+  return true;
+}
+
+bool ReadWeightsFile(const QString& path, bool& report) {
+  if (readerSlot()) return readerSlot()(path, report);
+  return readWeightsFile(path, report);
+}
+
+bool ReadModelDescription(const QString& path, QString& description) {
+  description.clear();
+  QString why;
+  QFile file(path);
+  if (file.exists() && file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.readAll();
+    WeightsFileError error;
+    if (parseModelDescription(bytes, description, error)) return true;
+    why = error.description;
+  } else if (file.exists()) {
+    why = file.errorString();
+  }
+  description.clear();
+  MsgBox(QStringLiteral("Error reading description from weights file:") + path + QStringLiteral("\n\n") + why,
+         vbOKOnly);
+  return false;
+}
+
+WeightsFileReader setWeightsFileReader(WeightsFileReader reader) {
+  WeightsFileReader previous = std::move(readerSlot());
+  readerSlot() = std::move(reader);
+  return previous;
+}
+
+TableChooser setTableChooser(TableChooser chooser) {
+  TableChooser previous = std::move(chooserSlot());
+  chooserSlot() = std::move(chooser);
+  return previous;
+}
