@@ -191,8 +191,10 @@ TEST_F(TrainingSplitTest, FewTrainingPatternsWarnAndPredictModeWithNoneShowsNotA
   EXPECT_EQ(boxes.prompts(), QStringList{"WARNING!\r\nThere are only 7 training patterns!"});
   EXPECT_EQ(boxes.shown()[0].buttons, vbExclamation);
 
+  // A random share of 0 trains nothing; applying a model needs no training pattern.
   patterns(5);
-  exclude(1, 5);
+  trainingSets().TrainPatsSelection = 1;
+  trainingSets().RandomTrainPercent = 0;
   appState().PredictMode = true;
   boxes.clear();
   EXPECT_TRUE(SetTrainingArrays());

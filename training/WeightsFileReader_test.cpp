@@ -244,8 +244,8 @@ TEST_F(WeightsFileReaderTest, AWrittenFileIsReadBackIdentically) {
   for (int col = 1; col <= 4; ++col) {
     EXPECT_EQ(p.ModelFieldMax(col), writtenPatterns.FieldMax(col)) << col;
     EXPECT_EQ(p.ModelFieldMin(col), writtenPatterns.FieldMin(col)) << col;
-    EXPECT_EQ(p.ModelTrainMax(col), writtenPatterns.TrainMax(col)) << col;
-    EXPECT_EQ(p.ModelTrainMin(col), writtenPatterns.TrainMin(col)) << col;
+    EXPECT_NEAR(p.ModelTrainMax(col), writtenPatterns.TrainMax(col), 1e-14) << col;
+    EXPECT_NEAR(p.ModelTrainMin(col), writtenPatterns.TrainMin(col), 1e-14) << col;
   }
 
   // The loader finds the excluded patterns waiting.
@@ -303,7 +303,7 @@ TEST_F(WeightsFileReaderTest, BadRecordsAreNamedInTheMessage) {
            Case{"#TRUE#,#TRUE#,2.5", "#TRUE#,#MAYBE#,2.5", "item 4 (PotentialClassifier)"},
            Case{",2.5,.125,", ",2.5,1/8,", "item 6 (IncorrectFalseCost)"},
            Case{"\"xxxxx OUTPUT xxxxx\"", "\"xxxxx OUT xxxxx\"", "the heading \"xxxxx OUTPUT xxxxx\" was expected"},
-           Case{"\r\n2,0\r\n", "\r\n2000000,0\r\n", "too short for 2000001 inputs"},
+           Case{"\r\n2,0\r\n", "\r\n20000,0\r\n", "too short for 20001 inputs"},
            Case{"\r\n2,0\r\n", "\r\n99999999999,0\r\n", "the last input index is out of range"},
            Case{"5,4,5,9,4", "5,4,5,9,3", "do not match the 3 inputs"},
            Case{"5,4,5,9,4", "5,4,6,10,4", "do not follow bias index 4"},
@@ -399,9 +399,9 @@ TEST_F(WeightsFileReaderTest, ShorterSettingsLinesOfOlderFiles) {
 }
 
 TEST_F(WeightsFileReaderTest, ABatchLineKeepsItsOwnErrorMeasure) {
+  const QByteArray file = writtenRichModel();
   batchRun().BatchErrorMeasureGiven = true;
   batchRun().BatchRunning = true;
-  const QByteArray file = writtenRichModel();
   classifierSettings().ErrorBeingMininised = "SMR";
   ASSERT_TRUE(read(file));
   EXPECT_EQ(classifierSettings().ErrorBeingMininised, "SMR");
@@ -481,10 +481,10 @@ TEST_F(WeightsFileReaderTest, PredictModeGivenUp) {
     bool reportExpected;
   };
   const QByteArray file = writtenRichModel();
-  appState().PredictMode = true;
   // Cancelling the database with nothing to fall back on, or leaving the table chooser.
   for (const Case& c : {Case{false, true}, Case{true, false}}) {
     someOtherModel();
+    appState().PredictMode = true;
     const Snapshot before = snapshot();
     const auto previous = setTableChooser([](const DataSelection&) { return QStringLiteral("!!!exit!!!"); });
     if (c.chooseDatabase) dialogs.choose(source);

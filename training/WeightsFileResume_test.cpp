@@ -10,6 +10,7 @@
 #include "platform/testing/Responders.h"
 #include "shell/AppState.h"
 #include "shell/ProgramRandom.h"
+#include "shell/Initial.h"
 #include "shell/ProgramSettings.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
@@ -86,6 +87,7 @@ TEST(WeightsFileResume, ASavedModelLoadsWithItsWeightsAndExclusions) {
   ASSERT_TRUE(ReadWeightsFile(dir.filePath("housing.kwf"), report)) << boxes.prompts().join("|").toStdString();
   appState().ResumingModel = true;
   appState().NewNetwork = true;
+  ASSERT_TRUE(BuildDataQuery());
   ASSERT_TRUE(runLoad()) << boxes.prompts().join("|").toStdString();
   setTrainingUi(&ui);
 
