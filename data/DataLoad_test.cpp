@@ -351,7 +351,10 @@ TEST_F(DataLoad, ResumedModelRestoresFileExclusionsAndKeepsItsWeights) {
     weightsFileState().RemainingItems = c.items;
     open("r.csv");
     ASSERT_TRUE(load()) << c.items.join(",").toStdString();
-    EXPECT_EQ(boxes.prompts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    // The split warns about so small a training set after the file's exclusions.
+    QStringList expected = c.message.isEmpty() ? QStringList() : QStringList{c.message};
+    expected << QStringLiteral("WARNING!\r\nThere are only %1 training patterns!").arg(5 - c.excluded.size());
+    EXPECT_EQ(boxes.prompts(), expected);
     for (int k = 1; k <= 5; ++k)
       EXPECT_EQ(p.IsExcluded(k) == vbTrue, std::count(c.excluded.begin(), c.excluded.end(), k) == 1) << k;
     EXPECT_FALSE(weightsFileState().Open);
@@ -402,7 +405,8 @@ TEST_F(DataLoad, KeptNetworkWhoseInputsChangedStartsAfreshInsteadOfFailing) {
   ASSERT_TRUE(commit(lists("w.csv", {"a", "b"}, "y")));
   ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
   EXPECT_EQ(network().WIH.ubound(1), 3);
-  EXPECT_TRUE(boxes.shown().empty());
+  // Only the split's warning about three training patterns, once a load.
+  EXPECT_EQ(boxes.prompts(), QStringList(2, QStringLiteral("WARNING!\r\nThere are only 3 training patterns!")));
 }
 
 TEST_F(DataLoad, FailedQueryTellsWhichProblem) {

@@ -408,7 +408,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   struct Case { const char* command; const char* prompt; };
   const Case cases[] = {
       {"mnuModelDescription", "The model description window is not built yet."},
-      {"mnuExcludeNone", "Returning excluded patterns is not built yet."},
       {"mnuAutoExclude", "Automatic exclusion is not built yet."},
       {"mnuAutoPrune", "Automatic pruning is not built yet."},
       {"mnuClassifierCosts", "The classifier costs window is not built yet."},
@@ -446,6 +445,9 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
     EXPECT_EQ(boxes.prompts(), QStringList{c.prompt}) << c.command;
     if (!boxes.shown().empty()) EXPECT_EQ(boxes.shown()[0].buttons, vbInformation) << c.command;
   }
+  boxes.clear();
+  run("mnuExcludeNone");  // nothing loaded, so nothing excluded to add back
+  EXPECT_EQ(boxes.prompts(), QStringList{"No changes were made - there are no excluded patterns to add back."});
   boxes.clear();
   run("mnuBestTest");  // nothing evaluated yet: no test patterns to take weights from
   EXPECT_EQ(boxes.prompts(), QStringList{"There are no testing patterns!"});
