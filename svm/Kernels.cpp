@@ -134,7 +134,20 @@ void QCache::computeRange(int32_t i, double* out, int32_t begin, int32_t end) co
           out[t] = diff * diff;
         }
       }
-      for (int32_t j = 1; j < d_; ++j) {
+      int32_t j = 1;
+      // Four features a pass, each square still added in feature order.
+      for (; j + 4 <= d_; j += 4) {
+        const double* x0 = byFeature_.data() + static_cast<size_t>(j) * n;
+        const double* x1 = x0 + n;
+        const double* x2 = x1 + n;
+        const double* x3 = x2 + n;
+        const double v0 = xi[j], v1 = xi[j + 1], v2 = xi[j + 2], v3 = xi[j + 3];
+        for (int32_t t = begin; t < end; ++t) {
+          const double d0 = x0[t] - v0, d1 = x1[t] - v1, d2 = x2[t] - v2, d3 = x3[t] - v3;
+          out[t] = (((out[t] + d0 * d0) + d1 * d1) + d2 * d2) + d3 * d3;
+        }
+      }
+      for (; j < d_; ++j) {
         const double* xj = byFeature_.data() + static_cast<size_t>(j) * n;
         const double v = xi[j];
         for (int32_t t = begin; t < end; ++t) {
