@@ -501,9 +501,11 @@ TEST_F(PostgresLoad, LoadsWithTheOmitColumnAndOrder) {
   EXPECT_TRUE(patternSet().LoadQuery.contains("CASE WHEN"));
   ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
   // PostgreSQL has no MAX of a Boolean: both are read through the integer cast, and the
-  // warning about such fields comes once.
-  ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().join("|").toStdString();
+  // warning about such fields comes once; the two loaded records outside the qualifier
+  // leave a training set small enough to be warned of.
+  ASSERT_EQ(boxes.shown().size(), 2u) << boxes.prompts().join("|").toStdString();
   EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Warning - this data contains fields of type BIT.\n"));
+  EXPECT_EQ(boxes.shown()[1].prompt, "WARNING!\r\nThere are only 2 training patterns!");
   const PatternSet& p = patternSet();
   EXPECT_EQ(p.RangeCacheIsBit(1), vbTrue);
   EXPECT_EQ(p.RangeCacheIsBit(2), vbTrue);
