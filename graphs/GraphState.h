@@ -46,6 +46,10 @@ struct GraphState {
   bool WeightsPlotOption = false;         // WEIGHTS shaded by magnitude (true) or direction
   int16_t XY1VarX = 0, XY1VarY = 0;       // XY1 axes: 1..NumInputs an input, BiasIndex the output
 
+  // What the training window's graph panel has chosen.
+  int16_t GraphOption = 4;          // index of the chosen graph-type option
+  int16_t PickedWeightNeuron = 0, PickedWeightInput = 0;
+
   // CLASS1: the view (0 cumulative lift, 1 cumulative gains, 2 decile lift, 3 data), its zoom
   // and grid style, the no-gain level and the training set's True count of the last chart.
   int16_t ClassChartType = 0;
@@ -69,6 +73,12 @@ struct GraphState {
   QIODevice* DistFile = nullptr;
   QString DistDelimiter;
   bool DistFileFailed = false;  // the last write to DistFile failed
+
+  // The dispatcher's own state and the error history chart on pic8.
+  bool PlotGraphBusy = false;
+  bool GraphValid = false;          // no mouse marker is drawn on the current graph
+  int16_t ErrorHistoryCount = 0;
+  double ErrorHistoryTop = 0, ErrorHistoryBottom = 0;
 };
 
 GraphState& graphState();

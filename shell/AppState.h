@@ -13,6 +13,7 @@ struct AppState {
   QString ModelFile;
   QString ModelDescription;
   bool ModelChanged = false;
+  bool TrainShown = false;         // the training window is loaded
   bool NewNetwork = true;
   bool ResumingModel = false;
   bool AutoSave = false;

@@ -20,6 +20,4 @@ void FeatureNotBuiltYet(const QString& feature) {
 
 Workbench& workbench() { return bench; }
 
-void PlotGraph() {}
-
 void RunBatchFile(const QString&) { FeatureNotBuiltYet(QStringLiteral("Running a batch file")); }

@@ -7,6 +7,7 @@
 #include "data/DataLoad.h"        // ShowLoadProgress
 #include "data/SelectionsFile.h"  // SaveCurrentSelectionsToFile
 #include "graphs/GraphState.h"
+#include "graphs/PlotGraph.h"       // PlotGraph
 #include "graphs/XLGeneration.h"    // XLGeneration
 #include "inspect/BatchRun.h"
 #include "training/ClassifierControls.h"  // CheckFileName
@@ -31,8 +32,6 @@
 // "<feature> is not built yet." with the information icon.
 void FeatureNotBuiltYet(const QString& feature);
 
-// --- Training graphs ---
-void PlotGraph();
 
 // --- Batch runs ---
 void RunBatchFile(const QString& path = QString());

@@ -3,6 +3,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
+#include "training/frmTrain.h"
 
 #include <QDialog>
 #include <QHash>
@@ -39,7 +40,7 @@ QString featureName(const QString& name) {
 
 // The windows that exist so far; each new window adds its line here.
 QWidget* createWindow(const QString& name) {
-  (void)name;
+  if (name == QLatin1String("frmTrain")) return new frmTrain;
   return nullptr;
 }
 }  // namespace
