@@ -10,6 +10,7 @@
 #include "shell/ShellServices.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
+#include "training/frmTrain.h"
 #include "training/Network.h"
 
 #include <QAction>
@@ -429,7 +430,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
       {"mnuCreateBatchFile", "The batch file editor is not built yet."},
       {"mnuRunBatchFile", "Running a batch file is not built yet."},
-      {"tb:train", "The training window is not built yet."},
       {"tb:importance", "The variable importance window is not built yet."},
       {"tb:netfinder", "The network finder is not built yet."},
       {"tb:output", "The results window is not built yet."},
@@ -451,6 +451,11 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   boxes.clear();
   run("mnuBestTest");  // nothing evaluated yet: no test patterns to take weights from
   EXPECT_EQ(boxes.prompts(), QStringList{"There are no testing patterns!"});
+  appState().CurrentView = "What";
+  boxes.clear();
+  run("tb:train");
+  EXPECT_NE(qobject_cast<frmTrain*>(loadedForm("frmTrain")), nullptr) << "the training window opens";
+  EXPECT_EQ(appState().CurrentView, "Train");
   main->ShowNetFinderView();  // the hidden Net Finder item's view
   EXPECT_TRUE(boxes.anyContains("The network finder is not built yet."));
 

@@ -1036,7 +1036,8 @@ void frmTrain::CloseTrainingWindow(bool yield) {
   if (yield) QCoreApplication::processEvents();
   openForms().TrainOpen = false;
   trainingState().TrainingStopped = true;
-  if (frmMain* main = MainForm()) {
+  // Destroyed with the main window (no close first): its menus are already going.
+  if (frmMain* main = yield ? MainForm() : nullptr) {
     for (const char* name : {"mnuAutoExclude", "mnuAutoPrune"}) {
       if (QAction* item = main->menuItem(QLatin1String(name))) {
         item->setEnabled(false);
