@@ -96,6 +96,7 @@ void PlotGraph() {
   if (!redrawDue()) return;
   g.PlotGraphBusy = true;
   try {
+    g.XLExportData.redim(0, 0, 0, 0);  // the export's table holds one empty cell until a plotter fills it
     SetZoomButtons();
     g.GraphValid = true;
     PlotErrorHistory();

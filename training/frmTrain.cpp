@@ -1696,6 +1696,59 @@ PictureBox* frmTrain::picture(const QString& name) {
   return findChild<PictureBox*>(name);
 }
 
+QStringList frmTrain::items(const QString& list) const {
+  QStringList entries;
+  if (auto* c = qobject_cast<QComboBox*>(control(list)))
+    for (int i = 0; i < c->count(); ++i) entries << c->itemText(i);
+  return entries;
+}
+
+void frmTrain::setItems(const QString& list, const QStringList& entries) {
+  if (auto* c = qobject_cast<QComboBox*>(control(list))) {
+    const QSignalBlocker quiet(c);  // filling a list is no choice of the user's
+    c->clear();
+    c->addItems(entries);
+    c->setCurrentIndex(-1);
+  }
+}
+
+int frmTrain::listIndex(const QString& list) const {
+  auto* c = qobject_cast<QComboBox*>(control(list));
+  return c ? c->currentIndex() : -1;
+}
+
+void frmTrain::setListIndex(const QString& list, int index) {
+  if (auto* c = qobject_cast<QComboBox*>(control(list))) c->setCurrentIndex(index);
+}
+
+void frmTrain::setEnabled(const QString& name, bool enabled) {
+  if (QWidget* w = control(name)) w->setEnabled(enabled);
+}
+
+void frmTrain::setToolTip(const QString& name, const QString& tip) {
+  if (QWidget* w = control(name)) w->setToolTip(tip);
+}
+
+void frmTrain::setGridCells(const QString& grid, const std::vector<QStringList>& rows) {
+  auto* table = qobject_cast<QTableWidget*>(control(grid));
+  if (!table) return;
+  int columns = 0;
+  for (const QStringList& row : rows) columns = std::max(columns, static_cast<int>(row.size()));
+  table->clear();
+  table->setRowCount(static_cast<int>(rows.size()));
+  table->setColumnCount(columns);
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    for (int c = 0; c < rows[r].size(); ++c) table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+}
+
+void frmTrain::setLineColour(const QString& line, long colour) {
+  if (QWidget* w = control(line)) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, colourFromPacked(colour));
+    w->setPalette(palette);
+  }
+}
+
 bool frmTrain::trainingRangeShown() const {
   QWidget* range = loadedForm(QStringLiteral("FrmTrRange"));
   return range && range->isVisible();

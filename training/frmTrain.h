@@ -99,10 +99,20 @@ class frmTrain : public QWidget, public TrainingUi {
   void setMenuEnabled(const QString& item, bool enabled) override;
   GraphArea* graphArea(const QString& pictureBox) override;
   PictureBox* picture(const QString& name) override;
+  QStringList items(const QString& list) const override;
+  void setItems(const QString& list, const QStringList& entries) override;
+  int listIndex(const QString& list) const override;
+  void setListIndex(const QString& list, int index) override;
+  void setEnabled(const QString& control, bool enabled) override;
+  void setToolTip(const QString& control, const QString& tip) override;
+  void setGridCells(const QString& grid, const std::vector<QStringList>& rows) override;
+  void setLineColour(const QString& line, long colour) override;
   bool trainingRangeShown() const override;
   void plotGraph() override;
   using QWidget::setVisible;
   using QWidget::isVisible;
+  using QWidget::setEnabled;
+  using QWidget::setToolTip;
 
   // --- Window-level state ---
   bool ExclusionDisabled = true;
