@@ -48,7 +48,6 @@ struct GraphState {
 
   // What the training window's graph panel has chosen.
   int16_t GraphOption = 4;          // index of the chosen graph-type option
-  int16_t PickedWeightNeuron = 0, PickedWeightInput = 0;
 
   // CLASS1: the view (0 cumulative lift, 1 cumulative gains, 2 decile lift, 3 data), its zoom
   // and grid style, the no-gain level and the training set's True count of the last chart.
@@ -76,7 +75,6 @@ struct GraphState {
 
   // The dispatcher's own state and the error history chart on pic8.
   bool PlotGraphBusy = false;
-  bool GraphValid = false;          // no mouse marker is drawn on the current graph
   int16_t ErrorHistoryCount = 0;
   double ErrorHistoryTop = 0, ErrorHistoryBottom = 0;
 };

@@ -18,6 +18,7 @@
 #include "shell/modLocale.h"
 #include "training/ClassifierControls.h"
 #include "training/EndOfEpoch.h"
+#include "training/GraphMouse.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 #include "training/HiddenNeurons.h"
@@ -232,36 +233,17 @@ bool frmTrain::runOperation(const QString& name) {
     op(*this);
     return true;
   }
-  // Plain defaults for the lock and the pick panels.
+  // The lock and the pick panels are the graph mouse handling's own.
   if (name == QLatin1String("ChkLock_Click")) {
-    ExclusionDisabled = !ChkLock->isChecked();
-    ChkLock->setText(ExclusionDisabled ? QStringLiteral("Exclude Disabled") : QStringLiteral("Exclude Enabled"));
+    ::ChkLock_Click();
     return true;
   }
   if (name == QLatin1String("HideMarkerPanel")) {
-    FrameMarkers->hide();
-    FrameLOCK->hide();
-    if (!ExclusionDisabled) runOperation(QStringLiteral("ChkLock_Click"));
-    QCoreApplication::processEvents();
-    FrameERRORS->show();
+    ::HideMarkerPanel();
     return true;
   }
   if (name == QLatin1String("ShowMarkerPanel")) {
-    FrameKeyAct->hide();
-    FrameKeyActClass->hide();
-    if (trainingState().TrainingStopped) {
-      if (ChkMarkers->isChecked()) {
-        ChkMarkers->setText(QStringLiteral("Markers are On"));
-        FrameERRORS->hide();
-        FrameMarkers->show();
-      } else {
-        ChkMarkers->setText(QStringLiteral("Display Markers"));
-        FrameMarkers->hide();
-        FrameERRORS->show();
-      }
-    }
-    ChkMarkers->show();
-    FrameLOCK->show();
+    ::ShowMarkerPanel();
     return true;
   }
   return false;
@@ -959,7 +941,7 @@ void frmTrain::SetUpTrainingWindow() {
   picPruning->hide();
   t.AutoPrune = false;
   t.Epoch = 0;
-  ExclusionDisabled = true;
+  graphMouse().ExclusionDisabled = true;
 
   // A scale the data cannot give (a single pattern) leaves that picture in pixels.
   const auto scale = [](PictureBox* pic, double x1, double y1, double x2, double y2) {
@@ -1131,7 +1113,7 @@ void frmTrain::startTraining() {
   btnStop->show();
   Check1->show();
   if (Check1->isChecked()) FrameRDRate->show();
-  if (!ExclusionDisabled) runOperation(QStringLiteral("ChkLock_Click"));
+  if (!graphMouse().ExclusionDisabled) runOperation(QStringLiteral("ChkLock_Click"));
   FrameSmooth->hide();
   FrameTime->hide();
   runOperation(QStringLiteral("HideMarkerPanel"));
@@ -1181,7 +1163,7 @@ void frmTrain::endAfterFailedPass() {
   Check1->hide();
   FrameGraphType->show();
   FrameRDRate->hide();
-  if (!ExclusionDisabled) runOperation(QStringLiteral("ChkLock_Click"));
+  if (!graphMouse().ExclusionDisabled) runOperation(QStringLiteral("ChkLock_Click"));
   FrameLOCK->show();
 }
 

@@ -16,10 +16,11 @@
 // of a control array are named "optGraph(4)", "Label1(8)", "btnZoom(1)". Key (legend) frames'
 // labels and line samples are reached with findChild by their names.
 //
-// The procedures other parts of the window define (the exclusion lock, the pick panels, the
-// display options) are named operations: setOperation installs one, runOperation calls it,
-// and a missing one does nothing unless this window has a plain default for it
-// ("ChkLock_Click", "HideMarkerPanel", "ShowMarkerPanel").
+// The procedures other parts of the window define (the display options, the range dialog) are
+// named operations: setOperation installs one, runOperation calls it, and a missing one does
+// nothing, except "ChkLock_Click", "HideMarkerPanel" and "ShowMarkerPanel", which default to
+// the graph mouse handling's own (training/GraphMouse.h). The exclusion lock's state is
+// graphMouse().ExclusionDisabled.
 #include "training/TrainingUi.h"
 
 #include <QHash>
@@ -115,7 +116,6 @@ class frmTrain : public QWidget, public TrainingUi {
   using QWidget::setToolTip;
 
   // --- Window-level state ---
-  bool ExclusionDisabled = true;
   double LearningRateStep = 0.01;
   long ChosenBackColour = 0, OtherBackColour = 0, ChosenForeColour = 0, OtherForeColour = 0;
   int16_t PreviousErrorOption = 0;
