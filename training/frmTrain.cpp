@@ -1,4 +1,5 @@
 #include "training/frmTrain.h"
+#include "training/NetworkEditing.h"
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
@@ -1228,23 +1229,11 @@ void frmTrain::Option1_Click(int index) {
 }
 
 void frmTrain::resetWeights(int mode) {
-  Network& n = network();
-  if (mode == 1) RandomiseWeights(n.FirstHidden, n.LastHidden, n.BiasIndex, n.WIH, n.WHO);
-  else RandomiseConnectedWeights(n.FirstHidden, n.LastHidden, n.BiasIndex, n.WIH, n.WHO);
-  CopyWeightsToBest();
   try {
-    CalculateNetworkErrors();
+    ResetWeights(static_cast<int16_t>(mode));
   } catch (const std::exception& error) {
     showTrainingError("resetWeights", error);
-    return;
   }
-  Evaluation& e = evaluation();
-  e.ThisErrorTr = e.BestErrorTr = e.ErrorTr;
-  e.ThisErrorTe = e.BestErrorTe = e.ErrorTe;
-  trainingState().Epoch = 0;
-  lblIter->setText(QStringLiteral("0"));
-  PlotGraph();
-  display_errors();
 }
 
 // The text of a learning rate as the up-downs write it.
