@@ -2,6 +2,7 @@
 
 #include "data/DataHelpers.h"
 #include "data/DataSelection.h"
+#include "data/ExclusionClause.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 
@@ -17,31 +18,6 @@
 namespace {
 
 constexpr int kMargin = 120;
-
-// The clause that leaves out the records any qualifier condition matches, in its
-// " WHERE NOT (...)" form; "" without qualifiers.
-QString exclusionClause(const DataSelection& selection) {
-  if (selection.Qualifiercount < 0) return QString();
-  QStringList conditions;
-  for (int i = 0; i <= selection.Qualifiercount && i < selection.Qualifiers.size(); ++i) {
-    const QString& item = selection.Qualifiers[i];
-    const qsizetype p1 = item.indexOf(QLatin1String("!!SH!!"));
-    if (p1 < 0) continue;
-    const qsizetype p2 = item.indexOf(QLatin1String("!!FH!!"), p1 + 5);
-    const QString field = item.left(p1);
-    QString op = item.mid(p1 + 6, 2).trimmed();
-    QString value;
-    if (op == QLatin1String("IS"))
-      op = QStringLiteral("IS NULL");
-    else if (p2 >= 0)
-      value = item.mid(p2 + 6);
-    QString quoted = field;
-    quoted.replace(QLatin1String("]"), QLatin1String("]]"));
-    conditions << QLatin1Char('[') + quoted + QStringLiteral("] ") + op + QLatin1Char(' ') + value;
-  }
-  if (conditions.isEmpty()) return QString();
-  return QStringLiteral(" WHERE NOT (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
 
 }  // namespace
 
@@ -140,7 +116,17 @@ void frmRandomSample::FillSamplingInstructions() {
 
 void frmRandomSample::ShowCurrentRowCount() {
   const DataSelection& selection = dataSelection();
-  const QString clause = selection.LoadExcluded ? QString() : exclusionClause(selection);
+  QString clause;
+  if (!selection.LoadExcluded) {
+    try {
+      clause = GetExclusionClause(true);
+    } catch (const InvalidQualifier& refused) {
+      // A condition that cannot be used safely gives no count rather than a wrong one.
+      MsgBox(refused.message(), vbExclamation, QString(), this);
+      txtCurrentPatterns->setText(QStringLiteral("-1"));
+      return;
+    }
+  }
   txtCurrentPatterns->setText(QString::number(CountTableRows(selection.View, clause)));
 }
 

@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
@@ -344,10 +346,25 @@ TEST_F(MenuTest, TogglesKeepFlagAndTickEqual) {
     run(item);
     EXPECT_EQ(graphState().XY1SelectMode, mode) << item;
   }
-  struct Fav { const char* item; int kind; };
-  for (const Fav& f : {Fav{"mnuSASFiles", 1}, {"mnuORACLEfiles", 3}, {"mnuTERADATAFiles", 2}, {"mnuSQLSERVERFiles", 4}}) {
+  struct Fav { const char* item; int kind; const char* title; };
+  for (const Fav& f : {Fav{"mnuSASFiles", 1, "SAS files"}, {"mnuORACLEfiles", 3, "Oracle tables"},
+                       {"mnuTERADATAFiles", 2, "Teradata tables"}, {"mnuSQLSERVERFiles", 4, "Database tables"}}) {
+    // The favourites editor of that kind opens modally; it is closed as soon as it is up.
+    QString title;
+    QTimer closer;
+    closer.setInterval(1);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!editor || editor->objectName() != "frmSASFiles") return;
+      closer.stop();
+      title = editor->windowTitle();
+      editor->reject();
+    });
+    closer.start();
     run(f.item);
     EXPECT_EQ(appState().FavouritesKind, f.kind) << f.item;
+    EXPECT_EQ(title, f.title) << f.item;
+    EXPECT_EQ(loadedForm("frmSASFiles"), nullptr) << f.item;  // unloaded when it closed
   }
   run("mnuCancelBatchRun");
   EXPECT_TRUE(batchRun().BatchCancel);

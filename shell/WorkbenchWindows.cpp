@@ -1,5 +1,8 @@
 #include "shell/WorkbenchWindows.h"
 
+#include "data/frmInputs.h"
+#include "data/frmSASFiles.h"
+#include "shell/AppState.h"
 #include "shell/FormRegistry.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
@@ -41,6 +44,8 @@ QString featureName(const QString& name) {
 // The windows that exist so far; each new window adds its line here.
 QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("frmTrain")) return new frmTrain;
+  if (name == QLatin1String("frmInputs")) return new frmInputs;
+  if (name == QLatin1String("frmSASFiles")) return new frmSASFiles(appState().FavouritesKind);
   return nullptr;
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -187,8 +188,13 @@ TEST_F(LauncherTest, NewWithADataFileOpensItAndStartsANewNetwork) {
   EXPECT_TRUE(appState().NewNetwork);
   EXPECT_FALSE(appState().ModelChanged);
   EXPECT_FALSE(appState().ResumingModel);
-  EXPECT_TRUE(boxes.anyContains("The field-selection window is not built yet."));
-  EXPECT_TRUE(launcherShowing());  // until that window exists
+  // The field-selection window opens on the file's table.
+  auto* inputs = loadedForm("frmInputs");
+  ASSERT_NE(inputs, nullptr) << boxes.prompts().join("|").toStdString();
+  auto* fields = inputs->findChild<QListWidget*>("lstNumericData");
+  ASSERT_NE(fields, nullptr);
+  ASSERT_EQ(fields->count(), 3);
+  EXPECT_EQ(fields->item(2)->text(), "y");
 }
 
 TEST_F(LauncherTest, ResumeAsksForAWeightsFileAndRemembersWhereItWas) {
@@ -317,7 +323,7 @@ TEST_F(LauncherTest, SavedSelectionsAreReadAndTrainedOnAsTheLastDataSet) {
   EXPECT_FALSE(appState().NewDataSource);
   EXPECT_EQ(dataSelection().DataSource, csv);
   EXPECT_FALSE(appState().ConnectionFailed) << boxes.prompts().join("|").toStdString();
-  EXPECT_TRUE(boxes.anyContains("The field-selection window is not built yet."));
+  EXPECT_NE(loadedForm("frmInputs"), nullptr);
 }
 
 TEST_F(LauncherTest, ExitAsksTheExitQuestion) {
