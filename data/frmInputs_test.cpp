@@ -316,6 +316,35 @@ TEST_F(InputsWindow, AStoredTableThatIsGoneRestoresNothing) {
   EXPECT_EQ(list("lstInputs")->count(), 0);
 }
 
+TEST_F(InputsWindow, TheTableListOfAFolderTellsOnlyWhenTablesWereLeftOut) {
+  writeFile("a.csv", "x,y\n1,2\n");
+  writeFile("b.csv", "x,y\n1,2\n");
+  writeFile("c.csv", "name,town\nann,york\n");
+  struct Case { int cap; QStringList listed; bool warned; };
+  for (const Case& c : {Case{4, {"a.csv", "b.csv"}, true}, Case{6, {"a.csv", "b.csv", "c.csv"}, false}}) {
+    boxes.clear();
+    programSettings().DatabaseListSize = c.cap;
+    delete window;
+    openWindowOn(dir.filePath("a.csv"));
+    auto* tables = child<QComboBox>(window, "lstTable");
+    QStringList listed;
+    for (int i = 0; i < tables->count(); ++i) listed << tables->itemText(i);
+    listed.sort();
+    EXPECT_EQ(listed, c.listed) << c.cap;
+    EXPECT_EQ(boxes.anyContains("Not all the available tables were listed."), c.warned) << c.cap;
+    EXPECT_EQ(tables->currentText(), "a.csv");  // the data file's own table
+    EXPECT_EQ(label("lblDatabaseName")->text(), "a.csv");
+  }
+  // A table without numbers lists nothing and says so.
+  boxes.clear();
+  chooseTable("c.csv");
+  EXPECT_EQ(label("lblPats")->text(), "No Data");
+  EXPECT_TRUE(boxes.anyContains("There is no numeric data in:\nc.csv"));
+  EXPECT_EQ(list("lstNumericData")->count(), 0);
+  EXPECT_FALSE(list("lstTextData")->isVisibleTo(window));
+  EXPECT_EQ(dataSelection().DataSource, dir.filePath("c.csv"));  // pointed at the chosen file
+}
+
 TEST_F(InputsWindow, ListRulesOfTheButtons) {
   openWindowOn(copyDemo("credit.csv"));
   pick("lstNumericData", {"Bad"});

@@ -442,8 +442,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuDataSummary", "The data summary is not built yet."},
       {"mnuRarorOze", "Data recoding is not built yet."},
       {"mnu3DViewer", "The 3D viewer is not built yet."},
-      {"mnuSASFiles", "The database favourites window is not built yet."},
-      {"mnuTERADATAFiles", "The database favourites window is not built yet."},
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
       {"mnuCreateBatchFile", "The batch file editor is not built yet."},
       {"mnuRunBatchFile", "Running a batch file is not built yet."},

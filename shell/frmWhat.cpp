@@ -461,8 +461,13 @@ void frmWhat::resumeOrPredictChoice() {
   if (frmMain* main = MainForm())
     if (QAction* autosave = main->menuItem(QStringLiteral("mnuAutosave"))) autosave->setChecked(false);
   LoadDataAndShowTraining();
-  // Until the training and field-selection windows exist the user comes back here.
-  if (!loadedForm(QStringLiteral("frmTrain")) && !loadedForm(QStringLiteral("frmInputs"))) showAgain();
+  // A load that shows neither the training nor the field-selection window brings the
+  // user back here (a failed load only refreshes a field-selection window it loads hidden).
+  auto shown = [](const char* name) {
+    QWidget* form = loadedForm(QLatin1String(name));
+    return form && form->isVisible();
+  };
+  if (!shown("frmTrain") && !shown("frmInputs")) showAgain();
 }
 
 QString frmWhat::ChooseWeightsFile() {
