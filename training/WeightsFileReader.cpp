@@ -2,6 +2,7 @@
 
 #include "data/Connect.h"
 #include "data/DataHelpers.h"
+#include "data/FrmSelectTable.h"
 #include "data/PatternSet.h"
 #include "data/TimeLag.h"
 #include "inspect/BatchRun.h"
@@ -27,6 +28,18 @@ WeightsFileReader& readerSlot() {
 TableChooser& chooserSlot() {
   static TableChooser chooser;
   return chooser;
+}
+
+// The selection window works on the shared selection: show it the candidate, keep only
+// its answer, and put the model in memory back as it was.
+QString chooseTableOfNewData(const DataSelection& candidate) {
+  DataSelection& shared = dataSelection();
+  const DataSelection previous = shared;
+  shared = candidate;
+  ShowSelectTable();
+  const QString view = shared.View;
+  shared = previous;
+  return view;
 }
 
 const QString kChangeDatabase = QStringLiteral("!!!change database!!!");
@@ -235,12 +248,7 @@ bool checkDatabase(WeightsFileModel& m, QString& message, bool& exitChosen) {
     QString opened = source;
     OpenDataConnection(opened);
     DataSelection candidate = selectionOf(m);
-    if (chooserSlot()) {
-      m.View = chooserSlot()(candidate);
-    } else {
-      FeatureNotBuiltYet(QStringLiteral("Choosing the table of new data"));
-      m.View = kExit;
-    }
+    m.View = chooserSlot() ? chooserSlot()(candidate) : chooseTableOfNewData(candidate);
   } while (m.View == kChangeDatabase);
   if (m.View == kExit) {
     CloseDataConnection();

@@ -15,8 +15,13 @@
 #include "training/WeightsFileParser.h"
 #include "training/testing/DemoPatterns.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -472,6 +477,35 @@ TEST_F(WeightsFileReaderTest, PredictModeChoosesTheNewDatabaseAndTable) {
   EXPECT_EQ(dataSelection().DataSource, other);
   EXPECT_EQ(dataSelection().View, "new data.csv");
   EXPECT_EQ(appState().ModelDataSource, source);
+  EXPECT_EQ(appState().ModelView, "Größe, \"neu\".csv");
+}
+
+// With no chooser installed the reader shows the table selection window itself.
+TEST_F(WeightsFileReaderTest, PredictModeShowsTheTableSelectionWindow) {
+  const QByteArray file = writtenRichModel();
+  appState().PredictMode = true;
+  const QString other = dir.filePath("new data.csv");
+  writeFile(other, "Area,Rooms,\"Prix \"\"net\"\", TTC\",HouseID,Good\n1,2,3,4,1\n");
+  dialogs.choose(other);
+  QString verdict;
+  auto* timer = new QTimer;
+  timer->setInterval(1);
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    QWidget* shown = QApplication::activeModalWidget();
+    if (!shown || shown->objectName() != QLatin1String("FrmSelectTable")) return;
+    timer->stop();
+    timer->deleteLater();
+    auto* tables = shown->findChild<QComboBox*>(QStringLiteral("lstTable"));
+    tables->setCurrentIndex(tables->findText("new data.csv"));
+    emit tables->activated(tables->currentIndex());
+    verdict = shown->findChild<QLabel*>(QStringLiteral("lblNoMatch"))->text();
+    shown->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+  });
+  timer->start();
+  ASSERT_TRUE(read(file)) << boxes.prompts().join("\n").toStdString();
+  EXPECT_EQ(verdict, "Valid TABLE");
+  EXPECT_EQ(dataSelection().DataSource, other);
+  EXPECT_EQ(dataSelection().View, "new data.csv");
   EXPECT_EQ(appState().ModelView, "Größe, \"neu\".csv");
 }
 
