@@ -28,6 +28,7 @@
 #include "training/TrainingRanges.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
+#include "training/frmTrainHooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,6 +212,7 @@ frmTrain::frmTrain(QWidget* parent) : QWidget(parent) {
   chartSurfaceHolder() = std::make_unique<TrainingChartSurface>(this);
   setChartSurface(chartSurfaceHolder().get());
   SetUpTrainingWindow();
+  connectTrainMouse(*this);
   for (const Hook& hook : loadHooks()) hook(*this);
 }
 

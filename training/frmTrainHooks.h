@@ -1,0 +1,7 @@
+#pragma once
+// Handlers of the training window that live in files of their own; its load calls each
+// once, after the set-up and before the load hooks.
+class frmTrain;
+
+// The picture boxes' mouse events to the graph mouse handlers (training/GraphMouse.h).
+void connectTrainMouse(frmTrain& window);
