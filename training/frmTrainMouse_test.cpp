@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -492,7 +493,38 @@ TEST_F(TrainWindowExport, EachGraphWithDataIsWrittenWithItsChart) {
     const std::string values = series.first().node().select_node("c:val//c:f | c:yVal//c:f").node().child_value();
     EXPECT_EQ(values.rfind("'da-g'!$", 0), 0u) << values;
     EXPECT_NE(values.find("$" + std::to_string(rows)), std::string::npos) << values;
+    if (std::string(c.kind) == "DIST") {
+      // Kept beside the tests for a look in a spreadsheet program.
+      const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/graph-pictures");
+      QDir().mkpath(folder);
+      const QString kept = folder + QStringLiteral("/window-export-dist-housing.xlsx");
+      QFile::remove(kept);
+      QFile::copy(file, kept);
+    }
   }
+}
+
+TEST_F(TrainWindowExport, TheLiftChartOfAClassifierIsWrittenWithItsChart) {
+  window.reset();
+  loadDemoPatterns({"credit.csv", {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount"},
+                    "Bad", 300, 4, true, 4},
+                   recording);
+  window = std::make_unique<frmTrain>();
+  trainEpochs(2);
+  show(13);
+  ASSERT_EQ(graphState().GraphType, "CLASS1");
+  const QString file = dir.filePath(QStringLiteral("lift.xlsx"));
+  dialogs.choose(file);
+  boxes.answer(vbNo);
+  excel()->trigger();
+  EXPECT_TRUE(boxes.anyContains("Saving of "));
+  EXPECT_TRUE(opened.isEmpty());
+  ZipPackage package;
+  QString error;
+  ASSERT_TRUE(package.load(file, &error)) << error.toStdString();
+  const pugi::xml_document chart = partXml(package, workbookChartPart(package, QStringLiteral("gr-g")));
+  EXPECT_GE(chart.select_nodes("//c:lineChart/c:ser").size(), 2u);
+  EXPECT_STREQ(chart.select_node("//c:title//a:t").node().child_value(), "Classification");
 }
 
 TEST_F(TrainWindowExport, AGraphWithoutDataSaysSoBeforeAnyDialog) {
