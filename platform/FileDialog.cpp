@@ -35,7 +35,8 @@ FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* paren
   dialog.setAcceptMode(request.kind == FileDialogRequest::Save ? QFileDialog::AcceptSave
                                                                : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.kind == FileDialogRequest::Save ? QFileDialog::AnyFile
-                                                             : QFileDialog::ExistingFile);
+                                                             : request.multiple ? QFileDialog::ExistingFiles
+                                                                                : QFileDialog::ExistingFile);
   if (!request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   const QStringList filters = dialog.nameFilters();
   if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
@@ -43,7 +44,8 @@ FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* paren
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
   answer.accepted = true;
-  answer.path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+  for (const QString& file : dialog.selectedFiles()) answer.paths << QFileInfo(file).absoluteFilePath();
+  answer.path = answer.paths.first();
   answer.filterIndex = std::max<int>(1, filters.indexOf(dialog.selectedNameFilter()) + 1);
   return answer;
 }

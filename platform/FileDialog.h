@@ -3,6 +3,7 @@
 // that tests install; unattended, a dialog is cancelled.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -17,6 +18,7 @@ struct FileDialogRequest {
   int filterIndex = 1;   // 1-based, as the design counts it
   QColor colour;         // colour dialogs: the initial colour
   bool overwritePrompt = true;
+  bool multiple = false;  // open dialogs: several files may be chosen
 };
 
 struct FileDialogAnswer {
@@ -24,6 +26,7 @@ struct FileDialogAnswer {
   QString path;          // chosen file (absolute)
   int filterIndex = 1;   // chosen file type, 1-based
   QColor colour;
+  QStringList paths;     // every chosen file when several may be (the first is `path`)
 };
 
 using FileDialogResponder = std::function<FileDialogAnswer(const FileDialogRequest&)>;

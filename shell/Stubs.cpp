@@ -19,5 +19,3 @@ void FeatureNotBuiltYet(const QString& feature) {
 }
 
 Workbench& workbench() { return bench; }
-
-void RunBatchFile(const QString&) { FeatureNotBuiltYet(QStringLiteral("Running a batch file")); }

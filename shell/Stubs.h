@@ -10,6 +10,7 @@
 #include "graphs/PlotGraph.h"       // PlotGraph
 #include "graphs/XLGeneration.h"    // XLGeneration
 #include "inspect/BatchRun.h"
+#include "inspect/modRunBatchFile.h"  // RunBatchFile
 #include "training/ClassifierControls.h"  // CheckFileName
 #include "training/ErrorLabels.h"         // display_errors
 #include "training/HiddenNeurons.h"       // CopyWeightsToBest
@@ -32,9 +33,6 @@
 // "<feature> is not built yet." with the information icon.
 void FeatureNotBuiltYet(const QString& feature);
 
-
-// --- Batch runs ---
-void RunBatchFile(const QString& path = QString());
 
 // --- Classifier workbench ---
 struct Workbench {

@@ -7,6 +7,10 @@
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
 #include "training/frmTrain.h"
+#include "inspect/formNetDescription.h"
+#include "inspect/frmCreateBatchFile.h"
+#include "inspect/frmSummary.h"
+#include "inspect/frmVariableImportance.h"
 
 #include <QDialog>
 #include <QHash>
@@ -46,6 +50,10 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("frmTrain")) return new frmTrain;
   if (name == QLatin1String("frmInputs")) return new frmInputs;
   if (name == QLatin1String("frmSASFiles")) return new frmSASFiles(appState().FavouritesKind);
+  if (name == QLatin1String("frmVariableImportance")) return new frmVariableImportance;
+  if (name == QLatin1String("frmCreateBatchFile")) return new frmCreateBatchFile;
+  if (name == QLatin1String("frmSummary")) return new frmSummary;
+  if (name == QLatin1String("formNetDescription")) return new formNetDescription;
   return nullptr;
 }
 }  // namespace

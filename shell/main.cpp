@@ -20,5 +20,7 @@ int main(int argc, char** argv) {
   // Nobody can use the windows: the command-line work is done, so end (the questions
   // take their default answers).
   if (isUnattended()) QTimer::singleShot(0, &app, [] { ExitProgram(); });
-  return app.exec();
+  const int status = app.exec();
+  // A batch named on the command line tells its caller whether it finished.
+  return status != 0 ? status : batchExitStatus();
 }

@@ -33,8 +33,8 @@ class ScopedFileDialogResponder {
  public:
   ScopedFileDialogResponder();
   ~ScopedFileDialogResponder();
-  void choose(const QString& path, int filterIndex = 1) { answers_.push_back({true, path, filterIndex, {}}); }
-  void chooseColour(const QColor& colour) { answers_.push_back({true, {}, 1, colour}); }
+  void choose(const QString& path, int filterIndex = 1) { answers_.push_back({true, path, filterIndex, {}, {path}}); }
+  void chooseColour(const QColor& colour) { answers_.push_back({true, {}, 1, colour, {}}); }
   void cancel() { answers_.push_back({}); }
   const std::vector<FileDialogRequest>& shown() const { return shown_; }
 

@@ -1,0 +1,8 @@
+#include "inspect/KeepList.h"
+
+#include "platform/Grid.h"
+
+KeepList& keepList() {
+  static KeepList list;
+  return list;
+}

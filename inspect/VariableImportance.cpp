@@ -1,0 +1,211 @@
+#include "inspect/VariableImportance.h"
+
+#include "data/DataSelection.h"
+#include "data/PatternSet.h"
+#include "inspect/BatchRun.h"
+#include "numeric/facade/RankingFacade.h"
+#include "platform/MsgBox.h"
+#include "platform/NumberFormat.h"
+#include "shell/AppState.h"
+#include "shell/ProgramRandom.h"
+#include "summary/StatsModule.h"
+#include "training/Evaluation.h"
+#include "training/TrainingSets.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <exception>
+#include <numeric>
+
+void jumbleInput(int32_t column, Array2<double>& matrix, Array1<double>& saved, bool scramble) {
+  if (column < matrix.lbound(2) || column > matrix.ubound(2)) return;
+  const int64_t lo = matrix.lbound(1), hi = matrix.ubound(1);
+  if (hi < lo) return;
+  if (scramble) {
+    saved.redim(lo, hi);
+    std::vector<double> keys(static_cast<size_t>(hi - lo + 1));
+    for (int64_t i = lo; i <= hi; ++i) saved(i) = matrix(i, column);
+    for (double& key : keys) key = Rnd();
+    const std::vector<int32_t> order = korlog_facade::MRGRNK(keys);
+    for (int64_t i = lo; i <= hi; ++i) matrix(i, column) = saved(lo + order[static_cast<size_t>(i - lo)] - 1);
+  } else {
+    if (saved.lbound() != lo || saved.ubound() != hi) return;
+    for (int64_t i = lo; i <= hi; ++i) matrix(i, column) = saved(i);
+  }
+}
+
+ScrambledColumn::ScrambledColumn(int32_t column, Array2<double>& matrix) : column_(column), matrix_(matrix) {
+  jumbleInput(column_, matrix_, saved_, true);
+}
+
+ScrambledColumn::~ScrambledColumn() { jumbleInput(column_, matrix_, saved_, false); }
+
+double GiniOfRanking(std::vector<double> keys, std::vector<int32_t> classes, int32_t trueCount) {
+  const size_t n = keys.size();
+  if (n == 0) return 0.0;
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  double area = 0.0;
+  int64_t c = 0;
+  for (size_t k = n; k-- > 0;) {
+    if (classes[order[k]] == 1) ++c;
+    if (trueCount != 0) area += 100.0 * static_cast<double>(c) / trueCount;
+  }
+  const int64_t n1 = c;
+  double best = 0.0;
+  for (size_t k = 1; k <= n; ++k)
+    best += static_cast<int64_t>(k) <= n1 ? 100.0 * static_cast<double>(k) / static_cast<double>(n1) : 100.0;
+  const double diagonal = 50.0 * static_cast<double>(n);
+  return (area - diagonal) / (best - diagonal);
+}
+
+double ModelMeasure(bool onTraining) {
+  const Evaluation& e = evaluation();
+  const TrainingSets& sets = trainingSets();
+  const PatternSet& p = patternSet();
+  const Array1<int32_t>& list = onTraining ? sets.TrainPats : sets.TestPats;
+  const int32_t listed = onTraining ? sets.NumTrainPats : sets.NumTestPats;
+  const int32_t n = std::min(onTraining ? e.TrainPatsEvaluated : e.TestPatsEvaluated, listed);
+  const int32_t trueCount = onTraining ? e.TrueCountTr : e.TrueCountTe;
+  if (n <= 0) return 0.0;
+  if (!classifierSettings().PotentialClassifier) {
+    Array1<double> outputs(1, n), targets(1, n);
+    for (int32_t j = 1; j <= n; ++j) {
+      const int32_t pattern = list(j);
+      outputs(j) = e.ModelOutputs(pattern);
+      targets(j) = p.OutputData(pattern);
+    }
+    return CorrelationSquared(outputs, targets);
+  }
+  std::vector<double> keys(static_cast<size_t>(n));
+  std::vector<int32_t> classes(static_cast<size_t>(n));
+  for (int32_t j = 1; j <= n; ++j) {
+    const int32_t pattern = list(j);
+    keys[static_cast<size_t>(j - 1)] = std::round(e.ModelOutputs(pattern) * 10000000.0);
+    classes[static_cast<size_t>(j - 1)] = static_cast<int32_t>(std::lround(p.OutputData(pattern)));
+  }
+  return GiniOfRanking(std::move(keys), std::move(classes), trueCount);
+}
+
+void ScrambleAndMeasure(int16_t input, double& trainMeasure, double& testMeasure) {
+  ScrambledColumn scrambled(input, patternSet().InputData);
+  CalculateNetworkErrors();
+  trainMeasure = ModelMeasure(true);
+  testMeasure = ModelMeasure(false);
+}
+
+double toEightDecimals(double value) { return parseNumber(formatFixed(value, 8)); }
+
+namespace {
+double toThreeDecimals(double value) { return parseNumber(formatFixed(value, 3)); }
+}  // namespace
+
+QString importanceBar(double relative) {
+  if (!(relative > 0)) return QString();
+  const int saved = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double count = std::nearbyint(relative * 50.0) + 1.0;
+  std::fesetround(saved);
+  return QString(static_cast<int>(count), QLatin1Char('|'));
+}
+
+QStringList ImportanceTable::headers() const {
+  const QString measure = classifier ? QStringLiteral("Gini") : QStringLiteral("Correlation");
+  QStringList h = {QStringLiteral(" Select "), QStringLiteral("Rank"), QStringLiteral(" Variable "),
+                   QStringLiteral(" Scrambled ") + measure + QStringLiteral(" "),
+                   QStringLiteral(" Relative importance ")};
+  if (!hasTest) {
+    h << QStringLiteral("F");
+    return h;
+  }
+  h << QStringLiteral(" Train ") << QStringLiteral(" Test ") << QStringLiteral(" Relative importance TEST ")
+    << QStringLiteral(" Scrambled ") + measure + QStringLiteral(" TEST ");
+  return h;
+}
+
+namespace {
+// The evaluation skips its class checks while inputs are scrambled.
+struct ScramblingScope {
+  bool previous = batchRun().ImportanceRunning;
+  ScramblingScope() { batchRun().ImportanceRunning = true; }
+  ~ScramblingScope() { batchRun().ImportanceRunning = previous; }
+};
+}  // namespace
+
+ImportanceTable FillImportanceTable(int32_t loops, const ImportanceProgress& progress) {
+  if (loops < 1) loops = 1;
+  ScramblingScope scrambling;
+  ImportanceTable table;
+  const PatternSet& p = patternSet();
+  const DataSelection& s = dataSelection();
+  table.hasTest = evaluation().TestPatsEvaluated > 0;
+  table.classifier = classifierSettings().PotentialClassifier;
+  const int32_t inputs = p.NumInputs;
+  table.rows.resize(static_cast<size_t>(inputs) + 1);
+  table.rows[0].name = QStringLiteral("Full Model");
+  for (int32_t i = 1; i <= inputs; ++i)
+    table.rows[static_cast<size_t>(i)].name = i - 1 < s.InputNames.size() ? s.InputNames.at(i - 1) : QString();
+  const int32_t maximum = p.BiasIndex;
+  try {
+    for (int32_t i = 1; i <= inputs; ++i) {
+      if (progress) progress(i, maximum);
+      double sumTrain = 0, sumTest = 0;
+      for (int32_t loop = 0; loop < loops; ++loop) {
+        double train = 0, test = 0;
+        ScrambleAndMeasure(static_cast<int16_t>(i), train, test);
+        sumTrain += train;
+        sumTest += test;
+      }
+      ImportanceRow& row = table.rows[static_cast<size_t>(i)];
+      row.scrambled = toEightDecimals(sumTrain / loops);
+      if (table.hasTest) row.scrambledTest = toEightDecimals(sumTest / loops);
+    }
+    double full = 0, fullTest = 0;
+    ScrambleAndMeasure(-1, full, fullTest);
+    table.rows[0].scrambled = toEightDecimals(full);
+    if (table.hasTest) table.rows[0].scrambledTest = toEightDecimals(fullTest);
+    full = table.rows[0].scrambled;
+    fullTest = table.rows[0].scrambledTest;
+    if (progress) progress(maximum, maximum);
+
+    std::stable_sort(table.rows.begin(), table.rows.end(),
+                     [](const ImportanceRow& a, const ImportanceRow& b) { return a.scrambled < b.scrambled; });
+    const double lowest = table.rows.front().scrambled;
+    if (lowest == 0) {
+      table.failure = QStringLiteral("No variables appear to be important.\r\nIf 'Turbo' is the minimiser then please change.");
+      MsgBox(table.failure);
+      return table;
+    }
+    const double range = full - lowest;
+    if (range == 0)
+      MsgBox(QStringLiteral("All variables appear to be of equal importance, as each one can be removed without "
+                            "effecting the model performance."),
+             vbInformation);
+    // The test normaliser comes from the row first in the training order.
+    const double testRange = table.hasTest ? fullTest - table.rows.front().scrambledTest : 0.0;
+    int32_t rank = 0;
+    for (ImportanceRow& row : table.rows) {
+      row.rank = ++rank;
+      row.relative = range > 0 ? toThreeDecimals((full - row.scrambled) / range) : 0.0;
+      row.ticked = row.relative > 0;
+      row.bar = importanceBar(row.relative);
+      if (table.hasTest) {
+        row.relativeTest = testRange > 0 ? toThreeDecimals((fullTest - row.scrambledTest) / testRange) : 0.0;
+        row.barTest = importanceBar(row.relativeTest);
+      }
+    }
+    table.finished = true;
+  } catch (const std::exception&) {
+    if (appState().PredictMode) {
+      table.failure = QStringLiteral("error in sub 'FillGridWithErrors'");
+      return table;
+    }
+    table.failure = classifierSettings().ErrorBeingMininised == QLatin1String("NONE")
+                        ? QStringLiteral("Please change the error type from 'Turbo'.")
+                        : QStringLiteral("error in sub 'FillGridWithErrors'");
+    MsgBox(table.failure, table.failure.startsWith(QLatin1String("Please")) ? vbInformation : vbOKOnly);
+  }
+  return table;
+}

@@ -1,0 +1,181 @@
+#include "inspect/VariableImportance.h"
+
+#include "data/PatternSet.h"
+#include "inspect/InspectFixture_test.h"
+#include "training/Evaluation.h"
+#include "training/TrainingSets.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+class VariableImportance : public InspectTest {};
+
+std::vector<double> column(int c) {
+  const PatternSet& p = patternSet();
+  std::vector<double> values;
+  for (int32_t i = 1; i <= p.PatternCount; ++i) values.push_back(p.InputData(i, c));
+  return values;
+}
+
+const ImportanceRow& rowNamed(const ImportanceTable& t, const QString& name) {
+  for (const ImportanceRow& row : t.rows)
+    if (row.name == name) return row;
+  throw std::runtime_error("no such row");
+}
+}  // namespace
+
+TEST_F(VariableImportance, GiniOfHandWorkedRankings) {
+  struct Case { std::vector<double> keys; std::vector<int32_t> classes; int32_t trues; double gini; };
+  const Case cases[] = {
+      // Every true above every false: the perfect ranking.
+      {{1, 2, 3, 4}, {-1, -1, 1, 1}, 2, 1.0},
+      // From the top 1, 0, 1, 0: A = 50+50+100+100 = 300, B = 350, 50n = 200.
+      {{4, 3, 2, 1}, {1, -1, 1, -1}, 2, 100.0 / 150.0},
+      // Reversed: A = 0+0+50+100 = 150.
+      {{1, 2, 3, 4}, {1, 1, -1, -1}, 2, -50.0 / 150.0},
+      {{}, {}, 0, 0.0},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(GiniOfRanking(c.keys, c.classes, c.trues), c.gini, 1e-12);
+}
+
+TEST_F(VariableImportance, JumbleKeepsTheValuesAndRestoresThemExactly) {
+  buildSmallModel({});
+  Array2<double>& data = patternSet().InputData;
+  const std::vector<double> before = column(1);
+  Array1<double> saved;
+  jumbleInput(1, data, saved, true);
+  std::vector<double> scrambled = column(1);
+  EXPECT_NE(scrambled, before);
+  std::sort(scrambled.begin(), scrambled.end());
+  std::vector<double> sorted = before;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(scrambled, sorted);
+  jumbleInput(1, data, saved, false);
+  EXPECT_EQ(column(1), before);
+  // Outside the matrix nothing changes.
+  const std::vector<double> bias = column(patternSet().BiasIndex);
+  jumbleInput(-1, data, saved, true);
+  jumbleInput(99, data, saved, true);
+  EXPECT_EQ(column(1), before);
+  EXPECT_EQ(column(patternSet().BiasIndex), bias);
+}
+
+TEST_F(VariableImportance, ScrambledColumnIsRestoredWhenAnErrorInterrupts) {
+  buildSmallModel({});
+  const std::vector<double> before = column(1);
+  try {
+    ScrambledColumn scrambled(1, patternSet().InputData);
+    EXPECT_NE(column(1), before);
+    throw std::runtime_error("evaluation failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(column(1), before);
+}
+
+TEST_F(VariableImportance, FailureInsideTheSweepLeavesTheDataAsItWasAndSaysSo) {
+  buildSmallModel({});
+  const std::vector<double> before = column(1), second = column(2);
+  // A listed training pattern beyond the loaded ones makes the measure fail.
+  TrainingSets& sets = trainingSets();
+  sets.TrainPats(1) = patternSet().PatternCount + 5;
+  const ImportanceTable t = FillImportanceTable(2);
+  EXPECT_FALSE(t.finished);
+  EXPECT_EQ(t.failure, "error in sub 'FillGridWithErrors'");
+  EXPECT_EQ(boxes.prompts(), QStringList{"error in sub 'FillGridWithErrors'"});
+  EXPECT_EQ(column(1), before);
+  EXPECT_EQ(column(2), second);
+}
+
+TEST_F(VariableImportance, RegressionRanksTheInputTheNetworkReads) {
+  buildSmallModel({.inputs = 3});
+  const ImportanceTable t = FillImportanceTable(3);
+  ASSERT_TRUE(t.finished) << t.failure.toStdString();
+  ASSERT_EQ(t.rows.size(), 4u);
+  EXPECT_EQ(t.rows[0].name, "In1");
+  EXPECT_EQ(t.rows[0].rank, 1);
+  EXPECT_DOUBLE_EQ(t.rows[0].relative, 1.0);
+  EXPECT_EQ(t.rows[0].bar, QString(51, '|'));
+  EXPECT_TRUE(t.rows[0].ticked);
+  // The unscrambled fit is exact; inputs the network ignores keep it.
+  const ImportanceRow& full = rowNamed(t, "Full Model");
+  EXPECT_DOUBLE_EQ(full.scrambled, 1.0);
+  EXPECT_DOUBLE_EQ(full.relative, 0.0);
+  EXPECT_FALSE(full.ticked);
+  for (const QString& name : {QStringLiteral("In2"), QStringLiteral("In3")}) {
+    const ImportanceRow& row = rowNamed(t, name);
+    EXPECT_DOUBLE_EQ(row.scrambled, 1.0) << name.toStdString();
+    EXPECT_DOUBLE_EQ(row.relative, 0.0);
+    EXPECT_TRUE(row.bar.isEmpty());
+    EXPECT_FALSE(row.ticked);
+  }
+  std::vector<int32_t> ranks;
+  for (const ImportanceRow& row : t.rows) ranks.push_back(row.rank);
+  EXPECT_EQ(ranks, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_FALSE(t.hasTest);
+  EXPECT_EQ(t.headers(), (QStringList{" Select ", "Rank", " Variable ", " Scrambled Correlation ",
+                                      " Relative importance ", "F"}));
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+}
+
+TEST_F(VariableImportance, ClassifierUsesGiniOnTrainingAndTestPatterns) {
+  buildSmallModel({.inputs = 2, .testEvery = 4, .classifier = true});
+  const ImportanceTable t = FillImportanceTable(2);
+  ASSERT_TRUE(t.finished) << t.failure.toStdString();
+  ASSERT_TRUE(t.hasTest);
+  EXPECT_EQ(t.headers().size(), 9);
+  EXPECT_EQ(t.headers()[3], " Scrambled Gini ");
+  EXPECT_EQ(t.headers()[8], " Scrambled Gini TEST ");
+  const ImportanceRow& full = rowNamed(t, "Full Model");
+  // The outputs rank every true pattern above every false one.
+  EXPECT_DOUBLE_EQ(full.scrambled, 1.0);
+  EXPECT_DOUBLE_EQ(full.scrambledTest, 1.0);
+  EXPECT_EQ(t.rows[0].name, "In1");
+  EXPECT_DOUBLE_EQ(t.rows[0].relativeTest, 1.0);
+  EXPECT_EQ(t.rows[0].barTest, QString(51, '|'));
+  EXPECT_DOUBLE_EQ(rowNamed(t, "In2").relativeTest, 0.0);
+}
+
+TEST_F(VariableImportance, HugeRegressionOutputsRankWithoutOverflow) {
+  // A two-valued output trained as a regression on a field of 0 .. 1e9: outputs x 1e7 pass
+  // any 32-bit whole number.
+  buildSmallModel({.inputs = 2, .potentialClassifier = true, .outputMax = 1e9});
+  const ImportanceTable t = FillImportanceTable(1);
+  ASSERT_TRUE(t.finished) << t.failure.toStdString();
+  EXPECT_DOUBLE_EQ(rowNamed(t, "Full Model").scrambled, 1.0);
+  EXPECT_EQ(t.rows[0].name, "In1");
+}
+
+TEST_F(VariableImportance, NothingImportantStopsWithTheTurboMessage) {
+  buildSmallModel({});
+  classifierSettings().ErrorBeingMininised = QStringLiteral("NONE");  // nothing evaluated: every measure 0
+  const ImportanceTable t = FillImportanceTable(1);
+  EXPECT_FALSE(t.finished);
+  EXPECT_EQ(t.failure, "No variables appear to be important.\r\nIf 'Turbo' is the minimiser then please change.");
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].buttons, vbOKOnly);
+}
+
+TEST_F(VariableImportance, EqualImportanceIsToldAndNothingIsTicked) {
+  buildSmallModel({.classifier = true});
+  // The one input the network reads is constant: no scramble can change any output, and
+  // equal outputs keep the patterns' order, which ranks the trues (the last ones) first.
+  for (int32_t i = 1; i <= patternSet().PatternCount; ++i) patternSet().InputData(i, 1) = 0.3;
+  CalculateNetworkErrors();
+  const ImportanceTable t = FillImportanceTable(1);
+  ASSERT_TRUE(t.finished) << t.failure.toStdString();
+  EXPECT_TRUE(boxes.anyContains("All variables appear to be of equal importance"));
+  for (const ImportanceRow& row : t.rows) {
+    EXPECT_DOUBLE_EQ(row.scrambled, 1.0);
+    EXPECT_DOUBLE_EQ(row.relative, 0.0);
+    EXPECT_FALSE(row.ticked);
+    EXPECT_TRUE(row.bar.isEmpty());
+  }
+}
+
+TEST_F(VariableImportance, BarsRoundHalvesToEven) {
+  struct Case { double relative; int length; };
+  for (auto [relative, length] : {Case{1.0, 51}, Case{0.5, 26}, Case{0.01, 2}, Case{0.03, 3}, Case{0.05, 4},
+                                  Case{0.0, 0}, Case{-0.2, 0}})
+    EXPECT_EQ(importanceBar(relative).size(), length) << relative;
+}

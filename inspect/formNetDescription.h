@@ -1,0 +1,18 @@
+#pragma once
+// "Model Description": reads and edits the free-text description saved with the model.
+#include <QDialog>
+
+class QPlainTextEdit;
+
+class formNetDescription : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit formNetDescription(QWidget* parent = nullptr);
+  // The description is written again with the model only when it changed.
+  void cmdSave_Click();
+
+ private:
+  QPlainTextEdit* txtNetDescription_ = nullptr;
+  QString loadedDescription_;
+};

@@ -1,0 +1,124 @@
+#include "inspect/frmSummary.h"
+
+#include "data/DataSelection.h"
+#include "data/PatternSet.h"
+#include "inspect/InspectFixture_test.h"
+#include "inspect/ModelSummary.h"
+#include "inspect/formNetDescription.h"
+#include "shell/AppState.h"
+#include "training/Network.h"
+#include "training/TrainingSets.h"
+#include "training/WeightsFile.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+QString fixedMemory() { return QStringLiteral("----- Memory Report -----\r\nPhysical 1 Kb"); }
+
+class SummaryTest : public InspectTest {
+ protected:
+  void SetUp() override {
+    InspectTest::SetUp();
+    buildSmallModel({.inputs = 2});
+    setSummaryMemoryReport(&fixedMemory);
+    PatternSet& p = patternSet();
+    p.NumCompletePats = p.PatternCount;
+    p.QueryText = "SELECT [In1], [In2], [Out] FROM [t]";
+    DataSelection& s = dataSelection();
+    s.DataSource = "/data/demo.csv";
+    s.View = "demo.csv";
+    TrainingSets& sets = trainingSets();
+    sets.NumExcludedPats = 0;
+  }
+  void TearDown() override {
+    setSummaryMemoryReport(nullptr);
+    InspectTest::TearDown();
+  }
+};
+}  // namespace
+
+TEST_F(SummaryTest, CompleteDataEndsAfterTheExcludedLine) {
+  const QString expected =
+      "----- Memory Report -----\r\nPhysical 1 Kb\r\n\r\n"
+      "---- Model File ----\r\nModel yet to be saved\r\n\r\n"
+      "---- Description ----\r\nNo Description - See drop down menu Neural>>Model Description\r\n\r\n"
+      "---- DataSource ----\r\n/data/demo.csv\r\n\r\n"
+      "---- View ----\r\ndemo.csv\r\n\r\n"
+      "---- Query ----\r\nSELECT [In1], [In2], [Out] FROM [t]\r\n\r\n"
+      "---- Hidden Neurons ----\r\n1\r\n\r\n"
+      "---- OUTPUT ----\r\nOut\r\n\r\n"
+      "---- INPUTS (2 )----\r\nIn1\r\nIn2\r\n\r\n"
+      "---- TOTAL PATTERNS ----\r\nIn the loaded data there are:\r\n40 patterns\r\n\r\nof which:\r\n"
+      "40 are complete and available for training.\r\n\r\nCurrently\r\n40 are being used for training\r\n"
+      "0 are being used for testing\r\n0 are excluded\r\n";
+  EXPECT_EQ(FillSummaryText(), expected);
+}
+
+TEST_F(SummaryTest, MissingDataIsListedByInput) {
+  PatternSet& p = patternSet();
+  p.NumCompletePats = 37;
+  p.NumMissingOutputPats = 0;
+  p.NumMissingInputPats = 3;
+  p.MissingByInput(2) = 3;
+  appState().ModelFile = "/m/model.kwf";
+  appState().ModelDescription = "first try";
+  const QString text = FillSummaryText();
+  EXPECT_TRUE(text.contains("/m/model.kwf\r\n\r\n---- Description ----\r\nfirst try\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("0 are excluded\r\n\r\n---- MISSING DATA ----\r\nThere are:\r\n"
+                            "3 incomplete patterns that are unavailable for training\r\n\r\nof these:\r\n"
+                            "0 have at least a missing output\r\n3 only have inputs missing \r\n\r\n"
+                            "The inputs with missing values are:\r\n7.5 %\t(3)\tIn2"))
+      << text.toStdString();
+}
+
+TEST_F(SummaryTest, PasswordsInConnectionStringsAreHidden) {
+  struct Case { const char* connection; const char* shown; };
+  for (auto [connection, shown] :
+       {Case{"Provider=MSDASQL.1;Password=s3cret;User ID=kor", "Provider=MSDASQL.1;Password=****;User ID=kor"},
+        Case{"DSN=x;PWD={a;b}}c};UID=u", "DSN=x;PWD=****;UID=u"},
+        Case{"password=\"p;w\";Data Source=h", "password=****;Data Source=h"},
+        Case{"Server=h; Pwd = abc", "Server=h; Pwd = ****"},
+        Case{"/home/passwords/pwd=1.csv", "/home/passwords/pwd=1.csv"}})
+    EXPECT_EQ(maskConnectionPassword(connection), shown) << connection;
+  dataSelection().DataSource = "Provider=MSDASQL.1;Password=s3cret;Server=db";
+  const QString text = FillSummaryText();
+  EXPECT_FALSE(text.contains("s3cret"));
+  EXPECT_TRUE(text.contains("Password=****;Server=db"));
+}
+
+TEST_F(SummaryTest, WindowShowsAndCopiesTheText) {
+  frmSummary form;
+  form.show();
+  QTextEdit* box = form.findChild<QTextEdit*>("txtSummary");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->toPlainText().startsWith("----- Memory Report -----"));
+  form.findChild<QPushButton*>("cmdCopy")->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), FillSummaryText());
+  EXPECT_EQ(form.windowTitle(), "Data Summary");
+}
+
+TEST_F(SummaryTest, DescriptionIsSavedOnlyWhenChanged) {
+  int writes = 0;
+  const WeightsFileWriter previous = setWeightsFileWriter([&writes] { ++writes; });
+  appState().ModelFile = "/m/model.kwf";
+  appState().ModelDescription = "kept";
+  {
+    formNetDescription form;
+    EXPECT_EQ(form.findChild<QPlainTextEdit*>("txtNetDescription")->toPlainText(), "kept");
+    form.findChild<QPushButton*>("cmdSave")->click();
+  }
+  EXPECT_EQ(writes, 0);
+  {
+    formNetDescription form;
+    form.findChild<QPlainTextEdit*>("txtNetDescription")->setPlainText("better");
+    form.findChild<QPushButton*>("cmdSave")->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(appState().ModelDescription, "better");
+  setWeightsFileWriter(previous);
+}
