@@ -174,8 +174,9 @@ TEST_F(VariableImportance, EqualImportanceIsToldAndNothingIsTicked) {
 }
 
 TEST_F(VariableImportance, BarsRoundHalvesToEven) {
+  // 0.01 x 50 = 0.5 rounds to 0, 0.03 x 50 = 1.5 and 0.05 x 50 = 2.5 both to 2.
   struct Case { double relative; int length; };
-  for (auto [relative, length] : {Case{1.0, 51}, Case{0.5, 26}, Case{0.01, 2}, Case{0.03, 3}, Case{0.05, 4},
+  for (auto [relative, length] : {Case{1.0, 51}, Case{0.5, 26}, Case{0.01, 1}, Case{0.03, 3}, Case{0.05, 3},
                                   Case{0.0, 0}, Case{-0.2, 0}})
     EXPECT_EQ(importanceBar(relative).size(), length) << relative;
 }

@@ -89,7 +89,7 @@ TEST_F(BatchEditor, AddRemoveSaveAndReload) {
   EXPECT_EQ(grid->text(6, 6), paths[3]);
   EXPECT_EQ(grid->text(5, 4), "MAPE");
   EXPECT_EQ(grid->text(3, 4), "300");
-  EXPECT_EQ(grid->text(1, 4), "Remove");
+  EXPECT_EQ(grid->buttonText(1, 4), "Remove");
   // Remove row 5 (m3): the rows below move up.
   emit grid->buttonClicked(1, 5);
   EXPECT_EQ(grid->text(6, 5), paths[3]);

@@ -1,6 +1,7 @@
 #include "inspect/frmVariableImportance.h"
 
 #include "data/PatternSet.h"
+#include "inspect/BatchRun.h"
 #include "inspect/InspectFixture_test.h"
 #include "inspect/KeepList.h"
 #include "platform/Grid.h"
@@ -8,6 +9,7 @@
 #include "shell/AppState.h"
 #include "training/TrainingState.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 

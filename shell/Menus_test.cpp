@@ -425,7 +425,6 @@ TEST_F(MenuTest, HelpItemsOpenTheirAddresses) {
 TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   struct Case { const char* command; const char* prompt; };
   const Case cases[] = {
-      {"mnuModelDescription", "The model description window is not built yet."},
       {"mnuAutoExclude", "Automatic exclusion is not built yet."},
       {"mnuAutoPrune", "Automatic pruning is not built yet."},
       {"mnuClassifierCosts", "The classifier costs window is not built yet."},
@@ -443,15 +442,11 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuRarorOze", "Data recoding is not built yet."},
       {"mnu3DViewer", "The 3D viewer is not built yet."},
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
-      {"mnuCreateBatchFile", "The batch file editor is not built yet."},
-      {"mnuRunBatchFile", "Running a batch file is not built yet."},
-      {"tb:importance", "The variable importance window is not built yet."},
       {"tb:netfinder", "The network finder is not built yet."},
       {"tb:output", "The results window is not built yet."},
       {"tb:predict", "The query window is not built yet."},
       {"tb:scan", "The weights window is not built yet."},
       {"tb:excel", "This graph has no data to export."},  // the default graph is CONNECTIONS
-      {"tb:summary", "The model summary is not built yet."},
   };
   for (const Case& c : cases) {
     appState().CurrentView = "What";  // every view button acts
@@ -491,6 +486,34 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   appState().CurrentView = "Train";
   run("tb:new");
   EXPECT_EQ(boxes.prompts(), QStringList{"Are you sure you want to load new data"});
+}
+
+TEST_F(MenuTest, ModelAndBatchWindowsOpenFromTheirCommands) {
+  struct Case { const char* command; const char* window; };
+  for (auto [command, window] : {Case{"mnuModelDescription", "formNetDescription"},
+                                 Case{"mnuCreateBatchFile", "frmCreateBatchFile"}, Case{"tb:summary", "frmSummary"}}) {
+    QString seen;
+    // The modal window is closed as soon as it shows.
+    QTimer::singleShot(0, [&seen] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        seen = modal->objectName();
+        modal->close();
+      }
+    });
+    appState().CurrentView = "What";
+    run(command);
+    EXPECT_EQ(seen, window) << command;
+  }
+  boxes.clear();
+  const size_t before = dialogs.shown().size();
+  run("mnuRunBatchFile");  // the batch-file dialog is cancelled: nothing runs
+  ASSERT_EQ(dialogs.shown().size(), before + 1);
+  EXPECT_EQ(dialogs.shown().back().filter, "Korvalen Batch File (*.kbf)");
+  EXPECT_TRUE(boxes.shown().empty());
+  appState().CurrentView = "What";
+  run("tb:importance");
+  EXPECT_NE(loadedForm("frmVariableImportance"), nullptr);
+  unloadForm("frmVariableImportance");
 }
 
 #include "Menus_test.moc"
