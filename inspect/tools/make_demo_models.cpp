@@ -13,6 +13,7 @@
 #include "graphs/GraphState.h"
 #include "inspect/BatchRun.h"
 #include "inspect/modRunBatchFile.h"
+#include "platform/Settings.h"
 #include "shell/AppState.h"
 #include "shell/ProgramRandom.h"
 #include "shell/ProgramSettings.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -54,7 +56,7 @@ bool make(const DemoModel& m, uint64_t seed) {
   weightsFileState() = WeightsFileState();
   RandomizeSeed(seed);
 
-  QString source = QStringLiteral("credit.csv");
+  QString source = QStringLiteral("./credit.csv");
   dataSelection().DataSource = source;
   OpenDataConnection(source);
   if (!connectionState().DataConnection) return false;
@@ -64,13 +66,13 @@ bool make(const DemoModel& m, uint64_t seed) {
   lists.inputs = m.inputs;
   lists.outputs = {QStringLiteral("Bad")};
   if (!SetCriteria(lists)) return false;
+  bool done = false;
+  runDataLoad(done);
+  if (!done || patternSet().LoadFailed || patternSet().PatternCount <= 0) return false;
   // One in five patterns tests, drawn again whenever the model is opened.
   TrainingSets& sets = trainingSets();
   sets.TrainPatsSelection = 1;
   sets.RandomTrainPercent = 80;
-  bool done = false;
-  runDataLoad(done);
-  if (!done || patternSet().LoadFailed || patternSet().PatternCount <= 0) return false;
   classifierSettings().ErrorBeingMininised = QStringLiteral("RMS");
   AppState& app = appState();
   app.ModelFile = QStringLiteral("credit_%1.kwf").arg(QString::fromLatin1(m.name));
@@ -95,6 +97,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_demo_models DEMOS_FOLDER\n");
     return 2;
   }
+  // The load remembers its data set in the settings: keep the user's own out of it.
+  QTemporaryDir settings;
+  setSettingsFolder(settings.path());
   const DemoModel models[] = {
       {"nn3", {"Age", "Income", "DelinquentPayments", "CreditCards", "ShoeSize"}, 4, 30, "0.1", "-1",
        "Demo: three hidden neurons on five inputs of the credit table."},
