@@ -15,6 +15,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmWhat.h"
 #include "training/EndOfEpoch.h"
+#include "training/HiddenNeurons.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingPass.h"
@@ -87,6 +88,13 @@ void trainWithoutWindow() {
   TrainingState& t = trainingState();
   BatchRun& b = batchRun();
   appState().ModelChanged = true;
+  // The run starts from the model as opened: its weights and errors are the best so far,
+  // so the epoch step keeps whatever trains better.
+  CopyWeightsToBest();
+  CalculateNetworkErrors();
+  Evaluation& e = evaluation();
+  e.ThisErrorTr = e.BestErrorTr = e.ErrorTr;
+  e.ThisErrorTe = e.BestErrorTe = e.ErrorTe;
   t.TrainingStopped = false;
   t.Epoch = 0;
   t.LastTrainImprovementEpoch = 0;
