@@ -9,7 +9,7 @@
 #include "platform/PictureBox.h"
 #include "shell/AppState.h"
 #include "shell/ProgramSettings.h"
-#include "summary/CorrelationSquared.h"
+#include "summary/StatsModule.h"
 #include "training/Evaluation.h"
 #include "training/TrainingUi.h"
 

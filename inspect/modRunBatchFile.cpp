@@ -14,15 +14,13 @@
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmWhat.h"
-#include "training/EndOfEpoch.h"
-#include "training/HiddenNeurons.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
-#include "training/TrainingPass.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
 #include "training/WeightStores.h"
 #include "training/WeightsFile.h"
+#include "training/frmTrain.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -81,40 +79,6 @@ void seedFromEnvironment() {
   if (ok) RandomizeSeed(seed);
 }
 
-// The training loop without the training window: blocks of ten passes, each block ended
-// by the epoch step, until the epoch count passes BatchEpochs or the run is stopped;
-// then the best training weights are put back, as stopping the training does.
-void trainWithoutWindow() {
-  TrainingState& t = trainingState();
-  BatchRun& b = batchRun();
-  appState().ModelChanged = true;
-  // The run starts from the model as opened: its weights and errors are the best so far,
-  // so the epoch step keeps whatever trains better.
-  CopyWeightsToBest();
-  CalculateNetworkErrors();
-  Evaluation& e = evaluation();
-  e.ThisErrorTr = e.BestErrorTr = e.ErrorTr;
-  e.ThisErrorTe = e.BestErrorTe = e.ErrorTe;
-  t.TrainingStopped = false;
-  t.Epoch = 0;
-  t.LastTrainImprovementEpoch = 0;
-  t.LastTestImprovementEpoch = 0;
-  while (!t.TrainingStopped && !b.BatchCancel) {
-    int pass = 0;
-    for (; pass < 10; ++pass) {
-      QCoreApplication::processEvents();
-      if (t.TrainingStopped || b.BatchCancel) break;
-      TrainingPass();
-    }
-    if (pass > 0) EndOfEpoch();
-    if (pass < 10) break;
-    ++t.Epoch;
-    if (t.Epoch > b.BatchEpochs) break;
-  }
-  RestoreBestTrainWeights();
-  t.TrainingStopped = true;
-}
-
 class WindowSteps : public BatchSteps {
  public:
   void fileNew() override {
@@ -129,8 +93,13 @@ class WindowSteps : public BatchSteps {
     if (launcher) launcher->Resuming();
   }
   void startTraining() override {
-    if (callWindowOperation(QStringLiteral("frmTrain"), "startTraining")) return;
-    trainWithoutWindow();
+    // The resumed model's load shows the training window, whose set-up takes the opened
+    // weights and their errors as the best so far; its run stops itself once the epoch
+    // count passes BatchEpochs and puts the best training weights back. A window closed
+    // since is opened again, so every model trains the same way.
+    auto* train = qobject_cast<frmTrain*>(loadedForm(QStringLiteral("frmTrain")));
+    if (!train) train = qobject_cast<frmTrain*>(showWorkbenchWindow(QStringLiteral("frmTrain")));
+    if (train) train->startTraining();
   }
   void useBestTestWeights() override {
     // Quiet: no messages and no re-evaluation.
@@ -355,12 +324,13 @@ void RunBatchFile(const QString& givenPath) {
     if (b.BatchCancel) break;
     trainingUi().setChecked(QStringLiteral("Check1"), false);
     step.startTraining();
+    // The errors of the weights the training ended with (the best on the training set).
     report(QStringLiteral("  trained %1 epochs at learning rate %2, minimising %3; training error %4, test error %5")
                .arg(trainingState().Epoch)
                .arg(b.BatchLearningRate)
                .arg(classifierSettings().ErrorBeingMininised)
-               .arg(evaluation().BestErrorTr)
-               .arg(evaluation().BestErrorTe));
+               .arg(evaluation().ErrorTr)
+               .arg(evaluation().ErrorTe));
     step.useBestTestWeights();
     if (!step.writeWeightsFile()) {
       report(QStringLiteral("  could not save the model; going on with the next one"));

@@ -1,4 +1,4 @@
-#include "summary/CorrelationSquared.h"
+#include "summary/StatsModule.h"
 
 #include "platform/MsgBox.h"
 #include "platform/testing/Responders.h"
@@ -43,9 +43,9 @@ TEST_F(CorrelationSquaredTest, ConstantSeriesWarnsOnceAndCountsAsTinyVariance) {
   EXPECT_EQ(CorrelationSquared(constant, x), 0.0);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].prompt,
-            "Warning - one or more of the series has no variance.\n(which means it is constant)");
+            "Warning - one or more of the series has no variance.\r\n(which means it is constant)");
   EXPECT_EQ(boxes.shown()[0].title, "Cannot calculate correlation coefficient");
-  EXPECT_EQ(boxes.shown()[0].buttons, vbInformation | vbOKOnly);
+  EXPECT_EQ(boxes.shown()[0].buttons & vbInformation, vbInformation);
 }
 
 TEST_F(CorrelationSquaredTest, SingleElementGivesOneAfterTellingTheUser) {

@@ -1,0 +1,124 @@
+// The unattended batch run end to end: the shipped demo batch file on a copy of the demos,
+// started as from the command line, through the real launcher, training window, writer and
+// importance window.
+#include "inspect/BatchRun.h"
+#include "inspect/InspectFixture_test.h"
+#include "inspect/modRunBatchFile.h"
+#include "shell/frmMain.h"
+#include "training/PublicFunctions.h"
+#include "training/testing/DemoPatterns.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+const QStringList kDemoFiles = {"credit.csv",    "credit.kbf",    "credit_nn2.kwf",
+                                "credit_nn2.ksf", "credit_nn3.kwf", "credit_nn3.ksf"};
+const QStringList kModels = {"credit_nn3", "credit_nn2"};
+const QDateTime kOld = QDateTime::fromSecsSinceEpoch(946684800);  // 2000-01-01
+
+QString readText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromUtf8(file.readAll());
+}
+
+// The variable names of an importance text, in the table's order (rank 1 first).
+QStringList ranking(const QString& text) {
+  QStringList names;
+  const QStringList lines = text.split("\r\n");
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QStringList cells = lines[i].split('\t');
+    if (cells.size() > 2 && cells[2].trimmed() != "Full Model") names << cells[2].trimmed();
+  }
+  return names;
+}
+
+class BatchMainJob : public InspectTest {
+ protected:
+  void SetUp() override {
+    InspectTest::SetUp();
+    resetProgramEnded();
+    setProgramEnder([] {});
+    qputenv("KORVALEN_SEED", QByteArray::number(static_cast<qulonglong>(kTrainingTestSeed)));
+  }
+  void TearDown() override {
+    qunsetenv("KORVALEN_SEED");
+    setCommandLineArguments({});
+    setProgramEnder(nullptr);
+    resetProgramEnded();
+    InspectTest::TearDown();
+  }
+
+  // Copies the shipped demos into a fresh folder, dated old so a rewrite shows.
+  QString copyDemos(QTemporaryDir& dir) {
+    const QDir demos(QStringLiteral("../demos"));
+    for (const QString& name : kDemoFiles) {
+      const QString target = dir.filePath(name);
+      EXPECT_TRUE(QFile::copy(demos.filePath(name), target)) << name.toStdString();
+      QFile file(target);
+      file.open(QIODevice::ReadWrite);
+      file.setFileTime(kOld, QFileDevice::FileModificationTime);
+    }
+    return dir.filePath("credit.kbf");
+  }
+
+  // The program as started with the batch file on its command line.
+  void runFromCommandLine(const QString& batch) {
+    resetInspectRecords();
+    auto* main = new frmMain;
+    setMainForm(main);
+    main->Form_Load();
+    setCommandLineArguments({batch});
+    main->StartFromCommandLine();
+    delete main;
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+}  // namespace
+
+TEST_F(BatchMainJob, DemoBatchRetrainsSavesAndRanksTheModels) {
+  QTemporaryDir first, second;
+  ASSERT_TRUE(first.isValid() && second.isValid());
+  runFromCommandLine(copyDemos(first));
+  EXPECT_EQ(batchExitStatus(), 0);
+  // Every question took its default answer: importance Yes, then the finished message.
+  ASSERT_FALSE(boxes.shown().empty());
+  EXPECT_EQ(boxes.shown().front().title, "Calculate importance?");
+  EXPECT_EQ(boxes.prompts().back(), "Batch Training Finished");
+  EXPECT_FALSE(batchRun().BatchRunning);
+
+  QHash<QString, QStringList> ranks;
+  for (const QString& model : kModels) {
+    const QFileInfo weights(first.filePath(model + ".kwf"));
+    EXPECT_GT(weights.lastModified(), kOld) << "saved over its weights file: " << model.toStdString();
+    // The data source stays relative, so the saved demo still runs from another folder.
+    EXPECT_TRUE(readText(weights.filePath()).contains("\"./credit.csv\"")) << model.toStdString();
+    const QString text = readText(first.filePath(model + "_imp.txt"));
+    ranks[model] = ranking(text);
+    ASSERT_EQ(ranks[model].size(), 5) << text.toStdString();
+    EXPECT_EQ(ranks[model].front(), "DelinquentPayments") << model.toStdString();
+    const QString html = readText(first.filePath(model + "_imp.html"));
+    EXPECT_TRUE(html.startsWith("<html><head></head><body><table border=1><tr><td>")) << model.toStdString();
+    EXPECT_TRUE(html.contains("DelinquentPayments")) << model.toStdString();
+  }
+
+  // The same seed on the same starting files gives the same ranking.
+  boxes.clear();
+  runFromCommandLine(copyDemos(second));
+  EXPECT_EQ(batchExitStatus(), 0);
+  for (const QString& model : kModels)
+    EXPECT_EQ(ranking(readText(second.filePath(model + "_imp.txt"))), ranks[model]) << model.toStdString();
+
+  // A second run over the models the first one saved still works.
+  boxes.clear();
+  runFromCommandLine(first.filePath("credit.kbf"));
+  EXPECT_EQ(batchExitStatus(), 0);
+  for (const QString& model : kModels)
+    EXPECT_EQ(ranking(readText(first.filePath(model + "_imp.txt"))).value(0), "DelinquentPayments");
+}
