@@ -12,11 +12,13 @@
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -59,6 +61,18 @@ QString headingOf(const Array2<QVariant>& data, int64_t column) {
 // element (0, 0).
 bool hasTwoDimensionalData(const Array2<QVariant>& data) {
   return data.lbound(1) >= 1 && data.ubound(1) >= data.lbound(1) && data.ubound(2) >= data.lbound(2);
+}
+
+// Bin values carry every digit of the scaled range; the axis shows as many decimals as the
+// bin width needs, so the labels stay readable.
+QString binLabelFormat(const Array2<QVariant>& data, int64_t column) {
+  const int64_t first = data.lbound(2) + 1;  // the row under the headings
+  if (first + 1 > data.ubound(2)) return QString();
+  bool ok1 = false, ok2 = false;
+  const double width = std::abs(data(column, first + 1).toDouble(&ok2) - data(column, first).toDouble(&ok1));
+  if (!ok1 || !ok2 || !(width > 0) || !std::isfinite(width)) return QString();
+  const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(width))) + 1, 0, 6);
+  return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -120,6 +134,7 @@ WorkbookChart XLChartFor(const QString& graphType, const Array2<QVariant>& data,
     chart.kind = WorkbookChart::Column;
     chart.firstColumn = 2;
     chart.lastColumn = static_cast<int>(data.ubound(1) - data.lbound(1));
+    chart.categoryFormat = binLabelFormat(data, data.lbound(1) + chart.firstColumn);
     chart.title = QStringLiteral("Distribution");
     chart.categoryTitle = QStringLiteral("x-axis");
     chart.valueTitle = QStringLiteral("Frequency");

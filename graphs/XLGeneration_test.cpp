@@ -134,6 +134,7 @@ TEST_F(XLGenerationTest, EachGraphKindWritesItsDataAndChart) {
     std::vector<std::string> values;  // the series' value ranges
     const char* categories;
     const char* title;
+    const char* axisFormat = "";  // of the category labels
   };
   const Case cases[] = {
       {"ACTUAL", 4, "c:lineChart", {"'da-run1'!$B$2:$B$4", "'da-run1'!$C$2:$C$4"}, "'da-run1'!$A$2:$A$4", "Actual and Model"},
@@ -141,7 +142,7 @@ TEST_F(XLGenerationTest, EachGraphKindWritesItsDataAndChart) {
       {"CLASS1", 4, "c:lineChart", {"'da-run1'!$B$2:$B$4", "'da-run1'!$C$2:$C$4"}, "'da-run1'!$A$2:$A$4", "Classification"},
       {"XY", 3, "c:scatterChart", {"'da-run1'!$C$2:$C$4"}, "'da-run1'!$B$2:$B$4", "Actual v Model"},
       {"XY1", 3, "c:scatterChart", {"'da-run1'!$C$2:$C$4"}, "'da-run1'!$B$2:$B$4", "col2 v col3"},
-      {"DIST", 5, "c:barChart", {"'da-run1'!$D$2:$D$4", "'da-run1'!$E$2:$E$4"}, "'da-run1'!$C$2:$C$4", "Distribution"},
+      {"DIST", 5, "c:barChart", {"'da-run1'!$D$2:$D$4", "'da-run1'!$E$2:$E$4"}, "'da-run1'!$C$2:$C$4", "Distribution", "0.00"},
   };
   for (const Case& c : cases) {
     graphState().GraphType = c.kind;
@@ -172,6 +173,23 @@ TEST_F(XLGenerationTest, EachGraphKindWritesItsDataAndChart) {
     EXPECT_EQ(values, c.values) << c.kind;
     EXPECT_STREQ(plot.select_node("c:ser/c:cat//c:f | c:ser/c:xVal//c:f").node().child_value(), c.categories) << c.kind;
     EXPECT_STREQ(chart.select_node("//c:title//a:t").node().child_value(), c.title) << c.kind;
+    if (*c.axisFormat)
+      EXPECT_STREQ(chart.select_node("//c:catAx/c:numFmt/@formatCode").attribute().value(), c.axisFormat) << c.kind;
+  }
+}
+
+TEST(XLChartForDistribution, BinLabelsShowTheDecimalsTheBinWidthNeeds) {
+  struct Case {
+    double first, second;
+    const char* format;
+  };
+  for (const Case& c : {Case{56063.79, 58853.12, "0"}, Case{0.5, 0.55, "0.000"}, Case{-3.0, -2.75, "0.00"},
+                        Case{1.0, 1.0, ""}, Case{1e-9, 2e-9, "0.000000"}}) {
+    Array2<QVariant> data(1, 4, 0, 2);
+    data(3, 0) = QStringLiteral("mid");
+    data(3, 1) = c.first;
+    data(3, 2) = c.second;
+    EXPECT_EQ(XLChartFor(QStringLiteral("DIST"), data, QStringLiteral("da")).categoryFormat, c.format) << c.first;
   }
 }
 

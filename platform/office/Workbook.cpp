@@ -413,6 +413,8 @@ bool WorkbookWriter::build(ZipPackage& package, QString* error) const {
     else chart_title_set_name(chart, spec.title.toUtf8().constData());
     if (!spec.categoryTitle.isEmpty()) chart_axis_set_name(chart->x_axis, spec.categoryTitle.toUtf8().constData());
     if (!spec.valueTitle.isEmpty()) chart_axis_set_name(chart->y_axis, spec.valueTitle.toUtf8().constData());
+    if (!spec.categoryFormat.isEmpty())
+      chart_axis_set_num_format(chart->x_axis, spec.categoryFormat.toUtf8().constData());
     if (!spec.legend) chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
     chartsheet_set_chart(chartsheet, chart);
   }

@@ -22,6 +22,8 @@ struct WorkbookChart {
   int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
   bool legend = true;
   QString title, categoryTitle, valueTitle;
+  // Number format of the category axis labels (as "0.00"); empty: as the cells are.
+  QString categoryFormat;
 };
 
 struct WorkbookSheet {
