@@ -1,6 +1,7 @@
 #include "graphs/LiftChart.h"
 
 #include "graphs/GraphState.h"
+#include "graphs/PlotGraph.h"
 #include "graphs/Plotters.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
@@ -317,6 +318,9 @@ void PlotLiftChart(int16_t& kind) {
     rank(test, sets.TestPats);
     passes(test, QBColor(9), false);
   }
+
+  // The grid and axis scales of the view; the data view has none.
+  if (pic && view != 3) DrawLiftGrid(QBColor(0), g.RegularGridLines, static_cast<int16_t>(view));
 
   if (view == 3) {
     FillDecileGrid(QStringLiteral("MSFlexGridLiftDataTrain"), train.cumulativeTrue, train.cumulativeCases);

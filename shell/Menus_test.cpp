@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
@@ -370,6 +371,30 @@ TEST_F(MenuTest, TogglesKeepFlagAndTickEqual) {
   EXPECT_TRUE(batchRun().BatchCancel);
 }
 
+// "Auto Prune" opens its dialog modally while pruning is off, and switches pruning off while on.
+TEST_F(MenuTest, AutoPruneOpensItsDialogOrSwitchesPruningOff) {
+  QString title;
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->objectName() != "frmPruneAuto") return;
+    closer.stop();
+    title = dialog->windowTitle();
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->findChild<QPushButton*>("btnOK")->click(); });
+  });
+  closer.start();
+  run("mnuAutoPrune");
+  EXPECT_EQ(title, "Auto Prune");
+  EXPECT_TRUE(trainingState().AutoPrune);
+  EXPECT_TRUE(main->menuItem("mnuAutoPrune")->isChecked());
+  EXPECT_EQ(loadedForm("frmPruneAuto"), nullptr);  // unloaded when it closed
+  run("mnuAutoPrune");
+  EXPECT_FALSE(trainingState().AutoPrune);
+  EXPECT_FALSE(main->menuItem("mnuAutoPrune")->isChecked());
+  EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+}
+
 TEST_F(MenuTest, BestTrainCopiesTheBestWeightsOfTheCurrentMeasure) {
   Network& net = network();
   net.BiasIndex = 2;
@@ -426,7 +451,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   struct Case { const char* command; const char* prompt; };
   const Case cases[] = {
       {"mnuAutoExclude", "Automatic exclusion is not built yet."},
-      {"mnuAutoPrune", "Automatic pruning is not built yet."},
       {"mnuClassifierCosts", "The classifier costs window is not built yet."},
       {"mnuLogistic", "The classifier workbench is not built yet."},
       {"mnuNeuralC", "The classifier workbench is not built yet."},

@@ -105,19 +105,19 @@ void CalcComponentPlotData(int32_t first, int32_t last) {
     return;
   }
 
+  // The error graphs are scaled on the lowest and highest error for a classifier too: a range
+  // taken from target x output (at most one unit above the worst product) left most errors
+  // off the picture. A classifier still marks its worst-classified pattern as the extreme.
   bool any = false;
+  double worstProduct = 0.0;
   for (int32_t pattern = first; pattern <= last; ++pattern) {
     if (p.IsExcluded(pattern) != vbFalse) continue;
     const double out = e.ModelOutputs(pattern);
     const double err = e.PatternErrors(pattern);
     const double target = out - err;
     if (!any) {
-      if (!classifier) {
-        g.GraphMinValue = g.GraphMaxValue = err;
-      } else {
-        const double product = target * out;
-        g.GraphMinValue = g.GraphMaxValue = product < 0 ? product : 0.0;
-      }
+      g.GraphMinValue = g.GraphMaxValue = err;
+      if (classifier) worstProduct = std::min(target * out, 0.0);
       g.GraphLowPattern = g.GraphHighPattern = pattern;
       A[0] = B[0] = out;
       A[2] = B[2] = target;
@@ -134,9 +134,11 @@ void CalcComponentPlotData(int32_t first, int32_t last) {
         g.GraphHighPattern = pattern;
       }
     } else {
+      g.GraphMinValue = std::min(g.GraphMinValue, err);
+      g.GraphMaxValue = std::max(g.GraphMaxValue, err);
       const double product = target * out;
-      if (product < g.GraphMaxValue) {
-        g.GraphMaxValue = g.GraphMinValue = product;
+      if (product < worstProduct) {
+        worstProduct = product;
         g.GraphLowPattern = g.GraphHighPattern = pattern;
       }
     }

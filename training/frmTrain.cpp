@@ -1,4 +1,5 @@
 #include "training/frmTrain.h"
+#include "training/GraphOptions.h"
 #include "training/NetworkEditing.h"
 
 #include "data/DataSelection.h"
@@ -213,6 +214,8 @@ frmTrain::frmTrain(QWidget* parent) : QWidget(parent) {
   setChartSurface(chartSurfaceHolder().get());
   SetUpTrainingWindow();
   connectTrainMouse(*this);
+  connectTrainOptions(*this);
+  connectTrainEditing(*this);
   for (const Hook& hook : loadHooks()) hook(*this);
 }
 
@@ -384,6 +387,7 @@ void frmTrain::buildControls() {
   frameALLorClass = frame(Pic10, QStringLiteral("frameALLorClass"));
   txtSplineSignificance = textBox(frameALLorClass, QStringLiteral("txtSplineSignificance"));
   updownSplineSignificance = upDown(frameALLorClass, QStringLiteral("updownSplineSignificance"));
+  updownSplineSignificance->setRange(0, 10);  // its value is the significance in tenths
   chkHistHist = check(frameALLorClass, QStringLiteral("chkHistHist"), QStringLiteral("Hist"),
                       QStringLiteral(" Choose class 1 or class 0 - shows relative distributions of the two classes  "));
   chkHistRatio = check(frameALLorClass, QStringLiteral("chkHistRatio"), QStringLiteral("Prob"),
@@ -503,6 +507,8 @@ void frmTrain::buildControls() {
   btnSMOOTH = button(FrameSmooth, QStringLiteral("btnSMOOTH"), QStringLiteral("PLOT"));
   txtSmooth = textBox(FrameSmooth, QStringLiteral("txtSmooth"), QStringLiteral("50"));
   sldSmooth = slider(FrameSmooth, QStringLiteral("sldSmooth"));
+  sldSmooth->setRange(1, 100);  // the maximum follows the data at load
+  sldSmooth->setValue(50);
   Label29 = label(FrameSmooth, QStringLiteral("Label29"), QStringLiteral("previous values"));
   auto* smoothRow = new QHBoxLayout(FrameSmooth);
   smoothRow->setContentsMargins(3, 3, 3, 3);
@@ -517,6 +523,8 @@ void frmTrain::buildControls() {
   txtTime = textBox(FrameTime, QStringLiteral("txtTime"), QStringLiteral("50"));
   ld_UpDown = upDown(FrameTime, QStringLiteral("ld_UpDown"));
   sldTime = slider(FrameTime, QStringLiteral("sldTime"));
+  sldTime->setRange(1, 100);
+  sldTime->setValue(50);
   Label28 = label(FrameTime, QStringLiteral("Label28"), QStringLiteral("lag"));
   auto* timeRow = new QHBoxLayout(FrameTime);
   timeRow->setContentsMargins(3, 3, 3, 3);
@@ -566,6 +574,8 @@ void frmTrain::buildControls() {
   btnDIST = button(FrameColumns, QStringLiteral("btnDIST"), QStringLiteral("Re Plot"), QStringLiteral("  Re-draw the distribution"));
   txtColumns = textBox(FrameColumns, QStringLiteral("txtColumns"), QStringLiteral("50"));
   sldColumns = slider(FrameColumns, QStringLiteral("sldColumns"), QStringLiteral("  Select the number of bins - press plot to replot  "));
+  sldColumns->setRange(1, kMaxBins);
+  sldColumns->setValue(50);
   const char* binLabels[4] = {"Bin Width", "Bins", "display bins", "through to"};
   for (int i = 0; i < 4; ++i) Label55[i] = label(FrameColumns, indexed("Label55", i), QLatin1String(binLabels[i]));
   auto* binGrid = new QGridLayout(FrameColumns);
@@ -969,7 +979,7 @@ void frmTrain::SetUpTrainingWindow() {
   ResetVariablesList();
 
   cmdSingleSeries->setText(QStringLiteral("Multi"));
-  SingleSeries = false;
+  graphOptionFields().SingleSeries = false;
   enableMenu("mnuCopy", true);
 
   FillLiftZoomList();
@@ -1548,7 +1558,7 @@ void frmTrain::WhatDistribution() {
   }
   lstWhatDistribution->addItem(QStringLiteral("modelled_") + sel.OutputName);
   lstWhatDistribution->setCurrentIndex(0);
-  LastDistributionChoice = 0;
+  graphOptionFields().LastDistributionChoice = 0;
 }
 
 void frmTrain::ResetVariablesList() {
@@ -1583,8 +1593,9 @@ void frmTrain::Check1_Click() {
 }
 
 void frmTrain::cmdSingleSeries_Click() {
-  SingleSeries = !SingleSeries;
-  MarkCurrentVariable = false;
+  GraphOptionFields& fields = graphOptionFields();
+  fields.SingleSeries = !fields.SingleSeries;
+  fields.MarkCurrentVariable = false;
   if (cmdSingleSeries->text() == QLatin1String("Multi")) {
     cmdSingleSeries->setText(QStringLiteral("Single"));
     ResetVariablesList();
@@ -1593,7 +1604,7 @@ void frmTrain::cmdSingleSeries_Click() {
     cmdSingleSeries->setText(QStringLiteral("Multi"));
     TxtSelectedInputCount->show();
   }
-  MarkCurrentVariable = true;
+  fields.MarkCurrentVariable = true;
   if (lstWhichVariable->currentIndex() < 0 && lstWhichVariable->count() > 0) lstWhichVariable->setCurrentIndex(0);
   runOperation(QStringLiteral("lstWhichVariable_Click"));
   SelectGraph(graphState().GraphOption);

@@ -3,15 +3,9 @@
 // error-measure controls, the graph-type options with their panels, and the fourteen picture
 // boxes the graph code draws on. While loaded it is the installed TrainingUi.
 //
-// Other files add their handlers from their own sources, without editing this one:
-//
-//   // training/frmTrainOptions.cpp
-//   static const bool hooked = (frmTrain::addLoadHook([](frmTrain& w) {
-//     QObject::connect(w.ChkDot, &QCheckBox::toggled, &w, [] { PlotGraph(); });
-//     w.setOperation("ShowDecileGrid", [](frmTrain& w) { ... });
-//   }), true);
-//
-// Load hooks run at the end of every load, after the set-up, in the order they were added.
+// The display options and the network editing are connected by their own files at the end of
+// the load (training/frmTrainHooks.h); load hooks added with addLoadHook run after them, in the
+// order they were added.
 // Every control is a public member below and carries its design name as objectName; members
 // of a control array are named "optGraph(4)", "Label1(8)", "btnZoom(1)". Key (legend) frames'
 // labels and line samples are reached with findChild by their names.
@@ -120,9 +114,7 @@ class frmTrain : public QWidget, public TrainingUi {
   long ChosenBackColour = 0, OtherBackColour = 0, ChosenForeColour = 0, OtherForeColour = 0;
   int16_t PreviousErrorOption = 0;
   int16_t PreviousGraphOption = 4;
-  bool SingleSeries = false;
-  bool MarkCurrentVariable = false;
-  int16_t LastDistributionChoice = 0;
+  // The INPUTS series mode and the DIST choice live in graphOptionFields() (GraphOptions.h).
   int16_t ExcelButtonOption = 4;
   bool SettingErrorOption = false;
 

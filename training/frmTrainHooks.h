@@ -5,3 +5,7 @@ class frmTrain;
 
 // The picture boxes' mouse events to the graph mouse handlers (training/GraphMouse.h).
 void connectTrainMouse(frmTrain& window);
+// Graph display options: zoom, error graph switches, series, axes, lift chart, DIST options.
+void connectTrainOptions(frmTrain& window);
+// Network editing: neuron buttons, resets, the neuron editor and read-out on the weights graph.
+void connectTrainEditing(frmTrain& window);

@@ -1,0 +1,117 @@
+// A model trained in the training window, saved, and opened again by a fresh program through
+// the real reader and loader: the window shows the errors it showed when it was saved.
+#include "training/frmTrain.h"
+
+#include "data/Connect.h"
+#include "data/DataLoad.h"
+#include "data/DataSelection.h"
+#include "data/LoadProgress.h"
+#include "data/PatternSet.h"
+#include "data/SelectionCommit.h"
+#include "inspect/BatchRun.h"
+#include "platform/testing/Responders.h"
+#include "shell/AppState.h"
+#include "shell/Initial.h"
+#include "shell/ProgramRandom.h"
+#include "training/Evaluation.h"
+#include "training/Network.h"
+#include "training/TrainingSets.h"
+#include "training/TrainingState.h"
+#include "training/WeightsFile.h"
+#include "training/WeightsFileReader.h"
+#include "training/testing/DemoPatterns.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+class QuietProgress : public LoadProgress {
+ public:
+  void showStep(const QString&) override {}
+  void setProgressMaximum(int32_t) override {}
+  void setProgressValue(int32_t) override {}
+  void yield() override {}
+  void setMenuEnabled(const QString&, bool) override {}
+  void setMenuChecked(const QString&, bool) override {}
+  void enableToolbar() override {}
+};
+
+bool runLoad() {
+  QuietProgress progress;
+  ScopedLoadProgress scoped(&progress);
+  bool done = false;
+  runDataLoad(done);
+  return done && !patternSet().LoadFailed && patternSet().PatternCount > 0;
+}
+
+QStringList errorLabels(const frmTrain& w) {
+  return {w.lblThisErrorTr->text(), w.lblThisErrorTe->text(), w.lblTrainPats->text(), w.lblTestPats->text()};
+}
+}  // namespace
+
+TEST(TrainWindowReopen, ASavedModelReopensWithTheSameErrorsInTheWindow) {
+  ScopedSettingsStore settings;
+  ScopedMsgBoxResponder boxes;
+  QTemporaryDir dir;
+  resetTrainingRecords();
+  resetConnectionState();
+  weightsFileState() = WeightsFileState();
+  RandomizeSeed(kTrainingTestSeed);
+  const QString table = dir.filePath("housing.csv");
+  ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/housing.csv"), table));
+
+  QString source = table;
+  dataSelection().DataSource = source;
+  OpenDataConnection(source);
+  FieldSelectionLists lists;
+  lists.table = "housing.csv";
+  lists.inputs = QStringList{"FloorArea", "Bedrooms", "AgeYears"};
+  lists.outputs = QStringList{"Price"};
+  ASSERT_TRUE(SetCriteria(lists));
+  ASSERT_TRUE(runLoad()) << boxes.prompts().join("|").toStdString();
+  patternSet().IsExcluded(5) = vbTrue;
+  RemoveExcludedFromSets(true);
+
+  QStringList shown;
+  {
+    auto window = std::make_unique<frmTrain>();
+    batchRun().BatchRunning = true;
+    batchRun().BatchEpochs = 9;
+    window->btnStart->click();
+    batchRun().BatchRunning = false;
+    ASSERT_TRUE(trainingState().TrainingStopped);
+    ASSERT_EQ(trainingState().Epoch, 10);
+    shown = errorLabels(*window);
+    appState().ModelFile = dir.filePath("housing.kwf");
+    WriteWeightsFile();  // the main window's "Save Model"
+    ASSERT_TRUE(QFile::exists(appState().ModelFile));
+  }
+  EXPECT_NE(shown[0], "N/A");
+
+  // A fresh program opens the file, as from its command line.
+  resetTrainingRecords();
+  resetConnectionState();
+  weightsFileState() = WeightsFileState();
+  bool report = false;
+  ASSERT_TRUE(ReadWeightsFile(dir.filePath("housing.kwf"), report)) << boxes.prompts().join("|").toStdString();
+  appState().ResumingModel = true;
+  appState().NewNetwork = true;
+  ASSERT_TRUE(BuildDataQuery());
+  ASSERT_TRUE(runLoad()) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(patternSet().IsExcluded(5), vbTrue);
+  {
+    auto window = std::make_unique<frmTrain>();
+    EXPECT_EQ(errorLabels(*window), shown);
+    EXPECT_EQ(window->lblIter->text(), "0");
+  }
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  appState().ResumingModel = false;
+  resetConnectionState();
+  resetTrainingRecords();
+}
