@@ -394,9 +394,13 @@ TEST_F(TrainWindowMouse, DistributionReadsOutTheBinUnderTheMouseAndADragSetsTheB
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(graphMouse().BinDragStart, -1);
 
+  // The bins under the mouse before the drag: its redraw shows only the dragged range.
+  const int32_t dragStart = binAt(6.5), dragEnd = binAt(2.2);
   mouse.drag(Qt::LeftButton, 6.5, {4, 2.2}, 0.5);
-  EXPECT_EQ(graphMouse().BinDragStart, binAt(6.5));
-  EXPECT_EQ(graphMouse().BinDragEnd, binAt(2.2));
+  EXPECT_EQ(graphMouse().BinDragStart, dragStart);
+  EXPECT_EQ(graphMouse().BinDragEnd, dragEnd);
+  EXPECT_EQ(g.DistFirstBin, std::min(dragStart, dragEnd));
+  EXPECT_EQ(g.DistLastBin, std::max(dragStart, dragEnd));
   EXPECT_EQ(clicks, 1) << "the distribution is redrawn over the dragged bins";
 }
 
