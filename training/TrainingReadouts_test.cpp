@@ -118,6 +118,27 @@ TEST_F(ReadoutsTest, EqualValuesGetARangeOfOneAndExcludedOnlyRangesUseTheField) 
   EXPECT_FALSE(g.ShowExcludedThisDrawing);
 }
 
+// A classifier's error graphs take the range of its errors, so none lies off the picture; the
+// worst-classified pattern (most negative target x output) is still the marked extreme.
+TEST_F(ReadoutsTest, AClassifiersErrorRangeHoldsEveryError) {
+  classifierSettings().Classifier = true;
+  Evaluation& e = evaluation();
+  GraphState& g = graphState();
+  g.GraphType = "ERROR";
+  // (output, error): targets -1 or 1 with outputs on either side.
+  const double rows[6][2] = {{0.8, -0.2}, {-0.9, 0.1}, {0.5, 1.5}, {-0.3, -1.3}, {0.9, 1.9}, {-1.0, 0.0}};
+  for (int i = 1; i <= 20; ++i) e.ModelOutputs(i) = rows[(i - 1) % 6][0], e.PatternErrors(i) = rows[(i - 1) % 6][1];
+  CalcComponentPlotData(1, 20);
+  EXPECT_EQ(g.GraphMinValue, -1.3);
+  EXPECT_EQ(g.GraphMaxValue, 1.9);
+  EXPECT_EQ(g.GraphLowPattern, 5) << "target -1 against output 0.9: the worst product";
+  EXPECT_EQ(g.GraphHighPattern, 5);
+  SetUpGraphAreas();
+  const auto& s = ui.area("pic1").scale;
+  EXPECT_DOUBLE_EQ(s.y1, 1.9 + 3.2 / 20);
+  EXPECT_DOUBLE_EQ(s.y2, -1.3 - 3.2 / 20);
+}
+
 TEST_F(ReadoutsTest, ComponentRangeUsesTheEpochOfAutomaticExclusion) {
   Network& n = network();
   Evaluation& e = evaluation();
