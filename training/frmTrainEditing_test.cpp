@@ -380,6 +380,42 @@ TEST_F(TrainWindowHandlers, DistributionOptionsSetTheBinsAndHistogramChoices) {
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join('|').toStdString();
 }
 
+TEST_F(TrainWindowHandlers, AxesColouringAndDistributionDataControls) {
+  loadDemoPatterns({"credit.csv", kCreditInputs, "Bad", 200, 4, true, 3}, recording);
+  frmTrain& w = open();
+  w.optGraph[12]->click();  // XY1
+  w.lstX->setCurrentIndex(1);
+  emit w.lstX->activated(1);
+  EXPECT_EQ(graphState().XY1VarX, 2);
+  w.optColourTrainTest[1]->click();
+  EXPECT_FALSE(graphState().ColourTrainTest);
+  w.optColourTrainTest[0]->click();
+  EXPECT_TRUE(graphState().ColourTrainTest);
+
+  w.optGraph[9]->click();  // DIST
+  w.updownSplineSignificance->setValue(4);
+  EXPECT_EQ(w.txtSplineSignificance->text(), "4");
+  EXPECT_TRUE(graphState().DistChanged) << "drawing only: the table is reused";
+  w.chkIncludeOmittedPatterns->click();
+  EXPECT_FALSE(graphState().DistChanged) << "what is counted changed";
+  w.cmbDistBinRange[0]->setCurrentIndex(3);
+  w.cmbDistBinRange[1]->setCurrentIndex(5);
+  w.cmdDistAll->click();
+  EXPECT_EQ(w.cmbDistBinRange[0]->currentIndex(), 0);
+  EXPECT_EQ(w.cmbDistBinRange[1]->currentIndex(), w.cmbDistBinRange[1]->count() - 1);
+
+  // A classifier's error has no data to show; an input's goes to the data window.
+  boxes.clear();
+  w.lstWhatDistribution->setCurrentIndex(0);
+  w.cmdShowDistData->click();
+  EXPECT_EQ(boxes.prompts(), QStringList{"Choose data to plot from the drop down list box"});
+  boxes.clear();
+  w.lstWhatDistribution->setCurrentIndex(1);
+  emit w.lstWhatDistribution->activated(1);
+  w.cmdShowDistData->click();
+  EXPECT_EQ(boxes.prompts(), QStringList{"The distribution data window is not built yet."});
+}
+
 TEST_F(TrainWindowHandlers, InputsColumnsInMultiModeAndTheStyleBoxes) {
   frmTrain& w = openHousing();
   w.optGraph[8]->click();  // INPUTS
