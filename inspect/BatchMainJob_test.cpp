@@ -122,3 +122,30 @@ TEST_F(BatchMainJob, DemoBatchRetrainsSavesAndRanksTheModels) {
   for (const QString& model : kModels)
     EXPECT_EQ(ranking(readText(first.filePath(model + "_imp.txt"))).value(0), "DelinquentPayments");
 }
+
+TEST_F(BatchMainJob, ModelWhoseDataIsGoneEndsTheRunWithoutWaiting) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString batch = copyDemos(dir);
+  QFile::remove(dir.filePath("credit.csv"));
+  // Default answers, as nobody is there; a second locate question (the search asking
+  // forever) gets No so that a regression fails instead of hanging.
+  QStringList prompts;
+  int locateQuestions = 0;
+  const MsgBoxResponder previous = setMsgBoxResponder([&](const MsgBoxRequest& request) {
+    prompts << request.prompt;
+    MsgBoxAnswer answer;
+    answer.result = defaultAnswer(request.buttons);
+    if (request.prompt.contains("is no longer there!") && ++locateQuestions > 1) answer.result = vbNo;
+    return answer;
+  });
+  runFromCommandLine(batch);
+  setMsgBoxResponder(previous);
+  EXPECT_EQ(locateQuestions, 1);
+  EXPECT_EQ(batchExitStatus(), 1);
+  ASSERT_FALSE(prompts.isEmpty());
+  EXPECT_TRUE(prompts.back().startsWith("Batch Training Aborted\r\nat file: ")) << prompts.back().toStdString();
+  // Nothing was trained, so nothing was saved or ranked.
+  EXPECT_EQ(QFileInfo(dir.filePath("credit_nn3.kwf")).lastModified(), kOld);
+  EXPECT_FALSE(QFile::exists(dir.filePath("credit_nn3_imp.txt")));
+}

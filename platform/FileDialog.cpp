@@ -20,6 +20,8 @@ FileDialogResponder setFileDialogResponder(FileDialogResponder responder) {
   return previous;
 }
 
+bool fileDialogsAlwaysCancel() { return !responderSlot() && isUnattended(); }
+
 FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* parent) {
   if (responderSlot()) return responderSlot()(request);
   FileDialogAnswer answer;

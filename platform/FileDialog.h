@@ -33,6 +33,9 @@ using FileDialogResponder = std::function<FileDialogAnswer(const FileDialogReque
 FileDialogResponder setFileDialogResponder(FileDialogResponder responder);
 
 FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* parent = nullptr);
+// True when every dialog ends cancelled: unattended (isUnattended) with no responder.
+// A loop that asks again after a cancelled dialog stops on it.
+bool fileDialogsAlwaysCancel();
 
 // Convenience forms; "" when cancelled.
 QString getOpenFileName(const QString& title, const QString& folder, const QString& filter,

@@ -392,6 +392,8 @@ void frmWhat::trainChoice() {
         if (answer == vbYes) {
           dataSource = ChooseDataFile();
           app.ModelDataSource = dataSource;
+          // Unattended nobody answers the dialog: asking again would never end.
+          if (dataSource.isEmpty() && fileDialogsAlwaysCancel()) break;
         }
       }
       if (!DoesFileExist(dataSource)) {

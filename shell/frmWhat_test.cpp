@@ -159,6 +159,21 @@ TEST_F(LauncherTest, LastWithAVanishedDataSourceAsksToLocateItUntilNo) {
   EXPECT_TRUE(launcherShowing());
 }
 
+TEST_F(LauncherTest, LastWithAVanishedDataSourceUnattendedAsksOnce) {
+  SaveSetting("LastDataSet", "Database", folder.folder() + "/gone.csv");
+  // The default Yes and a cancelled dialog end the search; the No only stops a regression
+  // from asking forever.
+  for (int answer : {vbYes, vbYes, vbNo}) boxes.answer(answer);
+  setForcedUnattended(true);
+  const FileDialogResponder answering = setFileDialogResponder(nullptr);
+  launcher->lblTrainWithLastData_Click();
+  setFileDialogResponder(answering);
+  setForcedUnattended(false);
+  EXPECT_EQ(boxes.prompts().filter("is no longer there!").size(), 1);
+  EXPECT_TRUE(dataSelection().DataSource.isEmpty());
+  EXPECT_TRUE(launcherShowing());
+}
+
 TEST_F(LauncherTest, NewWithACancelledDialogReturnsSilentlyAfterTheFirstNotice) {
   appState().UseFavouritesList = true;
   button("btnTrain")->click();

@@ -6,6 +6,7 @@
 #include "data/PatternSet.h"
 #include "data/TimeLag.h"
 #include "inspect/BatchRun.h"
+#include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "shell/AppState.h"
 #include "shell/ProgramSettings.h"
@@ -220,6 +221,9 @@ bool checkDatabase(WeightsFileModel& m, QString& message, bool& exitChosen) {
       if (answer == vbYes) {
         source = ChooseDataFile();
         app.ModelDataSource = source;
+        // Unattended the question takes Yes and the dialog ends cancelled every time:
+        // asking again would never end.
+        if (source.isEmpty() && fileDialogsAlwaysCancel()) break;
       }
     }
     if (!DoesFileExist(source)) {

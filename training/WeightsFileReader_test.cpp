@@ -444,6 +444,23 @@ TEST_F(WeightsFileReaderTest, AMissingDatabaseTheUserDoesNotLocate) {
   EXPECT_EQ(prompts[2], "Database Not Found");
 }
 
+TEST_F(WeightsFileReaderTest, AMissingDatabaseUnattendedIsAskedForOnce) {
+  // Nobody can use the dialog: the default Yes and a cancelled dialog end the search
+  // instead of asking forever (the later answers only stop a regression from hanging).
+  const QByteArray file = writtenRichModel();
+  QFile::remove(source);
+  setForcedUnattended(true);
+  const FileDialogResponder answering = setFileDialogResponder(nullptr);
+  for (int answer : {vbOK, vbYes, vbYes, vbNo}) boxes.answer(answer);
+  bool report = false;
+  const bool readOk = read(file, &report);
+  setFileDialogResponder(answering);
+  setForcedUnattended(false);
+  EXPECT_FALSE(readOk);
+  EXPECT_TRUE(batchRun().BatchCancel);
+  EXPECT_EQ(boxes.prompts().filter("is no longer there!").size(), 1);
+}
+
 TEST_F(WeightsFileReaderTest, AMovedDatabaseTheUserLocates) {
   const QByteArray file = writtenRichModel();
   const QString moved = dir.filePath("moved.csv");
