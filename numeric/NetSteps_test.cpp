@@ -177,3 +177,35 @@ TEST(NetSteps, InputStepLeavesRemovedWeightsAndGivesEveryOtherTheSameSubtraction
   EXPECT_EQ(wih[4], 0.0);
   EXPECT_TRUE(std::signbit(wih[4]));
 }
+
+// The summing form changes the weights bit for bit as the plain step does, and its sums
+// are those of the changed weights (a frozen unit's too, its weights untouched).
+TEST(NetSteps, ChangeWithSumsChangesTheSameWeightsAndSumsTheChangedOnes) {
+  for (const int32_t rows : {1, 2, 3, 5, 7, 21}) {
+    SCOPED_TRACE(rows);
+    const int32_t first = 1, last = 5;  // four computing units and the bias unit
+    std::vector<double> inputs(rows), wih(static_cast<size_t>(rows) * 5);
+    for (int32_t i = 0; i < rows; ++i) inputs[i] = 0.37 * (i + 1) - 0.9 * (i % 3);
+    for (size_t k = 0; k < wih.size(); ++k) wih[k] = k % 5 == 3 ? 0.0 : std::sin(1.7 * k + 0.3);
+    const std::vector<double> who = {0.6, -0.3, 0.45, 1.2, 0.1}, hidden = {0.2, -0.7, 0.9, 1.5, 1.0};
+    const std::vector<double> linear = {0.0, 0.0, 0.0, 1.0};
+    const std::vector<int16_t> frozen = {0, korlog::kTrue, 0, 0};
+    const double rate = 0.3, error = -0.8;
+    std::vector<double> plain = wih, summed = wih, sums(4, -1), magnitudes(4, -1);
+    dllChangeWIH(&first, &last, &rate, hidden.data(), &error, plain.data(), who.data(), &rows, inputs.data(),
+                 linear.data(), frozen.data());
+    dllChangeWIHSums(&first, &last, &rate, hidden.data(), &error, summed.data(), who.data(), &rows, inputs.data(),
+                     linear.data(), frozen.data(), sums.data(), magnitudes.data());
+    EXPECT_EQ(summed, plain);
+    for (int j = 0; j < 4; ++j) {
+      long double sum = 0, magnitude = 0;
+      for (int32_t i = 0; i < rows; ++i) {
+        sum += static_cast<long double>(inputs[i]) * plain[static_cast<size_t>(j) * rows + i];
+        magnitude += std::fabs(static_cast<long double>(inputs[i]) * plain[static_cast<size_t>(j) * rows + i]);
+      }
+      EXPECT_NEAR(sums[j], static_cast<double>(sum), 1e-14) << j;
+      EXPECT_NEAR(magnitudes[j], static_cast<double>(magnitude), 1e-14) << j;
+    }
+    for (int32_t i = 0; i < rows; ++i) EXPECT_EQ(summed[static_cast<size_t>(rows) + i], wih[static_cast<size_t>(rows) + i]);
+  }
+}

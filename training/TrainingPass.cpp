@@ -7,6 +7,7 @@
 #include "shell/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
+#include "training/StepCheck.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
@@ -82,16 +83,33 @@ void TrainingPass() {
     const double* const inputData = p.InputData.at(1, 1);
     const double* const outputData = p.OutputData.at(1);
     const int64_t drawLimit = 2 * int64_t{p.PatternCount};
+    const int32_t units = last - first + 1;
+    const VbBool* const excludedFlags = p.IsExcluded.empty() ? nullptr : p.IsExcluded.first();
+    const int64_t excludedLo = p.IsExcluded.lbound(), excludedHi = p.IsExcluded.ubound();
 
-    int32_t next = 0;
-    bool haveNext = false;
-    // The inputs of a pattern lie one column apart in the matrix: one cache line each.
+    // True when the pattern can be drawn and used: within the data and not excluded.
+    auto usable = [&](int32_t pattern) {
+      return pattern >= 1 && pattern <= p.PatternCount && excludedFlags && pattern >= excludedLo &&
+             pattern <= excludedHi && excludedFlags[pattern - excludedLo] == vbFalse;
+    };
+    // The inputs of a pattern lie one column apart in the matrix: one cache line each. The
+    // draws a few steps ahead are known without being made, so their rows (and list
+    // entries before them) are fetched while the steps before them compute.
+    constexpr int kFetchAhead = 3;
     auto prefetchPattern = [&](int32_t pattern) {
       if (pattern < 1 || pattern > p.PatternCount) return;
       const double* at = inputData + (pattern - 1);
       for (int32_t r = 0; r < rows; ++r) __builtin_prefetch(at + static_cast<int64_t>(r) * p.PatternCount);
+      __builtin_prefetch(outputData + (pattern - 1));
+      if (excludedFlags && pattern >= excludedLo && pattern <= excludedHi)
+        __builtin_prefetch(excludedFlags + (pattern - excludedLo));
     };
+    constexpr int kListAhead = 2 * kFetchAhead + 2;  // the list entry first, then the rows
+    for (int ahead = 1; ahead <= kListAhead; ++ahead) PrefetchTrainingDraw(ahead);
+    for (int ahead = 1; ahead <= kFetchAhead; ++ahead) prefetchPattern(PeekTrainingPattern(ahead));
 
+    constexpr int32_t kQuickUnits = 64;
+    double newSums[kQuickUnits], sumMagnitudes[kQuickUnits];
     auto calcNet = [&] {
       const auto r = korlog_facade::dllCalcNet(first, last, rows, hidden, wih, who, inputs, linear, e.PatternTarget);
       e.NetOutput = r.netOutput;
@@ -104,15 +122,9 @@ void TrainingPass() {
       korlog_facade::dllweight_holder(wih, who, prevWih, prevWho, first, last, rows);
       int64_t tries = 0;
       t.TrainingAborted = false;
-      bool excluded;
       do {
         ++tries;
-        if (haveNext) {
-          e.CurrentPattern = next;
-          haveNext = false;
-        } else {
-          e.CurrentPattern = PickTrainingPattern();
-        }
+        e.CurrentPattern = PickTrainingPattern();
         // Either answer stops: drawing on after Cancel would ask again for ever when every
         // training pattern is excluded.
         if (tries > drawLimit) {
@@ -122,16 +134,9 @@ void TrainingPass() {
           t.TrainingAborted = true;
           return;
         }
-        excluded = p.IsExcluded(e.CurrentPattern) != vbFalse;
-        // Draw the next pattern now, when a draw is sure to follow, so that its inputs are on
-        // their way from memory while this step computes; the draws are the same, in the
-        // same order.
-        if (excluded || step < p.PatternCount) {
-          next = PickTrainingPattern();
-          haveNext = true;
-          prefetchPattern(next);
-        }
-      } while (excluded);
+        PrefetchTrainingDraw(kListAhead);
+        prefetchPattern(PeekTrainingPattern(kFetchAhead));
+      } while (p.IsExcluded(e.CurrentPattern) != vbFalse);
 
       e.PatternTarget =
           korlog_facade::dllset_pattern(rows, e.CurrentPattern, inputs, inputData, outputData, p.PatternCount);
@@ -140,13 +145,37 @@ void TrainingPass() {
       if (!learn) continue;
       const double oldError = e.NetError;
       korlog_facade::dllChangeWHO(first, last, n.LearningRateWHO, hidden, e.NetError, who, frozen, false);
-      korlog_facade::dllChangeWIH(first, last, n.LearningRateWIH, hidden, e.NetError, wih, who, rows, inputs, linear,
-                                  frozen);
-      if (c.Classifier) continue;
-      // Undo the step when it made this pattern worse: on-line training would otherwise
-      // wander on noisy records.
-      calcNet();
-      if (std::fabs(e.NetError) > std::fabs(oldError)) {
+      // Undo a regression step when it made this pattern worse: on-line training would
+      // otherwise wander on noisy records.
+      //
+      // The forward pass after the step is only needed for that comparison, and for the
+      // hidden outputs and errors it leaves behind. Those are overwritten by the next
+      // step's forward pass before anything reads them whenever the next draw is sure to
+      // succeed at once; then the input-weight change also gives the new sums, and a
+      // certain answer of the quick check stands in for the forward pass. The last step,
+      // a close call, and a next draw that may repeat or stop the pass take the forward
+      // pass itself.
+      const bool quick = !c.Classifier && units - 1 <= kQuickUnits && step < p.PatternCount &&
+                         usable(PeekTrainingPattern(1));
+      if (!quick) {
+        korlog_facade::dllChangeWIH(first, last, n.LearningRateWIH, hidden, e.NetError, wih, who, rows, inputs,
+                                    linear, frozen);
+        if (c.Classifier) continue;
+      } else {
+        korlog_facade::dllChangeWIHSums(first, last, n.LearningRateWIH, hidden, e.NetError, wih, who, rows, inputs,
+                                        linear, frozen, newSums, sumMagnitudes);
+      }
+      StepVerdict verdict = StepVerdict::TooClose;
+      if (quick)
+        verdict = quickStepVerdict(units, rows, newSums, sumMagnitudes, who, linear, e.PatternTarget, oldError);
+      bool worse;
+      if (verdict == StepVerdict::TooClose) {
+        calcNet();
+        worse = std::fabs(e.NetError) > std::fabs(oldError);
+      } else {
+        worse = verdict == StepVerdict::Worse;
+      }
+      if (worse) {
         korlog_facade::dllweight_holder(prevWih, prevWho, wih, who, first, last, rows);
         ++rejected;
       }

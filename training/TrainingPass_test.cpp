@@ -9,8 +9,13 @@
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/testing/DemoPatterns.h"
+#include "numeric/facade/NetStepsFacade.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 const QStringList kHousingInputs = {"FloorArea", "Bedrooms", "AgeYears", "DistanceToCentre", "GardenArea"};
@@ -174,3 +179,124 @@ TEST_F(TrainingPassTest, BalancingPutsEveryCountedPatternInOneClassListAndDrawsB
   EqualiseSetSizes(false);
   EXPECT_FALSE(c.EqualiseSetSizesOn);
 }
+
+namespace {
+// The pass as its steps are laid down, each step with both forward passes through the
+// library: what the pass must reproduce bit for bit, however it gets there.
+int referencePass() {
+  Network& n = network();
+  Evaluation& e = evaluation();
+  PatternSet& p = patternSet();
+  const int32_t first = n.FirstHidden, last = n.LastHidden, rows = n.BiasIndex;
+  int rejected = 0;
+  auto calcNet = [&] {
+    const auto r = korlog_facade::dllCalcNet(first, last, rows, n.HiddenOutputs.at(first), n.WIH.at(1, first),
+                                             n.WHO.at(first), e.PatternInputs.at(1), n.LinearFlags.at(first),
+                                             e.PatternTarget);
+    e.NetOutput = r.netOutput;
+    e.NetError = r.netError;
+    e.NetOutputTarget = r.netOutputTarget;
+  };
+  for (int32_t step = 1; step <= p.PatternCount; ++step) {
+    MakeOutputWeightsPositive();
+    korlog_facade::dllweight_holder(n.WIH.at(1, first), n.WHO.at(first), n.PrevWIH.at(1, first), n.PrevWHO.at(first),
+                                    first, last, rows);
+    do e.CurrentPattern = PickTrainingPattern();
+    while (p.IsExcluded(e.CurrentPattern) != vbFalse);
+    e.PatternTarget = korlog_facade::dllset_pattern(rows, e.CurrentPattern, e.PatternInputs.at(1),
+                                                    p.InputData.at(1, 1), p.OutputData.at(1), p.PatternCount);
+    calcNet();
+    const double oldError = e.NetError;
+    korlog_facade::dllChangeWHO(first, last, n.LearningRateWHO, n.HiddenOutputs.at(first), e.NetError,
+                                n.WHO.at(first), n.FrozenNeuron.at(first), false);
+    korlog_facade::dllChangeWIH(first, last, n.LearningRateWIH, n.HiddenOutputs.at(first), e.NetError,
+                                n.WIH.at(1, first), n.WHO.at(first), rows, e.PatternInputs.at(1),
+                                n.LinearFlags.at(first), n.FrozenNeuron.at(first));
+    calcNet();
+    if (std::fabs(e.NetError) > std::fabs(oldError)) {
+      korlog_facade::dllweight_holder(n.PrevWIH.at(1, first), n.PrevWHO.at(first), n.WIH.at(1, first),
+                                      n.WHO.at(first), first, last, rows);
+      ++rejected;
+    }
+  }
+  return rejected;
+}
+
+struct PassResult {
+  std::vector<double> wih, who, hidden;
+  double netOutput, netError, netOutputTarget, nextRandom;
+  int32_t currentPattern;
+};
+PassResult passResult() {
+  const Network& n = network();
+  const Evaluation& e = evaluation();
+  return {std::vector<double>(n.WIH.values().begin(), n.WIH.values().end()),
+          std::vector<double>(n.WHO.values().begin(), n.WHO.values().end()),
+          std::vector<double>(n.HiddenOutputs.values().begin(), n.HiddenOutputs.values().end()),
+          e.NetOutput,
+          e.NetError,
+          e.NetOutputTarget,
+          RndAhead(1),
+          e.CurrentPattern};
+}
+
+struct PassCase {
+  const char* name;
+  double rate;        // input rate; the output rate a tenth of it
+  int excludeEvery;   // 0: none
+  bool linearFirst, frozenSecond;
+};
+class PassMatchesItsSteps : public TrainingPassTest, public ::testing::WithParamInterface<PassCase> {};
+}  // namespace
+
+// Several passes of the pass and of its steps done one by one leave the same weights, the
+// same hidden outputs and errors of the last step, the same draws and the same rate, to
+// the last bit: with steps kept and undone, excluded patterns drawn again, a linear and a
+// frozen neuron.
+TEST_P(PassMatchesItsSteps, BitForBit) {
+  const PassCase& c = GetParam();
+  loadHousing(60, 4);
+  Network& n = network();
+  if (c.linearFirst) n.LinearFlags(n.FirstHidden) = 1;
+  if (c.frozenSecond) n.FrozenNeuron(n.FirstHidden + 1) = vbTrue;
+  if (c.excludeEvery > 0)
+    for (int32_t i = 1; i <= patternSet().PatternCount; i += c.excludeEvery) patternSet().IsExcluded(i) = vbTrue;
+  // The rates of every pass fixed: a pass that undoes most steps lowers them after its
+  // last step, which the steps done one by one leave alone.
+  auto setRates = [&] {
+    network().LearningRateWIH = c.rate;
+    network().LearningRateWHO = c.rate / 10;
+  };
+  const Network startNet = n;
+  RandomizeSeed(5);
+  int rejected = 0;
+  for (int pass = 0; pass < 6; ++pass) {
+    setRates();
+    rejected += referencePass();
+  }
+  const PassResult expected = passResult();
+
+  network() = startNet;
+  RandomizeSeed(5);
+  for (int pass = 0; pass < 6; ++pass) {
+    setRates();
+    TrainingPass();
+  }
+  const PassResult got = passResult();
+  EXPECT_EQ(got.wih, expected.wih);
+  EXPECT_EQ(got.who, expected.who);
+  EXPECT_EQ(got.hidden, expected.hidden);
+  EXPECT_EQ(got.netOutput, expected.netOutput);
+  EXPECT_EQ(got.netError, expected.netError);
+  EXPECT_EQ(got.netOutputTarget, expected.netOutputTarget);
+  EXPECT_EQ(got.nextRandom, expected.nextRandom);
+  EXPECT_EQ(got.currentPattern, expected.currentPattern);
+  if (std::string(c.name) == "undone") EXPECT_GT(rejected, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassMatchesItsSteps,
+                         ::testing::Values(PassCase{"kept", 0.07, 0, false, false},
+                                           PassCase{"undone", 3.0, 0, false, false},
+                                           PassCase{"excluded", 0.5, 3, false, false},
+                                           PassCase{"linearAndFrozen", 0.5, 4, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

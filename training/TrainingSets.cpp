@@ -39,6 +39,31 @@ int32_t PickTrainingPattern() {
   return sets.TrainPats(static_cast<int64_t>(Rnd() * (static_cast<double>(ub - lb) + 0.99999)) + lb);
 }
 
+int32_t PeekTrainingPattern(int draw) {
+  // Never throws: a list that the draw itself will fail on gives 0 here.
+  auto entry = [](const Array1<int32_t>& list, int64_t index) {
+    return list.empty() || index < list.lbound() || index > list.ubound() ? 0 : list(index);
+  };
+  ClassifierSettings& c = classifierSettings();
+  if (c.Classifier && c.EqualiseSetSizesOn) {
+    if (2 * draw > kRndLookahead) return 0;
+    const ClassTrainList& list = c.ClassTrainLists[static_cast<float>(RndAhead(2 * draw - 1)) <= 0.5f ? 1 : 0];
+    const double u = RndAhead(2 * draw);
+    return entry(list.Patterns, static_cast<int64_t>(u * (list.Count - 1 + 0.99999)) + 1);
+  }
+  if (draw > kRndLookahead || sets.TrainPats.empty()) return 0;
+  const int64_t lb = sets.TrainPats.lbound(), ub = sets.TrainPats.ubound();
+  return entry(sets.TrainPats, static_cast<int64_t>(RndAhead(draw) * (static_cast<double>(ub - lb) + 0.99999)) + lb);
+}
+
+void PrefetchTrainingDraw(int draw) {
+  ClassifierSettings& c = classifierSettings();
+  if ((c.Classifier && c.EqualiseSetSizesOn) || draw > kRndLookahead || sets.TrainPats.empty()) return;
+  const int64_t lb = sets.TrainPats.lbound(), ub = sets.TrainPats.ubound();
+  const int64_t index = static_cast<int64_t>(RndAhead(draw) * (static_cast<double>(ub - lb) + 0.99999)) + lb;
+  if (index >= lb && index <= ub) __builtin_prefetch(sets.TrainPats.first() + (index - lb));
+}
+
 namespace {
 // Keeps the patterns of a list that are not excluded; returns how many left it.
 int32_t dropExcluded(Array1<int32_t>& list, int32_t& count) {

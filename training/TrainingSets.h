@@ -29,6 +29,12 @@ void setPatternList(Array1<int32_t>& list, int32_t& count, const int32_t* patter
 // from one of the two class lists with probability 1/2 each.
 int32_t PickTrainingPattern();
 
+// The pattern that the draw-th next PickTrainingPattern() will return (draw from 1), read
+// from numbers not yet drawn, so nothing is used up; 0 past the generator's lookahead.
+int32_t PeekTrainingPattern(int draw);
+// Asks the processor to fetch the list entry that draw will read (nothing else happens).
+void PrefetchTrainingDraw(int draw);
+
 // Builds the two class lists of balanced classifier training (larger class first) when
 // balancing is on; a class without training patterns switches balancing off.
 void EqualiseSetSizes(bool showMessage);

@@ -45,6 +45,14 @@ void dllChangeWIH(int32_t firstHidden, int32_t lastHidden, double learningRate, 
      frozenNeuron);
 }
 
+void dllChangeWIHSums(int32_t firstHidden, int32_t lastHidden, double learningRate, const double* hiddenOutputs,
+                      double netError, double* wih, const double* who, int32_t rows, const double* patternInputs,
+                      const double* linearFlags, const int16_t* frozenNeuron, double* newSums, double* sumMagnitudes) {
+  KOR_BIND(dllChangeWIHSums);
+  fn(&firstHidden, &lastHidden, &learningRate, hiddenOutputs, &netError, wih, who, &rows, patternInputs, linearFlags,
+     frozenNeuron, newSums, sumMagnitudes);
+}
+
 void dllweight_holder(const double* sourceWih, const double* sourceWho, double* destinationWih,
                       double* destinationWho, int32_t firstHidden, int32_t lastHidden, int32_t rows) {
   KOR_BIND(dllweight_holder);
