@@ -430,7 +430,9 @@ TEST_F(DataLoad, FailedQueryTellsWhichProblem) {
     EXPECT_EQ(patternSet().PatternCount, -1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(c.expected)) << boxes.shown()[0].prompt.toStdString();
-    if (c.kind == kindCsv) EXPECT_TRUE(boxes.shown()[0].prompt.endsWith("\n\nSelect * from q.csv"));
+    if (c.kind == kindCsv) {
+      EXPECT_TRUE(boxes.shown()[0].prompt.endsWith("\n\nSelect * from q.csv"));
+    }
   }
   // The "].[" form of a file's table fails; the query as built is the form kept.
   open("q.csv");

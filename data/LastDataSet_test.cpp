@@ -35,7 +35,9 @@ TEST_F(TextFileCheckTest, FieldLimitWarnsFromTwoHundredAndFiftySixFieldsButLists
     CheckNumberOfTextFiles(path, c.kind, ok);
     EXPECT_TRUE(ok) << c.fields;
     ASSERT_EQ(boxes.shown().size(), c.warned ? 1u : 0u) << c.fields;
-    if (c.warned) EXPECT_TRUE(boxes.shown()[0].prompt.contains(QString("but there are %1 in this file.").arg(c.fields)));
+    if (c.warned) {
+      EXPECT_TRUE(boxes.shown()[0].prompt.contains(QString("but there are %1 in this file.").arg(c.fields)));
+    }
   }
 }
 

@@ -72,7 +72,9 @@ TEST_F(LagColumns, DelayAndRunningAverage) {
     for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.expected[k], 1e-12) << c.name << " pattern " << k + 1;
     EXPECT_EQ(patternSet().MissingByInput(1), c.missing) << c.name;
     for (size_t k = 0; k < got.size(); ++k)
-      if (c.expected[k] == -2) EXPECT_EQ(patternSet().IsExcluded(static_cast<int>(k) + 1), vbTrue) << k + 1;
+      if (c.expected[k] == -2) {
+        EXPECT_EQ(patternSet().IsExcluded(static_cast<int>(k) + 1), vbTrue) << k + 1;
+      }
   }
   EXPECT_EQ(progress.steps.last(), "Calculating delays...");
   EXPECT_EQ(patternSet().IsExcluded(3), vbTrue);  // the delay holds a value, its own field is still missing

@@ -140,9 +140,12 @@ TEST_P(GraphExport, EveryKindWithDataWritesItsCellsAndChart) {
     const int nCols = static_cast<int>(data.ubound(1) - data.lbound(1) + 1);
     const int nRows = static_cast<int>(data.ubound(2) - data.lbound(2) + 1);
     const std::string k = row.kind;
-    if (k == "ERROR" || k == "ACTUAL" || k == "XY" || k == "INPUTS")
+    if (k == "ERROR" || k == "ACTUAL" || k == "XY" || k == "INPUTS") {
       EXPECT_EQ(nRows, patternSet().PatternCount + 1) << "a heading row and one row per pattern";
-    if (k == "DIST") EXPECT_EQ(nRows, 20 + 1) << "a heading row and one row per bin";
+    }
+    if (k == "DIST") {
+      EXPECT_EQ(nRows, 20 + 1) << "a heading row and one row per bin";
+    }
 
     ZipPackage package;
     QString error;

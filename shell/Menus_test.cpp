@@ -371,6 +371,28 @@ TEST_F(MenuTest, TogglesKeepFlagAndTickEqual) {
   EXPECT_TRUE(batchRun().BatchCancel);
 }
 
+// "Auto Exclude" opens its dialog modally while exclusion is off; its OK switches exclusion on.
+TEST_F(MenuTest, AutoExcludeOpensItsDialog) {
+  QString title;
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->objectName() != "FrmExcludeAuto") return;
+    closer.stop();
+    title = dialog->windowTitle();
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->findChild<QPushButton*>("btnOK")->click(); });
+  });
+  closer.start();
+  trainingState().AutoExclude = false;
+  run("mnuAutoExclude");
+  EXPECT_EQ(title, "Exclude Patterns");
+  EXPECT_TRUE(trainingState().AutoExclude);
+  EXPECT_TRUE(main->menuItem("mnuAutoExclude")->isChecked());
+  EXPECT_EQ(loadedForm("FrmExcludeAuto"), nullptr);  // unloaded when it closed
+  EXPECT_FALSE(boxes.anyContains("not built")) << boxes.prompts().join('|').toStdString();
+}
+
 // "Auto Prune" opens its dialog modally while pruning is off, and switches pruning off while on.
 TEST_F(MenuTest, AutoPruneOpensItsDialogOrSwitchesPruningOff) {
   QString title;
@@ -450,7 +472,6 @@ TEST_F(MenuTest, HelpItemsOpenTheirAddresses) {
 TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   struct Case { const char* command; const char* prompt; };
   const Case cases[] = {
-      {"mnuAutoExclude", "Automatic exclusion is not built yet."},
       {"mnuClassifierCosts", "The classifier costs window is not built yet."},
       {"mnuLogistic", "The classifier workbench is not built yet."},
       {"mnuNeuralC", "The classifier workbench is not built yet."},
@@ -477,7 +498,9 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
     boxes.clear();
     run(c.command);
     EXPECT_EQ(boxes.prompts(), QStringList{c.prompt}) << c.command;
-    if (!boxes.shown().empty()) EXPECT_EQ(boxes.shown()[0].buttons, vbInformation) << c.command;
+    if (!boxes.shown().empty()) {
+      EXPECT_EQ(boxes.shown()[0].buttons, vbInformation) << c.command;
+    }
   }
   boxes.clear();
   run("mnuExcludeNone");  // nothing loaded, so nothing excluded to add back

@@ -15,7 +15,9 @@ TEST(ProgramRandom, LookingAheadLeavesTheSequenceAsItIs) {
   std::vector<double> peeked;
   for (int i = 0; i < 40; ++i) {
     const double ahead = RndAhead(1 + i % kRndLookahead);
-    if (i + i % kRndLookahead < 40) EXPECT_EQ(ahead, plain[i + i % kRndLookahead]) << i;
+    if (i + i % kRndLookahead < 40) {
+      EXPECT_EQ(ahead, plain[i + i % kRndLookahead]) << i;
+    }
     peeked.push_back(Rnd());
   }
   EXPECT_EQ(peeked, plain);

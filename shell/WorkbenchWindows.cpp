@@ -6,6 +6,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
+#include "training/FrmExcludeAuto.h"
 #include "training/frmPruneAuto.h"
 #include "training/frmTrain.h"
 #include "inspect/formNetDescription.h"
@@ -51,6 +52,7 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("frmTrain")) return new frmTrain;
   if (name == QLatin1String("frmInputs")) return new frmInputs;
   if (name == QLatin1String("frmPruneAuto")) return new frmPruneAuto;
+  if (name == QLatin1String("FrmExcludeAuto")) return new FrmExcludeAuto;
   if (name == QLatin1String("frmSASFiles")) return new frmSASFiles(appState().FavouritesKind);
   if (name == QLatin1String("frmVariableImportance")) return new frmVariableImportance;
   if (name == QLatin1String("frmCreateBatchFile")) return new frmCreateBatchFile;

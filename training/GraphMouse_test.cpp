@@ -197,7 +197,9 @@ TEST_F(GraphMouseTest, RightDragExcludesOrIncludesTheChosenRange) {
     mouseUi.menuAnswers = {answer};
     drag(2, 20, 25);
     for (int32_t p = 20; p <= 25; ++p)
-      if (p != 22) EXPECT_EQ(excluded(p), expectExcluded) << "mode " << answer << " pattern " << p;
+      if (p != 22) {
+        EXPECT_EQ(excluded(p), expectExcluded) << "mode " << answer << " pattern " << p;
+      }
     EXPECT_FALSE(excluded(22)) << answer;
     EXPECT_FALSE(excluded(19)) << answer;
     EXPECT_FALSE(excluded(26)) << answer;

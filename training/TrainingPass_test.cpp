@@ -291,7 +291,9 @@ TEST_P(PassMatchesItsSteps, BitForBit) {
   EXPECT_EQ(got.netOutputTarget, expected.netOutputTarget);
   EXPECT_EQ(got.nextRandom, expected.nextRandom);
   EXPECT_EQ(got.currentPattern, expected.currentPattern);
-  if (std::string(c.name) == "undone") EXPECT_GT(rejected, 0);
+  if (std::string(c.name) == "undone") {
+    EXPECT_GT(rejected, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PassMatchesItsSteps,

@@ -89,7 +89,9 @@ TEST_F(TrainingSplitTest, EachSelectionBuildsItsLists) {
                                      std::tuple{&sets.TestPats, sets.NumTestPats, &p.IsTest}}) {
       for (int32_t i = 1; i <= count; ++i) {
         const int32_t pattern = (*list)(i);
-        if (i > 1) EXPECT_LT((*list)(i - 1), pattern);
+        if (i > 1) {
+          EXPECT_LT((*list)(i - 1), pattern);
+        }
         EXPECT_EQ(p.IsExcluded(pattern), vbFalse);
         EXPECT_EQ((*flag)(pattern), vbTrue);
         ++seen[pattern];

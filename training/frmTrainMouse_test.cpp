@@ -483,7 +483,9 @@ TEST_F(TrainWindowExport, EachGraphWithDataIsWrittenWithItsChart) {
     const Array2<QVariant>& data = graphState().XLExportData;
     ASSERT_FALSE(data.empty());
     const int rows = static_cast<int>(data.ubound(2) - data.lbound(2) + 1);
-    if (std::string(c.kind) == "ERROR" || std::string(c.kind) == "XY") EXPECT_EQ(rows, kPatterns + 1);
+    if (std::string(c.kind) == "ERROR" || std::string(c.kind) == "XY") {
+      EXPECT_EQ(rows, kPatterns + 1);
+    }
     ZipPackage package;
     QString error;
     ASSERT_TRUE(package.load(file, &error)) << error.toStdString();
