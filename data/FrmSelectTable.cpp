@@ -18,10 +18,6 @@
 namespace {
 constexpr int kMargin = 120;
 
-QRect twips(int left, int top, int width, int height) {
-  return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& where) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);
@@ -86,52 +82,52 @@ FrmSelectTable::FrmSelectTable(QWidget* parent) : QDialog(parent) {
   bold.setBold(true);
 
   label(this, QStringLiteral("lblHeading"), QStringLiteral("Select the TABLE/QUERY where the test data is to be found"),
-        twips(120, 120, 6000, 260))->setFont(bold);
-  label(this, QStringLiteral("lblSelect"), QStringLiteral("Select the test data"), twips(120, 480, 2800, 240));
+        twipsRect(120, 120, 6000, 260))->setFont(bold);
+  label(this, QStringLiteral("lblSelect"), QStringLiteral("Select the test data"), twipsRect(120, 480, 2800, 240));
   lstTable = new QComboBox(this);
   lstTable->setObjectName(QStringLiteral("lstTable"));
-  lstTable->setGeometry(twips(120, 720, 2800, 315));
-  label(this, QStringLiteral("lblAvailable"), QStringLiteral("Available Variables"), twips(120, 1160, 2800, 240));
-  lstData = list(this, QStringLiteral("lstData"), twips(120, 1400, 2800, 3000));
+  lstTable->setGeometry(twipsRect(120, 720, 2800, 315));
+  label(this, QStringLiteral("lblAvailable"), QStringLiteral("Available Variables"), twipsRect(120, 1160, 2800, 240));
+  lstData = list(this, QStringLiteral("lstData"), twipsRect(120, 1400, 2800, 3000));
 
-  label(this, QStringLiteral("lblRequiredInputs"), QStringLiteral("Required Inputs"), twips(3120, 1160, 2400, 240));
-  lstInputs = list(this, QStringLiteral("lstInputs"), twips(3120, 1400, 2400, 1700));
-  label(this, QStringLiteral("lblRequiredMarkers"), QStringLiteral("Required Markers"), twips(3120, 3180, 2400, 240));
-  lstMarkers = list(this, QStringLiteral("lstMarkers"), twips(3120, 3420, 2400, 500));
-  label(this, QStringLiteral("lblRequiredOutput"), QStringLiteral("Required Output"), twips(3120, 3980, 2400, 240));
-  lstOutput = list(this, QStringLiteral("lstOutput"), twips(3120, 4220, 2400, 360));
+  label(this, QStringLiteral("lblRequiredInputs"), QStringLiteral("Required Inputs"), twipsRect(3120, 1160, 2400, 240));
+  lstInputs = list(this, QStringLiteral("lstInputs"), twipsRect(3120, 1400, 2400, 1700));
+  label(this, QStringLiteral("lblRequiredMarkers"), QStringLiteral("Required Markers"), twipsRect(3120, 3180, 2400, 240));
+  lstMarkers = list(this, QStringLiteral("lstMarkers"), twipsRect(3120, 3420, 2400, 500));
+  label(this, QStringLiteral("lblRequiredOutput"), QStringLiteral("Required Output"), twipsRect(3120, 3980, 2400, 240));
+  lstOutput = list(this, QStringLiteral("lstOutput"), twipsRect(3120, 4220, 2400, 360));
 
-  label(this, QStringLiteral("lblInfo"), QStringLiteral("Info"), twips(5720, 1160, 3600, 240))->setFont(bold);
+  label(this, QStringLiteral("lblInfo"), QStringLiteral("Info"), twipsRect(5720, 1160, 3600, 240))->setFont(bold);
   const char* captions[] = {"original model file =  ", "original database = ", "original table =  ",
                             "current database =  "};
   QLabel** values[] = {&lblWtsFile, &lblOriginalDB, &lblOriginalTable, &lblThisDataBase};
   const char* names[] = {"lblWtsFile", "lblOriginalDB", "lblOriginalTable", "lblThisDataBase"};
   for (int i = 0; i < 4; ++i) {
-    label(this, QStringLiteral("lblCaption_%1").arg(i), QString::fromLatin1(captions[i]), twips(5720, 1400 + i * 520, 3600, 240));
-    *values[i] = label(this, QLatin1String(names[i]), QString(), twips(5720, 1640 + i * 520, 3600, 260));
+    label(this, QStringLiteral("lblCaption_%1").arg(i), QString::fromLatin1(captions[i]), twipsRect(5720, 1400 + i * 520, 3600, 240));
+    *values[i] = label(this, QLatin1String(names[i]), QString(), twipsRect(5720, 1640 + i * 520, 3600, 260));
   }
-  label(this, QStringLiteral("lblCaption_4"), QStringLiteral("current table/query  = "), twips(5720, 3480, 1800, 240));
+  label(this, QStringLiteral("lblCaption_4"), QStringLiteral("current table/query  = "), twipsRect(5720, 3480, 1800, 240));
   for (int i = 0; i < 2; ++i) {
     lblThisTable[i] = label(this, QStringLiteral("lblThisTable_%1").arg(i), QString(),
-                            i == 0 ? twips(5720, 3720, 3600, 260) : twips(5720, 5600, 2000, 240));
+                            i == 0 ? twipsRect(5720, 3720, 3600, 260) : twipsRect(5720, 5600, 2000, 240));
     Label4[i] = label(this, QStringLiteral("Label4_%1").arg(i), QString(),
-                      i == 0 ? twips(5720, 4000, 3600, 240) : twips(7800, 5600, 1500, 240));
+                      i == 0 ? twipsRect(5720, 4000, 3600, 240) : twipsRect(7800, 5600, 1500, 240));
   }
   lblThisTable[1]->hide();
   Label4[1]->hide();
-  lblNoMatch = label(this, QStringLiteral("lblNoMatch"), QString(), twips(120, 4620, 9200, 700));
+  lblNoMatch = label(this, QStringLiteral("lblNoMatch"), QString(), twipsRect(120, 4620, 9200, 700));
   lblNoMatch->setWordWrap(true);
   lblNoMatch->setAlignment(Qt::AlignCenter);
 
   btnClose = new QPushButton(QStringLiteral("OK"), this);
   btnClose->setObjectName(QStringLiteral("btnClose"));
-  btnClose->setGeometry(twips(4900, 5500, 1300, 420));
+  btnClose->setGeometry(twipsRect(4900, 5500, 1300, 420));
   btnCancel = new QPushButton(QStringLiteral("Change Database"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnCancel->setGeometry(twips(6300, 5500, 1700, 420));
+  btnCancel->setGeometry(twipsRect(6300, 5500, 1700, 420));
   btnExit = new QPushButton(QStringLiteral("Cancel"), this);
   btnExit->setObjectName(QStringLiteral("btnExit"));
-  btnExit->setGeometry(twips(8100, 5500, 1200, 420));
+  btnExit->setGeometry(twipsRect(8100, 5500, 1200, 420));
   for (QPushButton* b : {btnClose, btnCancel, btnExit}) b->setAutoDefault(false);
   btnClose->hide();
   setFixedSize(twipsToPixelsX(9440), twipsToPixelsY(6060));

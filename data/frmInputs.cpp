@@ -52,10 +52,6 @@ constexpr int kWindowWidth = 12200;
 constexpr int kWindowHeight = 7520;
 constexpr int kTextListTop = 4410;
 
-QRect twips(int left, int top, int width, int height) {
-  return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& where) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);
@@ -124,11 +120,11 @@ void frmInputs::buildControls() {
   step.setBold(true);
   step.setPointSize(normal.pointSize() + 4);
   auto heading = [&](int n, const QString& text, int left, int top, int width) {
-    QLabel* number = label(this, QStringLiteral("lblStep_%1").arg(n), QString::number(n), twips(left, top, 300, 360));
+    QLabel* number = label(this, QStringLiteral("lblStep_%1").arg(n), QString::number(n), twipsRect(left, top, 300, 360));
     number->setFont(step);
     if (text.isEmpty()) return;
     // Two lines at most above the lists.
-    QLabel* caption = label(this, QStringLiteral("lblHeading_%1").arg(n), text, twips(left + 300, top - 20, width, 480));
+    QLabel* caption = label(this, QStringLiteral("lblHeading_%1").arg(n), text, twipsRect(left + 300, top - 20, width, 480));
     caption->setFont(bold);
     caption->setWordWrap(true);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -136,134 +132,134 @@ void frmInputs::buildControls() {
 
   // 1: the data source and its table.
   heading(1, QStringLiteral("Locate the Data"), 120, 120, 2400);
-  lblDataSource = label(this, QStringLiteral("lblDataSource"), QStringLiteral("data source:"), twips(120, 600, 2700, 240));
-  lblDatabaseName = label(this, QStringLiteral("lblDatabaseName"), QStringLiteral("DataBase Name"), twips(120, 840, 2700, 260));
+  lblDataSource = label(this, QStringLiteral("lblDataSource"), QStringLiteral("data source:"), twipsRect(120, 600, 2700, 240));
+  lblDatabaseName = label(this, QStringLiteral("lblDatabaseName"), QStringLiteral("DataBase Name"), twipsRect(120, 840, 2700, 260));
   lblDatabaseName->setFont(bold);
   btnChangeDatabase = button(this, QStringLiteral("btnChangeDatabase"), QStringLiteral("Change Data Source"),
-                             QStringLiteral("  Change the source data  "), twips(120, 1140, 2700, 375));
-  lblTQS = label(this, QStringLiteral("lblTQS"), QStringLiteral("current view:"), twips(120, 1620, 2700, 240));
-  lblTable = label(this, QStringLiteral("lblTable"), QStringLiteral("TABLE OR QUERY"), twips(120, 1860, 2700, 240));
+                             QStringLiteral("  Change the source data  "), twipsRect(120, 1140, 2700, 375));
+  lblTQS = label(this, QStringLiteral("lblTQS"), QStringLiteral("current view:"), twipsRect(120, 1620, 2700, 240));
+  lblTable = label(this, QStringLiteral("lblTable"), QStringLiteral("TABLE OR QUERY"), twipsRect(120, 1860, 2700, 240));
   lblTable->setFont(bold);
   lstTable = new QComboBox(this);
   lstTable->setObjectName(QStringLiteral("lstTable"));
-  lblTableOrQuery = label(this, QStringLiteral("lblTableOrQuery"), QString(), twips(120, 2460, 2200, 300));
-  cmdWidenTableList = button(this, QStringLiteral("cmdWidenTableList"), QStringLiteral(">>"), QString(), twips(2400, 2460, 420, 300));
+  lblTableOrQuery = label(this, QStringLiteral("lblTableOrQuery"), QString(), twipsRect(120, 2460, 2200, 300));
+  cmdWidenTableList = button(this, QStringLiteral("cmdWidenTableList"), QStringLiteral(">>"), QString(), twipsRect(2400, 2460, 420, 300));
   btnCountPatterns = button(this, QStringLiteral("btnCountPatterns"), QStringLiteral("Count Patterns"),
                             QStringLiteral("count the number of patterns in the selected table or query"),
-                            twips(120, 2880, 1600, 375));
-  lblPats = label(this, QStringLiteral("lblPats"), QStringLiteral("0"), twips(1800, 2920, 1020, 300));
+                            twipsRect(120, 2880, 1600, 375));
+  lblPats = label(this, QStringLiteral("lblPats"), QStringLiteral("0"), twipsRect(1800, 2920, 1020, 300));
   lblPats->setFont(bold);
-  lblCurrentFolder = label(this, QStringLiteral("lblCurrentFolder"), QStringLiteral("current folder:"), twips(120, 3360, 2700, 240));
-  lblPath = label(this, QStringLiteral("lblPath"), QStringLiteral("Path"), twips(120, 3600, 2700, 260));
+  lblCurrentFolder = label(this, QStringLiteral("lblCurrentFolder"), QStringLiteral("current folder:"), twipsRect(120, 3360, 2700, 240));
+  lblPath = label(this, QStringLiteral("lblPath"), QStringLiteral("Path"), twipsRect(120, 3600, 2700, 260));
   txtPath = new QLineEdit(this);
   txtPath->setObjectName(QStringLiteral("txtPath"));
   txtPath->setReadOnly(true);
-  txtPath->setGeometry(twips(120, 3900, 2700, 315));
+  txtPath->setGeometry(twipsRect(120, 3900, 2700, 315));
   frameSortOrder = new QGroupBox(QStringLiteral("Variable Display Order"), this);
   frameSortOrder->setObjectName(QStringLiteral("frameSortOrder"));
-  frameSortOrder->setGeometry(twips(120, 4440, 2700, 1300));
+  frameSortOrder->setGeometry(twipsRect(120, 4440, 2700, 1300));
   const char* sortCaptions[3] = {"Default", "A-Z", "Z-A"};
   for (int i = 0; i < 3; ++i) {
     optSort[i] = new QRadioButton(frameSortOrder);
     optSort[i]->setObjectName(QStringLiteral("optSort_%1").arg(i));
-    optSort[i]->setGeometry(twips(120, 300 + i * 300, 300, 280));
+    optSort[i]->setGeometry(twipsRect(120, 300 + i * 300, 300, 280));
     lblSort[i] = label(frameSortOrder, QStringLiteral("lblSort_%1").arg(i), QString::fromLatin1(sortCaptions[i]),
-                       twips(450, 300 + i * 300, 1500, 280));
+                       twipsRect(450, 300 + i * 300, 1500, 280));
   }
   optSort[0]->setChecked(true);
 
   // 2: the fields of the chosen table.
   heading(2, QStringLiteral("Available Variables"), 3120, 120, 1300);
-  cmdWidenInputList = button(this, QStringLiteral("cmdWidenInputList"), QStringLiteral("<<"), QString(), twips(4755, 150, 420, 300));
-  lblNumeric = label(this, QStringLiteral("lblNumeric"), QStringLiteral("Numeric"), twips(3120, 600, 900, 240));
-  lblVariableCount = label(this, QStringLiteral("lblVariableCount"), QStringLiteral("??"), twips(3120, 3870, 2055, 240));
-  lstNumericData = list(this, QStringLiteral("lstNumericData"), twips(3120, 840, 2055, 3000));
-  lblText = label(this, QStringLiteral("lblText"), QStringLiteral("Text"), twips(3120, 4170, 900, 240));
-  lblTextCount = label(this, QStringLiteral("lblTextCount"), QStringLiteral("??"), twips(4060, 4170, 1115, 240));
-  lstTextData = list(this, QStringLiteral("lstTextData"), twips(3120, kTextListTop, 2055, 2610));
+  cmdWidenInputList = button(this, QStringLiteral("cmdWidenInputList"), QStringLiteral("<<"), QString(), twipsRect(4755, 150, 420, 300));
+  lblNumeric = label(this, QStringLiteral("lblNumeric"), QStringLiteral("Numeric"), twipsRect(3120, 600, 900, 240));
+  lblVariableCount = label(this, QStringLiteral("lblVariableCount"), QStringLiteral("??"), twipsRect(3120, 3870, 2055, 240));
+  lstNumericData = list(this, QStringLiteral("lstNumericData"), twipsRect(3120, 840, 2055, 3000));
+  lblText = label(this, QStringLiteral("lblText"), QStringLiteral("Text"), twipsRect(3120, 4170, 900, 240));
+  lblTextCount = label(this, QStringLiteral("lblTextCount"), QStringLiteral("??"), twipsRect(4060, 4170, 1115, 240));
+  lstTextData = list(this, QStringLiteral("lstTextData"), twipsRect(3120, kTextListTop, 2055, 2610));
 
   // Between the field lists and the choices: the add buttons (pictures, no caption).
   const QIcon arrow = style()->standardIcon(QStyle::SP_ArrowRight);
   btnAddAll = button(this, QStringLiteral("btnAddAll"), QString(), QStringLiteral("make all numeric variable network inputs"),
-                     twips(5280, 840, 480, 360));
+                     twipsRect(5280, 840, 480, 360));
   btnAddAll->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
   btnAdd = button(this, QStringLiteral("btnAdd"), QString(), QStringLiteral("make the selected numeric variable a network input"),
-                  twips(5280, 1260, 480, 360));
+                  twipsRect(5280, 1260, 480, 360));
   btnAdd->setIcon(arrow);
   btnTimeLag = button(this, QStringLiteral("btnTimeLag"), QStringLiteral("TS"),
                       QStringLiteral("create time lags and running averages of selected numeric variable"),
-                      twips(5280, 1680, 480, 360));
+                      twipsRect(5280, 1680, 480, 360));
   btnAddOutput = button(this, QStringLiteral("btnAddOutput"), QString(),
-                        QStringLiteral("make the selected numeric variable the network output"), twips(5280, 3960, 480, 360));
+                        QStringLiteral("make the selected numeric variable the network output"), twipsRect(5280, 3960, 480, 360));
   btnAddOutput->setIcon(arrow);
 
   // 3: inputs and output.
   heading(3, QStringLiteral("Select Model Inputs and Output"), 5880, 120, 2200);
-  lblInputs = label(this, QStringLiteral("lblInputs"), QStringLiteral("Inputs"), twips(5880, 600, 800, 240));
-  lblInputCount = label(this, QStringLiteral("lblInputCount"), QStringLiteral("??"), twips(6720, 600, 1560, 240));
-  lstInputs = list(this, QStringLiteral("lstInputs"), twips(5880, 840, 2400, 2400));
-  btnSubtract = button(this, QStringLiteral("btnSubtract"), QStringLiteral("Remove"), QString(), twips(5880, 3270, 1150, 330));
-  btnSubAll = button(this, QStringLiteral("btnSubAll"), QStringLiteral("Clear List"), QString(), twips(7130, 3270, 1150, 330));
-  lblOutput = label(this, QStringLiteral("lblOutput"), QStringLiteral("Output"), twips(5880, 3720, 800, 240));
-  lstOutput = list(this, QStringLiteral("lstOutput"), twips(5880, 3960, 2400, 360));
+  lblInputs = label(this, QStringLiteral("lblInputs"), QStringLiteral("Inputs"), twipsRect(5880, 600, 800, 240));
+  lblInputCount = label(this, QStringLiteral("lblInputCount"), QStringLiteral("??"), twipsRect(6720, 600, 1560, 240));
+  lstInputs = list(this, QStringLiteral("lstInputs"), twipsRect(5880, 840, 2400, 2400));
+  btnSubtract = button(this, QStringLiteral("btnSubtract"), QStringLiteral("Remove"), QString(), twipsRect(5880, 3270, 1150, 330));
+  btnSubAll = button(this, QStringLiteral("btnSubAll"), QStringLiteral("Clear List"), QString(), twipsRect(7130, 3270, 1150, 330));
+  lblOutput = label(this, QStringLiteral("lblOutput"), QStringLiteral("Output"), twipsRect(5880, 3720, 800, 240));
+  lstOutput = list(this, QStringLiteral("lstOutput"), twipsRect(5880, 3960, 2400, 360));
   lstOutput->setSelectionMode(QAbstractItemView::SingleSelection);
-  btnSubOutput = button(this, QStringLiteral("btnSubOutput"), QStringLiteral("Remove"), QString(), twips(5880, 4370, 1150, 330));
+  btnSubOutput = button(this, QStringLiteral("btnSubOutput"), QStringLiteral("Remove"), QString(), twipsRect(5880, 4370, 1150, 330));
 
   // 4: markers, exclusions and order, with their add buttons.
   heading(4, QStringLiteral("Options: Text Inputs, Exclusions and Order"), 8980, 120, 2900);
   btnAddMarker = button(this, QStringLiteral("btnAddMarker"), QString(), QStringLiteral("make the selected variable a marker"),
-                        twips(8400, 840, 480, 360));
+                        twipsRect(8400, 840, 480, 360));
   btnAddMarker->setIcon(arrow);
   btnAddQual = button(this, QStringLiteral("btnAddQual"), QString(),
-                      QStringLiteral("exclude patterns based on selected variable values"), twips(8400, 2660, 480, 360));
+                      QStringLiteral("exclude patterns based on selected variable values"), twipsRect(8400, 2660, 480, 360));
   btnAddQual->setIcon(arrow);
-  btnOrderBy = button(this, QStringLiteral("btnOrderBy"), QString(), QString(), twips(8400, 4860, 480, 360));
+  btnOrderBy = button(this, QStringLiteral("btnOrderBy"), QString(), QString(), twipsRect(8400, 4860, 480, 360));
   btnOrderBy->setIcon(arrow);
-  lblMarkers = label(this, QStringLiteral("lblMarkers"), QStringLiteral("Text Inputs / Markers"), twips(8980, 600, 2100, 240));
-  lblMarkerCount = label(this, QStringLiteral("lblMarkerCount"), QString(), twips(9990, 2035, 1120, 240));
-  lstMarkers = list(this, QStringLiteral("lstMarkers"), twips(8980, 840, 3100, 1100));
-  lblExclude = label(this, QStringLiteral("lblExclude"), QStringLiteral("Exclude (optional)"), twips(8980, 2420, 1700, 240));
+  lblMarkers = label(this, QStringLiteral("lblMarkers"), QStringLiteral("Text Inputs / Markers"), twipsRect(8980, 600, 2100, 240));
+  lblMarkerCount = label(this, QStringLiteral("lblMarkerCount"), QString(), twipsRect(9990, 2035, 1120, 240));
+  lstMarkers = list(this, QStringLiteral("lstMarkers"), twipsRect(8980, 840, 3100, 1100));
+  lblExclude = label(this, QStringLiteral("lblExclude"), QStringLiteral("Exclude (optional)"), twipsRect(8980, 2420, 1700, 240));
   for (int i = 0; i < 2; ++i) {
-    lstQual[i] = list(this, QStringLiteral("lstQual_%1").arg(i), twips(8980, 2660, 3100, 1100));
+    lstQual[i] = list(this, QStringLiteral("lstQual_%1").arg(i), twipsRect(8980, 2660, 3100, 1100));
     lstQual[i]->setSelectionMode(QAbstractItemView::SingleSelection);
   }
   lstQual[1]->hide();  // the condition items stay in step with the shown texts
-  btnEdit = button(this, QStringLiteral("btnEdit"), QStringLiteral("Edit"), QString(), twips(8980, 3790, 850, 330));
-  btnSubQual = button(this, QStringLiteral("btnSubQual"), QStringLiteral("Remove"), QString(), twips(9880, 3790, 850, 330));
-  btnSubAllQual = button(this, QStringLiteral("btnSubAllQual"), QStringLiteral("Clear List"), QString(), twips(11180, 3790, 900, 330));
+  btnEdit = button(this, QStringLiteral("btnEdit"), QStringLiteral("Edit"), QString(), twipsRect(8980, 3790, 850, 330));
+  btnSubQual = button(this, QStringLiteral("btnSubQual"), QStringLiteral("Remove"), QString(), twipsRect(9880, 3790, 850, 330));
+  btnSubAllQual = button(this, QStringLiteral("btnSubAllQual"), QStringLiteral("Clear List"), QString(), twipsRect(11180, 3790, 900, 330));
   chkLoadExcluded = new QCheckBox(QStringLiteral("Load Excluded Patterns"), this);
   chkLoadExcluded->setObjectName(QStringLiteral("chkLoadExcluded"));
-  chkLoadExcluded->setGeometry(twips(8980, 4200, 3100, 300));
-  lblOrder = label(this, QStringLiteral("lblOrder"), QStringLiteral("Order By"), twips(8980, 4620, 1700, 240));
-  lstOrderBy = list(this, QStringLiteral("lstOrderBy"), twips(8980, 4860, 3100, 700));
+  chkLoadExcluded->setGeometry(twipsRect(8980, 4200, 3100, 300));
+  lblOrder = label(this, QStringLiteral("lblOrder"), QStringLiteral("Order By"), twipsRect(8980, 4620, 1700, 240));
+  lstOrderBy = list(this, QStringLiteral("lstOrderBy"), twipsRect(8980, 4860, 3100, 700));
   for (int i = 0; i < 2; ++i) {
     const int top = i == 0 ? 1990 : 5590;
     btnSubMarker[i] = button(this, QStringLiteral("btnSubMarker_%1").arg(i), QStringLiteral("Remove"), QString(),
-                             twips(8980, top, 1000, 330));
+                             twipsRect(8980, top, 1000, 330));
     btnSubAllMarkers[i] = button(this, QStringLiteral("btnSubAllMarkers_%1").arg(i), QStringLiteral("Clear List"), QString(),
-                                 twips(11130, top, 950, 330));
+                                 twipsRect(11130, top, 950, 330));
   }
   FrameOrderBy = new QGroupBox(this);
   FrameOrderBy->setObjectName(QStringLiteral("FrameOrderBy"));
-  FrameOrderBy->setGeometry(twips(8980, 6000, 3100, 420));
+  FrameOrderBy->setGeometry(twipsRect(8980, 6000, 3100, 420));
   const char* orderCaptions[2] = {"Asc", "Desc"};
   for (int i = 0; i < 2; ++i) {
     optOrderBy[i] = new QRadioButton(QString::fromLatin1(orderCaptions[i]), FrameOrderBy);
     optOrderBy[i]->setObjectName(QStringLiteral("optOrderBy_%1").arg(i));
-    optOrderBy[i]->setGeometry(twips(120 + i * 1300, 80, 1100, 280));
+    optOrderBy[i]->setGeometry(twipsRect(120 + i * 1300, 80, 1100, 280));
   }
   optOrderBy[0]->setChecked(true);
 
   // 5: sampling, selections files and the load.
   heading(5, QString(), 10380, 6880, 0);
   cmdRandomSample = button(this, QStringLiteral("cmdRandomSample"), QStringLiteral("Sample"),
-                           QStringLiteral(" Random Sample Large Datasets"), twips(120, 6000, 1000, 400));
+                           QStringLiteral(" Random Sample Large Datasets"), twipsRect(120, 6000, 1000, 400));
   btnLoadSettingsFile = button(this, QStringLiteral("btnLoadSettingsFile"), QStringLiteral("Load Selections"),
-                               QStringLiteral("  Load variable selections from a stored file  "), twips(1220, 6000, 1600, 400));
+                               QStringLiteral("  Load variable selections from a stored file  "), twipsRect(1220, 6000, 1600, 400));
   cmdSaveSettings = button(this, QStringLiteral("cmdSaveSettings"), QStringLiteral("  Save selections"),
-                           QStringLiteral("  Save the current selections to a file  "), twips(120, 6480, 2700, 400));
+                           QStringLiteral("  Save the current selections to a file  "), twipsRect(120, 6480, 2700, 400));
   btnClose = button(this, QStringLiteral("btnClose"), QStringLiteral("OK"), QStringLiteral(" Load the Data"),
-                    twips(10780, 6820, 1300, 500));
+                    twipsRect(10780, 6820, 1300, 500));
   btnClose->setFont(bold);
 
   // Guide lines from a list to its buttons: short strokes in the gaps.
@@ -280,7 +276,7 @@ void frmInputs::buildControls() {
     line->setObjectName(QStringLiteral("Line%1").arg(l.n));
     line->setFrameShape(l.height > l.width ? QFrame::VLine : QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: #3050a0;"));
-    line->setGeometry(twips(l.left, l.top + 120, l.width, std::max(l.height, 30)));
+    line->setGeometry(twipsRect(l.left, l.top + 120, l.width, std::max(l.height, 30)));
     lines_ << line;
   }
   applyListGeometry();
@@ -325,7 +321,7 @@ void frmInputs::buildControls() {
 }
 
 void frmInputs::applyListGeometry() {
-  lstTable->setGeometry(twips(120, 2100, tableWidth_, 315));
+  lstTable->setGeometry(twipsRect(120, 2100, tableWidth_, 315));
   const QRect numeric = lstNumericData->geometry();
   lstNumericData->setGeometry(twipsToPixelsX(numericLeft_), numeric.top(), twipsToPixelsX(numericWidth_), numeric.height());
   const QRect text = lstTextData->geometry();

@@ -25,6 +25,10 @@ int twipsToPixelsY(int twips) { return toPixels(twips, dpiY()); }
 int pixelsToTwipsX(int pixels) { return toTwips(pixels, dpiX()); }
 int pixelsToTwipsY(int pixels) { return toTwips(pixels, dpiY()); }
 
+QRect twipsRect(int left, int top, int width, int height) {
+  return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+}
+
 QSize screenSizeTwips() {
   if (!screenOverride.isEmpty()) return screenOverride;
   const QScreen* screen = QGuiApplication::primaryScreen();

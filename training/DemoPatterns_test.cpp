@@ -1,8 +1,12 @@
 // Fixture code shared by the training engine's tests (no tests here).
 #include "training/testing/DemoPatterns.h"
 
+#include "data/Connect.h"
+#include "data/DataLoad.h"
 #include "data/DataSelection.h"
+#include "data/LoadProgress.h"
 #include "data/PatternSet.h"
+#include "data/SelectionCommit.h"
 #include "graphs/GraphState.h"
 #include "inspect/BatchRun.h"
 #include "shell/AppState.h"
@@ -14,7 +18,10 @@
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
+#include "training/WeightsFileReader.h"
+#include "platform/testing/Responders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 #include <cmath>
@@ -139,4 +146,46 @@ std::vector<double> networkOutputs() {
     out.push_back(sum + n.WHO(n.LastHidden));
   }
   return out;
+}
+
+namespace {
+class SilentProgress : public LoadProgress {
+ public:
+  void showStep(const QString&) override {}
+  void setProgressMaximum(int32_t) override {}
+  void setProgressValue(int32_t) override {}
+  void yield() override {}
+  void setMenuEnabled(const QString&, bool) override {}
+  void setMenuChecked(const QString&, bool) override {}
+  void enableToolbar() override {}
+};
+}  // namespace
+
+QString loadHousingThroughTheLoader(const QString& folder) {
+  resetTrainingRecords();
+  resetConnectionState();
+  weightsFileState() = WeightsFileState();
+  RandomizeSeed(kTrainingTestSeed);
+  const QString table = QDir(folder).filePath(QStringLiteral("housing.csv"));
+  if (!QFile::copy(QDir::current().filePath(QStringLiteral("../demos/housing.csv")), table))
+    return QStringLiteral("demos/housing.csv cannot be copied");
+  ScopedMsgBoxResponder boxes;
+  QString source = table;
+  dataSelection().DataSource = source;
+  OpenDataConnection(source);
+  FieldSelectionLists lists;
+  lists.table = QStringLiteral("housing.csv");
+  lists.inputs = QStringList{QStringLiteral("FloorArea"), QStringLiteral("Bedrooms"), QStringLiteral("AgeYears")};
+  lists.outputs = QStringList{QStringLiteral("Price")};
+  if (!SetCriteria(lists)) return QStringLiteral("selection refused: ") + boxes.prompts().join(QLatin1Char('|'));
+  if (!runQuietLoad()) return QStringLiteral("load failed: ") + boxes.prompts().join(QLatin1Char('|'));
+  return QString();
+}
+
+bool runQuietLoad() {
+  SilentProgress progress;
+  ScopedLoadProgress scoped(&progress);
+  bool done = false;
+  runDataLoad(done);
+  return done && !patternSet().LoadFailed && patternSet().PatternCount > 0;
 }

@@ -1,11 +1,8 @@
 // A model saved after a load and read back into a fresh program: the loader takes the
 // file's selection, weights and excluded patterns, and the network scores as before.
 #include "data/Connect.h"
-#include "data/DataLoad.h"
 #include "data/DataSelection.h"
-#include "data/LoadProgress.h"
 #include "data/PatternSet.h"
-#include "data/SelectionCommit.h"
 #include "inspect/BatchRun.h"
 #include "platform/testing/Responders.h"
 #include "shell/AppState.h"
@@ -25,47 +22,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-class QuietProgress : public LoadProgress {
- public:
-  void showStep(const QString&) override {}
-  void setProgressMaximum(int32_t) override {}
-  void setProgressValue(int32_t) override {}
-  void yield() override {}
-  void setMenuEnabled(const QString&, bool) override {}
-  void setMenuChecked(const QString&, bool) override {}
-  void enableToolbar() override {}
-};
-
-bool runLoad() {
-  QuietProgress progress;
-  ScopedLoadProgress scoped(&progress);
-  bool done = false;
-  runDataLoad(done);
-  return done && !patternSet().LoadFailed && patternSet().PatternCount > 0;
-}
-}  // namespace
-
 TEST(WeightsFileResume, ASavedModelLoadsWithItsWeightsAndExclusions) {
   ScopedSettingsStore settings;
   ScopedMsgBoxResponder boxes;
   QTemporaryDir dir;
-  resetTrainingRecords();
-  resetConnectionState();
-  weightsFileState() = WeightsFileState();
-  RandomizeSeed(kTrainingTestSeed);
-  const QString table = dir.filePath("housing.csv");
-  ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/housing.csv"), table));
-
-  QString source = table;
-  dataSelection().DataSource = source;
-  OpenDataConnection(source);
-  FieldSelectionLists lists;
-  lists.table = "housing.csv";
-  lists.inputs = QStringList{"FloorArea", "Bedrooms", "AgeYears"};
-  lists.outputs = QStringList{"Price"};
-  ASSERT_TRUE(SetCriteria(lists));
-  ASSERT_TRUE(runLoad()) << boxes.prompts().join("|").toStdString();
+  ASSERT_EQ(loadHousingThroughTheLoader(dir.path()), QString());
   PatternSet& p = patternSet();
   p.IsExcluded(3) = vbTrue;
   p.IsExcluded(7) = vbTrue;
@@ -88,7 +49,7 @@ TEST(WeightsFileResume, ASavedModelLoadsWithItsWeightsAndExclusions) {
   appState().ResumingModel = true;
   appState().NewNetwork = true;
   ASSERT_TRUE(BuildDataQuery());
-  ASSERT_TRUE(runLoad()) << boxes.prompts().join("|").toStdString();
+  ASSERT_TRUE(runQuietLoad()) << boxes.prompts().join("|").toStdString();
   setTrainingUi(&ui);
 
   EXPECT_EQ(p.PatternCount, patterns);

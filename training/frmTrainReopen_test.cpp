@@ -3,11 +3,8 @@
 #include "training/frmTrain.h"
 
 #include "data/Connect.h"
-#include "data/DataLoad.h"
 #include "data/DataSelection.h"
-#include "data/LoadProgress.h"
 #include "data/PatternSet.h"
-#include "data/SelectionCommit.h"
 #include "inspect/BatchRun.h"
 #include "platform/testing/Responders.h"
 #include "shell/AppState.h"
@@ -31,24 +28,6 @@
 #include <memory>
 
 namespace {
-class QuietProgress : public LoadProgress {
- public:
-  void showStep(const QString&) override {}
-  void setProgressMaximum(int32_t) override {}
-  void setProgressValue(int32_t) override {}
-  void yield() override {}
-  void setMenuEnabled(const QString&, bool) override {}
-  void setMenuChecked(const QString&, bool) override {}
-  void enableToolbar() override {}
-};
-
-bool runLoad() {
-  QuietProgress progress;
-  ScopedLoadProgress scoped(&progress);
-  bool done = false;
-  runDataLoad(done);
-  return done && !patternSet().LoadFailed && patternSet().PatternCount > 0;
-}
 
 QStringList errorLabels(const frmTrain& w) {
   return {w.lblThisErrorTr->text(), w.lblThisErrorTe->text(), w.lblTrainPats->text(), w.lblTestPats->text()};
@@ -59,22 +38,7 @@ TEST(TrainWindowReopen, ASavedModelReopensWithTheSameErrorsInTheWindow) {
   ScopedSettingsStore settings;
   ScopedMsgBoxResponder boxes;
   QTemporaryDir dir;
-  resetTrainingRecords();
-  resetConnectionState();
-  weightsFileState() = WeightsFileState();
-  RandomizeSeed(kTrainingTestSeed);
-  const QString table = dir.filePath("housing.csv");
-  ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/housing.csv"), table));
-
-  QString source = table;
-  dataSelection().DataSource = source;
-  OpenDataConnection(source);
-  FieldSelectionLists lists;
-  lists.table = "housing.csv";
-  lists.inputs = QStringList{"FloorArea", "Bedrooms", "AgeYears"};
-  lists.outputs = QStringList{"Price"};
-  ASSERT_TRUE(SetCriteria(lists));
-  ASSERT_TRUE(runLoad()) << boxes.prompts().join("|").toStdString();
+  ASSERT_EQ(loadHousingThroughTheLoader(dir.path()), QString());
   patternSet().IsExcluded(5) = vbTrue;
   RemoveExcludedFromSets(true);
 
@@ -103,7 +67,7 @@ TEST(TrainWindowReopen, ASavedModelReopensWithTheSameErrorsInTheWindow) {
   appState().ResumingModel = true;
   appState().NewNetwork = true;
   ASSERT_TRUE(BuildDataQuery());
-  ASSERT_TRUE(runLoad()) << boxes.prompts().join("|").toStdString();
+  ASSERT_TRUE(runQuietLoad()) << boxes.prompts().join("|").toStdString();
   EXPECT_EQ(patternSet().IsExcluded(5), vbTrue);
   {
     auto window = std::make_unique<frmTrain>();

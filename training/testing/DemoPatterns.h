@@ -24,6 +24,13 @@ struct DemoOptions {
 // its errors taken as the best ones. Installs `ui` (kept by the caller).
 void loadDemoPatterns(const DemoOptions& options, RecordingTrainingUi& ui);
 
+// Resets every record and loads the demo housing table (FloorArea, Bedrooms, AgeYears to
+// Price), copied into folder, through the real data link, selection and loader, as the
+// program does. "" when loaded, else the boxes shown.
+QString loadHousingThroughTheLoader(const QString& folder);
+// The loader run again on the current selection, without progress display.
+bool runQuietLoad();
+
 // Every record back to a fresh start (no data).
 void resetTrainingRecords();
 
