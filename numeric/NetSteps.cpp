@@ -1,5 +1,7 @@
 #include "numeric/NetSteps.h"
 
+#include "numeric/Tanh.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,27 +11,119 @@
 #endif
 
 namespace {
-inline double squash(double sum) {
-  if (sum > 20.0) return 1.0;
-  if (sum < -20.0) return -1.0;
-  return std::tanh(sum);
+// The input weight step's change for computing unit j (frozen units are skipped by the
+// callers).
+inline double inputDelta(int64_t j, double learningRate, const double* HiddenOutputs, double NetError,
+                         const double* WHO, const double* LinearFlags) {
+  double delta = (WHO[j] * NetError) * learningRate;
+  if (LinearFlags[j] == 0.0) delta *= 1.0 - HiddenOutputs[j] * HiddenOutputs[j];
+  return delta;
 }
+
 #if defined(__SSE2__)
-// The sums of 2 x pairs neighbouring neurons (weights one column of r apart) into out.
-template <int pairs>
-inline void pairSums(const double* w, int64_t r, const double* x, double* out) {
-  __m128d sums[pairs];
-  for (int q = 0; q < pairs; ++q) sums[q] = _mm_setzero_pd();
+// The sums of 2 x pairs neighbouring units (weights one column of r apart) into out, each
+// taken over the inputs in order, one multiplication and one addition at a time, so that
+// every sum is the one of that unit alone. kChange: the input weight step first, weight
+// by weight as dllChangeWIH takes it (deltas per unit; active 0 for a frozen unit), and
+// the sums over the changed weights.
+template <int pairs, bool kChange>
+inline void pairSums(double* w, int64_t r, const double* x, double* out, const double* deltas,
+                     const bool* active) {
+  __m128d sums[pairs], d[pairs], keep[pairs];
+  const __m128d zero = _mm_setzero_pd(), all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  for (int q = 0; q < pairs; ++q) {
+    sums[q] = zero;
+    if (kChange) {
+      d[q] = _mm_loadu_pd(deltas + 2 * q);
+      keep[q] = _mm_unpacklo_pd(active[2 * q] ? all : zero, active[2 * q + 1] ? all : zero);
+    }
+  }
   for (int64_t i = 0; i < r; ++i) {
     const __m128d input = _mm_set1_pd(x[i]);
     for (int q = 0; q < pairs; ++q) {
-      const double* at = w + 2 * q * r + i;
-      sums[q] = _mm_add_pd(sums[q], _mm_mul_pd(input, _mm_loadh_pd(_mm_load_sd(at), at + r)));
+      double* at = w + 2 * q * r + i;
+      __m128d weights = _mm_loadh_pd(_mm_load_sd(at), at + r);
+      if (kChange) {
+        // A removed (zero) weight and a frozen unit's weights take away +0: unchanged.
+        const __m128d change = _mm_and_pd(_mm_mul_pd(d[q], input), _mm_and_pd(_mm_cmpneq_pd(weights, zero), keep[q]));
+        weights = _mm_sub_pd(weights, change);
+        _mm_storel_pd(at, weights);
+        _mm_storeh_pd(at + r, weights);
+      }
+      sums[q] = _mm_add_pd(sums[q], _mm_mul_pd(input, weights));
     }
   }
   for (int q = 0; q < pairs; ++q) _mm_storeu_pd(out + 2 * q, sums[q]);
 }
 #endif
+
+// HiddenOutputs holds each computing unit's sum: turns them into the units' outputs, sets
+// the bias unit's 1 and returns the network output. Both forward passes end here, so the
+// pass after a step gives what a fresh forward pass would, to the last bit.
+inline double finishForward(int64_t units, double* HiddenOutputs, const double* WHO, const double* LinearFlags) {
+  const int64_t computing = units - 1;
+  constexpr int64_t kChunk = 64;
+  double squashed[kChunk];
+  for (int64_t from = 0; from < computing; from += kChunk) {
+    const int64_t count = std::min(kChunk, computing - from);
+    korlog::tanhBlock(HiddenOutputs + from, squashed, count);
+    for (int64_t k = 0; k < count; ++k) {
+      double& h = HiddenOutputs[from + k];
+      if (LinearFlags[from + k] != 0.0) continue;
+      h = h > 20.0 ? 1.0 : h < -20.0 ? -1.0 : squashed[k];
+    }
+  }
+  HiddenOutputs[units - 1] = 1.0;
+  double output = 0.0;
+  for (int64_t j = 0; j < units; ++j) output += WHO[j] * HiddenOutputs[j];
+  return output;
+}
+
+// The sums of the computing units into HiddenOutputs; kChange as in pairSums, the deltas
+// taken from HiddenOutputs before it is overwritten.
+template <bool kChange>
+void unitSums(int64_t units, int64_t r, double* WIH, const double* PatternInputs, double* HiddenOutputs,
+              double learningRate, double NetError, const double* WHO, const double* LinearFlags,
+              const int16_t* FrozenNeuron) {
+  const int64_t computing = units - 1;
+  constexpr int kMostPairs = 6;
+  int64_t j = 0;
+  double deltas[2 * kMostPairs] = {};
+  bool active[2 * kMostPairs] = {};
+  auto prepare = [&](int64_t unit, int k) {
+    if (!kChange) return;
+    active[k] = FrozenNeuron[unit] == 0;
+    deltas[k] = active[k] ? inputDelta(unit, learningRate, HiddenOutputs, NetError, WHO, LinearFlags) : 0.0;
+  };
+#if defined(__SSE2__)
+  // Up to six pairs side by side, so the additions of one sum do not wait on each other.
+  while (j + 2 <= computing) {
+    const int64_t pairs = std::min<int64_t>(kMostPairs, (computing - j) / 2);
+    for (int k = 0; k < 2 * pairs; ++k) prepare(j + k, k);
+    double* w = WIH + j * r;
+    double* out = HiddenOutputs + j;
+    switch (pairs) {
+      case 1: pairSums<1, kChange>(w, r, PatternInputs, out, deltas, active); break;
+      case 2: pairSums<2, kChange>(w, r, PatternInputs, out, deltas, active); break;
+      case 3: pairSums<3, kChange>(w, r, PatternInputs, out, deltas, active); break;
+      case 4: pairSums<4, kChange>(w, r, PatternInputs, out, deltas, active); break;
+      case 5: pairSums<5, kChange>(w, r, PatternInputs, out, deltas, active); break;
+      default: pairSums<6, kChange>(w, r, PatternInputs, out, deltas, active); break;
+    }
+    j += 2 * pairs;
+  }
+#endif
+  for (; j < computing; ++j) {
+    prepare(j, 0);
+    double* weights = WIH + j * r;
+    double sum = 0.0;
+    for (int64_t i = 0; i < r; ++i) {
+      if (kChange && active[0] && weights[i] != 0.0) weights[i] -= deltas[0] * PatternInputs[i];
+      sum += PatternInputs[i] * weights[i];
+    }
+    HiddenOutputs[j] = sum;
+  }
+}
 inline double clip(double value, double limit) {
   if (value < -limit) return -limit;
   if (value > limit) return limit;
@@ -64,37 +158,11 @@ KORLOG_API void dllCalcNet(const int32_t* FirstHidden, const int32_t* LastHidden
   const int64_t r = *rows > 0 ? *rows : 0;
   double output = 0.0;
   if (units > 0) {
-    // Every sum first, then the squashing, so that the tanh calls do not wait on the sums.
-    // Each sum is still taken over the inputs in order, one multiplication and one
-    // addition at a time (so the results are those of one neuron at a time): two neurons
-    // share a register, and up to six such pairs run side by side.
-    const int64_t computing = units - 1;
-    int64_t j = 0;
-#if defined(__SSE2__)
-    while (j + 2 <= computing) {
-      const int64_t pairs = std::min<int64_t>(6, (computing - j) / 2);
-      const double* w = WIH + j * r;
-      switch (pairs) {
-        case 1: pairSums<1>(w, r, PatternInputs, HiddenOutputs + j); break;
-        case 2: pairSums<2>(w, r, PatternInputs, HiddenOutputs + j); break;
-        case 3: pairSums<3>(w, r, PatternInputs, HiddenOutputs + j); break;
-        case 4: pairSums<4>(w, r, PatternInputs, HiddenOutputs + j); break;
-        case 5: pairSums<5>(w, r, PatternInputs, HiddenOutputs + j); break;
-        default: pairSums<6>(w, r, PatternInputs, HiddenOutputs + j); break;
-      }
-      j += 2 * pairs;
-    }
-#endif
-    for (; j < computing; ++j) {
-      const double* weights = WIH + j * r;
-      double sum = 0.0;
-      for (int64_t i = 0; i < r; ++i) sum += PatternInputs[i] * weights[i];
-      HiddenOutputs[j] = sum;
-    }
-    for (j = 0; j < computing; ++j)
-      if (LinearFlags[j] == 0.0) HiddenOutputs[j] = squash(HiddenOutputs[j]);
-    HiddenOutputs[units - 1] = 1.0;
-    for (int64_t j = 0; j < units; ++j) output += WHO[j] * HiddenOutputs[j];
+    // Every sum first, then the squashing, so that the tanh work does not wait on the sums.
+    // Without the change the weights are only read.
+    unitSums<false>(units, r, const_cast<double*>(WIH), PatternInputs, HiddenOutputs, 0.0, 0.0, WHO, LinearFlags,
+                    nullptr);
+    output = finishForward(units, HiddenOutputs, WHO, LinearFlags);
   }
   *NetOutput = output;
   *NetError = output - *PatternTarget;
@@ -114,91 +182,50 @@ KORLOG_API void dllChangeWHO(const int32_t* FirstHidden, const int32_t* LastHidd
   WHO[bias] = clip(WHO[bias] - (*learningRate * HiddenOutputs[bias]) * *NetError, limit);
 }
 
-namespace {
-// The input-weight step of dllChangeWIH; with sums, also each unit's sum over its changed
-// weights and the sum of the terms' magnitudes, taken in the same sweep.
-template <bool kSums>
-inline void changeInputWeights(int64_t units, int64_t r, double learningRate, const double* HiddenOutputs,
-                               double NetError, double* WIH, const double* WHO, const double* PatternInputs,
-                               const double* LinearFlags, const int16_t* FrozenNeuron, double* sums,
-                               double* magnitudes) {
-  for (int64_t j = 0; j < units - 1; ++j) {
-    double* weights = WIH + j * r;
-    const bool frozen = FrozenNeuron[j] != 0;
-    if (frozen && !kSums) continue;
-    double delta = (WHO[j] * NetError) * learningRate;
-    if (LinearFlags[j] == 0.0) delta *= 1.0 - HiddenOutputs[j] * HiddenOutputs[j];
-    // A removed (zero) weight stays zero: it takes away +0, which leaves 0 and -0 as they
-    // are; every other weight gets the same subtraction as one at a time. Two weights at a
-    // time with a mask instead of a branch.
-    int64_t i = 0;
-    double sum = 0.0, magnitude = 0.0;
-#if defined(__SSE2__)
-    const __m128d d = _mm_set1_pd(delta), zero = _mm_setzero_pd(), signMask = _mm_set1_pd(-0.0);
-    // Sums in two pairs of lanes, so that each addition does not wait for the one before.
-    __m128d sumA = zero, sumB = zero, magnitudeA = zero, magnitudeB = zero;
-    auto step = [&](int64_t at, __m128d& sum, __m128d& magnitude) {
-      const __m128d w = _mm_loadu_pd(weights + at);
-      const __m128d x = _mm_loadu_pd(PatternInputs + at);
-      // A frozen unit's weights are only summed.
-      const __m128d changed = frozen ? w : _mm_sub_pd(w, _mm_and_pd(_mm_mul_pd(d, x), _mm_cmpneq_pd(w, zero)));
-      if (!frozen) _mm_storeu_pd(weights + at, changed);
-      if (kSums) {
-        const __m128d term = _mm_mul_pd(x, changed);
-        sum = _mm_add_pd(sum, term);
-        magnitude = _mm_add_pd(magnitude, _mm_andnot_pd(signMask, term));
-      }
-    };
-    for (; i + 4 <= r; i += 4) {
-      step(i, sumA, magnitudeA);
-      step(i + 2, sumB, magnitudeB);
-    }
-    if (i + 2 <= r) {
-      step(i, sumA, magnitudeA);
-      i += 2;
-    }
-    if (kSums) {
-      double lanes[2], abs[2];
-      _mm_storeu_pd(lanes, _mm_add_pd(sumA, sumB));
-      _mm_storeu_pd(abs, _mm_add_pd(magnitudeA, magnitudeB));
-      sum = lanes[0] + lanes[1];
-      magnitude = abs[0] + abs[1];
-    }
-#endif
-    for (; i < r; ++i) {
-      if (!frozen && weights[i] != 0.0) weights[i] -= delta * PatternInputs[i];
-      if (kSums) {
-        const double term = PatternInputs[i] * weights[i];
-        sum += term;
-        magnitude += std::fabs(term);
-      }
-    }
-    if (kSums) {
-      sums[j] = sum;
-      magnitudes[j] = magnitude;
-    }
-  }
-}
-}  // namespace
-
 KORLOG_API void dllChangeWIH(const int32_t* FirstHidden, const int32_t* LastHidden, const double* learningRate,
                              const double* HiddenOutputs, const double* NetError, double* WIH, const double* WHO,
                              const int32_t* rows, const double* PatternInputs, const double* LinearFlags,
                              const int16_t* FrozenNeuron) {
   const int64_t units = int64_t{*LastHidden} - *FirstHidden + 1;
   const int64_t r = *rows > 0 ? *rows : 0;
-  changeInputWeights<false>(units, r, *learningRate, HiddenOutputs, *NetError, WIH, WHO, PatternInputs, LinearFlags,
-                            FrozenNeuron, nullptr, nullptr);
+  for (int64_t j = 0; j < units - 1; ++j) {
+    if (FrozenNeuron[j] != 0) continue;
+    double* weights = WIH + j * r;
+    const double delta = inputDelta(j, *learningRate, HiddenOutputs, *NetError, WHO, LinearFlags);
+    // A removed (zero) weight stays zero: it takes away +0, which leaves 0 and -0 as they
+    // are; every other weight gets the same subtraction as one at a time. Two weights at a
+    // time with a mask instead of a branch.
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128d d = _mm_set1_pd(delta), zero = _mm_setzero_pd();
+    for (; i + 2 <= r; i += 2) {
+      const __m128d w = _mm_loadu_pd(weights + i);
+      const __m128d x = _mm_loadu_pd(PatternInputs + i);
+      _mm_storeu_pd(weights + i, _mm_sub_pd(w, _mm_and_pd(_mm_mul_pd(d, x), _mm_cmpneq_pd(w, zero))));
+    }
+#endif
+    for (; i < r; ++i)
+      if (weights[i] != 0.0) weights[i] -= delta * PatternInputs[i];
+  }
 }
 
-KORLOG_API void dllChangeWIHSums(const int32_t* FirstHidden, const int32_t* LastHidden, const double* learningRate,
-                                 const double* HiddenOutputs, const double* NetError, double* WIH, const double* WHO,
-                                 const int32_t* rows, const double* PatternInputs, const double* LinearFlags,
-                                 const int16_t* FrozenNeuron, double* NewSums, double* SumMagnitudes) {
+KORLOG_API void dllChangeWIHCalcNet(const int32_t* FirstHidden, const int32_t* LastHidden,
+                                    const double* learningRate, double* HiddenOutputs, double* NetError, double* WIH,
+                                    const double* WHO, const int32_t* rows, const double* PatternInputs,
+                                    const double* LinearFlags, const int16_t* FrozenNeuron, double* NetOutput,
+                                    const double* PatternTarget, double* NetOutputTarget) {
   const int64_t units = int64_t{*LastHidden} - *FirstHidden + 1;
   const int64_t r = *rows > 0 ? *rows : 0;
-  changeInputWeights<true>(units, r, *learningRate, HiddenOutputs, *NetError, WIH, WHO, PatternInputs, LinearFlags,
-                           FrozenNeuron, NewSums, SumMagnitudes);
+  double output = 0.0;
+  if (units > 0) {
+    // The changed weights are summed while they are still in registers.
+    unitSums<true>(units, r, WIH, PatternInputs, HiddenOutputs, *learningRate, *NetError, WHO, LinearFlags,
+                   FrozenNeuron);
+    output = finishForward(units, HiddenOutputs, WHO, LinearFlags);
+  }
+  *NetOutput = output;
+  *NetError = output - *PatternTarget;
+  *NetOutputTarget = output * *PatternTarget;
 }
 
 KORLOG_API void dllweight_holder(const double* sourceWIH, const double* sourceWHO, double* destinationWIH,

@@ -33,15 +33,15 @@ KORLOG_API void dllChangeWIH(const int32_t* FirstHidden, const int32_t* LastHidd
                              const int32_t* rows, const double* PatternInputs, const double* LinearFlags,
                              const int16_t* FrozenNeuron);
 
-// dllChangeWIH, and in the same sweep, for each computing unit j (frozen ones too) over its
-// weights after the change: NewSums(j) = the sum of PatternInputs(i) x WIH(i, j) and
-// SumMagnitudes(j) = the sum of their absolute values, in an order of this routine's own
-// (so NewSums may differ from the forward pass's sums in the last bits). For a check of
-// the step that needs no tanh of its own; per-unit arrays from element FirstHidden.
-KORLOG_API void dllChangeWIHSums(const int32_t* FirstHidden, const int32_t* LastHidden, const double* learningRate,
-                                 const double* HiddenOutputs, const double* NetError, double* WIH, const double* WHO,
-                                 const int32_t* rows, const double* PatternInputs, const double* LinearFlags,
-                                 const int16_t* FrozenNeuron, double* NewSums, double* SumMagnitudes);
+// dllChangeWIH followed by dllCalcNet on the same arrays, with the same results to the
+// last bit: the weights are changed and the forward pass taken again on the changed ones,
+// in one sweep. HiddenOutputs and NetError are read for the change, then overwritten by
+// the forward pass like NetOutput and NetOutputTarget.
+KORLOG_API void dllChangeWIHCalcNet(const int32_t* FirstHidden, const int32_t* LastHidden,
+                                    const double* learningRate, double* HiddenOutputs, double* NetError, double* WIH,
+                                    const double* WHO, const int32_t* rows, const double* PatternInputs,
+                                    const double* LinearFlags, const int16_t* FrozenNeuron, double* NetOutput,
+                                    const double* PatternTarget, double* NetOutputTarget);
 
 KORLOG_API void dllweight_holder(const double* sourceWIH, const double* sourceWHO, double* destinationWIH,
                                  double* destinationWHO, const int32_t* FirstHidden, const int32_t* LastHidden,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -178,34 +179,50 @@ TEST(NetSteps, InputStepLeavesRemovedWeightsAndGivesEveryOtherTheSameSubtraction
   EXPECT_TRUE(std::signbit(wih[4]));
 }
 
-// The summing form changes the weights bit for bit as the plain step does, and its sums
-// are those of the changed weights (a frozen unit's too, its weights untouched).
-TEST(NetSteps, ChangeWithSumsChangesTheSameWeightsAndSumsTheChangedOnes) {
-  for (const int32_t rows : {1, 2, 3, 5, 7, 21}) {
-    SCOPED_TRACE(rows);
-    const int32_t first = 1, last = 5;  // four computing units and the bias unit
-    std::vector<double> inputs(rows), wih(static_cast<size_t>(rows) * 5);
-    for (int32_t i = 0; i < rows; ++i) inputs[i] = 0.37 * (i + 1) - 0.9 * (i % 3);
-    for (size_t k = 0; k < wih.size(); ++k) wih[k] = k % 5 == 3 ? 0.0 : std::sin(1.7 * k + 0.3);
-    const std::vector<double> who = {0.6, -0.3, 0.45, 1.2, 0.1}, hidden = {0.2, -0.7, 0.9, 1.5, 1.0};
-    const std::vector<double> linear = {0.0, 0.0, 0.0, 1.0};
-    const std::vector<int16_t> frozen = {0, korlog::kTrue, 0, 0};
-    const double rate = 0.3, error = -0.8;
-    std::vector<double> plain = wih, summed = wih, sums(4, -1), magnitudes(4, -1);
-    dllChangeWIH(&first, &last, &rate, hidden.data(), &error, plain.data(), who.data(), &rows, inputs.data(),
-                 linear.data(), frozen.data());
-    dllChangeWIHSums(&first, &last, &rate, hidden.data(), &error, summed.data(), who.data(), &rows, inputs.data(),
-                     linear.data(), frozen.data(), sums.data(), magnitudes.data());
-    EXPECT_EQ(summed, plain);
-    for (int j = 0; j < 4; ++j) {
-      long double sum = 0, magnitude = 0;
-      for (int32_t i = 0; i < rows; ++i) {
-        sum += static_cast<long double>(inputs[i]) * plain[static_cast<size_t>(j) * rows + i];
-        magnitude += std::fabs(static_cast<long double>(inputs[i]) * plain[static_cast<size_t>(j) * rows + i]);
-      }
-      EXPECT_NEAR(sums[j], static_cast<double>(sum), 1e-14) << j;
-      EXPECT_NEAR(magnitudes[j], static_cast<double>(magnitude), 1e-14) << j;
+// The one-sweep step leaves what the input weight step and the forward pass after it
+// leave, to the last bit: weights, hidden outputs and the three scalars, over input and
+// unit counts that take every path of the sweep (pairs of units, an odd unit, more units
+// than one block of the squashing), with frozen, linear and removed (0 and -0) weights
+// and sums past +-20.
+TEST(NetSteps, ChangeThenForwardInOneSweepMatchesTheTwoStepsBitForBit) {
+  struct Case { int32_t rows, computing; double scale; };
+  for (const Case c : {Case{1, 1, 1.0}, {2, 2, 1.0}, {3, 3, 0.5}, {5, 7, 2.0}, {7, 13, 1.0}, {21, 10, 0.3},
+                       {21, 10, 30.0}, {4, 70, 1.5}}) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.computing << " units, scale " << c.scale);
+    const int32_t first = 3, last = first + c.computing, rows = c.rows;
+    const size_t units = static_cast<size_t>(c.computing) + 1;
+    std::vector<double> inputs(rows), wih(static_cast<size_t>(rows) * units), who(units), hidden(units);
+    std::vector<double> linear(c.computing);
+    std::vector<int16_t> frozen(c.computing);
+    for (int32_t i = 0; i < rows; ++i) inputs[i] = i + 1 == rows ? 1.0 : std::cos(2.3 * i + 0.4);
+    for (size_t k = 0; k < wih.size(); ++k)
+      wih[k] = k % 7 == 3 ? 0.0 : k % 11 == 5 ? -0.0 : c.scale * std::sin(1.7 * k + 0.3);
+    for (size_t j = 0; j < units; ++j) {
+      who[j] = std::sin(0.9 * j + 1.1);
+      hidden[j] = j + 1 == units ? 1.0 : std::tanh(std::sin(3.1 * j));
     }
-    for (int32_t i = 0; i < rows; ++i) EXPECT_EQ(summed[static_cast<size_t>(rows) + i], wih[static_cast<size_t>(rows) + i]);
+    for (int32_t j = 0; j < c.computing; ++j) {
+      linear[j] = j % 4 == 1 ? 1.0 : 0.0;
+      frozen[j] = j % 3 == 2 ? korlog::kTrue : korlog::kFalse;
+    }
+    const double rate = 0.3, target = 0.2;
+    std::vector<double> twoStepWih = wih, twoStepHidden = hidden;
+    double twoStepOutput = 0, twoStepError = -0.8, twoStepOutputTarget = 0;
+    dllChangeWIH(&first, &last, &rate, twoStepHidden.data(), &twoStepError, twoStepWih.data(), who.data(), &rows,
+                 inputs.data(), linear.data(), frozen.data());
+    dllCalcNet(&first, &last, &rows, twoStepHidden.data(), twoStepWih.data(), who.data(), inputs.data(),
+               linear.data(), &twoStepOutput, &twoStepError, &target, &twoStepOutputTarget);
+    double output = 0, error = -0.8, outputTarget = 0;
+    dllChangeWIHCalcNet(&first, &last, &rate, hidden.data(), &error, wih.data(), who.data(), &rows, inputs.data(),
+                        linear.data(), frozen.data(), &output, &target, &outputTarget);
+    // Compared as bit patterns, so that a 0 that turned into -0 counts.
+    auto bits = [](const std::vector<double>& values) {
+      std::vector<uint64_t> out(values.size());
+      std::memcpy(out.data(), values.data(), values.size() * sizeof(double));
+      return out;
+    };
+    EXPECT_EQ(bits(wih), bits(twoStepWih));
+    EXPECT_EQ(bits(hidden), bits(twoStepHidden));
+    EXPECT_EQ(bits({output, error, outputTarget}), bits({twoStepOutput, twoStepError, twoStepOutputTarget}));
   }
 }

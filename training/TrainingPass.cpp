@@ -7,13 +7,16 @@
 #include "shell/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
-#include "training/StepCheck.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <new>
 
 namespace {
 // Back to the weights of the failing step's start, with the program's own copier (the
@@ -29,6 +32,40 @@ void recoverFromFailedStep() {
   n.PrevWIH.redimPreserve(1, n.BiasIndex, n.FirstHidden, n.LastHidden);
   n.WHO.redimPreserve(n.FirstHidden, n.LastHidden);
   n.PrevWHO.redim(n.FirstHidden, n.LastHidden);
+}
+
+// The pattern matrix with each pattern's inputs side by side, made afresh at the start of
+// every pass (the data may change between passes). A draw then touches one or two pages
+// instead of one per input: where page walks are dear, as in virtual machines, those
+// walks were the pass's largest cost. Kept between passes so that its pages are not
+// faulted in again; nullptr (draw from the columns) when it would take more than an
+// eighth of the memory or cannot be had.
+const double* patternRows(const double* columns, int32_t patterns, int32_t rows) {
+  static ArrayStorage<double> byRow;
+  const size_t count = static_cast<size_t>(patterns) * static_cast<size_t>(rows);
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (count == 0 || pages <= 0 || pageSize <= 0 ||
+      count * sizeof(double) > static_cast<size_t>(pages) / 8 * static_cast<size_t>(pageSize))
+    return nullptr;
+  try {
+    if (byRow.size() != count) {
+      ArrayStorage<double>().swap(byRow);
+      byRow.resize(count);
+    }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  // In blocks of patterns whose rows stay in the first-level cache while they fill.
+  constexpr int32_t kBlock = 64;
+  double* const out = byRow.data();
+  for (int32_t from = 0; from < patterns; from += kBlock) {
+    const int32_t to = std::min(patterns, from + kBlock);
+    for (int32_t r = 0; r < rows; ++r) {
+      const double* column = columns + static_cast<int64_t>(r) * patterns;
+      for (int32_t q = from; q < to; ++q) out[static_cast<int64_t>(q) * rows + r] = column[q];
+    }
+  }
+  return out;
 }
 
 QString userNumber(double value) {
@@ -81,25 +118,28 @@ void TrainingPass() {
     const int16_t* const frozen = n.FrozenNeuron.at(first);
     double* const inputs = e.PatternInputs.at(1);
     const double* const inputData = p.InputData.at(1, 1);
+    const double* const byRow = patternRows(inputData, p.PatternCount, rows);
     const double* const outputData = p.OutputData.at(1);
     const int64_t drawLimit = 2 * int64_t{p.PatternCount};
-    const int32_t units = last - first + 1;
     const VbBool* const excludedFlags = p.IsExcluded.empty() ? nullptr : p.IsExcluded.first();
     const int64_t excludedLo = p.IsExcluded.lbound(), excludedHi = p.IsExcluded.ubound();
 
-    // True when the pattern can be drawn and used: within the data and not excluded.
-    auto usable = [&](int32_t pattern) {
-      return pattern >= 1 && pattern <= p.PatternCount && excludedFlags && pattern >= excludedLo &&
-             pattern <= excludedHi && excludedFlags[pattern - excludedLo] == vbFalse;
-    };
-    // The inputs of a pattern lie one column apart in the matrix: one cache line each. The
-    // draws a few steps ahead are known without being made, so their rows (and list
-    // entries before them) are fetched while the steps before them compute.
+    // The draws a few steps ahead are known without being made, so their inputs (and list
+    // entries before them) are fetched while the steps before them compute. Inlined by
+    // force: the compiler takes a routine that only prefetches for one without effect and
+    // drops its calls.
     constexpr int kFetchAhead = 3;
-    auto prefetchPattern = [&](int32_t pattern) {
+    auto prefetchPattern = [&](int32_t pattern) __attribute__((always_inline)) {
       if (pattern < 1 || pattern > p.PatternCount) return;
-      const double* at = inputData + (pattern - 1);
-      for (int32_t r = 0; r < rows; ++r) __builtin_prefetch(at + static_cast<int64_t>(r) * p.PatternCount);
+      if (byRow) {
+        const double* at = byRow + static_cast<int64_t>(pattern - 1) * rows;
+        for (int32_t r = 0; r < rows; r += 8) __builtin_prefetch(at + r);
+        __builtin_prefetch(at + rows - 1);
+      } else {
+        // One column apart in the matrix: one cache line each.
+        const double* at = inputData + (pattern - 1);
+        for (int32_t r = 0; r < rows; ++r) __builtin_prefetch(at + static_cast<int64_t>(r) * p.PatternCount);
+      }
       __builtin_prefetch(outputData + (pattern - 1));
       if (excludedFlags && pattern >= excludedLo && pattern <= excludedHi)
         __builtin_prefetch(excludedFlags + (pattern - excludedLo));
@@ -108,10 +148,7 @@ void TrainingPass() {
     for (int ahead = 1; ahead <= kListAhead; ++ahead) PrefetchTrainingDraw(ahead);
     for (int ahead = 1; ahead <= kFetchAhead; ++ahead) prefetchPattern(PeekTrainingPattern(ahead));
 
-    constexpr int32_t kQuickUnits = 64;
-    double newSums[kQuickUnits], sumMagnitudes[kQuickUnits];
-    auto calcNet = [&] {
-      const auto r = korlog_facade::dllCalcNet(first, last, rows, hidden, wih, who, inputs, linear, e.PatternTarget);
+    auto keep = [&](const korlog_facade::NetResult& r) {
       e.NetOutput = r.netOutput;
       e.NetError = r.netError;
       e.NetOutputTarget = r.netOutputTarget;
@@ -138,43 +175,27 @@ void TrainingPass() {
         prefetchPattern(PeekTrainingPattern(kFetchAhead));
       } while (p.IsExcluded(e.CurrentPattern) != vbFalse);
 
+      // From the copy, the pattern's row is a matrix of one pattern.
       e.PatternTarget =
-          korlog_facade::dllset_pattern(rows, e.CurrentPattern, inputs, inputData, outputData, p.PatternCount);
-      calcNet();
+          byRow ? korlog_facade::dllset_pattern(rows, 1, inputs, byRow + static_cast<int64_t>(e.CurrentPattern - 1) * rows,
+                                                outputData + (e.CurrentPattern - 1), 1)
+                : korlog_facade::dllset_pattern(rows, e.CurrentPattern, inputs, inputData, outputData, p.PatternCount);
+      keep(korlog_facade::dllCalcNet(first, last, rows, hidden, wih, who, inputs, linear, e.PatternTarget));
       const bool learn = !c.Classifier || e.NetOutputTarget <= 0 || c.ClassTrainAll;
       if (!learn) continue;
       const double oldError = e.NetError;
       korlog_facade::dllChangeWHO(first, last, n.LearningRateWHO, hidden, e.NetError, who, frozen, false);
-      // Undo a regression step when it made this pattern worse: on-line training would
-      // otherwise wander on noisy records.
-      //
-      // The forward pass after the step is only needed for that comparison, and for the
-      // hidden outputs and errors it leaves behind. Those are overwritten by the next
-      // step's forward pass before anything reads them whenever the next draw is sure to
-      // succeed at once; then the input-weight change also gives the new sums, and a
-      // certain answer of the quick check stands in for the forward pass. The last step,
-      // a close call, and a next draw that may repeat or stop the pass take the forward
-      // pass itself.
-      const bool quick = !c.Classifier && units - 1 <= kQuickUnits && step < p.PatternCount &&
-                         usable(PeekTrainingPattern(1));
-      if (!quick) {
+      if (c.Classifier) {
         korlog_facade::dllChangeWIH(first, last, n.LearningRateWIH, hidden, e.NetError, wih, who, rows, inputs,
                                     linear, frozen);
-        if (c.Classifier) continue;
-      } else {
-        korlog_facade::dllChangeWIHSums(first, last, n.LearningRateWIH, hidden, e.NetError, wih, who, rows, inputs,
-                                        linear, frozen, newSums, sumMagnitudes);
+        continue;
       }
-      StepVerdict verdict = StepVerdict::TooClose;
-      if (quick)
-        verdict = quickStepVerdict(units, rows, newSums, sumMagnitudes, who, linear, e.PatternTarget, oldError);
-      bool worse;
-      if (verdict == StepVerdict::TooClose) {
-        calcNet();
-        worse = std::fabs(e.NetError) > std::fabs(oldError);
-      } else {
-        worse = verdict == StepVerdict::Worse;
-      }
+      // Undo a regression step when it made this pattern worse: on-line training would
+      // otherwise wander on noisy records. The input weight change and the forward pass
+      // after it are one sweep of the library.
+      keep(korlog_facade::dllChangeWIHCalcNet(first, last, n.LearningRateWIH, hidden, e.NetError, wih, who, rows,
+                                              inputs, linear, frozen, e.PatternTarget));
+      const bool worse = std::fabs(e.NetError) > std::fabs(oldError);
       if (worse) {
         korlog_facade::dllweight_holder(prevWih, prevWho, wih, who, first, last, rows);
         ++rejected;

@@ -45,12 +45,16 @@ void dllChangeWIH(int32_t firstHidden, int32_t lastHidden, double learningRate, 
      frozenNeuron);
 }
 
-void dllChangeWIHSums(int32_t firstHidden, int32_t lastHidden, double learningRate, const double* hiddenOutputs,
-                      double netError, double* wih, const double* who, int32_t rows, const double* patternInputs,
-                      const double* linearFlags, const int16_t* frozenNeuron, double* newSums, double* sumMagnitudes) {
-  KOR_BIND(dllChangeWIHSums);
-  fn(&firstHidden, &lastHidden, &learningRate, hiddenOutputs, &netError, wih, who, &rows, patternInputs, linearFlags,
-     frozenNeuron, newSums, sumMagnitudes);
+NetResult dllChangeWIHCalcNet(int32_t firstHidden, int32_t lastHidden, double learningRate, double* hiddenOutputs,
+                              double netError, double* wih, const double* who, int32_t rows,
+                              const double* patternInputs, const double* linearFlags, const int16_t* frozenNeuron,
+                              double patternTarget) {
+  KOR_BIND(dllChangeWIHCalcNet);
+  NetResult result;
+  result.netError = netError;
+  fn(&firstHidden, &lastHidden, &learningRate, hiddenOutputs, &result.netError, wih, who, &rows, patternInputs,
+     linearFlags, frozenNeuron, &result.netOutput, &patternTarget, &result.netOutputTarget);
+  return result;
 }
 
 void dllweight_holder(const double* sourceWih, const double* sourceWho, double* destinationWih,

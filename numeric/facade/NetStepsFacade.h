@@ -23,11 +23,12 @@ void dllChangeWHO(int32_t firstHidden, int32_t lastHidden, double learningRate, 
 void dllChangeWIH(int32_t firstHidden, int32_t lastHidden, double learningRate, const double* hiddenOutputs,
                   double netError, double* wih, const double* who, int32_t rows, const double* patternInputs,
                   const double* linearFlags, const int16_t* frozenNeuron);
-// dllChangeWIH that also gives each computing unit's sum over its changed weights and the
-// sum of the terms' magnitudes (newSums, sumMagnitudes: lastHidden - firstHidden values).
-void dllChangeWIHSums(int32_t firstHidden, int32_t lastHidden, double learningRate, const double* hiddenOutputs,
-                      double netError, double* wih, const double* who, int32_t rows, const double* patternInputs,
-                      const double* linearFlags, const int16_t* frozenNeuron, double* newSums, double* sumMagnitudes);
+// dllChangeWIH and then dllCalcNet in one sweep, with the same results; the forward
+// pass's outputs land in hiddenOutputs and the result.
+NetResult dllChangeWIHCalcNet(int32_t firstHidden, int32_t lastHidden, double learningRate, double* hiddenOutputs,
+                              double netError, double* wih, const double* who, int32_t rows,
+                              const double* patternInputs, const double* linearFlags, const int16_t* frozenNeuron,
+                              double patternTarget);
 void dllweight_holder(const double* sourceWih, const double* sourceWho, double* destinationWih,
                       double* destinationWho, int32_t firstHidden, int32_t lastHidden, int32_t rows);
 

@@ -1,0 +1,97 @@
+#include "numeric/Tanh.h"
+
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// tanh|x| = t / (t + 2) with t = e^{2|x|} - 1, and e^y - 1 = 2^k (1 + p) - 1 where
+// k = nearest(y / ln 2), r = y - k ln 2 and p = e^r - 1 by its Taylor series to r^13
+// (|r| <= ln 2 / 2 leaves a truncation below 0.1 ulp). 2^k - 1 and 2^k p are exact, so
+// the result carries p's rounding, one addition, and the last addition and division.
+// Above y = 44 the result rounds to 1 anyway; the cap keeps 2^k a normal number.
+namespace {
+constexpr double kLog2e = 1.44269504088896338700e+00;
+// Cody-Waite split of ln 2: k * kLn2Hi is exact for every k used here.
+constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
+constexpr double kCap = 44.0;
+// kC[n] = 1/n!.
+constexpr double kC[14] = {1.0,         1.0,          1.0 / 2.0,      1.0 / 6.0,       1.0 / 24.0,
+                           1.0 / 120.0, 1.0 / 720.0,  1.0 / 5040.0,   1.0 / 40320.0,   1.0 / 362880.0,
+                           1.0 / 3628800.0, 1.0 / 39916800.0, 1.0 / 479001600.0, 1.0 / 6227020800.0};
+
+inline double twoTo(int64_t k) {
+  const uint64_t bits = static_cast<uint64_t>(k + 1023) << 52;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+namespace korlog {
+
+// The pair routine below does exactly these operations lane by lane.
+double tanhScalar(double x) {
+  if (std::isnan(x)) return x;
+  double y = std::fabs(x) * 2.0;
+  if (y > kCap) y = kCap;
+  const double kd = std::nearbyint(y * kLog2e);
+  const double r = (y - kd * kLn2Hi) - kd * kLn2Lo;
+  // (e^r - 1 - r) / r^2 = sum of kC[n] r^(n-2), n = 2..13, by Estrin's scheme: a short
+  // chain of dependent operations.
+  const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+  const double a0 = kC[2] + kC[3] * r, a1 = kC[4] + kC[5] * r, a2 = kC[6] + kC[7] * r;
+  const double a3 = kC[8] + kC[9] * r, a4 = kC[10] + kC[11] * r, a5 = kC[12] + kC[13] * r;
+  const double b0 = a0 + a1 * r2, b1 = a2 + a3 * r2, b2 = a4 + a5 * r2;
+  const double q = (b0 + b1 * r4) + b2 * r8;
+  const double p = r + r2 * q;
+  const double scale = twoTo(static_cast<int64_t>(kd));
+  const double t = (scale - 1.0) + scale * p;
+  return std::copysign(t / (t + 2.0), x);
+}
+
+}  // namespace korlog
+
+namespace {
+#if defined(__SSE2__)
+inline __m128d tanhPair(__m128d x) {
+  const __m128d signMask = _mm_set1_pd(-0.0);
+  const __m128d sign = _mm_and_pd(x, signMask);
+  const __m128d a = _mm_andnot_pd(signMask, x);
+  // min keeps a NaN: it returns its second operand when either is one.
+  const __m128d y = _mm_min_pd(_mm_set1_pd(kCap), _mm_mul_pd(a, _mm_set1_pd(2.0)));
+  const __m128i k = _mm_cvtpd_epi32(_mm_mul_pd(y, _mm_set1_pd(kLog2e)));  // nearest, 0..64
+  const __m128d kd = _mm_cvtepi32_pd(k);
+  const __m128d r = _mm_sub_pd(_mm_sub_pd(y, _mm_mul_pd(kd, _mm_set1_pd(kLn2Hi))), _mm_mul_pd(kd, _mm_set1_pd(kLn2Lo)));
+  const __m128d r2 = _mm_mul_pd(r, r), r4 = _mm_mul_pd(r2, r2), r8 = _mm_mul_pd(r4, r4);
+  auto line = [](__m128d c0, __m128d c1, __m128d v) { return _mm_add_pd(c0, _mm_mul_pd(c1, v)); };
+  auto term = [&](int n) { return line(_mm_set1_pd(kC[n]), _mm_set1_pd(kC[n + 1]), r); };
+  const __m128d b0 = line(term(2), term(4), r2), b1 = line(term(6), term(8), r2), b2 = line(term(10), term(12), r2);
+  const __m128d q = _mm_add_pd(line(b0, b1, r4), _mm_mul_pd(b2, r8));
+  const __m128d p = _mm_add_pd(r, _mm_mul_pd(r2, q));
+  const __m128i bits =
+      _mm_slli_epi64(_mm_add_epi64(_mm_unpacklo_epi32(k, _mm_setzero_si128()), _mm_set1_epi64x(1023)), 52);
+  const __m128d scale = _mm_castsi128_pd(bits);
+  const __m128d t = _mm_add_pd(_mm_sub_pd(scale, _mm_set1_pd(1.0)), _mm_mul_pd(scale, p));
+  // t is never negative, so the sign goes back on by an or.
+  return _mm_or_pd(_mm_div_pd(t, _mm_add_pd(t, _mm_set1_pd(2.0))), sign);
+}
+#endif
+}  // namespace
+
+namespace korlog {
+
+void tanhBlock(const double* x, double* out, int64_t n) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, tanhPair(_mm_loadu_pd(x + i)));
+  if (i < n) _mm_store_sd(out + i, tanhPair(_mm_load_sd(x + i)));
+#else
+  for (; i < n; ++i) out[i] = tanhScalar(x[i]);
+#endif
+}
+
+}  // namespace korlog
