@@ -1,6 +1,7 @@
 #include "numeric/NetSteps.h"
 
 #include "numeric/Tanh.h"
+#include "numeric/VectorWidth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,50 +80,175 @@ inline double finishForward(int64_t units, double* HiddenOutputs, const double* 
   return output;
 }
 
-// The sums of the computing units into HiddenOutputs; kChange as in pairSums, the deltas
-// taken from HiddenOutputs before it is overwritten.
+// What the unit sums take besides the weights: the step's inputs, and where the deltas
+// come from.
+struct SumsArgs {
+  int64_t computing, r;
+  double* WIH;
+  const double* PatternInputs;
+  double* HiddenOutputs;
+  double learningRate, NetError;
+  const double* WHO;
+  const double* LinearFlags;
+  const int16_t* FrozenNeuron;
+};
+
+// Deltas and active flags of units from..from+count-1; the deltas read HiddenOutputs
+// before the sums overwrite it.
 template <bool kChange>
-void unitSums(int64_t units, int64_t r, double* WIH, const double* PatternInputs, double* HiddenOutputs,
-              double learningRate, double NetError, const double* WHO, const double* LinearFlags,
-              const int16_t* FrozenNeuron) {
-  const int64_t computing = units - 1;
+inline void prepareUnits(const SumsArgs& a, int64_t from, int count, double* deltas, bool* active) {
+  if (!kChange) return;
+  for (int k = 0; k < count; ++k) {
+    active[k] = a.FrozenNeuron[from + k] == 0;
+    deltas[k] = active[k] ? inputDelta(from + k, a.learningRate, a.HiddenOutputs, a.NetError, a.WHO, a.LinearFlags)
+                          : 0.0;
+  }
+}
+
+// The sums of the computing units from j on into HiddenOutputs; kChange as in pairSums.
+template <bool kChange>
+inline void unitSumsFrom(const SumsArgs& a, int64_t j) {
   constexpr int kMostPairs = 6;
-  int64_t j = 0;
   double deltas[2 * kMostPairs] = {};
   bool active[2 * kMostPairs] = {};
-  auto prepare = [&](int64_t unit, int k) {
-    if (!kChange) return;
-    active[k] = FrozenNeuron[unit] == 0;
-    deltas[k] = active[k] ? inputDelta(unit, learningRate, HiddenOutputs, NetError, WHO, LinearFlags) : 0.0;
-  };
 #if defined(__SSE2__)
   // Up to six pairs side by side, so the additions of one sum do not wait on each other.
-  while (j + 2 <= computing) {
-    const int64_t pairs = std::min<int64_t>(kMostPairs, (computing - j) / 2);
-    for (int k = 0; k < 2 * pairs; ++k) prepare(j + k, k);
-    double* w = WIH + j * r;
-    double* out = HiddenOutputs + j;
+  while (j + 2 <= a.computing) {
+    const int64_t pairs = std::min<int64_t>(kMostPairs, (a.computing - j) / 2);
+    prepareUnits<kChange>(a, j, static_cast<int>(2 * pairs), deltas, active);
+    double* w = a.WIH + j * a.r;
+    double* out = a.HiddenOutputs + j;
     switch (pairs) {
-      case 1: pairSums<1, kChange>(w, r, PatternInputs, out, deltas, active); break;
-      case 2: pairSums<2, kChange>(w, r, PatternInputs, out, deltas, active); break;
-      case 3: pairSums<3, kChange>(w, r, PatternInputs, out, deltas, active); break;
-      case 4: pairSums<4, kChange>(w, r, PatternInputs, out, deltas, active); break;
-      case 5: pairSums<5, kChange>(w, r, PatternInputs, out, deltas, active); break;
-      default: pairSums<6, kChange>(w, r, PatternInputs, out, deltas, active); break;
+      case 1: pairSums<1, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+      case 2: pairSums<2, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+      case 3: pairSums<3, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+      case 4: pairSums<4, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+      case 5: pairSums<5, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+      default: pairSums<6, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
     }
     j += 2 * pairs;
   }
 #endif
-  for (; j < computing; ++j) {
-    prepare(j, 0);
-    double* weights = WIH + j * r;
+  for (; j < a.computing; ++j) {
+    prepareUnits<kChange>(a, j, 1, deltas, active);
+    double* weights = a.WIH + j * a.r;
     double sum = 0.0;
-    for (int64_t i = 0; i < r; ++i) {
-      if (kChange && active[0] && weights[i] != 0.0) weights[i] -= deltas[0] * PatternInputs[i];
-      sum += PatternInputs[i] * weights[i];
+    for (int64_t i = 0; i < a.r; ++i) {
+      if (kChange && active[0] && weights[i] != 0.0) weights[i] -= deltas[0] * a.PatternInputs[i];
+      sum += a.PatternInputs[i] * weights[i];
     }
-    HiddenOutputs[j] = sum;
+    a.HiddenOutputs[j] = sum;
   }
+}
+
+#if defined(KOR_WIDE_VECTORS)
+// pairSums with four units to a register, for 4 x quads + 2 x pairs + singles units
+// side by side: a group's sums are taken together, so that the last few units of a layer
+// do not take a pass of their own.
+template <int quads, int pairs, int singles, bool kChange>
+KOR_WIDE inline void groupSums(double* w, int64_t r, const double* x, double* out, const double* deltas,
+                               const bool* active) {
+  constexpr int kPairsFrom = 4 * quads, kSinglesFrom = kPairsFrom + 2 * pairs;
+  __m256d sums[quads > 0 ? quads : 1], d[quads > 0 ? quads : 1], keep[quads > 0 ? quads : 1];
+  __m128d pairSum[pairs > 0 ? pairs : 1], pairD[pairs > 0 ? pairs : 1], pairKeep[pairs > 0 ? pairs : 1];
+  double singleSum[singles > 0 ? singles : 1];
+  const __m256d zero = _mm256_setzero_pd();
+  const __m128d zeroPair = _mm_setzero_pd(), allPair = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  for (int q = 0; q < quads; ++q) {
+    sums[q] = zero;
+    if (kChange) {
+      d[q] = _mm256_loadu_pd(deltas + 4 * q);
+      const bool* on = active + 4 * q;
+      keep[q] = _mm256_castsi256_pd(_mm256_set_epi64x(on[3] ? -1 : 0, on[2] ? -1 : 0, on[1] ? -1 : 0, on[0] ? -1 : 0));
+    }
+  }
+  for (int q = 0; q < pairs; ++q) {
+    pairSum[q] = zeroPair;
+    if (kChange) {
+      const int at = kPairsFrom + 2 * q;
+      pairD[q] = _mm_loadu_pd(deltas + at);
+      pairKeep[q] = _mm_unpacklo_pd(active[at] ? allPair : zeroPair, active[at + 1] ? allPair : zeroPair);
+    }
+  }
+  for (int q = 0; q < singles; ++q) singleSum[q] = 0.0;
+  for (int64_t i = 0; i < r; ++i) {
+    const double xi = x[i];
+    const __m256d input = _mm256_set1_pd(xi);
+    for (int q = 0; q < quads; ++q) {
+      double* at = w + 4 * q * r + i;
+      __m256d weights = _mm256_set_pd(at[3 * r], at[2 * r], at[r], at[0]);
+      if (kChange) {
+        const __m256d nonZero = _mm256_cmp_pd(weights, zero, _CMP_NEQ_UQ);
+        weights = _mm256_sub_pd(weights, _mm256_and_pd(_mm256_mul_pd(d[q], input), _mm256_and_pd(nonZero, keep[q])));
+        const __m128d low = _mm256_castpd256_pd128(weights), high = _mm256_extractf128_pd(weights, 1);
+        _mm_storel_pd(at, low);
+        _mm_storeh_pd(at + r, low);
+        _mm_storel_pd(at + 2 * r, high);
+        _mm_storeh_pd(at + 3 * r, high);
+      }
+      sums[q] = _mm256_add_pd(sums[q], _mm256_mul_pd(input, weights));
+    }
+    const __m128d inputPair = _mm_set1_pd(xi);
+    for (int q = 0; q < pairs; ++q) {
+      double* at = w + (kPairsFrom + 2 * q) * r + i;
+      __m128d weights = _mm_loadh_pd(_mm_load_sd(at), at + r);
+      if (kChange) {
+        const __m128d change =
+            _mm_and_pd(_mm_mul_pd(pairD[q], inputPair), _mm_and_pd(_mm_cmpneq_pd(weights, zeroPair), pairKeep[q]));
+        weights = _mm_sub_pd(weights, change);
+        _mm_storel_pd(at, weights);
+        _mm_storeh_pd(at + r, weights);
+      }
+      pairSum[q] = _mm_add_pd(pairSum[q], _mm_mul_pd(inputPair, weights));
+    }
+    for (int q = 0; q < singles; ++q) {
+      double& weight = w[(kSinglesFrom + q) * r + i];
+      if (kChange && active[kSinglesFrom + q] && weight != 0.0) weight -= deltas[kSinglesFrom + q] * xi;
+      singleSum[q] += xi * weight;
+    }
+  }
+  for (int q = 0; q < quads; ++q) _mm256_storeu_pd(out + 4 * q, sums[q]);
+  for (int q = 0; q < pairs; ++q) _mm_storeu_pd(out + kPairsFrom + 2 * q, pairSum[q]);
+  for (int q = 0; q < singles; ++q) out[kSinglesFrom + q] = singleSum[q];
+}
+
+template <bool kChange>
+KOR_WIDE void unitSumsWide(const SumsArgs& a) {
+  constexpr int kGroup = 12;
+  double deltas[kGroup] = {};
+  bool active[kGroup] = {};
+  for (int64_t j = 0; j < a.computing; j += kGroup) {
+    const int count = static_cast<int>(std::min<int64_t>(kGroup, a.computing - j));
+    prepareUnits<kChange>(a, j, count, deltas, active);
+    double* w = a.WIH + j * a.r;
+    double* out = a.HiddenOutputs + j;
+    const double* x = a.PatternInputs;
+    switch (count) {
+      case 1: groupSums<0, 0, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      case 2: groupSums<0, 1, 0, kChange>(w, a.r, x, out, deltas, active); break;
+      case 3: groupSums<0, 1, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      case 4: groupSums<1, 0, 0, kChange>(w, a.r, x, out, deltas, active); break;
+      case 5: groupSums<1, 0, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      case 6: groupSums<1, 1, 0, kChange>(w, a.r, x, out, deltas, active); break;
+      case 7: groupSums<1, 1, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      case 8: groupSums<2, 0, 0, kChange>(w, a.r, x, out, deltas, active); break;
+      case 9: groupSums<2, 0, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      case 10: groupSums<2, 1, 0, kChange>(w, a.r, x, out, deltas, active); break;
+      case 11: groupSums<2, 1, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      default: groupSums<3, 0, 0, kChange>(w, a.r, x, out, deltas, active); break;
+    }
+  }
+}
+#endif
+
+// The sums of the computing units into HiddenOutputs. Every unit's sum comes out the
+// same whichever register width takes it.
+template <bool kChange>
+void unitSums(const SumsArgs& a) {
+#if defined(KOR_WIDE_VECTORS)
+  if (korlog::wideVectors()) return unitSumsWide<kChange>(a);
+#endif
+  unitSumsFrom<kChange>(a, 0);
 }
 inline double clip(double value, double limit) {
   if (value < -limit) return -limit;
@@ -160,8 +286,8 @@ KORLOG_API void dllCalcNet(const int32_t* FirstHidden, const int32_t* LastHidden
   if (units > 0) {
     // Every sum first, then the squashing, so that the tanh work does not wait on the sums.
     // Without the change the weights are only read.
-    unitSums<false>(units, r, const_cast<double*>(WIH), PatternInputs, HiddenOutputs, 0.0, 0.0, WHO, LinearFlags,
-                    nullptr);
+    unitSums<false>({units - 1, r, const_cast<double*>(WIH), PatternInputs, HiddenOutputs, 0.0, 0.0, WHO, LinearFlags,
+                     nullptr});
     output = finishForward(units, HiddenOutputs, WHO, LinearFlags);
   }
   *NetOutput = output;
@@ -219,8 +345,8 @@ KORLOG_API void dllChangeWIHCalcNet(const int32_t* FirstHidden, const int32_t* L
   double output = 0.0;
   if (units > 0) {
     // The changed weights are summed while they are still in registers.
-    unitSums<true>(units, r, WIH, PatternInputs, HiddenOutputs, *learningRate, *NetError, WHO, LinearFlags,
-                   FrozenNeuron);
+    unitSums<true>({units - 1, r, WIH, PatternInputs, HiddenOutputs, *learningRate, *NetError, WHO, LinearFlags,
+                    FrozenNeuron});
     output = finishForward(units, HiddenOutputs, WHO, LinearFlags);
   }
   *NetOutput = output;

@@ -1,5 +1,8 @@
 #include "numeric/NetSteps.h"
 
+#include "numeric/Tanh.h"
+#include "numeric/VectorWidth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,45 +187,105 @@ TEST(NetSteps, InputStepLeavesRemovedWeightsAndGivesEveryOtherTheSameSubtraction
 // unit counts that take every path of the sweep (pairs of units, an odd unit, more units
 // than one block of the squashing), with frozen, linear and removed (0 and -0) weights
 // and sums past +-20.
-TEST(NetSteps, ChangeThenForwardInOneSweepMatchesTheTwoStepsBitForBit) {
-  struct Case { int32_t rows, computing; double scale; };
-  for (const Case c : {Case{1, 1, 1.0}, {2, 2, 1.0}, {3, 3, 0.5}, {5, 7, 2.0}, {7, 13, 1.0}, {21, 10, 0.3},
-                       {21, 10, 30.0}, {4, 70, 1.5}}) {
-    SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.computing << " units, scale " << c.scale);
-    const int32_t first = 3, last = first + c.computing, rows = c.rows;
-    const size_t units = static_cast<size_t>(c.computing) + 1;
-    std::vector<double> inputs(rows), wih(static_cast<size_t>(rows) * units), who(units), hidden(units);
-    std::vector<double> linear(c.computing);
-    std::vector<int16_t> frozen(c.computing);
-    for (int32_t i = 0; i < rows; ++i) inputs[i] = i + 1 == rows ? 1.0 : std::cos(2.3 * i + 0.4);
-    for (size_t k = 0; k < wih.size(); ++k)
-      wih[k] = k % 7 == 3 ? 0.0 : k % 11 == 5 ? -0.0 : c.scale * std::sin(1.7 * k + 0.3);
-    for (size_t j = 0; j < units; ++j) {
-      who[j] = std::sin(0.9 * j + 1.1);
-      hidden[j] = j + 1 == units ? 1.0 : std::tanh(std::sin(3.1 * j));
-    }
-    for (int32_t j = 0; j < c.computing; ++j) {
-      linear[j] = j % 4 == 1 ? 1.0 : 0.0;
-      frozen[j] = j % 3 == 2 ? korlog::kTrue : korlog::kFalse;
-    }
-    const double rate = 0.3, target = 0.2;
-    std::vector<double> twoStepWih = wih, twoStepHidden = hidden;
-    double twoStepOutput = 0, twoStepError = -0.8, twoStepOutputTarget = 0;
-    dllChangeWIH(&first, &last, &rate, twoStepHidden.data(), &twoStepError, twoStepWih.data(), who.data(), &rows,
-                 inputs.data(), linear.data(), frozen.data());
-    dllCalcNet(&first, &last, &rows, twoStepHidden.data(), twoStepWih.data(), who.data(), inputs.data(),
-               linear.data(), &twoStepOutput, &twoStepError, &target, &twoStepOutputTarget);
-    double output = 0, error = -0.8, outputTarget = 0;
-    dllChangeWIHCalcNet(&first, &last, &rate, hidden.data(), &error, wih.data(), who.data(), &rows, inputs.data(),
-                        linear.data(), frozen.data(), &output, &target, &outputTarget);
-    // Compared as bit patterns, so that a 0 that turned into -0 counts.
-    auto bits = [](const std::vector<double>& values) {
-      std::vector<uint64_t> out(values.size());
-      std::memcpy(out.data(), values.data(), values.size() * sizeof(double));
-      return out;
-    };
-    EXPECT_EQ(bits(wih), bits(twoStepWih));
-    EXPECT_EQ(bits(hidden), bits(twoStepHidden));
-    EXPECT_EQ(bits({output, error, outputTarget}), bits({twoStepOutput, twoStepError, twoStepOutputTarget}));
+namespace {
+// Compared as bit patterns, so that a 0 that turned into -0 counts.
+std::vector<uint64_t> bits(const std::vector<double>& values) {
+  std::vector<uint64_t> out(values.size());
+  std::memcpy(out.data(), values.data(), values.size() * sizeof(double));
+  return out;
+}
+
+// Runs a check with the wide registers allowed and then refused, back to allowed after.
+template <typename Check>
+void atEachVectorWidth(Check check) {
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide registers" : "narrow registers");
+    korlog::allowWideVectors(wide);
+    check();
   }
+  korlog::allowWideVectors(true);
+}
+}  // namespace
+
+// The forward pass gives each unit what a one-unit-at-a-time pass gives it, to the last
+// bit, whatever the number of units and the register width: a unit's output never
+// depends on its neighbours or on the machine.
+TEST(NetSteps, ForwardPassMatchesAUnitAtATimePassBitForBit) {
+  atEachVectorWidth([] {
+    for (int32_t computing = 1; computing <= 26; computing += computing < 14 ? 1 : 12) {
+      SCOPED_TRACE(testing::Message() << computing << " units");
+      const int32_t rows = 6, first = 8, last = first + computing;
+      const size_t units = static_cast<size_t>(computing) + 1;
+      std::vector<double> inputs(rows), wih(rows * units), who(units), linear(computing), hidden(units);
+      for (int32_t i = 0; i < rows; ++i) inputs[i] = std::cos(1.3 * i + 0.2);
+      for (size_t k = 0; k < wih.size(); ++k) wih[k] = 4.0 * std::sin(0.77 * k + 0.5);
+      for (size_t j = 0; j < units; ++j) who[j] = std::cos(0.6 * j);
+      for (int32_t j = 0; j < computing; ++j) linear[j] = j % 5 == 4 ? 1.0 : 0.0;
+      const double target = 0.1;
+      double output = 0, error = 0, outputTarget = 0;
+      dllCalcNet(&first, &last, &rows, hidden.data(), wih.data(), who.data(), inputs.data(), linear.data(), &output,
+                 &error, &target, &outputTarget);
+      std::vector<double> expected(units);
+      double expectedOutput = 0.0;
+      for (int32_t j = 0; j < computing; ++j) {
+        double sum = 0.0;
+        for (int32_t i = 0; i < rows; ++i) sum += inputs[i] * wih[static_cast<size_t>(j) * rows + i];
+        expected[j] = linear[j] != 0.0 ? sum : sum > 20.0 ? 1.0 : sum < -20.0 ? -1.0 : korlog::tanhScalar(sum);
+      }
+      expected[computing] = 1.0;
+      for (size_t j = 0; j < units; ++j) expectedOutput += who[j] * expected[j];
+      EXPECT_EQ(bits(hidden), bits(expected));
+      EXPECT_EQ(bits({output, error, outputTarget}),
+                bits({expectedOutput, expectedOutput - target, expectedOutput * target}));
+    }
+  });
+}
+
+TEST(NetSteps, ChangeThenForwardInOneSweepMatchesTheTwoStepsBitForBit) {
+  struct Case {
+    int32_t rows, computing;
+    double scale;
+  };
+  atEachVectorWidth([] {
+    for (const Case c : {Case{1, 1, 1.0},
+                         {2, 2, 1.0},
+                         {3, 3, 0.5},
+                         {5, 7, 2.0},
+                         {7, 13, 1.0},
+                         {21, 10, 0.3},
+                         {21, 10, 30.0},
+                         {3, 11, 1.0},
+                         {4, 70, 1.5}}) {
+      SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.computing << " units, scale " << c.scale);
+      const int32_t first = 3, last = first + c.computing, rows = c.rows;
+      const size_t units = static_cast<size_t>(c.computing) + 1;
+      std::vector<double> inputs(rows), wih(static_cast<size_t>(rows) * units), who(units), hidden(units);
+      std::vector<double> linear(c.computing);
+      std::vector<int16_t> frozen(c.computing);
+      for (int32_t i = 0; i < rows; ++i) inputs[i] = i + 1 == rows ? 1.0 : std::cos(2.3 * i + 0.4);
+      for (size_t k = 0; k < wih.size(); ++k)
+        wih[k] = k % 7 == 3 ? 0.0 : k % 11 == 5 ? -0.0 : c.scale * std::sin(1.7 * k + 0.3);
+      for (size_t j = 0; j < units; ++j) {
+        who[j] = std::sin(0.9 * j + 1.1);
+        hidden[j] = j + 1 == units ? 1.0 : std::tanh(std::sin(3.1 * j));
+      }
+      for (int32_t j = 0; j < c.computing; ++j) {
+        linear[j] = j % 4 == 1 ? 1.0 : 0.0;
+        frozen[j] = j % 3 == 2 ? korlog::kTrue : korlog::kFalse;
+      }
+      const double rate = 0.3, target = 0.2;
+      std::vector<double> twoStepWih = wih, twoStepHidden = hidden;
+      double twoStepOutput = 0, twoStepError = -0.8, twoStepOutputTarget = 0;
+      dllChangeWIH(&first, &last, &rate, twoStepHidden.data(), &twoStepError, twoStepWih.data(), who.data(), &rows,
+                   inputs.data(), linear.data(), frozen.data());
+      dllCalcNet(&first, &last, &rows, twoStepHidden.data(), twoStepWih.data(), who.data(), inputs.data(),
+                 linear.data(), &twoStepOutput, &twoStepError, &target, &twoStepOutputTarget);
+      double output = 0, error = -0.8, outputTarget = 0;
+      dllChangeWIHCalcNet(&first, &last, &rate, hidden.data(), &error, wih.data(), who.data(), &rows, inputs.data(),
+                          linear.data(), frozen.data(), &output, &target, &outputTarget);
+      EXPECT_EQ(bits(wih), bits(twoStepWih));
+      EXPECT_EQ(bits(hidden), bits(twoStepHidden));
+      EXPECT_EQ(bits({output, error, outputTarget}), bits({twoStepOutput, twoStepError, twoStepOutputTarget}));
+    }
+  });
 }

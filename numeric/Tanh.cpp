@@ -1,5 +1,7 @@
 #include "numeric/Tanh.h"
 
+#include "numeric/VectorWidth.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -80,11 +82,50 @@ inline __m128d tanhPair(__m128d x) {
   return _mm_or_pd(_mm_div_pd(t, _mm_add_pd(t, _mm_set1_pd(2.0))), sign);
 }
 #endif
+
+#if defined(KOR_WIDE_VECTORS)
+KOR_WIDE inline __m256d lineQuad(__m256d c0, __m256d c1, __m256d v) { return _mm256_add_pd(c0, _mm256_mul_pd(c1, v)); }
+KOR_WIDE inline __m256d termQuad(int n, __m256d r) {
+  return lineQuad(_mm256_set1_pd(kC[n]), _mm256_set1_pd(kC[n + 1]), r);
+}
+
+// tanhPair on four lanes.
+KOR_WIDE inline __m256d tanhQuad(__m256d x) {
+  const __m256d signMask = _mm256_set1_pd(-0.0);
+  const __m256d sign = _mm256_and_pd(x, signMask);
+  const __m256d a = _mm256_andnot_pd(signMask, x);
+  const __m256d y = _mm256_min_pd(_mm256_set1_pd(kCap), _mm256_mul_pd(a, _mm256_set1_pd(2.0)));
+  const __m128i k = _mm256_cvtpd_epi32(_mm256_mul_pd(y, _mm256_set1_pd(kLog2e)));
+  const __m256d kd = _mm256_cvtepi32_pd(k);
+  const __m256d r = _mm256_sub_pd(_mm256_sub_pd(y, _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Hi))),
+                                  _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Lo)));
+  const __m256d r2 = _mm256_mul_pd(r, r), r4 = _mm256_mul_pd(r2, r2), r8 = _mm256_mul_pd(r4, r4);
+  const __m256d b0 = lineQuad(termQuad(2, r), termQuad(4, r), r2);
+  const __m256d b1 = lineQuad(termQuad(6, r), termQuad(8, r), r2);
+  const __m256d b2 = lineQuad(termQuad(10, r), termQuad(12, r), r2);
+  const __m256d q = _mm256_add_pd(lineQuad(b0, b1, r4), _mm256_mul_pd(b2, r8));
+  const __m256d p = _mm256_add_pd(r, _mm256_mul_pd(r2, q));
+  const __m256i bits = _mm256_slli_epi64(_mm256_add_epi64(_mm256_cvtepi32_epi64(k), _mm256_set1_epi64x(1023)), 52);
+  const __m256d scale = _mm256_castsi256_pd(bits);
+  const __m256d t = _mm256_add_pd(_mm256_sub_pd(scale, _mm256_set1_pd(1.0)), _mm256_mul_pd(scale, p));
+  return _mm256_or_pd(_mm256_div_pd(t, _mm256_add_pd(t, _mm256_set1_pd(2.0))), sign);
+}
+
+KOR_WIDE void tanhBlockWide(const double* x, double* out, int64_t n) {
+  int64_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm256_storeu_pd(out + i, tanhQuad(_mm256_loadu_pd(x + i)));
+  for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, tanhPair(_mm_loadu_pd(x + i)));
+  if (i < n) _mm_store_sd(out + i, tanhPair(_mm_load_sd(x + i)));
+}
+#endif
 }  // namespace
 
 namespace korlog {
 
 void tanhBlock(const double* x, double* out, int64_t n) {
+#if defined(KOR_WIDE_VECTORS)
+  if (wideVectors()) return tanhBlockWide(x, out, n);
+#endif
   int64_t i = 0;
 #if defined(__SSE2__)
   for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, tanhPair(_mm_loadu_pd(x + i)));

@@ -1,5 +1,7 @@
 #include "numeric/Tanh.h"
 
+#include "numeric/VectorWidth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,14 +49,18 @@ TEST(Tanh, StaysWithinTwoAndAHalfUlpOfTheExactValue) {
 // the network's outputs must not change when a neuron is added or removed.
 TEST(Tanh, BlockGivesEachValueWhatItGetsAlone) {
   const std::vector<double> x = sampleArguments();
-  for (const int64_t n : {int64_t{1}, int64_t{2}, int64_t{3}, int64_t{1001}}) {
-    std::vector<double> block(static_cast<size_t>(n));
-    korlog::tanhBlock(x.data() + 1, block.data(), n);
-    for (int64_t i = 0; i < n; ++i) {
-      const double alone = korlog::tanhScalar(x[static_cast<size_t>(i) + 1]);
-      ASSERT_EQ(std::memcmp(&block[static_cast<size_t>(i)], &alone, sizeof alone), 0) << n << " values, at " << i;
+  for (const bool wide : {true, false})
+    for (const int64_t n : {int64_t{1}, int64_t{2}, int64_t{3}, int64_t{5}, int64_t{1001}}) {
+      korlog::allowWideVectors(wide);
+      std::vector<double> block(static_cast<size_t>(n));
+      korlog::tanhBlock(x.data() + 1, block.data(), n);
+      for (int64_t i = 0; i < n; ++i) {
+        const double alone = korlog::tanhScalar(x[static_cast<size_t>(i) + 1]);
+        ASSERT_EQ(std::memcmp(&block[static_cast<size_t>(i)], &alone, sizeof alone), 0)
+            << n << " values, at " << i << (wide ? ", wide registers" : "");
+      }
+      korlog::allowWideVectors(true);
     }
-  }
 }
 
 TEST(Tanh, SpecialArguments) {
