@@ -209,35 +209,42 @@ void atEachVectorWidth(Check check) {
 
 // The forward pass gives each unit what a one-unit-at-a-time pass gives it, to the last
 // bit, whatever the number of units and the register width: a unit's output never
-// depends on its neighbours or on the machine.
+// depends on its neighbours or on the machine. A sum is taken as four running sums over
+// the whole fours of rows, added (s0 + s2) + (s1 + s3), then the rows left over.
 TEST(NetSteps, ForwardPassMatchesAUnitAtATimePassBitForBit) {
   atEachVectorWidth([] {
-    for (int32_t computing = 1; computing <= 26; computing += computing < 14 ? 1 : 12) {
-      SCOPED_TRACE(testing::Message() << computing << " units");
-      const int32_t rows = 6, first = 8, last = first + computing;
-      const size_t units = static_cast<size_t>(computing) + 1;
-      std::vector<double> inputs(rows), wih(rows * units), who(units), linear(computing), hidden(units);
-      for (int32_t i = 0; i < rows; ++i) inputs[i] = std::cos(1.3 * i + 0.2);
-      for (size_t k = 0; k < wih.size(); ++k) wih[k] = 4.0 * std::sin(0.77 * k + 0.5);
-      for (size_t j = 0; j < units; ++j) who[j] = std::cos(0.6 * j);
-      for (int32_t j = 0; j < computing; ++j) linear[j] = j % 5 == 4 ? 1.0 : 0.0;
-      const double target = 0.1;
-      double output = 0, error = 0, outputTarget = 0;
-      dllCalcNet(&first, &last, &rows, hidden.data(), wih.data(), who.data(), inputs.data(), linear.data(), &output,
-                 &error, &target, &outputTarget);
-      std::vector<double> expected(units);
-      double expectedOutput = 0.0;
-      for (int32_t j = 0; j < computing; ++j) {
-        double sum = 0.0;
-        for (int32_t i = 0; i < rows; ++i) sum += inputs[i] * wih[static_cast<size_t>(j) * rows + i];
-        expected[j] = linear[j] != 0.0 ? sum : sum > 20.0 ? 1.0 : sum < -20.0 ? -1.0 : korlog::tanhScalar(sum);
+    for (const int32_t rows : {3, 6, 21})
+      for (int32_t computing = 1; computing <= 26; computing += computing < 14 ? 1 : 12) {
+        SCOPED_TRACE(testing::Message() << rows << " rows, " << computing << " units");
+        const int32_t first = 8, last = first + computing;
+        const size_t units = static_cast<size_t>(computing) + 1;
+        std::vector<double> inputs(rows), wih(rows * units), who(units), linear(computing), hidden(units);
+        for (int32_t i = 0; i < rows; ++i) inputs[i] = std::cos(1.3 * i + 0.2);
+        for (size_t k = 0; k < wih.size(); ++k) wih[k] = 4.0 * std::sin(0.77 * k + 0.5);
+        for (size_t j = 0; j < units; ++j) who[j] = std::cos(0.6 * j);
+        for (int32_t j = 0; j < computing; ++j) linear[j] = j % 5 == 4 ? 1.0 : 0.0;
+        const double target = 0.1;
+        double output = 0, error = 0, outputTarget = 0;
+        dllCalcNet(&first, &last, &rows, hidden.data(), wih.data(), who.data(), inputs.data(), linear.data(), &output,
+                   &error, &target, &outputTarget);
+        std::vector<double> expected(units);
+        double expectedOutput = 0.0;
+        for (int32_t j = 0; j < computing; ++j) {
+          const double* w = wih.data() + static_cast<size_t>(j) * rows;
+          double running[4] = {0.0, 0.0, 0.0, 0.0};
+          int32_t i = 0;
+          for (; i + 4 <= rows; i += 4)
+            for (int l = 0; l < 4; ++l) running[l] += inputs[i + l] * w[i + l];
+          double sum = (running[0] + running[2]) + (running[1] + running[3]);
+          for (; i < rows; ++i) sum += inputs[i] * w[i];
+          expected[j] = linear[j] != 0.0 ? sum : sum > 20.0 ? 1.0 : sum < -20.0 ? -1.0 : korlog::tanhScalar(sum);
+        }
+        expected[computing] = 1.0;
+        for (size_t j = 0; j < units; ++j) expectedOutput += who[j] * expected[j];
+        EXPECT_EQ(bits(hidden), bits(expected));
+        EXPECT_EQ(bits({output, error, outputTarget}),
+                  bits({expectedOutput, expectedOutput - target, expectedOutput * target}));
       }
-      expected[computing] = 1.0;
-      for (size_t j = 0; j < units; ++j) expectedOutput += who[j] * expected[j];
-      EXPECT_EQ(bits(hidden), bits(expected));
-      EXPECT_EQ(bits({output, error, outputTarget}),
-                bits({expectedOutput, expectedOutput - target, expectedOutput * target}));
-    }
   });
 }
 

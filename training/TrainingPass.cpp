@@ -128,7 +128,6 @@ void TrainingPass() {
     // entries before them) are fetched while the steps before them compute. Inlined by
     // force: the compiler takes a routine that only prefetches for one without effect and
     // drops its calls.
-    constexpr int kFetchAhead = 3;
     auto prefetchPattern = [&](int32_t pattern) __attribute__((always_inline)) {
       if (pattern < 1 || pattern > p.PatternCount) return;
       if (byRow) {
@@ -144,9 +143,10 @@ void TrainingPass() {
       if (excludedFlags && pattern >= excludedLo && pattern <= excludedHi)
         __builtin_prefetch(excludedFlags + (pattern - excludedLo));
     };
-    constexpr int kListAhead = 2 * kFetchAhead + 2;  // the list entry first, then the rows
+    constexpr int kListAhead = 32, kBatch = 8;
     for (int ahead = 1; ahead <= kListAhead; ++ahead) PrefetchTrainingDraw(ahead);
-    for (int ahead = 1; ahead <= kFetchAhead; ++ahead) prefetchPattern(PeekTrainingPattern(ahead));
+    for (int ahead = 1; ahead <= 2 * kBatch; ++ahead) prefetchPattern(PeekTrainingPattern(ahead));
+    int64_t drawn = 0;
 
     auto keep = [&](const korlog_facade::NetResult& r) {
       e.NetOutput = r.netOutput;
@@ -172,7 +172,8 @@ void TrainingPass() {
           return;
         }
         PrefetchTrainingDraw(kListAhead);
-        prefetchPattern(PeekTrainingPattern(kFetchAhead));
+        if (++drawn % kBatch == 0)
+          for (int ahead = kBatch + 1; ahead <= 2 * kBatch; ++ahead) prefetchPattern(PeekTrainingPattern(ahead));
       } while (p.IsExcluded(e.CurrentPattern) != vbFalse);
 
       // From the copy, the pattern's row is a matrix of one pattern.
