@@ -2,8 +2,9 @@
 // incremental (per-pattern) training of a network of the same shape on the same data.
 // items_per_second is pattern steps per second: one step is one pattern's forward pass and
 // weight change (ours also saves the weights, checks the step and may undo it). FANN runs
-// in double precision (libdoublefann), as our network does. After the runs the program
-// prints the ratio of the two rates.
+// in double precision (libdoublefann), as our network does. Each is run nine times, the
+// runs of the two interleaved in a random order so that a machine that slows down for a
+// while slows both; after the runs the program prints the ratio of the median rates.
 #include "data/PatternSet.h"
 #include "shell/AppState.h"
 #include "shell/ProgramRandom.h"
@@ -97,7 +98,7 @@ void BM_TrainingPass(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPatterns);
 }
-BENCHMARK(BM_TrainingPass)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TrainingPass)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9);
 
 void BM_FannIncremental(benchmark::State& state) {
   const Table& t = table();
@@ -117,15 +118,16 @@ void BM_FannIncremental(benchmark::State& state) {
   fann_destroy_train(data);
   fann_destroy(ann);
 }
-BENCHMARK(BM_FannIncremental)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FannIncremental)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9);
 
-// Keeps each run's rate for the ratio.
+// Keeps each benchmark's median rate for the ratio.
 class RateReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
       const auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+      if (it != run.counters.end()) rates[run.run_name.function_name] = it->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -141,13 +143,17 @@ int main(int argc, char** argv) {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) ::setenv("KOR_PROGRAM_DIR", self.parent_path().c_str(), 1);
   }
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.rates["BM_TrainingPass/iterations:10"];
-  const double fann = reporter.rates["BM_FannIncremental/iterations:10"];
+  const double ours = reporter.rates["BM_TrainingPass"];
+  const double fann = reporter.rates["BM_FannIncremental"];
   if (ours > 0 && fann > 0)
-    std::printf("pattern steps per second: Korvalen %.0f, FANN %.0f, ratio %.2f (target at least 1)\n", ours, fann,
+    std::printf("median pattern steps per second: Korvalen %.0f, FANN %.0f, ratio %.2f (target at least 1)\n", ours, fann,
                 ours / fann);
   benchmark::Shutdown();
   return 0;
