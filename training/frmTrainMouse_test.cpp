@@ -18,6 +18,7 @@
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/testing/DemoPatterns.h"
+#include "training/testing/StopAtEpoch.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -144,14 +145,7 @@ class TrainWindowMouse : public ::testing::Test {
   }
   // Trains until `epoch` blocks are done, then clicks Stop.
   void trainEpochs(int epoch) {
-    auto* timer = new QTimer(window.get());
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, window.get(), [this, timer, epoch] {
-      if (trainingState().Epoch < epoch) return;
-      timer->stop();
-      window->btnStop->click();
-    });
-    timer->start();
+    clickStopAtEpoch(*window, epoch);
     window->btnStart->click();
     ASSERT_TRUE(trainingState().TrainingStopped);
   }

@@ -16,6 +16,7 @@
 #include "training/Network.h"
 #include "training/TrainingState.h"
 #include "training/testing/DemoPatterns.h"
+#include "training/testing/StopAtEpoch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,17 +54,7 @@ class TrainingWindow : public ::testing::Test {
   W* find(const QString& name) {
     return window->findChild<W*>(name);
   }
-  // Clicks Stop at the first yield of the run that finds `epoch` blocks completed.
-  void stopAtEpoch(int epoch) {
-    auto* timer = new QTimer(window.get());
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, window.get(), [this, timer, epoch] {
-      if (trainingState().Epoch < epoch) return;
-      timer->stop();
-      window->btnStop->click();
-    });
-    timer->start();
-  }
+  void stopAtEpoch(int epoch) { clickStopAtEpoch(*window, epoch); }
   // A batch line's limit: the run stops itself after epochs + 1 blocks.
   void runBlocks(int blocks) {
     batchRun().BatchRunning = true;
