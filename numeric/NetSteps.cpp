@@ -38,8 +38,15 @@ inline double finishForward(int64_t units, double* HiddenOutputs, const double* 
     }
   }
   HiddenOutputs[units - 1] = 1.0;
-  double output = 0.0;
-  for (int64_t j = 0; j < units; ++j) output += WHO[j] * HiddenOutputs[j];
+  // In the order of the unit sums (unitSumNarrow): four running sums over the whole fours
+  // of units, then the units left over. The two forward passes of a step are in one
+  // chain of operations, so its length counts.
+  double running[4] = {0.0, 0.0, 0.0, 0.0};
+  int64_t j = 0;
+  for (; j + 4 <= units; j += 4)
+    for (int l = 0; l < 4; ++l) running[l] += WHO[j + l] * HiddenOutputs[j + l];
+  double output = (running[0] + running[2]) + (running[1] + running[3]);
+  for (; j < units; ++j) output += WHO[j] * HiddenOutputs[j];
   return output;
 }
 

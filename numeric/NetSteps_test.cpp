@@ -209,8 +209,9 @@ void atEachVectorWidth(Check check) {
 
 // The forward pass gives each unit what a one-unit-at-a-time pass gives it, to the last
 // bit, whatever the number of units and the register width: a unit's output never
-// depends on its neighbours or on the machine. A sum is taken as four running sums over
-// the whole fours of rows, added (s0 + s2) + (s1 + s3), then the rows left over.
+// depends on its neighbours or on the machine. A sum (a unit's over its rows, the
+// output's over the units) is taken as four running sums over the whole fours of terms,
+// added (s0 + s2) + (s1 + s3), then the terms left over.
 TEST(NetSteps, ForwardPassMatchesAUnitAtATimePassBitForBit) {
   atEachVectorWidth([] {
     for (const int32_t rows : {3, 6, 21})
@@ -240,7 +241,12 @@ TEST(NetSteps, ForwardPassMatchesAUnitAtATimePassBitForBit) {
           expected[j] = linear[j] != 0.0 ? sum : sum > 20.0 ? 1.0 : sum < -20.0 ? -1.0 : korlog::tanhScalar(sum);
         }
         expected[computing] = 1.0;
-        for (size_t j = 0; j < units; ++j) expectedOutput += who[j] * expected[j];
+        double runningOutput[4] = {0.0, 0.0, 0.0, 0.0};
+      size_t k = 0;
+      for (; k + 4 <= units; k += 4)
+        for (int l = 0; l < 4; ++l) runningOutput[l] += who[k + l] * expected[k + l];
+      expectedOutput = (runningOutput[0] + runningOutput[2]) + (runningOutput[1] + runningOutput[3]);
+      for (; k < units; ++k) expectedOutput += who[k] * expected[k];
         EXPECT_EQ(bits(hidden), bits(expected));
         EXPECT_EQ(bits({output, error, outputTarget}),
                   bits({expectedOutput, expectedOutput - target, expectedOutput * target}));

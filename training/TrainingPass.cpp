@@ -55,17 +55,15 @@ const double* patternRows(const double* columns, int32_t patterns, int32_t rows)
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  // In blocks of patterns whose rows stay in the first-level cache while they fill.
-  constexpr int32_t kBlock = 64;
-  double* const out = byRow.data();
-  for (int32_t from = 0; from < patterns; from += kBlock) {
-    const int32_t to = std::min(patterns, from + kBlock);
-    for (int32_t r = 0; r < rows; ++r) {
-      const double* column = columns + static_cast<int64_t>(r) * patterns;
-      for (int32_t q = from; q < to; ++q) out[static_cast<int64_t>(q) * rows + r] = column[q];
-    }
+  // Written in order, read across the columns: a cache line of each column serves eight
+  // patterns.
+  double* out = byRow.data();
+  for (int32_t q = 0; q < patterns; ++q) {
+    const double* at = columns + q;
+    for (int32_t r = 0; r < rows; ++r) out[r] = at[static_cast<int64_t>(r) * patterns];
+    out += rows;
   }
-  return out;
+  return byRow.data();
 }
 
 QString userNumber(double value) {
