@@ -21,6 +21,43 @@ inline double inputDelta(int64_t j, double learningRate, const double* HiddenOut
   return delta;
 }
 
+#if defined(__SSE2__)
+// The sums of 2 x pairs neighbouring units (weights one column of r apart) into out, each
+// taken over the inputs in order, one multiplication and one addition at a time, so that
+// every sum is the one of that unit alone. kChange: the input weight step first, weight
+// by weight as dllChangeWIH takes it (deltas per unit; active 0 for a frozen unit), and
+// the sums over the changed weights.
+template <int pairs, bool kChange>
+inline void pairSums(double* w, int64_t r, const double* x, double* out, const double* deltas,
+                     const bool* active) {
+  __m128d sums[pairs], d[pairs], keep[pairs];
+  const __m128d zero = _mm_setzero_pd(), all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  for (int q = 0; q < pairs; ++q) {
+    sums[q] = zero;
+    if (kChange) {
+      d[q] = _mm_loadu_pd(deltas + 2 * q);
+      keep[q] = _mm_unpacklo_pd(active[2 * q] ? all : zero, active[2 * q + 1] ? all : zero);
+    }
+  }
+  for (int64_t i = 0; i < r; ++i) {
+    const __m128d input = _mm_set1_pd(x[i]);
+    for (int q = 0; q < pairs; ++q) {
+      double* at = w + 2 * q * r + i;
+      __m128d weights = _mm_loadh_pd(_mm_load_sd(at), at + r);
+      if (kChange) {
+        // A removed (zero) weight and a frozen unit's weights take away +0: unchanged.
+        const __m128d change = _mm_and_pd(_mm_mul_pd(d[q], input), _mm_and_pd(_mm_cmpneq_pd(weights, zero), keep[q]));
+        weights = _mm_sub_pd(weights, change);
+        _mm_storel_pd(at, weights);
+        _mm_storeh_pd(at + r, weights);
+      }
+      sums[q] = _mm_add_pd(sums[q], _mm_mul_pd(input, weights));
+    }
+  }
+  for (int q = 0; q < pairs; ++q) _mm_storeu_pd(out + 2 * q, sums[q]);
+}
+#endif
+
 // HiddenOutputs holds each computing unit's sum: turns them into the units' outputs, sets
 // the bias unit's 1 and returns the network output. Both forward passes end here, so the
 // pass after a step gives what a fresh forward pass would, to the last bit.
@@ -38,15 +75,8 @@ inline double finishForward(int64_t units, double* HiddenOutputs, const double* 
     }
   }
   HiddenOutputs[units - 1] = 1.0;
-  // In the order of the unit sums (unitSumNarrow): four running sums over the whole fours
-  // of units, then the units left over. The two forward passes of a step are in one
-  // chain of operations, so its length counts.
-  double running[4] = {0.0, 0.0, 0.0, 0.0};
-  int64_t j = 0;
-  for (; j + 4 <= units; j += 4)
-    for (int l = 0; l < 4; ++l) running[l] += WHO[j + l] * HiddenOutputs[j + l];
-  double output = (running[0] + running[2]) + (running[1] + running[3]);
-  for (; j < units; ++j) output += WHO[j] * HiddenOutputs[j];
+  double output = 0.0;
+  for (int64_t j = 0; j < units; ++j) output += WHO[j] * HiddenOutputs[j];
   return output;
 }
 
@@ -63,110 +93,226 @@ struct SumsArgs {
   const int16_t* FrozenNeuron;
 };
 
-// A unit's sum over its r rows, in one order whatever the register width: four running
-// sums, of the rows 0, 4, 8, ..., of the rows 1, 5, 9, ..., and so on, over the whole
-// fours of rows; then (s0 + s2) + (s1 + s3); then the rows left over, one at a time.
-// kChange: each weight first takes the step's change as dllChangeWIH gives it (a weight
-// of 0 stays 0, taking away +0), and the sum is over the changed weights.
+// Deltas and active flags of units from..from+count-1; the deltas read HiddenOutputs
+// before the sums overwrite it.
 template <bool kChange>
-inline double unitSumNarrow(double* w, const double* x, int64_t r, double delta) {
-  int64_t i = 0;
-  double sum;
-#if defined(__SSE2__)
-  const __m128d zero = _mm_setzero_pd(), d = _mm_set1_pd(delta);
-  __m128d low = zero, high = zero;  // running sums 0 and 1, 2 and 3
-  for (; i + 4 <= r; i += 4) {
-    __m128d wLow = _mm_loadu_pd(w + i), wHigh = _mm_loadu_pd(w + i + 2);
-    const __m128d xLow = _mm_loadu_pd(x + i), xHigh = _mm_loadu_pd(x + i + 2);
-    if (kChange) {
-      wLow = _mm_sub_pd(wLow, _mm_and_pd(_mm_mul_pd(d, xLow), _mm_cmpneq_pd(wLow, zero)));
-      wHigh = _mm_sub_pd(wHigh, _mm_and_pd(_mm_mul_pd(d, xHigh), _mm_cmpneq_pd(wHigh, zero)));
-      _mm_storeu_pd(w + i, wLow);
-      _mm_storeu_pd(w + i + 2, wHigh);
-    }
-    low = _mm_add_pd(low, _mm_mul_pd(xLow, wLow));
-    high = _mm_add_pd(high, _mm_mul_pd(xHigh, wHigh));
+inline void prepareUnits(const SumsArgs& a, int64_t from, int count, double* deltas, bool* active) {
+  if (!kChange) return;
+  for (int k = 0; k < count; ++k) {
+    active[k] = a.FrozenNeuron[from + k] == 0;
+    deltas[k] = active[k] ? inputDelta(from + k, a.learningRate, a.HiddenOutputs, a.NetError, a.WHO, a.LinearFlags)
+                          : 0.0;
   }
-  const __m128d pairs = _mm_add_pd(low, high);
-  sum = _mm_cvtsd_f64(pairs) + _mm_cvtsd_f64(_mm_unpackhi_pd(pairs, pairs));
-#else
-  double s[4] = {0.0, 0.0, 0.0, 0.0};
-  for (; i + 4 <= r; i += 4)
-    for (int l = 0; l < 4; ++l) {
-      if (kChange && w[i + l] != 0.0) w[i + l] -= delta * x[i + l];
-      s[l] += x[i + l] * w[i + l];
-    }
-  sum = (s[0] + s[2]) + (s[1] + s[3]);
-#endif
-  for (; i < r; ++i) {
-    if (kChange && w[i] != 0.0) w[i] -= delta * x[i];
-    sum += x[i] * w[i];
-  }
-  return sum;
 }
 
-// The sums of the computing units into HiddenOutputs, each unit's delta taken from its
-// hidden output before the sum overwrites it.
+// The sums of the computing units from j on into HiddenOutputs; kChange as in pairSums.
 template <bool kChange>
-void unitSumsNarrow(const SumsArgs& a) {
-  for (int64_t j = 0; j < a.computing; ++j) {
+inline void unitSumsFrom(const SumsArgs& a, int64_t j) {
+  constexpr int kMostPairs = 6;
+  double deltas[2 * kMostPairs] = {};
+  bool active[2 * kMostPairs] = {};
+#if defined(__SSE2__)
+  // Up to six pairs side by side, so the additions of one sum do not wait on each other.
+  while (j + 2 <= a.computing) {
+    const int64_t pairs = std::min<int64_t>(kMostPairs, (a.computing - j) / 2);
+    prepareUnits<kChange>(a, j, static_cast<int>(2 * pairs), deltas, active);
     double* w = a.WIH + j * a.r;
-    a.HiddenOutputs[j] =
-        kChange && a.FrozenNeuron[j] == 0
-            ? unitSumNarrow<true>(w, a.PatternInputs, a.r,
-                                  inputDelta(j, a.learningRate, a.HiddenOutputs, a.NetError, a.WHO, a.LinearFlags))
-            : unitSumNarrow<false>(w, a.PatternInputs, a.r, 0.0);
+    double* out = a.HiddenOutputs + j;
+    switch (pairs) {
+      case 1: pairSums<1, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+      case 2: pairSums<2, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+      case 3: pairSums<3, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+      case 4: pairSums<4, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+      case 5: pairSums<5, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+      default: pairSums<6, kChange>(w, a.r, a.PatternInputs, out, deltas, active); break;
+    }
+    j += 2 * pairs;
+  }
+#endif
+  for (; j < a.computing; ++j) {
+    prepareUnits<kChange>(a, j, 1, deltas, active);
+    double* weights = a.WIH + j * a.r;
+    double sum = 0.0;
+    for (int64_t i = 0; i < a.r; ++i) {
+      if (kChange && active[0] && weights[i] != 0.0) weights[i] -= deltas[0] * a.PatternInputs[i];
+      sum += a.PatternInputs[i] * weights[i];
+    }
+    a.HiddenOutputs[j] = sum;
   }
 }
 
 #if defined(KOR_WIDE_VECTORS)
-// unitSumNarrow with the four running sums in one register.
-template <bool kChange>
-KOR_WIDE inline double unitSumWide(double* w, const double* x, int64_t r, double delta) {
-  const __m256d zero = _mm256_setzero_pd(), d = _mm256_set1_pd(delta);
-  __m256d sums = zero;
-  int64_t i = 0;
-  for (; i + 4 <= r; i += 4) {
-    __m256d weights = _mm256_loadu_pd(w + i);
-    const __m256d inputs = _mm256_loadu_pd(x + i);
+// Four registers of four taken as a 4 x 4 matrix, transposed in place.
+KOR_WIDE inline void transpose4(__m256d* v) {
+  const __m256d t0 = _mm256_unpacklo_pd(v[0], v[1]), t1 = _mm256_unpackhi_pd(v[0], v[1]);
+  const __m256d t2 = _mm256_unpacklo_pd(v[2], v[3]), t3 = _mm256_unpackhi_pd(v[2], v[3]);
+  v[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+  v[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+  v[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+  v[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// pairSums with four units to a register, for 4 x quads + 2 x pairs + singles units
+// side by side: a group's sums are taken together, so that the last few units of a layer
+// do not take a pass of their own.
+template <int quads, int pairs, int singles, bool kChange>
+KOR_WIDE inline void groupSums(double* w, int64_t r, const double* x, double* out, const double* deltas,
+                               const bool* active) {
+  constexpr int kPairsFrom = 4 * quads, kSinglesFrom = kPairsFrom + 2 * pairs;
+  __m256d sums[quads > 0 ? quads : 1], d[quads > 0 ? quads : 1], keep[quads > 0 ? quads : 1];
+  __m128d pairSum[pairs > 0 ? pairs : 1], pairD[pairs > 0 ? pairs : 1], pairKeep[pairs > 0 ? pairs : 1];
+  double singleSum[singles > 0 ? singles : 1];
+  const __m256d zero = _mm256_setzero_pd();
+  const __m128d zeroPair = _mm_setzero_pd(), allPair = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  for (int q = 0; q < quads; ++q) {
+    sums[q] = zero;
     if (kChange) {
-      const __m256d nonZero = _mm256_cmp_pd(weights, zero, _CMP_NEQ_UQ);
-      weights = _mm256_sub_pd(weights, _mm256_and_pd(_mm256_mul_pd(d, inputs), nonZero));
-      _mm256_storeu_pd(w + i, weights);
+      d[q] = _mm256_loadu_pd(deltas + 4 * q);
+      const bool* on = active + 4 * q;
+      keep[q] = _mm256_castsi256_pd(_mm256_set_epi64x(on[3] ? -1 : 0, on[2] ? -1 : 0, on[1] ? -1 : 0, on[0] ? -1 : 0));
     }
-    sums = _mm256_add_pd(sums, _mm256_mul_pd(inputs, weights));
   }
-  const __m128d pairs = _mm_add_pd(_mm256_castpd256_pd128(sums), _mm256_extractf128_pd(sums, 1));
-  double sum = _mm_cvtsd_f64(pairs) + _mm_cvtsd_f64(_mm_unpackhi_pd(pairs, pairs));
+  for (int q = 0; q < pairs; ++q) {
+    pairSum[q] = zeroPair;
+    if (kChange) {
+      const int at = kPairsFrom + 2 * q;
+      pairD[q] = _mm_loadu_pd(deltas + at);
+      pairKeep[q] = _mm_unpacklo_pd(active[at] ? allPair : zeroPair, active[at + 1] ? allPair : zeroPair);
+    }
+  }
+  for (int q = 0; q < singles; ++q) singleSum[q] = 0.0;
+  int64_t i = 0;
+  // Four inputs at a time the weights move as whole columns: four loads (and stores) of
+  // four weights each, turned into four registers of one input's weights by a transpose.
+  // The arithmetic is the one below, input by input.
+  for (; i + 4 <= r; i += 4) {
+    for (int q = 0; q < quads; ++q) {
+      double* at = w + 4 * q * r + i;
+      __m256d v[4] = {_mm256_loadu_pd(at), _mm256_loadu_pd(at + r), _mm256_loadu_pd(at + 2 * r),
+                      _mm256_loadu_pd(at + 3 * r)};
+      transpose4(v);
+      for (int k = 0; k < 4; ++k) {
+        const __m256d input = _mm256_set1_pd(x[i + k]);
+        if (kChange) {
+          const __m256d nonZero = _mm256_cmp_pd(v[k], zero, _CMP_NEQ_UQ);
+          v[k] = _mm256_sub_pd(v[k], _mm256_and_pd(_mm256_mul_pd(d[q], input), _mm256_and_pd(nonZero, keep[q])));
+        }
+        sums[q] = _mm256_add_pd(sums[q], _mm256_mul_pd(input, v[k]));
+      }
+      if (kChange) {
+        transpose4(v);
+        _mm256_storeu_pd(at, v[0]);
+        _mm256_storeu_pd(at + r, v[1]);
+        _mm256_storeu_pd(at + 2 * r, v[2]);
+        _mm256_storeu_pd(at + 3 * r, v[3]);
+      }
+    }
+    for (int q = 0; q < pairs; ++q) {
+      double* at = w + (kPairsFrom + 2 * q) * r + i;
+      for (int half = 0; half < 2; ++half) {
+        const __m128d first = _mm_loadu_pd(at + 2 * half), second = _mm_loadu_pd(at + r + 2 * half);
+        __m128d v[2] = {_mm_unpacklo_pd(first, second), _mm_unpackhi_pd(first, second)};
+        for (int k = 0; k < 2; ++k) {
+          const __m128d input = _mm_set1_pd(x[i + 2 * half + k]);
+          if (kChange) {
+            const __m128d change =
+                _mm_and_pd(_mm_mul_pd(pairD[q], input), _mm_and_pd(_mm_cmpneq_pd(v[k], zeroPair), pairKeep[q]));
+            v[k] = _mm_sub_pd(v[k], change);
+          }
+          pairSum[q] = _mm_add_pd(pairSum[q], _mm_mul_pd(input, v[k]));
+        }
+        if (kChange) {
+          _mm_storeu_pd(at + 2 * half, _mm_unpacklo_pd(v[0], v[1]));
+          _mm_storeu_pd(at + r + 2 * half, _mm_unpackhi_pd(v[0], v[1]));
+        }
+      }
+    }
+    for (int q = 0; q < singles; ++q)
+      for (int k = 0; k < 4; ++k) {
+        double& weight = w[(kSinglesFrom + q) * r + i + k];
+        if (kChange && active[kSinglesFrom + q] && weight != 0.0) weight -= deltas[kSinglesFrom + q] * x[i + k];
+        singleSum[q] += x[i + k] * weight;
+      }
+  }
   for (; i < r; ++i) {
-    if (kChange && w[i] != 0.0) w[i] -= delta * x[i];
-    sum += x[i] * w[i];
+    const double xi = x[i];
+    const __m256d input = _mm256_set1_pd(xi);
+    for (int q = 0; q < quads; ++q) {
+      double* at = w + 4 * q * r + i;
+      __m256d weights = _mm256_set_pd(at[3 * r], at[2 * r], at[r], at[0]);
+      if (kChange) {
+        const __m256d nonZero = _mm256_cmp_pd(weights, zero, _CMP_NEQ_UQ);
+        weights = _mm256_sub_pd(weights, _mm256_and_pd(_mm256_mul_pd(d[q], input), _mm256_and_pd(nonZero, keep[q])));
+        const __m128d low = _mm256_castpd256_pd128(weights), high = _mm256_extractf128_pd(weights, 1);
+        _mm_storel_pd(at, low);
+        _mm_storeh_pd(at + r, low);
+        _mm_storel_pd(at + 2 * r, high);
+        _mm_storeh_pd(at + 3 * r, high);
+      }
+      sums[q] = _mm256_add_pd(sums[q], _mm256_mul_pd(input, weights));
+    }
+    const __m128d inputPair = _mm_set1_pd(xi);
+    for (int q = 0; q < pairs; ++q) {
+      double* at = w + (kPairsFrom + 2 * q) * r + i;
+      __m128d weights = _mm_loadh_pd(_mm_load_sd(at), at + r);
+      if (kChange) {
+        const __m128d change =
+            _mm_and_pd(_mm_mul_pd(pairD[q], inputPair), _mm_and_pd(_mm_cmpneq_pd(weights, zeroPair), pairKeep[q]));
+        weights = _mm_sub_pd(weights, change);
+        _mm_storel_pd(at, weights);
+        _mm_storeh_pd(at + r, weights);
+      }
+      pairSum[q] = _mm_add_pd(pairSum[q], _mm_mul_pd(inputPair, weights));
+    }
+    for (int q = 0; q < singles; ++q) {
+      double& weight = w[(kSinglesFrom + q) * r + i];
+      if (kChange && active[kSinglesFrom + q] && weight != 0.0) weight -= deltas[kSinglesFrom + q] * xi;
+      singleSum[q] += xi * weight;
+    }
   }
-  return sum;
+  for (int q = 0; q < quads; ++q) _mm256_storeu_pd(out + 4 * q, sums[q]);
+  for (int q = 0; q < pairs; ++q) _mm_storeu_pd(out + kPairsFrom + 2 * q, pairSum[q]);
+  for (int q = 0; q < singles; ++q) out[kSinglesFrom + q] = singleSum[q];
 }
 
 template <bool kChange>
 KOR_WIDE void unitSumsWide(const SumsArgs& a) {
-  for (int64_t j = 0; j < a.computing; ++j) {
+  constexpr int kGroup = 12;
+  double deltas[kGroup] = {};
+  bool active[kGroup] = {};
+  for (int64_t j = 0; j < a.computing; j += kGroup) {
+    const int count = static_cast<int>(std::min<int64_t>(kGroup, a.computing - j));
+    prepareUnits<kChange>(a, j, count, deltas, active);
     double* w = a.WIH + j * a.r;
-    a.HiddenOutputs[j] =
-        kChange && a.FrozenNeuron[j] == 0
-            ? unitSumWide<true>(w, a.PatternInputs, a.r,
-                                inputDelta(j, a.learningRate, a.HiddenOutputs, a.NetError, a.WHO, a.LinearFlags))
-            : unitSumWide<false>(w, a.PatternInputs, a.r, 0.0);
+    double* out = a.HiddenOutputs + j;
+    const double* x = a.PatternInputs;
+    switch (count) {
+      case 1: groupSums<0, 0, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      case 2: groupSums<0, 1, 0, kChange>(w, a.r, x, out, deltas, active); break;
+      case 3: groupSums<0, 1, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      case 4: groupSums<1, 0, 0, kChange>(w, a.r, x, out, deltas, active); break;
+      case 5: groupSums<1, 0, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      case 6: groupSums<1, 1, 0, kChange>(w, a.r, x, out, deltas, active); break;
+      case 7: groupSums<1, 1, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      case 8: groupSums<2, 0, 0, kChange>(w, a.r, x, out, deltas, active); break;
+      case 9: groupSums<2, 0, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      case 10: groupSums<2, 1, 0, kChange>(w, a.r, x, out, deltas, active); break;
+      case 11: groupSums<2, 1, 1, kChange>(w, a.r, x, out, deltas, active); break;
+      default: groupSums<3, 0, 0, kChange>(w, a.r, x, out, deltas, active); break;
+    }
   }
 }
 #endif
 
-// Every unit's sum comes out the same whichever register width takes it.
+// The sums of the computing units into HiddenOutputs. Every unit's sum comes out the
+// same whichever register width takes it.
 template <bool kChange>
 void unitSums(const SumsArgs& a) {
 #if defined(KOR_WIDE_VECTORS)
   if (korlog::wideVectors()) return unitSumsWide<kChange>(a);
 #endif
-  unitSumsNarrow<kChange>(a);
+  unitSumsFrom<kChange>(a, 0);
 }
-
 inline double clip(double value, double limit) {
   if (value < -limit) return -limit;
   if (value > limit) return limit;

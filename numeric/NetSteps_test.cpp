@@ -209,9 +209,8 @@ void atEachVectorWidth(Check check) {
 
 // The forward pass gives each unit what a one-unit-at-a-time pass gives it, to the last
 // bit, whatever the number of units and the register width: a unit's output never
-// depends on its neighbours or on the machine. A sum (a unit's over its rows, the
-// output's over the units) is taken as four running sums over the whole fours of terms,
-// added (s0 + s2) + (s1 + s3), then the terms left over.
+// depends on its neighbours or on the machine. Every sum is taken in order, one term at
+// a time from 0.
 TEST(NetSteps, ForwardPassMatchesAUnitAtATimePassBitForBit) {
   atEachVectorWidth([] {
     for (const int32_t rows : {3, 6, 21})
@@ -231,22 +230,12 @@ TEST(NetSteps, ForwardPassMatchesAUnitAtATimePassBitForBit) {
         std::vector<double> expected(units);
         double expectedOutput = 0.0;
         for (int32_t j = 0; j < computing; ++j) {
-          const double* w = wih.data() + static_cast<size_t>(j) * rows;
-          double running[4] = {0.0, 0.0, 0.0, 0.0};
-          int32_t i = 0;
-          for (; i + 4 <= rows; i += 4)
-            for (int l = 0; l < 4; ++l) running[l] += inputs[i + l] * w[i + l];
-          double sum = (running[0] + running[2]) + (running[1] + running[3]);
-          for (; i < rows; ++i) sum += inputs[i] * w[i];
+          double sum = 0.0;
+          for (int32_t i = 0; i < rows; ++i) sum += inputs[i] * wih[static_cast<size_t>(j) * rows + i];
           expected[j] = linear[j] != 0.0 ? sum : sum > 20.0 ? 1.0 : sum < -20.0 ? -1.0 : korlog::tanhScalar(sum);
         }
         expected[computing] = 1.0;
-        double runningOutput[4] = {0.0, 0.0, 0.0, 0.0};
-      size_t k = 0;
-      for (; k + 4 <= units; k += 4)
-        for (int l = 0; l < 4; ++l) runningOutput[l] += who[k + l] * expected[k + l];
-      expectedOutput = (runningOutput[0] + runningOutput[2]) + (runningOutput[1] + runningOutput[3]);
-      for (; k < units; ++k) expectedOutput += who[k] * expected[k];
+        for (size_t j = 0; j < units; ++j) expectedOutput += who[j] * expected[j];
         EXPECT_EQ(bits(hidden), bits(expected));
         EXPECT_EQ(bits({output, error, outputTarget}),
                   bits({expectedOutput, expectedOutput - target, expectedOutput * target}));
