@@ -2,10 +2,12 @@
 // incremental (per-pattern) training of a network of the same shape on the same data.
 // items_per_second is pattern steps per second: one step is one pattern's forward pass and
 // weight change (ours also saves the weights, checks the step and may undo it). FANN runs
-// in double precision (libdoublefann), as our network does. Each is run nine times, the
+// in double precision (libdoublefann), as our network does. Ours runs twice: as the
+// processor allows, and on 128-bit registers only. Each is run nine times, the
 // runs of the two interleaved in a random order so that a machine that slows down for a
 // while slows both; after the runs the program prints the ratio of the median rates.
 #include "data/PatternSet.h"
+#include "numeric/VectorWidth.h"
 #include "shell/AppState.h"
 #include "shell/ProgramRandom.h"
 #include "training/Evaluation.h"
@@ -100,6 +102,14 @@ void BM_TrainingPass(benchmark::State& state) {
 }
 BENCHMARK(BM_TrainingPass)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9);
 
+// The same on 128-bit registers only, as on a processor without the wider ones.
+void BM_TrainingPassNarrow(benchmark::State& state) {
+  korlog::allowWideVectors(false);
+  BM_TrainingPass(state);
+  korlog::allowWideVectors(true);
+}
+BENCHMARK(BM_TrainingPassNarrow)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9);
+
 void BM_FannIncremental(benchmark::State& state) {
   const Table& t = table();
   fann* ann = fann_create_standard(3, kInputs, kHidden, 1);
@@ -152,9 +162,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double ours = reporter.rates["BM_TrainingPass"];
   const double fann = reporter.rates["BM_FannIncremental"];
+  const double narrow = reporter.rates["BM_TrainingPassNarrow"];
   if (ours > 0 && fann > 0)
-    std::printf("median pattern steps per second: Korvalen %.0f, FANN %.0f, ratio %.2f (target at least 1)\n", ours, fann,
-                ours / fann);
+    std::printf("median pattern steps per second: Korvalen %.0f, FANN %.0f, ratio %.2f (target at least 1)\n", ours,
+                fann, ours / fann);
+  if (narrow > 0 && fann > 0)
+    std::printf("on 128-bit registers only: Korvalen %.0f, ratio %.2f\n", narrow, narrow / fann);
   benchmark::Shutdown();
   return 0;
 }

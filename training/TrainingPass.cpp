@@ -38,10 +38,15 @@ void recoverFromFailedStep() {
 // every pass (the data may change between passes). A draw then touches one or two pages
 // instead of one per input: where page walks are dear, as in virtual machines, those
 // walks were the pass's largest cost. Kept between passes so that its pages are not
-// faulted in again; nullptr (draw from the columns) when it would take more than an
-// eighth of the memory or cannot be had.
+// faulted in again (ReleaseTrainingRows gives it back when training ends); nullptr (draw
+// from the columns) when it would take more than an eighth of the memory or cannot be had.
+ArrayStorage<double>& rowCopy() {
+  static ArrayStorage<double> copy;
+  return copy;
+}
+
 const double* patternRows(const double* columns, int32_t patterns, int32_t rows) {
-  static ArrayStorage<double> byRow;
+  ArrayStorage<double>& byRow = rowCopy();
   const size_t count = static_cast<size_t>(patterns) * static_cast<size_t>(rows);
   const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
   if (count == 0 || pages <= 0 || pageSize <= 0 ||
@@ -73,6 +78,8 @@ QString userNumber(double value) {
   return text;
 }
 }  // namespace
+
+void ReleaseTrainingRows() { ArrayStorage<double>().swap(rowCopy()); }
 
 void MakeOutputWeightsPositive() {
   Network& n = network();

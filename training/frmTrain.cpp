@@ -1135,6 +1135,10 @@ void frmTrain::startTraining() {
   t.LastTrainImprovementEpoch = 0;
   t.LastTestImprovementEpoch = 0;
 
+  // The passes' copy of the patterns is as big as the inputs: kept for the run only.
+  struct ReleaseRowsAtEnd {
+    ~ReleaseRowsAtEnd() { ReleaseTrainingRows(); }
+  } releaseRows;
   try {
     for (;;) {
       for (int pass = 0; pass < 10; ++pass) {
