@@ -39,19 +39,39 @@ inline void pairSums(double* w, int64_t r, const double* x, double* out, const d
       keep[q] = _mm_unpacklo_pd(active[2 * q] ? all : zero, active[2 * q + 1] ? all : zero);
     }
   }
-  for (int64_t i = 0; i < r; ++i) {
+  // A removed (zero) weight and a frozen unit's weights take away +0: unchanged.
+  auto step = [&](int q, __m128d input, __m128d& weights) {
+    if (kChange)
+      weights = _mm_sub_pd(weights, _mm_and_pd(_mm_mul_pd(d[q], input), _mm_and_pd(_mm_cmpneq_pd(weights, zero), keep[q])));
+    sums[q] = _mm_add_pd(sums[q], _mm_mul_pd(input, weights));
+  };
+  int64_t i = 0;
+  // Two inputs at a time the weights move as pieces of columns: two loads (and stores) of
+  // two weights each, turned into one register per input by a 2 x 2 transpose.
+  for (; i + 2 <= r; i += 2) {
+    const __m128d first = _mm_set1_pd(x[i]), second = _mm_set1_pd(x[i + 1]);
+    for (int q = 0; q < pairs; ++q) {
+      double* at = w + 2 * q * r + i;
+      const __m128d a = _mm_loadu_pd(at), b = _mm_loadu_pd(at + r);
+      __m128d atFirst = _mm_unpacklo_pd(a, b), atSecond = _mm_unpackhi_pd(a, b);
+      step(q, first, atFirst);
+      step(q, second, atSecond);
+      if (kChange) {
+        _mm_storeu_pd(at, _mm_unpacklo_pd(atFirst, atSecond));
+        _mm_storeu_pd(at + r, _mm_unpackhi_pd(atFirst, atSecond));
+      }
+    }
+  }
+  for (; i < r; ++i) {
     const __m128d input = _mm_set1_pd(x[i]);
     for (int q = 0; q < pairs; ++q) {
       double* at = w + 2 * q * r + i;
       __m128d weights = _mm_loadh_pd(_mm_load_sd(at), at + r);
+      step(q, input, weights);
       if (kChange) {
-        // A removed (zero) weight and a frozen unit's weights take away +0: unchanged.
-        const __m128d change = _mm_and_pd(_mm_mul_pd(d[q], input), _mm_and_pd(_mm_cmpneq_pd(weights, zero), keep[q]));
-        weights = _mm_sub_pd(weights, change);
         _mm_storel_pd(at, weights);
         _mm_storeh_pd(at + r, weights);
       }
-      sums[q] = _mm_add_pd(sums[q], _mm_mul_pd(input, weights));
     }
   }
   for (int q = 0; q < pairs; ++q) _mm_storeu_pd(out + 2 * q, sums[q]);
