@@ -19,6 +19,10 @@ constexpr double kLog2e = 1.44269504088896338700e+00;
 // Cody-Waite split of ln 2: k * kLn2Hi is exact for every k used here.
 constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
 constexpr double kCap = 44.0;
+// Adding 1.5 x 2^52 rounds a value below 2^51 to the nearest integer, which then sits in
+// the low bits of the sum: k as a double and as an integer without a conversion.
+constexpr double kRound = 6755399441055744.0;
+constexpr int64_t kRoundBits = 0x4338000000000000;
 // kC[n] = 1/n!.
 constexpr double kC[14] = {1.0,         1.0,          1.0 / 2.0,      1.0 / 6.0,       1.0 / 24.0,
                            1.0 / 120.0, 1.0 / 720.0,  1.0 / 5040.0,   1.0 / 40320.0,   1.0 / 362880.0,
@@ -40,7 +44,7 @@ double tanhScalar(double x) {
   if (std::isnan(x)) return x;
   double y = std::fabs(x) * 2.0;
   if (y > kCap) y = kCap;
-  const double kd = std::nearbyint(y * kLog2e);
+  const double kd = (y * kLog2e + kRound) - kRound;
   const double r = (y - kd * kLn2Hi) - kd * kLn2Lo;
   // (e^r - 1 - r) / r^2 = sum of kC[n] r^(n-2), n = 2..13, by Estrin's scheme: a short
   // chain of dependent operations.
@@ -65,8 +69,8 @@ inline __m128d tanhPair(__m128d x) {
   const __m128d a = _mm_andnot_pd(signMask, x);
   // min keeps a NaN: it returns its second operand when either is one.
   const __m128d y = _mm_min_pd(_mm_set1_pd(kCap), _mm_mul_pd(a, _mm_set1_pd(2.0)));
-  const __m128i k = _mm_cvtpd_epi32(_mm_mul_pd(y, _mm_set1_pd(kLog2e)));  // nearest, 0..64
-  const __m128d kd = _mm_cvtepi32_pd(k);
+  const __m128d shifted = _mm_add_pd(_mm_mul_pd(y, _mm_set1_pd(kLog2e)), _mm_set1_pd(kRound));
+  const __m128d kd = _mm_sub_pd(shifted, _mm_set1_pd(kRound));  // nearest, 0..64
   const __m128d r = _mm_sub_pd(_mm_sub_pd(y, _mm_mul_pd(kd, _mm_set1_pd(kLn2Hi))), _mm_mul_pd(kd, _mm_set1_pd(kLn2Lo)));
   const __m128d r2 = _mm_mul_pd(r, r), r4 = _mm_mul_pd(r2, r2), r8 = _mm_mul_pd(r4, r4);
   auto line = [](__m128d c0, __m128d c1, __m128d v) { return _mm_add_pd(c0, _mm_mul_pd(c1, v)); };
@@ -75,7 +79,7 @@ inline __m128d tanhPair(__m128d x) {
   const __m128d q = _mm_add_pd(line(b0, b1, r4), _mm_mul_pd(b2, r8));
   const __m128d p = _mm_add_pd(r, _mm_mul_pd(r2, q));
   const __m128i bits =
-      _mm_slli_epi64(_mm_add_epi64(_mm_unpacklo_epi32(k, _mm_setzero_si128()), _mm_set1_epi64x(1023)), 52);
+      _mm_slli_epi64(_mm_sub_epi64(_mm_castpd_si128(shifted), _mm_set1_epi64x(kRoundBits - 1023)), 52);
   const __m128d scale = _mm_castsi128_pd(bits);
   const __m128d t = _mm_add_pd(_mm_sub_pd(scale, _mm_set1_pd(1.0)), _mm_mul_pd(scale, p));
   // t is never negative, so the sign goes back on by an or.
@@ -95,8 +99,8 @@ KOR_WIDE inline __m256d tanhQuad(__m256d x) {
   const __m256d sign = _mm256_and_pd(x, signMask);
   const __m256d a = _mm256_andnot_pd(signMask, x);
   const __m256d y = _mm256_min_pd(_mm256_set1_pd(kCap), _mm256_mul_pd(a, _mm256_set1_pd(2.0)));
-  const __m128i k = _mm256_cvtpd_epi32(_mm256_mul_pd(y, _mm256_set1_pd(kLog2e)));
-  const __m256d kd = _mm256_cvtepi32_pd(k);
+  const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(y, _mm256_set1_pd(kLog2e)), _mm256_set1_pd(kRound));
+  const __m256d kd = _mm256_sub_pd(shifted, _mm256_set1_pd(kRound));
   const __m256d r = _mm256_sub_pd(_mm256_sub_pd(y, _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Hi))),
                                   _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Lo)));
   const __m256d r2 = _mm256_mul_pd(r, r), r4 = _mm256_mul_pd(r2, r2), r8 = _mm256_mul_pd(r4, r4);
@@ -105,7 +109,8 @@ KOR_WIDE inline __m256d tanhQuad(__m256d x) {
   const __m256d b2 = lineQuad(termQuad(10, r), termQuad(12, r), r2);
   const __m256d q = _mm256_add_pd(lineQuad(b0, b1, r4), _mm256_mul_pd(b2, r8));
   const __m256d p = _mm256_add_pd(r, _mm256_mul_pd(r2, q));
-  const __m256i bits = _mm256_slli_epi64(_mm256_add_epi64(_mm256_cvtepi32_epi64(k), _mm256_set1_epi64x(1023)), 52);
+  const __m256i bits =
+      _mm256_slli_epi64(_mm256_sub_epi64(_mm256_castpd_si256(shifted), _mm256_set1_epi64x(kRoundBits - 1023)), 52);
   const __m256d scale = _mm256_castsi256_pd(bits);
   const __m256d t = _mm256_add_pd(_mm256_sub_pd(scale, _mm256_set1_pd(1.0)), _mm256_mul_pd(scale, p));
   return _mm256_or_pd(_mm256_div_pd(t, _mm256_add_pd(t, _mm256_set1_pd(2.0))), sign);
