@@ -22,58 +22,77 @@ inline double inputDelta(int64_t j, double learningRate, const double* HiddenOut
 }
 
 #if defined(__SSE2__)
+// One input's step for two units side by side: the change (a removed, zero, weight and a
+// frozen unit's weights take away +0, so stay as they are), then the sum.
+template <bool kChange>
+inline void pairStep(__m128d d, __m128d keep, __m128d input, __m128d& weights, __m128d& sum) {
+  const __m128d zero = _mm_setzero_pd();
+  if (kChange)
+    weights = _mm_sub_pd(weights, _mm_and_pd(_mm_mul_pd(d, input), _mm_and_pd(_mm_cmpneq_pd(weights, zero), keep)));
+  sum = _mm_add_pd(sum, _mm_mul_pd(input, weights));
+}
+
+// All bits for an active unit, none for a frozen one.
+inline __m128d pairMask(const bool* active) {
+  const __m128d zero = _mm_setzero_pd(), all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  return _mm_unpacklo_pd(active[0] ? all : zero, active[1] ? all : zero);
+}
+
+// Inputs i and i + 1 of two units whose weights start at `at` and at + r: the weights move
+// as pieces of columns, two loads (and stores) of two weights each, turned into one
+// register per input by a 2 x 2 transpose.
+template <bool kChange>
+inline void pairTwoInputs(double* at, int64_t r, const double* x, __m128d d, __m128d keep, __m128d& sum) {
+  const __m128d a = _mm_loadu_pd(at), b = _mm_loadu_pd(at + r);
+  __m128d first = _mm_unpacklo_pd(a, b), second = _mm_unpackhi_pd(a, b);
+  pairStep<kChange>(d, keep, _mm_set1_pd(x[0]), first, sum);
+  pairStep<kChange>(d, keep, _mm_set1_pd(x[1]), second, sum);
+  if (kChange) {
+    _mm_storeu_pd(at, _mm_unpacklo_pd(first, second));
+    _mm_storeu_pd(at + r, _mm_unpackhi_pd(first, second));
+  }
+}
+
+// One input of two units.
+template <bool kChange>
+inline void pairOneInput(double* at, int64_t r, double x, __m128d d, __m128d keep, __m128d& sum) {
+  __m128d weights = _mm_loadh_pd(_mm_load_sd(at), at + r);
+  pairStep<kChange>(d, keep, _mm_set1_pd(x), weights, sum);
+  if (kChange) {
+    _mm_storel_pd(at, weights);
+    _mm_storeh_pd(at + r, weights);
+  }
+}
+#endif
+
+// One input's step for one unit, as dllChangeWIH and dllCalcNet take it.
+template <bool kChange>
+inline void singleStep(double& weight, bool active, double delta, double x, double& sum) {
+  if (kChange && active && weight != 0.0) weight -= delta * x;
+  sum += x * weight;
+}
+
+#if defined(__SSE2__)
 // The sums of 2 x pairs neighbouring units (weights one column of r apart) into out, each
 // taken over the inputs in order, one multiplication and one addition at a time, so that
 // every sum is the one of that unit alone. kChange: the input weight step first, weight
 // by weight as dllChangeWIH takes it (deltas per unit; active 0 for a frozen unit), and
 // the sums over the changed weights.
 template <int pairs, bool kChange>
-inline void pairSums(double* w, int64_t r, const double* x, double* out, const double* deltas,
-                     const bool* active) {
+inline void pairSums(double* w, int64_t r, const double* x, double* out, const double* deltas, const bool* active) {
   __m128d sums[pairs], d[pairs], keep[pairs];
-  const __m128d zero = _mm_setzero_pd(), all = _mm_castsi128_pd(_mm_set1_epi32(-1));
   for (int q = 0; q < pairs; ++q) {
-    sums[q] = zero;
+    sums[q] = _mm_setzero_pd();
     if (kChange) {
       d[q] = _mm_loadu_pd(deltas + 2 * q);
-      keep[q] = _mm_unpacklo_pd(active[2 * q] ? all : zero, active[2 * q + 1] ? all : zero);
+      keep[q] = pairMask(active + 2 * q);
     }
   }
-  // A removed (zero) weight and a frozen unit's weights take away +0: unchanged.
-  auto step = [&](int q, __m128d input, __m128d& weights) {
-    if (kChange)
-      weights = _mm_sub_pd(weights, _mm_and_pd(_mm_mul_pd(d[q], input), _mm_and_pd(_mm_cmpneq_pd(weights, zero), keep[q])));
-    sums[q] = _mm_add_pd(sums[q], _mm_mul_pd(input, weights));
-  };
   int64_t i = 0;
-  // Two inputs at a time the weights move as pieces of columns: two loads (and stores) of
-  // two weights each, turned into one register per input by a 2 x 2 transpose.
-  for (; i + 2 <= r; i += 2) {
-    const __m128d first = _mm_set1_pd(x[i]), second = _mm_set1_pd(x[i + 1]);
-    for (int q = 0; q < pairs; ++q) {
-      double* at = w + 2 * q * r + i;
-      const __m128d a = _mm_loadu_pd(at), b = _mm_loadu_pd(at + r);
-      __m128d atFirst = _mm_unpacklo_pd(a, b), atSecond = _mm_unpackhi_pd(a, b);
-      step(q, first, atFirst);
-      step(q, second, atSecond);
-      if (kChange) {
-        _mm_storeu_pd(at, _mm_unpacklo_pd(atFirst, atSecond));
-        _mm_storeu_pd(at + r, _mm_unpackhi_pd(atFirst, atSecond));
-      }
-    }
-  }
-  for (; i < r; ++i) {
-    const __m128d input = _mm_set1_pd(x[i]);
-    for (int q = 0; q < pairs; ++q) {
-      double* at = w + 2 * q * r + i;
-      __m128d weights = _mm_loadh_pd(_mm_load_sd(at), at + r);
-      step(q, input, weights);
-      if (kChange) {
-        _mm_storel_pd(at, weights);
-        _mm_storeh_pd(at + r, weights);
-      }
-    }
-  }
+  for (; i + 2 <= r; i += 2)
+    for (int q = 0; q < pairs; ++q) pairTwoInputs<kChange>(w + 2 * q * r + i, r, x + i, d[q], keep[q], sums[q]);
+  for (; i < r; ++i)
+    for (int q = 0; q < pairs; ++q) pairOneInput<kChange>(w + 2 * q * r + i, r, x[i], d[q], keep[q], sums[q]);
   for (int q = 0; q < pairs; ++q) _mm_storeu_pd(out + 2 * q, sums[q]);
 }
 #endif
@@ -153,10 +172,7 @@ inline void unitSumsFrom(const SumsArgs& a, int64_t j) {
     prepareUnits<kChange>(a, j, 1, deltas, active);
     double* weights = a.WIH + j * a.r;
     double sum = 0.0;
-    for (int64_t i = 0; i < a.r; ++i) {
-      if (kChange && active[0] && weights[i] != 0.0) weights[i] -= deltas[0] * a.PatternInputs[i];
-      sum += a.PatternInputs[i] * weights[i];
-    }
+    for (int64_t i = 0; i < a.r; ++i) singleStep<kChange>(weights[i], active[0], deltas[0], a.PatternInputs[i], sum);
     a.HiddenOutputs[j] = sum;
   }
 }
@@ -172,6 +188,16 @@ KOR_WIDE inline void transpose4(__m256d* v) {
   v[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
+// pairStep on four units.
+template <bool kChange>
+KOR_WIDE inline void quadStep(__m256d d, __m256d keep, __m256d input, __m256d& weights, __m256d& sum) {
+  if (kChange) {
+    const __m256d nonZero = _mm256_cmp_pd(weights, _mm256_setzero_pd(), _CMP_NEQ_UQ);
+    weights = _mm256_sub_pd(weights, _mm256_and_pd(_mm256_mul_pd(d, input), _mm256_and_pd(nonZero, keep)));
+  }
+  sum = _mm256_add_pd(sum, _mm256_mul_pd(input, weights));
+}
+
 // pairSums with four units to a register, for 4 x quads + 2 x pairs + singles units
 // side by side: a group's sums are taken together, so that the last few units of a layer
 // do not take a pass of their own.
@@ -182,10 +208,8 @@ KOR_WIDE inline void groupSums(double* w, int64_t r, const double* x, double* ou
   __m256d sums[quads > 0 ? quads : 1], d[quads > 0 ? quads : 1], keep[quads > 0 ? quads : 1];
   __m128d pairSum[pairs > 0 ? pairs : 1], pairD[pairs > 0 ? pairs : 1], pairKeep[pairs > 0 ? pairs : 1];
   double singleSum[singles > 0 ? singles : 1];
-  const __m256d zero = _mm256_setzero_pd();
-  const __m128d zeroPair = _mm_setzero_pd(), allPair = _mm_castsi128_pd(_mm_set1_epi32(-1));
   for (int q = 0; q < quads; ++q) {
-    sums[q] = zero;
+    sums[q] = _mm256_setzero_pd();
     if (kChange) {
       d[q] = _mm256_loadu_pd(deltas + 4 * q);
       const bool* on = active + 4 * q;
@@ -193,32 +217,23 @@ KOR_WIDE inline void groupSums(double* w, int64_t r, const double* x, double* ou
     }
   }
   for (int q = 0; q < pairs; ++q) {
-    pairSum[q] = zeroPair;
+    pairSum[q] = _mm_setzero_pd();
     if (kChange) {
-      const int at = kPairsFrom + 2 * q;
-      pairD[q] = _mm_loadu_pd(deltas + at);
-      pairKeep[q] = _mm_unpacklo_pd(active[at] ? allPair : zeroPair, active[at + 1] ? allPair : zeroPair);
+      pairD[q] = _mm_loadu_pd(deltas + kPairsFrom + 2 * q);
+      pairKeep[q] = pairMask(active + kPairsFrom + 2 * q);
     }
   }
   for (int q = 0; q < singles; ++q) singleSum[q] = 0.0;
   int64_t i = 0;
   // Four inputs at a time the weights move as whole columns: four loads (and stores) of
   // four weights each, turned into four registers of one input's weights by a transpose.
-  // The arithmetic is the one below, input by input.
   for (; i + 4 <= r; i += 4) {
     for (int q = 0; q < quads; ++q) {
       double* at = w + 4 * q * r + i;
       __m256d v[4] = {_mm256_loadu_pd(at), _mm256_loadu_pd(at + r), _mm256_loadu_pd(at + 2 * r),
                       _mm256_loadu_pd(at + 3 * r)};
       transpose4(v);
-      for (int k = 0; k < 4; ++k) {
-        const __m256d input = _mm256_set1_pd(x[i + k]);
-        if (kChange) {
-          const __m256d nonZero = _mm256_cmp_pd(v[k], zero, _CMP_NEQ_UQ);
-          v[k] = _mm256_sub_pd(v[k], _mm256_and_pd(_mm256_mul_pd(d[q], input), _mm256_and_pd(nonZero, keep[q])));
-        }
-        sums[q] = _mm256_add_pd(sums[q], _mm256_mul_pd(input, v[k]));
-      }
+      for (int k = 0; k < 4; ++k) quadStep<kChange>(d[q], keep[q], _mm256_set1_pd(x[i + k]), v[k], sums[q]);
       if (kChange) {
         transpose4(v);
         _mm256_storeu_pd(at, v[0]);
@@ -227,68 +242,34 @@ KOR_WIDE inline void groupSums(double* w, int64_t r, const double* x, double* ou
         _mm256_storeu_pd(at + 3 * r, v[3]);
       }
     }
-    for (int q = 0; q < pairs; ++q) {
-      double* at = w + (kPairsFrom + 2 * q) * r + i;
-      for (int half = 0; half < 2; ++half) {
-        const __m128d first = _mm_loadu_pd(at + 2 * half), second = _mm_loadu_pd(at + r + 2 * half);
-        __m128d v[2] = {_mm_unpacklo_pd(first, second), _mm_unpackhi_pd(first, second)};
-        for (int k = 0; k < 2; ++k) {
-          const __m128d input = _mm_set1_pd(x[i + 2 * half + k]);
-          if (kChange) {
-            const __m128d change =
-                _mm_and_pd(_mm_mul_pd(pairD[q], input), _mm_and_pd(_mm_cmpneq_pd(v[k], zeroPair), pairKeep[q]));
-            v[k] = _mm_sub_pd(v[k], change);
-          }
-          pairSum[q] = _mm_add_pd(pairSum[q], _mm_mul_pd(input, v[k]));
-        }
-        if (kChange) {
-          _mm_storeu_pd(at + 2 * half, _mm_unpacklo_pd(v[0], v[1]));
-          _mm_storeu_pd(at + r + 2 * half, _mm_unpackhi_pd(v[0], v[1]));
-        }
-      }
-    }
+    for (int q = 0; q < pairs; ++q)
+      for (int half = 0; half < 2; ++half)
+        pairTwoInputs<kChange>(w + (kPairsFrom + 2 * q) * r + i + 2 * half, r, x + i + 2 * half, pairD[q], pairKeep[q],
+                               pairSum[q]);
     for (int q = 0; q < singles; ++q)
-      for (int k = 0; k < 4; ++k) {
-        double& weight = w[(kSinglesFrom + q) * r + i + k];
-        if (kChange && active[kSinglesFrom + q] && weight != 0.0) weight -= deltas[kSinglesFrom + q] * x[i + k];
-        singleSum[q] += x[i + k] * weight;
-      }
+      for (int k = 0; k < 4; ++k)
+        singleStep<kChange>(w[(kSinglesFrom + q) * r + i + k], active[kSinglesFrom + q], deltas[kSinglesFrom + q],
+                            x[i + k], singleSum[q]);
   }
   for (; i < r; ++i) {
     const double xi = x[i];
-    const __m256d input = _mm256_set1_pd(xi);
     for (int q = 0; q < quads; ++q) {
       double* at = w + 4 * q * r + i;
       __m256d weights = _mm256_set_pd(at[3 * r], at[2 * r], at[r], at[0]);
+      quadStep<kChange>(d[q], keep[q], _mm256_set1_pd(xi), weights, sums[q]);
       if (kChange) {
-        const __m256d nonZero = _mm256_cmp_pd(weights, zero, _CMP_NEQ_UQ);
-        weights = _mm256_sub_pd(weights, _mm256_and_pd(_mm256_mul_pd(d[q], input), _mm256_and_pd(nonZero, keep[q])));
         const __m128d low = _mm256_castpd256_pd128(weights), high = _mm256_extractf128_pd(weights, 1);
         _mm_storel_pd(at, low);
         _mm_storeh_pd(at + r, low);
         _mm_storel_pd(at + 2 * r, high);
         _mm_storeh_pd(at + 3 * r, high);
       }
-      sums[q] = _mm256_add_pd(sums[q], _mm256_mul_pd(input, weights));
     }
-    const __m128d inputPair = _mm_set1_pd(xi);
-    for (int q = 0; q < pairs; ++q) {
-      double* at = w + (kPairsFrom + 2 * q) * r + i;
-      __m128d weights = _mm_loadh_pd(_mm_load_sd(at), at + r);
-      if (kChange) {
-        const __m128d change =
-            _mm_and_pd(_mm_mul_pd(pairD[q], inputPair), _mm_and_pd(_mm_cmpneq_pd(weights, zeroPair), pairKeep[q]));
-        weights = _mm_sub_pd(weights, change);
-        _mm_storel_pd(at, weights);
-        _mm_storeh_pd(at + r, weights);
-      }
-      pairSum[q] = _mm_add_pd(pairSum[q], _mm_mul_pd(inputPair, weights));
-    }
-    for (int q = 0; q < singles; ++q) {
-      double& weight = w[(kSinglesFrom + q) * r + i];
-      if (kChange && active[kSinglesFrom + q] && weight != 0.0) weight -= deltas[kSinglesFrom + q] * xi;
-      singleSum[q] += xi * weight;
-    }
+    for (int q = 0; q < pairs; ++q)
+      pairOneInput<kChange>(w + (kPairsFrom + 2 * q) * r + i, r, xi, pairD[q], pairKeep[q], pairSum[q]);
+    for (int q = 0; q < singles; ++q)
+      singleStep<kChange>(w[(kSinglesFrom + q) * r + i], active[kSinglesFrom + q], deltas[kSinglesFrom + q], xi,
+                          singleSum[q]);
   }
   for (int q = 0; q < quads; ++q) _mm256_storeu_pd(out + 4 * q, sums[q]);
   for (int q = 0; q < pairs; ++q) _mm_storeu_pd(out + kPairsFrom + 2 * q, pairSum[q]);
