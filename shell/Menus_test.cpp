@@ -39,15 +39,8 @@ const QString kToolbarRefusal = "The network is currently being trained. Please 
 class FakeQuery : public QWidget {
   Q_OBJECT
  public:
-  FakeQuery() {
-    setObjectName("frmQuery");
-    for (const char* name : {"txtFrom", "txtTo"}) (new QLineEdit(this))->setObjectName(name);
-    findChild<QLineEdit*>("txtFrom")->setText("3");
-    findChild<QLineEdit*>("txtTo")->setText(" 40 ");
-  }
-  Q_INVOKABLE void SetUpQueryGrid() { calls << "SetUpQueryGrid"; }
-  Q_INVOKABLE void FillQueryGrid(int first, int last) { calls << QString("FillQueryGrid %1 %2").arg(first).arg(last); }
-  Q_INVOKABLE void CalculateQueryPrediction() { calls << "CalculateQueryPrediction"; }
+  FakeQuery() { setObjectName("frmQuery"); }
+  Q_INVOKABLE void RefreshQueryView() { calls << "RefreshQueryView"; }
   QStringList calls;
 };
 
@@ -254,21 +247,20 @@ TEST_F(MenuTest, AToolbarButtonOfTheCurrentViewDoesNothing) {
   }
 }
 
-TEST_F(MenuTest, QueryViewPreparesANewQueryWindowFromItsBoxes) {
+TEST_F(MenuTest, QueryViewLeavesANewWindowToItsLoadAndRefreshesALoadedOne) {
   auto* query = new FakeQuery;
   registerForm("frmQuery", query);
   run("tb:predict");
   EXPECT_EQ(appState().CurrentView, "Query");
   EXPECT_FALSE(main->toolbarButton("excel")->isEnabled());
-  EXPECT_EQ(query->calls, QStringList({"SetUpQueryGrid", "FillQueryGrid 3 40", "CalculateQueryPrediction"}));
+  EXPECT_TRUE(query->calls.isEmpty());  // a window being loaded builds itself
   EXPECT_TRUE(query->isVisibleTo(main));
   EXPECT_TRUE(boxes.shown().empty());
 
-  query->calls.clear();
-  openForms().QueryOpen = true;  // open already: only redrawn
+  openForms().QueryOpen = true;  // loaded already: refreshed
   appState().CurrentView = "Train";
   run("tb:predict");
-  EXPECT_TRUE(query->calls.isEmpty());
+  EXPECT_EQ(query->calls, QStringList{"RefreshQueryView"});
 }
 
 TEST_F(MenuTest, ExportStartsTheConverterWithAnArgumentListAndKeepsTheUsersModel) {
@@ -488,8 +480,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnu3DViewer", "The 3D viewer is not built yet."},
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
       {"tb:netfinder", "The network finder is not built yet."},
-      {"tb:output", "The results window is not built yet."},
-      {"tb:predict", "The query window is not built yet."},
       {"tb:scan", "The weights window is not built yet."},
       {"tb:excel", "This graph has no data to export."},  // the default graph is CONNECTIONS
   };
@@ -502,6 +492,15 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       EXPECT_EQ(boxes.shown()[0].buttons, vbInformation) << c.command;
     }
   }
+  // The results and query windows exist: they open, even before anything is loaded.
+  for (const char* command : {"tb:output", "tb:predict"}) {
+    appState().CurrentView = "What";
+    boxes.clear();
+    run(command);
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << command;
+  }
+  EXPECT_NE(loadedForm("frmOutput"), nullptr);
+  EXPECT_NE(loadedForm("frmQuery"), nullptr);
   boxes.clear();
   run("mnuExcludeNone");  // nothing loaded, so nothing excluded to add back
   EXPECT_EQ(boxes.prompts(), QStringList{"No changes were made - there are no excluded patterns to add back."});

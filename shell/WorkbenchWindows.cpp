@@ -11,6 +11,8 @@
 #include "training/frmTrain.h"
 #include "inspect/formNetDescription.h"
 #include "inspect/frmCreateBatchFile.h"
+#include "inspect/frmOutput.h"
+#include "inspect/frmQuery.h"
 #include "inspect/frmSummary.h"
 #include "inspect/frmVariableImportance.h"
 
@@ -58,6 +60,8 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("frmCreateBatchFile")) return new frmCreateBatchFile;
   if (name == QLatin1String("frmSummary")) return new frmSummary;
   if (name == QLatin1String("formNetDescription")) return new formNetDescription;
+  if (name == QLatin1String("frmOutput")) return new frmOutput;
+  if (name == QLatin1String("frmQuery")) return new frmQuery;
   return nullptr;
 }
 }  // namespace
