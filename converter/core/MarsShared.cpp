@@ -106,3 +106,16 @@ void SaveGeneratedText(const QString& text, const std::function<void(const QStri
   if (setStatus) setStatus(status);
   MsgBox(QStringLiteral("Done it!"), vbOKOnly);
 }
+
+namespace {
+ConverterFormPlacer& placer() {
+  static ConverterFormPlacer p;
+  return p;
+}
+}  // namespace
+
+void setConverterFormPlacer(ConverterFormPlacer p) { placer() = std::move(p); }
+
+void PlaceConverterForm(QWidget* form, const QString& caption, int width) {
+  if (placer()) placer()(form, caption, width);
+}

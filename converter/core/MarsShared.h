@@ -39,3 +39,10 @@ QString ChooseSaveFile(const QString& filter);
 // Writes every line trimmed, CR LF, single-byte, through a temporary name; the status
 // caption gets "Files Generated..." and the path; "Done it!" when written.
 void SaveGeneratedText(const QString& text, const std::function<void(const QString&)>& setStatus);
+
+class QWidget;
+// Each converter window calls this when it is shown; the main window installs the
+// placer that puts it under the control panel and renames itself.
+using ConverterFormPlacer = std::function<void(QWidget* form, const QString& caption, int width)>;
+void setConverterFormPlacer(ConverterFormPlacer placer);
+void PlaceConverterForm(QWidget* form, const QString& caption, int width);
