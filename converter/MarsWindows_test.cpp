@@ -146,6 +146,10 @@ TEST_F(MarsWindows, SpssWindowShowsModelAndSyntaxForItsOptions) {
 
   form.findChild<QPushButton*>(QStringLiteral("cmdCopy"))->click();
   EXPECT_EQ(QApplication::clipboard()->text(), syntax);
+  if (const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR"); !folder.isEmpty()) {
+    form.resize(1000, 520);
+    form.grab().save(folder + QStringLiteral("/frmMARS2SPSS.png"));
+  }
 
   ScopedMsgBoxResponder boxes;
   QApplication::clipboard()->clear();
@@ -216,6 +220,10 @@ TEST_F(MarsWindows, SqlWindowTextsForBothDialectsAndItsOptions) {
   EXPECT_TRUE(newField->isEnabled() && !newField->isChecked());
   EXPECT_TRUE(boxText(&form, "txtMarsSQLWindow").startsWith(QStringLiteral("/*\r\n")));
   EXPECT_TRUE(boxes.shown().empty());
+  if (const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR"); !folder.isEmpty()) {
+    form.resize(1000, 520);
+    form.grab().save(folder + QStringLiteral("/frmMARS2tsql.png"));
+  }
 }
 
 TEST_F(MarsWindows, ReservedInputNameAsksAndNoChangesNothing) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@ QPlainTextEdit* codeBox(QWidget* parent, const char* name) {
   box->setObjectName(QString::fromLatin1(name));
   box->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->setReadOnly(true);
+  box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   return box;
 }
 // The boxes hold CR LF text; the widget keeps one line break per line.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +23,7 @@ QPlainTextEdit* codeBox(QWidget* parent, const char* name) {
   box->setObjectName(QString::fromLatin1(name));
   box->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->setReadOnly(true);
+  box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   return box;
 }
 void setBoxText(QPlainTextEdit* box, QString text) { box->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))); }

@@ -85,3 +85,30 @@ TEST(RichText, CopyPutsPlainTextAndRtfWithItsColoursOnTheClipboard) {
   EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;"));
   EXPECT_TRUE(rtf.contains("COMPUTE"));
 }
+
+TEST(RichText, ColouredCodeRendersInItsColours) {
+  const QString code = QStringLiteral(
+      "options nocenter;\r\n/* scoring code */\r\nDATA scored;\r\n SET input;\r\n\tIF x > 1 THEN y = 2;\r\n\tELSE y = 3;\r\n RUN;\r\n");
+  RichText box;
+  box.resize(360, 160);
+  box.setText(code);
+  box.colourWith([](ColourPass& pass) {
+    ColourSasCode(pass);
+    ColourBlockComments(pass, QStringLiteral("/*"), QStringLiteral("*/"));
+  });
+  box.show();
+  const QImage image = box.grab().toImage();
+  if (const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR"); !folder.isEmpty())
+    image.save(folder + QStringLiteral("/richtext_sas.png"));
+  int blue = 0, red = 0, green = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+      red += c.red() > 200 && c.blue() < 80 && c.green() < 80;
+      green += c.green() > 90 && c.green() < 160 && c.red() < 60 && c.blue() < 60;
+    }
+  EXPECT_GT(blue, 20);
+  EXPECT_GT(red, 5);
+  EXPECT_GT(green, 20);
+}

@@ -152,3 +152,13 @@ TEST(WholeName, FindsAndReplacesOnlyWholeNames) {
   EXPECT_TRUE(containsWholeNameFollowedBy(QStringLiteral("( AX1 = 4) + X1 > 2"), QStringLiteral("AX1"), QStringLiteral(" =")));
   EXPECT_FALSE(containsWholeNameFollowedBy(QStringLiteral("( AX1 = 4) + X1 > 2"), QStringLiteral("X1"), QStringLiteral(" =")));
 }
+
+TEST(ParseMarsLines, WarnsWhenAnInputNameIsInsideABasisFunctionNameItUses) {
+  ScopedMsgBoxResponder boxes;
+  MarsModel m;
+  ASSERT_TRUE(ParseMarsLines(linesOf("BF1 = max(0, F1 - 1);\nBF2 = max(0, F1 - 2) * BF1;\n\nY = 1 + BF1 + BF2;\n\nMODEL Y = BF1 BF2;"), m));
+  // "F1" is inside "BF1", which the second definition uses: one warning, and the load goes on.
+  EXPECT_EQ(boxes.prompts(),
+            QStringList({"Warning - there is a potential conflict with the variable named 'F1' and the basis function BF1"}));
+  EXPECT_EQ(m.InputNames, QStringList({"F1"}));
+}
