@@ -13,6 +13,7 @@
 #include "inspect/frmCreateBatchFile.h"
 #include "inspect/frmSummary.h"
 #include "inspect/frmVariableImportance.h"
+#include "viewer3d/formAV.h"
 
 #include <QDialog>
 #include <QHash>
@@ -58,6 +59,7 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("frmCreateBatchFile")) return new frmCreateBatchFile;
   if (name == QLatin1String("frmSummary")) return new frmSummary;
   if (name == QLatin1String("formNetDescription")) return new formNetDescription;
+  if (name == QLatin1String("formAV")) return new formAV;
   return nullptr;
 }
 }  // namespace
@@ -76,6 +78,13 @@ QWidget* workbenchWindow(const QString& name) {
 QWidget* showWorkbenchWindow(const QString& name) {
   QWidget* form = workbenchWindow(name);
   if (!form) return nullptr;
+  // A window of its own (the 3D viewer) is shown beside the main window, not inside it.
+  if (form->property("topLevelWindow").toBool()) {
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return form;
+  }
   if (frmMain* main = MainForm()) main->showChildForm(form);
   else form->show();
   return form;

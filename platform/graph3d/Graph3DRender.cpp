@@ -10,7 +10,7 @@
 namespace graph3d {
 namespace {
 
-constexpr double kFieldOfViewDegrees = 40.0;
+constexpr double kFieldOfViewDegrees = 34.0;
 constexpr double kNearDepth = 0.05;
 
 using Vec3 = std::array<double, 3>;
