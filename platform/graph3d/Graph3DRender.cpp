@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numeric>
 
@@ -155,16 +156,22 @@ inline void blend(uint32_t& dst, uint32_t src) {
 }
 
 void drawSplats(QImage& image, std::vector<Splat>& splats, const std::vector<std::vector<Span>>& shapes) {
-  // Farthest first; a stable order keeps equal depths in plot order.
-  std::vector<uint32_t> order(splats.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](uint32_t a, uint32_t b) { return splats[a].depth > splats[b].depth; });
+  // Farthest first, equal depths in plot order: one key per splat, the depth's bits made
+  // to sort descending above the splat's index, so a plain sort of whole numbers does it.
+  std::vector<uint64_t> keys(splats.size());
+  for (uint32_t i = 0; i < splats.size(); ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, &splats[i].depth, 4);
+    // Floats ordered as unsigned numbers: flip every bit of negatives, the sign of the rest.
+    bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    keys[i] = static_cast<uint64_t>(~bits) << 32 | i;
+  }
+  std::sort(keys.begin(), keys.end());
   const int w = image.width(), h = image.height();
   auto* bits = reinterpret_cast<uint32_t*>(image.bits());
   const qsizetype stride = image.bytesPerLine() / 4;
-  for (uint32_t i : order) {
-    const Splat& s = splats[i];
+  for (uint64_t key : keys) {
+    const Splat& s = splats[static_cast<uint32_t>(key)];
     const int cx = static_cast<int>(std::lround(s.x)), cy = static_cast<int>(std::lround(s.y));
     for (const Span& span : shapes[s.shape]) {
       const int y = cy + span.dy;
