@@ -451,6 +451,17 @@ TEST_F(MenuTest, CopyPictureTakesTheFirstVisibleGraphArea) {
   unloadForm("frmTrain");
 }
 
+TEST_F(MenuTest, ThreeDViewerOpensAsAWindowOfItsOwnAndMinimisesTheMainWindow) {
+  run("mnu3DViewer");
+  QWidget* viewer = loadedForm("formAV");
+  ASSERT_NE(viewer, nullptr) << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(viewer->isWindow());
+  EXPECT_EQ(viewer->parentWidget(), nullptr) << "not a child frame of the main window";
+  EXPECT_TRUE(main->windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(unloadForm("formAV"));
+  EXPECT_FALSE(main->windowState() & Qt::WindowMinimized) << "closing the viewer gives the main window back";
+}
+
 TEST_F(MenuTest, HelpItemsOpenTheirAddresses) {
   QStringList opened;
   setShellOpener([&](const QString& verb, const QString& target) { opened << verb + " " + target; });
@@ -477,7 +488,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuScorecard", "The model monitor is not built yet."},
       {"mnuDataSummary", "The data summary is not built yet."},
       {"mnuRarorOze", "Data recoding is not built yet."},
-      {"mnu3DViewer", "The 3D viewer is not built yet."},
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
       {"tb:netfinder", "The network finder is not built yet."},
       {"tb:scan", "The weights window is not built yet."},

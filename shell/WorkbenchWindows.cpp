@@ -15,6 +15,7 @@
 #include "inspect/frmQuery.h"
 #include "inspect/frmSummary.h"
 #include "inspect/frmVariableImportance.h"
+#include "viewer3d/formAV.h"
 
 #include <QDialog>
 #include <QHash>
@@ -62,6 +63,7 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("formNetDescription")) return new formNetDescription;
   if (name == QLatin1String("frmOutput")) return new frmOutput;
   if (name == QLatin1String("frmQuery")) return new frmQuery;
+  if (name == QLatin1String("formAV")) return new formAV;
   return nullptr;
 }
 }  // namespace
@@ -80,6 +82,13 @@ QWidget* workbenchWindow(const QString& name) {
 QWidget* showWorkbenchWindow(const QString& name) {
   QWidget* form = workbenchWindow(name);
   if (!form) return nullptr;
+  // A window of its own (the 3D viewer) is shown beside the main window, not inside it.
+  if (form->property("topLevelWindow").toBool()) {
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return form;
+  }
   if (frmMain* main = MainForm()) main->showChildForm(form);
   else form->show();
   return form;
