@@ -12,6 +12,7 @@
 #include "shell/frmMain.h"
 #include "training/frmTrain.h"
 #include "training/Network.h"
+#include "workbench/setup/Workbench.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,7 @@ class MenuTest : public ::testing::Test {
     resetDataSelection();
     resetProgramEnded();
     batchRun() = BatchRun();
-    workbench() = Workbench();
+    resetWorkbench();
     trainingState() = TrainingState();
     classifierSettings() = ClassifierSettings();
     resetEvaluation();
