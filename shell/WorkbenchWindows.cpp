@@ -13,6 +13,8 @@
 #include "inspect/frmCreateBatchFile.h"
 #include "inspect/frmSummary.h"
 #include "inspect/frmVariableImportance.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/formRarorOze.h"
 
 #include <QDialog>
 #include <QHash>
@@ -58,6 +60,11 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("frmCreateBatchFile")) return new frmCreateBatchFile;
   if (name == QLatin1String("frmSummary")) return new frmSummary;
   if (name == QLatin1String("formNetDescription")) return new formNetDescription;
+  if (name == QLatin1String("ClassifierForm") || name == QLatin1String("RecodingForm")) {
+    auto* form = new formRarorOze(name);
+    (name == QLatin1String("ClassifierForm") ? workbench().ClassifierForm : workbench().RecodingForm) = form;
+    return form;
+  }
   return nullptr;
 }
 }  // namespace
