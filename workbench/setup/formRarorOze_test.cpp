@@ -17,6 +17,7 @@
 #include "training/Network.h"
 #include "training/TrainingState.h"
 #include "workbench/setup/Workbench.h"
+#include "workbench/setup/WorkbenchParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <set>
+#include <stdexcept>
 
 namespace {
 const QStringList kInputs = {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount"};
@@ -587,6 +589,32 @@ TEST_F(WorkbenchWindow, AboutShowsTheAlgorithmsDescription) {
   });
   control<QPushButton>(w, "cmdAbout")->click();
   EXPECT_EQ(shownText, "Korvalen Decision Tree.\n\nA Decision Tree utilising proprietary algorithm.");
+}
+
+// Input lists that fail while the window loads.
+class FailingParts : public WorkbenchParts {
+ public:
+  void FillWindowLists(formRarorOze&) override { throw std::runtime_error("Subscript out of range"); }
+};
+
+TEST_F(WorkbenchWindow, AFailedLoadSaysWhyAndUnloadsTheWindow) {
+  setWorkbenchParts(std::make_unique<FailingParts>());
+  formRarorOze* w = open("mnuNeuralC");
+  setWorkbenchParts(nullptr);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(boxes.prompts(), QStringList{"Subscript out of range"});
+  EXPECT_EQ(boxes.shown()[0].buttons, vbCritical);
+  EXPECT_FALSE(workbench().WorkbenchOpen);
+  EXPECT_TRUE(main->cursor().shape() != Qt::WaitCursor);
+  QCoreApplication::processEvents();  // the unload runs once the showing is done
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(loadedForm("ClassifierForm"), nullptr);
+  // The menu opens a fresh window afterwards.
+  boxes.clear();
+  w = open("mnuNeuralC");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(workbench().WorkbenchOpen);
 }
 
 // Pictures of the Options page to look at: set KOR_SCREENSHOTS to a folder.
