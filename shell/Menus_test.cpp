@@ -12,6 +12,7 @@
 #include "shell/frmMain.h"
 #include "training/frmTrain.h"
 #include "training/Network.h"
+#include "workbench/setup/Workbench.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,7 @@ class MenuTest : public ::testing::Test {
     resetDataSelection();
     resetProgramEnded();
     batchRun() = BatchRun();
-    workbench() = Workbench();
+    resetWorkbench();
     trainingState() = TrainingState();
     classifierSettings() = ClassifierSettings();
     resetEvaluation();
@@ -178,7 +179,7 @@ TEST_F(MenuTest, EveryCommandRefusesWithItsOwnMessage) {
   }
   for (const char* item : {"mnuDecisionForest", "mnuMARS"}) {
     // No library check: these go on to the feature checks.
-    cases.push_back({item, noLibrary, {"The classifier workbench is not built yet."}, vbInformation});
+    cases.push_back({item, noLibrary, {}, vbInformation});  // the workbench opens
     cases.push_back({item, workbenchOpen, {kCloseForm}, vbInformation});
     cases.push_back({item, [] { appState().DllsUsable = false; classifierSettings().PotentialClassifier = false; },
                      {kBinary}, vbInformation});  // the output check comes last
@@ -203,6 +204,7 @@ TEST_F(MenuTest, EveryCommandRefusesWithItsOwnMessage) {
     cases.push_back({key, training, {kToolbarRefusal}, vbOKOnly});
 
   for (const Case& c : cases) {
+    for (const char* name : {"ClassifierForm", "RecodingForm"}) unloadForm(name);
     SetUp();
     c.state();
     const QString viewBefore = appState().CurrentView;
@@ -476,18 +478,18 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   struct Case { const char* command; const char* prompt; };
   const Case cases[] = {
       {"mnuClassifierCosts", "The classifier costs window is not built yet."},
-      {"mnuLogistic", "The classifier workbench is not built yet."},
-      {"mnuNeuralC", "The classifier workbench is not built yet."},
-      {"mnuCSVM", "The classifier workbench is not built yet."},
-      {"mnuMIVBuilder", "The classifier workbench is not built yet."},
-      {"mnuIVRanker", "The classifier workbench is not built yet."},
-      {"mnuNeuralBoosting", "The classifier workbench is not built yet."},
-      {"mnuDecisionTree", "The classifier workbench is not built yet."},
-      {"mnuDecisionForest", "The classifier workbench is not built yet."},
-      {"mnuMARS", "The classifier workbench is not built yet."},
+      {"mnuLogistic", ""},  // opens the classifier workbench
+      {"mnuNeuralC", ""},  // opens the classifier workbench
+      {"mnuCSVM", ""},  // opens the classifier workbench
+      {"mnuMIVBuilder", ""},  // opens the classifier workbench
+      {"mnuIVRanker", ""},  // opens the classifier workbench
+      {"mnuNeuralBoosting", ""},  // opens the classifier workbench
+      {"mnuDecisionTree", ""},  // opens the classifier workbench
+      {"mnuDecisionForest", ""},  // opens the classifier workbench
+      {"mnuMARS", ""},  // opens the classifier workbench
       {"mnuScorecard", "The model monitor is not built yet."},
       {"mnuDataSummary", "The data summary is not built yet."},
-      {"mnuRarorOze", "Data recoding is not built yet."},
+      {"mnuRarorOze", ""},  // opens the data-recoding workbench
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
       {"tb:netfinder", "The network finder is not built yet."},
       {"tb:scan", "The weights window is not built yet."},
@@ -497,6 +499,13 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
     appState().CurrentView = "What";  // every view button acts
     boxes.clear();
     run(c.command);
+    if (!*c.prompt) {
+      const QString instance = QString(c.command) == "mnuRarorOze" ? "RecodingForm" : "ClassifierForm";
+      EXPECT_TRUE(boxes.prompts().isEmpty()) << c.command;
+      EXPECT_NE(loadedForm(instance), nullptr) << c.command;
+      unloadForm(instance);
+      continue;
+    }
     EXPECT_EQ(boxes.prompts(), QStringList{c.prompt}) << c.command;
     if (!boxes.shown().empty()) {
       EXPECT_EQ(boxes.shown()[0].buttons, vbInformation) << c.command;

@@ -10,12 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-Workbench bench;
-}  // namespace
-
 void FeatureNotBuiltYet(const QString& feature) {
   MsgBox(feature + QStringLiteral(" is not built yet."), vbInformation);
 }
-
-Workbench& workbench() { return bench; }

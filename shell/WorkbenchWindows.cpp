@@ -16,6 +16,8 @@
 #include "inspect/frmSummary.h"
 #include "inspect/frmVariableImportance.h"
 #include "viewer3d/formAV.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/formRarorOze.h"
 
 #include <QDialog>
 #include <QHash>
@@ -64,6 +66,11 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("frmOutput")) return new frmOutput;
   if (name == QLatin1String("frmQuery")) return new frmQuery;
   if (name == QLatin1String("formAV")) return new formAV;
+  if (name == QLatin1String("ClassifierForm") || name == QLatin1String("RecodingForm")) {
+    auto* form = new formRarorOze(name);
+    (name == QLatin1String("ClassifierForm") ? workbench().ClassifierForm : workbench().RecodingForm) = form;
+    return form;
+  }
   return nullptr;
 }
 }  // namespace

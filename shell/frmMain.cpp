@@ -23,6 +23,7 @@
 #include "shell/frmWhat.h"
 #include "shell/modLocale.h"
 #include "training/Network.h"
+#include "workbench/setup/Workbench.h"
 
 #include <QAction>
 #include <QApplication>
