@@ -483,7 +483,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuDecisionForest", "The classifier workbench is not built yet."},
       {"mnuMARS", "The classifier workbench is not built yet."},
       {"mnuScorecard", "The model monitor is not built yet."},
-      {"mnuDataSummary", "The data summary is not built yet."},
       {"mnuRarorOze", "Data recoding is not built yet."},
       {"mnu3DViewer", "The 3D viewer is not built yet."},
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},

@@ -23,6 +23,7 @@
 #include "training/WeightsFileReader.h"   // ReadWeightsFile, ReadModelDescription, weightsFileState
 #include "training/TrainingSplit.h"       // SetTrainingArrays, AddExcludedPatternsBack
 #include "training/PublicFunctions.h"     // DeleteFileIfExists, GetCommandLineArgument
+#include "platform/VbArray.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,3 +46,6 @@ struct Workbench {
   bool NumericDistinctReady = false, SummaryDistinctReady = false, TextDistinctReady = false;
 };
 Workbench& workbench();
+// Sizes SummaryDistinctCount to the inputs (InputNames order), copies counts(1..) into it
+// and marks it ready.
+void StoreDistinctCounts(const Array1<int32_t>& counts);

@@ -13,6 +13,7 @@
 #include "inspect/frmCreateBatchFile.h"
 #include "inspect/frmSummary.h"
 #include "inspect/frmVariableImportance.h"
+#include "summary/frmDataSummary.h"
 
 #include <QDialog>
 #include <QHash>
@@ -58,6 +59,7 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("frmCreateBatchFile")) return new frmCreateBatchFile;
   if (name == QLatin1String("frmSummary")) return new frmSummary;
   if (name == QLatin1String("formNetDescription")) return new formNetDescription;
+  if (name == QLatin1String("frmDataSummary")) return new frmDataSummary;
   return nullptr;
 }
 }  // namespace
