@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -541,4 +542,36 @@ void Grid::setColHeaderText(int col, const QString& text) {
 void Grid::setRowHeaderText(int row, const QString& text) {
   if (row < 1 || row > rowCount()) return;
   setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
+}
+
+void Grid::sortRows(int keyCol, bool ascending) {
+  if (keyCol < 1 || keyCol > columnCount()) return;
+  struct Row {
+    std::vector<QTableWidgetItem*> items;
+    bool numeric = false;
+    double number = 0;
+    QString text;
+  };
+  std::vector<Row> rows(static_cast<size_t>(rowCount()));
+  for (int r = 0; r < rowCount(); ++r) {
+    Row& row = rows[static_cast<size_t>(r)];
+    const int gridRow = r + 1;
+    const QVariant v = cellAt(keyCol, gridRow) ? cellAt(keyCol, gridRow)->data(ValueRole) : QVariant();
+    row.numeric = isNumericType(cellType(keyCol, gridRow)) && v.isValid();
+    if (row.numeric) row.number = v.toDouble();
+    else row.text = text(keyCol, gridRow);
+    // A number held as text (a trimmed figure in a text column) sorts by its value.
+    if (!row.numeric && readTypedNumber(row.text, &row.number)) row.numeric = true;
+    for (int c = 0; c < columnCount(); ++c) row.items.push_back(takeItem(r, c));
+  }
+  auto less = [](const Row& a, const Row& b) {
+    if (a.numeric != b.numeric) return a.numeric;
+    return a.numeric ? a.number < b.number : a.text < b.text;
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return ascending ? less(a, b) : less(b, a); });
+  for (int r = 0; r < rowCount(); ++r)
+    for (int c = 0; c < columnCount(); ++c) {
+      QTableWidgetItem* item = rows[static_cast<size_t>(r)].items[static_cast<size_t>(c)];
+      if (item) setItem(r, c, item);
+    }
 }

@@ -92,6 +92,11 @@ class Grid : public QTableWidget {
   void setRowHeaderText(int row, const QString& text);
   void setColWidthPixels(int col, int width) { setColumnWidth(col - 1, width); }
 
+  // Sorts whole rows 1..maxRows by one column: numbers (number cells, and texts that read
+  // as numbers) by value, before other texts, which compare as text; equal keys keep their
+  // order. Every cell moves with its row.
+  void sortRows(int keyCol, bool ascending);
+
   // Data roles carried by every cell (used by the delegate and read by tests).
   enum Role {
     TypeRole = Qt::UserRole + 1, LockRole, DecimalsRole, SeparatorRole, AlignRole,

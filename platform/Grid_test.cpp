@@ -299,3 +299,37 @@ TEST_F(GridTest, TypedWholeNumbersOutsideTheRangeAreRefused) {
 }
 
 }  // namespace
+
+TEST_F(GridTest, SortRowsMovesWholeRowsByValueWithTiesInOrder) {
+  Grid sorted;
+  sorted.setMaxCols(3);
+  sorted.setMaxRows(5);
+  sorted.setCol(1);
+  sorted.setRow(-1);
+  sorted.setCellType(Grid::Integer);
+  sorted.setCol(3);
+  sorted.setCellType(Grid::Float);
+  sorted.setTypeFloatDecimalPlaces(2);
+  // Column 2 holds texts, some of them numbers ("-" and "n/a" are not).
+  const char* texts[] = {"10", "9", "-", "100", "n/a"};
+  const double values[] = {2.5, 1, 2.5, -3, 7};
+  for (int r = 1; r <= 5; ++r) {
+    sorted.setValue(1, r, r);
+    sorted.setText(2, r, texts[r - 1]);
+    sorted.setValue(3, r, values[r - 1]);
+  }
+  auto ids = [&] {
+    QStringList cells;
+    for (int r = 1; r <= 5; ++r) cells << sorted.text(1, r);
+    return cells.join(' ');
+  };
+  sorted.sortRows(3, true);
+  EXPECT_EQ(ids(), "4 2 1 3 5");  // 1 and 3 tie and keep their order
+  EXPECT_EQ(sorted.cellType(3, 1), Grid::Float);
+  EXPECT_EQ(sorted.text(3, 1), "-3.00");
+  sorted.sortRows(2, false);
+  EXPECT_EQ(ids(), "5 3 4 1 2");  // texts after numbers, reversed; 100 > 10 > 9 by value
+  sorted.sortRows(1, true);
+  EXPECT_EQ(ids(), "1 2 3 4 5");
+  EXPECT_EQ(sorted.text(2, 4), "100");
+}

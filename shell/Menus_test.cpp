@@ -488,7 +488,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuDecisionForest", ""},  // opens the classifier workbench
       {"mnuMARS", ""},  // opens the classifier workbench
       {"mnuScorecard", "The model monitor is not built yet."},
-      {"mnuDataSummary", "The data summary is not built yet."},
       {"mnuRarorOze", ""},  // opens the data-recoding workbench
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
       {"tb:netfinder", "The network finder is not built yet."},

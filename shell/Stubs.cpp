@@ -1,5 +1,6 @@
 #include "shell/Stubs.h"
 
+#include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
 #include "shell/AppState.h"

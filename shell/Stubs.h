@@ -23,6 +23,7 @@
 #include "training/WeightsFileReader.h"   // ReadWeightsFile, ReadModelDescription, weightsFileState
 #include "training/TrainingSplit.h"       // SetTrainingArrays, AddExcludedPatternsBack
 #include "training/PublicFunctions.h"     // DeleteFileIfExists, GetCommandLineArgument
+#include "platform/VbArray.h"
 
 #include <QString>
 #include <QStringList>

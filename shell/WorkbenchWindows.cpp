@@ -18,6 +18,7 @@
 #include "viewer3d/formAV.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "summary/frmDataSummary.h"
 
 #include <QDialog>
 #include <QHash>
@@ -71,6 +72,7 @@ QWidget* createWindow(const QString& name) {
     (name == QLatin1String("ClassifierForm") ? workbench().ClassifierForm : workbench().RecodingForm) = form;
     return form;
   }
+  if (name == QLatin1String("frmDataSummary")) return new frmDataSummary;
   return nullptr;
 }
 }  // namespace
