@@ -137,13 +137,19 @@ TEST_F(CreditViewer, PointsPerClassAndFlagMatchTheRecordsInRange) {
   setRanges();
   const PointSets& s = form->pointSets();
   // Counts from pandas 1.5.3 on demos/credit.csv: records with Age, Income and LoanAmount
-  // all present and each Series.between its range, by Bad and Region == "North".
+  // all present and each Series.between its range, by Bad and Region == "North":
+  //   m = df.Age.between(25.5, 60.5) & df.Income.between(20000.5, 100000.5)
+  //       & df.LoanAmount.between(5000.5, 40000.5) & df[axes].notna().all(axis=1)
+  //   df[m].groupby(["Bad", df[m].Region == "North"]).size()
   EXPECT_EQ(s.count1(), 775 + 231);
   EXPECT_EQ(s.count2(), 3844 + 1343);
   EXPECT_EQ(std::count(s.inSubPop1.begin(), s.inSubPop1.end(), 1), 231);
   EXPECT_EQ(std::count(s.inSubPop2.begin(), s.inSubPop2.end(), 1), 1343);
   // Coordinates ((v - from) / (to - from) - 0.5) * 1.9 from R 4.2.2 for ApplicantID 1
-  // (the first true point) and 6 and 8 (the first two false points).
+  // (the first true point) and 6 and 8 (the first two false points):
+  //   f <- function(v, a, b) ((v - a) / (b - a) - 0.5) * 1.9
+  //   f(c(31, 55, 54), 25.5, 60.5); f(c(33782, 56712, 62102), 20000.5, 100000.5);
+  //   f(c(33900, 28200, 9800), 5000.5, 40000.5)
   const float expected1[] = {-0.6514285714f, -0.622689375f, 0.61883f};
   const float expected2[] = {0.6514285714f, -0.078101875f, 0.3094014286f, 0.5971428571f, 0.049910625f, -0.6894557143f};
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(s.points1[k], expected1[k], 2e-7) << k;
@@ -329,6 +335,58 @@ TEST_F(CreditViewer, UntickingUseSubPopDrawsEveryPointNormally) {
   EXPECT_EQ(s.count1(), 775 + 231);
   EXPECT_EQ(std::count(s.inSubPop1.begin(), s.inSubPop1.end(), 0), 0);
   EXPECT_EQ(std::count(s.inSubPop2.begin(), s.inSubPop2.end(), 0), 0);
+}
+
+TEST_F(CreditViewer, UntickingClassPlotsEveryRecordAsOneSetWithoutRefillingTheLists) {
+  setRanges();
+  click("chkClass");
+  EXPECT_FALSE(form->classMode());
+  EXPECT_EQ(child<QRadioButton>(form, "optPlotWhich(0)")->text(), "Points");
+  EXPECT_TRUE(child<QRadioButton>(form, "optPlotWhich(1)")->isHidden());
+  EXPECT_EQ(child<QComboBox>(form, "cmbXYZ(0)")->count(), 3) << "the field lists are not refilled";
+  EXPECT_EQ(form->pointSets().count1(), 775 + 231 + 3844 + 1343);
+  EXPECT_EQ(form->root3D()->graph("xyzgraph").findPlot("xyzplot2"), nullptr);
+  click("chkClass");
+  EXPECT_TRUE(form->classMode());
+  EXPECT_EQ(form->pointSets().count2(), 3844 + 1343);
+}
+
+TEST_F(CreditViewer, HeatColourFactorIsTheSpinValueOverItsRangeInvertedByClass) {
+  EXPECT_DOUBLE_EQ(form->heatColourFactor(), 9.0 / 5);  // class mode: (10 - 1) / 5
+  programSettings().Beep = true;
+  int beeps = 0;
+  const Beeper previous = setBeeper([&] { ++beeps; });
+  spin("UpDownHeatColour", true);
+  EXPECT_DOUBLE_EQ(form->heatColourFactor(), 9.0 / 6);
+  for (int i = 0; i < 4; ++i) spin("UpDownHeatColour", true);
+  EXPECT_DOUBLE_EQ(form->heatColourFactor(), 9.0 / 10);
+  EXPECT_EQ(beeps, 0);
+  spin("UpDownHeatColour", true);  // at its maximum: unchanged
+  EXPECT_EQ(beeps, 1);
+  setBeeper(previous);
+  programSettings().Beep = false;
+}
+
+TEST_F(CreditViewer, AJitterClickWhileItsRebuildIsRunningIsIgnored) {
+  // One record, a true one, has an income in this range (8676): the rebuild tells "No
+  // 'false' values in this range", and a second click arrives while that box is open.
+  text("txtFrom", 1)->setText("8650");
+  text("txtTo", 1)->setText("8700");
+  click("cmdReplot");
+  std::vector<bool> jitterWhileOpen;
+  QStringList prompts;
+  const MsgBoxResponder previous = setMsgBoxResponder([&](const MsgBoxRequest& r) {
+    prompts << r.prompt;
+    auto* jitter = form->findChild<QCheckBox*>("chkJitter");
+    jitter->click();
+    jitterWhileOpen.push_back(jitter->isChecked());
+    return MsgBoxAnswer{};
+  });
+  click("chkJitter");
+  setMsgBoxResponder(previous);
+  EXPECT_EQ(prompts, QStringList{"No 'false' values in this range"}) << "the second click started no rebuild";
+  EXPECT_EQ(form->pointSets().count2(), 0);
+  EXPECT_EQ(form->pointSets().count1(), 1) << "the true record is still plotted";
 }
 
 TEST_F(CreditViewer, ScreenshotsOfTheWindow) {
