@@ -345,6 +345,24 @@ TEST_F(InputsWindow, TheTableListOfAFolderTellsOnlyWhenTablesWereLeftOut) {
   EXPECT_EQ(dataSelection().DataSource, dir.filePath("c.csv"));  // pointed at the chosen file
 }
 
+TEST_F(InputsWindow, AQuoteLeftOpenIsRefusedAtOKNamingTheFileAndItsLine) {
+  // The first lines of the demo credit table with a quote that never closes on line 4.
+  const QString csv = writeFile("credit_quote.csv", "Age,Income,Bad\n31,33782,1\n22,55459,0\n\"45,41000,1\n"
+                                                    "38,29000,0\n52,61000,1\n");
+  openWindowOn(csv);
+  EXPECT_EQ(texts(list("lstNumericData")), QStringList({"Age", "Income", "Bad"}));
+  pick("lstNumericData", {"Age", "Income"});
+  press(window, "btnAdd");
+  pick("lstNumericData", {"Bad"});
+  press(window, "btnAddOutput");
+  boxes.clear();
+  press(window, "btnClose");
+  const QString expected = "'" + QDir::toNativeSeparators(csv) + "': the quote opened on line 4 is never closed.";
+  EXPECT_TRUE(boxes.anyContains(expected)) << boxes.prompts().join("|").toStdString();
+  EXPECT_FALSE(boxes.anyContains("is all the same"));
+  EXPECT_TRUE(patternSet().PatternCount <= 0 || patternSet().LoadFailed);
+}
+
 TEST_F(InputsWindow, ListRulesOfTheButtons) {
   openWindowOn(copyDemo("credit.csv"));
   pick("lstNumericData", {"Bad"});
