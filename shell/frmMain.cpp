@@ -408,7 +408,20 @@ void frmMain::createToolsMenu() {
   connect(addItem(tools, "mnuCreateBatchFile", QStringLiteral("Create Batch File")), &QAction::triggered, this,
           [] { showWorkbenchWindowModal(QStringLiteral("frmCreateBatchFile")); });
   connect(addItem(tools, "mnuRunBatchFile", QStringLiteral("Run Batch File")), &QAction::triggered, this,
-          [] { RunBatchFile(); });
+          [] {
+            // The run unloads the open model first: ask as File > New does.
+            if (!trainingState().TrainingStopped) {
+              ShowOKMessage(QStringLiteral("The network is currently being trained - stop the training!"));
+              return;
+            }
+            if (appState().ModelChanged) {
+              const bool givenUp = AskSaveCurrentWork();
+              if (MsgBox(QStringLiteral("Are you sure you want to load new data"), vbYesNo | vbQuestion) != vbYes)
+                return;
+              if (givenUp) appState().ModelChanged = false;
+            }
+            RunBatchFile();
+          });
   QAction* cancelBatch = addItem(tools, "mnuCancelBatchRun", QStringLiteral("Cancel Batch Run"));
   cancelBatch->setEnabled(false);
   connect(cancelBatch, &QAction::triggered, this, [] {
