@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 frmMain* mainForm = nullptr;
@@ -64,6 +65,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Korvalen"));
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("MDIClient"));
+  // A child larger than the room left on the screen is reached by scrolling.
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   createMenus();
   createToolbar();
@@ -668,6 +672,25 @@ void frmMain::showChildForm(QWidget* form) {
   sub->show();
   form->show();
   mdi_->setActiveSubWindow(sub);
+  growToHold(sub);
+}
+
+void frmMain::growToHold(QMdiSubWindow* sub) {
+  // The main window grows, never shrinks, until the child fits, but not past the screen.
+  // A child placed partly out of sight starts again at the top left, where it fits best.
+  if (!mdi_->viewport()->rect().contains(sub->geometry())) sub->move(0, 0);
+  const QSize room = mdi_->viewport()->size();
+  const QRect child = sub->geometry();
+  const int wider = std::max(0, child.right() + 1 - room.width());
+  const int taller = std::max(0, child.bottom() + 1 - room.height());
+  if (wider == 0 && taller == 0) return;
+  const QSize screenTwips = screenSizeTwips();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize screen(twipsToPixelsX(screenTwips.width()) - frame.width() - x(),
+                     twipsToPixelsY(screenTwips.height()) - frame.height() - y());
+  const QSize wanted(std::min(width() + wider, std::max(width(), screen.width())),
+                     std::min(height() + taller, std::max(height(), screen.height())));
+  if (wanted != size()) resize(wanted);
 }
 
 CommandLineKind commandLineKind(const QString& argument) {
