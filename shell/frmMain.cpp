@@ -69,6 +69,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
+  // Moving between children activates no top-level window, so the child is told itself:
+  // its activation sets the menus that follow the active window.
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+    if (!sub || !sub->widget()) return;
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(sub->widget(), &activate);
+  });
   createMenus();
   createToolbar();
 }

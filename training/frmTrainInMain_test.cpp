@@ -1,5 +1,5 @@
 // The training window as a child of the main window, on the demo credit table: its fit at
-// the main window's starting size.
+// the main window's starting size and the menus that follow it.
 #include "training/frmTrain.h"
 
 #include "platform/Settings.h"
@@ -15,6 +15,7 @@
 #include "training/TrainingState.h"
 #include "training/testing/DemoPatterns.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -119,3 +120,16 @@ TEST_F(TrainingInMainWindow, TheMainWindowGrowsToHoldItWithinTheScreenAndScrolls
   }
 }
 
+TEST_F(TrainingInMainWindow, MenusFollowTheTrainingWindowWhenItIsActiveAgain) {
+  frmMain* main = openOnScreen({24000, 18000});
+  ASSERT_TRUE(train);
+  QWidget* importance = showWorkbenchWindow(QStringLiteral("frmVariableImportance"));
+  ASSERT_NE(importance, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(main->menuItem("mnuNeur")->isEnabled());
+  EXPECT_FALSE(main->menuItem("mnuCopy")->isEnabled());
+  main->mdiArea()->setActiveSubWindow(frameOf(train));
+  QCoreApplication::processEvents();
+  for (const char* name : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"})
+    EXPECT_TRUE(main->menuItem(name)->isEnabled()) << name;
+}
