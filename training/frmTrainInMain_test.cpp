@@ -1,5 +1,5 @@
 // The training window as a child of the main window, on the demo credit table: its fit at
-// the main window's starting size and the menus that follow it.
+// the main window's starting size, its class table and the menus that follow it.
 #include "training/frmTrain.h"
 
 #include "platform/Settings.h"
@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -118,6 +119,31 @@ TEST_F(TrainingInMainWindow, TheMainWindowGrowsToHoldItWithinTheScreenAndScrolls
     setMainForm(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+TEST_F(TrainingInMainWindow, ClassTableColumnsHoldTheirTextsApart) {
+  openOnScreen({24000, 18000});
+  ASSERT_TRUE(train);
+  auto* table = train->findChild<QWidget*>("FrameClassBreakdown");
+  ASSERT_TRUE(table && table->isVisible());
+  const auto labelOf = [&](const char* name) { return train->findChild<QLabel*>(QLatin1String(name)); };
+  // Each pair stands side by side in one row of the table.
+  const std::pair<const char*, const char*> rows[] = {
+      {"Label41", "Label38"}, {"lblCorrectClass1", "lblTotClass1"}, {"lblTotClass1", "lblCorrectClass1Percent"},
+      {"lblCorrectClass2", "lblTotClass2"}, {"lblTotClass2", "lblCorrectClass2Percent"},
+      {"lblCorrectTotal", "lblTotTotal"}, {"lblTotTotal", "lblPerTotal"}};
+  // The widest texts of the full table: 7745 records of a class, a share like 58.3.
+  labelOf("lblTotClass2")->setText("7745");
+  labelOf("lblCorrectClass1Percent")->setText("100.0");
+  for (const auto& [left, right] : rows) {
+    QLabel* a = labelOf(left);
+    QLabel* b = labelOf(right);
+    ASSERT_TRUE(a && b) << left << " " << right;
+    for (QLabel* l : {a, b})
+      EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->objectName().toStdString();
+    EXPECT_GE(b->x() - (a->x() + a->width()), 4) << left << " runs into " << right;
+  }
+  EXPECT_TRUE(table->grab().save(screenshotFolder() + "/frmTrain_class_table.png"));
 }
 
 TEST_F(TrainingInMainWindow, MenusFollowTheTrainingWindowWhenItIsActiveAgain) {
