@@ -541,7 +541,8 @@ void frmTrain::buildControls() {
   weightRow->setContentsMargins(3, 3, 3, 3);
   weightRow->addWidget(txtWeightName);
   weightRow->addWidget(txtWeightVal);
-  FrameWeightInfo->setGeometry(soloX, stripY, soloW, 50);
+  // Below the magnitude and direction choice, inside the window's width.
+  FrameWeightInfo->setGeometry(picLeft + 335, stripY + 52, soloW, 50);
 
   FrameXY = frame(this, QStringLiteral("FrameXY"));
   lstY = combo(FrameXY, QStringLiteral("lstY"));
@@ -1096,6 +1097,10 @@ void frmTrain::FillXYLists() {
   }
   lstX->setCurrentIndex(0);
   lstY->setCurrentIndex(lstY->count() > 1 ? 1 : 0);
+  // What the lists' choice handler would take from them (the redraw follows at set-up's
+  // end): without it the xy1 graph has no variables and draws no points.
+  graphState().XY1VarX = static_cast<int16_t>(lstX->currentIndex() + 1);
+  graphState().XY1VarY = static_cast<int16_t>(lstY->currentIndex() + 1);
 }
 
 void frmTrain::FillLiftZoomList() {
