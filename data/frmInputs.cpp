@@ -975,6 +975,8 @@ void frmInputs::btnAddOutput_Click() {
     makeCurrent(lstOutput, 0);
   }
   stateRefresh();
+  // The available count loses the field that became the output.
+  ShowListCounts();
 }
 
 void frmInputs::btnSubtract_Click() {

@@ -345,6 +345,24 @@ TEST_F(InputsWindow, TheTableListOfAFolderTellsOnlyWhenTablesWereLeftOut) {
   EXPECT_EQ(dataSelection().DataSource, dir.filePath("c.csv"));  // pointed at the chosen file
 }
 
+TEST_F(InputsWindow, CountsFollowTheListsAsFieldsBecomeTheOutput) {
+  openWindowOn(copyDemo("credit.csv"));
+  pick("lstNumericData", {"Bad"});
+  press(window, "btnAddOutput");
+  EXPECT_EQ(label("lblVariableCount")->text(), "available = 8");
+  pick("lstNumericData", {"ApplicantID", "Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",
+                          "LoanAmount"});
+  press(window, "btnAdd");
+  EXPECT_EQ(label("lblVariableCount")->text(), "available = 1");
+  press(window, "btnSubOutput");
+  pick("lstNumericData", {"ShoeSize"});
+  press(window, "btnAdd");
+  pick("lstNumericData", {"Bad"});
+  press(window, "btnAddOutput");  // the last available field
+  EXPECT_EQ(list("lstNumericData")->count(), 0);
+  EXPECT_EQ(label("lblVariableCount")->text(), "");
+}
+
 TEST_F(InputsWindow, AQuoteLeftOpenIsRefusedAtOKNamingTheFileAndItsLine) {
   // The first lines of the demo credit table with a quote that never closes on line 4.
   const QString csv = writeFile("credit_quote.csv", "Age,Income,Bad\n31,33782,1\n22,55459,0\n\"45,41000,1\n"
