@@ -363,6 +363,28 @@ TEST_F(InputsWindow, CountsFollowTheListsAsFieldsBecomeTheOutput) {
   EXPECT_EQ(label("lblVariableCount")->text(), "");
 }
 
+TEST_F(InputsWindow, AnEmptyFileChosenClearsTheListsAndSaysSoAtOnce) {
+  openWindowOn(copyDemo("credit.csv"));
+  pick("lstNumericData", {"Age", "Income"});
+  press(window, "btnAdd");
+  pick("lstNumericData", {"Bad"});
+  press(window, "btnAddOutput");
+  // An empty file beside the table: nothing of credit.csv may stay on show.
+  writeFile("nothing.csv", "");
+  ScopedFileDialogResponder dialogs;
+  dialogs.choose(dir.filePath("nothing.csv"));
+  boxes.clear();
+  press(window, "btnChangeDatabase");
+  for (const char* name : {"lstNumericData", "lstTextData", "lstInputs", "lstOutput", "lstMarkers", "lstOrderBy"})
+    EXPECT_EQ(list(name)->count(), 0) << name;
+  for (const char* name : {"lblVariableCount", "lblInputCount", "lblTextCount", "lblMarkerCount"})
+    EXPECT_EQ(label(name)->text(), "") << name;
+  EXPECT_EQ(label("lblPats")->text(), "No Data");
+  EXPECT_FALSE(child<QPushButton>(window, "btnClose")->isEnabled());
+  EXPECT_EQ(boxes.prompts(), QStringList{"The file is empty:\n" + QDir::toNativeSeparators(dir.filePath("nothing.csv"))});
+  screenshot(window, "frmInputs_empty_file");
+}
+
 TEST_F(InputsWindow, AQuoteLeftOpenIsRefusedAtOKNamingTheFileAndItsLine) {
   // The first lines of the demo credit table with a quote that never closes on line 4.
   const QString csv = writeFile("credit_quote.csv", "Age,Income,Bad\n31,33782,1\n22,55459,0\n\"45,41000,1\n"
