@@ -642,6 +642,14 @@ TEST_F(InputsWindow, TheSelectTableWindowChecksTheModelsColumns) {
     tables->setCurrentIndex(tables->findText("full.csv"));
     emit tables->activated(tables->currentIndex());
     verdict += "|" + child<QLabel>(d, "lblNoMatch")->text();
+    // "this TABLE = " is read on into the name beside it.
+    auto* kind = child<QLabel>(d, "Label4_0");
+    auto* name = child<QLabel>(d, "lblThisTable_1");
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(kind->text() + name->text(), "this TABLE = full.csv");
+    EXPECT_EQ(name->y(), kind->y());
+    EXPECT_GT(name->x(), kind->geometry().right());
+    EXPECT_LT(name->x(), kind->geometry().right() + 10);
     screenshot(d, "FrmSelectTable_valid");
     child<QPushButton>(d, "btnClose")->click();
   });
