@@ -211,6 +211,11 @@ void swapIn(const WeightsFileModel& m, DataSelection&& selection, NetworkArrays&
 // A relative data source (the bundled demos keep "./credit.csv") lies beside the model file,
 // wherever the program was started from; the selection, and so the last data set, keeps the
 // full path. A source that is only found from the working folder keeps working, in full.
+QString& sourceAsRead() {
+  static QString source;
+  return source;
+}
+
 QString resolvedDataSource(const QString& source, const QString& modelPath) {
   const QString slashed = QString(source).replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (slashed.isEmpty() || !QFileInfo(slashed).isRelative()) return source;
@@ -285,6 +290,7 @@ bool readWeightsFile(const QString& path, bool& report) {
   QString message;
   bool exitChosen = false;
   bool ok = false;
+  QString writtenSource;
 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -293,6 +299,7 @@ bool readWeightsFile(const QString& path, bool& report) {
     const QByteArray bytes = file.readAll();
     file.close();
     if (parseWeightsFile(bytes, m, error)) {
+      writtenSource = m.DataSource;
       m.DataSource = resolvedDataSource(m.DataSource, path);
       if (!batchRun().BatchRunning) {
         if (m.RandomSplitNote) MsgBox(QStringLiteral("Note:\n") + kNoteTail, vbInformation);
@@ -315,6 +322,7 @@ bool readWeightsFile(const QString& path, bool& report) {
   }
   if (ok) {
     app.DatabaseMoved = false;
+    sourceAsRead() = writtenSource;
     WriteLastDataSetSettings();
     return true;
   }
@@ -334,6 +342,12 @@ bool readWeightsFile(const QString& path, bool& report) {
 }  // namespace
 
 WeightsFileState& weightsFileState() { return openFile; }
+
+QString DataSourceAsWritten(const QString& dataSource, const QString& modelPath) {
+  const QString& written = sourceAsRead();
+  if (written.isEmpty() || written == dataSource || modelPath.isEmpty()) return dataSource;
+  return resolvedDataSource(written, modelPath) == dataSource ? written : dataSource;
+}
 
 bool WeightsFileState::readItem(QString& item) {
   if (!Open || NextItem >= RemainingItems.size()) return false;
