@@ -491,7 +491,10 @@ void frmInputs::setup_tables_list() {
           TextColumns.clear();
           fieldSelectionState().ChosenTable.clear();
           lblPats->setText(QStringLiteral("No Data"));
+          lblTableOrQuery->clear();
           EnableFieldLists();
+          HideListTools();
+          ToolsShownFor.clear();
           ShowListCounts();
           const QString shown = QDir::toNativeSeparators(s.DataSource);
           MsgBox(QFileInfo(s.DataSource).size() == 0 ? QStringLiteral("The file is empty:\n") + shown

@@ -380,6 +380,9 @@ TEST_F(InputsWindow, AnEmptyFileChosenClearsTheListsAndSaysSoAtOnce) {
   for (const char* name : {"lblVariableCount", "lblInputCount", "lblTextCount", "lblMarkerCount"})
     EXPECT_EQ(label(name)->text(), "") << name;
   EXPECT_EQ(label("lblPats")->text(), "No Data");
+  EXPECT_EQ(label("lblTableOrQuery")->text(), "");
+  for (const char* name : {"btnSubAll", "btnSubOutput", "btnAdd", "btnAddOutput"})
+    EXPECT_FALSE(child<QPushButton>(window, name)->isVisibleTo(window)) << name;
   EXPECT_FALSE(child<QPushButton>(window, "btnClose")->isEnabled());
   EXPECT_EQ(boxes.prompts(), QStringList{"The file is empty:\n" + QDir::toNativeSeparators(dir.filePath("nothing.csv"))});
   screenshot(window, "frmInputs_empty_file");
