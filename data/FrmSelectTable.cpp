@@ -106,7 +106,7 @@ FrmSelectTable::FrmSelectTable(QWidget* parent) : QDialog(parent) {
     label(this, QStringLiteral("lblCaption_%1").arg(i), QString::fromLatin1(captions[i]), twipsRect(5720, 1400 + i * 520, 3600, 240));
     *values[i] = label(this, QLatin1String(names[i]), QString(), twipsRect(5720, 1640 + i * 520, 3600, 260));
   }
-  label(this, QStringLiteral("lblCaption_4"), QStringLiteral("current table/query  = "), twipsRect(5720, 3480, 1800, 240));
+  label(this, QStringLiteral("lblCaption_4"), QStringLiteral("current table/query  = "), twipsRect(5720, 3480, 3600, 240));
   for (int i = 0; i < 2; ++i) {
     // "this TABLE = " reads on into the table's name beside it.
     lblThisTable[i] = label(this, QStringLiteral("lblThisTable_%1").arg(i), QString(),
