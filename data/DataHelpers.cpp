@@ -52,7 +52,7 @@ int32_t CountTableRows(const QString& table, const QString& clause) {
     for (const QString& part : table.split(QLatin1Char('.'))) parts << ado::bracketQuoted(part);
     forms << QStringLiteral("SELECT COUNT(*) AS CCOUNT FROM ") + parts.join(QLatin1Char('.')) + QLatin1Char(' ') + clause;
   }
-  QString lastQuery, lastError;
+  QString lastQuery, lastError, firstError;
   for (const QString& form : forms) {
     for (int16_t option = 1; option <= 4; ++option) {
       lastQuery = JiggleQuery(option, form);
@@ -63,6 +63,7 @@ int32_t CountTableRows(const QString& table, const QString& clause) {
       ado::Recordset rs = state.DataConnection->execute(lastQuery);
       if (!rs.isOpen()) {
         lastError = state.DataConnection->errorText();
+        if (firstError.isEmpty()) firstError = lastError;
         continue;
       }
       if (rs.eof() || !rs.hasField(QStringLiteral("CCOUNT"))) {
@@ -72,7 +73,11 @@ int32_t CountTableRows(const QString& table, const QString& clause) {
       return static_cast<int32_t>(rs.field(QStringLiteral("CCOUNT")).toDouble());
     }
   }
-  MsgBox(lastQuery + QStringLiteral("\n") + lastError);
+  // The other spellings of the name can only fail on the name; the first one's error (a
+  // file that cannot be read, say) is the one that tells what is wrong.
+  QString message = lastQuery + QStringLiteral("\n") + lastError;
+  if (!firstError.isEmpty() && firstError != lastError) message += QStringLiteral("\n") + firstError;
+  MsgBox(message);
   return -1;
 }
 

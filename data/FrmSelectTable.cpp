@@ -106,14 +106,14 @@ FrmSelectTable::FrmSelectTable(QWidget* parent) : QDialog(parent) {
     label(this, QStringLiteral("lblCaption_%1").arg(i), QString::fromLatin1(captions[i]), twipsRect(5720, 1400 + i * 520, 3600, 240));
     *values[i] = label(this, QLatin1String(names[i]), QString(), twipsRect(5720, 1640 + i * 520, 3600, 260));
   }
-  label(this, QStringLiteral("lblCaption_4"), QStringLiteral("current table/query  = "), twipsRect(5720, 3480, 1800, 240));
+  label(this, QStringLiteral("lblCaption_4"), QStringLiteral("current table/query  = "), twipsRect(5720, 3480, 3600, 240));
   for (int i = 0; i < 2; ++i) {
+    // "this TABLE = " reads on into the table's name beside it.
     lblThisTable[i] = label(this, QStringLiteral("lblThisTable_%1").arg(i), QString(),
-                            i == 0 ? twipsRect(5720, 3720, 3600, 260) : twipsRect(5720, 5600, 2000, 240));
+                            i == 0 ? twipsRect(5720, 3720, 3600, 260) : twipsRect(7220, 4000, 2100, 240));
     Label4[i] = label(this, QStringLiteral("Label4_%1").arg(i), QString(),
-                      i == 0 ? twipsRect(5720, 4000, 3600, 240) : twipsRect(7800, 5600, 1500, 240));
+                      i == 0 ? twipsRect(5720, 4000, 1500, 240) : twipsRect(7800, 5600, 1500, 240));
   }
-  lblThisTable[1]->hide();
   Label4[1]->hide();
   lblNoMatch = label(this, QStringLiteral("lblNoMatch"), QString(), twipsRect(120, 4620, 9200, 700));
   lblNoMatch->setWordWrap(true);
@@ -229,6 +229,8 @@ void FrmSelectTable::ListTableColumns(const QString& table) {
   lblThisTable[0]->setToolTip(table);
   lblThisTable[1]->setText(table);
   Label4[0]->setText(QStringLiteral("this ") + kind + QStringLiteral(" = "));
+  Label4[0]->adjustSize();
+  lblThisTable[1]->move(Label4[0]->geometry().right() + 1, Label4[0]->y());
   Label4[1]->setText(kind);
   CheckRequiredColumns();
 }

@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -477,8 +478,29 @@ void frmInputs::setup_tables_list() {
         QStringList entries;
         for (int i = 0; i < lstTable->count(); ++i) entries << lstTable->itemText(i);
         const int match = fileTableIndex(entries, databaseName);
-        if (match >= 0) selectTable(match);
-        else lstTable->setCurrentIndex(-1);
+        if (match >= 0) {
+          selectTable(match);
+        } else {
+          // The chosen file gives no table (an empty file has not even a header): none of
+          // the last file's fields may stay on show as if they were this file's.
+          lstTable->setCurrentIndex(-1);
+          for (QListWidget* l : {lstInputs, lstQual[0], lstQual[1], lstOutput, lstMarkers, lstNumericData, lstTextData,
+                                 lstOrderBy})
+            l->clear();
+          s.TableColumns.clear();
+          TextColumns.clear();
+          fieldSelectionState().ChosenTable.clear();
+          lblPats->setText(QStringLiteral("No Data"));
+          lblTableOrQuery->clear();
+          EnableFieldLists();
+          HideListTools();
+          ToolsShownFor.clear();
+          ShowListCounts();
+          const QString shown = QDir::toNativeSeparators(s.DataSource);
+          MsgBox(QFileInfo(s.DataSource).size() == 0 ? QStringLiteral("The file is empty:\n") + shown
+                                                     : QStringLiteral("No table could be read from the file:\n") + shown,
+                 vbInformation);
+        }
       }
     } else {
       const QString table = GetSetting(QStringLiteral("LastDataSet"), QStringLiteral("Table"), QString());
@@ -975,6 +997,8 @@ void frmInputs::btnAddOutput_Click() {
     makeCurrent(lstOutput, 0);
   }
   stateRefresh();
+  // The available count loses the field that became the output.
+  ShowListCounts();
 }
 
 void frmInputs::btnSubtract_Click() {

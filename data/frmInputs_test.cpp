@@ -345,6 +345,67 @@ TEST_F(InputsWindow, TheTableListOfAFolderTellsOnlyWhenTablesWereLeftOut) {
   EXPECT_EQ(dataSelection().DataSource, dir.filePath("c.csv"));  // pointed at the chosen file
 }
 
+TEST_F(InputsWindow, CountsFollowTheListsAsFieldsBecomeTheOutput) {
+  openWindowOn(copyDemo("credit.csv"));
+  pick("lstNumericData", {"Bad"});
+  press(window, "btnAddOutput");
+  EXPECT_EQ(label("lblVariableCount")->text(), "available = 8");
+  pick("lstNumericData", {"ApplicantID", "Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",
+                          "LoanAmount"});
+  press(window, "btnAdd");
+  EXPECT_EQ(label("lblVariableCount")->text(), "available = 1");
+  press(window, "btnSubOutput");
+  pick("lstNumericData", {"ShoeSize"});
+  press(window, "btnAdd");
+  pick("lstNumericData", {"Bad"});
+  press(window, "btnAddOutput");  // the last available field
+  EXPECT_EQ(list("lstNumericData")->count(), 0);
+  EXPECT_EQ(label("lblVariableCount")->text(), "");
+}
+
+TEST_F(InputsWindow, AnEmptyFileChosenClearsTheListsAndSaysSoAtOnce) {
+  openWindowOn(copyDemo("credit.csv"));
+  pick("lstNumericData", {"Age", "Income"});
+  press(window, "btnAdd");
+  pick("lstNumericData", {"Bad"});
+  press(window, "btnAddOutput");
+  // An empty file beside the table: nothing of credit.csv may stay on show.
+  writeFile("nothing.csv", "");
+  ScopedFileDialogResponder dialogs;
+  dialogs.choose(dir.filePath("nothing.csv"));
+  boxes.clear();
+  press(window, "btnChangeDatabase");
+  for (const char* name : {"lstNumericData", "lstTextData", "lstInputs", "lstOutput", "lstMarkers", "lstOrderBy"})
+    EXPECT_EQ(list(name)->count(), 0) << name;
+  for (const char* name : {"lblVariableCount", "lblInputCount", "lblTextCount", "lblMarkerCount"})
+    EXPECT_EQ(label(name)->text(), "") << name;
+  EXPECT_EQ(label("lblPats")->text(), "No Data");
+  EXPECT_EQ(label("lblTableOrQuery")->text(), "");
+  for (const char* name : {"btnSubAll", "btnSubOutput", "btnAdd", "btnAddOutput"})
+    EXPECT_FALSE(child<QPushButton>(window, name)->isVisibleTo(window)) << name;
+  EXPECT_FALSE(child<QPushButton>(window, "btnClose")->isEnabled());
+  EXPECT_EQ(boxes.prompts(), QStringList{"The file is empty:\n" + QDir::toNativeSeparators(dir.filePath("nothing.csv"))});
+  screenshot(window, "frmInputs_empty_file");
+}
+
+TEST_F(InputsWindow, AQuoteLeftOpenIsRefusedAtOKNamingTheFileAndItsLine) {
+  // The first lines of the demo credit table with a quote that never closes on line 4.
+  const QString csv = writeFile("credit_quote.csv", "Age,Income,Bad\n31,33782,1\n22,55459,0\n\"45,41000,1\n"
+                                                    "38,29000,0\n52,61000,1\n");
+  openWindowOn(csv);
+  EXPECT_EQ(texts(list("lstNumericData")), QStringList({"Age", "Income", "Bad"}));
+  pick("lstNumericData", {"Age", "Income"});
+  press(window, "btnAdd");
+  pick("lstNumericData", {"Bad"});
+  press(window, "btnAddOutput");
+  boxes.clear();
+  press(window, "btnClose");
+  const QString expected = "'" + QDir::toNativeSeparators(csv) + "': the quote opened on line 4 is never closed.";
+  EXPECT_TRUE(boxes.anyContains(expected)) << boxes.prompts().join("|").toStdString();
+  EXPECT_FALSE(boxes.anyContains("is all the same"));
+  EXPECT_TRUE(patternSet().PatternCount <= 0 || patternSet().LoadFailed);
+}
+
 TEST_F(InputsWindow, ListRulesOfTheButtons) {
   openWindowOn(copyDemo("credit.csv"));
   pick("lstNumericData", {"Bad"});
@@ -584,6 +645,14 @@ TEST_F(InputsWindow, TheSelectTableWindowChecksTheModelsColumns) {
     tables->setCurrentIndex(tables->findText("full.csv"));
     emit tables->activated(tables->currentIndex());
     verdict += "|" + child<QLabel>(d, "lblNoMatch")->text();
+    // "this TABLE = " is read on into the name beside it.
+    auto* kind = child<QLabel>(d, "Label4_0");
+    auto* name = child<QLabel>(d, "lblThisTable_1");
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(kind->text() + name->text(), "this TABLE = full.csv");
+    EXPECT_EQ(name->y(), kind->y());
+    EXPECT_GT(name->x(), kind->geometry().right());
+    EXPECT_LT(name->x(), kind->geometry().right() + 10);
     screenshot(d, "FrmSelectTable_valid");
     child<QPushButton>(d, "btnClose")->click();
   });

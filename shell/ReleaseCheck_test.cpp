@@ -252,6 +252,7 @@ TEST_F(ReleaseCheckTest, UnreachableSilentOrEmptyRepliesFailOnceWithTheConnectio
     EXPECT_LE(own.requests, 1) << c.name;
     EXPECT_EQ(boxes.shown().size(), 1u) << c.name;
     EXPECT_NE(control<QLabel>("lblHeader")->text(), "Finished") << c.name;
+    EXPECT_EQ(control<QLabel>("lblStatus")->text(), "Could not connect to the internet!") << c.name;
     EXPECT_TRUE(control<QPushButton>("cmdCancel")->isVisible()) << c.name;
     EXPECT_EQ(GetSetting(kSettings, "LastReleaseCheckDate", "<unset>"), "<unset>") << c.name;
   }

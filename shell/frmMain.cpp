@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 frmMain* mainForm = nullptr;
@@ -65,7 +66,17 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Korvalen"));
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("MDIClient"));
+  // A child larger than the room left on the screen is reached by scrolling.
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
+  // Moving between children activates no top-level window, so the child is told itself:
+  // its activation sets the menus that follow the active window.
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+    if (!sub || !sub->widget()) return;
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(sub->widget(), &activate);
+  });
   createMenus();
   createToolbar();
 }
@@ -409,7 +420,20 @@ void frmMain::createToolsMenu() {
   connect(addItem(tools, "mnuCreateBatchFile", QStringLiteral("Create Batch File")), &QAction::triggered, this,
           [] { showWorkbenchWindowModal(QStringLiteral("frmCreateBatchFile")); });
   connect(addItem(tools, "mnuRunBatchFile", QStringLiteral("Run Batch File")), &QAction::triggered, this,
-          [] { RunBatchFile(); });
+          [] {
+            // The run unloads the open model first: ask as File > New does.
+            if (!trainingState().TrainingStopped) {
+              ShowOKMessage(QStringLiteral("The network is currently being trained - stop the training!"));
+              return;
+            }
+            if (appState().ModelChanged) {
+              const bool givenUp = AskSaveCurrentWork();
+              if (MsgBox(QStringLiteral("Are you sure you want to load new data"), vbYesNo | vbQuestion) != vbYes)
+                return;
+              if (givenUp) appState().ModelChanged = false;
+            }
+            RunBatchFile();
+          });
   QAction* cancelBatch = addItem(tools, "mnuCancelBatchRun", QStringLiteral("Cancel Batch Run"));
   cancelBatch->setEnabled(false);
   connect(cancelBatch, &QAction::triggered, this, [] {
@@ -645,6 +669,25 @@ void frmMain::showChildForm(QWidget* form) {
   sub->show();
   form->show();
   mdi_->setActiveSubWindow(sub);
+  growToHold(sub);
+}
+
+void frmMain::growToHold(QMdiSubWindow* sub) {
+  // The main window grows, never shrinks, until the child fits, but not past the screen.
+  // A child placed partly out of sight starts again at the top left, where it fits best.
+  if (!mdi_->viewport()->rect().contains(sub->geometry())) sub->move(0, 0);
+  const QSize room = mdi_->viewport()->size();
+  const QRect child = sub->geometry();
+  const int wider = std::max(0, child.right() + 1 - room.width());
+  const int taller = std::max(0, child.bottom() + 1 - room.height());
+  if (wider == 0 && taller == 0) return;
+  const QSize screenTwips = screenSizeTwips();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize screen(twipsToPixelsX(screenTwips.width()) - frame.width() - x(),
+                     twipsToPixelsY(screenTwips.height()) - frame.height() - y());
+  const QSize wanted(std::min(width() + wider, std::max(width(), screen.width())),
+                     std::min(height() + taller, std::max(height(), screen.height())));
+  if (wanted != size()) resize(wanted);
 }
 
 CommandLineKind commandLineKind(const QString& argument) {

@@ -8,6 +8,7 @@
 
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
@@ -68,6 +69,7 @@ class frmMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void growToHold(QMdiSubWindow* sub);
   void createMenus();
   void createFileMenu();
   void createNeuralMenu();

@@ -192,6 +192,43 @@ TEST_F(MainWindowTest, FileNewAsksToSaveThenToLoadNewDataAndReturnsToTheLauncher
   EXPECT_EQ(enabledButtons(main), QStringList());
 }
 
+TEST_F(MainWindowTest, RunBatchFileAsksAsNewDoesBeforeUnloadingAChangedModel) {
+  frmMain* main = load();
+  leaveTheLauncher();
+  appState().ModelChanged = true;
+  appState().ModelFile = "/models/a.kwf";
+  ScopedFileDialogResponder dialogs;
+  const QStringList questions = {"Do you want to save the current model?", "Are you sure you want to load new data"};
+
+  boxes.answer(vbNo);  // do not save
+  boxes.answer(vbNo);  // cancel
+  main->menuItem("mnuRunBatchFile")->trigger();
+  EXPECT_EQ(boxes.prompts(), questions);
+  EXPECT_TRUE(dialogs.shown().empty());  // no batch file asked for, nothing unloaded
+  EXPECT_TRUE(appState().ModelChanged);
+  EXPECT_EQ(appState().ModelFile, "/models/a.kwf");
+
+  boxes.clear();
+  boxes.answer(vbNo);   // do not save
+  boxes.answer(vbYes);  // go ahead
+  dialogs.cancel();
+  main->menuItem("mnuRunBatchFile")->trigger();
+  EXPECT_EQ(boxes.prompts(), questions);
+  EXPECT_EQ(dialogs.shown().size(), 1u);  // the batch file is asked for
+  EXPECT_FALSE(appState().ModelChanged);
+
+  // Nothing unsaved: straight to the batch file; while training runs: refused.
+  boxes.clear();
+  dialogs.cancel();
+  main->menuItem("mnuRunBatchFile")->trigger();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(dialogs.shown().size(), 2u);
+  trainingState().TrainingStopped = false;
+  main->menuItem("mnuRunBatchFile")->trigger();
+  EXPECT_EQ(boxes.prompts(), QStringList{"The network is currently being trained - stop the training!"});
+  EXPECT_EQ(dialogs.shown().size(), 2u);
+}
+
 TEST_F(MainWindowTest, ClosingAsksToSaveThenToExitAndNoKeepsTheProgramOpen) {
   frmMain* main = load();
   appState().ModelChanged = true;

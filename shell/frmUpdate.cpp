@@ -225,6 +225,8 @@ void frmUpdate::replyFinished() {
 void frmUpdate::connectionFailed() {
   tmrProgress.stop();
   tmrCheckForUpdates.stop();
+  // The status line would otherwise still say it is connecting.
+  lblStatus->setText(QStringLiteral("Could not connect to the internet!"));
   MsgBox(QStringLiteral("Could not connect to the internet!") + QLatin1Char('\n') +
              QStringLiteral("Please make sure you are connected and try again!"),
          vbOKOnly, QString(), this);

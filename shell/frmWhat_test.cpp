@@ -9,9 +9,11 @@
 #include "shell/ShellServices.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
+#include "training/WeightsFileReader.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -286,6 +288,31 @@ TEST_F(LauncherTest, AReadModelLoadsItsDataOnlyWhenTheDataSourceIsThere) {
     EXPECT_EQ(batchRun().BatchCancel, c.loads);  // the load ran (and, for now, failed)
     EXPECT_TRUE(launcherShowing());
   }
+}
+
+TEST_F(LauncherTest, ARelativeDataSourceIsTakenFromBesideTheModelAndLastFindsItAfterwards) {
+  // The demo model names its table "./credit.csv"; the program runs from another folder,
+  // as after a batch run, and the model is opened as the batch runner opens it.
+  const QString models = folder.folder() + "/elsewhere";
+  ASSERT_TRUE(QDir().mkpath(models));
+  for (const char* name : {"credit_nn2.kwf", "credit.csv"})
+    ASSERT_TRUE(QFile::copy(QDir::current().filePath(QStringLiteral("../demos/") + QLatin1String(name)),
+                            models + "/" + QLatin1String(name)));
+  ASSERT_FALSE(QFile::exists(QDir::current().filePath("credit.csv")));
+  bool report = false;
+  ASSERT_TRUE(ReadWeightsFile(models + "/credit_nn2.kwf", report)) << boxes.prompts().join("|").toStdString();
+  weightsFileState().close();
+  EXPECT_FALSE(boxes.anyContains("is no longer there!"));
+  EXPECT_EQ(dataSelection().DataSource, models + "/credit.csv");
+  EXPECT_EQ(GetSetting("LastDataSet", "Database", ""), models + "/credit.csv");
+
+  boxes.clear();
+  button("btnTrainWithLastData")->click();
+  EXPECT_EQ(appState().LauncherChoice, "train");
+  EXPECT_FALSE(boxes.anyContains("No previous database detected!"));
+  EXPECT_FALSE(boxes.anyContains("is no longer there"));
+  EXPECT_FALSE(appState().ConnectionFailed) << boxes.prompts().join("|").toStdString();
+  EXPECT_NE(loadedForm("frmInputs"), nullptr);
 }
 
 TEST_F(LauncherTest, LabelsCarryOutTheirChoices) {

@@ -1,5 +1,6 @@
 #include "training/EndOfEpoch.h"
 
+#include "data/PatternSet.h"
 #include "graphs/GraphState.h"
 #include "platform/testing/Responders.h"
 #include "shell/AppState.h"
@@ -70,6 +71,34 @@ TEST_F(EndOfEpochTest, ClassifierTrainingOnCreditLowersTheCost) {
   EXPECT_DOUBLE_EQ(evaluation().ErrorTr, evaluation().BestErrorTr);
   EXPECT_TRUE(trainingState().TrainingStopped);
   EXPECT_FALSE(ui.isVisible("btnStop"));
+}
+
+TEST_F(EndOfEpochTest, AClassifiersCostAfterEachEpochIsThatOfTheWeightsLeftInPlace) {
+  // One hidden neuron at the default rates, as a new user trains the credit table: the cost
+  // may jump between epochs, but each one shown is the cost of the weights the passes left,
+  // recomputed here by a plain forward pass and counted by hand.
+  loadDemoPatterns({"credit.csv", {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "LoanAmount"}, "Bad", 600, 0,
+                    true, 2},
+                   ui);
+  const PatternSet& p = patternSet();
+  const Evaluation& e = evaluation();
+  const ClassifierSettings& c = classifierSettings();
+  for (int epoch = 0; epoch < 8; ++epoch) {
+    train(1);
+    const std::vector<double> outputs = networkOutputs();
+    int trues = 0, falses = 0, rightTrue = 0, rightFalse = 0;
+    for (int32_t i = 1; i <= p.PatternCount; ++i) {
+      const bool isTrue = p.OutputData(i) > 0;
+      (isTrue ? trues : falses) += 1;
+      if (outputs[static_cast<size_t>(i - 1)] * p.OutputData(i) > 0) (isTrue ? rightTrue : rightFalse) += 1;
+    }
+    ASSERT_EQ(e.TrueCountTr, trues);
+    EXPECT_EQ(e.CorrectTrueTr, rightTrue) << "epoch " << epoch;
+    EXPECT_EQ(e.CorrectFalseTr, rightFalse) << "epoch " << epoch;
+    const double cost = c.TruePercent * (100.0 - 100.0 * rightTrue / trues) +
+                        c.FalsePercent * (100.0 - 100.0 * rightFalse / falses);
+    EXPECT_NEAR(e.ThisErrorTr, cost, 1e-9) << "epoch " << epoch;
+  }
 }
 
 TEST_F(EndOfEpochTest, ABlockThatDoesNotImproveGoesBackToTheBestTrainingWeights) {

@@ -10,6 +10,7 @@
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
+#include "training/WeightsFileReader.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -104,7 +105,7 @@ QByteArray weightsFileRecords() {
   const PatternSet& p = patternSet();
   const Network& n = network();
 
-  QString source = sel.DataSource, view = sel.View;
+  QString source = DataSourceAsWritten(sel.DataSource, appState().ModelFile), view = sel.View;
   if (sel.SourceKind == kindDbf) {
     source += QStringLiteral(".dbf");
     view += QStringLiteral(".dbf");

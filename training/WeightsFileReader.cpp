@@ -17,7 +17,9 @@
 #include "training/WeightsFileParser.h"
 #include "workbench/setup/Workbench.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <new>
 
 namespace {
@@ -204,6 +206,24 @@ void swapIn(const WeightsFileModel& m, DataSelection&& selection, NetworkArrays&
   file.Open = true;
 }
 
+// A relative data source (the bundled demos keep "./credit.csv") lies beside the model file,
+// wherever the program was started from; the selection, and so the last data set, keeps the
+// full path. A source that is only found from the working folder keeps working, in full.
+QString& sourceAsRead() {
+  static QString source;
+  return source;
+}
+
+QString resolvedDataSource(const QString& source, const QString& modelPath) {
+  const QString slashed = QString(source).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (slashed.isEmpty() || !QFileInfo(slashed).isRelative()) return source;
+  // A connection string is no path.
+  if (slashed.contains(QLatin1Char(';')) || slashed.contains(QLatin1Char('='))) return source;
+  const QString besideModel = QDir::cleanPath(QFileInfo(modelPath).absoluteDir().filePath(slashed));
+  if (QFileInfo(besideModel).isFile() || !QFileInfo(slashed).isFile()) return besideModel;
+  return QFileInfo(slashed).absoluteFilePath();
+}
+
 // Where the model's data is to come from. False to give up; message says why (empty: the
 // user chose to stop). exitChosen when the user left the table chooser with its exit.
 bool checkDatabase(WeightsFileModel& m, QString& message, bool& exitChosen) {
@@ -268,6 +288,7 @@ bool readWeightsFile(const QString& path, bool& report) {
   QString message;
   bool exitChosen = false;
   bool ok = false;
+  QString writtenSource;
 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -276,6 +297,8 @@ bool readWeightsFile(const QString& path, bool& report) {
     const QByteArray bytes = file.readAll();
     file.close();
     if (parseWeightsFile(bytes, m, error)) {
+      writtenSource = m.DataSource;
+      m.DataSource = resolvedDataSource(m.DataSource, path);
       if (!batchRun().BatchRunning) {
         if (m.RandomSplitNote) MsgBox(QStringLiteral("Note:\n") + kNoteTail, vbInformation);
         if (m.RandomSamplingNote) MsgBox(QStringLiteral("Note: Random Sampling Used\n") + kNoteTail, vbInformation);
@@ -297,6 +320,7 @@ bool readWeightsFile(const QString& path, bool& report) {
   }
   if (ok) {
     app.DatabaseMoved = false;
+    sourceAsRead() = writtenSource;
     WriteLastDataSetSettings();
     return true;
   }
@@ -316,6 +340,12 @@ bool readWeightsFile(const QString& path, bool& report) {
 }  // namespace
 
 WeightsFileState& weightsFileState() { return openFile; }
+
+QString DataSourceAsWritten(const QString& dataSource, const QString& modelPath) {
+  const QString& written = sourceAsRead();
+  if (written.isEmpty() || written == dataSource || modelPath.isEmpty()) return dataSource;
+  return resolvedDataSource(written, modelPath) == dataSource ? written : dataSource;
+}
 
 bool WeightsFileState::readItem(QString& item) {
   if (!Open || NextItem >= RemainingItems.size()) return false;

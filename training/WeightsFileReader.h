@@ -28,6 +28,11 @@ WeightsFileState& weightsFileState();
 // cancelled); report is then false only when the user gave up in the table chooser.
 bool ReadWeightsFile(const QString& path, bool& report);
 
+// The data source as a model file at modelPath is to name it: the relative name the last
+// model was read with, while that name still leads from modelPath's folder to dataSource
+// (a saved demo keeps running from wherever it is copied with its table); else dataSource.
+QString DataSourceAsWritten(const QString& dataSource, const QString& modelPath);
+
 // The description block of the file (empty without one); false after telling the user
 // when the file is missing or its records cannot be read.
 bool ReadModelDescription(const QString& path, QString& description);

@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -207,7 +208,8 @@ frmTrain::frmTrain(QWidget* parent) : QWidget(parent) {
   OtherForeColour = QBColor(0);
   buildControls();
   buildKeyFrames();
-  resize(px(17000), py(11500));
+  // Wide enough to show the errors panel whole from the first opening.
+  resize(std::max(px(17000), FrameERRORS->geometry().right() + 8), py(11500));
   connectHandlers();
   setTrainingUi(this);
   chartSurfaceHolder() = std::make_unique<TrainingChartSurface>(this);
@@ -539,7 +541,8 @@ void frmTrain::buildControls() {
   weightRow->setContentsMargins(3, 3, 3, 3);
   weightRow->addWidget(txtWeightName);
   weightRow->addWidget(txtWeightVal);
-  FrameWeightInfo->setGeometry(soloX, stripY, soloW, 50);
+  // Below the magnitude and direction choice, inside the window's width.
+  FrameWeightInfo->setGeometry(picLeft + 335, stripY + 52, soloW, 50);
 
   FrameXY = frame(this, QStringLiteral("FrameXY"));
   lstY = combo(FrameXY, QStringLiteral("lstY"));
@@ -659,7 +662,8 @@ void frmTrain::buildControls() {
   FrameClassBreakdown = frame(FrameERRORS, QStringLiteral("FrameClassBreakdown"));
   auto* classGrid = new QGridLayout(FrameClassBreakdown);
   classGrid->setContentsMargins(3, 1, 3, 1);
-  classGrid->setSpacing(1);
+  classGrid->setVerticalSpacing(1);
+  classGrid->setHorizontalSpacing(8);
   chkClassShowTestSetErrors = check(FrameClassBreakdown, QStringLiteral("chkClassShowTestSetErrors"), QStringLiteral("Test"));
   Label26 = label(FrameClassBreakdown, QStringLiteral("Label26"), QStringLiteral("True"));
   Label37 = label(FrameClassBreakdown, QStringLiteral("Label37"), QStringLiteral("False"));
@@ -693,9 +697,24 @@ void frmTrain::buildControls() {
   classGrid->addWidget(lblCorrectTotal, 3, 1);
   classGrid->addWidget(lblTotTotal, 3, 3);
   classGrid->addWidget(lblPerTotal, 3, 4);
+  // Each column as wide as its widest text: counts of a large table and a percentage.
+  const QFontMetrics metrics(FrameClassBreakdown->font());
+  for (QLabel* l : {lblCorrectClass1, lblCorrectClass2, lblCorrectTotal, lblTotClass1, lblTotClass2, lblTotTotal})
+    l->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00000000")));
+  for (QLabel* l : {lblCorrectClass1Percent, lblCorrectClass2Percent, lblPerTotal})
+    l->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("100.0")));
   errorsRow->addWidget(FrameClassBreakdown);
+  // Wide enough for the class table, which takes the place of the error measures.
   FrameClassBreakdown->hide();
-  FrameERRORS->setGeometry(picLeft, picTop + py(5415), 900, 110);
+  errorsRow->invalidate();
+  const int measuresWidth = FrameERRORS->sizeHint().width();
+  Frame2->hide();
+  FrameClassBreakdown->show();
+  errorsRow->invalidate();
+  const int classWidth = FrameERRORS->sizeHint().width();
+  FrameClassBreakdown->hide();
+  Frame2->show();
+  FrameERRORS->setGeometry(picLeft, picTop + py(5415), std::max({900, measuresWidth, classWidth}), 110);
 
   FrameMarkers = frame(this, QStringLiteral("FrameMarkers"), QStringLiteral("Markers"));
   auto* markerGrid = new QGridLayout(FrameMarkers);
@@ -1078,6 +1097,10 @@ void frmTrain::FillXYLists() {
   }
   lstX->setCurrentIndex(0);
   lstY->setCurrentIndex(lstY->count() > 1 ? 1 : 0);
+  // What the lists' choice handler would take from them (the redraw follows at set-up's
+  // end): without it the xy1 graph has no variables and draws no points.
+  graphState().XY1VarX = static_cast<int16_t>(lstX->currentIndex() + 1);
+  graphState().XY1VarY = static_cast<int16_t>(lstY->currentIndex() + 1);
 }
 
 void frmTrain::FillLiftZoomList() {

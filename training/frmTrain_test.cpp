@@ -404,6 +404,43 @@ TEST_F(TrainingWindow, XY1OnDataThatIsNoClassificationColoursTrainAndTest) {
   EXPECT_TRUE(w.frameXY1ColourTrainTest->isHidden());
 }
 
+TEST_F(TrainingWindow, XY1DrawsThePointsOfTheFirstTwoListedVariablesFromTheStart) {
+  loadCredit();
+  frmTrain& w = open();
+  EXPECT_EQ(graphState().XY1VarX, 1);  // Age
+  EXPECT_EQ(graphState().XY1VarY, 2);  // Income
+  w.optGraph[12]->click();
+  auto* pic = w.findChild<PictureBox*>("pic13");
+  ASSERT_NE(pic, nullptr);
+  // Points in the colours of the false class or of the sets, not only the frame and diagonal
+  // (light red, as the true class is).
+  const QImage& image = pic->image();
+  int classPixels = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+      if (c == 0x0000FF || c == 0x008000 || c == 0xFF00FF) ++classPixels;
+    }
+  EXPECT_GT(classPixels, 100);
+  const QString shots = QCoreApplication::applicationDirPath() + "/../screenshots";
+  QDir().mkpath(shots);
+  EXPECT_TRUE(pic->grab().save(shots + "/graph-xy1-credit.png"));
+}
+
+TEST_F(TrainingWindow, TheWeightValuesAndTheErrorsPanelLieWithinTheWindow) {
+  loadCredit();
+  frmTrain& w = open();
+  w.optGraph[3]->click();
+  for (const char* name : {"FrameWeightInfo", "FrameERRORS"}) {
+    auto* panel = find<QGroupBox>(name);
+    ASSERT_NE(panel, nullptr) << name;
+    EXPECT_FALSE(panel->isHidden()) << name;
+    EXPECT_LT(panel->geometry().right(), w.width()) << name;
+  }
+  // The weight read-out stays clear of the graph below it.
+  EXPECT_LT(find<QGroupBox>("FrameWeightInfo")->geometry().bottom(), find<PictureBox>("pic4")->y());
+}
+
 TEST_F(TrainingWindow, InputsWithNothingFlaggedPlotsTheFirstInput) {
   loadHousing();
   frmTrain& w = open();

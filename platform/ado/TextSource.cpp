@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <charconv>
 #include <deque>
 #include <cstring>
@@ -20,7 +21,7 @@ namespace {
 class RecordParser {
  public:
   RecordParser(const char* begin, const char* end, char delimiter)
-      : p_(begin), end_(end), delimiter_(delimiter) {
+      : begin_(begin), p_(begin), end_(end), delimiter_(delimiter) {
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
   }
   // False at the end of the text. `complete` false when the text ended inside the record
@@ -35,6 +36,7 @@ class RecordParser {
     for (;;) {
       if (unescaped_.size() <= index) unescaped_.emplace_back();
       if (p_ < end_ && *p_ == '"') {
+        const char* opened = p_;
         ++p_;
         const char* start = p_;
         std::string& buffer = unescaped_[index];
@@ -44,6 +46,7 @@ class RecordParser {
           const char* quote = static_cast<const char*>(std::memchr(p_, '"', static_cast<size_t>(end_ - p_)));
           if (!quote) {  // an open quote runs to the end of the text
             if (complete) *complete = false;
+            openQuote_ = opened;
             if (copied) buffer.append(p_, end_);
             field = copied ? std::string_view(buffer) : std::string_view(start, static_cast<size_t>(end_ - start));
             p_ = end_;
@@ -89,8 +92,19 @@ class RecordParser {
   }
   const std::vector<std::string_view>& fields() const { return fields_; }
   const char* position() const { return p_; }
+  // The line (from 1) on which the quote that ran to the end of the text opened; 0 when
+  // every quote was closed.
+  int openQuoteLine() const {
+    if (!openQuote_) return 0;
+    const char* from = begin_;
+    const bool crOnly = std::memchr(from, '\n', static_cast<size_t>(openQuote_ - from)) == nullptr &&
+                        std::memchr(from, '\r', static_cast<size_t>(openQuote_ - from)) != nullptr;
+    return 1 + static_cast<int>(std::count(from, openQuote_, crOnly ? '\r' : '\n'));
+  }
 
  private:
+  const char* begin_;
+  const char* openQuote_ = nullptr;
   const char* p_;
   const char* end_;
   char delimiter_;
@@ -255,6 +269,15 @@ bool loadTextFile(const QString& path, const TextFormat& format, const std::vect
       }
     }
   }
+  // A quote that is never closed swallows every record after it, and the columns it runs
+  // through turn to text: refuse the file rather than load something else.
+  if (const int line = parser.openQuoteLine(); line > 0) {
+    if (error)
+      *error = QStringLiteral("'%1': the quote opened on line %2 is never closed.")
+                   .arg(QDir::toNativeSeparators(path))
+                   .arg(line);
+    return false;
+  }
   return true;
 }
 
@@ -352,7 +375,9 @@ bool addTextTable(const QString& path, const QString& tableName, const TextForma
   int scanned = 0;
   bool complete = true;
   while ((format.maxScanRows == 0 || scanned < format.maxScanRows) && parser.next(&complete)) {
-    if (!complete && !whole) break;
+    // A record cut off by the prefix, or by a quote that never closes, says nothing of
+    // the column types.
+    if (!complete) break;
     const auto& fields = parser.fields();
     if (!format.header && fields.size() > scans.size()) scans.resize(fields.size());
     for (size_t c = 0; c < fields.size() && c < scans.size(); ++c) scans[c].add(fields[c]);

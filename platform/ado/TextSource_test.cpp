@@ -154,6 +154,35 @@ TEST_F(TextSourceTest, TextAfterTheScannedRowsStaysTextInANumericColumn) {
   EXPECT_EQ(kinds, QStringList({"number", "number", "text", "number"}));
 }
 
+TEST_F(TextSourceTest, AQuoteThatIsNeverClosedRefusesTheFileNamingItsLine) {
+  // Read on, the open quote would swallow the records after it and turn x to text.
+  struct Case { const char* name; const char* text; int line; };
+  const Case cases[] = {
+      {"open3.csv", "x,Out\n1,0\n\"2,1\n3,0\n4,1\n", 3},
+      {"open2.csv", "x,Out\r\n\"1,0\r\n2,1\r\n", 2},
+      {"openlast.csv", "x,Out\n1,0\n2,1\n3,\"0", 4},
+      {"opencr.csv", "x,Out\r1,0\r2,\"1\r3,0\r", 3},
+      {"openafterlines.csv", "x,Out\n\"two\nlines\",0\n2,\"1\n", 4},
+  };
+  for (const Case& c : cases) writeFile(dir.filePath(c.name), c.text);
+  // Quotes that close, across lines too, read as before.
+  writeFile(dir.filePath("closed.csv"), "x,Out\n\"1\",0\n\"2\n\",1\n3,\"say \"\"hi\"\"\"\n");
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  for (const Case& c : cases) {
+    Recordset rs = connection.execute(QStringLiteral("SELECT [x], [Out] FROM [%1]").arg(c.name));
+    EXPECT_FALSE(rs.isOpen()) << c.name;
+    const QString expected = QStringLiteral("'%1': the quote opened on line %2 is never closed.")
+                                 .arg(QDir::toNativeSeparators(dir.filePath(c.name)))
+                                 .arg(c.line);
+    EXPECT_TRUE(connection.errorText().contains(expected)) << c.name << ": " << connection.errorText().toStdString();
+  }
+  const Rows rows = readAll(connection, "SELECT [x], [Out] FROM [closed.csv]");
+  ASSERT_EQ(rows.values.size(), 3u);
+  EXPECT_EQ(rows.values[1], QStringList({"2\n", "1"}));
+  EXPECT_EQ(rows.values[2], QStringList({"3", "say \"hi\""}));
+}
+
 TEST_F(TextSourceTest, RunsTheWorkbenchSql) {
   Connection connection;
   ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));

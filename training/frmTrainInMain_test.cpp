@@ -1,0 +1,161 @@
+// The training window as a child of the main window, on the demo credit table: its fit at
+// the main window's starting size, its class table and the menus that follow it.
+#include "training/frmTrain.h"
+
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "platform/testing/Responders.h"
+#include "shell/AppState.h"
+#include "shell/FormRegistry.h"
+#include "shell/ProgramSettings.h"
+#include "shell/ShellServices.h"
+#include "shell/Stubs.h"
+#include "shell/WorkbenchWindows.h"
+#include "shell/frmMain.h"
+#include "training/TrainingState.h"
+#include "training/testing/DemoPatterns.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <algorithm>
+#include <optional>
+#include <gtest/gtest.h>
+
+namespace {
+const QStringList kCreditInputs = {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "LoanAmount"};
+
+QString screenshotFolder() {
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  QDir().mkpath(folder);
+  return folder;
+}
+
+class TrainingInMainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setProgramName("Korvalen");
+    resetProgramEnded();
+    setProgramEnder([] {});
+    setCommandLineArguments({});
+  }
+  void TearDown() override {
+    delete MainForm();
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setScreenSizeTwips(QSize());
+    setProgramEnder(nullptr);
+    resetProgramEnded();
+    setProgramName(QString());
+    resetTrainingRecords();
+  }
+  // The main window at its starting size on a screen of that size, with the credit table
+  // loaded and the training window shown in it.
+  frmMain* openOnScreen(const QSize& screenTwips) {
+    // The numeric library is bound from the real program folder before the test's own
+    // folder stands in for it.
+    loadDemoPatterns({"credit.csv", kCreditInputs, "Bad", 600, 4, true, 2}, recording);
+    if (!folder) folder.emplace();
+    setScreenSizeTwips(screenTwips);
+    auto* main = new frmMain;
+    setMainForm(main);
+    main->Form_Load();
+    starting = main->size();
+    train = qobject_cast<frmTrain*>(showWorkbenchWindow(QStringLiteral("frmTrain")));
+    EXPECT_NE(train, nullptr);
+    QCoreApplication::processEvents();
+    return main;
+  }
+  QMdiSubWindow* frameOf(QWidget* form) { return qobject_cast<QMdiSubWindow*>(form->parentWidget()); }
+
+  ScopedSettingsStore store;
+  std::optional<ScopedProgramFolder> folder;
+  ScopedMsgBoxResponder boxes;
+  RecordingTrainingUi recording;
+  frmTrain* train = nullptr;
+  QSize starting;
+};
+}  // namespace
+
+TEST_F(TrainingInMainWindow, TheMainWindowGrowsToHoldItWithinTheScreenAndScrollsBeyond) {
+  struct Case { const char* name; QSize screen; bool fits; };
+  for (const Case& c : {Case{"large", {24000, 18000}, true}, Case{"starting", {13365, 10010}, false}}) {
+    frmMain* main = openOnScreen(c.screen);
+    ASSERT_TRUE(train) << c.name;
+    EXPECT_EQ(starting, QSize(twipsToPixelsX(13365), twipsToPixelsY(10010))) << c.name;
+    QMdiArea* mdi = main->mdiArea();
+    const QRect child = frameOf(train)->geometry();
+    const QSize room = mdi->viewport()->size();
+    // Grown at most to the screen (the starting size may already pass it by its frame).
+    const QSize frame = main->frameGeometry().size() - main->size();
+    EXPECT_LE(main->width(), std::max(starting.width(), twipsToPixelsX(c.screen.width()) - frame.width())) << c.name;
+    EXPECT_LE(main->height(), std::max(starting.height(), twipsToPixelsY(c.screen.height()) - frame.height()))
+        << c.name;
+    if (c.fits) {
+      EXPECT_GT(main->width(), starting.width()) << c.name;
+      EXPECT_GE(room.width(), child.right() + 1) << c.name;
+      EXPECT_GE(room.height(), child.bottom() + 1) << c.name;
+    } else {
+      // The errors, epochs and learning rate below the graphs are reached by scrolling.
+      EXPECT_LT(room.height(), child.bottom() + 1) << c.name;
+      EXPECT_TRUE(mdi->verticalScrollBar()->isVisible()) << c.name;
+      EXPECT_GT(mdi->verticalScrollBar()->maximum(), 0) << c.name;
+      mdi->verticalScrollBar()->setValue(mdi->verticalScrollBar()->maximum());
+      QCoreApplication::processEvents();
+      for (const char* name : {"lblIter", "txtALR", "lblThisErrorTr", "lblBestErrorTr"}) {
+        auto* control = train->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(control, nullptr) << name;
+        const QRect shown(control->mapTo(mdi->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(mdi->viewport()->rect().contains(shown)) << name;
+      }
+    }
+    EXPECT_TRUE(main->grab().save(screenshotFolder() + "/frmTrain_in_main_" + c.name + ".png"));
+    delete main;
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(TrainingInMainWindow, ClassTableColumnsHoldTheirTextsApart) {
+  openOnScreen({24000, 18000});
+  ASSERT_TRUE(train);
+  auto* table = train->findChild<QWidget*>("FrameClassBreakdown");
+  ASSERT_TRUE(table && table->isVisible());
+  const auto labelOf = [&](const char* name) { return train->findChild<QLabel*>(QLatin1String(name)); };
+  // Each pair stands side by side in one row of the table.
+  const std::pair<const char*, const char*> rows[] = {
+      {"Label41", "Label38"}, {"lblCorrectClass1", "lblTotClass1"}, {"lblTotClass1", "lblCorrectClass1Percent"},
+      {"lblCorrectClass2", "lblTotClass2"}, {"lblTotClass2", "lblCorrectClass2Percent"},
+      {"lblCorrectTotal", "lblTotTotal"}, {"lblTotTotal", "lblPerTotal"}};
+  // The widest texts of the full table: 7745 records of a class, a share like 58.3.
+  labelOf("lblTotClass2")->setText("7745");
+  labelOf("lblCorrectClass1Percent")->setText("100.0");
+  for (const auto& [left, right] : rows) {
+    QLabel* a = labelOf(left);
+    QLabel* b = labelOf(right);
+    ASSERT_TRUE(a && b) << left << " " << right;
+    for (QLabel* l : {a, b})
+      EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->objectName().toStdString();
+    EXPECT_GE(b->x() - (a->x() + a->width()), 4) << left << " runs into " << right;
+  }
+  EXPECT_TRUE(table->grab().save(screenshotFolder() + "/frmTrain_class_table.png"));
+}
+
+TEST_F(TrainingInMainWindow, MenusFollowTheTrainingWindowWhenItIsActiveAgain) {
+  frmMain* main = openOnScreen({24000, 18000});
+  ASSERT_TRUE(train);
+  QWidget* importance = showWorkbenchWindow(QStringLiteral("frmVariableImportance"));
+  ASSERT_NE(importance, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(main->menuItem("mnuNeur")->isEnabled());
+  EXPECT_FALSE(main->menuItem("mnuCopy")->isEnabled());
+  main->mdiArea()->setActiveSubWindow(frameOf(train));
+  QCoreApplication::processEvents();
+  for (const char* name : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"})
+    EXPECT_TRUE(main->menuItem(name)->isEnabled()) << name;
+}
