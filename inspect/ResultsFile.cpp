@@ -87,6 +87,17 @@ QString FormatFiveDecimals(double value) {
 
 double RoundFiveDecimals(double value) {
   if (!std::isfinite(value)) return value;
+  // The text round trip costs more than the rest of a record; the scaled value rounds to
+  // the same whole number unless it lies within its own rounding error of a half.
+  const double scaled = value * 1e5;
+  if (std::fabs(scaled) < 1e15) {
+    const double whole = std::nearbyint(scaled);
+    const double margin = std::fabs(scaled) * 4e-16 + 1e-12;
+    if (std::fabs(std::fabs(scaled - whole) - 0.5) > margin) {
+      const double rounded = whole / 1e5;
+      return rounded == 0.0 ? 0.0 : rounded;
+    }
+  }
   return parseNumber(FormatFiveDecimals(value));
 }
 

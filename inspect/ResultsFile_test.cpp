@@ -6,6 +6,7 @@
 #include "shell/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
+#include "platform/NumberFormat.h"
 #include "training/TrainingRanges.h"
 
 #include <QDir>
@@ -13,6 +14,10 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <iomanip>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -272,6 +277,22 @@ TEST(ResultsNumbers, FiveDecimalsTrimmed) {
                              {1234.567891, "1234.56789"}, {0.000004, "0"}, {-0.000004, "0"},
                              {0.00001, "0.00001"}, {2.999996, "3"}, {-26.6510768151, "-26.65108"}})
     EXPECT_EQ(FormatFiveDecimals(value), text) << value;
+}
+
+TEST(ResultsNumbers, RoundingIsTheFiveDecimalTextReadBack) {
+  // The reference is the decimal text itself (std::to_chars, exact), read back.
+  std::mt19937_64 engine(20261215);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::vector<double> values = {0.000005, -0.000005, 0.000015, 2.675, 1.000005, 123456.789125, -0.5, 1e9 + 0.000005,
+                                9.999995, 0.0000049999999, 1e-320, 4e10, -7.25e-6};
+  for (int i = 0; i < 200000; ++i) values.push_back(unit(engine) * std::pow(10.0, double(i % 19) - 9));
+  for (int i = 0; i < 20000; ++i) values.push_back(std::round(unit(engine) * 1e7) / 1e5 + 0.000005);  // near halves
+  for (double v : values) {
+    const double expected = parseNumber(FormatFiveDecimals(v));
+    const double got = RoundFiveDecimals(v);
+    ASSERT_EQ(got, expected) << std::setprecision(17) << v;
+    ASSERT_FALSE(std::signbit(got) && got == 0.0) << v;
+  }
 }
 
 TEST(ResultsNumbers, RolesInTheirOrder) {

@@ -91,6 +91,7 @@ frmOutput::frmOutput(QWidget* parent) : QWidget(parent) {
   chkConfidence = box(FrameInclude, include, "chkConfidence", "Strength");
   txtselected = named(new QLineEdit(FrameInclude), QStringLiteral("txtselected"));
   txtselected->setReadOnly(true);
+  txtselected->setMaximumWidth(60);
   include->addWidget(txtselected);
   layout->addWidget(FrameInclude, 0, 0);
 

@@ -73,6 +73,8 @@ frmQuery::frmQuery(QWidget* parent) : QWidget(parent) {
   UpDown2 = upDown(this, QStringLiteral("UpDown2"));
   grdPrediction = named(new FlexGrid(this), QStringLiteral("grdPrediction"));
   placeTwips(grdPrediction, kLeft, 4920, 9000, 1800);
+  // Six rows of 300 twips fill the table; a scroll bar would only cover them.
+  grdPrediction->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Label1 = named(new QLabel(QStringLiteral("Answer"), this), QStringLiteral("Label1"));
   lblAnswer = named(new QLabel(this), QStringLiteral("lblAnswer"));
   QFont big(QStringLiteral("Arial"));

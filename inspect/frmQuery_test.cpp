@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -397,9 +398,27 @@ TEST_F(QueryWindowTest, RegressionAnswersWarnOutsideTheSeenOutputsButNotAtABound
     query()->setTextMatrix(4, 1, "5");
     query()->setTextMatrix(4, 2, "0");
     PredictQueryInputs(window->tables());
-    if (*message) EXPECT_TRUE(boxes.anyContains(message)) << low;
-    else EXPECT_TRUE(boxes.shown().empty()) << low;
+    if (*message) {
+      EXPECT_TRUE(boxes.anyContains(message)) << low;
+    } else {
+      EXPECT_TRUE(boxes.shown().empty()) << low;
+    }
   }
+}
+
+TEST_F(QueryWindowTest, AFieldOfOneValueSitsAtTheMiddleOfTheScale) {
+  buildHandModel();
+  PatternSet& p = patternSet();
+  open();
+  p.FieldMin(2) = p.FieldMax(2) = 3;
+  query()->setTextMatrix(4, 1, "5");
+  query()->setTextMatrix(4, 2, "3");
+  PredictQueryInputs(window->tables());
+  EXPECT_DOUBLE_EQ(evaluation().PatternInputs(1), 0);
+  EXPECT_DOUBLE_EQ(evaluation().PatternInputs(2), 0);
+  EXPECT_TRUE(std::isfinite(evaluation().NetOutput));
+  // With both inputs at 0 the answer is record 1's worked value.
+  EXPECT_EQ(query()->textMatrix(4, 3), "65.4900");
 }
 
 TEST_F(QueryWindowTest, ColumnSpinsWidenAndNarrowWithinTheirLimits) {
@@ -416,6 +435,27 @@ TEST_F(QueryWindowTest, ColumnSpinsWidenAndNarrowWithinTheirLimits) {
   spin("UpDown1", 1);
   EXPECT_NEAR(results()->colWidth(2), 1600, 15);
   EXPECT_NEAR(results()->colWidth(3), 3000, 15);  // 3000 or wider is not widened
+}
+
+TEST_F(QueryWindowTest, FiveMenusAreOffWhileTheWindowIsInFront) {
+  buildHandModel();
+  auto* main = new frmMain;
+  setMainForm(main);
+  const char* items[] = {"mnuPlotExcluded", "mnuAutoExclude", "mnuAutoPrune", "mnuClassOptions", "mnuDllsOff"};
+  open();
+  for (const char* m : items) EXPECT_FALSE(main->menuItem(m)->isEnabled()) << m;
+  EXPECT_FALSE(main->menuItem("mnuCopy")->isEnabled());
+  window->hide();
+  // "Fast" is kept off by the main window itself while the library decides.
+  for (const char* m : items) {
+    if (QString(m) != "mnuDllsOff") {
+      EXPECT_TRUE(main->menuItem(m)->isEnabled()) << m;
+    }
+  }
+  EXPECT_FALSE(main->menuItem("mnuCopy")->isEnabled());  // left as activation set it
+  window.reset();
+  setMainForm(nullptr);
+  delete main;
 }
 
 TEST_F(QueryWindowTest, NoPatternLeavesTheTablesEmpty) {
