@@ -13,6 +13,7 @@
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
 #include "shell/modLocale.h"
+#include "shell/modProgress.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"
@@ -589,6 +590,26 @@ TEST_F(WorkbenchWindow, AboutShowsTheAlgorithmsDescription) {
   });
   control<QPushButton>(w, "cmdAbout")->click();
   EXPECT_EQ(shownText, "Korvalen Decision Tree.\n\nA Decision Tree utilising proprietary algorithm.");
+}
+
+TEST_F(WorkbenchWindow, LibraryCountersStepTheBarAndStopRequestsReachTheRecoder) {
+  formRarorOze* w = open("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  auto* bar = control<QProgressBar>(w, "ProgressBar1");
+  bar->setValue(0);
+  int32_t counter = 300;
+  ProgressBuildStep(&counter);
+  EXPECT_EQ(control<QLineEdit>(w, "txtProgress")->text(), "300");
+  EXPECT_EQ(bar->value(), 1);
+  workbench().BuildRunning = true;
+  ProgressRecode(&counter);
+  EXPECT_EQ(counter, 300);
+  EXPECT_EQ(bar->value(), 1) << "the same counter again changes no text";
+  workbench().BuildRunning = false;  // Stop answered with Yes
+  counter = 400;
+  ProgressRecode(&counter);
+  EXPECT_EQ(counter, 401) << "a changed counter ends the recoding";
+  EXPECT_EQ(bar->value(), 2);
 }
 
 // Input lists that fail while the window loads.
