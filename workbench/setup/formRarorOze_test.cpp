@@ -236,6 +236,17 @@ TEST_F(WorkbenchWindow, CellLimitsFramesAndCaptionsPerAlgorithm) {
   EXPECT_TRUE(shown(control<QLabel>(w, "lblVarRemoval")));
   EXPECT_FALSE(shown(control<QGroupBox>(w, "frameImportance")));  // removal on: no importance choice
   EXPECT_FALSE(shown(control<QCheckBox>(w, "chkMinimiseRMS")));    // BFGS has no early stopping
+  EXPECT_EQ(control<QLabel>(w, "lblRand_1")->text(), "of patterns to exclude at each stage");
+  control<QCheckBox>(w, "chkBuildEnsemble")->click();
+  EXPECT_TRUE(shown(control<QGroupBox>(w, "frameEnsembleSampVars")));
+  EXPECT_FALSE(shown(control<QGroupBox>(w, "frameImportance")));
+  control<QCheckBox>(w, "chkManualPSpline")->click();  // removal off
+  EXPECT_EQ(control<QLabel>(w, "lblRand_1")->text(), "of patterns to exclude in each model");
+  EXPECT_FALSE(shown(control<QGroupBox>(w, "frameImportance"))) << "an ensemble has no importance choice";
+  control<QCheckBox>(w, "chkBuildEnsemble")->click();
+  EXPECT_TRUE(shown(control<QGroupBox>(w, "frameImportance")));
+  EXPECT_FALSE(shown(control<QGroupBox>(w, "frameEnsembleSampVars")));
+  EXPECT_EQ(control<QLabel>(w, "lblRand_1")->text(), "of patterns as an independent validation set");
   exit(w);
 
   w = open("mnuNeuralC");
