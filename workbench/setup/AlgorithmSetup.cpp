@@ -144,6 +144,13 @@ int32_t binLimitFromSetting(const QString& stored, int32_t patternCount) {
   return limit;
 }
 
+QString validationShareCaption(bool ensemble, bool manualPSplineTicked, int32_t algorithm) {
+  const bool removal = algorithm == kLogisticRegression || algorithm == kNeuralNetwork;
+  if (manualPSplineTicked && (ensemble || removal)) return QStringLiteral("of patterns to exclude at each stage");
+  if (ensemble) return QStringLiteral("of patterns to exclude in each model");
+  return QStringLiteral("of patterns as an independent validation set");
+}
+
 double nextProgressValue(double minimum, double maximum, double value) {
   return maximum > value ? value + 1 : minimum;
 }

@@ -42,6 +42,9 @@ int32_t distinctLimitFromSetting(const QString& stored);
 // count: at least 2, at most a quarter of the records (halves to even).
 int32_t binLimitFromSetting(const QString& stored, int32_t patternCount);
 
+// The words after the validation share: what the share is used for.
+QString validationShareCaption(bool ensemble, bool manualPSplineTicked, int32_t algorithm);
+
 // One step of a progress bar that runs from minimum to maximum and starts again.
 double nextProgressValue(double minimum, double maximum, double value);
 

@@ -112,6 +112,18 @@ TEST(AlgorithmSetup, IntegerCellLimitsPerAlgorithm) {
   EXPECT_EQ(std::tuple(removal.minimum, removal.maximum, removal.step, removal.value), std::tuple(1, 1000, 1, 1));
 }
 
+TEST(AlgorithmSetup, ValidationShareCaptionByEnsembleRemovalAndAlgorithm) {
+  const QString stage = "of patterns to exclude at each stage";
+  const QString model = "of patterns to exclude in each model";
+  const QString independent = "of patterns as an independent validation set";
+  struct Case { bool ensemble, ticked; int32_t algorithm; QString expected; };
+  for (const Case& c : {Case{true, true, 3, stage}, Case{true, false, 0, model}, Case{false, true, 0, stage},
+                        Case{false, true, 1, stage}, Case{false, true, 3, independent},
+                        Case{false, false, 1, independent}})
+    EXPECT_EQ(validationShareCaption(c.ensemble, c.ticked, c.algorithm), c.expected)
+        << c.ensemble << c.ticked << c.algorithm;
+}
+
 TEST(AlgorithmSetup, ProgressBarRunsToMaxAndStartsAgainAtMin) {
   struct Case { double min, max, value, expected; };
   for (const Case& c : {Case{0, 100, 0, 1}, Case{0, 100, 99, 100}, Case{0, 100, 100, 0}, Case{5, 10, 10, 5},

@@ -2,7 +2,9 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
+#include "shell/AppState.h"
 #include "shell/modLocale.h"
+#include "training/Network.h"
 #include "workbench/setup/NumericText.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,32 @@ TEST_F(WorkbenchRecord, NewInputsResizeTheCountsAndClearTheReadyFlags) {
   EXPECT_EQ(w.NumericDistinctCount.size(), 4);
   EXPECT_EQ(w.SummaryDistinctCount.size(), 4);
   EXPECT_FALSE(w.NumericDistinctReady || w.SummaryDistinctReady || w.TextDistinctReady);
+}
+
+TEST_F(WorkbenchRecord, EveryDataLoadRecreatesTheMarkerFlagsUntested) {
+  DataSelection& s = dataSelection();
+  s.MarkerNames = {"a", "b", "c"};
+  s.LastMarkerIndex = 2;
+  Workbench& w = workbench();
+  w.MarkerNumeric.redim(0, 0);
+  w.MarkerNumeric(0) = vbTrue;
+  w.MarkerNumericTested.redim(0, 0);
+  w.MarkerNumericTested(0) = vbTrue;
+  PatternSet& p = patternSet();
+  p.NumInputs = 2;
+  p.PatternCount = 4;
+  network().HiddenCount = 2;
+  SetColumnNumbering();
+  appState().NewNetwork = true;
+  ASSERT_TRUE(dimensionPatternArrays(nullptr));
+  ASSERT_EQ(w.MarkerNumeric.size(), 3);
+  ASSERT_EQ(w.MarkerNumericTested.size(), 3);
+  for (int m = 0; m <= 2; ++m) {
+    EXPECT_FALSE(w.MarkerNumeric(m)) << m;
+    EXPECT_FALSE(w.MarkerNumericTested(m)) << m;
+  }
+  resetNetwork();
+  resetAppState();
 }
 
 TEST(NumericText, AcceptsNumbersWithEitherSeparator) {

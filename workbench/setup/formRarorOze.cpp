@@ -847,6 +847,8 @@ void formRarorOze::ApplyEnsembleOption() {
   const int validationHeight = ensemble ? 1935 : 2655;
   frameMaxLogisticIterations->resize(frameMaxLogisticIterations->width(), twipsToPixelsY(optionsHeight));
   frameRandom->resize(frameRandom->width(), twipsToPixelsY(validationHeight));
+  if (auto* share = frameRandom->findChild<QLabel*>(QStringLiteral("lblRand_1")))
+    share->setText(validationShareCaption(ensemble, chkManualPSpline->isChecked(), Algorithm));
   frameEnsembleSampVars->setVisible(ensemble);
 }
 

@@ -2,6 +2,7 @@
 // The classifier workbench window: one class, two instances ("ClassifierForm" for the
 // Classifiers menu, "RecodingForm" for data recoding). The caller sets Algorithm and shows
 // the window; its load sets the pages and options up for that algorithm.
+#include "platform/VbArray.h"
 #include "workbench/codegen/CodeFormats.h"
 
 #include <QColor>
@@ -96,6 +97,24 @@ class formRarorOze : public QWidget {
   double FlagFalseValue = 0.0;
   OutputPrefixes Prefixes;
   std::vector<QColor> ChartPalette;
+
+  // Build state shared by the dispatcher, the recoder and the builders.
+  Array2<double> BuildMatrix;          // (1..PatternTotal, 1..VariableCount), column-major
+  Array1<double> BuildTargets;         // 1..PatternTotal
+  int32_t PatternTotal = 0;
+  int32_t VariableCount = 0;
+  double TrueClassValue = 1.0;
+  double FalseClassValue = 0.0;
+  Array1<int32_t> SetAllocation;       // training / validation code per pattern
+  bool SplitPending = false;
+  int32_t IterationLimit = 0;
+  Array1<double> Coefficients;         // from 0, the intercept first
+  bool CodeBlockSwitches[3] = {false, false, false};
+  QString RemovedVariablesText;
+  // The sub-population filter's per-record flags (records x columns), for the libraries.
+  Array2<int32_t> SubPopTrainFlags;
+  Array2<int32_t> SubPopTestFlags;
+  int32_t SubPopColumnCount = 0;
   int iconIndex() const { return iconIndex_; }
   QString algorithmName() const { return AlgorithmName; }
 

@@ -13,6 +13,7 @@
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
 #include "shell/modLocale.h"
+#include "shell/modProgress.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"
@@ -235,6 +236,17 @@ TEST_F(WorkbenchWindow, CellLimitsFramesAndCaptionsPerAlgorithm) {
   EXPECT_TRUE(shown(control<QLabel>(w, "lblVarRemoval")));
   EXPECT_FALSE(shown(control<QGroupBox>(w, "frameImportance")));  // removal on: no importance choice
   EXPECT_FALSE(shown(control<QCheckBox>(w, "chkMinimiseRMS")));    // BFGS has no early stopping
+  EXPECT_EQ(control<QLabel>(w, "lblRand_1")->text(), "of patterns to exclude at each stage");
+  control<QCheckBox>(w, "chkBuildEnsemble")->click();
+  EXPECT_TRUE(shown(control<QGroupBox>(w, "frameEnsembleSampVars")));
+  EXPECT_FALSE(shown(control<QGroupBox>(w, "frameImportance")));
+  control<QCheckBox>(w, "chkManualPSpline")->click();  // removal off
+  EXPECT_EQ(control<QLabel>(w, "lblRand_1")->text(), "of patterns to exclude in each model");
+  EXPECT_FALSE(shown(control<QGroupBox>(w, "frameImportance"))) << "an ensemble has no importance choice";
+  control<QCheckBox>(w, "chkBuildEnsemble")->click();
+  EXPECT_TRUE(shown(control<QGroupBox>(w, "frameImportance")));
+  EXPECT_FALSE(shown(control<QGroupBox>(w, "frameEnsembleSampVars")));
+  EXPECT_EQ(control<QLabel>(w, "lblRand_1")->text(), "of patterns as an independent validation set");
   exit(w);
 
   w = open("mnuNeuralC");
@@ -589,6 +601,26 @@ TEST_F(WorkbenchWindow, AboutShowsTheAlgorithmsDescription) {
   });
   control<QPushButton>(w, "cmdAbout")->click();
   EXPECT_EQ(shownText, "Korvalen Decision Tree.\n\nA Decision Tree utilising proprietary algorithm.");
+}
+
+TEST_F(WorkbenchWindow, LibraryCountersStepTheBarAndStopRequestsReachTheRecoder) {
+  formRarorOze* w = open("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  auto* bar = control<QProgressBar>(w, "ProgressBar1");
+  bar->setValue(0);
+  int32_t counter = 300;
+  ProgressBuildStep(&counter);
+  EXPECT_EQ(control<QLineEdit>(w, "txtProgress")->text(), "300");
+  EXPECT_EQ(bar->value(), 1);
+  workbench().BuildRunning = true;
+  ProgressRecode(&counter);
+  EXPECT_EQ(counter, 300);
+  EXPECT_EQ(bar->value(), 1) << "the same counter again changes no text";
+  workbench().BuildRunning = false;  // Stop answered with Yes
+  counter = 400;
+  ProgressRecode(&counter);
+  EXPECT_EQ(counter, 401) << "a changed counter ends the recoding";
+  EXPECT_EQ(bar->value(), 2);
 }
 
 // Input lists that fail while the window loads.
