@@ -20,6 +20,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -469,6 +471,19 @@ TEST_F(MenuTest, HelpItemsOpenTheirAddresses) {
   EXPECT_TRUE(opened[3].startsWith("open mailto:")) << opened[3].toStdString();
 }
 
+TEST_F(MenuTest, ModelMonitorOpensAsAWindowOfItsOwn) {
+  run("mnuScorecard");
+  QWidget* monitor = loadedForm("formScorecard");
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_TRUE(monitor->isWindow());
+  EXPECT_EQ(monitor->windowTitle(), "Model Monitor");
+  for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) EXPECT_NE(sub->widget(), monitor);
+  // Nothing is loaded, so no input can be a score.
+  EXPECT_EQ(boxes.prompts(), QStringList{"There are no fields suitable to be a score."});
+  EXPECT_TRUE(unloadForm("formScorecard"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   struct Case { const char* command; const char* prompt; };
   const Case cases[] = {
@@ -482,7 +497,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuDecisionTree", "The classifier workbench is not built yet."},
       {"mnuDecisionForest", "The classifier workbench is not built yet."},
       {"mnuMARS", "The classifier workbench is not built yet."},
-      {"mnuScorecard", "The model monitor is not built yet."},
       {"mnuDataSummary", "The data summary is not built yet."},
       {"mnuRarorOze", "Data recoding is not built yet."},
       {"mnu3DViewer", "The 3D viewer is not built yet."},

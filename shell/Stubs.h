@@ -23,6 +23,7 @@
 #include "training/WeightsFileReader.h"   // ReadWeightsFile, ReadModelDescription, weightsFileState
 #include "training/TrainingSplit.h"       // SetTrainingArrays, AddExcludedPatternsBack
 #include "training/PublicFunctions.h"     // DeleteFileIfExists, GetCommandLineArgument
+#include "platform/VbArray.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,5 +44,18 @@ struct Workbench {
   // Distinct values per input, counted again after every commit of the selection.
   std::vector<int32_t> NumericDistinctCount, SummaryDistinctCount;  // 0..LastInputIndex
   bool NumericDistinctReady = false, SummaryDistinctReady = false, TextDistinctReady = false;
+  // The distinct values (ascending; the missing code -2 is a value) and their record counts,
+  // (1..limit, 0..LastInputIndex). A count of -1 means more values than the limit the
+  // tables were counted with, so a window that needs a larger limit counts again.
+  Array2<double> NumericDistinctValues;
+  Array2<int32_t> NumericDistinctFreq;
+  int32_t NumericDistinctLimit = 0;
+  // The same for the marker fields, texts in order of first appearance (0..LastMarkerIndex).
+  std::vector<int32_t> TextDistinctCount;
+  Array2<QString> TextDistinctValues;
+  Array2<int32_t> TextDistinctFreq;
+  int32_t TextDistinctLimit = 0;
+  // Every non-empty value of the marker is a number (false until the workbench tests it).
+  std::vector<bool> MarkerAllNumeric;
 };
 Workbench& workbench();

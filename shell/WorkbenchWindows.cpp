@@ -13,6 +13,7 @@
 #include "inspect/frmCreateBatchFile.h"
 #include "inspect/frmSummary.h"
 #include "inspect/frmVariableImportance.h"
+#include "monitor/formScorecard.h"
 
 #include <QDialog>
 #include <QHash>
@@ -58,6 +59,7 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("frmCreateBatchFile")) return new frmCreateBatchFile;
   if (name == QLatin1String("frmSummary")) return new frmSummary;
   if (name == QLatin1String("formNetDescription")) return new formNetDescription;
+  if (name == QLatin1String("formScorecard")) return new formScorecard;
   return nullptr;
 }
 }  // namespace
@@ -76,6 +78,13 @@ QWidget* workbenchWindow(const QString& name) {
 QWidget* showWorkbenchWindow(const QString& name) {
   QWidget* form = workbenchWindow(name);
   if (!form) return nullptr;
+  // A window of its own (property "ownWindow") stays out of the main window's child area.
+  if (form->property("ownWindow").toBool()) {
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return form;
+  }
   if (frmMain* main = MainForm()) main->showChildForm(form);
   else form->show();
   return form;
