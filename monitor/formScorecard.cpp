@@ -69,6 +69,11 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption) {
   return l;
 }
 
+// A one-line label is never cut off: a wider font than the design's runs on to the right.
+void widenToText(QLabel* l) {
+  if (!l->wordWrap()) l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
+}
+
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
   auto* b = named<QPushButton>(parent, name);
   b->setText(caption);
@@ -127,6 +132,13 @@ Grid* legendGrid(QWidget* chartArea, const QString& name, int width, int height)
   return grid;
 }
 
+QLabel* placedLabel(QWidget* page, const QString& name, const QString& caption, int left, int top, int width,
+                    int height) {
+  QLabel* l = label(page, name, caption);
+  placeOnPage(l, left, top, width, height);
+  return l;
+}
+
 PictureBox* chartArea(QWidget* page, const QString& name) {
   auto* pic = named<PictureBox>(page, name);
   placeOnPage(pic, kChartDesign.left, kChartDesign.top, kChartDesign.width, kChartDesign.height);
@@ -160,9 +172,10 @@ formScorecard::formScorecard(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Model Monitor"));
   setProperty("ownWindow", true);
   setAttribute(Qt::WA_DeleteOnClose);
-  // The layout's rectangles were drawn for an 8-point font.
+  // The layout's rectangles were drawn for a narrow 8-point font.
   QFont small = font();
   small.setPointSize(8);
+  small.setStretch(QFont::SemiCondensed);
   setFont(small);
   buildWindow();
   resize(twipsToPixelsX(kInnerWidth), twipsToPixelsY(kInnerHeight));
@@ -434,7 +447,7 @@ void formScorecard::buildOddsPage(QWidget* page) {
   placeOnPage(calibrate, 240, 780, 1095, 255);
   placeOnPage(button(page, QStringLiteral("cmdReplotOdds"), QStringLiteral("Replot")), 1200, 780, 735, 255);
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadOddsCount"), QStringLiteral("5")), 2040, 780, 615, 255);
-  placeOnPage(label(page, QStringLiteral("Label5(0)"), QStringLiteral("% minimum of each class for bin")), 2640, 780, 2415, 255);
+  widenToText(placedLabel(page, QStringLiteral("Label5(0)"), QStringLiteral("% minimum of each class for bin"), 2640, 780, 2415, 255));
   PictureBox* odds = chartArea(page, QStringLiteral("PicOdds"));
   for (int i = 0; i < 2; ++i)
     vaSpreadLegendOdds[static_cast<size_t>(i)] = legendGrid(odds, QStringLiteral("vaSpreadLegendOdds(%1)").arg(i), 1950, 960);
@@ -448,13 +461,13 @@ void formScorecard::buildOddsPage(QWidget* page) {
 }
 
 void formScorecard::buildLogOddsPage(QWidget* page) {
-  placeOnPage(label(page, QStringLiteral("Label7"), QStringLiteral("Standard Odds:")), 120, 480, 1110, 195);
+  widenToText(placedLabel(page, QStringLiteral("Label7"), QStringLiteral("Standard Odds:"), 120, 480, 1110, 195));
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadStandard1"), QString()), 1320, 420, 615, 255);
-  placeOnPage(label(page, QStringLiteral("Label6(0)"), QStringLiteral("=")), 1920, 420, 210, 195);
+  widenToText(placedLabel(page, QStringLiteral("Label6(0)"), QStringLiteral("="), 1920, 420, 210, 195));
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadStandard2"), QString()), 2160, 420, 615, 255);
-  placeOnPage(label(page, QStringLiteral("Label6(1)"), QStringLiteral("to 1, with ")), 2760, 420, 690, 195);
+  widenToText(placedLabel(page, QStringLiteral("Label6(1)"), QStringLiteral("to 1, with "), 2760, 420, 690, 195));
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadStandard3"), QString()), 3480, 420, 615, 255);
-  placeOnPage(label(page, QStringLiteral("Label6(2)"), QStringLiteral("points to double the odds")), 4080, 420, 1785, 195);
+  widenToText(placedLabel(page, QStringLiteral("Label6(2)"), QStringLiteral("points to double the odds"), 4080, 420, 1785, 195));
   QCheckBox* viewData = checkBox(page, QStringLiteral("chkDataOdds1"), QStringLiteral("View Data"));
   placeOnPage(viewData, 6240, 400, 1215, 255);
   placeOnPage(button(page, QStringLiteral("cmdCopyData1"), QStringLiteral("Copy Data")), 6240, 720, 1095, 375);
@@ -464,7 +477,7 @@ void formScorecard::buildLogOddsPage(QWidget* page) {
   placeOnPage(calibrate, 240, 780, 975, 255);
   placeOnPage(button(page, QStringLiteral("cmdReplotLogOdds"), QStringLiteral("Replot")), 1200, 780, 735, 255);
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadLogOddsCount"), QStringLiteral("5")), 2040, 780, 615, 255);
-  placeOnPage(label(page, QStringLiteral("Label5(1)"), QStringLiteral("% minimum of each class for bin")), 2640, 780, 2415, 255);
+  widenToText(placedLabel(page, QStringLiteral("Label5(1)"), QStringLiteral("% minimum of each class for bin"), 2640, 780, 2415, 255));
   PictureBox* logOdds = chartArea(page, QStringLiteral("PicLogOdds"));
   Grid* legend = legendGrid(logOdds, QStringLiteral("vaSpreadLegendLogOdds"), 1950, 960);
   Grid* band = named<Grid>(logOdds, QStringLiteral("vaSpreadOddsData1"));
@@ -483,7 +496,7 @@ void formScorecard::buildDistributionPage(QWidget* page) {
   placeOnPage(replot, 1200, 780, 735, 255);
   connect(replot, &QPushButton::clicked, this, &formScorecard::replotScoreDistributions);
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadDistBins"), QStringLiteral("20")), 2040, 780, 615, 255);
-  placeOnPage(label(page, QStringLiteral("Label4"), QStringLiteral("Bins")), 2640, 780, 420, 195);
+  widenToText(placedLabel(page, QStringLiteral("Label4"), QStringLiteral("Bins"), 2640, 780, 420, 195));
   struct Box { const char* caption; int left, top, width; };
   const Box boxes[] = {{"Split by Target", 3360, 780, 1815},
                        {"Equalise Scale", 5160, 780, 1455},
