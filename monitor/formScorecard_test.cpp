@@ -4,6 +4,7 @@
 #include "data/DataSelection.h"
 #include "data/LoadFixture_test.h"
 #include "data/PatternSet.h"
+#include "graphs/GraphState.h"
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
@@ -543,10 +544,21 @@ TEST_F(MonitorWindow, CellReadersWriteBackWhatTheyReturn) {
   EXPECT_EQ(legend.horizontalHeader()->maximumHeight(), 20);
 }
 
+// The training graphs' colours (one per input column) are theirs: opening the monitor once
+// cut them to 16 entries and overwrote them.
 TEST_F(MonitorWindow, TheMonitorsColoursAreItsOwn) {
+  form.reset();
+  Array1<long>& training = graphState().SeriesColours;
+  training.redim(1, 20);
+  for (int k = 1; k <= 20; ++k) training(k) = 1000 + k;
+  form = std::make_unique<formScorecard>();
   const std::array<long, 16>& colours = form->seriesColours();
   EXPECT_EQ(colours, monitorPalette());
   EXPECT_EQ(cohortColour(colours, 15), colours[0]);
+  ASSERT_EQ(training.lbound(), 1);
+  ASSERT_EQ(training.ubound(), 20);
+  for (int k = 1; k <= 20; ++k) EXPECT_EQ(training(k), 1000 + k) << k;
+  graphState() = GraphState();
 }
 
 TEST_F(MonitorWindow, ResizeFitsTheTabControlAndChartAreasOnly) {
