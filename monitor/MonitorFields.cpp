@@ -2,19 +2,19 @@
 
 #include "data/PatternSet.h"
 #include "numeric/facade/ColumnStatsFacade.h"
-#include "shell/Stubs.h"
 #include "training/PublicFunctions.h"
+#include "workbench/setup/Workbench.h"
 
 #include <span>
 
 namespace {
-int32_t countAt(const std::vector<int32_t>& counts, int i) {
-  return i >= 0 && i < static_cast<int>(counts.size()) ? counts[static_cast<size_t>(i)] : 0;
+int32_t countAt(const Array1<int32_t>& counts, int i) {
+  return i >= counts.lbound() && i <= counts.ubound() ? counts(i) : 0;
 }
 }  // namespace
 
-OfferedFields offeredFields(const QStringList& inputNames, const std::vector<int32_t>& numericCounts,
-                            const QStringList& markerNames, const std::vector<int32_t>& textCounts) {
+OfferedFields offeredFields(const QStringList& inputNames, const Array1<int32_t>& numericCounts,
+                            const QStringList& markerNames, const Array1<int32_t>& textCounts) {
   OfferedFields offered;
   for (int i = 0; i < inputNames.size(); ++i) {
     const int32_t n = countAt(numericCounts, i);
@@ -34,11 +34,12 @@ OfferedFields offeredFields(const QStringList& inputNames, const std::vector<int
 
 bool numericTablesServe(const Workbench& w, int inputCount, int32_t limit) {
   return w.NumericDistinctReady && w.NumericDistinctLimit >= limit &&
-         static_cast<int>(w.NumericDistinctCount.size()) == inputCount;
+         w.NumericDistinctCount.lbound() == 0 && w.NumericDistinctCount.size() == inputCount;
 }
 
 bool textTablesServe(const Workbench& w, int markerCount, int32_t limit) {
-  return w.TextDistinctLimit >= limit && static_cast<int>(w.TextDistinctCount.size()) == markerCount;
+  return w.TextDistinctLimit >= limit && w.TextDistinctCount.lbound() == 0 &&
+         w.TextDistinctCount.size() == markerCount;
 }
 
 void countInputValues(Workbench& w, const PatternSet& patterns, int inputCount, int32_t limit,
@@ -46,13 +47,13 @@ void countInputValues(Workbench& w, const PatternSet& patterns, int inputCount, 
   w.NumericDistinctReady = false;
   w.NumericDistinctValues.redim(1, limit, 0, inputCount - 1);
   w.NumericDistinctFreq.redim(1, limit, 0, inputCount - 1);
-  w.NumericDistinctCount.assign(static_cast<size_t>(std::max(0, inputCount)), 0);
+  w.NumericDistinctCount.redim(0, inputCount - 1);
   w.NumericDistinctLimit = 0;
   const int32_t n = patterns.PatternCount;
   const std::span<const double> data(patterns.InputData.values().data(), patterns.InputData.values().size());
   for (int i = 1; i <= inputCount; ++i) {
     if (progress) progress(i, inputCount);
-    int32_t& count = w.NumericDistinctCount[static_cast<size_t>(i - 1)];
+    int32_t& count = w.NumericDistinctCount(i - 1);
     if (w.SummaryDistinctReady && countAt(w.SummaryDistinctCount, i - 1) > limit + 1) {
       count = -1;
       continue;
@@ -81,11 +82,11 @@ void countMarkerValues(Workbench& w, const PatternSet& patterns, int markerCount
   if (markerCount <= 0) return;
   w.TextDistinctValues.redim(1, limit, 0, markerCount - 1);
   w.TextDistinctFreq.redim(1, limit, 0, markerCount - 1);
-  w.TextDistinctCount.assign(static_cast<size_t>(markerCount), 0);
+  w.TextDistinctCount.redim(0, markerCount - 1);
   w.TextDistinctLimit = 0;
   for (int j = 0; j < markerCount; ++j) {
     if (progress) progress(j + 1, markerCount);
-    w.TextDistinctCount[static_cast<size_t>(j)] =
+    w.TextDistinctCount(j) =
         CountDistinctTextValues(limit, j, patterns.MarkerValues, w.TextDistinctValues, w.TextDistinctFreq);
   }
   w.TextDistinctLimit = limit;

@@ -1,11 +1,12 @@
 #pragma once
 // Which loaded fields the model monitor offers as a score and for grouping, from the
 // distinct-value counts it shares with the other windows, and the counting itself.
+#include "platform/VbArray.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 struct Workbench;
 struct PatternSet;
@@ -20,8 +21,8 @@ struct OfferedFields {
 };
 // Inputs with -1 (more than the limit) or more than five values are scores; inputs and
 // markers with 1 to 20 values are groupings, a marker only when no input has its name.
-OfferedFields offeredFields(const QStringList& inputNames, const std::vector<int32_t>& numericCounts,
-                            const QStringList& markerNames, const std::vector<int32_t>& textCounts);
+OfferedFields offeredFields(const QStringList& inputNames, const Array1<int32_t>& numericCounts,
+                            const QStringList& markerNames, const Array1<int32_t>& textCounts);
 
 // The shared numeric tables hold counts of these inputs made with at least this limit.
 bool numericTablesServe(const Workbench& w, int inputCount, int32_t limit);

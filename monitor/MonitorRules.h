@@ -3,6 +3,8 @@
 // descriptions, the option boxes of the distribution chart, the fit of the tab control and
 // chart areas to the window (in twips), where a legend lands, the readers of typed cells,
 // and the chart colours.
+#include "platform/TwipsRect.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -34,10 +36,6 @@ struct DistributionOptions {
 DistributionOptions cascadeDistributionOptions(DistributionOptions before, int index);
 
 // --- Window fit, in twips ---
-struct TwipsRect {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool operator==(const TwipsRect&) const = default;
-};
 inline constexpr int kTabMinWidth = 10695, kTabMinHeight = 7215;
 struct MonitorFit {
   TwipsRect tab;

@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "training/Evaluation.h"
 #include "training/PublicFunctions.h"
+#include "workbench/setup/Workbench.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -601,7 +602,7 @@ void formScorecard::fillFieldLists() {
     countMarkerValues();
   }
   const OfferedFields offered = offeredFields(s.InputNames, w.NumericDistinctCount, s.MarkerNames.mid(0, markers),
-                                              markers > 0 ? w.TextDistinctCount : std::vector<int32_t>());
+                                              markers > 0 ? w.TextDistinctCount : Array1<int32_t>());
   lstScoreFields->clear();
   lstScoreFields->addItems(offered.scoreFields);
   lstGroupFields->clear();

@@ -13,6 +13,7 @@
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
 #include "training/Evaluation.h"
+#include "workbench/setup/Workbench.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,13 +116,15 @@ TEST_F(MonitorOnCredit, FieldListsFollowTheDistinctCounts) {
       {"CreditCards", 7}, {"LoanAmount", 391}, {"ShoeSize", 171}};
   const struct { const char* field; int distinct; } textReference[] = {{"Residence", 4}, {"Employment", 4}, {"Region", 4}};
   const Workbench& w = workbench();
-  ASSERT_EQ(w.NumericDistinctCount.size(), 8u);
-  for (size_t i = 0; i < 8; ++i) {
+  ASSERT_EQ(w.NumericDistinctCount.lbound(), 0);
+  ASSERT_EQ(w.NumericDistinctCount.size(), 8);
+  for (int i = 0; i < 8; ++i) {
     const int expected = reference[i].distinct > 20 ? -1 : reference[i].distinct;
-    EXPECT_EQ(w.NumericDistinctCount[i], expected) << reference[i].field;
+    EXPECT_EQ(w.NumericDistinctCount(i), expected) << reference[i].field;
   }
-  ASSERT_EQ(w.TextDistinctCount.size(), 3u);
-  for (size_t j = 0; j < 3; ++j) EXPECT_EQ(w.TextDistinctCount[j], textReference[j].distinct) << textReference[j].field;
+  ASSERT_EQ(w.TextDistinctCount.lbound(), 0);
+  ASSERT_EQ(w.TextDistinctCount.size(), 3);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(w.TextDistinctCount(j), textReference[j].distinct) << textReference[j].field;
   EXPECT_EQ(w.TextDistinctValues(4, 0), "") << "Residence's missing values are one more value";
   EXPECT_TRUE(w.NumericDistinctReady);
 
@@ -206,7 +209,7 @@ TEST_F(MonitorOnCredit, TablesLeftWithASmallerLimitAreCountedAgain) {
   delete form.data();
   Workbench& w = workbench();
   w.NumericDistinctLimit = 5;  // as if counted with 5: DelinquentPayments would read -1
-  for (int32_t& n : w.NumericDistinctCount)
+  for (int32_t& n : w.NumericDistinctCount.values())
     if (n > 5) n = -1;
   ASSERT_TRUE(w.NumericDistinctReady);
   form = new formScorecard;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -242,6 +243,63 @@ TEST_F(GridTest, ComboCellsListTheirItemsAndTakeTheUsersPick) {
   EXPECT_EQ(grid.text(1, 2), "");
 }
 
+TEST_F(GridTest, SpinIntegerCellsStepWithinTheirRangeWithoutWrapping) {
+  grid.setCol(1);
+  grid.setRow(1);
+  grid.setCellType(Grid::Integer);
+  grid.setTypeSpin(true);
+  grid.setTypeSpinWrap(false);
+  grid.setTypeIntegerMin(1);
+  grid.setTypeIntegerMax(250);
+  grid.setTypeSpinInc(100);
+  grid.setValue(1, 1, 100);
+  CellSpy edited(grid, &Grid::cellEdited);
+  struct Step { bool up; int expected; };
+  for (const Step& s : {Step{true, 200}, Step{true, 250}, Step{true, 250}, Step{false, 150}, Step{false, 50},
+                        Step{false, 1}, Step{false, 1}}) {
+    EXPECT_TRUE(grid.spin(1, 1, s.up));
+    EXPECT_EQ(grid.text(1, 1), QString::number(s.expected));
+  }
+  EXPECT_EQ(edited.count(), 5);  // the presses that changed nothing tell no one
+
+  // The editor is a spin box with the same limits.
+  auto* spin = openEditor<QSpinBox>(grid, 1, 1);
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->minimum(), 1);
+  EXPECT_EQ(spin->maximum(), 250);
+  EXPECT_EQ(spin->singleStep(), 100);
+  EXPECT_FALSE(spin->wrapping());
+  grid.closePersistentEditor(grid.item(0, 0));
+
+  // With wrapping on, the ends meet.
+  grid.setTypeSpinWrap(true);
+  grid.setValue(1, 1, 250);
+  grid.spin(1, 1, true);
+  EXPECT_EQ(grid.text(1, 1), "1");
+
+  // Plain cells and locked cells have no spin buttons.
+  grid.setTypeSpin(false);
+  EXPECT_FALSE(grid.spin(1, 1, true));
+  grid.setTypeSpin(true);
+  grid.setLock(true);
+  EXPECT_FALSE(grid.spin(1, 1, true));
+}
+
+TEST_F(GridTest, TypedWholeNumbersOutsideTheRangeAreRefused) {
+  grid.setCol(1);
+  grid.setRow(1);
+  grid.setCellType(Grid::Integer);
+  grid.setTypeIntegerMin(2);
+  grid.setTypeIntegerMax(10);
+  grid.setValue(1, 1, 5);
+  for (const char* typed : {"11", "1", "-3"}) {
+    ASSERT_TRUE(typeIntoCell(grid, 1, 1, typed));
+    EXPECT_EQ(grid.text(1, 1), "5") << typed;
+  }
+  ASSERT_TRUE(typeIntoCell(grid, 1, 1, "10"));
+  EXPECT_EQ(grid.text(1, 1), "10");
+}
+
 }  // namespace
 
 TEST_F(GridTest, RowZeroIsTheHeadingRow) {
@@ -292,4 +350,38 @@ TEST_F(GridTest, BlockTextIsWhatTheCellsShowTabbedWithTheHeadingFirst) {
   EXPECT_EQ(grid.blockText(1, 0, 2, 2), "Line\tTotal\r\nEast\t12,345.7\r\nWest\t3.0\r\n");
   EXPECT_EQ(grid.blockText(2, 2, 1, 1), "East\t12,345.7\r\nWest\t3.0\r\n") << "corners in either order";
   EXPECT_EQ(grid.blockText(1, 3, 9, 3), "\t\t\t\r\n") << "the block is cut to the grid's four columns";
+}
+
+TEST_F(GridTest, SortRowsMovesWholeRowsByValueWithTiesInOrder) {
+  Grid sorted;
+  sorted.setMaxCols(3);
+  sorted.setMaxRows(5);
+  sorted.setCol(1);
+  sorted.setRow(-1);
+  sorted.setCellType(Grid::Integer);
+  sorted.setCol(3);
+  sorted.setCellType(Grid::Float);
+  sorted.setTypeFloatDecimalPlaces(2);
+  // Column 2 holds texts, some of them numbers ("-" and "n/a" are not).
+  const char* texts[] = {"10", "9", "-", "100", "n/a"};
+  const double values[] = {2.5, 1, 2.5, -3, 7};
+  for (int r = 1; r <= 5; ++r) {
+    sorted.setValue(1, r, r);
+    sorted.setText(2, r, texts[r - 1]);
+    sorted.setValue(3, r, values[r - 1]);
+  }
+  auto ids = [&] {
+    QStringList cells;
+    for (int r = 1; r <= 5; ++r) cells << sorted.text(1, r);
+    return cells.join(' ');
+  };
+  sorted.sortRows(3, true);
+  EXPECT_EQ(ids(), "4 2 1 3 5");  // 1 and 3 tie and keep their order
+  EXPECT_EQ(sorted.cellType(3, 1), Grid::Float);
+  EXPECT_EQ(sorted.text(3, 1), "-3.00");
+  sorted.sortRows(2, false);
+  EXPECT_EQ(ids(), "5 3 4 1 2");  // texts after numbers, reversed; 100 > 10 > 9 by value
+  sorted.sortRows(1, true);
+  EXPECT_EQ(ids(), "1 2 3 4 5");
+  EXPECT_EQ(sorted.text(2, 4), "100");
 }

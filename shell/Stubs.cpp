@@ -1,5 +1,6 @@
 #include "shell/Stubs.h"
 
+#include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
 #include "shell/AppState.h"
@@ -10,12 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-Workbench bench;
-}  // namespace
-
 void FeatureNotBuiltYet(const QString& feature) {
   MsgBox(feature + QStringLiteral(" is not built yet."), vbInformation);
 }
-
-Workbench& workbench() { return bench; }
