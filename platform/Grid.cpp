@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
@@ -409,6 +410,7 @@ void Grid::setComboCurSel(int col, int row, int index) {
 }
 
 QString Grid::text(int col, int row) const {
+  if (row == 0) return colHeaderText(col);
   const QTableWidgetItem* it = cellAt(col, row);
   if (!it) return QString();
   const QVariant v = it->data(ValueRole);
@@ -430,6 +432,10 @@ QString Grid::text(int col, int row) const {
 }
 
 void Grid::setText(int col, int row, const QString& text) {
+  if (row == 0) {
+    setColHeaderText(col, text);
+    return;
+  }
   QTableWidgetItem* it = cell(col, row);
   if (!it) return;
   double number = 0;
@@ -537,6 +543,60 @@ void Grid::refreshCell(QTableWidgetItem* it) {
 void Grid::setColHeaderText(int col, const QString& text) {
   if (col < 1 || col > columnCount()) return;
   setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));
+}
+
+QString Grid::colHeaderText(int col) const {
+  if (col < 1 || col > columnCount()) return QString();
+  const QTableWidgetItem* header = horizontalHeaderItem(col - 1);
+  return header ? header->text() : QString();
+}
+
+void Grid::setColWidthPixels(int col, int width) {
+  if (col < 1 || col > columnCount()) return;
+  if (width <= 0) {
+    setColumnHidden(col - 1, true);
+    return;
+  }
+  setColumnHidden(col - 1, false);
+  setColumnWidth(col - 1, width);
+}
+
+int Grid::colWidthPixels(int col) const {
+  if (col < 1 || col > columnCount() || isColumnHidden(col - 1)) return 0;
+  return columnWidth(col - 1);
+}
+
+void Grid::setHeadingRowHeight(int pixels) {
+  horizontalHeader()->setMinimumHeight(pixels);
+  horizontalHeader()->setFixedHeight(pixels);
+}
+
+int Grid::widestTextPixels(int col) const {
+  const QFontMetrics metrics(font());
+  int widest = metrics.horizontalAdvance(colHeaderText(col));
+  for (int r = 1; r <= rowCount(); ++r) widest = std::max(widest, metrics.horizontalAdvance(displayText(col, r)));
+  return widest;
+}
+
+void Grid::fitColumnToText(int col, double factor) {
+  if (col < 1 || col > columnCount() || isColumnHidden(col - 1)) return;
+  // Text in a cell sits inside the focus-frame margin on each side.
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  setColumnWidth(col - 1, static_cast<int>(std::ceil(widestTextPixels(col) * factor)) + margins);
+}
+
+QString Grid::blockText(int col, int row, int col2, int row2) const {
+  const int c1 = std::max(1, std::min(col, col2)), c2 = std::min(columnCount(), std::max(col, col2));
+  const int r1 = std::max(0, std::min(row, row2)), r2 = std::min(rowCount(), std::max(row, row2));
+  QString text;
+  for (int r = r1; r <= r2; ++r) {
+    for (int c = c1; c <= c2; ++c) {
+      if (c > c1) text += QLatin1Char('\t');
+      text += r == 0 ? colHeaderText(c) : displayText(c, r);
+    }
+    text += QStringLiteral("\r\n");
+  }
+  return text;
 }
 
 void Grid::setRowHeaderText(int row, const QString& text) {

@@ -88,9 +88,23 @@ class Grid : public QTableWidget {
   // What the cell shows (thousands separators and all).
   QString displayText(int col, int row) const;
 
+  // Row 0 is the heading row: text(col, 0) and setText(col, 0, ...) reach these too.
   void setColHeaderText(int col, const QString& text);
+  QString colHeaderText(int col) const;
   void setRowHeaderText(int row, const QString& text);
-  void setColWidthPixels(int col, int width) { setColumnWidth(col - 1, width); }
+  // A width of 0 hides the column, as the design hides columns; any other width shows it.
+  void setColWidthPixels(int col, int width);
+  int colWidthPixels(int col) const;
+  // Height of the heading row.
+  void setHeadingRowHeight(int pixels);
+  // The widest text the column shows (heading included), in pixels of the grid's font.
+  int widestTextPixels(int col) const;
+  // A shown column gets factor times its widest text (plus the cell's margins); a hidden
+  // column stays hidden.
+  void fitColumnToText(int col, double factor);
+  // The block as text for the clipboard: cells as shown, a TAB between cells, CR LF after
+  // each row; row 0 is the heading row. Columns and rows outside the grid are left out.
+  QString blockText(int col, int row, int col2, int row2) const;
 
   // Sorts whole rows 1..maxRows by one column: numbers (number cells, and texts that read
   // as numbers) by value, before other texts, which compare as text; equal keys keep their

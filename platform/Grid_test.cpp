@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <cmath>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
@@ -299,6 +301,56 @@ TEST_F(GridTest, TypedWholeNumbersOutsideTheRangeAreRefused) {
 }
 
 }  // namespace
+
+TEST_F(GridTest, RowZeroIsTheHeadingRow) {
+  grid.setText(2, 0, " Mult");
+  EXPECT_EQ(grid.colHeaderText(2), " Mult");
+  EXPECT_EQ(grid.text(2, 0), " Mult");
+  EXPECT_EQ(grid.text(2, 1), "") << "the first cell row is not the heading";
+  grid.setText(9, 0, "outside");
+  EXPECT_EQ(grid.text(9, 0), "");
+}
+
+TEST_F(GridTest, WidthZeroHidesAColumnAndFittingLeavesItHidden) {
+  grid.setColWidthPixels(3, 0);
+  EXPECT_TRUE(grid.isColumnHidden(2));
+  EXPECT_EQ(grid.colWidthPixels(3), 0);
+  grid.fitColumnToText(3, 1.05);
+  EXPECT_EQ(grid.colWidthPixels(3), 0);
+  grid.setColWidthPixels(3, 40);
+  EXPECT_FALSE(grid.isColumnHidden(2));
+  EXPECT_EQ(grid.colWidthPixels(3), 40);
+}
+
+TEST_F(GridTest, FittingGivesAColumnItsWidestTextTimesTheFactor) {
+  grid.setColHeaderText(1, "Line");
+  grid.setText(1, 2, "a much longer cell text");
+  const int widest = QFontMetrics(grid.font()).horizontalAdvance("a much longer cell text");
+  EXPECT_EQ(grid.widestTextPixels(1), widest);
+  grid.fitColumnToText(1, 1.05);
+  EXPECT_GE(grid.colWidthPixels(1), static_cast<int>(std::ceil(widest * 1.05)));
+  EXPECT_LE(grid.colWidthPixels(1), static_cast<int>(std::ceil(widest * 1.05)) + 12) << "only the cell margins on top";
+  grid.setColHeaderText(2, "a heading wider than every cell");
+  grid.setText(2, 1, "x");
+  EXPECT_EQ(grid.widestTextPixels(2), QFontMetrics(grid.font()).horizontalAdvance("a heading wider than every cell"));
+}
+
+TEST_F(GridTest, BlockTextIsWhatTheCellsShowTabbedWithTheHeadingFirst) {
+  grid.setColHeaderText(1, "Line");
+  grid.setColHeaderText(2, "Total");
+  grid.setCol(2);
+  grid.setRow(-1);
+  grid.setCellType(Grid::Float);
+  grid.setTypeFloatDecimalPlaces(1);
+  grid.setTypeFloatSeparator(true);
+  grid.setValue(2, 1, 12345.67);
+  grid.setText(1, 1, "East");
+  grid.setText(1, 2, "West");
+  grid.setValue(2, 2, 3);
+  EXPECT_EQ(grid.blockText(1, 0, 2, 2), "Line\tTotal\r\nEast\t12,345.7\r\nWest\t3.0\r\n");
+  EXPECT_EQ(grid.blockText(2, 2, 1, 1), "East\t12,345.7\r\nWest\t3.0\r\n") << "corners in either order";
+  EXPECT_EQ(grid.blockText(1, 3, 9, 3), "\t\t\t\r\n") << "the block is cut to the grid's four columns";
+}
 
 TEST_F(GridTest, SortRowsMovesWholeRowsByValueWithTiesInOrder) {
   Grid sorted;

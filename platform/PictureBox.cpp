@@ -180,6 +180,29 @@ QPointF PictureBox::toUser(const QPointF& pixel) const {
   return QPointF(scaleLeft_ + pixel.x() * ScaleWidth() / w, scaleTop_ + pixel.y() * ScaleHeight() / h);
 }
 
+void PictureBox::placeChild(QWidget* child, double left, double top) {
+  if (!child) return;
+  if (child->parentWidget() != this) {
+    const bool hidden = child->isHidden();
+    child->setParent(this);
+    child->setVisible(!hidden);
+  }
+  const QPointF p = toPixels(left, top);
+  // A legend dragged far off the chart is still placed, only not beyond what a widget can hold.
+  child->move(static_cast<int>(std::lround(clampFar(p.x()))), static_cast<int>(std::lround(clampFar(p.y()))));
+}
+
+double PictureBox::childLeft(const QWidget* child) const { return toUser(QPointF(child->x(), 0)).x(); }
+double PictureBox::childTop(const QWidget* child) const { return toUser(QPointF(0, child->y())).y(); }
+
+double PictureBox::childWidth(const QWidget* child) const {
+  return child->width() * ScaleWidth() / std::max(1, width());
+}
+
+double PictureBox::childHeight(const QWidget* child) const {
+  return child->height() * ScaleHeight() / std::max(1, height());
+}
+
 void PictureBox::beginPainter(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setRenderHint(QPainter::TextAntialiasing, drawMode_ == CopyPen);

@@ -110,6 +110,16 @@ class PictureBox : public QWidget {
   double TextWidth(const QString& text) const;
   double TextHeight(const QString& text) const;
 
+  // A child widget (a legend lying on a chart) placed and measured in user units, so that it
+  // keeps its place in the chart's own coordinates whatever scale the chart drew in. The
+  // widget becomes a child of this box when it is not one yet.
+  void placeChild(QWidget* child, double left, double top);
+  double childLeft(const QWidget* child) const;
+  double childTop(const QWidget* child) const;
+  // Negative along a reversed axis, like ScaleWidth and ScaleHeight.
+  double childWidth(const QWidget* child) const;
+  double childHeight(const QWidget* child) const;
+
   void Refresh() { update(); }
   const QImage& image();
   bool SavePicture(const QString& path);

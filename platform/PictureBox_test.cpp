@@ -268,3 +268,41 @@ TEST_F(PictureBoxTest, SavedPictureReadsBackTheSame) {
 }
 
 }  // namespace
+
+// A legend on a chart whose y runs from 1.1 at the top down to -0.1 (the Gini chart's
+// scale): a 200 x 120 pixel chart, so one pixel is 0.006 across and -0.01 down.
+TEST(PictureBoxChildren, ChildIsPlacedAndMeasuredInUserUnits) {
+  PictureBox chart;
+  chart.resize(200, 120);
+  chart.Scale(-0.1, 1.1, 1.1, -0.1);
+  QWidget legend;
+  legend.resize(50, 30);
+  legend.hide();
+  chart.placeChild(&legend, -0.1, 1.1);
+  EXPECT_EQ(legend.parentWidget(), &chart);
+  EXPECT_TRUE(legend.isHidden()) << "adopting a widget keeps it hidden";
+  EXPECT_EQ(legend.pos(), QPoint(0, 0));
+  EXPECT_DOUBLE_EQ(chart.childLeft(&legend), -0.1);
+  EXPECT_DOUBLE_EQ(chart.childTop(&legend), 1.1);
+  EXPECT_NEAR(chart.childWidth(&legend), 50 * 0.006, 1e-12);
+  EXPECT_NEAR(chart.childHeight(&legend), -30 * 0.01, 1e-12);
+
+  struct Case { double left, top; QPoint pixels; };
+  for (const Case& c : {Case{0.5, 0.5, {100, 60}}, Case{1.1, -0.1, {200, 120}}, Case{-0.7, 2.3, {-100, -120}}}) {
+    chart.placeChild(&legend, c.left, c.top);
+    EXPECT_EQ(legend.pos(), c.pixels) << c.left << ", " << c.top;
+    EXPECT_NEAR(chart.childLeft(&legend), c.left, 1e-9);
+    EXPECT_NEAR(chart.childTop(&legend), c.top, 1e-9);
+  }
+  legend.setParent(nullptr);
+}
+
+TEST(PictureBoxChildren, WithoutAScaleUnitsArePixels) {
+  PictureBox chart;
+  chart.resize(80, 40);
+  QWidget legend(&chart);
+  legend.resize(10, 12);
+  chart.placeChild(&legend, 7, 9);
+  EXPECT_EQ(legend.pos(), QPoint(7, 9));
+  EXPECT_DOUBLE_EQ(chart.childHeight(&legend), 12);
+}

@@ -21,6 +21,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -474,6 +476,19 @@ TEST_F(MenuTest, HelpItemsOpenTheirAddresses) {
   EXPECT_TRUE(opened[3].startsWith("open mailto:")) << opened[3].toStdString();
 }
 
+TEST_F(MenuTest, ModelMonitorOpensAsAWindowOfItsOwn) {
+  run("mnuScorecard");
+  QWidget* monitor = loadedForm("formScorecard");
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_TRUE(monitor->isWindow());
+  EXPECT_EQ(monitor->windowTitle(), "Model Monitor");
+  for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) EXPECT_NE(sub->widget(), monitor);
+  // Nothing is loaded, so no input can be a score.
+  EXPECT_EQ(boxes.prompts(), QStringList{"There are no fields suitable to be a score."});
+  EXPECT_TRUE(unloadForm("formScorecard"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   struct Case { const char* command; const char* prompt; };
   const Case cases[] = {
@@ -487,7 +502,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuDecisionTree", ""},  // opens the classifier workbench
       {"mnuDecisionForest", ""},  // opens the classifier workbench
       {"mnuMARS", ""},  // opens the classifier workbench
-      {"mnuScorecard", "The model monitor is not built yet."},
       {"mnuRarorOze", ""},  // opens the data-recoding workbench
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
       {"tb:netfinder", "The network finder is not built yet."},

@@ -15,6 +15,7 @@
 #include "inspect/frmQuery.h"
 #include "inspect/frmSummary.h"
 #include "inspect/frmVariableImportance.h"
+#include "monitor/formScorecard.h"
 #include "viewer3d/formAV.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
@@ -72,6 +73,7 @@ QWidget* createWindow(const QString& name) {
     (name == QLatin1String("ClassifierForm") ? workbench().ClassifierForm : workbench().RecodingForm) = form;
     return form;
   }
+  if (name == QLatin1String("formScorecard")) return new formScorecard;
   if (name == QLatin1String("frmDataSummary")) return new frmDataSummary;
   return nullptr;
 }
@@ -91,8 +93,8 @@ QWidget* workbenchWindow(const QString& name) {
 QWidget* showWorkbenchWindow(const QString& name) {
   QWidget* form = workbenchWindow(name);
   if (!form) return nullptr;
-  // A window of its own (the 3D viewer) is shown beside the main window, not inside it.
-  if (form->property("topLevelWindow").toBool()) {
+  // A window of its own (property "ownWindow") stays out of the main window's child area.
+  if (form->property("ownWindow").toBool()) {
     form->show();
     form->raise();
     form->activateWindow();

@@ -3,16 +3,13 @@
 // for a display choice and window size, in twips. A graph outside the choice is parked to
 // the right of the window, not hidden; the graphs whose rebuild was put off while parked
 // are built when the layout brings them back.
+#include "platform/TwipsRect.h"
+
 #include <array>
 #include <vector>
 
 enum AvGraphSlot { kGraphXY = 0, kGraphXZ = 1, kGraphYZ = 2, kGraph3D = 3 };
 enum AvLabelSlot { kLabelX = 0, kLabelY = 1, kLabelZ = 2, kLabelZ1 = 3 };
-
-struct TwipsRect {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool operator==(const TwipsRect&) const = default;
-};
 
 struct AvLayoutInput {
   int windowWidth = 0, windowHeight = 0;  // outer size of the viewer window

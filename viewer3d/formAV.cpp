@@ -67,7 +67,7 @@ formAV::formAV(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("3D Viewer"));
   setAttribute(Qt::WA_DeleteOnClose);
   // Shown by itself, not as a child frame of the main window.
-  setProperty("topLevelWindow", true);
+  setProperty("ownWindow", true);
   buildControls();
   filter_ = makeViewerFilter(frameSubPop, *this);
   connectControls();

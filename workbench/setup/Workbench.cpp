@@ -87,4 +87,5 @@ void ResetDistinctCaches(int32_t lastInput) {
   w.NumericDistinctCount.redim(0, lastInput);
   w.SummaryDistinctCount.redim(0, lastInput);
   w.NumericDistinctReady = w.SummaryDistinctReady = w.TextDistinctReady = false;
+  w.NumericDistinctLimit = w.TextDistinctLimit = 0;
 }

@@ -38,6 +38,10 @@ struct Workbench {
   Array2<int32_t> TextDistinctFreq;       // (1..limit, marker)
   Array2<double> NumericDistinctValues;   // (1..limit, input), ascending, normalised
   Array2<int32_t> NumericDistinctFreq;    // (1..limit, input)
+  // The limits the numeric and text tables were counted with (0 not counted): a window
+  // that needs a larger limit counts again.
+  int32_t NumericDistinctLimit = 0;
+  int32_t TextDistinctLimit = 0;
   bool NumericDistinctReady = false;
   bool SummaryDistinctReady = false;
   bool TextDistinctReady = false;
@@ -109,5 +113,6 @@ int16_t IsTextMarker(const QString& name);
 void StoreDistinctCounts(const Array1<int32_t>& counts);
 // Re-creates the per-marker flags all false for a new load (0..lastMarker).
 void ResetMarkerFlags(int32_t lastMarker);
-// Sizes the per-input distinct counts for new inputs and clears the three ready flags.
+// Sizes the per-input distinct counts for new inputs and clears the three ready flags and
+// the counted limits.
 void ResetDistinctCaches(int32_t lastInput);

@@ -1,0 +1,144 @@
+#pragma once
+// "Model Monitor": evaluates fields of the loaded records that already hold a model's score
+// against the binary output. A window of its own beside the main window, which it minimises
+// while it is active and gives back when it closes.
+//
+// This file holds the window's controls, the field roles of the "Definitions" page, the
+// legends around the charts and the fit of the pages to the window. The calculation, the
+// charts and the sub-population filter reach the window through the named controls and the
+// procedures below.
+#include "monitor/MonitorRules.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <utility>
+
+class Grid;
+class PictureBox;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTextEdit;
+class QToolButton;
+
+class formScorecard : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit formScorecard(QWidget* parent = nullptr);
+  ~formScorecard() override;
+
+  // False when the window refused to open (the output is not binary); it then never shows
+  // and is deleted once the current event is done.
+  bool loaded() const { return !refused_; }
+
+  void Form_Activate();
+  void fillFieldLists();
+  void countInputValues();
+  void countMarkerValues();
+  void fillTargetValues();
+  void fillGoodBadTexts();
+  void updateGoodBadCaptions();
+  void updateScoreAlias();
+  void showCohortLimit();
+  void selectGroupField();
+  void selectScoreField();
+  QString badClassText() const;
+  QString goodClassText() const;
+  bool noGrouping() const { return noGrouping_; }
+  void setNoGrouping(bool on) { noGrouping_ = on; }
+
+  // Legends and cells.
+  void showLegend(QCheckBox* box, Grid* legend, QWidget* positioningFrame);
+  // The odds legend of the chosen view (the other one hidden); null after telling the user
+  // that neither view is chosen.
+  Grid* getLegend();
+  bool probabilitiesChosen() const;
+  void dragLegend(double x, double y, PictureBox& pad, PictureBox& chart, Grid& legend);
+  int16_t readGridInteger(Grid& grid, int16_t fallback, int16_t minimum);
+  double readGridDouble(Grid& grid, double fallback, double minimum);
+  QString readGridNumber(Grid& grid);
+  double readGridCell(Grid& grid, int row, int col, double fallback, double excluded);
+  void fitLegendColumns(Grid& grid);
+  void SetMonitorPalette();
+  // The monitor's own chart colours; cohort c in cohortColour(seriesColours(), c).
+  const std::array<long, 16>& seriesColours() const { return seriesColours_; }
+
+  // Tab control and chart areas fitted to the window's inner size.
+  void fitToWindow();
+
+  // The full calculation, the replot of the distribution chart and the sub-population
+  // filter's set-up (true when it changed the window).
+  void cmdCalculate_Click();
+  void replotScoreDistributions();
+  bool setUpSubPopFilter();
+
+ protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void setVisible(bool visible) override;
+
+ private:
+  struct LegendPad;
+  void buildWindow();
+  void buildSelectPage(QWidget* page);
+  void buildGiniPage(QWidget* page);
+  void buildKSPage(QWidget* page);
+  void buildOddsPage(QWidget* page);
+  void buildLogOddsPage(QWidget* page);
+  void buildDistributionPage(QWidget* page);
+  void buildLiftPage(QWidget* page);
+  QWidget* buildLegendFrame(QWidget* page, const QString& frameName, const QString& homeName, const QString& padName,
+                            int left, int homeLeft, int padLeft, int width);
+  void connectLegendPad(const QString& padName, const QString& homeName, bool* dragging,
+                        std::function<std::pair<PictureBox*, Grid*>()> target);
+  void Form_Load();
+  void chkDistByGoodBad_Click(int index);
+  void chkLegendOdds_Click();
+  void cmbGBText_Click(int index);
+  void cmdFlipGBText_Click();
+  void cmdNoGroup_Click();
+
+  template <typename T>
+  T* control(const char* name) const {
+    return findChild<T*>(QString::fromLatin1(name));
+  }
+
+  QTabWidget* SSTab1 = nullptr;
+  QTabWidget* SSTabOptions = nullptr;
+  QGroupBox* frameProgress = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QListWidget* lstScoreFields = nullptr;
+  QListWidget* lstGroupFields = nullptr;
+  QLineEdit* txtScore = nullptr;
+  QLineEdit* txtGroup = nullptr;
+  QLineEdit* txtGoodBad = nullptr;
+  QLineEdit* txtAlias = nullptr;
+  QLabel* lblAlias = nullptr;
+  QLabel* lblBAD = nullptr;
+  QLabel* lblCohortLimit = nullptr;
+  QComboBox* cmbBAD = nullptr;
+  std::array<QComboBox*, 2> cmbGBText{};
+  std::array<QRadioButton*, 2> OptSortScore{};
+  std::array<QCheckBox*, 4> chkDistByGoodBad{};
+  std::array<QRadioButton*, 2> optProbs{};
+  std::array<Grid*, 2> vaSpreadLegendOdds{};
+  std::array<PictureBox*, 7> chartAreas_{};  // picROC, picROCPop, picLift, PicSep, PicScoreDist, PicOdds, PicLogOdds
+
+  std::array<long, 16> seriesColours_{};
+  Qt::WindowStates mainWindowState = Qt::WindowNoState;
+  bool syncingGoodBadTexts = false;
+  bool noGrouping_ = false;
+  bool refused_ = false;
+  bool legendDraggingGini = false, legendDraggingKS = false, legendDraggingOdds = false, legendDraggingLift = false,
+       legendDraggingLogOdds = false;
+};
