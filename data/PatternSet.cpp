@@ -7,6 +7,7 @@
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
+#include "workbench/setup/Workbench.h"
 
 #include <climits>
 #include <cstdint>
@@ -98,6 +99,8 @@ bool dimensionPatternArrays(QString* error) {
     p.MarkerValuesText.redim(1, count);
     p.MarkerLabelText.redim(1, count);
     const int32_t lastMarker = dataSelection().LastMarkerIndex;
+    // The workbench tests each marker for numbers again after every load.
+    ResetMarkerFlags(lastMarker);
     if (lastMarker >= 0) {
       p.MarkerValues.redim(1, count, 0, lastMarker);
       p.MarkerCategorical.redim(0, lastMarker);

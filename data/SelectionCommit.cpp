@@ -8,6 +8,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Initial.h"
 #include "shell/Stubs.h"
+#include "workbench/setup/Workbench.h"
 
 #include <exception>
 
@@ -92,10 +93,7 @@ bool SetCriteria(const FieldSelectionLists& lists) {
     setLoadExcludedInto(s, lists);
 
     dataSelection() = s;
-    Workbench& distinct = workbench();
-    distinct.NumericDistinctCount.assign(static_cast<size_t>(s.LastInputIndex) + 1, 0);
-    distinct.SummaryDistinctCount.assign(static_cast<size_t>(s.LastInputIndex) + 1, 0);
-    distinct.NumericDistinctReady = distinct.SummaryDistinctReady = distinct.TextDistinctReady = false;
+    ResetDistinctCaches(s.LastInputIndex);
     // A stored qualifier that cannot be used safely is refused there, with its message.
     return BuildDataQuery();
   } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 #include "data/PatternSet.h"
 #include "platform/Settings.h"
 #include "shell/Stubs.h"
+#include "workbench/setup/Workbench.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_F(SelectionCommit, TextFormsAgreeWithTheirArrays) {
   // The query reads the fields behind the lag inputs.
   EXPECT_TRUE(patternSet().LoadQuery.startsWith("SELECT [a], [Sales], [Unit*Price], [y], [id] , [region] "));
   EXPECT_TRUE(patternSet().LoadQuery.contains("AS [Omit]"));
-  EXPECT_EQ(workbench().NumericDistinctCount.size(), 3u);
+  EXPECT_EQ(workbench().NumericDistinctCount.size(), 3);
+  EXPECT_EQ(workbench().NumericDistinctCount.lbound(), 0);
   EXPECT_FALSE(workbench().NumericDistinctReady);
 }
 

@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -132,6 +134,16 @@ class GridDelegate : public QStyledItemDelegate {
       });
       return combo;
     }
+    if (grid_->cellType(col, row) == Grid::Integer && grid_->hasSpin(col, row)) {
+      auto* spin = new QSpinBox(parent);
+      spin->setObjectName(QStringLiteral("gridSpinEditor"));
+      spin->setRange(grid_->integerMin(col, row), grid_->integerMax(col, row));
+      spin->setSingleStep(grid_->spinInc(col, row));
+      spin->setWrapping(grid_->spinWraps(col, row));
+      spin->setFrame(false);
+      spin->setAlignment(qtAlignment(grid_->hAlign(col, row)));
+      return spin;
+    }
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("gridLineEditor"));
     edit->setFrame(false);
@@ -142,6 +154,7 @@ class GridDelegate : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     const int col = index.column() + 1, row = index.row() + 1;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setCurrentIndex(grid_->comboCurSel(col, row));
+    else if (auto* spin = qobject_cast<QSpinBox*>(editor)) spin->setValue(static_cast<int>(grid_->value(col, row)));
     else if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(grid_->text(col, row));
   }
 
@@ -150,11 +163,17 @@ class GridDelegate : public QStyledItemDelegate {
     const QString before = grid_->text(col, row);
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       grid_->setComboCurSel(col, row, combo->currentIndex());
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+      grid_->setValue(col, row, spin->value());
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-      double unused = 0;
+      double typedNumber = 0;
       const QString typed = edit->text();
       // A number cell keeps its value when the typed text is not a number.
-      if (isNumericType(grid_->cellType(col, row)) && !typed.trimmed().isEmpty() && !readTypedNumber(typed, &unused))
+      if (isNumericType(grid_->cellType(col, row)) && !typed.trimmed().isEmpty() && !readTypedNumber(typed, &typedNumber))
+        return;
+      // A whole number outside the cell's range is refused as well.
+      if (grid_->cellType(col, row) == Grid::Integer && !typed.trimmed().isEmpty() &&
+          (std::nearbyint(typedNumber) < grid_->integerMin(col, row) || std::nearbyint(typedNumber) > grid_->integerMax(col, row)))
         return;
       grid_->setText(col, row, typed);
     }
@@ -272,6 +291,68 @@ void Grid::setTypeComboBoxCurSel(int index) {
 
 void Grid::setBackColour(const QColor& colour) {
   forChosen([&colour](QTableWidgetItem* it) { it->setBackground(colour); });
+}
+
+void Grid::setTypeIntegerMin(int minimum) {
+  forChosen([minimum](QTableWidgetItem* it) { it->setData(IntMinRole, minimum); });
+}
+
+void Grid::setTypeIntegerMax(int maximum) {
+  forChosen([maximum](QTableWidgetItem* it) { it->setData(IntMaxRole, maximum); });
+}
+
+void Grid::setTypeSpin(bool on) {
+  forChosen([on](QTableWidgetItem* it) { it->setData(SpinRole, on); });
+}
+
+void Grid::setTypeSpinInc(int inc) {
+  forChosen([inc](QTableWidgetItem* it) { it->setData(SpinIncRole, std::max(1, inc)); });
+}
+
+void Grid::setTypeSpinWrap(bool on) {
+  forChosen([on](QTableWidgetItem* it) { it->setData(SpinWrapRole, on); });
+}
+
+int Grid::integerMin(int col, int row) const {
+  const QTableWidgetItem* it = cellAt(col, row);
+  const QVariant v = it ? it->data(IntMinRole) : QVariant();
+  return v.isValid() ? v.toInt() : INT_MIN;
+}
+
+int Grid::integerMax(int col, int row) const {
+  const QTableWidgetItem* it = cellAt(col, row);
+  const QVariant v = it ? it->data(IntMaxRole) : QVariant();
+  return v.isValid() ? v.toInt() : INT_MAX;
+}
+
+bool Grid::hasSpin(int col, int row) const {
+  const QTableWidgetItem* it = cellAt(col, row);
+  return it && it->data(SpinRole).toBool();
+}
+
+int Grid::spinInc(int col, int row) const {
+  const QTableWidgetItem* it = cellAt(col, row);
+  const QVariant v = it ? it->data(SpinIncRole) : QVariant();
+  return v.isValid() ? v.toInt() : 1;
+}
+
+bool Grid::spinWraps(int col, int row) const {
+  const QTableWidgetItem* it = cellAt(col, row);
+  return it && it->data(SpinWrapRole).toBool();
+}
+
+bool Grid::spin(int col, int row, bool up) {
+  if (cellType(col, row) != Integer || !hasSpin(col, row) || isLocked(col, row)) return false;
+  const double lo = integerMin(col, row), hi = integerMax(col, row);
+  const double inc = spinInc(col, row);
+  const double now = text(col, row).isEmpty() ? lo : value(col, row);
+  double next = now + (up ? inc : -inc);
+  if (next > hi) next = spinWraps(col, row) ? lo : hi;
+  if (next < lo) next = spinWraps(col, row) ? hi : lo;
+  const QString before = text(col, row);
+  setValue(col, row, next);
+  if (text(col, row) != before) emit cellEdited(col, row);
+  return true;
 }
 
 Grid::CellType Grid::cellType(int col, int row) const {

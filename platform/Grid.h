@@ -49,6 +49,13 @@ class Grid : public QTableWidget {
   void setTypeComboBoxList(const QString& tabSeparatedItems);
   void setTypeComboBoxCurSel(int index);  // 0-based list position, -1 none
   void setBackColour(const QColor& colour);
+  // Whole-number cells: the range a user may enter, and spin buttons stepping by inc
+  // (wrapping from one end to the other only when wrap is on).
+  void setTypeIntegerMin(int minimum);
+  void setTypeIntegerMax(int maximum);
+  void setTypeSpin(bool on);
+  void setTypeSpinInc(int inc);
+  void setTypeSpinWrap(bool on);
 
   // One cell's state.
   CellType cellType(int col, int row) const;
@@ -60,6 +67,14 @@ class Grid : public QTableWidget {
   QStringList comboItems(int col, int row) const;
   int comboCurSel(int col, int row) const;
   void setComboCurSel(int col, int row, int index);
+  int integerMin(int col, int row) const;  // INT_MIN when none was set
+  int integerMax(int col, int row) const;  // INT_MAX when none was set
+  bool hasSpin(int col, int row) const;
+  int spinInc(int col, int row) const;     // 1 when none was set
+  bool spinWraps(int col, int row) const;
+  // One press of a spin button of a whole-number cell: up (true) or down; false when the
+  // cell has no spin buttons or is locked.
+  bool spin(int col, int row, bool up);
 
   // A cell's value as text: floats with their decimals and "." whatever the locale, whole
   // numbers as plain decimals, check boxes "1" or "0", combo boxes the selected item.
@@ -85,7 +100,8 @@ class Grid : public QTableWidget {
   // Data roles carried by every cell (used by the delegate and read by tests).
   enum Role {
     TypeRole = Qt::UserRole + 1, LockRole, DecimalsRole, SeparatorRole, AlignRole,
-    ButtonTextRole, ComboItemsRole, ComboSelRole, ValueRole
+    ButtonTextRole, ComboItemsRole, ComboSelRole, ValueRole,
+    IntMinRole, IntMaxRole, SpinRole, SpinIncRole, SpinWrapRole
   };
 
  signals:

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
@@ -238,6 +239,63 @@ TEST_F(GridTest, ComboCellsListTheirItemsAndTakeTheUsersPick) {
   EXPECT_EQ(grid.comboCurSel(1, 2), 0);
   grid.setTypeComboBoxCurSel(7);  // out of the list: nothing selected
   EXPECT_EQ(grid.text(1, 2), "");
+}
+
+TEST_F(GridTest, SpinIntegerCellsStepWithinTheirRangeWithoutWrapping) {
+  grid.setCol(1);
+  grid.setRow(1);
+  grid.setCellType(Grid::Integer);
+  grid.setTypeSpin(true);
+  grid.setTypeSpinWrap(false);
+  grid.setTypeIntegerMin(1);
+  grid.setTypeIntegerMax(250);
+  grid.setTypeSpinInc(100);
+  grid.setValue(1, 1, 100);
+  CellSpy edited(grid, &Grid::cellEdited);
+  struct Step { bool up; int expected; };
+  for (const Step& s : {Step{true, 200}, Step{true, 250}, Step{true, 250}, Step{false, 150}, Step{false, 50},
+                        Step{false, 1}, Step{false, 1}}) {
+    EXPECT_TRUE(grid.spin(1, 1, s.up));
+    EXPECT_EQ(grid.text(1, 1), QString::number(s.expected));
+  }
+  EXPECT_EQ(edited.count(), 5);  // the presses that changed nothing tell no one
+
+  // The editor is a spin box with the same limits.
+  auto* spin = openEditor<QSpinBox>(grid, 1, 1);
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->minimum(), 1);
+  EXPECT_EQ(spin->maximum(), 250);
+  EXPECT_EQ(spin->singleStep(), 100);
+  EXPECT_FALSE(spin->wrapping());
+  grid.closePersistentEditor(grid.item(0, 0));
+
+  // With wrapping on, the ends meet.
+  grid.setTypeSpinWrap(true);
+  grid.setValue(1, 1, 250);
+  grid.spin(1, 1, true);
+  EXPECT_EQ(grid.text(1, 1), "1");
+
+  // Plain cells and locked cells have no spin buttons.
+  grid.setTypeSpin(false);
+  EXPECT_FALSE(grid.spin(1, 1, true));
+  grid.setTypeSpin(true);
+  grid.setLock(true);
+  EXPECT_FALSE(grid.spin(1, 1, true));
+}
+
+TEST_F(GridTest, TypedWholeNumbersOutsideTheRangeAreRefused) {
+  grid.setCol(1);
+  grid.setRow(1);
+  grid.setCellType(Grid::Integer);
+  grid.setTypeIntegerMin(2);
+  grid.setTypeIntegerMax(10);
+  grid.setValue(1, 1, 5);
+  for (const char* typed : {"11", "1", "-3"}) {
+    ASSERT_TRUE(typeIntoCell(grid, 1, 1, typed));
+    EXPECT_EQ(grid.text(1, 1), "5") << typed;
+  }
+  ASSERT_TRUE(typeIntoCell(grid, 1, 1, "10"));
+  EXPECT_EQ(grid.text(1, 1), "10");
 }
 
 }  // namespace

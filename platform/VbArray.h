@@ -152,3 +152,43 @@ class Array2 {
 using VbBool = int16_t;
 constexpr VbBool vbTrue = -1;
 constexpr VbBool vbFalse = 0;
+
+// Three indices, the first running fastest, as the scorecard's per-bin statistics need.
+template <typename T>
+class Array3 {
+ public:
+  Array3() = default;
+  Array3(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2, int64_t lo3, int64_t hi3) {
+    redim(lo1, hi1, lo2, hi2, lo3, hi3);
+  }
+
+  void redim(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2, int64_t lo3, int64_t hi3) {
+    lo_[0] = lo1; hi_[0] = hi1; lo_[1] = lo2; hi_[1] = hi2; lo_[2] = lo3; hi_[2] = hi3;
+    int64_t n = 1;
+    for (int d = 0; d < 3; ++d) n *= std::max<int64_t>(0, hi_[d] - lo_[d] + 1);
+    ArrayStorage<T>().swap(data_);
+    data_.resize(static_cast<size_t>(n));
+  }
+  void erase() { redim(0, -1, 0, -1, 0, -1); }
+
+  T& operator()(int64_t i, int64_t j, int64_t k) { return data_[index(i, j, k)]; }
+  const T& operator()(int64_t i, int64_t j, int64_t k) const { return data_[index(i, j, k)]; }
+  T* first() { return data_.data(); }
+  int64_t lbound(int dim) const { return lo_[dim - 1]; }
+  int64_t ubound(int dim) const { return hi_[dim - 1]; }
+  bool empty() const { return data_.empty(); }
+
+ private:
+  size_t index(int64_t i, int64_t j, int64_t k) const {
+    const int64_t at[3] = {i, j, k};
+    int64_t offset = 0, stride = 1;
+    for (int d = 0; d < 3; ++d) {
+      if (at[d] < lo_[d] || at[d] > hi_[d]) throw SubscriptOutOfRange();
+      offset += (at[d] - lo_[d]) * stride;
+      stride *= hi_[d] - lo_[d] + 1;
+    }
+    return static_cast<size_t>(offset);
+  }
+  int64_t lo_[3] = {0, 0, 0}, hi_[3] = {-1, -1, -1};
+  ArrayStorage<T> data_;
+};

@@ -52,3 +52,19 @@ TEST(VbArray, FreshResizeOfLargeAndSmallArraysReadsZeroAgain) {
   names.redim(0, 3);
   EXPECT_EQ(names(1), "");
 }
+
+TEST(VbArray, ThreeIndicesRunTheFirstFastestAndCheckEveryBound) {
+  Array3<double> a(1, 2, 1, 3, 0, 1);  // 2 x 3 x 2
+  a(2, 1, 0) = 1.0;
+  a(1, 2, 0) = 2.0;
+  a(1, 1, 1) = 3.0;
+  const double* p = a.first();
+  EXPECT_EQ(p[1], 1.0);   // next first index
+  EXPECT_EQ(p[2], 2.0);   // next second index: one run of 2
+  EXPECT_EQ(p[6], 3.0);   // next third index: 2 x 3
+  EXPECT_THROW(a(3, 1, 0), SubscriptOutOfRange);
+  EXPECT_THROW(a(1, 4, 0), SubscriptOutOfRange);
+  EXPECT_THROW(a(1, 1, 2), SubscriptOutOfRange);
+  a.erase();
+  EXPECT_TRUE(a.empty());
+}

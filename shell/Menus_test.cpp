@@ -12,6 +12,7 @@
 #include "shell/frmMain.h"
 #include "training/frmTrain.h"
 #include "training/Network.h"
+#include "workbench/setup/Workbench.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,15 +40,8 @@ const QString kToolbarRefusal = "The network is currently being trained. Please 
 class FakeQuery : public QWidget {
   Q_OBJECT
  public:
-  FakeQuery() {
-    setObjectName("frmQuery");
-    for (const char* name : {"txtFrom", "txtTo"}) (new QLineEdit(this))->setObjectName(name);
-    findChild<QLineEdit*>("txtFrom")->setText("3");
-    findChild<QLineEdit*>("txtTo")->setText(" 40 ");
-  }
-  Q_INVOKABLE void SetUpQueryGrid() { calls << "SetUpQueryGrid"; }
-  Q_INVOKABLE void FillQueryGrid(int first, int last) { calls << QString("FillQueryGrid %1 %2").arg(first).arg(last); }
-  Q_INVOKABLE void CalculateQueryPrediction() { calls << "CalculateQueryPrediction"; }
+  FakeQuery() { setObjectName("frmQuery"); }
+  Q_INVOKABLE void RefreshQueryView() { calls << "RefreshQueryView"; }
   QStringList calls;
 };
 
@@ -60,7 +54,7 @@ class MenuTest : public ::testing::Test {
     resetDataSelection();
     resetProgramEnded();
     batchRun() = BatchRun();
-    workbench() = Workbench();
+    resetWorkbench();
     trainingState() = TrainingState();
     classifierSettings() = ClassifierSettings();
     resetEvaluation();
@@ -185,7 +179,7 @@ TEST_F(MenuTest, EveryCommandRefusesWithItsOwnMessage) {
   }
   for (const char* item : {"mnuDecisionForest", "mnuMARS"}) {
     // No library check: these go on to the feature checks.
-    cases.push_back({item, noLibrary, {"The classifier workbench is not built yet."}, vbInformation});
+    cases.push_back({item, noLibrary, {}, vbInformation});  // the workbench opens
     cases.push_back({item, workbenchOpen, {kCloseForm}, vbInformation});
     cases.push_back({item, [] { appState().DllsUsable = false; classifierSettings().PotentialClassifier = false; },
                      {kBinary}, vbInformation});  // the output check comes last
@@ -210,6 +204,7 @@ TEST_F(MenuTest, EveryCommandRefusesWithItsOwnMessage) {
     cases.push_back({key, training, {kToolbarRefusal}, vbOKOnly});
 
   for (const Case& c : cases) {
+    for (const char* name : {"ClassifierForm", "RecodingForm"}) unloadForm(name);
     SetUp();
     c.state();
     const QString viewBefore = appState().CurrentView;
@@ -254,21 +249,20 @@ TEST_F(MenuTest, AToolbarButtonOfTheCurrentViewDoesNothing) {
   }
 }
 
-TEST_F(MenuTest, QueryViewPreparesANewQueryWindowFromItsBoxes) {
+TEST_F(MenuTest, QueryViewLeavesANewWindowToItsLoadAndRefreshesALoadedOne) {
   auto* query = new FakeQuery;
   registerForm("frmQuery", query);
   run("tb:predict");
   EXPECT_EQ(appState().CurrentView, "Query");
   EXPECT_FALSE(main->toolbarButton("excel")->isEnabled());
-  EXPECT_EQ(query->calls, QStringList({"SetUpQueryGrid", "FillQueryGrid 3 40", "CalculateQueryPrediction"}));
+  EXPECT_TRUE(query->calls.isEmpty());  // a window being loaded builds itself
   EXPECT_TRUE(query->isVisibleTo(main));
   EXPECT_TRUE(boxes.shown().empty());
 
-  query->calls.clear();
-  openForms().QueryOpen = true;  // open already: only redrawn
+  openForms().QueryOpen = true;  // loaded already: refreshed
   appState().CurrentView = "Train";
   run("tb:predict");
-  EXPECT_TRUE(query->calls.isEmpty());
+  EXPECT_EQ(query->calls, QStringList{"RefreshQueryView"});
 }
 
 TEST_F(MenuTest, ExportStartsTheConverterWithAnArgumentListAndKeepsTheUsersModel) {
@@ -459,6 +453,17 @@ TEST_F(MenuTest, CopyPictureTakesTheFirstVisibleGraphArea) {
   unloadForm("frmTrain");
 }
 
+TEST_F(MenuTest, ThreeDViewerOpensAsAWindowOfItsOwnAndMinimisesTheMainWindow) {
+  run("mnu3DViewer");
+  QWidget* viewer = loadedForm("formAV");
+  ASSERT_NE(viewer, nullptr) << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(viewer->isWindow());
+  EXPECT_EQ(viewer->parentWidget(), nullptr) << "not a child frame of the main window";
+  EXPECT_TRUE(main->windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(unloadForm("formAV"));
+  EXPECT_FALSE(main->windowState() & Qt::WindowMinimized) << "closing the viewer gives the main window back";
+}
+
 TEST_F(MenuTest, HelpItemsOpenTheirAddresses) {
   QStringList opened;
   setShellOpener([&](const QString& verb, const QString& target) { opened << verb + " " + target; });
@@ -473,22 +478,19 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   struct Case { const char* command; const char* prompt; };
   const Case cases[] = {
       {"mnuClassifierCosts", "The classifier costs window is not built yet."},
-      {"mnuLogistic", "The classifier workbench is not built yet."},
-      {"mnuNeuralC", "The classifier workbench is not built yet."},
-      {"mnuCSVM", "The classifier workbench is not built yet."},
-      {"mnuMIVBuilder", "The classifier workbench is not built yet."},
-      {"mnuIVRanker", "The classifier workbench is not built yet."},
-      {"mnuNeuralBoosting", "The classifier workbench is not built yet."},
-      {"mnuDecisionTree", "The classifier workbench is not built yet."},
-      {"mnuDecisionForest", "The classifier workbench is not built yet."},
-      {"mnuMARS", "The classifier workbench is not built yet."},
+      {"mnuLogistic", ""},  // opens the classifier workbench
+      {"mnuNeuralC", ""},  // opens the classifier workbench
+      {"mnuCSVM", ""},  // opens the classifier workbench
+      {"mnuMIVBuilder", ""},  // opens the classifier workbench
+      {"mnuIVRanker", ""},  // opens the classifier workbench
+      {"mnuNeuralBoosting", ""},  // opens the classifier workbench
+      {"mnuDecisionTree", ""},  // opens the classifier workbench
+      {"mnuDecisionForest", ""},  // opens the classifier workbench
+      {"mnuMARS", ""},  // opens the classifier workbench
       {"mnuScorecard", "The model monitor is not built yet."},
-      {"mnuRarorOze", "Data recoding is not built yet."},
-      {"mnu3DViewer", "The 3D viewer is not built yet."},
+      {"mnuRarorOze", ""},  // opens the data-recoding workbench
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
       {"tb:netfinder", "The network finder is not built yet."},
-      {"tb:output", "The results window is not built yet."},
-      {"tb:predict", "The query window is not built yet."},
       {"tb:scan", "The weights window is not built yet."},
       {"tb:excel", "This graph has no data to export."},  // the default graph is CONNECTIONS
   };
@@ -496,11 +498,27 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
     appState().CurrentView = "What";  // every view button acts
     boxes.clear();
     run(c.command);
+    if (!*c.prompt) {
+      const QString instance = QString(c.command) == "mnuRarorOze" ? "RecodingForm" : "ClassifierForm";
+      EXPECT_TRUE(boxes.prompts().isEmpty()) << c.command;
+      EXPECT_NE(loadedForm(instance), nullptr) << c.command;
+      unloadForm(instance);
+      continue;
+    }
     EXPECT_EQ(boxes.prompts(), QStringList{c.prompt}) << c.command;
     if (!boxes.shown().empty()) {
       EXPECT_EQ(boxes.shown()[0].buttons, vbInformation) << c.command;
     }
   }
+  // The results and query windows exist: they open, even before anything is loaded.
+  for (const char* command : {"tb:output", "tb:predict"}) {
+    appState().CurrentView = "What";
+    boxes.clear();
+    run(command);
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << command;
+  }
+  EXPECT_NE(loadedForm("frmOutput"), nullptr);
+  EXPECT_NE(loadedForm("frmQuery"), nullptr);
   boxes.clear();
   run("mnuExcludeNone");  // nothing loaded, so nothing excluded to add back
   EXPECT_EQ(boxes.prompts(), QStringList{"No changes were made - there are no excluded patterns to add back."});

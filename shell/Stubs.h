@@ -33,19 +33,3 @@
 
 // "<feature> is not built yet." with the information icon.
 void FeatureNotBuiltYet(const QString& feature);
-
-
-// --- Classifier workbench ---
-struct Workbench {
-  bool WorkbenchOpen = false;
-  QString WorkbenchCaption;
-  int16_t AlgorithmCode = -1;
-  bool BuildRunning = false;
-  // Distinct values per input, counted again after every commit of the selection.
-  std::vector<int32_t> NumericDistinctCount, SummaryDistinctCount;  // 0..LastInputIndex
-  bool NumericDistinctReady = false, SummaryDistinctReady = false, TextDistinctReady = false;
-};
-Workbench& workbench();
-// Sizes SummaryDistinctCount to the inputs (InputNames order), copies counts(1..) into it
-// and marks it ready.
-void StoreDistinctCounts(const Array1<int32_t>& counts);

@@ -11,8 +11,13 @@
 #include "training/frmTrain.h"
 #include "inspect/formNetDescription.h"
 #include "inspect/frmCreateBatchFile.h"
+#include "inspect/frmOutput.h"
+#include "inspect/frmQuery.h"
 #include "inspect/frmSummary.h"
 #include "inspect/frmVariableImportance.h"
+#include "viewer3d/formAV.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/formRarorOze.h"
 #include "summary/frmDataSummary.h"
 
 #include <QDialog>
@@ -59,6 +64,14 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("frmCreateBatchFile")) return new frmCreateBatchFile;
   if (name == QLatin1String("frmSummary")) return new frmSummary;
   if (name == QLatin1String("formNetDescription")) return new formNetDescription;
+  if (name == QLatin1String("frmOutput")) return new frmOutput;
+  if (name == QLatin1String("frmQuery")) return new frmQuery;
+  if (name == QLatin1String("formAV")) return new formAV;
+  if (name == QLatin1String("ClassifierForm") || name == QLatin1String("RecodingForm")) {
+    auto* form = new formRarorOze(name);
+    (name == QLatin1String("ClassifierForm") ? workbench().ClassifierForm : workbench().RecodingForm) = form;
+    return form;
+  }
   if (name == QLatin1String("frmDataSummary")) return new frmDataSummary;
   return nullptr;
 }
@@ -78,6 +91,13 @@ QWidget* workbenchWindow(const QString& name) {
 QWidget* showWorkbenchWindow(const QString& name) {
   QWidget* form = workbenchWindow(name);
   if (!form) return nullptr;
+  // A window of its own (the 3D viewer) is shown beside the main window, not inside it.
+  if (form->property("topLevelWindow").toBool()) {
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return form;
+  }
   if (frmMain* main = MainForm()) main->showChildForm(form);
   else form->show();
   return form;

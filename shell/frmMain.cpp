@@ -23,6 +23,7 @@
 #include "shell/frmWhat.h"
 #include "shell/modLocale.h"
 #include "training/Network.h"
+#include "workbench/setup/Workbench.h"
 
 #include <QAction>
 #include <QApplication>
@@ -577,21 +578,10 @@ void frmMain::ShowQueryView() {
   setCursor(Qt::WaitCursor);
   HideChildForms();
   QCoreApplication::processEvents();
+  // A new window builds and fills itself in its load; a loaded one is refreshed.
   QWidget* query = openForms().QueryOpen ? loadedForm(QStringLiteral("frmQuery")) : nullptr;
-  if (query) {
-    query->update();
-  } else if ((query = workbenchWindow(QStringLiteral("frmQuery")))) {
-    ScaleNewData();
-    KeepOutputMagnitudes();
-    QMetaObject::invokeMethod(query, "SetUpQueryGrid", Qt::DirectConnection);
-    const auto boxNumber = [query](const char* name) {
-      auto* box = query->findChild<QLineEdit*>(QString::fromLatin1(name));
-      return box ? box->text().trimmed().toInt() : 0;
-    };
-    QMetaObject::invokeMethod(query, "FillQueryGrid", Qt::DirectConnection, Q_ARG(int, boxNumber("txtFrom")),
-                              Q_ARG(int, boxNumber("txtTo")));
-    QMetaObject::invokeMethod(query, "CalculateQueryPrediction", Qt::DirectConnection);
-  }
+  if (query) QMetaObject::invokeMethod(query, "RefreshQueryView", Qt::DirectConnection);
+  else query = workbenchWindow(QStringLiteral("frmQuery"));
   if (query) showChildForm(query);
   unsetCursor();
 }

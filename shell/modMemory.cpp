@@ -81,7 +81,8 @@ double MemoryPercentAvailable(int kind, const MemoryStatus& s) {
   double ratio = 0.0;
   switch (kind) {
     case 1: ratio = ratioOf(s.AvailPhys, s.TotalPhys); break;
-    case 2: ratio = ratioOf(s.AvailPageFile, s.TotalPageFile); break;
+    // No swap is no shortage of it: reporting 0 % would flag every swapless machine as short.
+    case 2: ratio = s.TotalPageFile == 0 ? 1.0 : ratioOf(s.AvailPageFile, s.TotalPageFile); break;
     case 3: ratio = ratioOf(s.AvailVirtual, s.TotalVirtual); break;
     default: return 0.0;
   }

@@ -2,7 +2,7 @@
 
 #include "platform/MsgBox.h"
 #include "shell/FormRegistry.h"
-#include "shell/Stubs.h"
+#include "workbench/setup/Workbench.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ void unservedAlgorithm(bool& shown, const char* message) {
 }
 
 bool servesAlgorithm() {
-  const int16_t code = workbench().AlgorithmCode;
+  const int32_t code = workbench().AlgorithmCode;
   return code >= 0 && code <= 5;
 }
 }  // namespace
@@ -73,7 +73,7 @@ void ProgressRarorOzeValid(int32_t* counter) { showCounter("formRarorOze", "txtc
 void ProgressRarorOzeTest(int32_t* counter) { showCounter("formRarorOze", "txtcTest", *counter); }
 
 void ProgressRarorOzeNeuron(int32_t* counter) {
-  const int16_t code = workbench().AlgorithmCode;
+  const int32_t code = workbench().AlgorithmCode;
   if (code == 0) showCounter("ClassifierForm", "txtcNeuron", *counter);
   else if (code != 1) unservedAlgorithm(shownProc3, "GHPROC3");
 }

@@ -3,6 +3,7 @@
 #include "platform/testing/Responders.h"
 #include "shell/FormRegistry.h"
 #include "shell/Stubs.h"
+#include "workbench/setup/Workbench.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -26,7 +27,7 @@ QString textOf(const char* form, const char* box) {
 class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    workbench() = Workbench();
+    resetWorkbench();
     ResetProgressMessages();
     window("ClassifierForm", {"txtProgress", "txtcNeuron"});
     window("formRarorOze", {"txtcTrain", "txtcValid", "txtcTest"});

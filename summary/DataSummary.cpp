@@ -6,6 +6,7 @@
 #include "numeric/facade/RSquaredFacade.h"
 #include "platform/NumberFormat.h"
 #include "shell/Stubs.h"
+#include "workbench/setup/Workbench.h"
 #include "training/PublicFunctions.h"
 
 #include <algorithm>

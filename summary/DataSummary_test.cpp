@@ -3,6 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "shell/Stubs.h"
+#include "workbench/setup/Workbench.h"
 #include "summary/SummaryFixture_test.h"
 #include "summary/SummaryReference_test.h"
 
@@ -135,7 +136,10 @@ TEST_F(SummaryTest, DistinctCountsGoToTheWorkbench) {
   ASSERT_TRUE(workbench().SummaryDistinctReady);
   std::vector<int32_t> expected;
   for (size_t k = 0; k + 1 < kHousingReference.size(); ++k) expected.push_back(kHousingReference[k].distinct);
-  EXPECT_EQ(workbench().SummaryDistinctCount, expected);
+  std::vector<int32_t> stored;
+  const auto& counts = workbench().SummaryDistinctCount;
+  for (int64_t i = counts.lbound(); i <= counts.ubound(); ++i) stored.push_back(counts(i));
+  EXPECT_EQ(stored, expected);
 }
 
 TEST_F(FieldStatisticsTest, EdgeCasesShowWhatTheyMean) {

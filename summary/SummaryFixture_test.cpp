@@ -14,6 +14,7 @@
 #include "shell/ProgramRandom.h"
 #include "shell/ProgramSettings.h"
 #include "shell/Stubs.h"
+#include "workbench/setup/Workbench.h"
 #include "summary/DataSummary.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

@@ -15,6 +15,7 @@
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/WeightsFileParser.h"
+#include "workbench/setup/Workbench.h"
 
 #include <QFile>
 #include <new>
@@ -193,10 +194,7 @@ void swapIn(const WeightsFileModel& m, DataSelection&& selection, NetworkArrays&
   n.IsLinear = std::move(a.IsLinear);
   n.LinearFlags = std::move(a.LinearFlags);
 
-  Workbench& w = workbench();
-  w.NumericDistinctCount.assign(static_cast<size_t>(m.LastInputIndex + 1), 0);
-  w.SummaryDistinctCount.assign(static_cast<size_t>(m.LastInputIndex + 1), 0);
-  w.NumericDistinctReady = w.SummaryDistinctReady = w.TextDistinctReady = false;
+  ResetDistinctCaches(m.LastInputIndex);
 
   WeightsFileState& file = weightsFileState();
   file.FileClassifier = m.FileClassifier;

@@ -1,0 +1,112 @@
+// The viewer's 3D scatter of 10,000, 100,000 and 1,000,000 seeded points (two classes, a
+// third of the points dimmed at alpha 50, marker size 3, Home camera) drawn into a 500 x 300
+// image, and, in the same run, matplotlib's Agg 3D scatter of the same points read from the
+// same file, with per-point colours and the same eye. Each row prints our frame time, the
+// matplotlib frame time and their ratio (matplotlib / ours: above 1 means we are ahead).
+#include "platform/graph3d/Graph3DRender.h"
+#include "viewer3d/AvScatter3D.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Points in the box, class 1 a cluster towards one corner, class 2 spread wider.
+PointSets makePoints(int count) {
+  std::mt19937_64 engine(20261215 + count);
+  std::normal_distribution<float> noise(0.0f, 0.35f);
+  std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+  PointSets s;
+  for (int i = 0; i < count; ++i) {
+    const bool second = uniform(engine) < 0.5f;
+    const bool dimmed = uniform(engine) < 1.0f / 3;
+    const float shift = second ? -0.2f : 0.2f;
+    std::vector<float>& points = second ? s.points2 : s.points1;
+    for (int k = 0; k < 3; ++k) points.push_back(std::clamp(noise(engine) + shift, -0.95f, 0.95f));
+    (second ? s.inSubPop2 : s.inSubPop1).push_back(dimmed ? 0 : 1);
+  }
+  s.hasPoints1 = !s.points1.empty();
+  s.hasPoints2 = !s.points2.empty();
+  return s;
+}
+
+// The points and the colours the viewer gives them, for matplotlib.
+void writePoints(const PointSets& s, const QString& path) {
+  QByteArray bytes;
+  auto add = [&](const std::vector<float>& points, const std::vector<int16_t>& flags, uint32_t dim, uint32_t normal) {
+    for (size_t i = 0; i < flags.size(); ++i) {
+      bytes.append(reinterpret_cast<const char*>(&points[3 * i]), 12);
+      const uint32_t c = flags[i] ? normal : dim;
+      const char rgba[4] = {char(graph3d::red(c)), char(graph3d::green(c)), char(graph3d::blue(c)),
+                            char(graph3d::alpha(c))};
+      bytes.append(rgba, 4);
+    }
+  };
+  add(s.points1, s.inSubPop1, graph3d::RGBA(255, 0, 0, 50), graph3d::RGBA(255, 0, 0, 255));
+  add(s.points2, s.inSubPop2, graph3d::RGBA(0, 0, 255, 50), graph3d::RGBA(0, 0, 255, 180));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) throw std::runtime_error("cannot write points");
+}
+
+double runMatplotlib(const QString& path, int count) {
+  const QString script = QStringLiteral(KOR_BENCH_DIR "/viewer_bench_mpl.py");
+  QProcess p;
+  const int frames = count >= 1'000'000 ? 2 : count >= 100'000 ? 3 : 7;
+  // A marker of size 3 is about 3.6 pixels across at this image size: 2.6 points at 100 dpi.
+  p.start(QStringLiteral("/usr/bin/python3"), {script, path, QString::number(frames), QStringLiteral("7")});
+  if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+    fprintf(stderr, "matplotlib failed: %s\n", p.readAllStandardError().constData());
+    return 0;
+  }
+  return p.readAllStandardOutput().trimmed().toDouble();
+}
+
+double oursSeconds(const graph3d::Group& root, int frames) {
+  std::vector<double> times;
+  graph3d::renderToImage(root, QStringLiteral("xyzgraph"), 500, 300);  // warm
+  for (int f = 0; f < frames; ++f) {
+    const auto start = std::chrono::steady_clock::now();
+    QImage image = graph3d::renderToImage(root, QStringLiteral("xyzgraph"), 500, 300);
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (image.size() != QSize(500, 300)) throw std::runtime_error("wrong image size");
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Captions are drawn as text: fonts need an application, not a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  printf("%10s %12s %16s %8s\n", "points", "ours_ms", "matplotlib_ms", "ratio");
+  for (int count : {10'000, 100'000, 1'000'000}) {
+    const PointSets sets = makePoints(count);
+    Scatter3DOptions o;
+    o.classMode = true;
+    o.markerSize = 3;
+    o.axisNames = {"x", "y", "z"};
+    const auto root = build3DScene(sets, o, kHomeViewpoint);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("points.bin");
+    writePoints(sets, path);
+    const double ours = oursSeconds(*root, count >= 1'000'000 ? 5 : 15);
+    const double theirs = runMatplotlib(path, count);
+    printf("%10d %12.2f %16.2f %8.1f\n", count, ours * 1000, theirs * 1000, ours > 0 ? theirs / ours : 0.0);
+    fflush(stdout);
+  }
+  return 0;
+}

@@ -1,0 +1,425 @@
+#include "viewer3d/formAV.h"
+
+#include "data/PatternSet.h"
+#include "platform/graph3d/GraphView.h"
+#include "platform/testing/Responders.h"
+#include "shell/ProgramSettings.h"
+#include "shell/ShellServices.h"
+#include "training/Evaluation.h"
+#include "viewer3d/UpDownButtons.h"
+#include "viewer3d/testing/ViewerFixtures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using graph3d::GraphView;
+
+namespace {
+// The sub-population "Region = North" among the records that are not excluded, standing
+// in for the filter's condition rows.
+class NorthFilter : public AllRecordsFilter {
+ public:
+  using AllRecordsFilter::AllRecordsFilter;
+  bool countSubPop(bool) override {
+    setSubPopChanged(true);
+    const PatternSet& p = patternSet();
+    flags_.assign(p.PatternCount, 0);
+    for (int r = 1; r <= p.PatternCount; ++r) flags_[r - 1] = !p.IsExcluded(r) && p.MarkerValues(r, 0) == "North";
+    return true;
+  }
+};
+
+class RefusingFilter : public AllRecordsFilter {
+ public:
+  using AllRecordsFilter::AllRecordsFilter;
+  bool countSubPop(bool) override { return false; }
+};
+
+template <typename T>
+T* child(QWidget* w, const QString& name) {
+  T* found = w->findChild<T*>(name);
+  EXPECT_NE(found, nullptr) << name.toStdString();
+  return found;
+}
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class ViewerWindow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (form) form->close();
+    flushDeletes();
+    setViewerFilterFactory(nullptr);
+    formAV::setGraphControlCheck(nullptr);
+    formAV::setMainWindowForViewer(nullptr);
+  }
+  formAV* open() {
+    form = new formAV;
+    form->show();
+    return form;
+  }
+  QLineEdit* text(const char* name, int i) { return child<QLineEdit>(form, QStringLiteral("%1(%2)").arg(name).arg(i)); }
+  void click(const QString& name) { child<QAbstractButton>(form, name)->click(); }
+  void spin(const QString& name, bool up) {
+    child<UpDownButtons>(form, name)->findChild<QToolButton*>(up ? "up" : "down")->click();
+  }
+  const graph3d::Plot& plot3D(const char* name) { return form->root3D()->graph("xyzgraph").plot(name); }
+
+  ScopedMsgBoxResponder boxes;
+  QPointer<formAV> form;
+};
+
+// The demo credit table: Age, Income and LoanAmount by Bad, with Region as a marker.
+class CreditViewer : public ViewerWindow {
+ protected:
+  static void SetUpTestSuite() {
+    ScopedMsgBoxResponder quiet;
+    loaded = loadDemoTable("credit.csv", {"Age", "Income", "LoanAmount"}, "Bad", {"Region"});
+  }
+  void SetUp() override {
+    ASSERT_TRUE(loaded);
+    setViewerFilterFactory([](QWidget* frame, ViewerFilterHost& host) {
+      return std::make_unique<NorthFilter>(frame, host);
+    });
+    open();
+  }
+  void setRanges() {
+    const char* from[] = {"25.5", "20000.5", "5000.5"};
+    const char* to[] = {"60.5", "100000.5", "40000.5"};
+    for (int i = 0; i < 3; ++i) {
+      text("txtFrom", i)->setText(from[i]);
+      text("txtTo", i)->setText(to[i]);
+    }
+    click("cmdReplot");
+  }
+  static inline bool loaded = false;
+};
+
+TEST_F(CreditViewer, OpensInClassModeWithTheInputsListedAndTheirWholeRanges) {
+  EXPECT_EQ(form->windowTitle(), "3D Viewer");
+  EXPECT_TRUE(form->isWindow());
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(form->classMode());
+  EXPECT_TRUE(child<QCheckBox>(form, "chkClass")->isChecked());
+  EXPECT_EQ(child<QRadioButton>(form, "optPlotWhich(0)")->text(), "All");
+  EXPECT_FALSE(child<QRadioButton>(form, "optPlotWhich(1)")->isHidden());
+  EXPECT_TRUE(child<QGroupBox>(form, "frameSubPop")->isHidden());
+  for (int i = 0; i < 3; ++i) {
+    auto* list = child<QComboBox>(form, QStringLiteral("cmbXYZ(%1)").arg(i));
+    EXPECT_EQ(list->count(), 3) << "no output in class mode";
+    EXPECT_EQ(list->currentIndex(), i);
+  }
+  EXPECT_EQ(text("txtFrom", 0)->text(), "18");
+  EXPECT_EQ(text("txtTo", 1)->text(), "230613");
+  EXPECT_EQ(text("txtTo", 2)->text(), "40000");
+  auto* upDown = child<UpDownButtons>(form, "UpDownTo(0)");
+  EXPECT_EQ(upDown->minimum(), 18);
+  EXPECT_EQ(upDown->maximum(), 80);
+  EXPECT_EQ(upDown->increment(), 3);  // (80 - 18) / 20 = 3.1
+  ASSERT_TRUE(form->root3D());
+  EXPECT_EQ(form->AvGraphCtl3D->graphPath(), "graph:/xyzgraph");
+  EXPECT_EQ(form->cameraViewpoint(), (std::array<float, 3>{-4, -3, 2}));
+}
+
+TEST_F(CreditViewer, PointsPerClassAndFlagMatchTheRecordsInRange) {
+  setRanges();
+  const PointSets& s = form->pointSets();
+  // Counts from pandas 1.5.3 on demos/credit.csv: records with Age, Income and LoanAmount
+  // all present and each Series.between its range, by Bad and Region == "North".
+  EXPECT_EQ(s.count1(), 775 + 231);
+  EXPECT_EQ(s.count2(), 3844 + 1343);
+  EXPECT_EQ(std::count(s.inSubPop1.begin(), s.inSubPop1.end(), 1), 231);
+  EXPECT_EQ(std::count(s.inSubPop2.begin(), s.inSubPop2.end(), 1), 1343);
+  // Coordinates ((v - from) / (to - from) - 0.5) * 1.9 from R 4.2.2 for ApplicantID 1
+  // (the first true point) and 6 and 8 (the first two false points).
+  const float expected1[] = {-0.6514285714f, -0.622689375f, 0.61883f};
+  const float expected2[] = {0.6514285714f, -0.078101875f, 0.3094014286f, 0.5971428571f, 0.049910625f, -0.6894557143f};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(s.points1[k], expected1[k], 2e-7) << k;
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(s.points2[k], expected2[k], 2e-7) << k;
+  // The graph shows what was built.
+  EXPECT_EQ(form->root3D()->resolve("/dset2@X").size(), 3844u + 1343u);
+  EXPECT_EQ(form->root3D()->resolve("/dsetH1").size(), 775u + 231u);
+}
+
+TEST_F(CreditViewer, RangeTextsAreSwappedResetOrFilledAtTheNextReplot) {
+  text("txtFrom", 0)->setText("60");
+  text("txtTo", 0)->setText("30");
+  text("txtFrom", 1)->setText("lots");
+  text("txtFrom", 2)->setText("5000");
+  text("txtTo", 2)->setText("5000.0");
+  click("cmdReplot");
+  EXPECT_EQ(text("txtFrom", 0)->text(), "30");
+  EXPECT_EQ(text("txtTo", 0)->text(), "60");
+  EXPECT_EQ(text("txtFrom", 1)->text(), "8000");
+  EXPECT_EQ(text("txtFrom", 2)->text(), "1000");
+  EXPECT_EQ(text("txtTo", 2)->text(), "40000");
+  const PointSets& s = form->pointSets();
+  EXPECT_NEAR(s.rangeFrom[0], 2 * (30.0 - 18) / 62 - 1, 1e-12);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+}
+
+TEST_F(CreditViewer, EditingARangeRedrawsNothingUntilReplot) {
+  const auto before = form->root3D();
+  text("txtFrom", 0)->setText("50");
+  EXPECT_TRUE(form->subPopFilter().subPopChanged());
+  EXPECT_EQ(form->root3D(), before);
+  click("cmdReplot");
+  EXPECT_NE(form->root3D(), before);
+  EXPECT_FALSE(form->subPopFilter().subPopChanged());
+}
+
+TEST_F(CreditViewer, JitterMovesPointsSlightly) {
+  setRanges();
+  const std::vector<float> plain = form->pointSets().points1;
+  click("chkJitter");
+  const std::vector<float>& jittered = form->pointSets().points1;
+  ASSERT_EQ(jittered.size(), plain.size());
+  double largest = 0, moved = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    largest = std::max(largest, double(std::abs(jittered[i] - plain[i])));
+    moved += jittered[i] != plain[i];
+  }
+  EXPECT_LT(largest, 0.05);
+  EXPECT_GT(moved, plain.size() * 0.9);
+  click("chkJitter");
+  EXPECT_EQ(form->pointSets().points1, plain);
+}
+
+TEST_F(CreditViewer, MarkerSizeStepsBetweenTwoAndNineAndBeepsAtTheEnds) {
+  programSettings().Beep = true;
+  int beeps = 0;
+  const Beeper previous = setBeeper([&] { ++beeps; });
+  spin("UpDownMarkerSize", false);
+  EXPECT_EQ(form->markerSize(), 2);
+  EXPECT_EQ(plot3D("xyzplot1").marker.size, 2);
+  EXPECT_EQ(plot3D("xyzplot2").marker.size, 2);
+  spin("UpDownMarkerSize", false);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(form->markerSize(), 2);
+  for (int i = 0; i < 7; ++i) spin("UpDownMarkerSize", true);
+  EXPECT_EQ(form->markerSize(), 9);
+  EXPECT_EQ(beeps, 1);
+  spin("UpDownMarkerSize", true);
+  EXPECT_EQ(beeps, 2);
+  EXPECT_EQ(plot3D("xyzplot1").marker.size, 9);
+  setBeeper(previous);
+  programSettings().Beep = false;
+}
+
+TEST_F(CreditViewer, DimOthersShowsOrDropsThePointsOutsideTheSubPopulation) {
+  setRanges();
+  EXPECT_EQ(form->root3D()->resolve("/palette1")[0], graph3d::RGBA(255, 0, 0, 50));
+  click("chkTransparency");
+  const PointSets& s = form->pointSets();
+  EXPECT_EQ(s.count1(), 231);
+  EXPECT_EQ(s.count2(), 1343);
+  EXPECT_EQ(std::count(s.inSubPop2.begin(), s.inSubPop2.end(), 0), 0);
+  EXPECT_EQ(form->root3D()->resolve("/palette1")[0], graph3d::RGBA(0, 0, 0, 0));
+}
+
+TEST_F(CreditViewer, TrueHidesTheSecondClassWithoutARebuildAndHeatRebuilds) {
+  const auto built = form->root3D();
+  click("optPlotWhich(1)");
+  EXPECT_EQ(form->root3D(), built) << "a class switch rebuilds nothing";
+  EXPECT_TRUE(plot3D("xyzplot1").visible);
+  EXPECT_FALSE(plot3D("xyzplot2").visible);
+  click("cmdReplot");
+  text("txtFrom", 0)->setText("40");
+  click("cmdReplot");
+  EXPECT_NE(form->root3D(), built);
+  EXPECT_FALSE(plot3D("xyzplot2").visible) << "a rebuilt graph keeps the choice";
+  click("optPlotWhich(2)");
+  EXPECT_FALSE(plot3D("xyzplot1").visible);
+  EXPECT_TRUE(plot3D("xyzplot2").visible);
+  const auto beforeHeat = form->root3D();
+  click("optPlotWhich(3)");
+  EXPECT_NE(form->root3D(), beforeHeat) << "choosing Heat rebuilds";
+  EXPECT_FALSE(child<QCheckBox>(form, "chkHeatDist")->isHidden());
+  EXPECT_FALSE(child<UpDownButtons>(form, "UpDownHeatColour")->isHidden());
+  click("optPlotWhich(0)");
+  EXPECT_TRUE(plot3D("xyzplot1").visible);
+  EXPECT_TRUE(plot3D("xyzplot2").visible);
+  EXPECT_TRUE(child<QCheckBox>(form, "chkHeatDist")->isHidden());
+}
+
+TEST_F(CreditViewer, HomeAndCameraStepsMoveTheEye) {
+  for (int i = 0; i < 10; ++i) spin("UpDownCamera(2)", true);
+  EXPECT_NEAR(form->cameraViewpoint()[2], 4.0f, 1e-5f);
+  EXPECT_NEAR(form->AvGraphCtl3D->camera().viewpoint[2], 4.0, 1e-5);
+  spin("UpDownCamera(0)", false);
+  EXPECT_NEAR(form->cameraViewpoint()[0], -4.2f, 1e-6f);
+  // A drag turns the view and rebuilds keep it (after the first rebuild since the load,
+  // which starts from the window's own camera); Home brings the eye back.
+  click("cmdReplot");
+  EXPECT_NEAR(form->AvGraphCtl3D->camera().viewpoint[2], 4.0, 1e-5);
+  GraphView* view = form->AvGraphCtl3D;
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &e);
+  };
+  send(QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
+  send(QEvent::MouseMove, {90, 60}, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {90, 60}, Qt::NoButton);
+  const auto dragged = view->camera().viewpoint;
+  text("txtFrom", 0)->setText("30");
+  click("cmdReplot");
+  EXPECT_NEAR(view->camera().viewpoint[0], dragged[0], 1e-5);
+  EXPECT_NEAR(view->camera().viewpoint[1], dragged[1], 1e-5);
+  click("cmdViewHome");
+  EXPECT_EQ(form->cameraViewpoint(), (std::array<float, 3>{-4, -3, 2}));
+  EXPECT_EQ(view->camera().viewpoint, (std::array<double, 3>{-4, -3, 2}));
+}
+
+TEST_F(CreditViewer, DisplayChoicesParkGraphsThatAreBuiltWhenShownAgain) {
+  click("optWhich(3)");  // x-z
+  GraphView* g3 = form->AvGraphCtl3D;
+  EXPECT_GE(g3->x(), form->width()) << "parked to the right";
+  EXPECT_LT(form->AvGraphCtlxz->x(), form->width());
+  EXPECT_GT(form->AvGraphCtlxz->width(), form->width() / 2);
+  EXPECT_TRUE(child<QLabel>(form, "lblmX")->isHidden());
+  EXPECT_TRUE(child<QGroupBox>(form, "frameViewPos")->isHidden());
+  const auto before = form->root3D();
+  text("txtFrom", 0)->setText("40");
+  click("cmdReplot");
+  EXPECT_EQ(form->root3D(), before) << "a parked graph is not rebuilt";
+  EXPECT_TRUE(form->pending(kGraph3D));
+  click("optWhich(0)");
+  EXPECT_LT(g3->x(), form->width());
+  EXPECT_NE(form->root3D(), before) << "built when the layout shows it again";
+  EXPECT_FALSE(form->pending(kGraph3D));
+  EXPECT_FALSE(child<QLabel>(form, "lblmX")->isHidden());
+  EXPECT_FALSE(child<QGroupBox>(form, "frameViewPos")->isHidden());
+  click("optWhich(1)");
+  EXPECT_GT(g3->width(), form->width() * 0.9);
+}
+
+TEST_F(CreditViewer, FilterFramesAndMoreButton) {
+  click("cmdFilter");
+  auto* frameSubPop = child<QGroupBox>(form, "frameSubPop");
+  EXPECT_FALSE(frameSubPop->isHidden());
+  EXPECT_NE(frameSubPop->findChild<QCheckBox*>("chkUseSubPop"), nullptr);
+  const int height = frameSubPop->height();
+  click("cmdMore");
+  EXPECT_GT(frameSubPop->height(), height);
+  EXPECT_EQ(child<QPushButton>(form, "cmdMore")->text(), "Less");
+  click("cmdMore");
+  EXPECT_EQ(frameSubPop->height(), height);
+  EXPECT_EQ(child<QPushButton>(form, "cmdMore")->text(), "More");
+  click("cmdOK");
+  EXPECT_TRUE(frameSubPop->isHidden());
+}
+
+TEST_F(CreditViewer, UntickingUseSubPopDrawsEveryPointNormally) {
+  setRanges();
+  click("chkUseSubPop");
+  click("cmdCount");
+  const PointSets& s = form->pointSets();
+  EXPECT_EQ(s.count1(), 775 + 231);
+  EXPECT_EQ(std::count(s.inSubPop1.begin(), s.inSubPop1.end(), 0), 0);
+  EXPECT_EQ(std::count(s.inSubPop2.begin(), s.inSubPop2.end(), 0), 0);
+}
+
+TEST_F(CreditViewer, ScreenshotsOfTheWindow) {
+  // Pictures to look at, written only when asked for.
+  const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOT_DIR not set";
+  setRanges();
+  form->grab().save(QDir(folder).filePath("viewer_all.png"));
+  click("optWhich(1)");
+  form->grab().save(QDir(folder).filePath("viewer_3d.png"));
+  GraphView* view = form->AvGraphCtl3D;
+  for (int step = 0; step < 8; ++step) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 85), view->mapToGlobal(QPointF(130, 85)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+  }
+  form->grab().save(QDir(folder).filePath("viewer_dragged.png"));
+}
+
+// The demo housing table: a price, not a class.
+class HousingViewer : public ViewerWindow {
+ protected:
+  static void SetUpTestSuite() {
+    ScopedMsgBoxResponder quiet;
+    loaded = loadDemoTable("housing.csv", {"FloorArea", "Bedrooms", "AgeYears"}, "Price");
+  }
+  void SetUp() override { ASSERT_TRUE(loaded); }
+  static inline bool loaded = false;
+};
+
+TEST_F(HousingViewer, WithoutAClassOutputThereArePointsOnlyAndTheOutputIsListed) {
+  ASSERT_FALSE(classifierSettings().PotentialClassifier);
+  open();
+  EXPECT_FALSE(form->classMode());
+  EXPECT_TRUE(child<QCheckBox>(form, "chkClass")->isHidden());
+  EXPECT_EQ(child<QRadioButton>(form, "optPlotWhich(0)")->text(), "Points");
+  EXPECT_TRUE(child<QRadioButton>(form, "optPlotWhich(1)")->isHidden());
+  EXPECT_TRUE(child<QRadioButton>(form, "optPlotWhich(2)")->isHidden());
+  EXPECT_EQ(child<QRadioButton>(form, "optPlotWhich(3)")->toolTip(), " Heat map showing point density ");
+  auto* list = child<QComboBox>(form, "cmbXYZ(2)");
+  ASSERT_EQ(list->count(), 4);
+  EXPECT_EQ(list->itemText(3), "Price");
+  EXPECT_EQ(form->root3D()->graph("xyzgraph").findPlot("xyzplot2"), nullptr);
+  // The output as the z axis: every record with the three values present.
+  list->setCurrentIndex(3);
+  EXPECT_EQ(text("txtTo", 2)->text(), rangeText(patternSet().FieldMax(4)));
+  // pandas 1.5.3: rows of demos/housing.csv with FloorArea, Bedrooms, AgeYears and Price all present.
+  EXPECT_EQ(form->pointSets().count1(), 2000);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+}
+
+TEST_F(HousingViewer, AFailedFilterSetUpClosesTheWindowAfterNoSubPop) {
+  setViewerFilterFactory([](QWidget* frame, ViewerFilterHost& host) {
+    return std::make_unique<RefusingFilter>(frame, host);
+  });
+  open();
+  EXPECT_EQ(boxes.prompts(), QStringList{"No Sub Pop"});
+  EXPECT_EQ(boxes.shown()[0].buttons, vbCritical);
+  QCoreApplication::processEvents();
+  flushDeletes();
+  EXPECT_TRUE(form.isNull()) << "the window closed";
+}
+
+TEST_F(HousingViewer, GraphsThatCannotBeDrawnCloseTheWindow) {
+  formAV::setGraphControlCheck([] { return false; });
+  open();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.prompts()[0].contains("cannot be drawn")) << boxes.prompts()[0].toStdString();
+  QCoreApplication::processEvents();
+  flushDeletes();
+  EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(HousingViewer, TheMainWindowIsMinimisedWhileTheViewerIsOpen) {
+  QWidget main;
+  main.show();
+  formAV::setMainWindowForViewer(&main);
+  open();
+  EXPECT_TRUE(main.windowState() & Qt::WindowMinimized);
+  form->close();
+  flushDeletes();
+  EXPECT_FALSE(main.windowState() & Qt::WindowMinimized) << "given back its earlier state";
+  // A main window the user restored meanwhile keeps the state the user chose.
+  main.setWindowState(Qt::WindowNoState);
+  open();
+  main.setWindowState(Qt::WindowMaximized);
+  form->close();
+  flushDeletes();
+  EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
+}
+}  // namespace

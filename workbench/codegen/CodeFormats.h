@@ -1,0 +1,26 @@
+#pragma once
+// The code-format list every code writer is indexed by, the output-name prefixes of
+// generated code, and the field brackets of the SQL dialects.
+#include <QString>
+#include <cstdint>
+
+class QComboBox;
+
+// Code-format indexes, the items of cmbCodeFormat.
+enum CodeFormat : int32_t {
+  kCodeSas = 0, kCodeSqlAccess = 1, kCodeSqlServer = 2, kCodeMySql = 3, kCodeVb2005 = 4, kCodeVb6 = 5, kCodeSpss = 6
+};
+
+// "SAS" ... "SPSS" into the list, the first chosen.
+void fillComboCodeFormat(QComboBox& cmbCodeFormat);
+
+struct OutputPrefixes {
+  QString VarProbPrefix, ProbPrefix, Prob1Prefix, ScorePrefix, ModelPrefix, BinPrefix, SvmPrefix;
+};
+// The long names, or the short ones while minimum-length names are asked for.
+OutputPrefixes SetOutputPrefixes(bool minimumFieldNameLength);
+
+// Brackets around field names in generated SQL; the stored brackets instead while the
+// option to overwrite them is on (read afresh each call).
+QString getLeftBracket(int32_t codeFormat);
+QString getRightBracket(int32_t codeFormat);

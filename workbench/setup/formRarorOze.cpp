@@ -1,0 +1,1005 @@
+#include "workbench/setup/formRarorOze.h"
+
+#include "data/DataSelection.h"
+#include "data/PatternSet.h"
+#include "platform/Grid.h"
+#include "platform/MsgBox.h"
+#include "platform/PictureBox.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "shell/FormRegistry.h"
+#include "shell/frmMain.h"
+#include "shell/modLocale.h"
+#include "shell/modMemory.h"
+#include "workbench/results/RunReports.h"
+#include "workbench/setup/AlgorithmSetup.h"
+#include "workbench/setup/NumericText.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/WorkbenchParts.h"
+#include "workbench/svmtree/SvmTreeOptions.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <exception>
+
+namespace {
+constexpr int kInputsPage = 0, kCategoricalPage = 1, kOptionsPage = 2, kCalibrationPage = 3, kResultsPage = 4;
+
+template <typename T>
+T* make(QWidget* parent, const QString& name, int left, int top, int width, int height) {
+  auto* w = new T(parent);
+  w->setObjectName(name);
+  w->setGeometry(twipsRect(left, top, width, height));
+  return w;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                 int height) {
+  auto* f = make<QGroupBox>(parent, name, left, top, width, height);
+  f->setTitle(caption);
+  return f;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+              int height = 255) {
+  auto* l = make<QLabel>(parent, name, left, top, width, height);
+  l->setText(caption);
+  return l;
+}
+
+QCheckBox* check(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                 int height = 255) {
+  auto* c = make<QCheckBox>(parent, name, left, top, width, height);
+  c->setText(caption);
+  return c;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                    int height) {
+  auto* b = make<QPushButton>(parent, name, left, top, width, height);
+  b->setText(caption);
+  return b;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+                   int height = 285) {
+  auto* t = make<QLineEdit>(parent, name, left, top, width, height);
+  t->setText(text);
+  return t;
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width) {
+  auto* o = make<QRadioButton>(parent, name, left, top, width, 255);
+  o->setText(caption);
+  return o;
+}
+
+// A one-cell grid whose cell (1, 1) holds the value.
+Grid* cellGrid(QWidget* parent, const QString& name, int left, int top) {
+  auto* g = make<Grid>(parent, name, left, top, 975, 315);
+  g->setMaxCols(1);
+  g->setMaxRows(1);
+  g->horizontalHeader()->hide();
+  g->verticalHeader()->hide();
+  g->horizontalHeader()->setStretchLastSection(true);
+  g->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return g;
+}
+
+// The window's image list: one small picture per algorithm family.
+QIcon imageListPicture(int index) {
+  static const QColor colours[] = {Qt::darkGreen, Qt::darkBlue, Qt::darkRed, Qt::darkMagenta,
+                                   Qt::darkCyan,  Qt::darkYellow, Qt::black};
+  QPixmap pixmap(16, 16);
+  pixmap.fill(colours[(index - 1 + 7) % 7]);
+  QPainter painter(&pixmap);
+  painter.setPen(Qt::white);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::number(index));
+  return QIcon(pixmap);
+}
+}  // namespace
+
+formRarorOze::formRarorOze(const QString& instanceName, QWidget* parent) : QWidget(parent), instanceName_(instanceName) {
+  setObjectName(QStringLiteral("formRarorOze"));
+  // The layout is in twips for the design's small font.
+  QFont small = font();
+  small.setPointSizeF(8);
+  setFont(small);
+  buildControls();
+  connectHandlers();
+  resize(twipsToPixelsX(10980), twipsToPixelsY(7470));
+}
+
+formRarorOze::~formRarorOze() {
+  // A window destroyed without its unload (program end) must not leave itself open.
+  if (open_) Form_Unload();
+}
+
+// ---- controls ---------------------------------------------------------------------
+
+void formRarorOze::buildControls() {
+  buildTopStrip();
+  SSTab1 = make<QTabWidget>(this, QStringLiteral("SSTab1"), 240, 960, 10335, 5655);
+  const char* pages[] = {" Inputs ", " Categorical ", "Options", "Calibration", " Results "};
+  for (const char* caption : pages) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("SSTab1_page_%1").arg(SSTab1->count()));
+    SSTab1->addTab(page, QString::fromLatin1(caption));
+  }
+  buildInputsPage(SSTab1->widget(kInputsPage));
+  buildCategoricalPage(SSTab1->widget(kCategoricalPage));
+  buildOptionsPage(SSTab1->widget(kOptionsPage));
+  buildCalibrationPage(SSTab1->widget(kCalibrationPage));
+  buildResultsPage(SSTab1->widget(kResultsPage));
+  buildStatusBar();
+}
+
+void formRarorOze::buildTopStrip() {
+  FrameDisable = frame(this, QStringLiteral("FrameDisable"), QString(), 120, 0, 7095, 855);
+  cmdGo = button(FrameDisable, QStringLiteral("cmdGo"), QStringLiteral("Compute"), 120, 180, 1215, 555);
+  auto* sortFrame = frame(FrameDisable, QStringLiteral("frameSort"), QStringLiteral("Sort Order"), 1440, 60, 3255, 735);
+  const char* sortCaptions[] = {"A - Z", "Z - A", "Default"};
+  for (int i = 0; i < 3; ++i)
+    option(sortFrame, QStringLiteral("optSort_%1").arg(i), QString::fromLatin1(sortCaptions[i]), 120 + i * 1020, 300,
+           975);
+  option(sortFrame, QStringLiteral("optSort_5"), QStringLiteral("Missing"), 120, 540, 975)->hide();
+  cmdSaveSelections = button(FrameDisable, QStringLiteral("cmdSaveSelections"), QStringLiteral("Save Selections"), 4800,
+                             120, 2175, 315);
+  cmdLoadSelections = button(FrameDisable, QStringLiteral("cmdLoadSelections"), QStringLiteral("Load Selections"), 4800,
+                             480, 2175, 315);
+  cmdOK = button(this, QStringLiteral("cmdOK"), QStringLiteral("Exit"), 7320, 120, 855, 615);
+
+  chkMinimumFileNameLength = check(this, QStringLiteral("chkMinimumFileNameLength"),
+                                   QStringLiteral("Mininimum generated  field name length"), 8400, 120, 1935, 495);
+  frameProgress = frame(this, QStringLiteral("frameProgress"), QStringLiteral("Progress"), 8400, 0, 2295, 735);
+  ProgressBar1 = make<QProgressBar>(frameProgress, QStringLiteral("ProgressBar1"), 120, 360, 2055, 255);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+  txtProgress = textBox(frameProgress, QStringLiteral("txtProgress"), QStringLiteral("Text1"), 600, 360, 375, 195);
+}
+
+void formRarorOze::buildInputsPage(QWidget* page) {
+  vaSpreadExcluded = make<Grid>(page, QStringLiteral("vaSpreadExcluded"), 360, 720, 3615, 1455);
+  vaSpreadInclude = make<Grid>(page, QStringLiteral("vaSpreadInclude"), 5520, 720, 4335, 1695);
+  for (Grid* g : {vaSpreadExcluded, vaSpreadInclude}) {
+    g->setMaxCols(3);
+    g->setColHeaderText(1, QStringLiteral("Variable"));
+    g->setColHeaderText(2, QStringLiteral("% Missing"));
+    g->setColHeaderText(3, QStringLiteral("Distinct"));
+  }
+  label(page, QStringLiteral("lblExcluded"), QStringLiteral("Excluded"), 360, 420, 1815);
+  label(page, QStringLiteral("lblIncluded"), QStringLiteral("Included"), 5520, 420, 1815);
+}
+
+void formRarorOze::buildCategoricalPage(QWidget* page) {
+  vaSpreadCategorical = make<Grid>(page, QStringLiteral("vaSpreadCategorical"), 240, 960, 6495, 2055);
+  vaSpreadCategorical->setMaxCols(5);
+  const char* headers[] = {"Variable", "% Missing", "Type", "Categorical", "Distinct"};
+  for (int c = 1; c <= 5; ++c) vaSpreadCategorical->setColHeaderText(c, QString::fromLatin1(headers[c - 1]));
+  vaSpreadMarkerValues = make<Grid>(page, QStringLiteral("vaSpreadMarkerValues"), 6960, 960, 3135, 1695);
+  button(page, QStringLiteral("cmdWiden"), QStringLiteral(">|"), 7320, 480, 495, 375);
+  button(page, QStringLiteral("cmdCopyCatDist"), QStringLiteral("Copy"), 7920, 480, 855, 375);
+  auto* coding = frame(page, QStringLiteral("frameCatCode"), QStringLiteral("Binary Encoding"), 240, 60, 2295, 735);
+  optCoding[0] = option(coding, QStringLiteral("optCoding_0"), QStringLiteral("0 , 1"), 120, 360, 975);
+  optCoding[1] = option(coding, QStringLiteral("optCoding_1"), QStringLiteral("-1 , 1"), 1200, 360, 975);
+  optCoding[0]->setChecked(true);
+  auto* distinct = frame(page, QStringLiteral("frameDistinctFilter"), QStringLiteral("Distinct Filter"), 2640, 60, 2295,
+                         735);
+  label(distinct, QStringLiteral("lblDistinctLimit"), QStringLiteral("Distinct"), 120, 360, 855);
+  txtDistinctLimit = textBox(distinct, QStringLiteral("txtDistinctLimit"), QStringLiteral("30"), 1020, 330, 615);
+  UpDownDistinctLimit = make<QSpinBox>(distinct, QStringLiteral("UpDownDistinctLimit"), 1680, 330, 495, 285);
+  UpDownDistinctLimit->setRange(2, 30);
+}
+
+void formRarorOze::buildOptionsPage(QWidget* page) {
+  cmbAlgorithm = make<QComboBox>(page, QStringLiteral("cmbAlgorithm"), 120, 120, 2535, 315);
+  cmdAbout = button(page, QStringLiteral("cmdAbout"), QStringLiteral("About"), 2760, 120, 855, 315);
+
+  auto* f = frameMaxLogisticIterations =
+      frame(page, QStringLiteral("frameMaxLogisticIterations"), QStringLiteral("Options"), 120, 480, 5400, 2655);
+  cmbWhichLogisticAlgorithm = make<QComboBox>(f, QStringLiteral("cmbWhichLogisticAlgorithm"), 120, 240, 2535, 315);
+  cmbWhichLogisticAlgorithm->setEditable(false);
+  cmbWhichLogisticAlgorithm->setPlaceholderText(QStringLiteral("logistic algorithm"));
+  lblMaxIterations = label(f, QStringLiteral("lblMaxIterations"), QStringLiteral("Maximum Iterations"), 120, 660, 1560);
+  vaSpreadMaxLogIter = cellGrid(f, QStringLiteral("vaSpreadMaxLogIter"), 1680, 600);
+  lblNumNeurons = label(f, QStringLiteral("lblNumNeurons"), QStringLiteral("Neurons"), 120, 1020, 1500);
+  vaSpreadNumNeurons = cellGrid(f, QStringLiteral("vaSpreadNumNeurons"), 1680, 960);
+  lblVarRemoval = label(f, QStringLiteral("lblVarRemoval"), QStringLiteral("Remove per Pass"), 120, 1440, 1560);
+  vaSpreadVarRemoval = cellGrid(f, QStringLiteral("vaSpreadVarRemoval"), 1680, 1380);
+  lblGiniIncrease = label(f, QStringLiteral("lblGiniIncrease"), QStringLiteral("Minimum gini increase"), 120, 1830, 1300);
+  txtGiniDecrease = textBox(f, QStringLiteral("txtGiniDecrease"), QStringLiteral("1"), 1440, 1800, 615);
+  txtginidecrease1 = textBox(f, QStringLiteral("txtginidecrease1"), QStringLiteral("0.001"), 1440, 1800, 615);
+  UpDownGiniDecrease = make<QSpinBox>(f, QStringLiteral("UpDownGiniDecrease"), 2040, 1800, 255, 285);
+  UpDownGiniDecrease->setRange(1, 1000);
+  UpDownGiniDecrease->setValue(1);
+  txtGiniDecrease->lower();  // lies under the scaled threshold
+  chkManualPSpline = check(f, QStringLiteral("chkManualPSpline"), QStringLiteral("Interactive Builder"), 2880, 240, 2400);
+  chkAddAll = check(f, QStringLiteral("chkAddAll"), QStringLiteral("Auto Build"), 2880, 600, 2400);
+  chkAutoBins = check(f, QStringLiteral("chkAutoBins"), QStringLiteral("Auto Binner"), 2880, 960, 2400);
+  chkMinimiseRMS = check(f, QStringLiteral("chkMinimiseRMS"), QStringLiteral("Early Stopping"), 2880, 1320, 2400);
+  lblLearningRate = label(f, QStringLiteral("lblLearningRate"), QStringLiteral("Learning Rate"), 2880, 1710, 1215);
+  txtLearningRate = textBox(f, QStringLiteral("txtLearningRate"), QStringLiteral("0.07"), 4200, 1680, 855);
+  chkBuildEnsemble = check(f, QStringLiteral("chkBuildEnsemble"), QStringLiteral("Build Ensemble"), 2880, 2160, 2400);
+  frameTreeSpeed = frame(f, QStringLiteral("frameTreeSpeed"), QString(), 120, 1800, 2535, 795);
+  const char* speeds[] = {"Slow && Accurate", "Medium", "Quick && Dirty"};
+  for (int i = 0; i < 3; ++i) {
+    // Qt, like the design, shows a doubled ampersand as one.
+    optTreeSpeed[i] = option(frameTreeSpeed, QStringLiteral("optTreeSpeed_%1").arg(i), QString::fromLatin1(speeds[i]),
+                             120, 120 + i * 220, 2295);
+  }
+  optTreeSpeed[1]->setChecked(true);
+  lblSeperateTab = label(f, QStringLiteral("lblSeperateTab"), QStringLiteral("see custom tab"), 120, 240, 2535);
+
+  txtModelProgressReport = make<QTextEdit>(page, QStringLiteral("txtModelProgressReport"), 120, 3240, 5400, 1800);
+  txtModelProgressReport->setReadOnly(true);
+
+  frameRandom = frame(page, QStringLiteral("frameRandom"), QStringLiteral("Validation Set"), 5640, 120, 4455, 1935);
+  label(frameRandom, QStringLiteral("lblRand_0"), QStringLiteral("Randomly select"), 120, 330, 1380);
+  txtTestPercent = textBox(frameRandom, QStringLiteral("txtTestPercent"), QStringLiteral("0"), 1500, 300, 615);
+  UpDownRandomPercent = make<QSpinBox>(frameRandom, QStringLiteral("UpDownRandomPercent"), 2115, 300, 255, 285);
+  UpDownRandomPercent->setRange(0, 99);
+  label(frameRandom, QStringLiteral("lblPercent"), QStringLiteral("%"), 2400, 330, 255);
+  label(frameRandom, QStringLiteral("lblRand_1"), QStringLiteral("of patterns as an independent validation set"), 120,
+        720, 4215);
+  chkUseSubPopAsTest = check(frameRandom, QStringLiteral("chkUseSubPopAsTest"),
+                             QStringLiteral("Use sub pop as validation set"), 120, 1200, 4215);
+
+  frameImportance = frame(page, QStringLiteral("frameImportance"), QStringLiteral("Importance"), 5640, 2160, 2055, 615);
+  chkCalculateVariableImportance =
+      check(frameImportance, QStringLiteral("chkCalculateVariableImportance"), QStringLiteral("Calculate"), 120, 300, 1815);
+  frameEnsembleSampVars =
+      frame(page, QStringLiteral("frameEnsembleSampVars"), QStringLiteral("Random Variables"), 7800, 2160, 2295, 615);
+  frameSubPop = frame(page, QStringLiteral("frameSubPop"), QStringLiteral("Sub Population"), 5640, 2880, 4455, 1200);
+  chkUseSubPop = check(frameSubPop, QStringLiteral("chkUseSubPop"), QStringLiteral("Use Sub Pop"), 120, 300, 1815);
+  for (int i = 0; i < 2; ++i)
+    option(frameSubPop, QStringLiteral("optANDOR_%1").arg(i), i == 0 ? QStringLiteral("AND") : QStringLiteral("OR"),
+           2040 + i * 960, 300, 855)
+        ->setChecked(i == 0);
+  frameTrainPartition =
+      frame(page, QStringLiteral("frameTrainPartition"), QStringLiteral("Train Set Size"), 5640, 4200, 2295, 615);
+}
+
+void formRarorOze::buildCalibrationPage(QWidget* page) {
+  frameCalibration = frame(page, QStringLiteral("frameCalibration"), QStringLiteral("Calibration"), 120, 120, 5400, 2055);
+  lblCalibTarget = label(frameCalibration, QStringLiteral("lblCalibTarget"), QString(), 120, 360, 1815);
+  cmbGoodFlag = make<QComboBox>(frameCalibration, QStringLiteral("cmbGoodFlag"), 2040, 330, 1215, 315);
+  label(frameCalibration, QStringLiteral("lblKorX"), QStringLiteral("Score at standard odds"), 120, 840, 2535);
+  txtKorX = textBox(frameCalibration, QStringLiteral("txtKorX"), QString(), 2760, 810, 855);
+  label(frameCalibration, QStringLiteral("lblKorY"), QStringLiteral("Standard odds"), 120, 1200, 2535);
+  TxtKorY = textBox(frameCalibration, QStringLiteral("TxtKorY"), QString(), 2760, 1170, 855);
+  label(frameCalibration, QStringLiteral("lblKorZ"), QStringLiteral("Points to double the odds"), 120, 1560, 2535);
+  TxtKorZ = textBox(frameCalibration, QStringLiteral("TxtKorZ"), QString(), 2760, 1530, 855);
+  frameSVM = frame(page, QStringLiteral("frameSVM"), QStringLiteral("SVM"), 120, 120, 9855, 4455);
+  frameNet = frame(page, QStringLiteral("frameNet"), QStringLiteral("Network"), 5640, 120, 4335, 2055);
+}
+
+void formRarorOze::buildResultsPage(QWidget* page) {
+  SSTab2 = make<QTabWidget>(page, QStringLiteral("SSTab2"), 240, 480, 9735, 4455);
+  const char* pages[] = {"Components", "Gini",       "Probabilities", "Super",   "Model",     "Model Code",
+                         "Importance", "Gini History", "Ranking",     "Report", "Tree Rings"};
+  for (const char* caption : pages) {
+    auto* p = new QWidget;
+    p->setObjectName(QStringLiteral("SSTab2_page_%1").arg(SSTab2->count()));
+    SSTab2->addTab(p, QString::fromLatin1(caption));
+  }
+  picResults = make<PictureBox>(SSTab2->widget(1), QStringLiteral("picResults"), 480, 720, 8175, 3135);
+  txtModel = make<QTextEdit>(SSTab2->widget(4), QStringLiteral("txtModel"), 480, 720, 8175, 3135);
+  txtConversion = make<QTextEdit>(SSTab2->widget(5), QStringLiteral("txtConversion"), 480, 720, 8175, 3135);
+  cmbCodeFormat = make<QComboBox>(SSTab2->widget(5), QStringLiteral("cmbCodeFormat"), 480, 240, 2295, 315);
+  QWidget* ranking = SSTab2->widget(8);
+  const char* kinds[] = {"Probability", "IV Contribution", "Weight of Evidence"};
+  for (int i = 0; i < 3; ++i)
+    optProbWOE[i] = option(ranking, QStringLiteral("optProbWOE_%1").arg(i), QString::fromLatin1(kinds[i]),
+                           6720 + 0, 900 + i * 300, 2055);
+  optProbWOE[0]->setChecked(true);
+  UpDownZoomLeft = make<QSpinBox>(ranking, QStringLiteral("UpDownZoomLeft"), 6720, 2100, 615, 285);
+  UpDownZoomRight = make<QSpinBox>(ranking, QStringLiteral("UpDownZoomRight"), 7440, 2100, 615, 285);
+  for (QSpinBox* zoom : {UpDownZoomLeft, UpDownZoomRight}) {
+    zoom->setRange(0, 1);
+    zoom->setWrapping(true);
+  }
+  txtcNeuron = textBox(SSTab2->widget(0), QStringLiteral("txtcNeuron"), QString(), 240, 120, 855);
+  txtReportRTF = make<QTextEdit>(SSTab2->widget(9), QStringLiteral("txtReportRTF"), 480, 720, 8175, 3135);
+  cmbTreeCodeFormat = make<QComboBox>(SSTab2->widget(10), QStringLiteral("cmbTreeCodeFormat"), 7680, 120, 1095, 315);
+}
+
+void formRarorOze::buildStatusBar() {
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  panelRam = new QLabel(StatusBar1);
+  panelRam->setObjectName(QStringLiteral("ram"));
+  panelRam->setMinimumWidth(twipsToPixelsX(200));
+  panelTime = new QLabel(StatusBar1);
+  panelTime->setObjectName(QStringLiteral("time"));
+  panelTime->setMinimumWidth(twipsToPixelsX(1440));
+  panelStatus = new QLabel(StatusBar1);
+  panelStatus->setObjectName(QStringLiteral("status"));
+  panelStatus->setMinimumWidth(twipsToPixelsX(1440));
+  StatusBar1->addWidget(panelRam, 1);
+  StatusBar1->addPermanentWidget(panelTime);
+  StatusBar1->addPermanentWidget(panelStatus);
+}
+
+void formRarorOze::connectHandlers() {
+  connect(cmbAlgorithm, &QComboBox::activated, this, [this] { cmbAlgorithm_Click(); });
+  connect(cmdAbout, &QPushButton::clicked, this, [this] { cmdAbout_Click(); });
+  for (QRadioButton* o : optCoding) connect(o, &QRadioButton::clicked, this, [this] { optCoding_Click(); });
+  connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  connect(cmdGo, &QPushButton::clicked, this, [this] { workbenchParts().cmdGo_Click(*this); });
+  connect(txtProgress, &QLineEdit::textChanged, this, [this] { txtProgress_Change(); });
+  connect(txtModelProgressReport, &QTextEdit::textChanged, this, [this] { ScrollProgressReport(txtModelProgressReport); });
+  connect(chkAddAll, &QCheckBox::clicked, this, [this] { ApplyAutoBuild(); });
+  connect(chkAutoBins, &QCheckBox::clicked, this, [this] { ApplyAutoBinner(); });
+  connect(chkManualPSpline, &QCheckBox::clicked, this, [this] { chkManualPSpline_Click(); });
+  connect(chkBuildEnsemble, &QCheckBox::clicked, this, [this] {
+    ApplyEnsembleOption();
+    ShowImportanceFrame();
+  });
+  connect(cmbWhichLogisticAlgorithm, &QComboBox::activated, this, [this] {
+    SetIterationLimits();
+    SetAlgorithmTexts();
+  });
+  connect(txtGiniDecrease, &QLineEdit::textChanged, this, [this] { ScaleGiniThreshold(); });
+  connect(UpDownGiniDecrease, &QSpinBox::valueChanged, this,
+          [this](int value) { txtGiniDecrease->setText(QString::number(value)); });
+  connect(txtTestPercent, &QLineEdit::textChanged, this, [this] { txtTestPercent_Change(); });
+  connect(UpDownRandomPercent, &QSpinBox::valueChanged, this,
+          [this](int value) { txtTestPercent->setText(QString::number(value)); });
+  connect(UpDownDistinctLimit, &QSpinBox::valueChanged, this,
+          [this](int value) { txtDistinctLimit->setText(QString::number(value)); });
+  connect(UpDownZoomLeft, &QSpinBox::valueChanged, this, [this] { UpDownZoomLeft_Change(); });
+  connect(UpDownZoomRight, &QSpinBox::valueChanged, this, [this] { UpDownZoomRight_Change(); });
+  connect(txtcNeuron, &QLineEdit::textChanged, this, [this] { txtcNeuron_Change(); });
+  connect(cmbCodeFormat, &QComboBox::activated, this,
+          [this](int index) { workbenchParts().writecode(*this, index); });
+}
+
+// ---- lifecycle --------------------------------------------------------------------
+
+void formRarorOze::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (loadStarted_) return;
+  loadStarted_ = true;
+  Form_Load();
+}
+
+void formRarorOze::Form_Load() {
+  Workbench& bench = workbench();
+  if (bench.WorkbenchOpen)
+    MsgBox(QStringLiteral("Please close down form ") + bench.WorkbenchCaption + QStringLiteral(" in order to continue."),
+           vbOKOnly);
+  frmMain* main = MainForm();
+  try {
+    setEnabled(false);
+    QCoreApplication::processEvents();
+    if (auto* defaultSort = findChild<QRadioButton*>(QStringLiteral("optSort_2"))) defaultSort->setChecked(true);
+    BuildStartTime = QDateTime::currentDateTime();
+    LoadWorkbenchSettings();
+    Prefixes = SetOutputPrefixes(chkMinimumFileNameLength->isChecked());
+    FillAlgorithmLists();
+    fillComboCodeFormat(*cmbCodeFormat);
+    fillComboTreeCodeFormat(*cmbTreeCodeFormat);
+    HideAllTabs();
+    setCursor(Qt::WaitCursor);
+    if (main) main->setCursor(Qt::WaitCursor);
+    LayoutGuard = true;
+    setVisible(true);
+    workbenchParts().LayoutControls(*this);
+    LayoutGuard = false;
+    QCoreApplication::processEvents();
+    workbenchParts().FillWindowLists(*this);
+    SetUpAlgorithm(kInputsPage);
+    workbenchParts().SetChartPalette(*this);
+    LoadCalibrationSettings(txtKorX, TxtKorY, TxtKorZ);
+    frameProgress->hide();
+    unsetCursor();
+    if (main) main->unsetCursor();
+    RecodeStale = true;
+    open_ = true;
+    bench.WorkbenchOpen = true;
+    QCoreApplication::processEvents();
+    // The workbench lives inside the main window, so minimising that would hide it too:
+    // its state is kept for the unload's check and otherwise left alone.
+    if (main) SavedMainWindowState = static_cast<int>(main->windowState());
+    ShowMemoryStatus(true);
+    SetStatusReady();
+    setEnabled(true);
+  } catch (const std::exception& e) {
+    failLoad(QString::fromUtf8(e.what()));
+  } catch (...) {
+    failLoad(QString());
+  }
+}
+
+void formRarorOze::failLoad(const QString& description) {
+  MsgBox(description.isEmpty() ? QStringLiteral("Critical error") : description, vbCritical);
+  unsetCursor();
+  if (frmMain* main = MainForm()) main->unsetCursor();
+  loadFailed_ = true;
+  // Unloaded once the current event is done: the load may run inside the window's showing.
+  const QString name = instanceName_;
+  QTimer::singleShot(0, qApp, [name] { unloadForm(name); });
+}
+
+void formRarorOze::LoadWorkbenchSettings() {
+  Workbench& bench = workbench();
+  bench.AlgorithmCode = Algorithm;
+  const QString settings = QStringLiteral("Settings");
+  DistinctLimit = distinctLimitFromSetting(GetSetting(settings, QStringLiteral("ClassLimit"), QStringLiteral("30")));
+  txtDistinctLimit->setText(QString::number(DistinctLimit));
+  {
+    const QSignalBlocker quiet(UpDownDistinctLimit);
+    UpDownDistinctLimit->setMaximum(DistinctLimit);
+    UpDownDistinctLimit->setValue(DistinctLimit);
+  }
+  BinLimit = binLimitFromSetting(GetSetting(settings, QStringLiteral("MaxBins"), QStringLiteral("40")),
+                                 patternSet().PatternCount);
+}
+
+void formRarorOze::FillAlgorithmLists() {
+  if (workbench().AlgorithmCode == kDataRecoding) return;
+  {
+    const QSignalBlocker quiet(cmbAlgorithm);
+    cmbAlgorithm->clear();
+    for (int32_t code = kLogisticRegression; code <= kDecisionTree; ++code) cmbAlgorithm->addItem(GetAlgorithmName(code));
+    const int32_t code = workbench().AlgorithmCode;
+    cmbAlgorithm->setCurrentIndex(code >= kLogisticRegression && code <= kDecisionTree ? code : -1);
+    AlgorithmName = cmbAlgorithm->currentIndex() >= 0 ? cmbAlgorithm->currentText() : QString();
+  }
+  const QSignalBlocker quiet(cmbWhichLogisticAlgorithm);
+  cmbWhichLogisticAlgorithm->clear();
+  for (int32_t code = kBfgs; code <= kIterativeLeastSquares; ++code)
+    cmbWhichLogisticAlgorithm->addItem(GetLogisticAlgorithmName(code));
+  cmbWhichLogisticAlgorithm->setCurrentIndex(0);
+}
+
+void formRarorOze::HideAllTabs() {
+  SSTab1->hide();
+  for (QTabWidget* tabs : {SSTab1, SSTab2})
+    for (int i = 0; i < tabs->count(); ++i) tabs->setTabVisible(i, false);
+}
+
+void formRarorOze::setManualPSpline(bool ticked) {
+  // A change of the tick arranges the panel at once, as a click would.
+  if (chkManualPSpline->isChecked() == ticked) return;
+  chkManualPSpline->setChecked(ticked);
+  chkManualPSpline_Click();
+}
+
+void formRarorOze::SetUpAlgorithm(int16_t page) {
+  SSTab1->show();
+  SSTab1->setTabVisible(kCategoricalPage, true);
+  SSTab1->setTabVisible(kInputsPage, true);
+  for (int hidden : {kCalibrationPage, kOptionsPage, kResultsPage}) SSTab1->setTabVisible(hidden, false);
+
+  chkMinimumFileNameLength->show();
+  for (QWidget* w : {static_cast<QWidget*>(frameTrainPartition), static_cast<QWidget*>(frameMaxLogisticIterations),
+                     static_cast<QWidget*>(frameSubPop), static_cast<QWidget*>(frameEnsembleSampVars)})
+    w->hide();
+  frameRandom->show();
+  frameImportance->show();
+  chkUseSubPopAsTest->setChecked(false);
+  chkUseSubPopAsTest->hide();
+  txtModelProgressReport->clear();
+
+  SetAlgorithmTexts();
+
+  switch (Algorithm) {
+    case kDataRecoding:
+      break;
+    case kLogisticRegression:
+      SSTab1->setTabVisible(kOptionsPage, true);
+      frameSubPop->show();
+      SetAlgorithmOptions();
+      setManualPSpline(true);
+      ShowImportanceFrame();
+      break;
+    case kNeuralNetwork:
+      SSTab1->setTabVisible(kOptionsPage, true);
+      frameSubPop->show();
+      setMaxNeurons();
+      SetAlgorithmOptions();
+      setManualPSpline(true);
+      ShowImportanceFrame();
+      break;
+    case kSupportVectorMachine:
+      SSTab1->setTabVisible(kOptionsPage, true);
+      frameSubPop->show();
+      SetAlgorithmOptions();
+      ShowSVMOptions(*this);
+      break;
+    case kScorecardBuilder:
+      SSTab1->setTabVisible(kOptionsPage, true);
+      frameSubPop->show();
+      chkUseSubPopAsTest->show();
+      frameImportance->hide();
+      SetUpCalibrationPage();
+      setMaxNeurons();
+      SetAlgorithmOptions();
+      ApplyInteractiveBuilder();
+      setManualPSpline(false);
+      break;
+    case kVariableRanker:
+      SSTab1->setTabVisible(kOptionsPage, true);
+      frameSubPop->show();
+      frameRandom->hide();
+      frameImportance->hide();
+      setMaxNeurons();
+      SetAlgorithmOptions();
+      break;
+    case kDecisionTree:
+      SSTab1->setTabVisible(kOptionsPage, true);
+      frameSubPop->show();
+      chkUseSubPopAsTest->show();
+      frameImportance->hide();
+      setMaxNeurons();
+      SetAlgorithmOptions();
+      setManualPSpline(false);
+      break;
+    case kBoostingNeural:
+      SSTab1->setTabVisible(kOptionsPage, true);
+      SSTab1->setTabVisible(kCalibrationPage, true);
+      frameTrainPartition->show();
+      break;
+    default:
+      SSTab1->setTabVisible(kOptionsPage, true);
+      break;
+  }
+  ShowCodeFormatList();
+  workbenchParts().SyncOptionsWithInputs(*this);
+  SSTab1->setCurrentIndex(page);
+  workbench().WorkbenchCaption = windowTitle();
+}
+
+void formRarorOze::ShowCodeFormatList() { cmbCodeFormat->setVisible(Algorithm >= kDataRecoding && Algorithm <= kVariableRanker); }
+
+void formRarorOze::SetUpCalibrationPage() {
+  lblCalibTarget->setText(dataSelection().OutputName + QStringLiteral(" = "));
+  cmbGoodFlag->clear();
+  const PatternSet& p = patternSet();
+  const int64_t output = p.BiasIndex;
+  if (output >= p.FieldMin.lbound() && output <= p.FieldMin.ubound()) {
+    cmbGoodFlag->addItem(QString::number(p.FieldMin(output)));
+    cmbGoodFlag->addItem(QString::number(p.FieldMax(output)));
+  }
+  cmbGoodFlag->setCurrentIndex(cmbGoodFlag->count() - 1);
+  frameSVM->hide();
+  frameNet->hide();
+  frameCalibration->show();
+  SSTab1->setTabText(kCalibrationPage, QStringLiteral("Calibration"));
+  SSTab1->setTabVisible(kCalibrationPage, true);
+}
+
+void formRarorOze::cmbAlgorithm_Click() {
+  if (!workbench().WorkbenchOpen) return;
+  if (cmbAlgorithm->currentText() == AlgorithmName) return;
+  try {
+    Algorithm = cmbAlgorithm->currentIndex();
+    workbench().AlgorithmCode = Algorithm;
+    SetUpAlgorithm(kOptionsPage);
+    AlgorithmName = cmbAlgorithm->currentText();
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromUtf8(e.what()), vbCritical);
+  }
+}
+
+void formRarorOze::cmdAbout_Click() { ShowClassifierAbout(this, workbench().AlgorithmAboutText); }
+
+void formRarorOze::optCoding_Click() { RecodeStale = true; }
+
+void formRarorOze::Form_QueryUnload(bool& cancel) {
+  if (!open_ && !loadFailed_) cancel = true;
+}
+
+void formRarorOze::closeEvent(QCloseEvent* event) {
+  bool cancel = false;
+  Form_QueryUnload(cancel);
+  if (cancel) {
+    event->ignore();
+    return;
+  }
+  if (open_) Form_Unload();
+  event->accept();
+}
+
+void formRarorOze::Form_Unload() {
+  if (!open_) return;
+  ClearReportText();
+  SaveCalibrationSettings(txtKorX, TxtKorY, TxtKorZ);
+  EraseWorkbenchTables();
+  open_ = false;
+  // Open while either instance is: closing one leaves the other's guard in place.
+  Workbench& bench = workbench();
+  bool otherOpen = false;
+  for (QObject* other : {bench.ClassifierForm.data(), bench.RecodingForm.data()}) {
+    auto* form = qobject_cast<formRarorOze*>(other);
+    if (form && form != this && form->isOpen()) otherOpen = true;
+  }
+  bench.WorkbenchOpen = otherOpen;
+  if (frmMain* main = MainForm(); main && main->isMinimized())
+    main->setWindowState(static_cast<Qt::WindowStates>(SavedMainWindowState));
+}
+
+void formRarorOze::ClearReportText() {
+  try {
+    txtReportRTF->clear();
+  } catch (...) {
+  }
+}
+
+void formRarorOze::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (StatusBar1) StatusBar1->setGeometry(0, height() - twipsToPixelsY(375), width(), twipsToPixelsY(375));
+  if (loadStarted_) workbenchParts().LayoutControls(*this);
+}
+
+// ---- option panels ----------------------------------------------------------------
+
+void formRarorOze::SetAlgorithmOptions() {
+  for (QWidget* w : {static_cast<QWidget*>(frameTreeSpeed), static_cast<QWidget*>(lblVarRemoval),
+                     static_cast<QWidget*>(vaSpreadVarRemoval), static_cast<QWidget*>(chkManualPSpline),
+                     static_cast<QWidget*>(chkAddAll)})
+    w->hide();
+  chkManualPSpline->setText(QStringLiteral("Auto Variable Removal"));
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           txtGiniDecrease, txtginidecrease1, UpDownGiniDecrease, lblGiniIncrease, cmbWhichLogisticAlgorithm,
+           chkAutoBins, lblNumNeurons, vaSpreadNumNeurons, chkMinimiseRMS, txtLearningRate, lblLearningRate,
+           lblMaxIterations, vaSpreadMaxLogIter, lblSeperateTab, chkBuildEnsemble})
+    w->hide();
+
+  auto moveTwips = [](QWidget* w, int left, int top) { w->move(twipsToPixelsX(left), twipsToPixelsY(top)); };
+  vaSpreadMaxLogIter->move(twipsToPixelsX(1680), vaSpreadMaxLogIter->y());
+  moveTwips(txtginidecrease1, 1440, 1800);
+  moveTwips(UpDownGiniDecrease, 2040, 1800);
+  txtGiniDecrease->move(txtginidecrease1->pos());
+  moveTwips(lblVarRemoval, 120, 1440);
+  lblVarRemoval->setText(QStringLiteral("Remove per Pass"));
+  // Labels end where the standard cells begin; the tree's cells sit further right.
+  const int labelWidth = twipsToPixelsX(Algorithm == kDecisionTree ? 2535 : 1560);
+  lblMaxIterations->resize(labelWidth, lblMaxIterations->height());
+  lblVarRemoval->resize(labelWidth, lblVarRemoval->height());
+  frameMaxLogisticIterations->show();
+
+  switch (Algorithm) {
+    case kLogisticRegression:
+      for (QWidget* w : std::initializer_list<QWidget*>{cmbWhichLogisticAlgorithm, txtLearningRate, lblLearningRate,
+                                                        lblMaxIterations, vaSpreadMaxLogIter, chkManualPSpline,
+                                                        vaSpreadVarRemoval, lblVarRemoval, chkBuildEnsemble})
+        w->show();
+      lblMaxIterations->setText(QStringLiteral("Maximum Iterations"));
+      break;
+    case kNeuralNetwork:
+      for (QWidget* w : std::initializer_list<QWidget*>{lblNumNeurons, vaSpreadNumNeurons, chkMinimiseRMS,
+                                                        txtLearningRate, lblLearningRate, lblMaxIterations,
+                                                        vaSpreadMaxLogIter, chkManualPSpline, vaSpreadVarRemoval,
+                                                        lblVarRemoval, chkBuildEnsemble})
+        w->show();
+      lblMaxIterations->setText(QStringLiteral("Maximum Iterations"));
+      break;
+    case kSupportVectorMachine:
+      lblSeperateTab->show();
+      return;
+    case kScorecardBuilder:
+    case kVariableRanker:
+      lblNumNeurons->show();
+      vaSpreadNumNeurons->show();
+      chkAutoBins->show();
+      if (Algorithm == kScorecardBuilder) {
+        lblMaxIterations->setText(QStringLiteral("Build Depth"));
+        lblMaxIterations->show();
+        vaSpreadMaxLogIter->show();
+        chkManualPSpline->setText(QStringLiteral("Interactive Builder"));
+        chkManualPSpline->show();
+        chkAddAll->show();
+        txtGiniDecrease->setText(QStringLiteral("10"));
+        ScaleGiniThreshold();
+      }
+      SetIterationLimits();
+      ApplyAutoBinner();
+      return;
+    case kDecisionTree: {
+      frameTreeSpeed->show();
+      chkManualPSpline->setText(QStringLiteral("Manual Variable Selection"));
+      chkManualPSpline->show();
+      vaSpreadMaxLogIter->move(twipsToPixelsX(2680), vaSpreadMaxLogIter->y());
+      vaSpreadMaxLogIter->show();
+      lblMaxIterations->setText(QStringLiteral("Required cases for split to occur"));
+      lblMaxIterations->show();
+      moveTwips(txtginidecrease1, 2690, 1400);
+      moveTwips(UpDownGiniDecrease, 3290, 1400);
+      txtGiniDecrease->move(txtginidecrease1->pos());
+      txtGiniDecrease->lower();
+      for (QWidget* w : std::initializer_list<QWidget*>{txtGiniDecrease, txtginidecrease1, UpDownGiniDecrease}) w->show();
+      txtGiniDecrease->setText(QStringLiteral("10"));
+      ScaleGiniThreshold();
+      lblVarRemoval->move(lblVarRemoval->x(), txtginidecrease1->y());
+      lblVarRemoval->setText(QStringLiteral("Required IV for split to occur"));
+      lblVarRemoval->show();
+      SetIterationLimits();
+      return;
+    }
+    default:
+      return;
+  }
+  ApplyEnsembleOption();
+  SetIterationLimits();
+  SetRemovalCell();
+}
+
+void formRarorOze::SetIterationCell(Grid* cell, int step, int maximum, int value, int minimum) {
+  cell->setCol(1);
+  cell->setRow(1);
+  cell->setBlockMode(false);
+  cell->setCellType(Grid::Integer);
+  cell->setTypeHAlign(Grid::AlignLeft);
+  cell->setTypeSpin(true);
+  cell->setTypeSpinWrap(false);
+  cell->setTypeIntegerMin(minimum);
+  cell->setTypeIntegerMax(std::max(1, maximum));
+  cell->setTypeSpinInc(step);
+  cell->setValue(1, 1, value);
+}
+
+void formRarorOze::SetIterationLimits() {
+  const int32_t logistic = getLogisticAlgorithm();
+  if (auto cell = iterationCell(Algorithm, logistic, static_cast<int32_t>(dataSelection().InputNames.size())))
+    SetIterationCell(vaSpreadMaxLogIter, cell->step, cell->maximum, cell->value, cell->minimum);
+  if (Algorithm == kLogisticRegression) {
+    const bool backprop = logistic == kBackprop;
+    for (QWidget* w : std::initializer_list<QWidget*>{chkMinimiseRMS, lblLearningRate, txtLearningRate})
+      w->setVisible(backprop);
+  }
+}
+
+void formRarorOze::SetRemovalCell() {
+  const IntegerCell cell = removalCell();
+  SetIterationCell(vaSpreadVarRemoval, cell.step, cell.maximum, cell.value, cell.minimum);
+}
+
+void formRarorOze::setMaxNeurons() {
+  const auto cell = neuronsCell(Algorithm);
+  if (!cell) {
+    MsgBox(QStringLiteral("Error: unrecognised option in setMaxNeurons"), vbCritical);
+    return;
+  }
+  lblNumNeurons->setText(cell->label);
+  SetIterationCell(vaSpreadNumNeurons, cell->step, cell->maximum, cell->value, cell->minimum);
+}
+
+int32_t formRarorOze::getLogisticAlgorithm() const { return cmbWhichLogisticAlgorithm->currentIndex(); }
+
+void formRarorOze::SetAlgorithmTexts() {
+  const AlgorithmTexts texts = algorithmTexts(Algorithm, getLogisticAlgorithm());
+  setWindowTitle(texts.caption);
+  ModelName = texts.modelName;
+  if (texts.icon) setIcon(*texts.icon);
+  if (texts.aboutText) workbench().AlgorithmAboutText = *texts.aboutText;
+}
+
+void formRarorOze::setIcon(int index) {
+  iconIndex_ = index;
+  setWindowIcon(imageListPicture(index));
+}
+
+void formRarorOze::ApplyAutoRemoval() {
+  const bool removal = chkManualPSpline->isChecked();
+  lblVarRemoval->setVisible(removal);
+  vaSpreadVarRemoval->setVisible(removal);
+  frameImportance->setVisible(!removal);
+  if (!removal) ShowImportanceFrame();
+}
+
+void formRarorOze::ApplyInteractiveBuilder() {
+  if (!chkManualPSpline->isChecked()) {
+    lblMaxIterations->show();
+    vaSpreadMaxLogIter->show();
+    chkAddAll->show();
+    ApplyAutoBuild();
+  } else {
+    lblMaxIterations->hide();
+    vaSpreadMaxLogIter->hide();
+    chkAddAll->hide();
+  }
+}
+
+void formRarorOze::ApplyAutoBuild() {
+  const bool autoBuild = chkAddAll->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{lblMaxIterations, vaSpreadMaxLogIter, chkManualPSpline})
+    w->setVisible(!autoBuild);
+  for (QWidget* w : std::initializer_list<QWidget*>{txtGiniDecrease, txtginidecrease1, UpDownGiniDecrease, lblGiniIncrease})
+    w->setVisible(autoBuild);
+  if (autoBuild) txtGiniDecrease->lower();
+}
+
+void formRarorOze::ApplyAutoBinner() {
+  const bool autoBins = chkAutoBins->isChecked();
+  vaSpreadNumNeurons->setVisible(!autoBins);
+  lblNumNeurons->setVisible(!autoBins);
+}
+
+void formRarorOze::ApplyEnsembleOption() {
+  const bool ensemble = chkBuildEnsemble->isChecked();
+  const int optionsHeight = ensemble ? 3615 : 2655;
+  const int validationHeight = ensemble ? 1935 : 2655;
+  frameMaxLogisticIterations->resize(frameMaxLogisticIterations->width(), twipsToPixelsY(optionsHeight));
+  frameRandom->resize(frameRandom->width(), twipsToPixelsY(validationHeight));
+  frameEnsembleSampVars->setVisible(ensemble);
+}
+
+void formRarorOze::ShowImportanceFrame() {
+  frameImportance->setVisible(!chkManualPSpline->isChecked() && !chkBuildEnsemble->isChecked());
+}
+
+void formRarorOze::ScaleGiniThreshold() {
+  const QString text = txtGiniDecrease->text();
+  if (!IsNumericText(text)) return;
+  const double divisor = Algorithm == kDecisionTree ? 50.0 : 1000.0;
+  QString scaled = QString::number(NumericTextValue(text) / divisor, 'g', 15);
+  scaled.replace(QLatin1Char('.'), GetLocaleString(LOCALE_SDECIMAL));
+  txtginidecrease1->setText(scaled);
+}
+
+void formRarorOze::chkManualPSpline_Click() {
+  const int32_t code = workbench().AlgorithmCode;
+  if (code == kScorecardBuilder || code == kDecisionTree) {
+    if (chkManualPSpline->isChecked() && workbenchParts().IncludedInputCount(*this) < 2) {
+      chkManualPSpline->setChecked(false);
+      MsgBox(QStringLiteral("The interactive builder is of no use with only 1 varible selected!"), vbInformation);
+    }
+    if (code == kScorecardBuilder) ApplyInteractiveBuilder();
+  } else if (code == kLogisticRegression || code == kNeuralNetwork) {
+    ApplyAutoRemoval();
+    ApplyEnsembleOption();
+  }
+}
+
+void formRarorOze::txtTestPercent_Change() {
+  const QString text = txtTestPercent->text();
+  if (IsNumericText(text) && NumericTextValue(text) != 0) chkUseSubPopAsTest->setChecked(false);
+}
+
+void formRarorOze::UpDownZoomLeft_Change() {
+  if (UpDownZoomLeft->value() == UpDownZoomLeft->maximum()) {
+    ++ZoomLeftSteps;
+  } else if (ZoomLeftSteps >= 1) {
+    --ZoomLeftSteps;
+  } else {
+    return;
+  }
+  workbenchParts().plotIVGraph(*this, getIVPlotKind(optProbWOE[0], optProbWOE[1], optProbWOE[2]));
+}
+
+void formRarorOze::UpDownZoomRight_Change() {
+  if (UpDownZoomRight->value() != UpDownZoomRight->maximum()) {
+    ++ZoomRightSteps;
+  } else if (ZoomRightSteps > 0) {
+    --ZoomRightSteps;
+  } else {
+    return;
+  }
+  workbenchParts().plotIVGraph(*this, getIVPlotKind(optProbWOE[0], optProbWOE[1], optProbWOE[2]));
+}
+
+void formRarorOze::txtcNeuron_Change() {
+  const QString text = txtcNeuron->text();
+  QCoreApplication::processEvents();
+  repaint();
+  if (IsNumericText(text)) {
+    const double value = NumericTextValue(text);
+    if (value <= ProgressBar1->maximum() && value >= ProgressBar1->minimum())
+      ProgressBar1->setValue(static_cast<int>(value));
+  }
+  repaint();
+  QCoreApplication::processEvents();
+}
+
+// ---- run status -------------------------------------------------------------------
+
+void formRarorOze::SetStatusReady() { panelStatus->setText(QStringLiteral("Ready ")); }
+
+QString formRarorOze::statusPanelText(const QString& key) const {
+  const QLabel* panel = StatusBar1->findChild<QLabel*>(key);
+  return panel ? panel->text() : QString();
+}
+
+void formRarorOze::ShowMemoryStatus(bool skipElapsed) {
+  try {
+    const MemoryStatus status = readMemoryStatus();
+    const double physical = MemoryPercentAvailable(1, status);
+    const double page = MemoryPercentAvailable(2, status);
+    const double virtualShare = MemoryPercentAvailable(3, status);
+    QFont font = StatusBar1->font();
+    font.setBold(memoryStatusBold(physical, page, virtualShare));
+    StatusBar1->setFont(font);
+    panelRam->setText(memoryStatusText(physical, page, virtualShare));
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
+    return;
+  }
+  if (!skipElapsed) ShowElapsedTime();
+}
+
+void formRarorOze::ShowElapsedTime() {
+  try {
+    panelTime->setText(elapsedTimeText(BuildStartTime.secsTo(QDateTime::currentDateTime())));
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
+  }
+}
+
+void formRarorOze::StepProgressBar() {
+  ProgressBar1->setValue(static_cast<int>(
+      nextProgressValue(ProgressBar1->minimum(), ProgressBar1->maximum(), ProgressBar1->value())));
+  ProgressBar1->repaint();
+  ShowMemoryStatus(false);
+  QCoreApplication::processEvents();
+}
+
+void formRarorOze::txtProgress_Change() {
+  ProgressBar1->setValue(static_cast<int>(
+      nextProgressValue(ProgressBar1->minimum(), ProgressBar1->maximum(), ProgressBar1->value())));
+  ShowMemoryStatus(false);
+}
+
+void formRarorOze::SetControlsEnabled(bool enable) {
+  // This window lives inside the main window, so disabling that whole would lock Stop too:
+  // its menus, toolbars and other child windows are locked instead.
+  if (frmMain* main = MainForm()) {
+    if (QMenuBar* menus = main->menuBar()) menus->setEnabled(enable);
+    for (QToolBar* bar : main->findChildren<QToolBar*>()) bar->setEnabled(enable);
+    for (QMdiSubWindow* child : main->findChildren<QMdiSubWindow*>())
+      if (child->widget() != this) child->setEnabled(enable);
+  }
+  SSTab1->setEnabled(enable);
+  FrameDisable->setVisible(enable);
+}
+
+void formRarorOze::HideResultsTab() {
+  chkMinimumFileNameLength->hide();
+  SSTab1->setTabVisible(kResultsPage, false);
+}
+
+void formRarorOze::ShowResultsTab() {
+  chkMinimumFileNameLength->hide();
+  SSTab1->setTabVisible(kResultsPage, true);
+  SSTab1->setTabEnabled(kResultsPage, true);
+  SSTab1->setCurrentIndex(kResultsPage);
+  workbenchParts().LayoutControls(*this);
+}
+
+void formRarorOze::cmdOK_Click() {
+  Workbench& bench = workbench();
+  if (!bench.BuildRunning) {
+    if (loadedForm(instanceName_) == this) unloadForm(instanceName_);
+    else close();
+    return;
+  }
+  if (MsgBox(QStringLiteral("Abandon this model?"), vbYesNo | vbQuestion) != vbYes) return;
+  bench.BuildRunning = false;
+  chkMinimumFileNameLength->show();
+  unsetCursor();
+}

@@ -1,0 +1,219 @@
+#pragma once
+// The classifier workbench window: one class, two instances ("ClassifierForm" for the
+// Classifiers menu, "RecodingForm" for data recoding). The caller sets Algorithm and shows
+// the window; its load sets the pages and options up for that algorithm.
+#include "workbench/codegen/CodeFormats.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+class Grid;
+class PictureBox;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class QTextEdit;
+
+class formRarorOze : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(int Algorithm READ algorithm WRITE setAlgorithm)
+
+ public:
+  explicit formRarorOze(const QString& instanceName, QWidget* parent = nullptr);
+  ~formRarorOze() override;
+
+  int algorithm() const { return Algorithm; }
+  void setAlgorithm(int code) { Algorithm = code; }
+  QString instanceName() const { return instanceName_; }
+
+  // Lifecycle.
+  void Form_Load();
+  void Form_QueryUnload(bool& cancel);
+  void Form_Unload();
+  bool isOpen() const { return open_; }
+
+  // Algorithm set-up.
+  void SetUpAlgorithm(int16_t page);
+  void cmbAlgorithm_Click();
+  void cmdAbout_Click();
+  void optCoding_Click();
+
+  // Option panels.
+  void SetAlgorithmOptions();
+  void SetIterationLimits();
+  void SetRemovalCell();
+  void setMaxNeurons();
+  int32_t getLogisticAlgorithm() const;
+  void SetAlgorithmTexts();
+  void ApplyAutoBuild();
+  void ApplyAutoBinner();
+  void ApplyAutoRemoval();
+  void ApplyInteractiveBuilder();
+  void ApplyEnsembleOption();
+  void ShowImportanceFrame();
+  void ScaleGiniThreshold();
+  void chkManualPSpline_Click();
+  void txtTestPercent_Change();
+  void UpDownZoomLeft_Change();
+  void UpDownZoomRight_Change();
+  void txtcNeuron_Change();
+
+  // Run status.
+  void SetStatusReady();
+  void ShowMemoryStatus(bool skipElapsed);
+  void ShowElapsedTime();
+  void StepProgressBar();
+  void SetControlsEnabled(bool enable);
+  void HideResultsTab();
+  void ShowResultsTab();
+  void cmdOK_Click();
+  void txtProgress_Change();
+  QString statusPanelText(const QString& key) const;
+
+  // Window state that the builders and code writers read.
+  QString ModelName;
+  int32_t DistinctLimit = 30;
+  int32_t BinLimit = 40;
+  QDateTime BuildStartTime;
+  bool RecodeStale = false;
+  bool LayoutGuard = false;
+  int32_t ZoomLeftSteps = 0;
+  int32_t ZoomRightSteps = 0;
+  double FlagTrueValue = 1.0;
+  double FlagFalseValue = 0.0;
+  OutputPrefixes Prefixes;
+  std::vector<QColor> ChartPalette;
+  int iconIndex() const { return iconIndex_; }
+  QString algorithmName() const { return AlgorithmName; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void buildControls();
+  void buildTopStrip();
+  void buildInputsPage(QWidget* page);
+  void buildCategoricalPage(QWidget* page);
+  void buildOptionsPage(QWidget* page);
+  void buildCalibrationPage(QWidget* page);
+  void buildResultsPage(QWidget* page);
+  void buildStatusBar();
+  void connectHandlers();
+
+  void LoadWorkbenchSettings();
+  void FillAlgorithmLists();
+  void HideAllTabs();
+  void ShowCodeFormatList();
+  void SetUpCalibrationPage();
+  void ClearReportText();
+  void SetIterationCell(Grid* cell, int step, int maximum, int value, int minimum);
+  void setIcon(int index);
+  void failLoad(const QString& description);
+  void setManualPSpline(bool ticked);
+
+  int Algorithm = 0;
+  QString AlgorithmName;
+  int SavedMainWindowState = 0;
+  QString instanceName_;
+  bool loadStarted_ = false;
+  bool open_ = false;
+  bool loadFailed_ = false;
+  int iconIndex_ = 0;
+
+ public:
+  // Controls, by their design names (arrays as name_index).
+  QGroupBox* FrameDisable = nullptr;
+  QPushButton* cmdGo = nullptr;
+  QPushButton* cmdSaveSelections = nullptr;
+  QPushButton* cmdLoadSelections = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QGroupBox* frameProgress = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QLineEdit* txtProgress = nullptr;
+  QCheckBox* chkMinimumFileNameLength = nullptr;
+  QTabWidget* SSTab1 = nullptr;
+  QTabWidget* SSTab2 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* panelRam = nullptr;
+  QLabel* panelTime = nullptr;
+  QLabel* panelStatus = nullptr;
+
+  Grid* vaSpreadInclude = nullptr;
+  Grid* vaSpreadExcluded = nullptr;
+  Grid* vaSpreadCategorical = nullptr;
+  Grid* vaSpreadMarkerValues = nullptr;
+  QLineEdit* txtDistinctLimit = nullptr;
+  QSpinBox* UpDownDistinctLimit = nullptr;
+  QRadioButton* optCoding[2] = {};
+
+  QComboBox* cmbAlgorithm = nullptr;
+  QPushButton* cmdAbout = nullptr;
+  QGroupBox* frameMaxLogisticIterations = nullptr;
+  QComboBox* cmbWhichLogisticAlgorithm = nullptr;
+  QLabel* lblMaxIterations = nullptr;
+  Grid* vaSpreadMaxLogIter = nullptr;
+  QLabel* lblNumNeurons = nullptr;
+  Grid* vaSpreadNumNeurons = nullptr;
+  QLabel* lblVarRemoval = nullptr;
+  Grid* vaSpreadVarRemoval = nullptr;
+  QCheckBox* chkManualPSpline = nullptr;
+  QCheckBox* chkAddAll = nullptr;
+  QCheckBox* chkAutoBins = nullptr;
+  QCheckBox* chkMinimiseRMS = nullptr;
+  QLabel* lblLearningRate = nullptr;
+  QLineEdit* txtLearningRate = nullptr;
+  QLabel* lblGiniIncrease = nullptr;
+  QLineEdit* txtGiniDecrease = nullptr;
+  QLineEdit* txtginidecrease1 = nullptr;
+  QSpinBox* UpDownGiniDecrease = nullptr;
+  QGroupBox* frameTreeSpeed = nullptr;
+  QRadioButton* optTreeSpeed[3] = {};
+  QCheckBox* chkBuildEnsemble = nullptr;
+  QLabel* lblSeperateTab = nullptr;
+  QTextEdit* txtModelProgressReport = nullptr;
+  QGroupBox* frameRandom = nullptr;
+  QLineEdit* txtTestPercent = nullptr;
+  QSpinBox* UpDownRandomPercent = nullptr;
+  QCheckBox* chkUseSubPopAsTest = nullptr;
+  QGroupBox* frameImportance = nullptr;
+  QCheckBox* chkCalculateVariableImportance = nullptr;
+  QGroupBox* frameSubPop = nullptr;
+  QCheckBox* chkUseSubPop = nullptr;
+  QGroupBox* frameEnsembleSampVars = nullptr;
+  QGroupBox* frameTrainPartition = nullptr;
+
+  QGroupBox* frameCalibration = nullptr;
+  QGroupBox* frameSVM = nullptr;
+  QGroupBox* frameNet = nullptr;
+  QLabel* lblCalibTarget = nullptr;
+  QComboBox* cmbGoodFlag = nullptr;
+  QLineEdit* txtKorX = nullptr;
+  QLineEdit* TxtKorY = nullptr;
+  QLineEdit* TxtKorZ = nullptr;
+
+  QComboBox* cmbCodeFormat = nullptr;
+  QComboBox* cmbTreeCodeFormat = nullptr;
+  QTextEdit* txtConversion = nullptr;
+  QTextEdit* txtModel = nullptr;
+  QTextEdit* txtReportRTF = nullptr;
+  PictureBox* picResults = nullptr;
+  QSpinBox* UpDownZoomLeft = nullptr;
+  QSpinBox* UpDownZoomRight = nullptr;
+  QRadioButton* optProbWOE[3] = {};
+  QLineEdit* txtcNeuron = nullptr;
+};
