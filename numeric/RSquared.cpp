@@ -133,6 +133,33 @@ double IncompleteGamma(double x, double p) {
   return arg >= exponentFloor ? 1.0 - std::exp(arg) : 1.0;
 }
 
+// The square of PearsonR over the pairs where neither value is missing, read in place: the
+// same sums in the same order as over a gathered copy of those pairs, so the same result,
+// without writing two copies of the columns (which cost far more than the arithmetic).
+double PearsonSquaredPresent(const double* x, const double* y, int32_t n, double missing) {
+  int32_t k = 0;
+  double sumX = 0, sumY = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (x[i] == missing || y[i] == missing) continue;
+    ++k;
+    sumX += x[i];
+    sumY += y[i];
+  }
+  if (k < 3) return 0.0;
+  const double meanX = sumX / k, meanY = sumY / k;
+  double squaresX = 0, squaresY = 0, cross = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (x[i] == missing || y[i] == missing) continue;
+    squaresX += (x[i] - meanX) * (x[i] - meanX);
+    squaresY += (y[i] - meanY) * (y[i] - meanY);
+    cross += (x[i] - meanX) * (y[i] - meanY);
+  }
+  const double product = (k - 1) * (squaresX / (k - 1)) * ((k - 1) * (squaresY / (k - 1)));
+  if (product == 0.0) return 0.0;
+  const double r = cross / std::sqrt(product);
+  return std::isnan(r) ? 0.0 : r * r;
+}
+
 double rSquared(const double* patterns, const double* targets, int32_t n, int32_t nFields, int32_t columnA,
                 int32_t columnB, double missing, int32_t kind) {
   if (n < 3 || columnA < 1 || columnB < 1) return 0.0;
@@ -147,6 +174,7 @@ double rSquared(const double* patterns, const double* targets, int32_t n, int32_
     x = patterns + int64_t{column - 1} * n;
     y = targets;
   }
+  if (kind == 1) return PearsonSquaredPresent(x, y, n, missing);
   std::vector<double> xs, ys;
   xs.reserve(static_cast<size_t>(n));
   ys.reserve(static_cast<size_t>(n));
@@ -158,9 +186,7 @@ double rSquared(const double* patterns, const double* targets, int32_t n, int32_
   const int32_t k = static_cast<int32_t>(xs.size());
   if (k < 3) return 0.0;
   double r;
-  if (kind == 1) {
-    r = PearsonR(xs.data(), ys.data(), k);
-  } else {
+  {
     std::vector<double> sortedX(static_cast<size_t>(k)), sortedY(static_cast<size_t>(k));
     std::vector<double> rankX(static_cast<size_t>(k)), rankY(static_cast<size_t>(k));
     std::vector<int32_t> order(static_cast<size_t>(k));

@@ -494,6 +494,7 @@ void frmDataSummary::FillCorrelationGrid(Grid& g, int mode, bool ascending) {
     g.setValue(3, r, entries[k].value);
   }
   g.setUpdatesEnabled(true);
+  FitGridColumns(g);  // the names in full
   g.viewport()->update();
   WindowBusy = busy;
   showStep(QString());
