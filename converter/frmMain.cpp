@@ -8,6 +8,7 @@
 #include "converter/frmMarsAbout.h"
 #include "converter/frmQuickPredict.h"
 #include "platform/ShellOpen.h"
+#include "platform/modLocale.h"
 #include "platform/Twips.h"
 
 #include <QAction>
@@ -92,8 +93,7 @@ void frmMain::buildMenus() {
 }
 
 void frmMain::Form_Load() {
-  // Numbers leave the converter through the C-locale formatter, so the user's separators
-  // need no saving here.
+  SaveNumberSeparators();
   activationDeferred() = true;
   SetUpConverterWindows();
   ResetMainWindow();

@@ -9,6 +9,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
+#include "platform/modLocale.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -72,7 +73,11 @@ frmQuickPredict::frmQuickPredict(QWidget* parent) : QWidget(parent) {
   frameClass->hide();
 
   connect(vaSpread1, &Grid::buttonClicked, this, &frmQuickPredict::vaSpread1_ButtonClicked);
-  connect(vaSpread1, &Grid::cellEdited, this, [this](int, int) { PredictFromGrid(); });
+  connect(vaSpread1, &Grid::cellEdited, this, [this](int, int) {
+    SetEnglishNumberSeparators();
+    PredictFromGrid();
+    RestoreNumberSeparators();
+  });
 }
 
 void frmQuickPredict::SetUpEverything() {
@@ -85,6 +90,7 @@ void frmQuickPredict::SetUpEverything() {
 void frmQuickPredict::ShowClassFrame() { frameClass->setVisible(converterNetwork().IsClassifier); }
 
 void frmQuickPredict::FillPredictionGrid() {
+  SetEnglishNumberSeparators();
   const ConverterNetwork& n = converterNetwork();
   vaSpread1->setUpdatesEnabled(false);
   vaSpread1->setMaxRows(0);
@@ -117,6 +123,7 @@ void frmQuickPredict::FillPredictionGrid() {
     FitControlHeight(this, widthTwips(main), heightTwips(main) - panelHeight, vaSpread1);
   }
   PredictFromGrid();
+  RestoreNumberSeparators();
 }
 
 void frmQuickPredict::SetButtonCursor() {
@@ -192,6 +199,12 @@ double frmQuickPredict::ReadTogglePercent() {
 }
 
 void frmQuickPredict::vaSpread1_ButtonClicked(int col, int row) {
+  SetEnglishNumberSeparators();
+  stepValue(col, row);
+  RestoreNumberSeparators();
+}
+
+void frmQuickPredict::stepValue(int col, int row) {
   bool okValue = false, okMax = false, okMin = false;
   const double value = parseNumber(vaSpread1->text(kValueCol, row), &okValue);
   const double max = parseNumber(vaSpread1->text(kMaxCol, row), &okMax);

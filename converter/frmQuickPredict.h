@@ -35,6 +35,7 @@ class frmQuickPredict : public QWidget {
   void PredictFromGrid();
   void MarkOutOfRangeValues();
   double ReadTogglePercent();
+  void stepValue(int col, int row);
 
   Array1<double> InputValues;
 };
