@@ -34,7 +34,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
 }
 
 QPushButton* pictureButton(QWidget* parent, const char* name, const QString& tip, ButtonPicture picture, int left) {
-  QPushButton* b = button(parent, name, QString(), tip, left, 300, 600, 700);
+  QPushButton* b = button(parent, name, QString(), tip, left, 240, 600, 640);
   b->setIcon(buttonPicture(picture));
   b->setIconSize(b->size() - QSize(8, 8));
   return b;
@@ -56,18 +56,18 @@ frmControl::frmControl(QWidget* parent) : QWidget(parent) {
 
   frameKorvalen = new QGroupBox(QStringLiteral("Korvalen"), this);
   frameKorvalen->setObjectName(QStringLiteral("frameKorvalen"));
-  frameKorvalen->setGeometry(twipsRect(1800, 0, 4860, 1100));
+  frameKorvalen->setGeometry(twipsRect(1800, 0, 4860, 950));
   frameKorvalen->setAutoFillBackground(true);  // the frame in front hides the other
   cmdLoadKorvalen = pictureButton(frameKorvalen, "cmdLoadKorvalen", QStringLiteral(" select the Korvalen model - the KWF file "),
                                   ButtonPicture::LoadModel, 100);
   lblKorarrow = new QLabel(frameKorvalen);
   lblKorarrow->setObjectName(QStringLiteral("lblKorarrow"));
   lblKorarrow->setPixmap(buttonPicture(ButtonPicture::Arrow).pixmap(twipsToPixelsX(400), twipsToPixelsY(400)));
-  lblKorarrow->setGeometry(twipsRect(740, 400, 400, 500));
+  lblKorarrow->setGeometry(twipsRect(740, 310, 400, 500));
   cmdQuickPredict = button(frameKorvalen, "cmdQuickPredict", QStringLiteral("Predict"), QStringLiteral("  Qucik Prediction "),
-                           1180, 300, 800, 700);
+                           1180, 240, 800, 640);
   cmdKor2SAS = button(frameKorvalen, "cmdKor2SAS", QStringLiteral("Code"),
-                      QStringLiteral("  convert to code (VB, Java, SAS, SPSS etc...)  "), 2020, 300, 800, 700);
+                      QStringLiteral("  convert to code (VB, Java, SAS, SPSS etc...)  "), 2020, 240, 800, 640);
   cmdKor2Excel = pictureButton(frameKorvalen, "cmdKor2Excel", QStringLiteral(" convert to Excel "), ButtonPicture::Workbook, 2860);
   cmdKor2VB = pictureButton(frameKorvalen, "cmdKor2VB", QStringLiteral(" convert to a Visual Basic project   "),
                             ButtonPicture::Project, 3500);
@@ -75,13 +75,13 @@ frmControl::frmControl(QWidget* parent) : QWidget(parent) {
 
   frameMARS = new QGroupBox(QStringLiteral("MARS"), this);
   frameMARS->setObjectName(QStringLiteral("frameMARS"));
-  frameMARS->setGeometry(twipsRect(1800, 0, 4860, 1100));
+  frameMARS->setGeometry(twipsRect(1800, 0, 4860, 950));
   frameMARS->setAutoFillBackground(true);
   cmdLoadMars = pictureButton(frameMARS, "cmdLoadMars", QStringLiteral(" select the MARS model "), ButtonPicture::LoadModel, 100);
   lblMARSarrow = new QLabel(frameMARS);
   lblMARSarrow->setObjectName(QStringLiteral("lblMARSarrow"));
   lblMARSarrow->setPixmap(buttonPicture(ButtonPicture::Arrow).pixmap(twipsToPixelsX(400), twipsToPixelsY(400)));
-  lblMARSarrow->setGeometry(twipsRect(740, 400, 400, 500));
+  lblMARSarrow->setGeometry(twipsRect(740, 310, 400, 500));
   cmdMARS2SPSS = pictureButton(frameMARS, "cmdMARS2SPSS", QStringLiteral(" convert to SPSS syntax "), ButtonPicture::Syntax, 1180);
   cmdMARS2VB = pictureButton(frameMARS, "cmdMARS2VB", QStringLiteral(" convert to a Visual Basic Project  "),
                              ButtonPicture::Project, 1820);
@@ -93,7 +93,8 @@ frmControl::frmControl(QWidget* parent) : QWidget(parent) {
                              QStringLiteral("  Load this model in Korvalen  "), 6760, 400, 1600, 500);
   lblFileName = new QLabel(QStringLiteral("No model file loaded"), this);
   lblFileName->setObjectName(QStringLiteral("lblFileName"));
-  lblFileName->setGeometry(twipsRect(120, 990, 9800, 250));
+  lblFileName->setGeometry(twipsRect(120, 980, 9800, 280));
+  lblFileName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblWhat = new QLabel(this);
   lblWhat->setObjectName(QStringLiteral("lblWhat"));
   lblWhat->setGeometry(twipsRect(120, 60, 1560, 250));

@@ -16,13 +16,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <algorithm>
 
 namespace {
 constexpr int kNameCol = 1, kMinCol = 2, kMaxCol = 3, kDownCol = 4, kValueCol = 5, kUpCol = 6;
 
 // Grid units are digit widths of the grid's font, with room for the cell's margins.
 int charsToPixels(const QWidget* grid, double chars) {
-  return static_cast<int>(chars * grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 1.15 + 10);
+  return static_cast<int>(chars * grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) + 6);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect place) {
@@ -114,6 +115,12 @@ void frmQuickPredict::FillPredictionGrid() {
     vaSpread1->setText(kMaxCol, i, formatFixed(n.InputSeenMax(i), 3));
     const double midpoint = parseNumber(formatFixed((n.InputSeenMax(i) + n.InputSeenMin(i)) / 2, 2));
     vaSpread1->setValue(kValueCol, i, midpoint);
+  }
+  // A range too long for its column widens it rather than being cut.
+  for (int c : {kMinCol, kMaxCol}) {
+    const int design = vaSpread1->columnWidth(c - 1);
+    vaSpread1->resizeColumnToContents(c - 1);
+    vaSpread1->setColumnWidth(c - 1, std::max(design, vaSpread1->columnWidth(c - 1)));
   }
   vaSpread1->setUpdatesEnabled(true);
   MarkOutOfRangeValues();
