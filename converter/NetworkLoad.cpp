@@ -83,23 +83,6 @@ QString ChooseSaveFile(const QString& filter) {
   return answer.path;
 }
 
-bool CheckModelAndSaveName(const QString& saveName, int kind) {
-  const ConverterNetwork& model = converterNetwork();
-  if ((kind == kNetworkModel && !model.NetworkLoaded) || (kind == kMarsModel && !model.MarsLoaded)) {
-    MsgBox(QStringLiteral("Please select a model"), vbOKOnly);
-    return false;
-  }
-  if (!saveName.isEmpty()) return true;
-  MsgBox(QStringLiteral("Please select a name to save the file as"), vbOKOnly);
-  return false;
-}
-
-bool CheckFileFound(const QString& path) {
-  if (!path.isEmpty() && QFileInfo(path).isFile()) return true;
-  MsgBox(QStringLiteral("Can't find the file: ") + path, vbOKOnly);
-  return false;
-}
-
 void SaveGeneratedText(const QString& text, QLabel* status) {
   ConverterState& state = converterState();
   state.SaveIdentifier = MakeIdentifierFromFileName(state.SaveFileName);

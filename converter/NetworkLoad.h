@@ -1,6 +1,8 @@
 #pragma once
 // Loading a network into the converter, and the file dialogs and save checks that every
 // converter window shares.
+#include "converter/core/ConverterModel.h"  // CheckModelAndSaveName, CheckFileFound
+
 #include <QString>
 
 class QLabel;
@@ -18,9 +20,6 @@ QString ChooseWeightsFile();
 // The save dialog of the converter windows; filter "desc|pattern|desc|pattern", the
 // second entry chosen. "" when cancelled.
 QString ChooseSaveFile(const QString& filter);
-bool CheckModelAndSaveName(const QString& saveName, int kind);
-// "Can't find the file: " for an empty path or a missing file.
-bool CheckFileFound(const QString& path);
 // Writes the text's lines, each trimmed, to SaveFileName and reports in the label.
 void SaveGeneratedText(const QString& text, QLabel* status);
 

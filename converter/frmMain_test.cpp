@@ -4,7 +4,10 @@
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ConverterSettings.h"
 #include "converter/core/ExportControl.h"
+#include "converter/core/MarsShared.h"
+#include "converter/core/ModuleMars.h"
 #include "converter/frmControl.h"
+#include "converter/frmMARS2tsql.h"
 #include "converter/frmMain.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -433,6 +437,39 @@ TEST_F(ConverterWindowTest, MarsLoadShowsTheMarsButtons) {
   EXPECT_FALSE(converterForm("frmMARS2tsql")->isHidden());
   EXPECT_EQ(main->windowTitle().toStdString(), "MARS >> SQL");
   EXPECT_NEAR(widthTwips(main.get()), 12000, kPixel);  // MARS windows are wider
+}
+
+// A MARS load while the SQL window is open sets that window up with the new model.
+TEST_F(ConverterWindowTest, MarsLoadSetsUpTheOpenSqlWindow) {
+  resetMarsState();
+  start({demoModel()});
+  ASSERT_NE(converterFormAs<frmMARS2tsql>("frmMARS2tsql"), nullptr);
+  bool load = false;
+  const MarsModelLoader previous = setMarsModelLoader([&] {
+    if (!load) return true;
+    QStringList lines;
+    MarsModel m;
+    if (!ReadModelTextFile(QStringLiteral("core/testdata/mars_flags.txt"), lines) || !ParseMarsLines(lines, m)) return false;
+    marsState().model = m;
+    marsState().MarsLoaded = converterNetwork().MarsLoaded = true;
+    setConverterInputNames(m.InputNames);
+    converterNetwork().OutputName = m.OutputName;
+    return true;
+  });
+  QComboBox* software = find<QComboBox>("cmbWhichSoftware");
+  software->setCurrentIndex(1);
+  emit software->activated(1);
+  find<QPushButton>("cmdLoadMars")->click();
+  find<QPushButton>("cmdMARS2SQL")->click();
+  auto* sql = find<QPlainTextEdit>("txtMarsSQLWindow");
+  ASSERT_NE(sql, nullptr);
+  EXPECT_TRUE(sql->toPlainText().isEmpty());  // no model yet
+  load = true;
+  find<QPushButton>("cmdLoadMars")->click();
+  setMarsModelLoader(previous);
+  EXPECT_TRUE(sql->toPlainText().contains("X10")) << sql->toPlainText().toStdString();
+  EXPECT_EQ(converterInputNames(), (QStringList{"X1", "SEX", "X10", "REGION"}));
+  resetMarsState();
 }
 
 TEST_F(ConverterWindowTest, ControlsFollowTheMainWindowsSize) {

@@ -4,11 +4,14 @@
 #include "converter/ConverterForms.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ExportControl.h"
+#include "converter/MarsLoad.h"
+#include "converter/frmControl.h"
 #include "converter/frmMain.h"
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStringList>
 
 int main(int argc, char** argv) {
@@ -21,6 +24,11 @@ int main(int argc, char** argv) {
 
   frmMain window;
   setConverterMainForm(&window);
+  setMarsModelLoader([&window] {
+    return LoadMarsModel(&window, [](const QString& caption) {
+      if (frmControl* panel = controlPanel()) panel->lblFileName->setText(caption);
+    });
+  });
   window.Form_Load();
   window.show();
   QApplication::processEvents();

@@ -57,5 +57,11 @@ struct ConverterState {
 ConverterState& converterState();
 void resetConverterState();
 
+// "Please select a model" when the kind's model is not loaded, else "Please select a name
+// to save the file as" for an empty name; true when both are there.
+bool CheckModelAndSaveName(const QString& saveName, int kind);
+// "Can't find the file: " for an empty path or a missing file.
+bool CheckFileFound(const QString& path);
+
 // Colour of the save and copy buttons of the converter windows: black.
 inline constexpr unsigned kSaveButtonColour = 0x000000;
