@@ -12,10 +12,10 @@
 #include <QFileInfo>
 
 QString ChooseMarsRulesFile(QString* fileTitle) {
-  ConverterCommonModel& common = converterCommon();
+  const ConverterNetwork& common = converterNetwork();
   FileDialogRequest request;
   request.kind = FileDialogRequest::Open;
-  request.folder = GetSetting(QStringLiteral("Directories"), common.ModelKind + QStringLiteral("Model"), programFolder());
+  request.folder = GetSetting(QStringLiteral("Directories"), modelKindText() + QStringLiteral("Model"), programFolder());
   request.fileName = common.ModelName;
   request.filter = QStringLiteral("MARS Rules File (*.TXT *.txt)");
   const FileDialogAnswer answer = showFileDialog(request);
@@ -26,9 +26,9 @@ QString ChooseMarsRulesFile(QString* fileTitle) {
 }
 
 bool LoadMarsModel(QWidget* parent, const std::function<void(const QString&)>& fileNameCaption) {
-  ConverterCommonModel& common = converterCommon();
+  ConverterNetwork& common = converterNetwork();
   MarsState& mars = marsState();
-  common.ModelKind = QStringLiteral("2");
+  modelKind() = kMarsModel;
   {
     frmGetMarsSourceDataType source(parent);
     source.exec();
@@ -61,12 +61,10 @@ bool LoadMarsModel(QWidget* parent, const std::function<void(const QString&)>& f
   common.ModelFilePath = path;
   common.ModelName = name;
   common.ModelFileTitle = title;
-  common.InputNames = mars.model.InputNames;
-  common.InputCount = static_cast<int>(mars.model.InputNames.size());
+  setConverterInputNames(mars.model.InputNames);
   common.OutputName = mars.model.OutputName;
-  common.InputSeenMax.assign(static_cast<size_t>(common.InputCount), 0.0);
-  common.InputSeenMin.assign(static_cast<size_t>(common.InputCount), 0.0);
   mars.MarsLoaded = true;
+  common.MarsLoaded = true;
   common.NetworkLoaded = false;
   if (fileNameCaption) fileNameCaption(QStringLiteral("Model = ") + name + QStringLiteral("   "));
   return true;

@@ -56,19 +56,22 @@ void loadLines(const char* text) {
   MarsModel m;
   ASSERT_TRUE(ParseMarsLines(QString::fromLatin1(text).split(QLatin1Char('\n')), m));
   resetMarsState();
-  resetConverterCommon();
+  resetConverterNetwork();
+  resetConverterState();
   marsState().model = m;
   marsState().MarsLoaded = true;
-  converterCommon().ModelKind = QStringLiteral("2");
-  converterCommon().InputNames = m.InputNames;
-  converterCommon().ModelName = QStringLiteral("model");
+  converterNetwork().MarsLoaded = true;
+  modelKind() = kMarsModel;
+  setConverterInputNames(m.InputNames);
+  converterNetwork().ModelName = QStringLiteral("model");
 }
 
 class MarsWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     resetMarsState();
-    resetConverterCommon();
+    resetConverterNetwork();
+    resetConverterState();
   }
   ScopedSettingsStore settings;
   ScopedProgramFolder program;
@@ -85,9 +88,10 @@ TEST_F(MarsWindows, RulesFileLoadsAndMdlIsRefused) {
   ASSERT_TRUE(LoadMarsModel(nullptr, [&](const QString& c) { caption = c; }));
   EXPECT_EQ(caption, QStringLiteral("Model = mars_flags   "));
   EXPECT_TRUE(marsState().MarsLoaded);
-  EXPECT_EQ(converterCommon().ModelKind, QStringLiteral("2"));
-  EXPECT_EQ(converterCommon().InputNames, QStringList({"X1", "SEX", "X10", "REGION"}));
-  EXPECT_EQ(converterCommon().OutputName, QStringLiteral("Score"));
+  EXPECT_EQ(modelKind(), kMarsModel);
+  EXPECT_TRUE(converterNetwork().MarsLoaded);
+  EXPECT_EQ(converterInputNames(), QStringList({"X1", "SEX", "X10", "REGION"}));
+  EXPECT_EQ(converterNetwork().OutputName, QStringLiteral("Score"));
   EXPECT_EQ(GetSetting(QStringLiteral("Directories"), QStringLiteral("2Model")),
             QDir::current().absoluteFilePath(QStringLiteral("core/testdata")));
   ASSERT_EQ(files.shown().size(), 1u);
@@ -108,8 +112,8 @@ TEST_F(MarsWindows, PastedTextLoadsAndABadPasteLeavesTheModelWhole) {
   clickInModals({{QStringLiteral("frmGetMarsSourceDataType"), {QStringLiteral("cmdPaste")}},
                  {QStringLiteral("frmMARSPasteModel"), {QStringLiteral("cmdPaste"), QStringLiteral("cmdOK")}}});
   ASSERT_TRUE(LoadMarsModel(nullptr));
-  EXPECT_EQ(converterCommon().ModelFilePath, QStringLiteral("Pasted_Model"));
-  EXPECT_EQ(converterCommon().InputNames, QStringList({"AGE"}));
+  EXPECT_EQ(converterNetwork().ModelFilePath, QStringLiteral("Pasted_Model"));
+  EXPECT_EQ(converterInputNames(), QStringList({"AGE"}));
 
   QApplication::clipboard()->setText(QStringLiteral("BF1 = max(0, AGE - 30); DROP TABLE x;\r\n\r\nY = 1;\r\n\r\nMODEL Y = BF1;\r\n"));
   clickInModals({{QStringLiteral("frmGetMarsSourceDataType"), {QStringLiteral("cmdPaste")}},
@@ -117,7 +121,7 @@ TEST_F(MarsWindows, PastedTextLoadsAndABadPasteLeavesTheModelWhole) {
   EXPECT_FALSE(LoadMarsModel(nullptr));
   EXPECT_TRUE(boxes.anyContains(QStringLiteral("Cannot Read Data")));
   EXPECT_EQ(currentMars().OutputName, QStringLiteral("RISK"));
-  EXPECT_EQ(converterCommon().InputNames, QStringList({"AGE"}));
+  EXPECT_EQ(converterInputNames(), QStringList({"AGE"}));
 
   // Clear, then OK: an empty paste loads nothing and says nothing.
   boxes.clear();
@@ -172,7 +176,7 @@ TEST_F(MarsWindows, SpssSaveWritesTrimmedLinesAndKeepsTheModelName) {
   ASSERT_EQ(files.shown().size(), 1u);
   EXPECT_EQ(files.shown()[0].fileName, QStringLiteral("model_sps"));
   EXPECT_EQ(files.shown()[0].filterIndex, 2);
-  EXPECT_EQ(converterCommon().ModelName, QStringLiteral("model"));
+  EXPECT_EQ(converterNetwork().ModelName, QStringLiteral("model"));
   EXPECT_TRUE(boxes.anyContains(QStringLiteral("Done it!")));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -293,8 +297,8 @@ class MarsRun : public MarsWindows {
     ASSERT_TRUE(ParseMarsLines(lines, m));
     marsState().model = m;
     marsState().MarsLoaded = true;
-    converterCommon().ModelKind = QStringLiteral("2");
-    converterCommon().InputNames = m.InputNames;
+    modelKind() = kMarsModel;
+    setConverterInputNames(m.InputNames);
   }
   QTemporaryDir dir_;
   QString sav_;

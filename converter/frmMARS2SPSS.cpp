@@ -1,5 +1,7 @@
 #include "converter/frmMARS2SPSS.h"
 
+#include "converter/ConverterForms.h"
+#include "converter/NetworkLoad.h"
 #include "converter/core/MarsShared.h"
 #include "converter/core/MarsSpss.h"
 #include "converter/core/ModuleMars.h"
@@ -133,16 +135,17 @@ void frmMARS2SPSS::cmdCopy_Click() {
 
 void frmMARS2SPSS::cmdSaveAs_Click() {
   if (!CheckOutputName()) return;
-  ConverterCommonModel& common = converterCommon();
+  ConverterNetwork& common = converterNetwork();
+  ConverterState& state = converterState();
   const QString kept = common.ModelName;
   common.ModelName = kept + QStringLiteral("_sps");
   const QString path = ChooseSaveFile(QStringLiteral("SPSS syntax file (*.sps)|*.sps|text file (*.txt)|*.txt"));
   common.ModelName = kept;
   if (path.isEmpty()) return;
-  common.SaveFileName = path;
+  state.SaveFileName = path;
   lblSaveAs_->setText(QStringLiteral("Saving as ") + path);
-  if (CheckModelAndSaveName(common.SaveFileName, common.ModelKind, marsState().MarsLoaded))
-    SaveGeneratedText(boxText(txtMarsSPSSWindow_), [this](const QString& s) { lblProgress_->setText(s); });
+  if (CheckModelAndSaveName(state.SaveFileName, modelKind()))
+    SaveGeneratedText(boxText(txtMarsSPSSWindow_), lblProgress_);
 }
 
 void frmMARS2SPSS::cmdLoadSPSSfile_Click() {
@@ -153,8 +156,8 @@ void frmMARS2SPSS::cmdLoadSPSSfile_Click() {
   MsgBox(QStringLiteral("Loading SPSS - please be patient...\r\n(but press OK first!)"), vbOKOnly);
   SpssCheckRequest request;
   request.dataFile = spssDataFile_;
-  request.requiredNames = converterCommon().InputNames;
-  request.reportNames = converterCommon().InputNames;
+  request.requiredNames = converterInputNames();
+  request.reportNames = converterInputNames();
   request.syntax = boxText(txtMarsSPSSWindow_);
   request.marsWindow = true;
   request.setBusy = [this](bool busy) {

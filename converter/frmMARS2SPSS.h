@@ -16,7 +16,7 @@ class frmMARS2SPSS : public QWidget {
  public:
   explicit frmMARS2SPSS(QWidget* parent = nullptr);
 
-  void SPSS_SetUpEverything();
+  Q_INVOKABLE void SPSS_SetUpEverything();
   void fMARS2SPSSGenerateIt();
   void GetSPSSfilename(QString& path, bool& ok);
   // What the window does each time it is shown.

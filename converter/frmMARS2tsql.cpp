@@ -1,5 +1,7 @@
 #include "converter/frmMARS2tsql.h"
 
+#include "converter/ConverterForms.h"
+#include "converter/NetworkLoad.h"
 #include "converter/core/MarsShared.h"
 #include "converter/core/ModuleMars.h"
 #include "platform/MsgBox.h"
@@ -126,7 +128,7 @@ void frmMARS2tsql::DisableSomeOptionsDependingOnVersionOfSQL() {
 
 bool frmMARS2tsql::CheckReservedInputNames() {
   bool agreed = true;
-  for (const QString& input : converterCommon().InputNames)
+  for (const QString& input : converterInputNames())
     for (const QString& word : SqlReservedWords())
       if (input.compare(word, Qt::CaseInsensitive) == 0 &&
           MsgBox(QStringLiteral("One of your field names ( ") + input +
@@ -163,14 +165,15 @@ void frmMARS2tsql::GenerateMarsSql() {
 }
 
 void frmMARS2tsql::cmdSaveAs_Click() {
-  ConverterCommonModel& common = converterCommon();
+  ConverterNetwork& common = converterNetwork();
+  ConverterState& state = converterState();
   const QString kept = common.ModelName;
   common.ModelName = kept + QStringLiteral("_sql");
   const QString path = ChooseSaveFile(QStringLiteral("query file (*.sql)|*.sql|text file (*.txt)|*.txt"));
   common.ModelName = kept;
   if (path.isEmpty()) return;
-  common.SaveFileName = path;
+  state.SaveFileName = path;
   lblSaveAs_->setText(QStringLiteral("Saving as ") + path);
-  if (CheckModelAndSaveName(common.SaveFileName, common.ModelKind, marsState().MarsLoaded))
-    SaveGeneratedText(boxText(txtMarsSQLWindow_), [this](const QString& s) { lblProgress_->setText(s); });
+  if (CheckModelAndSaveName(state.SaveFileName, modelKind()))
+    SaveGeneratedText(boxText(txtMarsSQLWindow_), lblProgress_);
 }

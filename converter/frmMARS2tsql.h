@@ -18,7 +18,7 @@ class frmMARS2tsql : public QWidget {
  public:
   explicit frmMARS2tsql(QWidget* parent = nullptr);
 
-  void SQL_SetUpEverything();
+  Q_INVOKABLE void SQL_SetUpEverything();
   void DisableSomeOptionsDependingOnVersionOfSQL();
   void activate();
   int MarsSqlDialect() const { return dialect_; }

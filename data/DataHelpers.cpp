@@ -9,13 +9,6 @@
 
 static QString slashed(const QString& path) { return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
-QString GetParentFolder(const QString& path) {
-  if (path.isEmpty()) return QString();
-  const QString absolute = QFileInfo(slashed(path)).absoluteFilePath();
-  const QString parent = QFileInfo(absolute).path();
-  return parent;
-}
-
 QString GetFileBaseName(const QString& path) { return QFileInfo(slashed(path)).completeBaseName(); }
 
 QString GetFileNameOnly(const QString& path) { return QFileInfo(slashed(path)).fileName(); }

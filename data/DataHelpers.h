@@ -1,11 +1,12 @@
 #pragma once
 // Small helpers of the data subsystem that other rooms use too: path parts, the query
 // retry forms, the record count, and the column-type tests of the field lists.
+#include "platform/PathText.h"  // GetParentFolder, StripQuotes
+
 #include <QString>
 #include <cstdint>
 
 // Path parts. Both "/" and "\" count as folder separators.
-QString GetParentFolder(const QString& path);    // folder of the absolute path, no trailing separator
 QString GetFileBaseName(const QString& path);    // "a.b" for "/x/a.b.csv"
 QString GetFileNameOnly(const QString& path);    // "a.b.csv"
 QString GetFolderWithSlash(const QString& path); // up to and including the last separator; "???" without one

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the weights-file reader: it must answer (model or error) for
 // every input, without a crash, a hang or memory taken from a count in the file.
-#include "training/WeightsFileParser.h"
+#include "training/weightsfile/WeightsFileParser.h"
 
 #include <cstddef>
 #include <cstdint>

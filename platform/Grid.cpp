@@ -540,6 +540,34 @@ void Grid::refreshCell(QTableWidgetItem* it) {
   refreshing_ = false;
 }
 
+void Grid::setCellBold(int col, int row, bool bold) {
+  QTableWidgetItem* it = cell(col, row);
+  if (!it) return;
+  QFont font = it->font();
+  font.setBold(bold);
+  it->setFont(font);
+}
+
+bool Grid::isCellBold(int col, int row) const {
+  const QTableWidgetItem* it = cellAt(col, row);
+  return it && it->font().bold();
+}
+
+void Grid::setButtonCursor(const QCursor& cursor) {
+  buttonCursor_ = cursor;
+  hasButtonCursor_ = true;
+  viewport()->setMouseTracking(true);
+}
+
+bool Grid::viewportEvent(QEvent* event) {
+  if (hasButtonCursor_ && event->type() == QEvent::MouseMove) {
+    const QModelIndex index = indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (index.isValid() && cellType(index.column() + 1, index.row() + 1) == Button) viewport()->setCursor(buttonCursor_);
+    else viewport()->unsetCursor();
+  }
+  return QTableWidget::viewportEvent(event);
+}
+
 void Grid::setColHeaderText(int col, const QString& text) {
   if (col < 1 || col > columnCount()) return;
   setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));

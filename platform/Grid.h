@@ -9,6 +9,7 @@
 // the options; each option setter applies to that choice. Only this class knows how a cell
 // type maps onto Qt.
 #include <QColor>
+#include <QCursor>
 #include <QStringList>
 #include <QTableWidget>
 #include <functional>
@@ -88,6 +89,13 @@ class Grid : public QTableWidget {
   // What the cell shows (thousands separators and all).
   QString displayText(int col, int row) const;
 
+  // Bold text in one cell.
+  void setCellBold(int col, int row, bool bold);
+  bool isCellBold(int col, int row) const;
+  // The mouse pointer over button cells (the grid's usual one elsewhere).
+  void setButtonCursor(const QCursor& cursor);
+  bool hasButtonCursor() const { return hasButtonCursor_; }
+
   // Row 0 is the heading row: text(col, 0) and setText(col, 0, ...) reach these too.
   void setColHeaderText(int col, const QString& text);
   QString colHeaderText(int col) const;
@@ -124,6 +132,9 @@ class Grid : public QTableWidget {
   // The user changed a cell (typed, picked a combo item, toggled a check box).
   void cellEdited(int col, int row);
 
+ protected:
+  bool viewportEvent(QEvent* event) override;
+
  private:
   friend class GridDelegate;
   QTableWidgetItem* cell(int col, int row);  // created on demand; null out of range
@@ -136,4 +147,6 @@ class Grid : public QTableWidget {
   int col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
   bool blockMode_ = false;
   bool refreshing_ = false;
+  bool hasButtonCursor_ = false;
+  QCursor buttonCursor_;
 };

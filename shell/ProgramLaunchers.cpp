@@ -8,30 +8,8 @@
 #include "shell/frmMain.h"
 
 #include <QAction>
-#include <QFileInfo>
-#include <QProcess>
 
 namespace {
-ProgramStarter& starterSlot() {
-  static ProgramStarter starter;
-  return starter;
-}
-
-bool start(const QString& program, const QStringList& arguments, QString* error) {
-  if (starterSlot()) return starterSlot()(program, arguments, error);
-  if (!QFileInfo(program).isExecutable()) {
-    *error = QStringLiteral("File not found");
-    return false;
-  }
-  QProcess process;
-  process.setProgram(program);
-  process.setArguments(arguments);
-  process.setWorkingDirectory(programFolder());
-  if (process.startDetached()) return true;
-  *error = process.errorString();
-  return false;
-}
-
 // The File menu offers Save Model As exactly when a model is loaded.
 bool modelExists() {
   frmMain* main = MainForm();
@@ -43,12 +21,6 @@ bool modelExists() {
 QString modelConverterPath() { return programFolder() + QStringLiteral("/KorvalenDK"); }
 QString toolCollectionPath() { return programFolder() + QStringLiteral("/handytools"); }
 QString frequencyToolPath() { return programFolder() + QStringLiteral("/korvalenfrequencyviewer"); }
-
-ProgramStarter setProgramStarter(ProgramStarter starter) {
-  ProgramStarter previous = std::move(starterSlot());
-  starterSlot() = std::move(starter);
-  return previous;
-}
 
 void LaunchModelConverter() {
   const QString converter = modelConverterPath();
@@ -71,18 +43,18 @@ void LaunchModelConverter() {
   }
   arguments << QStringLiteral("x");
   QString error;
-  if (!start(converter, arguments, &error))
+  if (!startProgram(converter, arguments, &error))
     MsgBox(QStringLiteral("Can't find the Korvalen Development Kit executable: \r\n") + converter, vbCritical, error);
 }
 
 void LaunchToolCollection() {
   const QString path = toolCollectionPath();
   QString error;
-  if (!start(path, {}, &error)) MsgBox(QStringLiteral("Can't find the Korvalen Handy Tools: \r\n") + path, vbCritical, error);
+  if (!startProgram(path, {}, &error)) MsgBox(QStringLiteral("Can't find the Korvalen Handy Tools: \r\n") + path, vbCritical, error);
 }
 
 void LaunchFrequencyTool() {
   const QString path = frequencyToolPath();
   QString error;
-  if (!start(path, {}, &error)) MsgBox(QStringLiteral("Can't find the file ") + path, vbCritical, error);
+  if (!startProgram(path, {}, &error)) MsgBox(QStringLiteral("Can't find the file ") + path, vbCritical, error);
 }

@@ -1,20 +1,10 @@
 #pragma once
-// Opening documents, web addresses and the help through the desktop, the optional beep,
-// and where the program's run-time files go.
+// The help, the optional beep and where the program's run-time files go; opening
+// documents and web addresses comes from the platform layer.
+#include "platform/ShellOpen.h"
+
 #include <QString>
 #include <functional>
-
-class QWidget;
-
-// "open" a document or a "mailto:" link.
-void ShellOpenDocument(QWidget* owner, const QString& target);
-// "Open" a web address (a plain path counts from the program folder).
-void ShellOpenUrl(QWidget* owner, const QString& target);
-
-// Who carries out the two above. Tests record instead of starting a browser; an
-// unattended run only prints what it would open. Returns the previous opener.
-using ShellOpener = std::function<void(const QString& verb, const QString& target)>;
-ShellOpener setShellOpener(ShellOpener opener);
 
 // The system beep when the Beep option is on.
 void BeepIfEnabled();

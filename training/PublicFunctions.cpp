@@ -118,12 +118,6 @@ QString ChooseDistributionFile() {
   return path;
 }
 
-QString StripQuotes(QString text, QChar extra) {
-  if (!extra.isNull()) text.remove(extra);
-  text.remove(QLatin1Char('"'));
-  return text;
-}
-
 QString GetCommandLineArgument() { return StripQuotes(commandLine().join(QLatin1Char(' '))).trimmed(); }
 
 void setCommandLineArguments(const QStringList& arguments) { commandLine() = arguments; }

@@ -36,9 +36,6 @@ bool IsDateField(const QString& name);
 // The save dialog of the distribution data file; "" when cancelled. Remembers the folder.
 QString ChooseDistributionFile();
 
-// Every extra character (when given), then every double quote, removed.
-QString StripQuotes(QString text, QChar extra = QChar());
-
 // The program's command line, every double quote removed and trimmed; "" when none.
 QString GetCommandLineArgument();
 // What GetCommandLineArgument reads: the arguments after the program name (set once by

@@ -14,7 +14,7 @@
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
-#include "training/WeightsFileParser.h"
+#include "training/weightsfile/WeightsFileParser.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QDir>
@@ -359,20 +359,9 @@ bool ReadWeightsFile(const QString& path, bool& report) {
 }
 
 bool ReadModelDescription(const QString& path, QString& description) {
-  description.clear();
-  QString why;
-  QFile file(path);
-  if (file.exists() && file.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = file.readAll();
-    WeightsFileError error;
-    if (parseModelDescription(bytes, description, error)) return true;
-    why = error.description;
-  } else if (file.exists()) {
-    why = file.errorString();
-  }
-  description.clear();
-  MsgBox(QStringLiteral("Error reading description from weights file:") + path + QStringLiteral("\n\n") + why,
-         vbOKOnly);
+  QString message;
+  if (readModelDescriptionFile(path, description, &message)) return true;
+  MsgBox(message, vbOKOnly);
   return false;
 }
 

@@ -12,7 +12,7 @@
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/WeightsFile.h"
-#include "training/WeightsFileParser.h"
+#include "training/weightsfile/WeightsFileParser.h"
 #include "training/testing/DemoPatterns.h"
 
 #include <QApplication>

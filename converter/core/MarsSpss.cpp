@@ -24,6 +24,7 @@ QString SpssFormOfDefinition(const QString& definition) {
 }
 
 QString GenerateMarsSpss(const MarsModel& model, const QString& outputName, bool includeHeader) {
+  QString output = outputName;
   QString s;
   if (includeHeader) {
     // A category text holding "*/" would end the comment early and run as syntax.
@@ -33,7 +34,7 @@ QString GenerateMarsSpss(const MarsModel& model, const QString& outputName, bool
   }
   for (const QString& d : model.BasisFunctionDefinitions)
     s += QStringLiteral("COMPUTE ") + SpssFormOfDefinition(d) + QStringLiteral(" .") + kCrLf + QStringLiteral("EXECUTE .") + kCrLf;
-  s += QStringLiteral("COMPUTE ") + SpacesToUnderscores(outputName) + QStringLiteral(" = ") +
+  s += QStringLiteral("COMPUTE ") + SpacesToUnderscores(output) + QStringLiteral(" = ") +
        splitTerms(EquationRightSide(model.Equation)) + QStringLiteral(" .") + kCrLf + QStringLiteral("EXECUTE .");
   s += kCrLf + QStringLiteral("MATCH FILES") + kCrLf + QStringLiteral(" /FILE=*") + kCrLf + QStringLiteral(" /DROP= ");
   for (qsizetype k = 0; k < model.BasisFunctionNames.size(); ++k) {

@@ -1,6 +1,8 @@
-#include "training/WeightsFileParser.h"
+#include "training/weightsfile/WeightsFileParser.h"
 
+#include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,15 +57,6 @@ bool toBoolean(const QString& item, bool& value) {
   if (!toNumber(text, number)) return false;
   value = number != 0;
   return true;
-}
-
-// Lines of the text, without their CR LF; a final line break ends the last line.
-QStringList splitLines(const QString& text) {
-  QStringList lines = text.split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (QString& line : lines)
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-  return lines;
 }
 
 // The records as a stream of items, the way the file was written: one line after another,
@@ -369,6 +362,26 @@ int parseRecords(const QStringList& lines, WeightsFileModel& m) {
 }
 }  // namespace
 
+QStringList splitWeightsFileLines(const QString& text) {
+  QStringList lines = text.split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QString& line : lines)
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return lines;
+}
+
+QString modelDescriptionAfter(const QStringList& lines, qsizetype from) {
+  qsizetype k = std::max<qsizetype>(from, 0);
+  while (k < lines.size() && !lines.at(k).contains(QLatin1String("NET DESCRIPTION"), Qt::CaseInsensitive)) ++k;
+  if (k >= lines.size()) return QString();
+  QStringList text;
+  for (++k; k < lines.size(); ++k) {
+    if (lines.at(k).trimmed().compare(QLatin1String("END OF NET DESCRIPTION"), Qt::CaseInsensitive) == 0) break;
+    text.append(lines.at(k));
+  }
+  return text.join(QLatin1Char('\n'));
+}
+
 bool splitWeightsFileRecord(const QString& line, std::vector<WeightsFileItem>& items, QString* error) {
   items.clear();
   const qsizetype n = line.size();
@@ -425,7 +438,7 @@ QString decodeWeightsFileText(const QByteArray& bytes) {
 
 bool parseWeightsFile(const QByteArray& bytes, WeightsFileModel& model, WeightsFileError& error) {
   try {
-    const QStringList lines = splitLines(decodeWeightsFileText(bytes));
+    const QStringList lines = splitWeightsFileLines(decodeWeightsFileText(bytes));
     parseRecords(lines, model);
     return true;
   } catch (const Failure& failure) {
@@ -437,21 +450,30 @@ bool parseWeightsFile(const QByteArray& bytes, WeightsFileModel& model, WeightsF
 bool parseModelDescription(const QByteArray& bytes, QString& description, WeightsFileError& error) {
   description.clear();
   try {
-    const QStringList lines = splitLines(decodeWeightsFileText(bytes));
+    const QStringList lines = splitWeightsFileLines(decodeWeightsFileText(bytes));
     WeightsFileModel scratch;
     const int endLine = parseRecords(lines, scratch);
-    qsizetype k = endLine + 1;
-    while (k < lines.size() && !lines.at(k).contains(QLatin1String("NET DESCRIPTION"), Qt::CaseInsensitive)) ++k;
-    if (k >= lines.size()) return true;
-    QStringList text;
-    for (++k; k < lines.size(); ++k) {
-      if (lines.at(k).trimmed().compare(QLatin1String("END OF NET DESCRIPTION"), Qt::CaseInsensitive) == 0) break;
-      text.append(lines.at(k));
-    }
-    description = text.join(QLatin1Char('\n'));
+    description = modelDescriptionAfter(lines, endLine + 1);
     return true;
   } catch (const Failure& failure) {
     error = failure.error;
     return false;
   }
+}
+
+bool readModelDescriptionFile(const QString& path, QString& description, QString* message) {
+  description.clear();
+  QString why;
+  QFile file(path);
+  if (file.exists() && file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.readAll();
+    WeightsFileError error;
+    if (parseModelDescription(bytes, description, error)) return true;
+    why = error.description;
+  } else if (file.exists()) {
+    why = file.errorString();
+  }
+  description.clear();
+  if (message) *message = QStringLiteral("Error reading description from weights file:") + path + QStringLiteral("\n\n") + why;
+  return false;
 }

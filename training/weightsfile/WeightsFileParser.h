@@ -2,6 +2,7 @@
 // Reading the weights file (".kwf") into a record of its own: no program state is touched,
 // so a file that fails half-way changes nothing, and the reader can be fed any bytes.
 // The layout is the one WriteWeightsFile produces (see training/WeightsFile.h).
+// QtCore only: the workbench and the model converter both read these files through here.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,14 @@ bool splitWeightsFileRecord(const QString& line, std::vector<WeightsFileItem>& i
 // The file's text: UTF-8, or Latin-1 when the bytes are not valid UTF-8 (files of older
 // versions). A leading byte-order mark is dropped.
 QString decodeWeightsFileText(const QByteArray& bytes);
+
+// The lines of the file's text, without their line ends; a final line break ends the last line.
+QStringList splitWeightsFileLines(const QString& text);
+
+// The description block in lines[from..]: the lines after the first one that contains
+// "NET DESCRIPTION" (any letter case) up to "END OF NET DESCRIPTION" or the end of the
+// file, joined by "\n". Empty when no line from `from` on holds the heading.
+QString modelDescriptionAfter(const QStringList& lines, qsizetype from);
 
 // Everything the file holds up to the excluded-pattern list. Fields not present in an old
 // file keep the value they had on entry, so the caller fills them with the current ones.
@@ -83,3 +92,8 @@ bool parseWeightsFile(const QByteArray& bytes, WeightsFileModel& model, WeightsF
 // end of the file. Empty when there is no block. False with the error when the records
 // before it cannot be read.
 bool parseModelDescription(const QByteArray& bytes, QString& description, WeightsFileError& error);
+
+// The description block of the file at path (empty without one). False with the message to
+// show ("Error reading description from weights file:" ...) when the file is missing or its
+// records cannot be read; the description is then empty.
+bool readModelDescriptionFile(const QString& path, QString& description, QString* message);

@@ -1,0 +1,35 @@
+#include "converter/core/ConverterSettings.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+
+namespace {
+struct TextSetting {
+  const char* key;
+  const char* fallback;
+};
+TextSetting textSetting(ConverterText which) {
+  switch (which) {
+    case ConverterText::MakerWebAddress: return {"MakerWebAddress", "https://korvalen.example.org/"};
+    case ConverterText::MarsVendorWebAddress: return {"MarsVendorWebAddress", "https://www.salford-systems.com/"};
+    case ConverterText::SasWebAddress: return {"SasWebAddress", "https://www.sas.com/"};
+    case ConverterText::SpssWebAddress: return {"SpssWebAddress", "https://www.ibm.com/spss"};
+    case ConverterText::HtmlPageTitle: return {"HtmlPageTitle", "Korvalen Model Calculator"};
+  }
+  return {"", ""};
+}
+}  // namespace
+
+QString converterSettingKey(ConverterText which) { return QString::fromLatin1(textSetting(which).key); }
+
+QString converterSetting(ConverterText which) {
+  const TextSetting setting = textSetting(which);
+  const QString value = GetSetting(QStringLiteral("Settings"), QString::fromLatin1(setting.key));
+  return value.trimmed().isEmpty() ? QString::fromLatin1(setting.fallback) : value;
+}
+
+QString converterDialogFolder(const QString& key) { return GetSetting(QStringLiteral("Directories"), key, demosFolder()); }
+
+void saveConverterDialogFolder(const QString& key, const QString& folder) {
+  SaveSetting(QStringLiteral("Directories"), key, folder);
+}

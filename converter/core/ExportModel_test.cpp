@@ -1,0 +1,106 @@
+// The workbench's Export Model hands its network to the real converter program, which
+// must load it as the workbench wrote it.
+#include "data/DataSelection.h"
+#include "data/PatternSet.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ProgramStarter.h"
+#include "platform/Settings.h"
+#include "platform/testing/Responders.h"
+#include "shell/AppState.h"
+#include "shell/ProgramLaunchers.h"
+#include "shell/ShellServices.h"
+#include "shell/frmMain.h"
+#include "training/Network.h"
+#include "training/weightsfile/WeightsFileParser.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// The demo model put into the workbench's records, as if it had just been trained.
+bool loadDemoIntoTheWorkbench(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  WeightsFileModel m;
+  WeightsFileError error;
+  if (!parseWeightsFile(file.readAll(), m, error)) return false;
+  resetDataSelection();
+  DataSelection& s = dataSelection();
+  s.DataSource = m.DataSource;
+  s.View = m.View;
+  s.InputNames = m.InputNames;
+  s.LastInputIndex = m.LastInputIndex;
+  s.OutputName = m.OutputName;
+  PatternSet& p = patternSet();
+  p = PatternSet();
+  const int columns = m.LastInputIndex + 2;
+  p.NumColumns = p.BiasIndex = static_cast<int16_t>(columns);
+  for (auto* a : {&p.FieldMin, &p.FieldMax, &p.TrainMin, &p.TrainMax}) a->redim(1, columns);
+  for (int c = 1; c <= columns; ++c) {
+    p.FieldMax(c) = m.FieldMax[c - 1];
+    p.FieldMin(c) = m.FieldMin[c - 1];
+    p.TrainMax(c) = m.TrainMax[c - 1];
+    p.TrainMin(c) = m.TrainMin[c - 1];
+  }
+  resetNetwork();
+  Network& n = network();
+  n.HiddenCount = m.HiddenCount;
+  n.BiasIndex = m.BiasIndex;
+  n.FirstHidden = m.FirstHidden;
+  n.LastHidden = m.LastHidden;
+  DimensionNetworkArrays(0);
+  for (int j = n.FirstHidden; j <= n.LastHidden; ++j) {
+    const size_t col = static_cast<size_t>(j - n.FirstHidden);
+    for (int i = 1; i <= n.BiasIndex; ++i) n.WIH(i, j) = m.WIH[col * m.BiasIndex + (i - 1)];
+    n.WHO(j) = m.WHO[col];
+    if (j < n.LastHidden) n.IsLinear(j) = m.IsLinear[col] ? vbTrue : vbFalse;
+  }
+  return true;
+}
+}  // namespace
+
+TEST(ExportModel, TheRealConverterLoadsTheHandedOverModel) {
+  ScopedMsgBoxResponder boxes;
+  QTemporaryDir config;
+  setProgramName("Korvalen");
+  resetAppState();
+  ASSERT_TRUE(loadDemoIntoTheWorkbench(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf")));
+  auto* main = new frmMain;
+  setMainForm(main);
+  main->menuItem("mnuFileSaveAs")->setEnabled(true);
+
+  QStringList arguments;
+  int exitCode = -1;
+  QByteArray errors;
+  const ProgramStarter previous = setProgramStarter([&](const QString& program, const QStringList& args, QString*) {
+    arguments = args;
+    QProcess converter;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("KORVALEN_CONFIG_HOME", config.path());
+    converter.setProcessEnvironment(environment);
+    converter.start(program, args);
+    if (!converter.waitForFinished(120000)) return false;
+    exitCode = converter.exitCode();
+    errors = converter.readAllStandardError();
+    return true;
+  });
+  LaunchModelConverter();
+  setProgramStarter(previous);
+  setMainForm(nullptr);
+  delete main;
+
+  EXPECT_EQ(arguments, (QStringList{handoverModelPath(), "x"}));
+  EXPECT_EQ(exitCode, 0) << errors.toStdString();  // 0: a network was loaded
+  EXPECT_FALSE(errors.contains("corrupted")) << errors.toStdString();
+  EXPECT_TRUE(boxes.shown().empty());
+  QFile::remove(handoverModelPath());
+  resetNetwork();
+  resetDataSelection();
+  patternSet() = PatternSet();
+  setProgramName(QString());
+}

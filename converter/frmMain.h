@@ -1,0 +1,39 @@
+#pragma once
+// The converter's main window: its menus, the control panel at the top and the converter
+// windows below it, one shown at a time.
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class frmControl;
+
+class frmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmMain(QWidget* parent = nullptr);
+
+  // The load: separators, windows, the panel (which loads the first model), the size.
+  void Form_Load();
+  // Every converter window created hidden, then the control panel.
+  void SetUpConverterWindows();
+  // Normal state, 12000 twips wide, 2210 high without a model path and 9000 with one.
+  void ResetMainWindow();
+  // On every resize: the code window's text box and the prediction grid follow the size.
+  void FitConverterControls();
+
+  frmControl* panel() const { return panel_; }
+  QWidget* converterWindow(const QString& name) const { return windows_.value(name); }
+  QAction* menuItem(const QString& name) const;
+  // A converter window's place: under the panel, filling the rest of the client area.
+  void placeBelowPanel(QWidget* form);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void buildMenus();
+  QWidget* client_ = nullptr;
+  frmControl* panel_ = nullptr;
+  QHash<QString, QWidget*> windows_;
+};

@@ -1,0 +1,184 @@
+// Quick prediction on the demo credit classifier and on a small regression network.
+#include "converter/ConverterForms.h"
+#include "converter/core/ConverterModel.h"
+#include "converter/core/ExportControl.h"
+#include "converter/core/NetworkOutput.h"
+#include "converter/core/testing/KwfFixture.h"
+#include "converter/frmControl.h"
+#include "converter/frmMain.h"
+#include "converter/frmQuickPredict.h"
+#include "platform/Grid.h"
+#include "platform/NumberFormat.h"
+#include "platform/testing/Responders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+class QuickPredictTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetConverterNetwork();
+    resetExportControl();
+    resetConverterState();
+    modelKind() = kNoModelKind;
+    setForcedUnattended(false);
+  }
+  void TearDown() override {
+    main.reset();
+    setConverterMainForm(nullptr);
+    setConverterArguments({});
+  }
+  void start(const QString& model) {
+    setConverterArguments({model});
+    main = std::make_unique<frmMain>();
+    setConverterMainForm(main.get());
+    main->Form_Load();
+    main->show();
+    QApplication::processEvents();
+    window = qobject_cast<frmQuickPredict*>(converterForm("frmQuickPredict"));
+    ASSERT_NE(window, nullptr);
+    grid = window->vaSpread1;
+  }
+  // What the converter's own evaluation gives for the values now in the grid.
+  NetworkPrediction expected() {
+    const ConverterNetwork& n = converterNetwork();
+    Array1<double> values(1, n.InputCount + 1);
+    for (int i = 1; i <= n.InputCount; ++i) values(i) = parseNumber(grid->text(5, i));
+    return ComputeNetworkOutput(n, values, n.IsClassifier);
+  }
+  void type(int row, const QString& text) {
+    grid->setText(5, row, text);
+    emit grid->cellEdited(5, row);
+  }
+  QString prediction() { return window->txtPredicition->text(); }
+
+  ScopedSettingsStore settings;
+  ScopedMsgBoxResponder boxes;
+  ScopedFileDialogResponder dialogs;
+  std::unique_ptr<frmMain> main;
+  frmQuickPredict* window = nullptr;
+  Grid* grid = nullptr;
+  QTemporaryDir dir;
+};
+}  // namespace
+
+TEST_F(QuickPredictTest, TheDemoClassifierGetsItsRowsMidpointsAndClass) {
+  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join('\n').toStdString();  // the cursor file ships
+  EXPECT_TRUE(grid->hasButtonCursor());
+  ASSERT_EQ(grid->maxRows(), 5);
+  ASSERT_EQ(grid->maxCols(), 6);
+  QStringList headings;
+  for (int c = 0; c < 6; ++c) headings << grid->horizontalHeaderItem(c)->text();
+  EXPECT_EQ(headings, (QStringList{"Variable", "Min", "Max", "Toggle Down", "Value", "Toggle Up"}));
+  struct Row {
+    const char* name;
+    const char* min;
+    const char* max;
+    const char* value;
+  };
+  // Seen ranges equal the normalisation ranges here (stored as -1..1); midpoints to two decimals.
+  const Row rows[] = {{"Age", "18.000", "80.000", "49.0000"},
+                      {"Income", "8000.000", "230613.000", "119306.5000"},
+                      {"DelinquentPayments", "0.000", "6.000", "3.0000"},
+                      {"CreditCards", "0.000", "6.000", "3.0000"},
+                      {"ShoeSize", "30.600", "50.400", "40.5000"}};
+  for (int i = 1; i <= 5; ++i) {
+    const Row& r = rows[i - 1];
+    EXPECT_EQ(grid->text(1, i), r.name);
+    EXPECT_EQ(grid->text(2, i), r.min);
+    EXPECT_EQ(grid->text(3, i), r.max);
+    EXPECT_EQ(grid->text(5, i), r.value);
+    EXPECT_EQ(grid->cellType(4, i), Grid::Button);
+    EXPECT_EQ(grid->cellType(6, i), Grid::Button);
+    EXPECT_EQ(grid->cellType(5, i), Grid::Float);
+    EXPECT_FALSE(grid->isCellBold(2, i));
+    EXPECT_FALSE(grid->isCellBold(3, i));
+  }
+  EXPECT_TRUE(window->lblWarning->isHidden());
+  EXPECT_FALSE(window->frameClass->isHidden());
+  const NetworkPrediction p = expected();
+  EXPECT_EQ(prediction(), formatGeneral(p.value, 15));
+  EXPECT_EQ(window->txtClassifierTrueFalse->text(), p.classText);
+  EXPECT_EQ(window->txtClassifierPrediction->text(), formatFixed(p.strength, 3));
+}
+
+TEST_F(QuickPredictTest, TogglesStepByAShareOfTheRange) {
+  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  window->vaSpread1_ButtonClicked(6, 1);  // Age up by 10 % of 62
+  EXPECT_EQ(grid->text(5, 1), "55.2000");
+  window->vaSpread1_ButtonClicked(4, 1);
+  window->vaSpread1_ButtonClicked(4, 1);
+  EXPECT_EQ(grid->text(5, 1), "42.8000");
+  EXPECT_EQ(prediction(), formatGeneral(expected().value, 15));
+  struct Case {
+    const char* percent;
+    const char* shown;
+    const char* value;
+  };
+  for (const Case& c : {Case{"abc", "10", "49.0000"}, Case{"-5", "10", "49.0000"}, Case{"0", "0", "42.8000"},
+                        Case{"50", "50", "73.8000"}}) {
+    grid->setValue(5, 1, 42.8);
+    window->txtTogglePercent->setText(c.percent);
+    window->vaSpread1_ButtonClicked(6, 1);
+    EXPECT_EQ(window->txtTogglePercent->text(), c.shown) << c.percent;
+    EXPECT_EQ(grid->text(5, 1), c.value) << c.percent;
+  }
+}
+
+TEST_F(QuickPredictTest, ValuesOutsideTheSeenRangeAreMarked) {
+  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  type(1, "80");  // exactly the maximum
+  EXPECT_FALSE(grid->isCellBold(3, 1));
+  EXPECT_TRUE(window->lblWarning->isHidden());
+  type(1, "80.001");
+  EXPECT_TRUE(grid->isCellBold(3, 1));
+  EXPECT_FALSE(grid->isCellBold(2, 1));
+  EXPECT_FALSE(window->lblWarning->isHidden());
+  type(3, "-1");
+  EXPECT_TRUE(grid->isCellBold(2, 3));
+  type(1, "50");
+  type(3, "2");
+  EXPECT_FALSE(grid->isCellBold(3, 1));
+  EXPECT_FALSE(grid->isCellBold(2, 3));
+  EXPECT_TRUE(window->lblWarning->isHidden());
+}
+
+TEST_F(QuickPredictTest, AnEmptyValueAsksForValues) {
+  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  type(2, "");
+  EXPECT_EQ(prediction(), "Enter Values");
+  EXPECT_EQ(window->txtClassifierTrueFalse->text(), "?");
+  EXPECT_EQ(window->txtClassifierPrediction->text(), "?");
+  type(2, "100000");
+  EXPECT_EQ(prediction(), formatGeneral(expected().value, 15));
+}
+
+TEST_F(QuickPredictTest, ARegressionModelShowsNoClass) {
+  const QString path = dir.filePath("hand.kwf");
+  ASSERT_TRUE(handWorkedNetwork().write(path));
+  start(path);
+  EXPECT_TRUE(window->frameClass->isHidden());
+  type(1, "2");
+  type(2, "1");
+  // The hand-worked case: 25.5 (see the engine's test).
+  EXPECT_EQ(prediction(), "25.5");
+}
+
+// With KOR_SCREENSHOTS set to a folder, the panel and the window are saved there to be looked at.
+TEST_F(QuickPredictTest, Screenshots) {
+  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
+  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
+  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  type(1, "85");
+  EXPECT_TRUE(main->grab().save(QDir(folder).filePath("converter-main.png")));
+  EXPECT_TRUE(main->panel()->grab().save(QDir(folder).filePath("converter-panel.png")));
+  EXPECT_TRUE(window->grab().save(QDir(folder).filePath("converter-quickpredict.png")));
+}

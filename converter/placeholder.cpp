@@ -1,1 +1,0 @@
-// Keeps the converter library non-empty until its own windows arrive.

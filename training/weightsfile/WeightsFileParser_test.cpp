@@ -1,0 +1,48 @@
+// The pieces of the weights-file format that both programs share.
+#include "training/weightsfile/WeightsFileParser.h"
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(WeightsFileLines, LineEndsOfEitherKind) {
+  struct Case {
+    const char* text;
+    QStringList lines;
+  };
+  for (const Case& c : {Case{"", {}}, Case{"a\r\nb\r\n", {"a", "b"}}, Case{"a\nb", {"a", "b"}},
+                        Case{"a\r\n\r\n", {"a", ""}}, Case{"\r\n", {""}}}) {
+    EXPECT_EQ(splitWeightsFileLines(QString::fromUtf8(c.text)), c.lines) << c.text;
+  }
+}
+
+TEST(ModelDescriptionBlock, FoundFromTheGivenLineOn) {
+  const QStringList lines = {"\"NET DESCRIPTION\"", "\"END\"", "", "NET DESCRIPTION", "One", "Two",
+                             "END OF NET DESCRIPTION", "after"};
+  struct Case {
+    qsizetype from;
+    const char* expected;
+  };
+  // From line 0 the field named like the heading would be taken: callers start after "END".
+  // Past the heading, the closing line itself reads as a heading.
+  for (const Case& c : {Case{2, "One\nTwo"}, Case{3, "One\nTwo"}, Case{4, "after"}, Case{7, ""}, Case{99, ""}, Case{-5, "\"END\"\n\nNET DESCRIPTION\nOne\nTwo"}}) {
+    EXPECT_EQ(modelDescriptionAfter(lines, c.from).toStdString(), c.expected) << c.from;
+  }
+  EXPECT_EQ(modelDescriptionAfter({"net description", "last"}, 0), "last");
+}
+
+TEST(ModelDescriptionFile, MissingFileGivesTheMessage) {
+  QTemporaryDir dir;
+  QString description = "stale";
+  QString message;
+  const QString path = dir.filePath("none.kwf");
+  EXPECT_FALSE(readModelDescriptionFile(path, description, &message));
+  EXPECT_EQ(description, "");
+  EXPECT_EQ(message, "Error reading description from weights file:" + path + "\n\n");
+  QFile cut(dir.filePath("cut.kwf"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write("\"Korvalen Weights File - version 1.0.0\"\r\n\r\n");
+  cut.close();
+  EXPECT_FALSE(readModelDescriptionFile(cut.fileName(), description, &message));
+  EXPECT_TRUE(message.contains("The file ends at line")) << message.toStdString();
+}
