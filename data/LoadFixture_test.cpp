@@ -1,4 +1,5 @@
 #include "data/LoadFixture_test.h"
+#include "data/ResetRecords_test.h"
 
 #include "data/Connect.h"
 #include "data/DataLoad.h"
@@ -16,15 +17,7 @@
 
 void LoadFixture::SetUp() {
   ASSERT_TRUE(dir.isValid());
-  resetPatternSet();
-  resetNetwork();
-  resetEvaluation();
-  resetAppState();
-  resetDataSelection();
-  resetConnectionState();
-  resetTrainingSets();
-  resetProgramSettings();
-  classifierSettings() = ClassifierSettings();
+  resetLoadRecords();
   weightsFileState() = WeightsFileState();
   batchRun() = BatchRun();
   graphState() = GraphState();

@@ -1,5 +1,6 @@
 // Fixture code shared by the summary tests (no tests here).
 #include "summary/SummaryFixture_test.h"
+#include "data/ResetRecords_test.h"
 
 #include "data/Connect.h"
 #include "data/DataLoad.h"
@@ -38,15 +39,7 @@ class QuietProgress : public LoadProgress {
 
 void resetSummaryRecords() {
   unloadForm(QStringLiteral("frmDataSummary"));
-  resetPatternSet();
-  resetNetwork();
-  resetEvaluation();
-  resetAppState();
-  resetDataSelection();
-  resetConnectionState();
-  resetTrainingSets();
-  resetProgramSettings();
-  classifierSettings() = ClassifierSettings();
+  resetLoadRecords();
   weightsFileState() = WeightsFileState();
   batchRun() = BatchRun();
   graphState() = GraphState();

@@ -1,5 +1,6 @@
 // Fixture code shared by the viewer's tests (no tests here).
 #include "viewer3d/testing/ViewerFixtures.h"
+#include "data/ResetRecords_test.h"
 
 #include "data/Connect.h"
 #include "data/DataLoad.h"
@@ -50,15 +51,7 @@ void setPatterns(const std::vector<std::array<double, 4>>& rows, const std::vect
 }
 
 bool loadDemoTable(const QString& file, const QStringList& inputs, const QString& output, const QStringList& markers) {
-  resetPatternSet();
-  resetNetwork();
-  resetEvaluation();
-  resetAppState();
-  resetDataSelection();
-  resetConnectionState();
-  resetTrainingSets();
-  resetProgramSettings();
-  classifierSettings() = ClassifierSettings();
+  resetLoadRecords();
   RandomizeSeed(20261215);
   // A copy: the load may write beside its source.
   static QTemporaryDir dir;
