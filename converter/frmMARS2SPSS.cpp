@@ -1,5 +1,6 @@
 #include "converter/frmMARS2SPSS.h"
 
+#include "converter/CodeBox.h"
 #include "converter/ConverterForms.h"
 #include "converter/NetworkLoad.h"
 #include "converter/core/MarsShared.h"
@@ -11,29 +12,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-namespace {
-QPlainTextEdit* codeBox(QWidget* parent, const char* name) {
-  auto* box = new QPlainTextEdit(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setLineWrapMode(QPlainTextEdit::NoWrap);
-  box->setReadOnly(true);
-  box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  return box;
-}
-// The boxes hold CR LF text; the widget keeps one line break per line.
-void setBoxText(QPlainTextEdit* box, QString text) { box->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))); }
-QString boxText(const QPlainTextEdit* box) {
-  QString text = box->toPlainText();
-  return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-}  // namespace
 
 frmMARS2SPSS::frmMARS2SPSS(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmMARS2SPSS"));
@@ -42,8 +25,8 @@ frmMARS2SPSS::frmMARS2SPSS(QWidget* parent) : QWidget(parent) {
   lblInstructions_ = new QLabel(QStringLiteral("Instructions - MARS >> SPSS"), this);
   lblInstructions_->setObjectName(QStringLiteral("lblInstructions"));
   grid->addWidget(lblInstructions_, 0, 0, 1, 4);
-  txtMARStextwindow_ = codeBox(this, "txtMARStextwindow");
-  txtMarsSPSSWindow_ = codeBox(this, "txtMarsSPSSWindow");
+  txtMARStextwindow_ = makeCodeBox(this, "txtMARStextwindow");
+  txtMarsSPSSWindow_ = makeCodeBox(this, "txtMarsSPSSWindow");
   grid->addWidget(txtMARStextwindow_, 1, 0, 1, 2);
   grid->addWidget(txtMarsSPSSWindow_, 1, 2, 1, 2);
   auto* lblFieldName = new QLabel(QStringLiteral("Output Field Name"), this);
@@ -97,14 +80,14 @@ void frmMARS2SPSS::activate() {
 }
 
 void frmMARS2SPSS::SPSS_SetUpEverything() {
-  setBoxText(txtMARStextwindow_, DescribeMarsModel(currentMars(), QString(), QStringLiteral("  "), QString()));
+  setCodeBoxText(txtMARStextwindow_, DescribeMarsModel(currentMars(), QString(), QStringLiteral("  "), QString()));
   fMARS2SPSSGenerateIt();
   for (QWidget* w : std::initializer_list<QWidget*>{cmdSaveAs_, cmdCopy_, chkIncludeHeader_, txtFieldName_}) w->setEnabled(true);
 }
 
 void frmMARS2SPSS::fMARS2SPSSGenerateIt() {
   if (!marsState().MarsLoaded) return;
-  setBoxText(txtMarsSPSSWindow_, GenerateMarsSpss(currentMars(), MarsOutputFieldName_, chkIncludeHeader_->isChecked()));
+  setCodeBoxText(txtMarsSPSSWindow_, GenerateMarsSpss(currentMars(), MarsOutputFieldName_, chkIncludeHeader_->isChecked()));
   txtMarsSPSSWindow_->raise();
 }
 
@@ -130,7 +113,7 @@ void frmMARS2SPSS::GetSPSSfilename(QString& path, bool& ok) {
 void frmMARS2SPSS::cmdCopy_Click() {
   if (!CheckOutputName()) return;
   QApplication::clipboard()->clear();
-  QApplication::clipboard()->setText(boxText(txtMarsSPSSWindow_));
+  QApplication::clipboard()->setText(codeBoxText(txtMarsSPSSWindow_));
 }
 
 void frmMARS2SPSS::cmdSaveAs_Click() {
@@ -145,7 +128,7 @@ void frmMARS2SPSS::cmdSaveAs_Click() {
   state.SaveFileName = path;
   lblSaveAs_->setText(QStringLiteral("Saving as ") + path);
   if (CheckModelAndSaveName(state.SaveFileName, modelKind()))
-    SaveGeneratedText(boxText(txtMarsSPSSWindow_), lblProgress_);
+    SaveGeneratedText(codeBoxText(txtMarsSPSSWindow_), lblProgress_);
 }
 
 void frmMARS2SPSS::cmdLoadSPSSfile_Click() {
@@ -158,7 +141,7 @@ void frmMARS2SPSS::cmdLoadSPSSfile_Click() {
   request.dataFile = spssDataFile_;
   request.requiredNames = converterInputNames();
   request.reportNames = converterInputNames();
-  request.syntax = boxText(txtMarsSPSSWindow_);
+  request.syntax = codeBoxText(txtMarsSPSSWindow_);
   request.marsWindow = true;
   request.setBusy = [this](bool busy) {
     if (busy) {

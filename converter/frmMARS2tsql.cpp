@@ -1,5 +1,6 @@
 #include "converter/frmMARS2tsql.h"
 
+#include "converter/CodeBox.h"
 #include "converter/ConverterForms.h"
 #include "converter/NetworkLoad.h"
 #include "converter/core/MarsShared.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,19 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPlainTextEdit* codeBox(QWidget* parent, const char* name) {
-  auto* box = new QPlainTextEdit(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setLineWrapMode(QPlainTextEdit::NoWrap);
-  box->setReadOnly(true);
-  box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  return box;
-}
-void setBoxText(QPlainTextEdit* box, QString text) { box->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))); }
-QString boxText(const QPlainTextEdit* box) {
-  QString text = box->toPlainText();
-  return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
 template <class W>
 W* named(W* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
@@ -46,8 +33,8 @@ frmMARS2tsql::frmMARS2tsql(QWidget* parent) : QWidget(parent) {
   auto* grid = new QGridLayout(this);
   lblInstructions_ = named(new QLabel(QStringLiteral("Instructions - MARS >> SQL"), this), "lblInstructions");
   grid->addWidget(lblInstructions_, 0, 0, 1, 4);
-  txtMARStextwindow_ = codeBox(this, "txtMARStextwindow");
-  txtMarsSQLWindow_ = codeBox(this, "txtMarsSQLWindow");
+  txtMARStextwindow_ = makeCodeBox(this, "txtMARStextwindow");
+  txtMarsSQLWindow_ = makeCodeBox(this, "txtMarsSQLWindow");
   grid->addWidget(txtMARStextwindow_, 1, 0, 1, 2);
   grid->addWidget(txtMarsSQLWindow_, 1, 2, 1, 2);
   txtDatabaseName_ = named(new QLineEdit(QStringLiteral("DatabaseName"), this), "txtDatabaseName");
@@ -104,7 +91,7 @@ frmMARS2tsql::frmMARS2tsql(QWidget* parent) : QWidget(parent) {
     connect(edit, &QLineEdit::textChanged, this, [this] { GenerateMarsSql(); });
   connect(cmdCopy_, &QPushButton::clicked, this, [this] {
     QApplication::clipboard()->clear();
-    QApplication::clipboard()->setText(boxText(txtMarsSQLWindow_));
+    QApplication::clipboard()->setText(codeBoxText(txtMarsSQLWindow_));
   });
   connect(cmdSaveAs_, &QPushButton::clicked, this, [this] { cmdSaveAs_Click(); });
 }
@@ -141,7 +128,7 @@ bool frmMARS2tsql::CheckReservedInputNames() {
 
 void frmMARS2tsql::SQL_SetUpEverything() {
   if (!CheckReservedInputNames()) return;
-  setBoxText(txtMARStextwindow_, DescribeMarsModel(currentMars(), QString(), QStringLiteral("  "), QString()));
+  setCodeBoxText(txtMARStextwindow_, DescribeMarsModel(currentMars(), QString(), QStringLiteral("  "), QString()));
   for (QWidget* w : std::initializer_list<QWidget*>{cmdCopy_, cmdSaveAs_, chkIncludeHeader_, frameSQLVersion_, chkCreateNewOutputField_,
                                                     chkIncludeSquareBrackets_, txtDatabaseName_, txtTableName_, txtFieldName_})
     w->setEnabled(true);
@@ -160,7 +147,7 @@ void frmMARS2tsql::GenerateMarsSql() {
   o.createNewOutputField = chkCreateNewOutputField_->isChecked();
   o.squareBrackets = chkIncludeSquareBrackets_->isChecked();
   o.includeHeader = chkIncludeHeader_->isChecked() && chkIncludeHeader_->isEnabled();
-  setBoxText(txtMarsSQLWindow_, ::GenerateMarsSql(currentMars(), o));
+  setCodeBoxText(txtMarsSQLWindow_, ::GenerateMarsSql(currentMars(), o));
   txtMarsSQLWindow_->raise();
 }
 
@@ -175,5 +162,5 @@ void frmMARS2tsql::cmdSaveAs_Click() {
   state.SaveFileName = path;
   lblSaveAs_->setText(QStringLiteral("Saving as ") + path);
   if (CheckModelAndSaveName(state.SaveFileName, modelKind()))
-    SaveGeneratedText(boxText(txtMarsSQLWindow_), lblProgress_);
+    SaveGeneratedText(codeBoxText(txtMarsSQLWindow_), lblProgress_);
 }
