@@ -24,9 +24,34 @@ function(kor_folder_tests name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   endif()
+  if(ARG_QT)
+    kor_precompile(${name} WIDGETS GTEST)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KOR_PROGRAM_DIR=${KOR_BIN_DIR};KOR_TESTDATA=${CMAKE_SOURCE_DIR}/../shared/testdata;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 900)
+endfunction()
+
+# Precompiled headers: the Qt and standard headers nearly every file includes, parsed once per
+# target instead of once per file (most of a cold build's time otherwise).
+option(KOR_PCH "Precompile the common Qt headers" ON)
+set(KOR_PCH_HEADERS <algorithm> <cmath> <cstdint> <functional> <memory> <string> <vector>
+    <QString> <QStringList> <QList> <QHash> <QVariant> <QFile> <QDir> <QFileInfo>)
+set(KOR_PCH_WIDGET_HEADERS <QWidget> <QApplication> <QDialog> <QLabel> <QPushButton>
+    <QLineEdit> <QCheckBox> <QComboBox> <QPainter> <QImage>)
+function(kor_precompile target)
+  if(NOT KOR_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "WIDGETS;GTEST" "" "" ${ARGN})
+  set(headers ${KOR_PCH_HEADERS})
+  if(ARG_WIDGETS)
+    list(APPEND headers ${KOR_PCH_WIDGET_HEADERS})
+  endif()
+  if(ARG_GTEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
