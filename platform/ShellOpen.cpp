@@ -1,5 +1,6 @@
 #include "platform/ShellOpen.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 

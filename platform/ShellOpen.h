@@ -3,7 +3,6 @@
 #include <QString>
 #include <functional>
 
-class QUrl;
 class QWidget;
 
 // "open" a document or a "mailto:" link.
@@ -18,9 +17,3 @@ void ShellOpenWithVerb(const QString& verb, const QString& target, const QString
 // unattended run only prints what it would open. Returns the previous opener.
 using ShellOpener = std::function<void(const QString& verb, const QString& target)>;
 ShellOpener setShellOpener(ShellOpener opener);
-
-// The desktop's own opener (QDesktopServices::openUrl by default), true when something
-// opened the address. Tests make it fail to see the message that names the address or
-// file instead; while one is installed it is used even unattended. Returns the previous.
-using DesktopOpener = std::function<bool(const QUrl& url)>;
-DesktopOpener setDesktopOpener(DesktopOpener opener);

@@ -1,9 +1,9 @@
 #include "viewer3d/formAV.h"
 
 #include "data/PatternSet.h"
+#include "platform/FileDialog.h"
 #include "platform/graph3d/GraphView.h"
 #include "platform/testing/Responders.h"
-#include "platform/FileDialog.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ShellServices.h"
 #include "training/Evaluation.h"
@@ -12,20 +12,20 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -663,4 +663,63 @@ TEST_F(HousingViewer, TheMainWindowIsMinimisedWhileTheViewerIsOpen) {
   flushDeletes();
   EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
 }
+}  // namespace
+
+namespace {
+
+// A hand-made table: one record in the corner where x and z are largest and y smallest,
+// one in the middle.
+class CornerViewer : public ViewerWindow {
+ protected:
+  void SetUp() override {
+    setPatterns({{10, 0, 10, 1}, {5, 5, 5, -1}}, {{0, 10}, {0, 10}, {0, 10}, {-1, 1}});
+    classifierSettings().PotentialClassifier = false;
+    setViewerFilterFactory([](QWidget* frame, ViewerFilterHost& host) {
+      return std::make_unique<AllRecordsFilter>(frame, host);
+    });
+    open();
+  }
+  // Whether any pixel near each corner passes the test: top-left, top-right, bottom-left,
+  // bottom-right, within a fifth of the image of the corner.
+  static std::array<bool, 4> corners(const QImage& image, const std::function<bool(QRgb)>& test) {
+    std::array<bool, 4> found{};
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool left = x < w / 5, right = x >= w - w / 5, top = y < h / 5, bottom = y >= h - h / 5;
+        if (!(left || right) || !(top || bottom) || !test(image.pixel(x, y))) continue;
+        found[(bottom ? 2 : 0) + (right ? 1 : 0)] = true;
+      }
+    return found;
+  }
+};
+
+TEST_F(CornerViewer, ACornerPointLandsInTheMatchingCornerOfEachScatterAndHeatImage) {
+  ASSERT_FALSE(form->classMode());
+  ASSERT_EQ(form->pointSets().count1(), 2);
+  // x-y: x to the right, y downwards; x-z: x right, z up; y-z: z to the left, y downwards
+  // (the projections unfold the box about the corner where the ranges start).
+  struct {
+    GraphView* view;
+    int corner;
+    const char* name;
+  } table[] = {{form->AvGraphCtlxy, 1, "x-y"}, {form->AvGraphCtlxz, 1, "x-z"}, {form->AvGraphCtlyz, 0, "y-z"}};
+  auto red = [](QRgb c) { return qRed(c) == 180 && qGreen(c) == 0 && qBlue(c) == 0; };
+  auto hot = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; };
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.name);
+    std::array<bool, 4> want{};
+    want[t.corner] = true;
+    EXPECT_EQ(corners(t.view->render(500, 300), red), want);
+  }
+  click("optPlotWhich(3)");
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.name);
+    std::array<bool, 4> want{};
+    want[t.corner] = true;
+    EXPECT_EQ(corners(t.view->render(500, 300), hot), want);
+  }
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+}
+
 }  // namespace
