@@ -3,7 +3,12 @@
 // image, and, in the same run, matplotlib's Agg 3D scatter of the same points read from the
 // same file, with per-point colours and the same eye. Each row prints our frame time, the
 // matplotlib frame time and their ratio (matplotlib / ours: above 1 means we are ahead).
+// Then the heat grids of a million points, ours against numpy (np.rint cells, np.bincount
+// counts, the same contrast and scaling), with and without "Dist", and the render of the
+// x-y heat image and the three scatter projections at 500 x 300.
 #include "platform/graph3d/Graph3DRender.h"
+#include "viewer3d/AvHeat.h"
+#include "viewer3d/AvProjections.h"
 #include "viewer3d/AvScatter3D.h"
 
 #include <QByteArray>
@@ -86,6 +91,74 @@ double oursSeconds(const graph3d::Group& root, int frames) {
   return times[times.size() / 2];
 }
 
+void writeRaw(const std::vector<float>& values, const QString& path) {
+  QFile file(path);
+  const auto bytes = static_cast<qint64>(values.size() * sizeof(float));
+  if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(values.data()), bytes) != bytes)
+    throw std::runtime_error("cannot write points");
+}
+
+template <typename F>
+double medianSeconds(int runs, F&& f) {
+  f();  // warm
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The heat grids of a million points (class mode, n = 70) against numpy doing the same,
+// and the render of the x-y heat image and the three scatter projections.
+void heatRows() {
+  const PointSets sets = makePoints(1'000'000);
+  QTemporaryDir dir;
+  const QString one = dir.filePath("p1.bin"), two = dir.filePath("p2.bin");
+  writeRaw(sets.points1, one);
+  writeRaw(sets.points2, two);
+  printf("\n%-34s %12s %12s %8s\n", "1,000,000 points, class mode", "ours_ms", "numpy_ms", "ratio");
+  const double factor = 9.0 / 5;
+  for (bool dist : {false, true}) {
+    HeatOptions o;
+    o.classMode = true;
+    o.markerSize = 3;
+    o.colourFactor = factor;
+    o.dist = dist;
+    HeatData heat;
+    const double ours = medianSeconds(7, [&] { computeHeatData(sets, o, heat); });
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(KOR_BENCH_DIR "/viewer_bench_heat.py"), one, two,
+                                                QStringLiteral("70"), QString::number(factor, 'g', 17),
+                                                QStringLiteral("7"), dist ? QStringLiteral("1") : QStringLiteral("0")});
+    double theirs = 0;
+    if (p.waitForFinished(-1) && p.exitCode() == 0) theirs = p.readAllStandardOutput().trimmed().toDouble();
+    else fprintf(stderr, "numpy failed: %s\n", p.readAllStandardError().constData());
+    printf("%-34s %12.2f %12.2f %8.1f\n", dist ? "setHeatData with Dist" : "setHeatData", ours * 1000, theirs * 1000,
+           ours > 0 ? theirs / ours : 0.0);
+    fflush(stdout);
+  }
+  HeatOptions o;
+  o.classMode = true;
+  o.colourFactor = factor;
+  HeatData heat;
+  computeHeatData(sets, o, heat);
+  const auto image = buildHeatImageScene(heat.xy, 500.0 / 300);
+  const double heatMs = medianSeconds(15, [&] { graph3d::renderToImage(*image, QStringLiteral("mygraph"), 500, 300); });
+  printf("%-34s %12.2f\n", "render x-y heat image 500 x 300", heatMs * 1000);
+  ProjectionOptions po;
+  po.classMode = true;
+  const char* names[] = {"render x-y scatter 500 x 300", "render x-z scatter 500 x 300", "render y-z scatter 500 x 300"};
+  for (AvProjection pr : {kProjectionXY, kProjectionXZ, kProjectionYZ}) {
+    const auto scene = buildProjectionScene(pr, sets, po);
+    const QString graph = scene->graphs().front()->name();
+    const double ms = medianSeconds(5, [&] { graph3d::renderToImage(*scene, graph, 500, 300); });
+    printf("%-34s %12.2f\n", names[pr], ms * 1000);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,5 +181,6 @@ int main(int argc, char** argv) {
     printf("%10d %12.2f %16.2f %8.1f\n", count, ours * 1000, theirs * 1000, ours > 0 ? theirs / ours : 0.0);
     fflush(stdout);
   }
+  heatRows();
   return 0;
 }

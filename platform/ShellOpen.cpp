@@ -1,5 +1,6 @@
 #include "platform/ShellOpen.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 
@@ -11,6 +12,10 @@
 namespace {
 ShellOpener& openerSlot() {
   static ShellOpener opener;
+  return opener;
+}
+DesktopOpener& desktopSlot() {
+  static DesktopOpener opener;
   return opener;
 }
 
@@ -28,17 +33,28 @@ void ShellOpenWithVerb(const QString& verb, const QString& target, const QString
     openerSlot()(verb, target);
     return;
   }
-  if (isUnattended()) {
+  if (!desktopSlot() && isUnattended()) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(verb), qPrintable(target));
     return;
   }
-  // The shell's answer is not examined: a target that cannot be opened fails silently.
-  QDesktopServices::openUrl(targetUrl(target, workingFolder));
+  const QUrl url = targetUrl(target, workingFolder);
+  const bool opened = desktopSlot() ? desktopSlot()(url) : QDesktopServices::openUrl(url);
+  // With no browser or program for it, the user still learns where to look.
+  if (!opened)
+    MsgBox(QStringLiteral("Nothing could be opened for this address. Please open it yourself:\n%1")
+               .arg(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString()),
+           vbInformation);
 }
 
 void ShellOpenDocument(QWidget*, const QString& target) { ShellOpenWithVerb(QStringLiteral("open"), target, QDir::currentPath()); }
 
 void ShellOpenUrl(QWidget*, const QString& target) { ShellOpenWithVerb(QStringLiteral("Open"), target, programFolder()); }
+
+DesktopOpener setDesktopOpener(DesktopOpener opener) {
+  DesktopOpener previous = std::move(desktopSlot());
+  desktopSlot() = std::move(opener);
+  return previous;
+}
 
 ShellOpener setShellOpener(ShellOpener opener) {
   ShellOpener previous = std::move(openerSlot());

@@ -2,17 +2,23 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
+#include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/graph3d/Graph3DRender.h"
 #include "platform/graph3d/GraphView.h"
+#include "shell/ProgramSettings.h"
 #include "shell/ShellServices.h"
 #include "shell/frmMain.h"
 #include "training/Evaluation.h"
+#include "viewer3d/AvImage.h"
+#include "viewer3d/AvProjections.h"
 #include "viewer3d/AvScatter3D.h"
 #include "viewer3d/UpDownButtons.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -229,6 +235,8 @@ void formAV::connectControls() {
   });
   connect(cmdOK, &QPushButton::clicked, this, [this] { frameSubPop->hide(); });
   connect(cmdMore, &QPushButton::clicked, this, [this] { cmdMore_Click(); });
+  connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
+  connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
   connect(cmdViewHome, &QPushButton::clicked, this, [this] {
     setHomeViewpoint();
     applyViewpoint();
@@ -347,10 +355,21 @@ void formAV::setClassMode() {
 }
 
 bool formAV::isHeatChosen() const { return optPlotWhich[3]->isChecked(); }
-bool formAV::heatDist() const { return chkHeatDist->isChecked(); }
+// As taken by the last heat computation.
+bool formAV::heatDist() const { return heat_.dist; }
 
-// The heat maps come with the projections; until then there is no heat data to set.
-void formAV::setHeatData() {}
+void formAV::setHeatData() {
+  HeatOptions o;
+  o.classMode = classMode_;
+  o.markerSize = markerSize_;
+  o.colourFactor = heatColourFactor_;
+  o.dist = chkHeatDist->isChecked();
+  try {
+    computeHeatData(sets_, o, heat_);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in sub setHeatData\n") + QString::fromStdString(e.what()), vbOKOnly);
+  }
+}
 
 void formAV::getHeatColourFactor(double& factor) const {
   factor = UpDownHeatColour->value() / (UpDownHeatColour->maximum() - UpDownHeatColour->minimum());
@@ -542,12 +561,117 @@ void formAV::rebuildGraphs(bool keepView) {
   build3DGraph(keepView);
 }
 
-// The projections come with their own builders; until then a projection only remembers
-// that it was asked for while parked.
-void formAV::build2DGraph(AvGraphSlot slot) { pending_[slot] = !isPlaced(slot); }
+std::shared_ptr<graph3d::Group>& formAV::rootOf(AvGraphSlot slot) {
+  switch (slot) {
+    case kGraphXY: return rootXY_;
+    case kGraphXZ: return rootXZ_;
+    case kGraphYZ: return rootYZ_;
+    default: return root3D_;
+  }
+}
+
+void formAV::build2DGraph(AvGraphSlot slot) {
+  if (!isPlaced(slot)) {
+    pending_[slot] = true;
+    return;
+  }
+  if (isHeatChosen()) {
+    try {
+      showHeatImage(slot);
+    } catch (const std::exception& e) {
+      MsgBox(QString::fromStdString(e.what()), vbOKOnly);
+    }
+    return;
+  }
+  const auto projection = static_cast<AvProjection>(slot);
+  const ProjectionSpec& spec = projectionSpec(projection);
+  if (spec.setsZLabels) {
+    lblmZ->setText(QStringLiteral("Z"));
+    lblmZ1->setText(QStringLiteral("Z"));
+  }
+  try {
+    ProjectionOptions o;
+    o.classMode = classMode_;
+    o.markerSize = markerSize_;
+    o.dimOthers = chkTransparency->isChecked();
+    auto root = buildProjectionScene(projection, sets_, o);
+    // A new graph shows the classes that the ticked "Cases" option asks for, even when that
+    // option was applied before the rebuild.
+    graph3d::Graph& g = *root->graphs().front();
+    g.plot(QLatin1String(spec.plot1)).visible = !optPlotWhich[2]->isChecked();
+    if (classMode_) g.plot(QLatin1String(spec.plot2)).visible = !optPlotWhich[1]->isChecked();
+    GraphView* view = control(slot);
+    view->setRoot(root);
+    rootOf(slot) = root;
+    view->setGraphPath(QStringLiteral("graph:/") + QLatin1String(spec.graph));
+    view->updateGraph();
+    pending_[slot] = false;
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromStdString(e.what()), vbOKOnly);
+  }
+}
+
 void formAV::buildXYGraph() { build2DGraph(kGraphXY); }
 void formAV::buildXZGraph() { build2DGraph(kGraphXZ); }
 void formAV::buildYZGraph() { build2DGraph(kGraphYZ); }
+
+void formAV::showHeatImage(AvGraphSlot slot) {
+  if (slot != kGraphXY) {
+    const QString z = heat_.dist ? QStringLiteral("f") : QStringLiteral("Z");
+    lblmZ->setText(z);
+    lblmZ1->setText(z);
+  }
+  const HeatGrid& grid = slot == kGraphXY ? heat_.xy : slot == kGraphXZ ? heat_.xz : heat_.yz;
+  GraphView* view = control(slot);
+  rootOf(slot).reset();
+  auto root = buildHeatImageScene(grid, double(view->width()) / std::max(1, view->height()));
+  rootOf(slot) = root;
+  view->setRoot(root);
+  view->setGraphPath(QStringLiteral("graph:/mygraph"));
+  // This graph control draws only when asked.
+  view->updateGraph();
+}
+
+void formAV::showHeatImageXY() { showHeatImage(kGraphXY); }
+void formAV::showHeatImageXZ() { showHeatImage(kGraphXZ); }
+void formAV::showHeatImageYZ() { showHeatImage(kGraphYZ); }
+
+void formAV::fitProjectionAspects() {
+  for (AvGraphSlot slot : {kGraphXY, kGraphXZ, kGraphYZ}) {
+    if (!isPlaced(slot)) continue;
+    const auto& root = rootOf(slot);
+    if (!root || root->graphs().empty()) continue;
+    GraphView* view = control(slot);
+    root->graphs().front()->aspectRatio[0] = double(view->width()) / std::max(1, view->height());
+  }
+}
+
+void formAV::buildDistributionSurface(bool keepView) {
+  if (!allow3D_) return;
+  if (!isPlaced(kGraph3D)) {
+    pending_[kGraph3D] = true;
+    return;
+  }
+  try {
+    if (!keepView) saveViewpoint();
+    root3D_.reset();
+    root3D_ = buildSurfaceScene(heat_);
+    AvGraphCtl3D->setRoot(root3D_);
+    AvGraphCtl3D->setGraphPath(QStringLiteral("graph:/graph"));
+    applyViewpoint();
+    applyCheckedPlotChoice();
+    Scatter3DOptions o;
+    o.classMode = classMode_;
+    for (int i = 0; i < 3; ++i) o.axisNames[i] = cmbXYZ[i]->currentText();
+    o.heatChosen = isHeatChosen();
+    o.heatDist = heat_.dist;
+    setAxisCaptions(root3D_->graph(QStringLiteral("graph")), o);
+    AvGraphCtl3D->updateGraph();
+    pending_[kGraph3D] = false;
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromStdString(e.what()), vbCritical);
+  }
+}
 
 void formAV::build3DGraph(bool keepView) {
   if (!allow3D_) return;
@@ -555,8 +679,10 @@ void formAV::build3DGraph(bool keepView) {
     pending_[kGraph3D] = true;
     return;
   }
-  // The distribution surface comes with the heat maps; until then nothing is drawn for it.
-  if (isHeatChosen() && heatDist()) return;
+  if (isHeatChosen() && heatDist()) {
+    buildDistributionSurface(keepView);
+    return;
+  }
   try {
     if (!keepView) saveViewpoint();
     Scatter3DOptions o;
@@ -601,9 +727,10 @@ void formAV::applyViewpoint() {
 
 void formAV::setHomeViewpoint() { cameraViewpoint_ = kHomeViewpoint; }
 
+// The first graph: the scatter "xyzgraph" or the distribution surface "graph".
 void formAV::copyViewpointToGraph() {
-  if (!root3D_) return;
-  root3D_->graph(QStringLiteral("xyzgraph")).camera.viewpoint = AvGraphCtl3D->camera().viewpoint;
+  if (!root3D_ || root3D_->graphs().empty()) return;
+  root3D_->graphs().front()->camera.viewpoint = AvGraphCtl3D->camera().viewpoint;
 }
 
 void formAV::UpDownCamera_Click(int axis, bool up) {
@@ -741,4 +868,89 @@ void formAV::arrangeGraphs() {
     }
   }
   frameViewPos->setVisible(out.viewPosVisible);
+  if (isHeatChosen()) fitProjectionAspects();
+}
+
+// ---------------------------------------------------------------------------------------
+// Image copy and save
+
+void formAV::cmdCopy_Click() {
+  if (optWhich[2]->isChecked()) CopyImage2d(rootXY_);
+  else if (optWhich[3]->isChecked()) CopyImage2d(rootXZ_);
+  else if (optWhich[4]->isChecked()) CopyImage2d(rootYZ_);
+  else if (optWhich[1]->isChecked()) {
+    copyViewpointToGraph();
+    CopyImage3d(root3D_);
+  } else {
+    MsgBox(QStringLiteral("Please select a single image"), vbInformation);
+  }
+}
+
+void formAV::cmdSave_Click() {
+  if (optWhich[2]->isChecked()) SaveImage2d(rootXY_);
+  else if (optWhich[3]->isChecked()) SaveImage2d(rootXZ_);
+  else if (optWhich[4]->isChecked()) SaveImage2d(rootYZ_);
+  else if (optWhich[1]->isChecked()) {
+    copyViewpointToGraph();
+    SaveImage3d(root3D_);
+  } else {
+    MsgBox(QStringLiteral("Please select a single image"), vbInformation);
+  }
+}
+
+// The 2D and 3D forms differ only in the graph interface they read through; the graph
+// layer draws either from one call.
+void formAV::CopyImage2d(const std::shared_ptr<graph3d::Group>& root) { copyImage(root); }
+void formAV::CopyImage3d(const std::shared_ptr<graph3d::Group>& root) { copyImage(root); }
+void formAV::SaveImage2d(const std::shared_ptr<graph3d::Group>& root) { saveImage(root); }
+void formAV::SaveImage3d(const std::shared_ptr<graph3d::Group>& root) { saveImage(root); }
+
+// Rendered in memory and put on the clipboard: no picture file is written on the way.
+void formAV::copyImage(const std::shared_ptr<graph3d::Group>& root) {
+  try {
+    if (!root || root->graphs().empty()) throw graph3d::Error(QStringLiteral("There is no graph to copy."));
+    const graph3d::Graph& graph = *root->graphs().front();
+    const QImage image = renderGraphImage(*root, graph, kImageWidth, graphImageHeight(graph));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) throw graph3d::Error(QStringLiteral("The clipboard cannot be used."));
+    clipboard->clear();
+    clipboard->setImage(image);
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromStdString(e.what()), vbOKOnly);
+  }
+}
+
+void formAV::saveImage(const std::shared_ptr<graph3d::Group>& root) {
+  const QString name = askImageFileName();
+  if (name.trimmed().isEmpty()) return;
+  try {
+    if (!root || root->graphs().empty()) throw graph3d::Error(QStringLiteral("There is no graph to save."));
+    const graph3d::Graph& graph = *root->graphs().front();
+    const int height = graphImageHeight(graph);
+    writeGraphImage(renderGraphImage(*root, graph, kImageWidth, height), name);
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromStdString(e.what()), vbOKOnly);
+    return;
+  }
+  MsgBox(QStringLiteral("Saved image as...\n") + name, vbOKOnly);
+}
+
+QString formAV::askImageFileName() {
+  const QString key = QStringLiteral("Images");
+  FileDialogRequest request;
+  request.kind = FileDialogRequest::Save;
+  request.title = QStringLiteral("Save as...");
+  request.folder = dialogFolder(key);
+  request.fileName.clear();
+  request.filter = imageFileFilter();
+  request.overwritePrompt = true;
+  const FileDialogAnswer answer = showFileDialog(request, this);
+  if (!answer.accepted || answer.path.isEmpty()) return QString();
+  QString path = answer.path;
+  if (path.trimmed().isEmpty()) return path;
+  // A name typed without an extension takes the chosen file type's.
+  if (QFileInfo(path.trimmed()).suffix().isEmpty()) path += QLatin1Char('.') + imageFileExtension(answer.filterIndex);
+  rememberDialogFolder(key, path.trimmed());
+  QCoreApplication::processEvents();
+  return path;
 }

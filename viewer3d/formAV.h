@@ -4,6 +4,7 @@
 // A top-level window (not inside the main window); while it is open the main window is
 // minimised.
 #include "platform/graph3d/Graph3D.h"
+#include "viewer3d/AvHeat.h"
 #include "viewer3d/AvLayout.h"
 #include "viewer3d/AvPointSets.h"
 #include "viewer3d/ViewerSubPop.h"
@@ -46,6 +47,10 @@ class formAV : public QWidget, public ViewerFilterHost {
   // Read by tests and by the image copy.
   const PointSets& pointSets() const { return sets_; }
   const std::shared_ptr<graph3d::Group>& root3D() const { return root3D_; }
+  const std::shared_ptr<graph3d::Group>& rootXY() const { return rootXY_; }
+  const std::shared_ptr<graph3d::Group>& rootXZ() const { return rootXZ_; }
+  const std::shared_ptr<graph3d::Group>& rootYZ() const { return rootYZ_; }
+  const HeatData& heatData() const { return heat_; }
   const std::array<float, 3>& cameraViewpoint() const { return cameraViewpoint_; }
   int markerSize() const { return markerSize_; }
   double heatColourFactor() const { return heatColourFactor_; }
@@ -72,6 +77,19 @@ class formAV : public QWidget, public ViewerFilterHost {
   bool isHeatChosen() const;
   bool heatDist() const;
   void setHeatData();
+  void showHeatImageXY();
+  void showHeatImageXZ();
+  void showHeatImageYZ();
+  void fitProjectionAspects();
+  void buildDistributionSurface(bool keepView);
+
+  void cmdCopy_Click();
+  void cmdSave_Click();
+  void CopyImage2d(const std::shared_ptr<graph3d::Group>& root);
+  void CopyImage3d(const std::shared_ptr<graph3d::Group>& root);
+  void SaveImage2d(const std::shared_ptr<graph3d::Group>& root);
+  void SaveImage3d(const std::shared_ptr<graph3d::Group>& root);
+  QString askImageFileName();
 
   void fillAxisFieldLists();
   void setRangeControls(int axis);
@@ -103,6 +121,10 @@ class formAV : public QWidget, public ViewerFilterHost {
   int windowHeightTwips() const;
   graph3d::GraphView* control(AvGraphSlot slot) const;
   void build2DGraph(AvGraphSlot slot);
+  void showHeatImage(AvGraphSlot slot);
+  std::shared_ptr<graph3d::Group>& rootOf(AvGraphSlot slot);
+  void copyImage(const std::shared_ptr<graph3d::Group>& root);
+  void saveImage(const std::shared_ptr<graph3d::Group>& root);
   void chkJitter_Click();
   void chkTransparency_Click();
   void UpDownHeatColour_Click();
@@ -153,5 +175,6 @@ class formAV : public QWidget, public ViewerFilterHost {
   std::array<bool, 4> pending_{};
   std::array<TwipsRect, 4> graphPlaces_;
   PointSets sets_;
+  HeatData heat_;
   std::shared_ptr<graph3d::Group> root3D_, rootXY_, rootXZ_, rootYZ_;
 };

@@ -1,6 +1,7 @@
 #include "viewer3d/formAV.h"
 
 #include "data/PatternSet.h"
+#include "platform/FileDialog.h"
 #include "platform/graph3d/GraphView.h"
 #include "platform/testing/Responders.h"
 #include "shell/ProgramSettings.h"
@@ -10,16 +11,21 @@
 #include "viewer3d/testing/ViewerFixtures.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -409,6 +415,183 @@ TEST_F(CreditViewer, ScreenshotsOfTheWindow) {
   form->grab().save(QDir(folder).filePath("viewer_dragged.png"));
 }
 
+const graph3d::Graph& firstGraph(const std::shared_ptr<graph3d::Group>& root) {
+  static graph3d::Graph none("none", false);
+  return root && !root->graphs().empty() ? *root->graphs().front() : none;
+}
+
+TEST_F(CreditViewer, HeatOnAndOffRebuildsTheThreeProjections) {
+  EXPECT_EQ(firstGraph(form->rootXY()).name(), "xygraph");
+  EXPECT_EQ(firstGraph(form->rootXZ()).name(), "xzgraph");
+  EXPECT_EQ(firstGraph(form->rootYZ()).name(), "yzgraph");
+  EXPECT_EQ(form->heatData().xy.n, 70);
+  click("optPlotWhich(3)");
+  for (const auto* root : {&form->rootXY(), &form->rootXZ(), &form->rootYZ()}) {
+    const graph3d::Graph& g = firstGraph(*root);
+    EXPECT_EQ(g.name(), "mygraph");
+    ASSERT_EQ(g.plots().size(), 1u);
+    EXPECT_EQ(g.plots()[0]->kind(), graph3d::AV_IMAGEPLOT);
+    EXPECT_EQ((*root)->findDataset("dset1")->extent(1), 70);
+  }
+  // The x-y image holds the x-y grid as the last computation left it.
+  const auto& cells = form->rootXY()->findDataset("dset1")->values();
+  ASSERT_EQ(cells.size(), form->heatData().xy.cells.size());
+  for (size_t k = 0; k < cells.size(); ++k) ASSERT_FLOAT_EQ(cells[k], form->heatData().xy.cells[k]);
+  EXPECT_FALSE(child<QCheckBox>(form, "chkHeatDist")->isHidden());
+  EXPECT_EQ(plot3D("xyzplot1").kind(), graph3d::AV_XYZPLOT);  // no "Dist": the scatter stays
+  click("optPlotWhich(0)");
+  EXPECT_EQ(firstGraph(form->rootXY()).name(), "xygraph");
+  EXPECT_EQ(firstGraph(form->rootYZ()).name(), "yzgraph");
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+}
+
+TEST_F(CreditViewer, DistShowsTheBarsAndTheSurfaceWithFLabels) {
+  click("optPlotWhich(3)");
+  EXPECT_EQ(form->lblmZ->text(), "Z");
+  click("chkHeatDist");
+  const HeatData& h = form->heatData();
+  EXPECT_TRUE(h.dist);
+  for (const HeatGrid* g : {&h.xz, &h.yz})
+    for (float v : g->cells) ASSERT_TRUE(v == 0.0f || v == 1.0f);
+  EXPECT_EQ(form->lblmZ->text(), "f");
+  EXPECT_EQ(form->lblmZ1->text(), "f");
+  ASSERT_TRUE(form->root3D());
+  graph3d::Graph& surface = form->root3D()->graph("graph");
+  EXPECT_EQ(surface.plot("xyzplot1").kind(), graph3d::AV_HEIGHTPLOT);
+  EXPECT_EQ(form->AvGraphCtl3D->graphPath(), "graph:/graph");
+  QString z;
+  for (const auto& c : surface.captions())
+    if (c->name == "Z") z = c->text;
+  EXPECT_EQ(z, "heat");  // class mode
+  EXPECT_FALSE(form->pending(kGraph3D));
+  // The bars of the heat images are those grids.
+  EXPECT_EQ(form->rootXZ()->findDataset("dset1")->values(), std::vector<double>(h.xz.cells.begin(), h.xz.cells.end()));
+  click("chkHeatDist");
+  EXPECT_EQ(form->lblmZ->text(), "Z");
+  EXPECT_EQ(form->root3D()->graphs().front()->name(), "xyzgraph");
+  for (float v : form->heatData().surface.cells) ASSERT_EQ(v, 0.0f);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+}
+
+TEST_F(CreditViewer, AMarkerSizeChangeInHeatChangesTheGridSize) {
+  click("optPlotWhich(3)");
+  spin("UpDownMarkerSize", true);
+  EXPECT_EQ(form->markerSize(), 4);
+  EXPECT_EQ(form->heatData().xy.n, 60);
+  EXPECT_EQ(form->rootXY()->findDataset("dset1")->extent(1), 60);
+  spin("UpDownMarkerSize", false);
+  spin("UpDownMarkerSize", false);
+  EXPECT_EQ(form->heatData().xy.n, 80);
+  EXPECT_EQ(form->rootYZ()->findDataset("dset1")->extent(2), 80);
+}
+
+TEST_F(CreditViewer, TrueHidesTheClassTwoPlotsOfAllThreeProjectionsWithoutARebuild) {
+  const graph3d::Group* before[] = {form->rootXY().get(), form->rootXZ().get(), form->rootYZ().get()};
+  click("optPlotWhich(1)");
+  const char* names[][2] = {{"xyplot1", "xyplot2"}, {"xzplot1", "xzplot2"}, {"yzplot1", "yzplot2"}};
+  const std::shared_ptr<graph3d::Group>* roots[] = {&form->rootXY(), &form->rootXZ(), &form->rootYZ()};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(roots[k]->get(), before[k]);
+    EXPECT_TRUE(firstGraph(*roots[k]).findPlot(names[k][0])->visible);
+    EXPECT_FALSE(firstGraph(*roots[k]).findPlot(names[k][1])->visible);
+  }
+  // A rebuild meanwhile keeps the choice.
+  setRanges();
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(firstGraph(*roots[k]).findPlot(names[k][1])->visible);
+  click("optPlotWhich(0)");
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(firstGraph(*roots[k]).findPlot(names[k][1])->visible);
+}
+
+TEST_F(CreditViewer, CopyPutsA500WideImageOnTheClipboardAndAllAsksForOneImage) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  click("cmdCopy");
+  EXPECT_EQ(boxes.prompts(), QStringList{"Please select a single image"});
+  EXPECT_EQ(boxes.shown().back().buttons & 0x70, vbInformation);
+  EXPECT_TRUE(clipboard->image().isNull());
+  const QStringList before = QDir(QCoreApplication::applicationDirPath()).entryList(QDir::Files);
+  click("optWhich(2)");
+  click("cmdCopy");
+  EXPECT_EQ(clipboard->image().size(), QSize(500, 300));
+  // A fixed aspect sets the height: 500 / 8 = 62.5 goes to 62.
+  graph3d::Graph& g = *form->rootXY()->graphs().front();
+  g.fixedAspect = true;
+  g.aspectRatio[0] = 8;
+  click("cmdCopy");
+  EXPECT_EQ(clipboard->image().size(), QSize(500, 62));
+  // No picture file on the way.
+  EXPECT_EQ(QDir(QCoreApplication::applicationDirPath()).entryList(QDir::Files), before);
+  // A height outside 16 bits: a message, and the clipboard keeps what it had.
+  g.aspectRatio[0] = 0.001;
+  click("cmdCopy");
+  EXPECT_TRUE(boxes.prompts().back().contains("16-bit")) << boxes.prompts().back().toStdString();
+  EXPECT_EQ(clipboard->image().size(), QSize(500, 62));
+  click("optWhich(1)");
+  click("cmdCopy");
+  EXPECT_EQ(clipboard->image().size(), QSize(500, 300));
+}
+
+TEST_F(CreditViewer, SaveWritesTheChosenTypeThatPILReadsAndRemembersTheFolder) {
+  ScopedSettingsStore store;
+  QTemporaryDir dir;
+  ScopedFileDialogResponder dialogs;
+  click("optWhich(3)");
+  struct {
+    const char* name;
+    int type;
+    const char* written;
+    const char* pil;
+  } cases[] = {{"xz.jpg", 1, "xz.jpg", "JPEG"}, {"xz.bmp", 2, "xz.bmp", "BMP"}, {"xz.png", 3, "xz.png", "PNG"},
+               {"typed", 3, "typed.png", "PNG"}, {"plain", 1, "plain.jpg", "JPEG"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.choose(dir.filePath(QLatin1String(c.name)), c.type);
+    click("cmdSave");
+    const QString path = dir.filePath(QLatin1String(c.written));
+    ASSERT_TRUE(QFile::exists(path));
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+                                       "print(im.format, im.size[0], im.size[1])", path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("%1 500 300").arg(c.pil));
+    EXPECT_EQ(boxes.prompts().back(), "Saved image as...\n" + path);
+  }
+  ASSERT_FALSE(dialogs.shown().empty());
+  const FileDialogRequest& r = dialogs.shown().front();
+  EXPECT_EQ(r.kind, FileDialogRequest::Save);
+  EXPECT_EQ(r.title, "Save as...");
+  EXPECT_TRUE(r.overwritePrompt);
+  EXPECT_EQ(r.filter, "jpeg (*.jpg);;bitmap (bmp) (*.bmp);;png (*.png)");
+  EXPECT_EQ(r.fileName, "");
+  // The shared folder setting is on by default: the one last folder.
+  EXPECT_EQ(dialogFolder("Images"), QFileInfo(dir.path()).absoluteFilePath());
+  EXPECT_EQ(dialogs.shown().back().folder, dir.path());
+  // Cancelled, or only spaces: nothing written, nothing said.
+  const size_t said = boxes.shown().size();
+  dialogs.cancel();
+  click("cmdSave");
+  dialogs.choose("   ");
+  click("cmdSave");
+  EXPECT_EQ(boxes.shown().size(), said);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+}
+
+TEST_F(CreditViewer, ScreenshotsOfProjectionsHeatMapsAndTheSurface) {
+  const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOT_DIR not set";
+  for (int i : {2, 3, 4}) {
+    click(QStringLiteral("optWhich(%1)").arg(i));
+    form->grab().save(QDir(folder).filePath(QStringLiteral("viewer_projection_%1.png").arg(i)));
+  }
+  click("optWhich(0)");
+  click("optPlotWhich(3)");
+  form->grab().save(QDir(folder).filePath("viewer_heat_all.png"));
+  click("chkHeatDist");
+  form->grab().save(QDir(folder).filePath("viewer_heat_dist.png"));
+  click("optWhich(1)");
+  form->grab().save(QDir(folder).filePath("viewer_surface.png"));
+}
+
 // The demo housing table: a price, not a class.
 class HousingViewer : public ViewerWindow {
  protected:
@@ -480,4 +663,63 @@ TEST_F(HousingViewer, TheMainWindowIsMinimisedWhileTheViewerIsOpen) {
   flushDeletes();
   EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
 }
+}  // namespace
+
+namespace {
+
+// A hand-made table: one record in the corner where x and z are largest and y smallest,
+// one in the middle.
+class CornerViewer : public ViewerWindow {
+ protected:
+  void SetUp() override {
+    setPatterns({{10, 0, 10, 1}, {5, 5, 5, -1}}, {{0, 10}, {0, 10}, {0, 10}, {-1, 1}});
+    classifierSettings().PotentialClassifier = false;
+    setViewerFilterFactory([](QWidget* frame, ViewerFilterHost& host) {
+      return std::make_unique<AllRecordsFilter>(frame, host);
+    });
+    open();
+  }
+  // Whether any pixel near each corner passes the test: top-left, top-right, bottom-left,
+  // bottom-right, within a fifth of the image of the corner.
+  static std::array<bool, 4> corners(const QImage& image, const std::function<bool(QRgb)>& test) {
+    std::array<bool, 4> found{};
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool left = x < w / 5, right = x >= w - w / 5, top = y < h / 5, bottom = y >= h - h / 5;
+        if (!(left || right) || !(top || bottom) || !test(image.pixel(x, y))) continue;
+        found[(bottom ? 2 : 0) + (right ? 1 : 0)] = true;
+      }
+    return found;
+  }
+};
+
+TEST_F(CornerViewer, ACornerPointLandsInTheMatchingCornerOfEachScatterAndHeatImage) {
+  ASSERT_FALSE(form->classMode());
+  ASSERT_EQ(form->pointSets().count1(), 2);
+  // x-y: x to the right, y downwards; x-z: x right, z up; y-z: z to the left, y downwards
+  // (the projections unfold the box about the corner where the ranges start).
+  struct {
+    GraphView* view;
+    int corner;
+    const char* name;
+  } table[] = {{form->AvGraphCtlxy, 1, "x-y"}, {form->AvGraphCtlxz, 1, "x-z"}, {form->AvGraphCtlyz, 0, "y-z"}};
+  auto red = [](QRgb c) { return qRed(c) == 180 && qGreen(c) == 0 && qBlue(c) == 0; };
+  auto hot = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; };
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.name);
+    std::array<bool, 4> want{};
+    want[t.corner] = true;
+    EXPECT_EQ(corners(t.view->render(500, 300), red), want);
+  }
+  click("optPlotWhich(3)");
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.name);
+    std::array<bool, 4> want{};
+    want[t.corner] = true;
+    EXPECT_EQ(corners(t.view->render(500, 300), hot), want);
+  }
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+}
+
 }  // namespace

@@ -120,6 +120,8 @@ class Plot {
   const QString& name() const { return name_; }
   PlotKind kind() const { return kind_; }
 
+  // A height plot reads its rank 2 grid from xySource: rows (dimension 1) along axis 2,
+  // columns (dimension 2) along axis 1, the value as the height on axis 3.
   QString xSource, ySource, zSource, xySource;
   // Colour source: a dataset of palette indexes (AV_INDEX) into colorPalette, or of packed
   // colours (AV_DIRECT); an image plot reads its cells from here.
@@ -131,7 +133,9 @@ class Plot {
   bool visible = true;  // GraphState.Visible
   Transform transform;
   Box position;
+  // Height plots: grid lines on every gridColumnSpacing-th column and gridRowSpacing-th row.
   bool gridVisible = false;
+  int gridColumnSpacing = 1, gridRowSpacing = 1;
 
  private:
   QString name_;

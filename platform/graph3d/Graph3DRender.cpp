@@ -264,51 +264,65 @@ void render3D(QImage& image, const Group& group, const Graph& g, const Camera& c
       if (view.project(p0, x0, y0, d0) && view.project(p1, x1, y1, d1)) painter.drawLine(QPointF(x0, y0), QPointF(x1, y1));
     }
   }
-  // Height plots: quads of the surface, far ones first.
+  // Height plots: quads of the surface in the plot's front colour, shaded by their slope,
+  // far ones first; grid lines on every column and row edge that the grid spacing marks.
   struct Quad {
     QPolygonF poly;
     double depth;
     QColor colour;
+    std::array<bool, 4> gridEdge;  // edges 0-1, 1-2, 2-3, 3-0 lie on a grid line
+    QColor gridColour;
   };
   std::vector<Quad> quads;
   for (const auto& p : g.plots()) {
-    if (!p->visible || p->kind() != AV_HEIGHTPLOT || p->zSource.isEmpty()) continue;
-    const QString path = p->zSource;
-    const QString name = path.mid(1, path.indexOf(QLatin1Char('@')) < 0 ? -1 : path.indexOf(QLatin1Char('@')) - 1);
+    if (!p->visible || p->kind() != AV_HEIGHTPLOT) continue;
+    const QString path = !p->xySource.isEmpty() ? p->xySource : p->zSource;
+    if (path.isEmpty()) continue;
+    const qsizetype at = path.indexOf(QLatin1Char('@'));
+    const QString name = path.mid(1, at < 0 ? -1 : at - 1);
     const Dataset* d = group.findDataset(name);
     if (!d || d->rank() != 2) throw Error(QStringLiteral("The height source %1 is not a rank 2 dataset").arg(path));
     const std::vector<double> z = group.resolve(path);
-    const int nx = d->extent(1), ny = d->extent(2);
-    if (nx < 2 || ny < 2 || z.size() != size_t(nx) * ny) continue;
-    const auto [lo, hi] = std::minmax_element(z.begin(), z.end());
-    const double span = *hi - *lo > 0 ? *hi - *lo : 1;
-    for (int j = 0; j + 1 < ny; ++j)
-      for (int i = 0; i + 1 < nx; ++i) {
+    // Rows (dimension 1) run along axis 2, columns (dimension 2) along axis 1.
+    const int rows = d->extent(1), cols = d->extent(2);
+    if (rows < 2 || cols < 2 || z.size() != size_t(rows) * cols) continue;
+    const int colStep = std::max(1, p->gridColumnSpacing), rowStep = std::max(1, p->gridRowSpacing);
+    auto place = [&](int row, int col) {
+      return plotToGraph(*p, {double(col), double(row), z[size_t(col) * rows + row]});
+    };
+    for (int col = 0; col + 1 < cols; ++col)
+      for (int row = 0; row + 1 < rows; ++row) {
+        const Vec3 c[4] = {place(row, col), place(row, col + 1), place(row + 1, col + 1), place(row + 1, col)};
         Quad q;
-        double depth = 0, level = 0;
+        double depth = 0;
         bool ok = true;
-        const int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
-        for (const auto& c : corners) {
-          const double zv = z[size_t(c[1]) * nx + c[0]];
-          Vec3 v{p->position.origin[0] + p->position.size[0] * c[0] / (nx - 1),
-                 p->position.origin[1] + p->position.size[1] * c[1] / (ny - 1), zv};
+        for (const Vec3& v : c) {
           double x, y, dd;
           ok = ok && view.project(map(v), x, y, dd);
           q.poly << QPointF(x, y);
           depth += dd;
-          level += (zv - *lo) / span;
         }
         if (!ok) continue;
         q.depth = depth / 4;
-        q.colour = scaleColour(level / 4);
+        // Lambert shading from a light above and behind the eye's left.
+        const Vec3 n = normalised(cross(sub(map(c[2]), map(c[0])), sub(map(c[3]), map(c[1]))));
+        const double light = 0.55 + 0.45 * std::abs(dot(n, normalised({-0.3, -0.4, 1.0})));
+        const QColor front = qcolour(p->color);
+        q.colour = QColor(int(front.red() * light), int(front.green() * light), int(front.blue() * light), front.alpha());
+        q.gridEdge = {p->gridVisible && row % rowStep == 0, p->gridVisible && (col + 1) % colStep == 0,
+                      p->gridVisible && (row + 1) % rowStep == 0, p->gridVisible && col % colStep == 0};
+        q.gridColour = QColor(40, 40, 40);
         quads.push_back(std::move(q));
       }
   }
   std::sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) { return a.depth > b.depth; });
-  painter.setPen(QPen(QColor(60, 60, 60, 80), 0.5));
   for (const Quad& q : quads) {
+    painter.setPen(QPen(q.colour, 0.5));
     painter.setBrush(q.colour);
     painter.drawPolygon(q.poly);
+    painter.setPen(QPen(q.gridColour, 1));
+    for (int e = 0; e < 4; ++e)
+      if (q.gridEdge[e]) painter.drawLine(q.poly[e], q.poly[(e + 1) % 4]);
   }
   painter.end();
 
