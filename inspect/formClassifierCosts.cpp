@@ -44,6 +44,9 @@ double numberOf(const QLineEdit* box) {
 
 bool differs(double a, double b) { return std::fabs(a - b) > 1e-9 * std::max(1.0, std::fabs(b)); }
 
+// A number as the window shows it: up to 15 significant digits, "." as the point.
+QString numberText(double value) { return formatGeneral(value, 15); }
+
 void refuse(const char* message) { MsgBox(QString::fromLatin1(message), vbExclamation); }
 
 }  // namespace
@@ -135,15 +138,15 @@ formClassifierCosts::formClassifierCosts(QWidget* parent) : QDialog(parent) {
 
 void formClassifierCosts::Form_Load() {
   ClassifierSettings& c = classifierSettings();
-  txtIncorrectFalse->setText(formatNumber(c.IncorrectFalseCost));
-  txtIncorrectTrue->setText(formatNumber(c.IncorrectTrueCost));
-  txtCorrectTrue->setText(formatNumber(c.CorrectTrueCost));
-  txtCorrectFalse->setText(formatNumber(c.CorrectFalseCost));
+  txtIncorrectFalse->setText(numberText(c.IncorrectFalseCost));
+  txtIncorrectTrue->setText(numberText(c.IncorrectTrueCost));
+  txtCorrectTrue->setText(numberText(c.CorrectTrueCost));
+  txtCorrectFalse->setText(numberText(c.CorrectFalseCost));
   SpecifyShares = c.ConsiderSetSize;
   TrainAllAtLoad = c.ClassTrainAll;
   SharesBusy = true;
-  txtPercentTrue->setText(formatNumber(c.TruePercent * 100));
-  txtPercentFalse->setText(formatNumber(c.FalsePercent * 100));
+  txtPercentTrue->setText(numberText(c.TruePercent * 100));
+  txtPercentFalse->setText(numberText(c.FalsePercent * 100));
   SharesBusy = false;
   const int train = c.ClassTrainAll ? 0 : 1;
   optClassTrainAll[train]->setChecked(true);
@@ -161,8 +164,8 @@ void formClassifierCosts::Form_Load() {
   const PatternSet& p = patternSet();
   const int out = p.NumColumns;
   const bool ranged = out >= 1 && out <= p.FieldMax.ubound() && out >= p.FieldMax.lbound();
-  lblTrueDescription->setText(QStringLiteral("True = ") + (ranged ? formatNumber(p.FieldMax(out)) : QStringLiteral("0")));
-  lblFalseDescription->setText(QStringLiteral("False = ") + (ranged ? formatNumber(p.FieldMin(out)) : QStringLiteral("0")));
+  lblTrueDescription->setText(QStringLiteral("True = ") + (ranged ? numberText(p.FieldMax(out)) : QStringLiteral("0")));
+  lblFalseDescription->setText(QStringLiteral("False = ") + (ranged ? numberText(p.FieldMin(out)) : QStringLiteral("0")));
 }
 
 void formClassifierCosts::optEqualise_Click(int index) {
@@ -173,8 +176,8 @@ void formClassifierCosts::optEqualise_Click(int index) {
     // Nothing can be typed into the disabled boxes; the data's shares show with all decimals.
     txtPercentTrue->setMaxLength(32767);
     txtPercentFalse->setMaxLength(32767);
-    txtPercentTrue->setText(formatNumber(e.DataTrueShare * 100));
-    txtPercentFalse->setText(formatNumber(e.DataFalseShare * 100));
+    txtPercentTrue->setText(numberText(e.DataTrueShare * 100));
+    txtPercentFalse->setText(numberText(e.DataFalseShare * 100));
     SharesBusy = false;
     txtPercentTrue->setEnabled(false);
     txtPercentFalse->setEnabled(false);
@@ -202,7 +205,7 @@ void formClassifierCosts::txtPercent_Change(bool trueBox) {
   double value = 0;
   const QString text = box->text().trimmed();
   const bool numeric = readNumber(text, &value);
-  if (!text.isEmpty() && numeric && value < 100) partner->setText(formatNumber(100 - value));
+  if (!text.isEmpty() && numeric && value < 100) partner->setText(numberText(100 - value));
   else if (!numeric) box->clear();
   SharesBusy = false;
 }

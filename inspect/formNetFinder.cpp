@@ -392,13 +392,13 @@ void formNetFinder::cmdSetWeights_Click() {
 void formNetFinder::ShowTrainingView() {
   appState().CurrentView = QStringLiteral("Train");
   frmMain* main = MainForm();
+  hide();  // the result windows go, this one among them
   if (main) {
     main->HideChildForms();
     QCoreApplication::processEvents();
     main->ShowTrainingView();
     if (QAction* train = main->toolbarButton(QStringLiteral("train"))) train->setChecked(true);
   } else {
-    hide();
     showWorkbenchWindow(QStringLiteral("frmTrain"));
   }
   PlotGraph();

@@ -518,6 +518,8 @@ void frmViewWeights::patternUpdate() {
   const PatternSet& p = patternSet();
   if (grdData->rows() <= kFixedRows) return;
   const int32_t pattern = currentPattern();
+  // A number typed beyond the patterns shows the pattern it stands for.
+  if (TxtPage->text() != QString::number(pattern)) TxtPage->setText(QString::number(pattern));
   if (pattern <= p.PatternCount) TxtMarker->setText(p.MarkerLabelText(pattern));
   grdData->setRedraw(false);
   UnsortRows();
