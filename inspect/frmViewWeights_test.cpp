@@ -128,6 +128,8 @@ TEST_F(ViewWeightsTest, TheGridLaysOutInputsNeuronsAndTheirHeaders) {
     EXPECT_EQ(g.cellBackColour(r, c), beyond) << r << "," << c;
   EXPECT_EQ(g.cellBackColour(2, 7), QColor(255, 255, 255));
   EXPECT_EQ(g.gridLineColour(), QColor(192, 192, 192));
+  EXPECT_EQ(g.backColourBkg(), beyond);
+  EXPECT_EQ(g.viewport()->palette().color(QPalette::Base), beyond);
   EXPECT_EQ(child<QLabel>("Label1")->text(), "model Price");
   EXPECT_EQ(child<QLabel>("Label2")->text(), "actual Price");
 }
