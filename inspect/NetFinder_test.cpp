@@ -412,6 +412,49 @@ TEST_F(NetFinderWindowTest, ALowLearningRateStaysAndTheOutputRateIsATenth) {
   setTrainingUi(&ui);
 }
 
+TEST_F(NetFinderWindowTest, MoreThanFiftyNeuronsAreAskedAboutAndNoChangesNothing) {
+  loadDemoPatterns({"housing.csv", kHousing, "Price", 60, 5, false, 3}, ui);
+  appState().DllsUsable = true;
+  open();
+  click("cmdOK");
+  Grid* inputGrid = child<Grid>("vaSpread2");
+  inputGrid->setText(2, 2, "30");
+  inputGrid->setText(2, 3, "21");
+  const Network before = network();
+  boxes.answer(vbNo);
+  click("cmdSetWeights");
+  ASSERT_EQ(boxes.prompts(), QStringList{"There are 51  neurons!\r\nAre you sure you want this configuration?"});
+  EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo | vbQuestion);
+  EXPECT_EQ(network().LastHidden, before.LastHidden);
+  EXPECT_EQ(network().LearningRateWIH, before.LearningRateWIH);
+  EXPECT_EQ(loadedForm(QStringLiteral("frmTrain")), nullptr);
+  boxes.clear();
+  inputGrid->setChecked(1, 3, false);  // 30 ticked: no question
+  emit inputGrid->buttonClicked(1, 3);
+  click("cmdSetWeights");
+  EXPECT_TRUE(boxes.shown().empty());
+  unloadForm(QStringLiteral("frmTrain"));
+  setTrainingUi(&ui);
+}
+
+TEST_F(NetFinderWindowTest, ScanningTheErrorsFromTheWindowKeepsTheTrainedNeurons) {
+  loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 4}, ui);
+  appState().DllsUsable = true;
+  Network& n = network();
+  const int trained = n.LastHidden - n.FirstHidden;
+  const double firstWeight = n.WIH(1, n.FirstHidden), biasWeight = n.WHO(n.LastHidden);
+  open();
+  child<QRadioButton>("optOutOrRedsidual(1)")->click();
+  click("cmdOK");
+  EXPECT_TRUE(window->scanErrors());
+  click("cmdSetWeights");
+  EXPECT_GE(n.LastHidden - n.FirstHidden, trained);
+  EXPECT_EQ(n.WIH(1, n.FirstHidden), firstWeight);
+  EXPECT_EQ(n.WHO(n.LastHidden), biasWeight);
+  unloadForm(QStringLiteral("frmTrain"));
+  setTrainingUi(&ui);
+}
+
 TEST_F(NetFinderWindowTest, PictureWhenAsked) {
   const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
   if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOT_DIR not set";
