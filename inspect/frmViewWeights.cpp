@@ -13,6 +13,7 @@
 #include "training/TrainingPass.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -558,5 +559,8 @@ void frmViewWeights::closeEvent(QCloseEvent* event) {
 
 void frmViewWeights::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) AskKeepAsBest();
+  // A message box of the viewer's own takes the activation without the viewer being left.
+  if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() &&
+      !QApplication::activeModalWidget())
+    AskKeepAsBest();
 }
