@@ -194,12 +194,20 @@ void FlexGrid::setBackColourBkg(const QColor& colour) {
   p.setColor(QPalette::Base, colour);
   setPalette(p);
   viewport()->setPalette(p);
+  applySheet();
+}
+
+// The style sheet would put back the palette it found when the grid was polished, so it
+// carries the area's colour as well as the line colour.
+void FlexGrid::applySheet() {
+  setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background-color: %2; }")
+                    .arg(gridLine_.name(), bkg_.name()));
 }
 
 void FlexGrid::setGridLineColour(const QColor& colour) {
   // Qt takes the line colour from the style; a one-rule sheet sets it and nothing else.
   gridLine_ = colour;
-  setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(colour.name()));
+  applySheet();
 }
 
 QColor FlexGrid::cellBackColour(int row, int col) const {

@@ -129,6 +129,7 @@ class FlexGrid : public QTableWidget {
   void applyKind(int row, int col);
   void recolourKind(bool fixed, const QColor& oldBack, const QColor& oldFore);
   void trackMouse(const QPoint& at);
+  void applySheet();
 
   int fixedRows_ = 1, fixedCols_ = 1;
   QColor fixedBack_, fixedFore_, back_, fore_, bkg_, gridLine_;

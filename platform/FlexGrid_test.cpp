@@ -332,3 +332,18 @@ TEST(FlexGridMouse, MouseRowAndColumnFollowTheMouseOverEveryCell) {
 }
 
 }  // namespace
+
+namespace {
+TEST(FlexGridColours, TheAreaBeyondTheCellsKeepsItsColourOnceShown) {
+  FlexGrid grid;
+  grid.setGridLineColour(QColor(192, 192, 192));
+  grid.setBackColourBkg(QColor(0, 62, 120));
+  grid.show();
+  QApplication::processEvents();
+  EXPECT_EQ(grid.viewport()->palette().color(QPalette::Base), QColor(0, 62, 120));
+  EXPECT_EQ(grid.gridLineColour(), QColor(192, 192, 192));
+  grid.setTextMatrix(1, 1, "x");
+  grid.setCellBackColour(1, 1, QColor(224, 58, 32));
+  EXPECT_EQ(grid.cellBackColour(1, 1), QColor(224, 58, 32));
+}
+}  // namespace

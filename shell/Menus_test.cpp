@@ -492,7 +492,6 @@ TEST_F(MenuTest, ModelMonitorOpensAsAWindowOfItsOwn) {
 TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   struct Case { const char* command; const char* prompt; };
   const Case cases[] = {
-      {"mnuClassifierCosts", "The classifier costs window is not built yet."},
       {"mnuLogistic", ""},  // opens the classifier workbench
       {"mnuNeuralC", ""},  // opens the classifier workbench
       {"mnuCSVM", ""},  // opens the classifier workbench
@@ -504,8 +503,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuMARS", ""},  // opens the classifier workbench
       {"mnuRarorOze", ""},  // opens the data-recoding workbench
       {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
-      {"tb:netfinder", "The network finder is not built yet."},
-      {"tb:scan", "The weights window is not built yet."},
       {"tb:excel", "This graph has no data to export."},  // the default graph is CONNECTIONS
   };
   for (const Case& c : cases) {
@@ -525,7 +522,7 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
     }
   }
   // The results and query windows exist: they open, even before anything is loaded.
-  for (const char* command : {"tb:output", "tb:predict"}) {
+  for (const char* command : {"tb:output", "tb:predict", "tb:scan", "tb:netfinder"}) {
     appState().CurrentView = "What";
     boxes.clear();
     run(command);
@@ -533,6 +530,8 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   }
   EXPECT_NE(loadedForm("frmOutput"), nullptr);
   EXPECT_NE(loadedForm("frmQuery"), nullptr);
+  EXPECT_NE(loadedForm("frmViewWeights"), nullptr);
+  EXPECT_NE(loadedForm("formNetFinder"), nullptr);
   boxes.clear();
   run("mnuExcludeNone");  // nothing loaded, so nothing excluded to add back
   EXPECT_EQ(boxes.prompts(), QStringList{"No changes were made - there are no excluded patterns to add back."});
@@ -545,7 +544,8 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   EXPECT_NE(qobject_cast<frmTrain*>(loadedForm("frmTrain")), nullptr) << "the training window opens";
   EXPECT_EQ(appState().CurrentView, "Train");
   main->ShowNetFinderView();  // the hidden Net Finder item's view
-  EXPECT_TRUE(boxes.anyContains("The network finder is not built yet."));
+  EXPECT_FALSE(boxes.anyContains("not built yet"));
+  EXPECT_TRUE(loadedForm("formNetFinder")->isVisibleTo(main));
 
   // Save asks for a name when the model has none.
   for (const char* command : {"mnuFileSave", "mnuFileSaveAs", "tb:save"}) {
@@ -569,7 +569,8 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
 TEST_F(MenuTest, ModelAndBatchWindowsOpenFromTheirCommands) {
   struct Case { const char* command; const char* window; };
   for (auto [command, window] : {Case{"mnuModelDescription", "formNetDescription"},
-                                 Case{"mnuCreateBatchFile", "frmCreateBatchFile"}, Case{"tb:summary", "frmSummary"}}) {
+                                 Case{"mnuCreateBatchFile", "frmCreateBatchFile"}, Case{"tb:summary", "frmSummary"},
+                                 Case{"mnuClassifierCosts", "formClassifierCosts"}}) {
     QString seen;
     // The modal window is closed as soon as it shows.
     QTimer::singleShot(0, [&seen] {

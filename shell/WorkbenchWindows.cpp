@@ -9,12 +9,15 @@
 #include "training/FrmExcludeAuto.h"
 #include "training/frmPruneAuto.h"
 #include "training/frmTrain.h"
+#include "inspect/formClassifierCosts.h"
 #include "inspect/formNetDescription.h"
+#include "inspect/formNetFinder.h"
 #include "inspect/frmCreateBatchFile.h"
 #include "inspect/frmOutput.h"
 #include "inspect/frmQuery.h"
 #include "inspect/frmSummary.h"
 #include "inspect/frmVariableImportance.h"
+#include "inspect/frmViewWeights.h"
 #include "monitor/formScorecard.h"
 #include "viewer3d/formAV.h"
 #include "workbench/setup/Workbench.h"
@@ -67,6 +70,9 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("formNetDescription")) return new formNetDescription;
   if (name == QLatin1String("frmOutput")) return new frmOutput;
   if (name == QLatin1String("frmQuery")) return new frmQuery;
+  if (name == QLatin1String("frmViewWeights")) return new frmViewWeights;
+  if (name == QLatin1String("formNetFinder")) return new formNetFinder;
+  if (name == QLatin1String("formClassifierCosts")) return new formClassifierCosts;
   if (name == QLatin1String("formAV")) return new formAV;
   if (name == QLatin1String("ClassifierForm") || name == QLatin1String("RecodingForm")) {
     auto* form = new formRarorOze(name);
