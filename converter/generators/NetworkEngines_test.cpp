@@ -354,6 +354,7 @@ TEST_F(NetworkEngines, PhpRunsEveryFormat) {
 namespace {
 struct SqlScores {
   std::vector<double> key, value;
+  std::vector<bool> null;
 };
 
 // The demo table in SQLite, every column as it reads (numbers as REAL).
@@ -373,6 +374,8 @@ void loadCredit(sqlite3* db, const std::vector<QStringList>& table) {
       const double v = table[r].value(k).toDouble(&ok);
       if (ok)
         sqlite3_bind_double(insert, k + 1, v);
+      else if (table[r].value(k).isEmpty())
+        sqlite3_bind_null(insert, k + 1);
       else
         sqlite3_bind_text(insert, k + 1, table[r].value(k).toUtf8().constData(), -1, SQLITE_TRANSIENT);
     }
@@ -393,6 +396,7 @@ SqlScores runSqlite(sqlite3* db, const QString& query, QString* error) {
   while (sqlite3_step(st) == SQLITE_ROW) {
     s.key.push_back(sqlite3_column_double(st, 0));
     s.value.push_back(sqlite3_column_double(st, 1));
+    s.null.push_back(sqlite3_column_type(st, 1) == SQLITE_NULL);
   }
   sqlite3_finalize(st);
   return s;
@@ -407,11 +411,24 @@ void expectTableScores(const ConverterNetwork& n, const std::vector<QStringList>
                        const std::string& what) {
   ASSERT_EQ(s.value.size(), table.size() - 1) << what;
   const auto rows = inputRows(n, table, table.size());
+  std::vector<int> columns;
+  for (int i = 1; i <= n.InputCount; ++i) columns.push_back(int(table.front().indexOf(n.InputNames(i))));
   const double range = n.OutputMax - n.OutputMin;
+  int missing = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
     ASSERT_EQ(s.key[r], table[r + 1][0].toDouble()) << what;
+    // The query has no handling of missing values: a row with one scores NULL.
+    bool complete = true;
+    for (int c : columns) complete = complete && !table[r + 1][c].isEmpty();
+    if (!complete) {
+      ++missing;
+      EXPECT_TRUE(s.null[r]) << what << " row " << r;
+      continue;
+    }
+    ASSERT_FALSE(s.null[r]) << what << " row " << r;
     ASSERT_NEAR(s.value[r], expected(n, rows[r]), 1e-9 * range) << what << " row " << r;
   }
+  EXPECT_GT(missing, 0) << "the demo table has rows with missing inputs";
 }
 
 NetworkCodeOptions sqlOptions(const ConverterNetwork& n, int dialect, int brackets) {
@@ -485,6 +502,7 @@ TEST_F(NetworkEngines, PostgresqlMakesTheScoredTable) {
     if (cells.size() != 2) continue;
     s.key.push_back(cells[0].toDouble());
     s.value.push_back(cells[1].toDouble());
+    s.null.push_back(cells[1].isEmpty());
   }
   expectTableScores(n, table, s, "PostgreSQL");
 }
