@@ -506,3 +506,54 @@ TEST_F(NetworkEngines, PostgresqlMakesTheScoredTable) {
   }
   expectTableScores(n, table, s, "PostgreSQL");
 }
+
+// MariaDB (when the test services run it): the MySQL text as written, its USE line naming
+// the test database, names between grave accents.
+TEST_F(NetworkEngines, MariadbRunsTheMysqlText) {
+  const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
+  if (host.isEmpty() || !have("mariadb")) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  const ConverterNetwork n = creditNetwork();
+  const auto table = readTable(QStringLiteral("demos/credit.csv"));
+  NetworkCodeOptions o = sqlOptions(n, kSqlMySql, 1);
+  o.databaseName = qEnvironmentVariable("KOR_MYSQL_DATABASE");
+  const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
+  ASSERT_TRUE(query.startsWith("USE " + o.databaseName + "\r\n"));
+  ASSERT_TRUE(query.contains(QStringLiteral("`ApplicantID`")));
+  QStringList columns;
+  for (const QString& name : table.front())
+    columns << "`" + name + "` " +
+                   (name == QLatin1String("Residence") || name == QLatin1String("Employment") ||
+                            name == QLatin1String("Region")
+                        ? "varchar(40)"
+                        : "double");
+  QString script = "USE " + o.databaseName + ";\nDROP TABLE IF EXISTS credit;\nCREATE TABLE credit (" + columns.join(", ") +
+                   ");\n";
+  for (size_t r = 1; r < table.size(); r += 500) {
+    QStringList values;
+    for (size_t k = r; k < std::min(table.size(), r + 500); ++k) {
+      QStringList cells;
+      for (const QString& cell : table[k]) {
+        bool ok = false;
+        cell.toDouble(&ok);
+        cells << (cell.isEmpty() ? QStringLiteral("NULL") : ok ? cell : "'" + cell + "'");
+      }
+      values << "(" + cells.join(',') + ")";
+    }
+    script += "INSERT INTO credit VALUES " + values.join(",\n") + ";\n";
+  }
+  script += query + ";\n";
+  const ProgramRun run = runProgram("mariadb", {"--no-defaults", "-B", "-N", "-h", host, "-P",
+                                               qEnvironmentVariable("KOR_MYSQL_PORT"), "-u",
+                                               qEnvironmentVariable("KOR_MYSQL_USER")},
+                                    script.toUtf8());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  SqlScores s;
+  for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList cells = line.split(QLatin1Char('\t'));
+    ASSERT_EQ(cells.size(), 2) << line.toStdString();
+    s.key.push_back(cells[0].toDouble());
+    s.value.push_back(cells[1].toDouble());
+    s.null.push_back(cells[1] == QLatin1String("NULL"));
+  }
+  expectTableScores(n, table, s, "MariaDB");
+}
