@@ -132,6 +132,14 @@ TEST_F(CodeWindowTest, EveryKindGeneratesWithItsWarningAsAComment) {
   }
   choose(kCodePhp);
   EXPECT_TRUE(box().startsWith("<?php\r\n/*WARNING")) << box().left(40).toStdString();
+  // A picture of the window for a person to look at, when asked for.
+  const QString shots = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    choose(kCodeC);
+    main->resize(1100, 800);
+    QApplication::processEvents();
+    main->grab().save(QDir(shots).filePath("frmKor2SAS.png"));
+  }
 }
 
 TEST_F(CodeWindowTest, KindsShowTheirOptionsAndForceTheirFormats) {
