@@ -83,7 +83,8 @@ class ConverterWindowTest : public ::testing::Test {
     QStringList names;
     for (const char* name : {"cmdQuickPredict", "cmdKor2SAS", "cmdKor2Excel", "cmdKor2VB", "cmdKor2HTML", "cmdMARS2SPSS",
                              "cmdMARS2VB", "cmdMARS2XL", "cmdMARS2SQL", "cmdMARS2HTML"})
-      if (!find<QPushButton>(name)->isHidden()) names << name;
+      // The panel's own: the code window has a button of the same name (its web button).
+      if (!panel()->findChild<QPushButton*>(QLatin1String(name))->isHidden()) names << name;
     return names;
   }
 

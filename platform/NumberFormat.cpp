@@ -34,3 +34,8 @@ double parseNumber(const QString& text, bool* ok) {
   if (ok) *ok = good;
   return good ? value : 0.0;
 }
+
+QString formatCodeNumber(double value) {
+  if (value == 0 || !std::isfinite(value)) return value == 0 ? QStringLiteral("0") : formatNumber(value);
+  return formatGeneral(value, 15).toUpper();  // "e" is the only letter a finite number has
+}

@@ -11,3 +11,7 @@ QString formatFixed(double value, int decimals);
 QString formatGeneral(double value, int digits);
 // Reads a number written by the formatter; ok false when the text is not a number.
 double parseNumber(const QString& text, bool* ok = nullptr);
+// The number text of generated code: at most 15 significant digits, no trailing zeros,
+// "0" before the point of magnitudes below 1, and the exponent form with a capital E and
+// two digits at least ("1.5E-07", "1E+15") where a general format would choose it.
+QString formatCodeNumber(double value);

@@ -148,6 +148,7 @@ QByteArray RichText::toRtf() const { return rtfFromColouredText(text(), colourOf
 void RichText::copyWithColours() const {
   auto* data = new QMimeData;
   data->setText(text());
+  data->setHtml(toHtml());
   const QByteArray rtf = toRtf();
   data->setData(QStringLiteral("text/rtf"), rtf);
   data->setData(QStringLiteral("application/rtf"), rtf);

@@ -30,3 +30,7 @@ bool writeConverterText(const QString& path, const QString& text, QString* error
   if (!pieces.isEmpty() && pieces.last().isEmpty()) pieces.removeLast();
   return writeConverterLines(path, pieces, error);
 }
+
+bool writeConverterExactText(const QString& path, const QString& text, QString* error) {
+  return writeBytes(path, text.toLatin1(), error);
+}

@@ -9,3 +9,5 @@
 bool writeConverterText(const QString& path, const QString& text, QString* error);
 // Writes each line followed by CR LF.
 bool writeConverterLines(const QString& path, const QStringList& lines, QString* error);
+// Writes the text exactly as it stands, with no line break added.
+bool writeConverterExactText(const QString& path, const QString& text, QString* error);

@@ -1,0 +1,331 @@
+// The network code window driven as a user would, on the credit demo network: every kind
+// and its options, the saved files built by their engines, and the unattended export run
+// as a process.
+#include "converter/ConverterForms.h"
+#include "converter/core/ConverterModel.h"
+#include "converter/core/ExportControl.h"
+#include "converter/frmControl.h"
+#include "converter/frmKor2SAS.h"
+#include "converter/frmMain.h"
+#include "platform/RichText.h"
+#include "platform/testing/Responders.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+QString demoPath(const char* name) { return QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath(QStringLiteral("demos/") + name); }
+bool have(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
+
+struct Ran {
+  int status = -1;
+  QString out, err;
+};
+Ran run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  p.waitForFinished(180000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+const QString kWarning = QString::fromLatin1(kValidInputsWarning);
+
+class CodeWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetConverterNetwork();
+    resetExportControl();
+    resetConverterState();
+    modelKind() = kNoModelKind;
+    setForcedUnattended(false);
+    setConverterArguments({demoPath("credit_nn3.kwf")});
+    main = std::make_unique<frmMain>();
+    setConverterMainForm(main.get());
+    main->Form_Load();
+    main->show();
+    QApplication::processEvents();
+    main->panel()->findChild<QPushButton*>(QStringLiteral("cmdKor2SAS"))->click();
+    QApplication::processEvents();
+    form = converterFormAs<frmKor2SAS>(QStringLiteral("frmKor2SAS"));
+    ASSERT_NE(form, nullptr);
+  }
+  void TearDown() override {
+    main.reset();
+    setConverterMainForm(nullptr);
+    setConverterArguments({});
+  }
+  template <typename T>
+  T* find(const char* name) {
+    T* w = form->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QString box() { return find<RichText>("txtKorSASWindow")->text(); }
+  void choose(int kind) { find<QComboBox>("cmbCodeType")->setCurrentIndex(kind); }
+  bool shown(const char* name) { return find<QWidget>(name)->isVisibleTo(form); }
+  // Saves through the dialog responder; returns the proposed file name.
+  QString save(const QString& path) {
+    dialogs.choose(path);
+    find<QPushButton>("cmdSaveAs")->click();
+    return dialogs.shown().empty() ? QString() : dialogs.shown().back().fileName;
+  }
+
+  ScopedSettingsStore settings;
+  ScopedMsgBoxResponder boxes;
+  ScopedFileDialogResponder dialogs;
+  QTemporaryDir dir;
+  std::unique_ptr<frmMain> main;
+  frmKor2SAS* form = nullptr;
+};
+}  // namespace
+
+TEST_F(CodeWindowTest, OpensOnTheEquationKindWithItsDefaults) {
+  EXPECT_FALSE(form->isHidden());
+  EXPECT_EQ(main->windowTitle(), "Korvaeln >> SAS/Equation");
+  QComboBox* kinds = find<QComboBox>("cmbCodeType");
+  ASSERT_EQ(kinds->count(), 12);
+  EXPECT_EQ(kinds->itemText(3), "VB (.net,2005)");
+  EXPECT_EQ(kinds->currentIndex(), 0);
+  EXPECT_EQ(find<QLineEdit>("txtFieldName")->text(), "Korvalen_Bad");
+  EXPECT_EQ(find<QLineEdit>("txtRootName")->text(), "Var");
+  EXPECT_TRUE(find<QRadioButton>("optFormat_1")->isChecked());
+  EXPECT_TRUE(shown("frameEquationOptions"));
+  EXPECT_FALSE(shown("frameSQLOptions"));
+  // The Equation kind with empty boxes: the warning line stands as it is.
+  EXPECT_TRUE(box().startsWith("\r\n" + kWarning + "\r\n"));
+  EXPECT_TRUE(box().contains("Korvalen_Bad = ((((")) << box().toStdString();
+}
+
+TEST_F(CodeWindowTest, EveryKindGeneratesWithItsWarningAsAComment) {
+  const struct {
+    int kind;
+    const char* warningLine;
+    const char* contains;
+  } cases[] = {
+      {kCodeSas, "/*WARNING", "Data new_data;"},           {kCodeVb6, "' WARNING", "Private Function Calcnet()"},
+      {kCodeVbNet, "' WARNING", "Math.Exp(xval)"},         {kCodeCSharp, "/*WARNING", "Math.Tanh(x)"},
+      {kCodeC, "/*WARNING", "double myTanh(double x)"},    {kCodeF90, "!! WARNING", "END PROGRAM Korvalen"},
+      {kCodeJava, "/*WARNING", "public class Korvalen"},   {kCodeSpss, "/*WARNING", "COMPUTE Var1 ="},
+      {kCodeSql, "-- WARNING", ")B"},                      {kCodeStata, "***WARNING", "GENERATE Var1 ="},
+  };
+  for (const auto& c : cases) {
+    choose(c.kind);
+    const QString text = box();
+    EXPECT_TRUE(text.startsWith("\r\n" + QString::fromLatin1(c.warningLine))) << c.kind << text.left(80).toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.contains))) << c.kind;
+    EXPECT_EQ(find<RichText>("txtKorSASWindow")->colourAt(5), kCodeRed) << c.kind;
+  }
+  choose(kCodePhp);
+  EXPECT_TRUE(box().startsWith("<?php\r\n/*WARNING")) << box().left(40).toStdString();
+  // A picture of the window for a person to look at, when asked for.
+  const QString shots = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    choose(kCodeC);
+    main->resize(1100, 800);
+    QApplication::processEvents();
+    main->grab().save(QDir(shots).filePath("frmKor2SAS.png"));
+  }
+}
+
+TEST_F(CodeWindowTest, KindsShowTheirOptionsAndForceTheirFormats) {
+  choose(kCodeSql);
+  EXPECT_FALSE(shown("chkSmartFieldNames"));
+  EXPECT_FALSE(shown("frameFormat"));
+  EXPECT_TRUE(shown("frameSQLOptions"));
+  EXPECT_EQ(find<QLineEdit>("txtTableName")->text(), "credit.csv");
+  // Microsoft Access: brackets always, comments cleared and hidden, no USE line.
+  EXPECT_FALSE(shown("chkIncludeSquareBrackets"));
+  EXPECT_FALSE(shown("frameComments"));
+  EXPECT_TRUE(form->lastCode().modelCode.startsWith("\r\nSELECT"));
+  find<QRadioButton>("optWhichVersionOfSQL_1")->setChecked(true);
+  EXPECT_EQ(form->SqlDialect(), kSqlServer);
+  EXPECT_TRUE(form->lastCode().modelCode.startsWith("USE DatabaseName\r\n"));
+  find<QRadioButton>("optPrimaryKey_0")->setChecked(true);
+  EXPECT_TRUE(shown("txtKey"));
+  find<QLineEdit>("txtKey")->setText("  ApplicantID ");
+  EXPECT_TRUE(form->lastCode().modelCode.contains("\tB.[ApplicantID],\r\n"));
+  EXPECT_TRUE(form->lastCode().modelCode.contains("\t[credit.csv].[ApplicantID],") ||
+              form->lastCode().modelCode.contains("\tcredit.csv.[ApplicantID],"));
+
+  choose(kCodeSpss);
+  EXPECT_TRUE(find<QRadioButton>("optFormat_2")->isChecked());
+  EXPECT_FALSE(find<QRadioButton>("optFormat_0")->isEnabled());
+  EXPECT_FALSE(find<QRadioButton>("optFormat_1")->isEnabled());
+  EXPECT_TRUE(shown("cmdLoadSPSSfile"));
+  choose(kCodeC);
+  EXPECT_TRUE(find<QRadioButton>("optFormat_1")->isEnabled());
+  EXPECT_TRUE(shown("chkSmartFieldNames"));
+}
+
+TEST_F(CodeWindowTest, ExpIsRefusedWithTheLongFormats) {
+  find<QRadioButton>("optTanH_0")->setChecked(true);
+  ASSERT_FALSE(boxes.prompts().isEmpty());
+  EXPECT_EQ(boxes.prompts().back(), "Exp format is only available with 'Equation Formats' C & D");
+  EXPECT_TRUE(find<QRadioButton>("optTanH_1")->isChecked());
+  find<QRadioButton>("optFormat_3")->setChecked(true);
+  boxes.clear();
+  find<QRadioButton>("optTanH_0")->setChecked(true);
+  EXPECT_TRUE(boxes.prompts().isEmpty());
+  EXPECT_TRUE(box().contains("(Exp(Var1) - Exp(-Var1))"));
+}
+
+TEST_F(CodeWindowTest, SaveProposesTheKindsNameAndRefusesAnEmptyOutputName) {
+  const struct {
+    int kind;
+    const char* proposed;
+  } cases[] = {{kCodeJava, "Korvalen"}, {kCodeCSharp, "credit_nn3_Csharp"}, {kCodeEquation, "credit_nn3_"},
+               {kCodeSas, "credit_nn3_SAS"}};
+  for (const auto& c : cases) {
+    choose(c.kind);
+    EXPECT_EQ(save(dir.filePath("x.txt")), c.proposed) << c.kind;
+  }
+  EXPECT_EQ(converterNetwork().ModelName, "credit_nn3");  // given back
+  find<QLineEdit>("txtFieldName")->setText("   ");
+  boxes.clear();
+  const size_t dialogsBefore = dialogs.shown().size();
+  find<QPushButton>("cmdSaveAs")->click();
+  EXPECT_EQ(boxes.prompts(), QStringList{"Invalid Output Name!"});
+  EXPECT_EQ(dialogs.shown().size(), dialogsBefore);
+}
+
+// The saved files, warning line and comment block included, build as they stand; a
+// description holding the end of a block comment cannot end the comment early.
+TEST_F(CodeWindowTest, SavedFilesBuildByTheirEngines) {
+  converterNetwork().Description = "Closed by */ in the middle\r\nsecond line";
+  form->SAS_SetUpEverything();
+  find<QCheckBox>("chkIncludeLimits")->setChecked(true);
+  find<QCheckBox>("chkIncludeTANH")->setChecked(true);
+  const struct {
+    int kind;
+    const char* file;
+    const char* engine;
+    QStringList args;
+  } cases[] = {
+      {kCodeC, "net.c", "gcc", {"-c", "-o", dir.filePath("net.o")}},
+      {kCodeF90, "net.f90", "gfortran", {"-c", "-o", dir.filePath("netf.o")}},
+      {kCodeJava, "Korvalen.java", "javac", {"-d", dir.path()}},
+      {kCodePhp, "net.php", "php", {"-l"}},
+  };
+  for (const auto& c : cases) {
+    choose(c.kind);
+    for (int format : {kFormatA, kFormatD}) {
+      if (c.kind != kCodeSpss) find<QRadioButton>(format == kFormatA ? "optFormat_1" : "optFormat_3")->setChecked(true);
+      const QString path = dir.filePath(QString::fromLatin1(c.file));
+      save(path);
+      ASSERT_TRUE(QFile::exists(path)) << c.file;
+      QFile saved(path);
+      ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+      const QByteArray bytes = saved.readAll();
+      EXPECT_TRUE(bytes.contains("Closed by * / in the middle") || c.kind == kCodeF90) << c.file;
+      EXPECT_TRUE(bytes.contains(kWarning.toLatin1()));
+      if (!have(c.engine)) continue;
+      const Ran built = run(QString::fromLatin1(c.engine), QStringList(c.args) << path);
+      EXPECT_EQ(built.status, 0) << c.file << built.out.toStdString() << built.err.toStdString();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The unattended export as a batch caller runs it.
+
+namespace {
+struct Export {
+  int status = -1;
+  QString err;
+  bool written = false;
+  QByteArray sql;
+};
+Export runExport(const QTemporaryDir& dir, const QByteArray& control) {
+  const QString ecf = dir.filePath("job.ecf");
+  const QString sql = dir.filePath("out.sql");
+  QFile::remove(sql);
+  QFile f(ecf);
+  f.open(QIODevice::WriteOnly);
+  f.write(control + "[SQLFILE]=" + sql.toUtf8() + "\r\n");
+  f.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("KORVALEN_CONFIG_HOME", dir.path());
+  const Ran r = run(QString::fromLocal8Bit(qgetenv("KOR_PROGRAM_DIR")) + "/KorvalenDK", {demoPath("credit_nn3.kwf"), ecf}, env);
+  Export e{r.status, r.err, QFile::exists(sql), {}};
+  QFile out(sql);
+  if (out.open(QIODevice::ReadOnly)) e.sql = out.readAll();
+  return e;
+}
+}  // namespace
+
+TEST(UnattendedExport, WritesTheQueryAloneAndEndsWithItsStatus) {
+  QTemporaryDir dir;
+  const Export good = runExport(dir, "[SQL]=2\r\n[DATABASE]=\r\n[TABLE]=credit\r\n[KEY]=ApplicantID\r\n");
+  EXPECT_EQ(good.status, 0) << good.err.toStdString();
+  ASSERT_TRUE(good.written);
+  EXPECT_TRUE(good.sql.endsWith(")B"));
+  EXPECT_TRUE(good.sql.startsWith("\r\nSELECT\r\n\tB.[ApplicantID],")) << good.sql.left(60).toStdString();
+  EXPECT_FALSE(good.sql.contains("WARNING"));
+  EXPECT_FALSE(good.sql.contains("INTO"));
+
+  const Export named = runExport(dir, "[SQL]=3\r\n[DATABASE]=scores\r\n[TABLE]=dbo.credit\r\n[KEY]=[ApplicantID]\r\n");
+  EXPECT_EQ(named.status, 0) << named.err.toStdString();
+  EXPECT_TRUE(named.sql.startsWith("USE scores\r\n"));
+  EXPECT_TRUE(named.sql.contains("\tdbo.credit.`ApplicantID`,"));
+
+  const struct {
+    const char* control;
+    const char* reason;
+  } refused[] = {
+      {"[SQL]=2\r\n[TABLE]=credit; DROP TABLE credit\r\n[KEY]=ApplicantID\r\n", "table"},
+      {"[SQL]=2\r\n[TABLE]=credit\r\n[KEY]=\r\n", "key"},
+      {"[SQL]=2\r\n[TABLE]=credit\r\n[KEY]=ID]\r\n", "key"},
+      {"[SQL]=2\r\n[DATABASE]=x;y\r\n[TABLE]=credit\r\n[KEY]=ID\r\n", "database"},
+  };
+  for (const auto& c : refused) {
+    const Export e = runExport(dir, c.control);
+    EXPECT_EQ(e.status, 1) << c.control;
+    EXPECT_FALSE(e.written) << c.control;
+    EXPECT_TRUE(e.err.contains(QString::fromLatin1(c.reason))) << e.err.toStdString();
+  }
+}
+
+// The written query scores the demo table on PostgreSQL.
+TEST(UnattendedExport, TheQueryScoresTheTableOnPostgresql) {
+  const QString host = qEnvironmentVariable("KOR_PG_HOST");
+  if (host.isEmpty() || !have("psql")) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  QTemporaryDir dir;
+  const Export e = runExport(dir, "[SQL]=2\r\n[TABLE]=credit_unattended\r\n[KEY]=ApplicantID\r\n");
+  ASSERT_EQ(e.status, 0);
+  QByteArray query = e.sql;
+  query.replace('[', "").replace(']', "");
+  const QByteArray script =
+      "\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS credit_unattended;\n"
+      "CREATE TABLE credit_unattended (ApplicantID integer, Age double precision, Income double precision, "
+      "YearsAtAddress double precision, DelinquentPayments double precision, CreditCards double precision, "
+      "LoanAmount double precision, Residence text, Employment text, Region text, ShoeSize double precision, "
+      "Bad double precision);\n\\copy credit_unattended FROM '" +
+      demoPath("credit.csv").toUtf8() + "' WITH (FORMAT csv, HEADER true)\nSELECT count(*) FROM (" + query +
+      ") S WHERE Korvalen_Bad IS NOT NULL;\n";
+  QFile f(dir.filePath("pg.sql"));
+  f.open(QIODevice::WriteOnly);
+  f.write(script);
+  f.close();
+  const Ran r = run("psql", {"-X", "-q", "-t", "-A", "-h", host, "-p", qEnvironmentVariable("KOR_PG_PORT"), "-U",
+                             qEnvironmentVariable("KOR_PG_USER"), "-d", qEnvironmentVariable("KOR_PG_DATABASE"), "-f",
+                             dir.filePath("pg.sql")});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  // Every row scores but the 413 with a missing input.
+  EXPECT_EQ(r.out.trimmed(), "9587");
+}

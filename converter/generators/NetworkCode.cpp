@@ -1,0 +1,889 @@
+#include "converter/generators/NetworkCode.h"
+
+#include "converter/core/ConverterOutput.h"
+#include "converter/core/ConverterText.h"
+#include "platform/NumberFormat.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+const QString TAB = QStringLiteral("\t");
+
+QString joined(const QStringList& parts, const QString& separator) { return parts.join(separator); }
+
+// The sign rules every formula ends with: subtracting a negative becomes adding.
+void tidySigns(QString& text) {
+  text.replace(QStringLiteral("- -"), QStringLiteral("+ "));
+  text.replace(QStringLiteral("+ -"), QStringLiteral("- "));
+  text.replace(QStringLiteral("- +"), QStringLiteral("- "));
+}
+void dropFinalLineBreaks(QString& text) {
+  for (int k = 0; k < 2; ++k)
+    if (text.endsWith(CRLF)) text.chop(2);
+}
+}  // namespace
+
+const QStringList& codeKindNames() {
+  static const QStringList names = {"Equation", "SAS", "VB6/VBA", "VB (.net,2005)", "C#",  "C",
+                                    "F90",      "Java", "SPSS",   "SQL",            "PHP", "STATA"};
+  return names;
+}
+
+SyntaxProfile syntaxProfileFor(int kind, const EquationSyntax& e, int tanhChoice, const QString& fortranProgram,
+                               const QString& javaClass) {
+  SyntaxProfile p;
+  auto set = [&p](const char* line, const char* start, const char* end, const char* term, const QString& cont,
+                  const char* defStart, const QString& defEnd, const char* statement, const char* variable,
+                  const QString& statementEnd, int tanh) {
+    p.CommentLine = QString::fromLatin1(line);
+    p.CommentBlockStart = QString::fromLatin1(start);
+    p.CommentBlockEnd = QString::fromLatin1(end);
+    p.LineTerminator = QString::fromLatin1(term);
+    p.LineContinuation = cont;
+    p.VarDefStart = QString::fromLatin1(defStart);
+    p.VarDefEnd = defEnd;
+    p.StatementPrefix = QString::fromLatin1(statement);
+    p.VariablePrefix = QString::fromLatin1(variable);
+    p.StatementEnd = statementEnd;
+    p.TanhStyle = tanh;
+  };
+  switch (kind) {
+    case kCodeEquation:
+      p.CommentLine = e.commentLine;
+      p.CommentBlockStart = e.blockStart;
+      p.CommentBlockEnd = e.blockEnd;
+      p.LineTerminator = e.lineTerminator;
+      p.LineContinuation = e.lineContinues + CRLF;
+      p.VarDefStart = e.varDefStart;
+      p.VarDefEnd = e.varDefEnd + CRLF;
+      p.StatementEnd = CRLF;
+      p.TanhStyle = tanhChoice;
+      break;
+    case kCodeSas:
+      set("", "/*", "*/", ";", CRLF, "", CRLF, "", "", CRLF, 1);
+      p.SaveFilter = "|SAS file (*.sas)|*.sas";
+      p.LanguageTag = "SAS";
+      break;
+    case kCodeVb6:
+    case kCodeVbNet:
+      set("' ", "", "", "", " _" + CRLF, "Dim ", " As Double " + CRLF, "", "", CRLF, 1);
+      p.SaveFilter = kind == kCodeVb6 ? "|Module (*.bas)|*.bas" : "|Module (*.vb)|*.vb";
+      p.LanguageTag = "VB";
+      break;
+    case kCodeCSharp:
+      set("", "/*", "*/", ";", CRLF, "double ", ";" + CRLF, "", "", CRLF, 1);
+      p.SaveFilter = "|C# file (*.cs)|*.cs";
+      p.LanguageTag = "Csharp";
+      break;
+    case kCodeC:
+      set("", "/*", "*/", ";", " \\" + CRLF, "double ", ";" + CRLF, "", "", CRLF, 1);
+      p.SaveFilter = "|C file (*.c)|*.c";
+      p.LanguageTag = "C";
+      break;
+    case kCodeF90:
+      set("!! ", "", "", "", " &" + CRLF, "REAL :: ", CRLF, "", "", CRLF, 1);
+      p.SaveFilter = "|Fortran file (*.f90)|*.f90";
+      p.LanguageTag = fortranProgram;
+      break;
+    case kCodeJava:
+      set("", "/*", "*/", ";", CRLF, "public static double ", ";" + CRLF, "", "", CRLF, 1);
+      p.SaveFilter = "|Java file (*.java)|*.java";
+      p.LanguageTag = javaClass;
+      break;
+    case kCodeSpss:
+      set("/*", "", "", " .", CRLF, "", CRLF, "COMPUTE ", "", CRLF + "Execute ." + CRLF, 0);
+      p.SaveFilter = "|SPSS syntax file (*.sps)|*.sps";
+      p.LanguageTag = "SPSS";
+      break;
+    case kCodeSql:
+      set("-- ", "/* ", "*/", "", CRLF, "", CRLF, "", "", CRLF, 3);
+      p.SaveFilter = "|SQL file (*.sql)|*.sql";
+      p.LanguageTag = "SQL";
+      break;
+    case kCodePhp:
+      set("", "/*", "*/", ";", CRLF, "", ";" + CRLF, "", "$", CRLF, 1);
+      p.SaveFilter = "|PHP file (*.php)|*.php";
+      p.LanguageTag = "PHP";
+      break;
+    case kCodeStata:
+      set("***", "", "", "", " ///" + CRLF, "", CRLF, "GENERATE ", "", CRLF + "*** Execute" + CRLF, 0);
+      p.SaveFilter = "|STATA syntax file (*.do)|*.do";
+      p.LanguageTag = "STATA";
+      break;
+    default:
+      break;
+  }
+  return p;
+}
+
+QString fVBTanH(const QString& t, const QString& p) {
+  QStringList lines = {
+      QString(),
+      "Private Function " + t + "(xval As Double) As Double",
+      QString(),
+      TAB + "' this function calculates tanh of Xval",
+      TAB + "' bounds put in because of the limits on exp in VB",
+      TAB + "If xval > 20 Then",
+      TAB + "    " + t + " = 1",
+      TAB + "ElseIf xval < -20 Then",
+      TAB + "    " + t + " = -1",
+      TAB + "Else",
+      TAB + "    " + t + " = (" + p + "Exp(xval) - " + p + "Exp((-1) * xval)) / (" + p + "Exp(xval) + " + p +
+          " Exp((-1) * xval))",
+      TAB + "End If",
+      QString(),
+      "End Function",
+      QString(),
+      QString(),
+  };
+  return lines.join(CRLF) + CRLF;
+}
+
+// ---------------------------------------------------------------------------------------
+// Names and numbers
+
+QString NetworkCodeGenerator::num(double v) const { return formatCodeNumber(v); }
+
+QString NetworkCodeGenerator::inputName(int i, const QString& prefix) const {
+  return TidyFieldName(n_.InputNames(i), o_.smartNames, prefix);
+}
+
+QString NetworkCodeGenerator::outputVariable(const QString& prefix) const {
+  return TidyFieldName(o_.outputName, o_.smartNames, prefix);
+}
+
+void NetworkCodeGenerator::declare(const QString& name) {
+  if (declared_.size() == 1 && declared_.first().isEmpty())
+    declared_.first() = name;
+  else
+    declared_ << name;
+}
+
+// The weighted, normalised input: slope * x - offset = w * (2 (x - min) / (max - min) - 1).
+QString NetworkCodeGenerator::inputTerm(int i, int j, const QString& open, const QString& close) {
+  const double w = n_.InputHiddenWeights(i, j);
+  if (w == 0) return QString();
+  const double max = n_.InputMax(i), min = n_.InputMin(i);
+  if (max == min) {
+    // The input never varied in training: its normalised value is undefined, so it
+    // contributes nothing (the converter's own output is not a number then either).
+    emptyRange_ = true;
+    return QString();
+  }
+  const QString slope = num(2 * w / (max - min));
+  const QString offset = num((2 * min / (max - min) + 1) * w);
+  const QString name = QuoteSqlName(inputName(i, o_.profile.VariablePrefix), open, close);
+  if (parseNumber(offset) == 0) return "((" + name + " * (" + slope + ")))";
+  return "((" + name + " * (" + slope + ")) - " + offset + ")";
+}
+
+// Text inside a block comment must not close it.
+QString NetworkCodeGenerator::blockSafe(const QString& text) const {
+  if (o_.profile.CommentBlockEnd.isEmpty()) return text;
+  QString t = text;
+  t.replace(QStringLiteral("*/"), QStringLiteral("* /"));
+  return t;
+}
+
+// ---------------------------------------------------------------------------------------
+// The formula
+
+QString NetworkCodeGenerator::TanhExpression(const QString& x, int style) const {
+  const QString e = "(Exp(B." + x + ") - Exp(-B." + x + ")) / (Exp(B." + x + ") + Exp(-B." + x + "))";
+  switch (style) {
+    case 0:
+      return "(Exp(" + x + ") - Exp(-" + x + ")) / (Exp(" + x + ") + Exp(-" + x + "))";
+    case 1:
+      return "Tanh(" + x + ")";
+    case 2:
+      return "(Math.exp(" + x + ") - Math.exp(-" + x + ")) / (Math.exp(" + x + ") + Math.exp(-" + x + "))";
+    case 3:
+      if (o_.sqlDialect == kSqlAccess)
+        return "(IIF(B." + x + " > 20,1," + "(IIF(B." + x + " < -20,-1," + e + "))" + "))";
+      return "(CASE" + CRLF + TAB + "WHEN B." + x + " > 20 THEN 1" + CRLF + TAB + "WHEN B." + x + " < -20 THEN -1" +
+             CRLF + TAB + "ELSE " + e + CRLF + TAB + "END)";
+    default:
+      return QStringLiteral("!!#undefined#!!");
+  }
+}
+
+QString NetworkCodeGenerator::OutputAssignment(const QString& expression, const QString& outputName,
+                                               const QString& open, const QString& close) const {
+  const SyntaxProfile& p = o_.profile;
+  const QString name = TidyFieldName(outputName, o_.smartNames, p.VariablePrefix);
+  const QString range = num(n_.OutputMax - n_.OutputMin);
+  const QString minimum = n_.OutputMin != 0 ? " + " + num(n_.OutputMin) : QString();
+  if (o_.kind != kCodeSql)
+    return CRLF + p.StatementPrefix + name + " = " + "((((" + expression + ")/2.0) + 0.5) * " + range + ")" + minimum +
+           p.LineTerminator;
+  return CRLF + TAB + "((((" + CRLF + expression + TAB + ")/2.0) + 0.5) * " + range + ")" + minimum + " AS " +
+         QuoteSqlName(p.StatementPrefix + name, open, close) + p.LineTerminator;
+}
+
+QString NetworkCodeGenerator::NetworkExpression() {
+  const SyntaxProfile& p = o_.profile;
+  const QString& lc = p.LineContinuation;
+  const QString& sp = p.StatementPrefix;
+  const QString& vp = p.VariablePrefix;
+  const QString& lt = p.LineTerminator;
+  root_ = TidyFieldName(o_.rootName, o_.smartNames);
+  const QString outName = TidyFieldName(o_.outputName, o_.smartNames);
+  declared_ = QStringList{QString()};
+  emptyRange_ = false;
+
+  const int first = n_.FirstHiddenIndex, bias = n_.HiddenBiasIndex, inputs = n_.InputCount;
+  const int count = bias - first + 1;
+  // Per hidden neuron (index j - first): terms, sum, activation, neuron term.
+  std::vector<QStringList> terms(count);
+  std::vector<QString> sums(count), activations(count), neuronTerms(count);
+  for (int j = first; j < bias; ++j) {
+    QStringList& t = terms[j - first];
+    for (int i = 1; i <= inputs; ++i) t << inputTerm(i, j, QString(), QString());
+    t << num(n_.InputHiddenWeights(inputs + 1, j));
+    QStringList present;
+    for (const QString& term : t)
+      if (!term.isEmpty()) present << term;
+    sums[j - first] = present.join(lc + " + ");
+    activations[j - first] = n_.NeuronKinds(j) == QLatin1String("NonLinear")
+                                 ? lc + "Tanh(" + lc + sums[j - first] + lc + ")"
+                                 : sums[j - first];
+    neuronTerms[j - first] = num(n_.HiddenOutputWeights(j)) + " * (" + activations[j - first] + ")";
+  }
+  neuronTerms[count - 1] = sums[count - 1] = num(n_.HiddenOutputWeights(bias));
+
+  // The activation line of a neuron in formats C and D.
+  auto activationLine = [&](int j, const QString& name) {
+    if (j == bias) return sp + name + " = " + name + lt + CRLF;
+    const QString weight = num(n_.HiddenOutputWeights(j));
+    if (n_.NeuronKinds(j) == QLatin1String("NonLinear"))
+      return sp + name + " = " + weight + " * " + TanhExpression(name, p.TanhStyle) + lt + CRLF;
+    return sp + name + " = " + weight + " * " + name + lt + CRLF;
+  };
+
+  QString text;
+  switch (o_.equationFormat) {
+    case kFormatA: {
+      QString e;
+      for (int j = first; j <= bias; ++j) {
+        if (j == bias) {
+          const double out = n_.HiddenOutputWeights(j);
+          if (out > 0)
+            e += lc + "+" + neuronTerms[j - first];
+          else if (out < 0)
+            e += lc + "-" + num(std::fabs(out));
+        } else if (!neuronTerms[j - first].isEmpty()) {
+          e += lc + "+" + neuronTerms[j - first];
+        }
+      }
+      text = OutputAssignment(e, outName);
+      break;
+    }
+    case kFormatB: {
+      QStringList names;
+      for (int j = first; j <= bias; ++j) {
+        if (neuronTerms[j - first].isEmpty()) continue;
+        const QString name = vp + root_ + QString::number(names.size() + 1);
+        names << name;
+        declare(name);
+        text += CRLF + sp + name + " = " + neuronTerms[j - first] + lt + CRLF;
+      }
+      text += OutputAssignment(names.join(" + "), outName);
+      break;
+    }
+    case kFormatC: {
+      QString sumBlock, activationBlock;
+      QStringList names;
+      for (int j = first; j <= bias; ++j) {
+        if (sums[j - first].isEmpty()) continue;
+        const QString name = vp + root_ + QString::number(names.size() + 1);
+        names << name;
+        declare(name);
+        sumBlock += CRLF + sp + name + " = " + sums[j - first] + lt + CRLF;
+        activationBlock += activationLine(j, name);
+      }
+      text = sumBlock + p.StatementEnd + activationBlock + p.StatementEnd + OutputAssignment(names.join(" + "), outName) +
+             p.StatementEnd;
+      break;
+    }
+    case kFormatD: {
+      QString componentBlock, neuronBlock, activationBlock;
+      std::vector<QString> lists(count);
+      QStringList neuronNames;
+      for (int j = first; j <= bias; ++j) {
+        const int m = j - first + 1;
+        const QString neuron = vp + root_ + QString::number(m);
+        neuronNames << neuron;
+        QString& list = lists[m - 1];
+        componentBlock += CRLF;
+        if (j != bias) {
+          for (int i = 1; i <= inputs; ++i) {
+            const QString& term = terms[j - first][i - 1];
+            if (term.isEmpty()) continue;
+            const QString component = neuron + "_" + QString::number(i);
+            componentBlock += sp + component + " = " + term + lt + CRLF;
+            declare(component);
+            list += list.isEmpty() ? component : " + " + component;
+          }
+        }
+        const double w = n_.InputHiddenWeights(inputs + 1, j);
+        if (w != 0) {
+          const QString component = neuron + "_" + QString::number(inputs + 1);
+          componentBlock += sp + component + " = " + num(w) + lt + CRLF;
+          declare(component);
+          if (j != bias) list += " + " + component;
+        }
+        if (j == bias && n_.HiddenOutputWeights(j) != 0) list += " + " + num(n_.HiddenOutputWeights(j));
+        activationBlock += activationLine(j, neuron);
+      }
+      for (int m = 1; m <= count; ++m) {
+        const QString& neuron = neuronNames[m - 1];
+        declare(neuron);
+        // A neuron with nothing to add still needs a value before its activation reads it.
+        const QString list = lists[m - 1].isEmpty() ? QStringLiteral("0") : lists[m - 1];
+        neuronBlock += sp + neuron + " = " + list + lt + CRLF;
+      }
+      const QString total = vp + root_;
+      const QString totalLine = sp + total + " = " + neuronNames.join(" + ") + lt;
+      declare(total);
+      text = componentBlock + p.StatementEnd + neuronBlock + p.StatementEnd + activationBlock + p.StatementEnd + totalLine +
+             p.StatementEnd + OutputAssignment(total, outName) + p.StatementEnd;
+      break;
+    }
+    default:
+      declared_ = QStringList{QString()};
+      return QString();
+  }
+
+  tidySigns(text);
+  for (int k = 0; k < 2; ++k) text.replace(CRLF + CRLF, CRLF);
+  dropFinalLineBreaks(text);
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// SQL
+
+bool IsPlainSqlName(const QString& name, bool allowDots) {
+  static const QRegularExpression part(QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_$#@]*|\\[[A-Za-z_][A-Za-z0-9_ $#@]*\\])$"));
+  const QStringList parts = name.split(QLatin1Char('.'));
+  if (!allowDots && parts.size() != 1) return false;
+  for (const QString& p : parts)
+    if (!part.match(p).hasMatch()) return false;
+  return true;
+}
+
+QString QuoteSqlName(const QString& name, const QString& open, const QString& close) {
+  if (open.isEmpty() && close.isEmpty()) return name;
+  QString inner = name;
+  inner.replace(close, close + close);
+  return open + inner + close;
+}
+
+QStringList SqlReservedWordMessages(const ConverterNetwork& network) {
+  static const QStringList words = {"CASE", "WHEN", "IS",     "NULL",   "THEN", "ELSE", "IIF",   "SELECT",
+                                    "INTO", "NOT",  "ADD",    "TABLE",  "UPDATE", "INSERT", "SET", "USE"};
+  QStringList messages;
+  for (int i = 1; i <= network.InputCount; ++i) {
+    const QString& name = network.InputNames(i);
+    for (const QString& word : words)
+      if (name.toLower() == word.toLower())
+        messages << "One of your field names ( " + name + " ) is an SQL reserved word." + CRLF +
+                        "This could potentially be an issue.";
+  }
+  return messages;
+}
+
+QString NetworkCodeGenerator::GenerateNetworkSql() {
+  const bool quoting = o_.sqlDialect == kSqlAccess || o_.bracketValue == 1;
+  QString open, close;
+  if (quoting) {
+    if (o_.sqlDialect == kSqlMySql)
+      open = close = QStringLiteral("`");
+    else {
+      open = QStringLiteral("[");
+      close = QStringLiteral("]");
+    }
+  }
+  QString table = o_.tableName;
+  QString newTable = o_.sqlDialect == kSqlMySql ? QString() : o_.newTableName.trimmed();
+  if (o_.sqlDialect == kSqlAccess) {
+    table = QuoteSqlName(table, open, close);
+    if (!newTable.isEmpty()) newTable = QuoteSqlName(newTable, open, close);
+  }
+  root_ = TidyFieldName(o_.rootName, false);
+  const QString outName = TidyFieldName(o_.outputName, false);
+  declared_ = QStringList{QString()};
+  emptyRange_ = false;
+  QStringList declared;
+
+  const int first = n_.FirstHiddenIndex, bias = n_.HiddenBiasIndex, inputs = n_.InputCount;
+  const int hidden = bias - first;
+  const int levels = hidden + 1;
+  auto col = [this](int k, int i) { return root_ + QString::number(k) + "_" + QString::number(i); };
+
+  // Innermost columns and middle sums.
+  struct Line {
+    QString text;
+    bool isColumn;
+  };
+  std::vector<Line> inner;
+  QStringList middle;
+  std::vector<bool> middleExists(levels + 1, false);
+  QStringList middleNames;
+  for (int k = 1; k <= levels; ++k) {
+    inner.push_back({QString(), false});
+    QStringList sum;
+    if (k <= hidden) {
+      const int j = first + k - 1;
+      for (int i = 1; i <= inputs; ++i) {
+        const QString term = inputTerm(i, j, open, close);
+        if (term.isEmpty()) continue;
+        inner.push_back({TAB + term + " AS " + col(k, i), true});
+        declared << col(k, i);
+        sum << "A." + col(k, i);
+      }
+      const double b = n_.InputHiddenWeights(inputs + 1, j);
+      if (b != 0) {
+        inner.push_back({TAB + num(b) + " AS " + col(k, inputs + 1), true});
+        declared << col(k, inputs + 1);
+        sum << "A." + col(k, inputs + 1);
+      }
+    } else if (n_.HiddenOutputWeights(bias) != 0) {
+      sum << num(n_.HiddenOutputWeights(bias));
+    }
+    if (!sum.isEmpty()) {
+      middle << TAB + sum.join(" + ") + " AS " + root_ + QString::number(k);
+      middleNames << root_ + QString::number(k);
+      middleExists[k] = true;
+    }
+  }
+  int lastColumn = -1;
+  for (int k = 0; k < int(inner.size()); ++k)
+    if (inner[k].isColumn) lastColumn = k;
+  QString innerText;
+  for (int k = 0; k < int(inner.size()); ++k)
+    innerText += inner[k].text + (inner[k].isColumn && k != lastColumn ? "," : "") + CRLF;
+  QString middleText;
+  for (int k = 0; k < middle.size(); ++k) middleText += middle[k] + (k + 1 < middle.size() ? "," : "") + CRLF;
+
+  // Outer expression.
+  QStringList parts;
+  for (int k = 1; k <= hidden; ++k) {
+    if (!middleExists[k]) continue;
+    const int j = first + k - 1;
+    const QString x = root_ + QString::number(k);
+    const QString activation = n_.NeuronKinds(j) == QLatin1String("NonLinear") ? TanhExpression(x, 3) : x;
+    parts << "(" + num(n_.HiddenOutputWeights(j)) + " * " + activation + ")";
+  }
+  if (middleExists[levels]) parts << "B." + root_ + QString::number(levels);
+  QString expression;
+  for (int k = 0; k < parts.size(); ++k) expression += TAB + parts[k] + (k + 1 < parts.size() ? " + " : "") + CRLF;
+
+  const QString key = o_.key.trimmed();
+  const QString keyName = QuoteSqlName(key, open, close);
+  const QString tableSelector = o_.keepPrimaryKeyOnly ? table + "." + keyName + "," : table + ".*,";
+  const QString aSelector = o_.keepPrimaryKeyOnly ? "A." + keyName + "," : QStringLiteral("A.*,");
+  const QString bSelector = o_.keepPrimaryKeyOnly ? "B." + keyName + "," : QStringLiteral("B.*,");
+
+  QString text;
+  if (o_.sqlDialect == kSqlServer || o_.sqlDialect == kSqlMySql) {
+    // An empty database name has nothing to use.
+    if (!(o_.unattended && o_.databaseName.trimmed().isEmpty())) text += "USE " + o_.databaseName + CRLF;
+  }
+  text += CRLF;
+  text += "SELECT" + CRLF;
+  text += TAB + bSelector;
+  text += OutputAssignment(expression, outName, open, close) + CRLF;
+  if (!o_.unattended && !newTable.isEmpty()) text += "INTO " + CRLF + TAB + newTable + CRLF;
+  text += CRLF;
+  text += "FROM(" + CRLF + "SELECT" + CRLF + TAB + aSelector + CRLF;
+  text += middleText;
+  text += CRLF;
+  text += "FROM(" + CRLF + "SELECT" + CRLF + TAB + tableSelector + CRLF;
+  text += innerText;
+  text += "FROM" + CRLF + TAB + table + CRLF + ")A" + CRLF + CRLF + ")B" + CRLF;
+
+  tidySigns(text);
+  dropFinalLineBreaks(text);
+
+  declared << middleNames << root_;
+  declared_ = declared;
+  return text;
+}
+
+bool WriteSqlFile(const QString& path, const QString& code, QString* error) {
+  return writeConverterExactText(path, code, error);
+}
+
+// ---------------------------------------------------------------------------------------
+// Declarations and programs
+
+QString NetworkCodeGenerator::VariableDeclarations(const QString& s, const QString& e) const {
+  const SyntaxProfile& p = o_.profile;
+  if ((o_.kind == kCodeSql && !o_.sqlVarList) || (o_.kind == kCodeSas && !o_.sasVarList) ||
+      (o_.kind == kCodeSpss && !o_.spssVarList && !o_.spss8charWarning))
+    return QString();
+  QStringList names;
+  for (int i = 1; i <= n_.InputCount; ++i) names << inputName(i, p.VariablePrefix);
+  names << outputVariable(p.VariablePrefix);
+  const QString mark = o_.kind == kCodeSpss && o_.spss8charWarning ? QStringLiteral(" ** MORE THAN 8 CHARACTERS **")
+                                                                    : QString();
+  auto entry = [&](const QString& name) { return s + name + (!mark.isEmpty() && name.size() > 8 ? mark : "") + e; };
+  QString fields, intermediates;
+  for (const QString& name : names) fields += entry(name);
+  for (const QString& name : declared_)
+    if (!name.isEmpty()) intermediates += entry(name);
+  QString text = CRLF + fields;
+  if (!intermediates.isEmpty() && o_.kind != kCodePhp) text += CRLF + intermediates;
+  auto wrap = [&](const QString& t) {
+    return CRLF + p.CommentBlockStart + blockSafe(t) + p.CommentBlockEnd + CRLF;
+  };
+  if (o_.kind == kCodeSas) return wrap(text);
+  if (o_.kind == kCodeSpss || o_.kind == kCodeStata || o_.kind == kCodeSql) {
+    text.replace(CRLF, CRLF + p.CommentLine);
+    text += CRLF;
+    text.replace(CRLF + p.CommentLine + CRLF, CRLF + CRLF);
+    if (o_.kind == kCodeSql) text = wrap(text);
+  }
+  return text;
+}
+
+QString NetworkCodeGenerator::FieldNameWarnings() const {
+  if (!o_.smartNames) return QString();
+  const QString& c = o_.profile.CommentLine;
+  QString lines;
+  for (int i = 1; i <= n_.InputCount; ++i) {
+    const QString tidied = inputName(i, QString());
+    if (tidied != n_.InputNames(i)) lines += CRLF + c + n_.InputNames(i) + " = " + tidied;
+  }
+  const QString out = outputVariable(QString());
+  if (out != o_.outputName)
+    lines += CRLF + CRLF + c + "Also the suggested output name has been modified:" + CRLF + c + o_.outputName + " = " + out;
+  if (lines.isEmpty()) return QString();
+  return c + "Warning, the following field names from the original source data have been modified:" + lines;
+}
+
+QString NetworkCodeGenerator::SasProgramHead() const {
+  return "Data " + o_.sasNewData + ";" + CRLF + "Set " + o_.sasSourceData + ";" + CRLF;
+}
+QString NetworkCodeGenerator::SasProgramTail() const { return CRLF + "Run;" + CRLF; }
+
+QString NetworkCodeGenerator::VbProgramHead() const {
+  QString t = CRLF + "Public Sub NeuralPrediction()" + CRLF;
+  t += CRLF + TAB + "GetDataValues";
+  t += CRLF + TAB + "MsgBox \"" + TidyFieldName(n_.OutputName, o_.smartNames) + " = \" & calcnet" + CRLF;
+  t += CRLF + "End Sub" + CRLF;
+  t += CRLF + "Private Sub GetDataValues()" + CRLF;
+  t += CRLF + TAB + "' this is where the data values are set";
+  for (int i = 1; i <= n_.InputCount; ++i)
+    t += CRLF + TAB + inputName(i, QString()) + " = InputBox(\"" + inputName(i, QString()) + "\")";
+  t += CRLF + CRLF + "End Sub" + CRLF;
+  t += CRLF + "Private Function Calcnet() As Double" + CRLF;
+  return t;
+}
+
+QString NetworkCodeGenerator::VbProgramTail(const QString& prefix) const {
+  return CRLF + "Calcnet = " + outputVariable(QString()) + CRLF + CRLF + "End Function" + CRLF + CRLF +
+         fVBTanH(QStringLiteral("Tanh"), prefix);
+}
+
+QString NetworkCodeGenerator::SpssDropIntermediates() const {
+  if (!o_.spssRemoveFields) return QString();
+  QString t = "MATCH FILES" + CRLF + " /FILE=*" + CRLF + " /DROP=";
+  for (const QString& name : declared_) t += CRLF + " " + name;
+  return t + " .";
+}
+
+QString NetworkCodeGenerator::FortranProgramHead(const QString& declarations) {
+  fortranProgramName_ = TidyFieldName(o_.fortranProgram, o_.smartNames);
+  QString t = "Program " + fortranProgramName_ + CRLF + declarations;
+  t += CRLF + "Call GetInputData";
+  t += CRLF + "Call CalcNet";
+  t += CRLF + "Print *, " + outputVariable(QString()) + CRLF;
+  t += CRLF + "CONTAINS" + CRLF;
+  t += CRLF + "SUBROUTINE GetInputData" + CRLF;
+  t += CRLF + TAB + "!! this is where the data values are set";
+  for (int i = 1; i <= n_.InputCount; ++i)
+    t += CRLF + TAB + "Print *, '" + inputName(i, QString()) + "?'" + CRLF + TAB + "Read *, " + inputName(i, QString());
+  t += CRLF + CRLF + "END SUBROUTINE GetInputData" + CRLF;
+  t += CRLF + "SUBROUTINE CalcNet" + CRLF;
+  return t;
+}
+
+QString NetworkCodeGenerator::FortranProgramTail() const {
+  return CRLF + "END SUBROUTINE CalcNet" + CRLF + CRLF + "END PROGRAM " + fortranProgramName_;
+}
+
+QString NetworkCodeGenerator::JavaProgramHead(const QString& declarations) {
+  javaClassName_ = TidyFieldName(o_.javaClass, o_.smartNames);
+  const SyntaxProfile& p = o_.profile;
+  QString t = CRLF + "import java.lang.Math;";
+  t += CRLF + "import java.io.*;" + CRLF;
+  t += CRLF + "public class " + javaClassName_;
+  t += CRLF + "{";
+  t += CRLF + declarations + CRLF;
+  t += CRLF + "public static void main(String[] args)";
+  t += CRLF + "{";
+  t += CRLF + TAB + "initData();";
+  t += CRLF + TAB + "calcNet();";
+  t += CRLF + TAB + "System.out.println(" + outputVariable(QString()) + ");";
+  t += CRLF + "}" + CRLF;
+  t += CRLF + "public static void initData()";
+  t += CRLF + "{";
+  t += CRLF + p.CommentBlockStart + CRLF + " data is set here " + CRLF + p.CommentBlockEnd;
+  for (int i = 1; i <= n_.InputCount; ++i) t += CRLF + TAB + inputName(i, QString()) + " = 10;";
+  t += CRLF + "}" + CRLF;
+  t += CRLF + "public static void calcNet()";
+  t += CRLF + "{";
+  return t;
+}
+
+QString NetworkCodeGenerator::JavaProgramTail() const {
+  const QStringList lines = {"}",
+                             "",
+                             "public static double Tanh(double x)",
+                             "{",
+                             "   if (x > 20)",
+                             "       return 1;",
+                             "   else if (x < -20)",
+                             "       return -1;",
+                             "   else",
+                             "       {",
+                             "       double a = Math.exp(x);",
+                             "       double b = Math.exp(-x);",
+                             "       return (a-b)/(a+b);",
+                             "       }",
+                             "}",
+                             "",
+                             "}"};
+  QString t;
+  for (const QString& line : lines) t += CRLF + line;
+  return t;
+}
+
+QString NetworkCodeGenerator::PhpProgramHead(const QString& declarations) const {
+  const SyntaxProfile& p = o_.profile;
+  QStringList globals;
+  for (int i = 1; i <= n_.InputCount; ++i) globals << inputName(i, p.VariablePrefix);
+  const QString globalList = "global " + globals.join(" , ");
+  QString t = CRLF + declarations + CRLF;
+  t += CRLF + "initData();";
+  t += CRLF + "calcNet();";
+  t += CRLF + "printf(\"\\nthe answer is %.4f \\n\"," + outputVariable(p.VariablePrefix) + ");" + CRLF;
+  t += CRLF + "function initData()";
+  t += CRLF + "{";
+  t += CRLF + p.CommentBlockStart + CRLF + " data is set here " + CRLF + p.CommentBlockEnd;
+  t += CRLF + TAB + globalList + ";" + CRLF;
+  for (int i = 1; i <= n_.InputCount; ++i) t += CRLF + TAB + inputName(i, p.VariablePrefix) + " = 10;";
+  t += CRLF + "}" + CRLF;
+  t += CRLF + "function calcNet()";
+  t += CRLF + "{";
+  t += CRLF + globalList + " , " + outputVariable(p.VariablePrefix) + ";" + CRLF;
+  return t;
+}
+
+QString NetworkCodeGenerator::PhpProgramTail() const {
+  const QStringList lines = {"",          "function Tanh($x)", "{",         "   if ($x > 20)", "       return 1;",
+                             "   else if ($x < -20)",         "       return -1;", "   else",
+                             "       return tanh($x);",        "}",         "",          "?>"};
+  QString t = QStringLiteral("}");
+  for (const QString& line : lines) t += CRLF + line;
+  return t;
+}
+
+QString NetworkCodeGenerator::CProgramHead(const QString& declarations) const {
+  const SyntaxProfile& p = o_.profile;
+  QString t = CRLF + "#include <stdlib.h>";
+  t += CRLF + "#include <stdio.h>";
+  t += CRLF + "#include <math.h>";
+  t += CRLF + declarations;
+  t += CRLF + "void initData(void);";
+  t += CRLF + "void calcNet(void);";
+  t += CRLF + "double Tanh(double x);" + CRLF;
+  t += CRLF + "int main(void)";
+  t += CRLF + "{";
+  t += CRLF + TAB + "initData();";
+  t += CRLF + TAB + "calcNet();";
+  t += CRLF + TAB + "printf(\"\\nthe answer is %.4f \\n\"," + outputVariable(QString()) + ");";
+  t += CRLF + "}" + CRLF;
+  t += CRLF + "void initData()";
+  t += CRLF + "{";
+  t += CRLF + p.CommentBlockStart + CRLF + " data is set here " + CRLF + p.CommentBlockEnd;
+  for (int i = 1; i <= n_.InputCount; ++i) t += CRLF + TAB + inputName(i, QString()) + " = 10;";
+  t += CRLF + "}" + CRLF;
+  t += CRLF + "void calcNet()";
+  t += CRLF + "{";
+  return t;
+}
+
+namespace {
+QString cTail(const char* returnLine) {
+  const QStringList lines = {"",           "double Tanh(double x)", "{",          "   if (x > 20)",
+                             "       return 1;", "   else if (x < -20)",     "       return -1;", "   else",
+                             QString::fromLatin1(returnLine), "}",    ""};
+  QString t = QStringLiteral("}");
+  for (const QString& line : lines) t += CRLF + line;
+  return t;
+}
+}  // namespace
+
+QString NetworkCodeGenerator::CProgramTail() const { return cTail("       return tanh(x);"); }
+QString NetworkCodeGenerator::CSharpProgramTail() const { return cTail("       return dummyfunction(x);"); }
+
+QString NetworkCodeGenerator::CSharpProgramHead(const QString& declarations) const {
+  const SyntaxProfile& p = o_.profile;
+  QString t = CRLF + declarations + CRLF;
+  t += "    private void button1_Click(object sender, EventArgs e)" + CRLF;
+  t += "    {" + CRLF;
+  t += "        netCalc();" + CRLF;
+  t += "        MessageBox.Show(" + outputVariable(p.VariablePrefix) + ".ToString());" + CRLF;
+  t += "    }" + CRLF;
+  t += CRLF + "void netCalc()";
+  t += CRLF + "{";
+  t += CRLF + TAB + "initData();";
+  t += CRLF + TAB + "calcNet();";
+  t += CRLF + "}" + CRLF;
+  t += CRLF + "void initData()";
+  t += CRLF + "{";
+  t += CRLF + p.CommentBlockStart + CRLF + " data is set here " + CRLF + p.CommentBlockEnd;
+  for (int i = 1; i <= n_.InputCount; ++i) t += CRLF + TAB + inputName(i, QString()) + " = 10;";
+  t += CRLF + "}" + CRLF;
+  t += CRLF + "void calcNet()";
+  t += CRLF + "{";
+  return t;
+}
+
+QString NetworkCodeGenerator::BuildProgramHead(const QString& d) {
+  switch (o_.kind) {
+    case kCodeSas: return d + CRLF + SasProgramHead();
+    case kCodeVb6:
+    case kCodeVbNet: return d + CRLF + VbProgramHead();
+    case kCodeCSharp: return CRLF + CSharpProgramHead(d);
+    case kCodeC: return CRLF + CProgramHead(d);
+    case kCodeF90: return CRLF + FortranProgramHead(d);
+    case kCodeJava: return CRLF + JavaProgramHead(d);
+    case kCodePhp: return CRLF + PhpProgramHead(d);
+    default: return d;
+  }
+}
+
+QString NetworkCodeGenerator::BuildProgramTail() const {
+  switch (o_.kind) {
+    case kCodeSas: return CRLF + SasProgramTail();
+    case kCodeVb6: return CRLF + VbProgramTail(QString());
+    case kCodeVbNet: return CRLF + VbProgramTail(QStringLiteral("Math."));
+    case kCodeCSharp: return CRLF + CSharpProgramTail();
+    case kCodeC: return CRLF + CProgramTail();
+    case kCodeF90: return CRLF + FortranProgramTail();
+    case kCodeJava: return CRLF + JavaProgramTail();
+    case kCodeSpss: return CRLF + SpssDropIntermediates();
+    case kCodePhp: return CRLF + PhpProgramTail();
+    default: return QString();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The comment block
+
+QString NetworkCodeGenerator::BuildModelHeader() const {
+  const QString& c = o_.profile.CommentLine;
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  QStringList lines = {
+      c,
+      c + o_.makerWebAddress,
+      QString(),
+      c + "The neural network model is:",
+      c + "inputs:" + QString::number(n_.InputBiasIndex - 1),
+      c + "hidden neurons: " + QString::number(n_.HiddenBiasIndex - n_.FirstHiddenIndex),
+      c + "linear neurons: " + QString::number(n_.LinearNeuronCount),
+      c + "training data source: " + n_.DataSource,
+      c + "training data view: " + n_.ViewName,
+      c + "Korvalen weights file: " + n_.ModelFilePath,
+      c + "model created: " + GetModelFileDate(n_.ModelFilePath),
+      c + "this file created: " + english.toString(o_.now, QStringLiteral("ddd, MMM d yyyy, h:mm AP")),
+  };
+  return lines.join(CRLF);
+}
+
+QString NetworkCodeGenerator::BuildDescriptionBlock() const {
+  const QString& c = o_.profile.CommentLine;
+  if (n_.Description.isEmpty()) return c + "No description has been given to this model" + CRLF + CRLF;
+  QString description = n_.Description;
+  description.replace(CRLF, CRLF + c);
+  return CRLF + c + " Description of Model from weights file" + CRLF + c + description + CRLF + c +
+         " End of Description" + CRLF;
+}
+
+QString NetworkCodeGenerator::BuildTanhNote() const {
+  const QString& c = o_.profile.CommentLine;
+  return c + "Tanh(x) is the hyperbolic tangent of x" + CRLF + c + "Tanh(x) = (Exp(x) - Exp(-x)) / (Exp(x) + Exp(-x))";
+}
+
+QString NetworkCodeGenerator::BuildValueRanges() const {
+  const QString& c = o_.profile.CommentLine;
+  QString t = c + "The variables used to create the model had the following value ranges:" + CRLF + CRLF;
+  t += c + "Inputs" + CRLF;
+  for (int i = 1; i <= n_.InputCount; ++i)
+    t += c + n_.InputNames(i) + TAB + "from" + TAB + num(n_.InputSeenMin(i)) + TAB + "to" + TAB + num(n_.InputSeenMax(i)) +
+         CRLF;
+  t += CRLF + c + "Output" + CRLF;
+  t += c + o_.outputName + TAB + "from" + TAB + num(n_.OutputSeenMin) + TAB + "to" + TAB + num(n_.OutputSeenMax);
+  return t;
+}
+
+QString NetworkCodeGenerator::BuildCommentBlock() const {
+  const SyntaxProfile& p = o_.profile;
+  const QString note = FieldNameWarnings();
+  QString block;
+  if (o_.includeDescription) block += BuildDescriptionBlock();
+  if (o_.includeHeader) block += CRLF + BuildModelHeader() + CRLF;
+  if (o_.includeTanh) block += CRLF + BuildTanhNote() + CRLF;
+  if (o_.includeLimits) block += CRLF + BuildValueRanges() + CRLF;
+  if (!note.trimmed().isEmpty()) block += CRLF + note;
+  if (!block.trimmed().isEmpty()) block = p.CommentBlockStart + CRLF + blockSafe(block) + CRLF + p.CommentBlockEnd + CRLF;
+  if (o_.kind == kCodePhp) block = "<?php" + CRLF + CRLF + block;
+  return block;
+}
+
+// ---------------------------------------------------------------------------------------
+// The whole text
+
+GeneratedNetworkCode NetworkCodeGenerator::generate() {
+  if (o_.kind == kCodeSql) o_.smartNames = false;
+  GeneratedNetworkCode out;
+  out.modelCode = o_.kind == kCodeSql ? GenerateNetworkSql() : NetworkExpression();
+  const QString declarations = VariableDeclarations(o_.profile.VarDefStart, o_.profile.VarDefEnd);
+  QString text = BuildCommentBlock();
+  text += BuildProgramHead(declarations);
+  text += out.modelCode;
+  text += BuildProgramTail();
+  if (o_.kind == kCodeC || o_.kind == kCodeJava || o_.kind == kCodePhp || o_.kind == kCodeCSharp)
+    text.replace(QStringLiteral("Tanh("), QStringLiteral("myTanh("));
+  if (o_.kind == kCodeCSharp) text.replace(QStringLiteral("dummyfunction"), QStringLiteral("Math.Tanh"));
+
+  // The warning is a comment of the kind, so that a saved file still compiles.
+  const SyntaxProfile& p = o_.profile;
+  const QString warning = QString::fromLatin1(kValidInputsWarning);
+  QString warningLine;
+  if (!p.CommentLine.isEmpty())
+    warningLine = p.CommentLine + warning;
+  else if (!p.CommentBlockStart.isEmpty() || !p.CommentBlockEnd.isEmpty())
+    warningLine = p.CommentBlockStart + warning + p.CommentBlockEnd;
+  else
+    warningLine = warning;
+  if (o_.kind == kCodePhp && text.startsWith(QStringLiteral("<?php"))) {
+    const QString head = QStringLiteral("<?php");
+    out.boxText = head + CRLF + warningLine + text.mid(head.size());
+    out.warningStart = head.size() + 2;
+  } else {
+    out.boxText = CRLF + warningLine + CRLF + text;
+    out.warningStart = 2;
+  }
+  out.warningLength = warningLine.size();
+  out.declaredVariables = declared_;
+  out.rootName = root_;
+  return out;
+}

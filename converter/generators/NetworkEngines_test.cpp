@@ -1,0 +1,559 @@
+// The network code of each kind that has an engine on this system, built and run by that
+// engine on rows of the demo tables and compared with the converter's own evaluation
+// (ComputeNetworkOutput). Each engine starts once per program it builds, with all rows.
+#include "converter/generators/NetworkCode.h"
+#include "converter/generators/testing/Networks.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+using namespace gentest;
+
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  QString out, err;
+};
+
+ProgramRun runProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
+               const QString& folder = QString()) {
+  QProcess p;
+  if (!folder.isEmpty()) p.setWorkingDirectory(folder);
+  p.start(program, args);
+  ProgramRun r;
+  if (!p.waitForStarted(20000)) {
+    r.err = QStringLiteral("could not start ") + program;
+    return r;
+  }
+  p.write(input);
+  p.closeWriteChannel();
+  p.waitForFinished(300000);
+  r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+  r.err = QString::fromLocal8Bit(p.readAllStandardError());
+  return r;
+}
+
+bool have(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
+
+void writeFile(const QString& path, const QString& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(text.toLatin1());
+}
+
+QByteArray rowsText(const std::vector<std::vector<double>>& rows) {
+  QByteArray t;
+  for (const auto& row : rows) {
+    for (double v : row) t += QByteArray::number(v, 'g', 17) + ' ';
+    t += '\n';
+  }
+  return t;
+}
+
+// The numbers a program printed, one a line (other lines skipped).
+std::vector<double> numbersOf(const QString& out) {
+  std::vector<double> values;
+  for (const QString& line : out.split(QLatin1Char('\n'))) {
+    bool ok = false;
+    const double v = line.trimmed().toDouble(&ok);
+    if (ok) values.push_back(v);
+  }
+  return values;
+}
+
+void expectScores(const ConverterNetwork& n, const std::vector<std::vector<double>>& rows,
+                  const std::vector<double>& got, double tolerance, const std::string& what) {
+  ASSERT_EQ(got.size(), rows.size()) << what;
+  const double range = n.OutputMax - n.OutputMin;
+  for (size_t r = 0; r < rows.size(); ++r)
+    ASSERT_NEAR(got[r], expected(n, rows[r]), tolerance * range) << what << " row " << r;
+}
+
+NetworkCodeOptions optionsFor(const ConverterNetwork& n, int kind, int format) {
+  NetworkCodeOptions o;
+  o.kind = kind;
+  o.profile = syntaxProfileFor(kind);
+  o.outputName = QStringLiteral("Korvalen_") + n.OutputName;
+  o.equationFormat = format;
+  o.includeLimits = o.includeTanh = true;
+  return o;
+}
+
+struct Case {
+  const char* name;
+  ConverterNetwork (*network)();
+  const char* table;
+};
+const Case kNetworks[] = {{"credit", creditNetwork, "demos/credit.csv"}, {"housing", housingNetwork, "demos/housing.csv"}};
+const int kFormats[] = {kFormatA, kFormatB, kFormatC, kFormatD};
+const char* formatLetter(int f) { return f == kFormatA ? "A" : f == kFormatB ? "B" : f == kFormatC ? "C" : "D"; }
+
+class NetworkEngines : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+}  // namespace
+
+// gcc: the program built with its main renamed; a harness sets the globals, runs calcNet
+// and prints the output at full precision.
+TEST_F(NetworkEngines, CRunsEveryFormat) {
+  if (!have("gcc")) GTEST_SKIP() << "no gcc";
+  for (const Case& c : kNetworks) {
+    const ConverterNetwork n = c.network();
+    ASSERT_TRUE(n.NetworkLoaded) << c.name;
+    const auto rows = inputRows(n, readTable(QString::fromLatin1(c.table)), 300);
+    for (int format : kFormats) {
+      const std::string what = std::string("C ") + c.name + " " + formatLetter(format);
+      const GeneratedNetworkCode code = NetworkCodeGenerator(n, optionsFor(n, kCodeC, format)).generate();
+      writeFile(path("net.c"), code.boxText);
+      QString harness = "#include <stdio.h>\nextern double Korvalen_" + n.OutputName + ";\nvoid calcNet(void);\n";
+      for (int i = 1; i <= n.InputCount; ++i) harness += "extern double " + n.InputNames(i) + ";\n";
+      harness += "int main(void) {\n  for (;;) {\n";
+      for (int i = 1; i <= n.InputCount; ++i)
+        harness += "    if (scanf(\"%lf\", &" + n.InputNames(i) + ") != 1) return 0;\n";
+      harness += "    calcNet();\n    printf(\"%.17g\\n\", Korvalen_" + n.OutputName + ");\n  }\n}\n";
+      writeFile(path("harness.c"), harness);
+      const ProgramRun object =
+          runProgram("gcc", {"-Wall", "-Wno-return-type", "-c", "-Dmain=generated_main", "-o", path("net.o"), path("net.c")});
+      ASSERT_EQ(object.status, 0) << what << object.err.toStdString();
+      const ProgramRun build = runProgram("gcc", {"-o", path("net"), path("net.o"), path("harness.c"), "-lm"});
+      ASSERT_EQ(build.status, 0) << what << build.err.toStdString();
+      const ProgramRun run = runProgram(path("net"), {}, rowsText(rows));
+      ASSERT_EQ(run.status, 0) << what;
+      expectScores(n, rows, numbersOf(run.out), 1e-9, what);
+    }
+  }
+}
+
+// The bare formula with a C-like profile of the user's, inside a C harness whose DECL
+// declarations take each input's value from the row; both tanh styles.
+TEST_F(NetworkEngines, EquationWithACLikeProfile) {
+  if (!have("gcc")) GTEST_SKIP() << "no gcc";
+  const ConverterNetwork n = housingNetwork();
+  const auto rows = inputRows(n, readTable(QStringLiteral("demos/housing.csv")), 300);
+  EquationSyntax syntax{"// ", "/*", "*/", ";", "", "DECL(", ")"};
+  for (int format : kFormats) {
+    for (int tanh : {0, 1}) {
+      if (tanh == 0 && (format == kFormatA || format == kFormatB)) continue;  // the window refuses Exp there
+      const std::string what = std::string("Equation ") + formatLetter(format) + " tanh " + std::to_string(tanh);
+      NetworkCodeOptions o = optionsFor(n, kCodeEquation, format);
+      o.profile = syntaxProfileFor(kCodeEquation, syntax, tanh);
+      const GeneratedNetworkCode code = NetworkCodeGenerator(n, o).generate();
+      writeFile(path("eq.inc"), code.boxText);
+      QString harness = "#include <stdio.h>\n#include <math.h>\n#include <string.h>\n#define Tanh tanh\n#define Exp exp\n"
+                        "static const char* names[] = {";
+      for (int i = 1; i <= n.InputCount; ++i) harness += "\"" + n.InputNames(i) + "\",";
+      harness += "0};\nstatic double row[64];\n"
+                 "static double value_of(const char* name) {\n"
+                 "  for (int i = 0; names[i]; ++i) if (!strcmp(names[i], name)) return row[i];\n  return 0;\n}\n"
+                 "#define DECL(x) double x = value_of(#x);\n"
+                 "static double calc(void) {\n#include \"eq.inc\"\n  return Korvalen_" + n.OutputName + ";\n}\n"
+                 "int main(void) {\n  for (;;) {\n";
+      harness += "    for (int i = 0; i < " + QString::number(n.InputCount) +
+                 "; ++i) if (scanf(\"%lf\", &row[i]) != 1) return 0;\n"
+                 "    printf(\"%.17g\\n\", calc());\n  }\n}\n";
+      writeFile(path("eq.c"), harness);
+      const ProgramRun build = runProgram("gcc", {"-o", path("eq"), path("eq.c"), "-lm"}, {}, dir.path());
+      ASSERT_EQ(build.status, 0) << what << build.err.toStdString() << code.boxText.toStdString();
+      const ProgramRun run = runProgram(path("eq"), {}, rowsText(rows));
+      expectScores(n, rows, numbersOf(run.out), 1e-9, what);
+    }
+  }
+}
+
+// gfortran: the program as written (REAL, single precision), inputs piped to its Read *.
+TEST_F(NetworkEngines, FortranRunsAsWritten) {
+  if (!have("gfortran")) GTEST_SKIP() << "no gfortran";
+  for (const Case& c : kNetworks) {
+    const ConverterNetwork n = c.network();
+    const auto rows = inputRows(n, readTable(QString::fromLatin1(c.table)), 25);
+    for (int format : kFormats) {
+      const std::string what = std::string("F90 ") + c.name + " " + formatLetter(format);
+      const GeneratedNetworkCode code = NetworkCodeGenerator(n, optionsFor(n, kCodeF90, format)).generate();
+      writeFile(path("net.f90"), code.boxText);
+      const ProgramRun build = runProgram("gfortran", {"-o", path("netf"), path("net.f90")});
+      ASSERT_EQ(build.status, 0) << what << build.err.toStdString();
+      std::vector<double> got;
+      for (const auto& row : rows) {
+        QByteArray values;  // each Read * takes a line of its own
+        for (double v : row) values += QByteArray::number(v, 'g', 17) + '\n';
+        const ProgramRun run = runProgram(path("netf"), {}, values);
+        ASSERT_EQ(run.status, 0) << what << run.err.toStdString() << code.boxText.toStdString();
+        // Prompts come first; the answer is the last line.
+        const QStringList lines = run.out.trimmed().split(QLatin1Char('\n'));
+        got.push_back(lines.last().trimmed().toDouble());
+      }
+      expectScores(n, rows, got, 1e-5, what);
+    }
+  }
+}
+
+// javac and one JVM: a class per network and format, set and run through reflection.
+TEST_F(NetworkEngines, JavaRunsEveryFormat) {
+  if (!have("javac") || !have("java")) GTEST_SKIP() << "no JDK";
+  QStringList sources, classes;
+  std::vector<ConverterNetwork> networks;
+  std::vector<std::vector<std::vector<double>>> allRows;
+  QByteArray input;
+  for (const Case& c : kNetworks) {
+    networks.push_back(c.network());
+    const ConverterNetwork& n = networks.back();
+    allRows.push_back(inputRows(n, readTable(QString::fromLatin1(c.table)), 200));
+    for (int format : kFormats) {
+      NetworkCodeOptions o = optionsFor(n, kCodeJava, format);
+      o.javaClass = QStringLiteral("Kor_") + c.name + formatLetter(format);
+      o.profile = syntaxProfileFor(kCodeJava, {}, 1, QString(), o.javaClass);
+      const GeneratedNetworkCode code = NetworkCodeGenerator(n, o).generate();
+      writeFile(path(o.javaClass + ".java"), code.boxText);
+      sources << path(o.javaClass + ".java");
+      // One block per class: its name, the input names and output, then the rows.
+      input += o.javaClass.toLatin1() + ' ' + QByteArray::number(allRows.back().size()) + ' ' +
+               QByteArray::number(n.InputCount) + " Korvalen_" + n.OutputName.toLatin1();
+      for (int i = 1; i <= n.InputCount; ++i) input += ' ' + n.InputNames(i).toLatin1();
+      input += '\n' + rowsText(allRows.back());
+    }
+  }
+  writeFile(path("Harness.java"),
+            "import java.util.*;\n"
+            "public class Harness {\n"
+            "  public static void main(String[] a) throws Exception {\n"
+            "    Scanner in = new Scanner(System.in).useLocale(Locale.ROOT);\n"
+            "    while (in.hasNext()) {\n"
+            "      Class<?> c = Class.forName(in.next());\n"
+            "      int rows = in.nextInt(), inputs = in.nextInt();\n"
+            "      String out = in.next();\n"
+            "      String[] names = new String[inputs];\n"
+            "      for (int i = 0; i < inputs; ++i) names[i] = in.next();\n"
+            "      for (int r = 0; r < rows; ++r) {\n"
+            "        for (int i = 0; i < inputs; ++i) c.getField(names[i]).setDouble(null, in.nextDouble());\n"
+            "        c.getMethod(\"calcNet\").invoke(null);\n"
+            "        System.out.println(c.getField(out).getDouble(null));\n"
+            "      }\n"
+            "    }\n"
+            "  }\n"
+            "}\n");
+  sources << path("Harness.java");
+  const ProgramRun build = runProgram("javac", QStringList{"-d", dir.path()} + sources);
+  ASSERT_EQ(build.status, 0) << build.err.toStdString();
+  const ProgramRun run = runProgram("java", {"-cp", dir.path(), "Harness"}, input);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const std::vector<double> got = numbersOf(run.out);
+  size_t at = 0;
+  for (size_t k = 0; k < networks.size(); ++k)
+    for (int format : kFormats) {
+      const auto& rows = allRows[k];
+      ASSERT_LE(at + rows.size(), got.size());
+      expectScores(networks[k], rows, std::vector<double>(got.begin() + long(at), got.begin() + long(at + rows.size())),
+                   1e-9, std::string("Java ") + kNetworks[k].name + " " + formatLetter(format));
+      at += rows.size();
+    }
+}
+
+// mcs and one mono run: each snippet pasted into a class with a stub MessageBox.
+TEST_F(NetworkEngines, CSharpSnippetRunsInAHarnessClass) {
+  if (!have("mcs") || !have("mono")) GTEST_SKIP() << "no mono";
+  QString program = "using System;\nusing System.Reflection;\nusing System.Globalization;\n"
+                    "class MessageBox { public static void Show(string s) {} }\n";
+  QString driver = "class Harness {\n  static void Main() {\n    var rows = new System.Collections.Generic.List<double[]>();\n"
+                   "    string line;\n    while ((line = Console.ReadLine()) != null) {\n"
+                   "      if (line.Trim().Length == 0) continue;\n"
+                   "      var cells = line.Trim().Split(' ');\n      var v = new double[cells.Length];\n"
+                   "      for (int i = 0; i < cells.Length; ++i) v[i] = double.Parse(cells[i], CultureInfo.InvariantCulture);\n"
+                   "      rows.Add(v);\n    }\n    int at = 0;\n";
+  std::vector<ConverterNetwork> networks;
+  std::vector<std::vector<std::vector<double>>> allRows;
+  QByteArray input;
+  for (const Case& c : kNetworks) {
+    networks.push_back(c.network());
+    const ConverterNetwork& n = networks.back();
+    allRows.push_back(inputRows(n, readTable(QString::fromLatin1(c.table)), 200));
+    for (int format : kFormats) {
+      const GeneratedNetworkCode code = NetworkCodeGenerator(n, optionsFor(n, kCodeCSharp, format)).generate();
+      const QString cls = QStringLiteral("Form_") + c.name + formatLetter(format);
+      program += "class " + cls + " {\n" + code.boxText + "\n}\n";
+      QStringList names;
+      for (int i = 1; i <= n.InputCount; ++i) names << "\"" + n.InputNames(i) + "\"";
+      driver += "    { var names = new string[] {" + names.join(',') + "};\n" +
+                "      for (int r = 0; r < " + QString::number(allRows.back().size()) + "; ++r, ++at) {\n" +
+                "        var f = new " + cls + "();\n" +
+                "        var flags = BindingFlags.NonPublic | BindingFlags.Instance;\n" +
+                "        for (int i = 0; i < names.Length; ++i) typeof(" + cls +
+                ").GetField(names[i], flags).SetValue(f, rows[at][i]);\n" + "        typeof(" + cls +
+                ").GetMethod(\"calcNet\", flags).Invoke(f, null);\n" + "        Console.WriteLine(((double)typeof(" + cls +
+                ").GetField(\"Korvalen_" + n.OutputName + "\", flags).GetValue(f)).ToString(\"R\", CultureInfo.InvariantCulture));\n" +
+                "      } }\n";
+      input += rowsText(allRows.back());
+    }
+  }
+  driver += "  }\n}\n";
+  writeFile(path("net.cs"), program + driver);
+  const ProgramRun build = runProgram("mcs", {"-nowarn:169,414,649,219", "-out:" + path("net.exe"), path("net.cs")});
+  ASSERT_EQ(build.status, 0) << build.out.toStdString() << build.err.toStdString();
+  const ProgramRun run = runProgram("mono", {path("net.exe")}, input);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const std::vector<double> got = numbersOf(run.out);
+  size_t at = 0;
+  for (size_t k = 0; k < networks.size(); ++k)
+    for (int format : kFormats) {
+      const auto& rows = allRows[k];
+      ASSERT_LE(at + rows.size(), got.size());
+      expectScores(networks[k], rows, std::vector<double>(got.begin() + long(at), got.begin() + long(at + rows.size())),
+                   1e-9, std::string("C# ") + kNetworks[k].name + " " + formatLetter(format));
+      at += rows.size();
+    }
+}
+
+// php-cli: the "= 10;" inputs read from the row, the program's two top-level calls run
+// once per row, and the output printed in full by an appended file.
+TEST_F(NetworkEngines, PhpRunsEveryFormat) {
+  if (!have("php")) GTEST_SKIP() << "no php";
+  for (const Case& c : kNetworks) {
+    const ConverterNetwork n = c.network();
+    const auto rows = inputRows(n, readTable(QString::fromLatin1(c.table)), 200);
+    for (int format : kFormats) {
+      const std::string what = std::string("PHP ") + c.name + " " + formatLetter(format);
+      QString text = NetworkCodeGenerator(n, optionsFor(n, kCodePhp, format)).generate().boxText;
+      for (int i = 1; i <= n.InputCount; ++i)
+        text.replace("$" + n.InputNames(i) + " = 10;",
+                     "$" + n.InputNames(i) + " = $GLOBALS['kor_row'][" + QString::number(i - 1) + "];");
+      // The top-level run becomes a function the appended file calls for each row.
+      const QString calls = QStringLiteral("initData();\r\ncalcNet();");
+      ASSERT_TRUE(text.contains(calls)) << what;
+      text.replace(calls, QStringLiteral("function kor_run() {\r\ninitData();\r\ncalcNet();\r\n}\r\nif (false) {"));
+      text.replace(QStringLiteral("function initData()"), QStringLiteral("}\r\nfunction initData()"));
+      writeFile(path("net.php"), text);
+      writeFile(path("append.php"), "<?php\nwhile (($line = fgets(STDIN)) !== false) {\n"
+                                    "  $line = trim($line); if ($line === '') continue;\n"
+                                    "  $GLOBALS['kor_row'] = array_map('floatval', explode(' ', $line));\n"
+                                    "  kor_run();\n  echo sprintf('%.17g', $GLOBALS['Korvalen_" +
+                                        n.OutputName + "']), \"\\n\";\n}\n");
+      const ProgramRun run = runProgram("php", {"-n", "-d", "auto_append_file=" + path("append.php"), path("net.php")},
+                                 rowsText(rows));
+      ASSERT_EQ(run.status, 0) << what << run.out.toStdString() << run.err.toStdString();
+      expectScores(n, rows, numbersOf(run.out), 1e-9, what);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// SQL
+
+namespace {
+struct SqlScores {
+  std::vector<double> key, value;
+  std::vector<bool> null;
+};
+
+// The demo table in SQLite, every column as it reads (numbers as REAL).
+void loadCredit(sqlite3* db, const std::vector<QStringList>& table) {
+  QStringList columns;
+  for (const QString& name : table.front()) columns << "\"" + name + "\"";
+  sqlite3_exec(db, ("CREATE TABLE credit (" + columns.join(',') + ")").toUtf8().constData(), nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  QStringList marks;
+  for (qsizetype k = 0; k < columns.size(); ++k) marks << "?";
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, ("INSERT INTO credit VALUES (" + marks.join(',') + ")").toUtf8().constData(), -1, &insert,
+                     nullptr);
+  for (size_t r = 1; r < table.size(); ++r) {
+    for (int k = 0; k < int(columns.size()); ++k) {
+      bool ok = false;
+      const double v = table[r].value(k).toDouble(&ok);
+      if (ok)
+        sqlite3_bind_double(insert, k + 1, v);
+      else if (table[r].value(k).isEmpty())
+        sqlite3_bind_null(insert, k + 1);
+      else
+        sqlite3_bind_text(insert, k + 1, table[r].value(k).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+SqlScores runSqlite(sqlite3* db, const QString& query, QString* error) {
+  SqlScores s;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+    *error = QString::fromUtf8(sqlite3_errmsg(db));
+    return s;
+  }
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    s.key.push_back(sqlite3_column_double(st, 0));
+    s.value.push_back(sqlite3_column_double(st, 1));
+    s.null.push_back(sqlite3_column_type(st, 1) == SQLITE_NULL);
+  }
+  sqlite3_finalize(st);
+  return s;
+}
+
+QString withoutUseLine(QString query) {
+  if (query.startsWith(QStringLiteral("USE "))) query = query.mid(query.indexOf(QStringLiteral("\r\n")) + 2);
+  return query;
+}
+
+void expectTableScores(const ConverterNetwork& n, const std::vector<QStringList>& table, const SqlScores& s,
+                       const std::string& what) {
+  ASSERT_EQ(s.value.size(), table.size() - 1) << what;
+  const auto rows = inputRows(n, table, table.size());
+  std::vector<int> columns;
+  for (int i = 1; i <= n.InputCount; ++i) columns.push_back(int(table.front().indexOf(n.InputNames(i))));
+  const double range = n.OutputMax - n.OutputMin;
+  int missing = 0;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    ASSERT_EQ(s.key[r], table[r + 1][0].toDouble()) << what;
+    // The query has no handling of missing values: a row with one scores NULL.
+    bool complete = true;
+    for (int c : columns) complete = complete && !table[r + 1][c].isEmpty();
+    if (!complete) {
+      ++missing;
+      EXPECT_TRUE(s.null[r]) << what << " row " << r;
+      continue;
+    }
+    ASSERT_FALSE(s.null[r]) << what << " row " << r;
+    ASSERT_NEAR(s.value[r], expected(n, rows[r]), 1e-9 * range) << what << " row " << r;
+  }
+  EXPECT_GT(missing, 0) << "the demo table has rows with missing inputs";
+}
+
+NetworkCodeOptions sqlOptions(const ConverterNetwork& n, int dialect, int brackets) {
+  NetworkCodeOptions o = optionsFor(n, kCodeSql, kFormatA);
+  o.sqlDialect = dialect;
+  o.bracketValue = brackets;
+  o.tableName = QStringLiteral("credit");
+  o.keepPrimaryKeyOnly = true;
+  o.key = QStringLiteral(" ApplicantID ");
+  return o;
+}
+}  // namespace
+
+// SQLite runs the Access text and the SQL Server text (its "USE" line taken off) over every
+// row of the credit table.
+TEST_F(NetworkEngines, SqliteScoresTheWholeTable) {
+  const ConverterNetwork n = creditNetwork();
+  const auto table = readTable(QStringLiteral("demos/credit.csv"));
+  ASSERT_EQ(table.size(), 10001u);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  loadCredit(db, table);
+  for (int dialect : {kSqlAccess, kSqlServer}) {
+    for (int brackets : {1, 0}) {
+      if (dialect == kSqlAccess && brackets == 0) continue;
+      const std::string what = "SQLite dialect " + std::to_string(dialect) + " brackets " + std::to_string(brackets);
+      const QString query = NetworkCodeGenerator(n, sqlOptions(n, dialect, brackets)).generate().modelCode;
+      ASSERT_TRUE(query.endsWith(QStringLiteral(")B"))) << what;
+      QString error;
+      const SqlScores s = runSqlite(db, withoutUseLine(query), &error);
+      ASSERT_TRUE(error.isEmpty()) << what << ": " << error.toStdString() << "\n" << query.toStdString();
+      expectTableScores(n, table, s, what);
+    }
+  }
+  sqlite3_close(db);
+}
+
+// PostgreSQL (when the test services run): the SQL Server text without brackets, its INTO
+// making the table.
+TEST_F(NetworkEngines, PostgresqlMakesTheScoredTable) {
+  const QString host = qEnvironmentVariable("KOR_PG_HOST");
+  if (host.isEmpty() || !have("psql")) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  const ConverterNetwork n = creditNetwork();
+  const auto table = readTable(QStringLiteral("demos/credit.csv"));
+  NetworkCodeOptions o = sqlOptions(n, kSqlServer, 0);
+  o.newTableName = QStringLiteral("credit_scored");
+  const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
+  ASSERT_TRUE(query.contains(QStringLiteral("INTO \r\n\tcredit_scored")));
+  QStringList columns;
+  for (const QString& name : table.front())
+    columns << name + (name == QLatin1String("Residence") || name == QLatin1String("Employment") ||
+                               name == QLatin1String("Region")
+                           ? " text"
+                           : " double precision");
+  const QString script = "\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS credit_scored;\nDROP TABLE IF EXISTS credit;\n"
+                         "CREATE TABLE credit (" + columns.join(", ") + ");\n" +
+                         "\\copy credit FROM '" + sourcePath(QStringLiteral("demos/credit.csv")) +
+                         "' WITH (FORMAT csv, HEADER true)\n" + withoutUseLine(query) + ";\n" +
+                         "\\copy (SELECT ApplicantID, Korvalen_Bad FROM credit_scored ORDER BY ApplicantID) TO '" +
+                         path("scores.csv") + "' WITH (FORMAT csv)\n";
+  writeFile(path("pg.sql"), script);
+  const ProgramRun run = runProgram("psql", {"-X", "-q", "-h", host, "-p", qEnvironmentVariable("KOR_PG_PORT"), "-U",
+                                      qEnvironmentVariable("KOR_PG_USER"), "-d", qEnvironmentVariable("KOR_PG_DATABASE"),
+                                      "-f", path("pg.sql")});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  SqlScores s;
+  QFile f(path("scores.csv"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    const QList<QByteArray> cells = line.trimmed().split(',');
+    if (cells.size() != 2) continue;
+    s.key.push_back(cells[0].toDouble());
+    s.value.push_back(cells[1].toDouble());
+    s.null.push_back(cells[1].isEmpty());
+  }
+  expectTableScores(n, table, s, "PostgreSQL");
+}
+
+// MariaDB (when the test services run it): the MySQL text as written, its USE line naming
+// the test database, names between grave accents.
+TEST_F(NetworkEngines, MariadbRunsTheMysqlText) {
+  const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
+  if (host.isEmpty() || !have("mariadb")) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  const ConverterNetwork n = creditNetwork();
+  const auto table = readTable(QStringLiteral("demos/credit.csv"));
+  NetworkCodeOptions o = sqlOptions(n, kSqlMySql, 1);
+  o.databaseName = qEnvironmentVariable("KOR_MYSQL_DATABASE");
+  const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
+  ASSERT_TRUE(query.startsWith("USE " + o.databaseName + "\r\n"));
+  ASSERT_TRUE(query.contains(QStringLiteral("`ApplicantID`")));
+  QStringList columns;
+  for (const QString& name : table.front())
+    columns << "`" + name + "` " +
+                   (name == QLatin1String("Residence") || name == QLatin1String("Employment") ||
+                            name == QLatin1String("Region")
+                        ? "varchar(40)"
+                        : "double");
+  QString script = "USE " + o.databaseName + ";\nDROP TABLE IF EXISTS credit;\nCREATE TABLE credit (" + columns.join(", ") +
+                   ");\n";
+  for (size_t r = 1; r < table.size(); r += 500) {
+    QStringList values;
+    for (size_t k = r; k < std::min(table.size(), r + 500); ++k) {
+      QStringList cells;
+      for (const QString& cell : table[k]) {
+        bool ok = false;
+        cell.toDouble(&ok);
+        cells << (cell.isEmpty() ? QStringLiteral("NULL") : ok ? cell : "'" + cell + "'");
+      }
+      values << "(" + cells.join(',') + ")";
+    }
+    script += "INSERT INTO credit VALUES " + values.join(",\n") + ";\n";
+  }
+  script += query + ";\n";
+  const ProgramRun run = runProgram("mariadb", {"--no-defaults", "-B", "-N", "-h", host, "-P",
+                                               qEnvironmentVariable("KOR_MYSQL_PORT"), "-u",
+                                               qEnvironmentVariable("KOR_MYSQL_USER")},
+                                    script.toUtf8());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  SqlScores s;
+  for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList cells = line.split(QLatin1Char('\t'));
+    ASSERT_EQ(cells.size(), 2) << line.toStdString();
+    s.key.push_back(cells[0].toDouble());
+    s.value.push_back(cells[1].toDouble());
+    s.null.push_back(cells[1] == QLatin1String("NULL"));
+  }
+  expectTableScores(n, table, s, "MariaDB");
+}

@@ -1,0 +1,317 @@
+// The code kinds nothing here runs (SAS, VB6/VBA, VB.NET, SPSS, STATA): exact texts of a
+// hand-worked two-input network, and their formulas read back out, turned into C
+// statements and recomputed by gcc against ComputeNetworkOutput. Also the shapes every
+// format has to survive and the SQL texts' edge cases.
+#include "converter/generators/NetworkCode.h"
+#include "converter/generators/testing/Networks.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace gentest;
+
+namespace {
+// Hand-worked: X1 in 0..10, X2 in -4..4 (symmetric, so its offset is 0); one tanh neuron
+// with weights 0.5, 0.25 and bias -0.1, output weight 2; output bias -0.3; output 10..30.
+// X1: slope 2 * 0.5 / 10 = 0.1, offset (0 + 1) * 0.5 = 0.5. X2: slope 2 * 0.25 / 8 = 0.0625,
+// offset (2 * -4 / 8 + 1) * 0.25 = 0.
+ConverterNetwork handNetwork() {
+  NetworkShape s;
+  s.names = {"X1", "X2"};
+  s.max = {10, 4};
+  s.min = {0, -4};
+  s.kinds = {"NonLinear"};
+  s.wih = {{0.5}, {0.25}, {-0.1}};
+  s.who = {2, -0.3};
+  s.outMax = 30;
+  s.outMin = 10;
+  s.output = QStringLiteral("Y");
+  return makeNetwork(s);
+}
+
+NetworkCodeOptions options(int kind, int format) {
+  NetworkCodeOptions o;
+  o.kind = kind;
+  o.profile = syntaxProfileFor(kind);
+  o.outputName = QStringLiteral("Korvalen_Y");
+  o.equationFormat = format;
+  return o;
+}
+
+QString formula(const ConverterNetwork& n, int kind, int format) {
+  NetworkCodeOptions o = options(kind, format);
+  o.outputName = "Korvalen_" + n.OutputName;
+  return NetworkCodeGenerator(n, o).NetworkExpression();
+}
+}  // namespace
+
+TEST(NetworkTexts, HandWorkedFormulas) {
+  const ConverterNetwork n = handNetwork();
+  const struct {
+    int kind, format;
+    const char* text;
+  } cases[] = {
+      {kCodeSas, kFormatA,
+       "\r\nKorvalen_Y = ((((\r\n+2 * (\r\nTanh(\r\n((X1 * (0.1)) - 0.5)\r\n + ((X2 * (0.0625)))\r\n - 0.1\r\n))"
+       "\r\n-0.3)/2.0) + 0.5) * 20) + 10;"},
+      {kCodeVb6, kFormatB,
+       "\r\nVar1 = 2 * ( _\r\nTanh( _\r\n((X1 * (0.1)) - 0.5) _\r\n + ((X2 * (0.0625))) _\r\n - 0.1 _\r\n))\r\n"
+       "Var2 = -0.3\r\nKorvalen_Y = ((((Var1 + Var2)/2.0) + 0.5) * 20) + 10"},
+      {kCodeStata, kFormatC,
+       "\r\nGENERATE Var1 = ((X1 * (0.1)) - 0.5) ///\r\n + ((X2 * (0.0625))) ///\r\n - 0.1\r\nGENERATE Var2 = -0.3\r\n"
+       "*** Execute\r\nGENERATE Var1 = 2 * (Exp(Var1) - Exp(-Var1)) / (Exp(Var1) + Exp(-Var1))\r\nGENERATE Var2 = Var2\r\n"
+       "*** Execute\r\nGENERATE Korvalen_Y = ((((Var1 + Var2)/2.0) + 0.5) * 20) + 10\r\n*** Execute"},
+      {kCodeSpss, kFormatD,
+       "\r\nCOMPUTE Var1_1 = ((X1 * (0.1)) - 0.5) .\r\nCOMPUTE Var1_2 = ((X2 * (0.0625))) .\r\nCOMPUTE Var1_3 = -0.1 .\r\n"
+       "Execute .\r\nCOMPUTE Var1 = Var1_1 + Var1_2 + Var1_3 .\r\nCOMPUTE Var2 =  - 0.3 .\r\nExecute .\r\n"
+       "COMPUTE Var1 = 2 * (Exp(Var1) - Exp(-Var1)) / (Exp(Var1) + Exp(-Var1)) .\r\nCOMPUTE Var2 = Var2 .\r\n"
+       "Execute .\r\nCOMPUTE Var = Var1 + Var2 .\r\nExecute .\r\nCOMPUTE Korvalen_Y = ((((Var)/2.0) + 0.5) * 20) + 10 .\r\n"
+       "Execute ."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formula(n, c.kind, c.format).toStdString(), c.text) << c.kind;
+  // Format D lists components, then neurons, then the total.
+  NetworkCodeGenerator d(n, options(kCodeSpss, kFormatD));
+  d.NetworkExpression();
+  EXPECT_EQ(d.DeclaredVariables(), (QStringList{"Var1_1", "Var1_2", "Var1_3", "Var1", "Var2", "Var"}));
+  NetworkCodeGenerator a(n, options(kCodeSas, kFormatA));
+  a.NetworkExpression();
+  EXPECT_EQ(a.DeclaredVariables(), QStringList{QString()});
+}
+
+TEST(NetworkTexts, VbTanhFunction) {
+  EXPECT_EQ(fVBTanH("Tanh", "Math.").toStdString(),
+            "\r\nPrivate Function Tanh(xval As Double) As Double\r\n\r\n\t' this function calculates tanh of Xval\r\n"
+            "\t' bounds put in because of the limits on exp in VB\r\n\tIf xval > 20 Then\r\n\t    Tanh = 1\r\n"
+            "\tElseIf xval < -20 Then\r\n\t    Tanh = -1\r\n\tElse\r\n"
+            "\t    Tanh = (Math.Exp(xval) - Math.Exp((-1) * xval)) / (Math.Exp(xval) + Math. Exp((-1) * xval))\r\n"
+            "\tEnd If\r\n\r\nEnd Function\r\n\r\n\r\n");
+  // The last prefix stands before a blank, so with none the denominator has two blanks.
+  EXPECT_TRUE(fVBTanH("myTanh").contains("(Exp(xval) +  Exp((-1) * xval))"));
+}
+
+TEST(NetworkTexts, VbProgramAroundTheFormula) {
+  const ConverterNetwork n = handNetwork();
+  NetworkCodeOptions o = options(kCodeVbNet, kFormatA);
+  o.includeDescription = o.includeHeader = false;
+  const QString text = NetworkCodeGenerator(n, o).generate().boxText;
+  EXPECT_TRUE(text.startsWith("\r\n' WARNING - this code assumes"));
+  EXPECT_TRUE(text.contains("\r\nDim X1 As Double \r\nDim X2 As Double \r\nDim Korvalen_Y As Double \r\n\r\n"
+                            "\r\nPublic Sub NeuralPrediction()\r\n\r\n\tGetDataValues\r\n\tMsgBox \"Y = \" & calcnet\r\n"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("\r\n\tX1 = InputBox(\"X1\")\r\n\tX2 = InputBox(\"X2\")\r\n\r\nEnd Sub\r\n"));
+  EXPECT_TRUE(text.contains("\r\nCalcnet = Korvalen_Y\r\n\r\nEnd Function\r\n\r\n\r\nPrivate Function Tanh("));
+}
+
+// The formulas of the kinds without an engine, read back as C statements and recomputed.
+TEST(NetworkTexts, FormulasOfKindsWithoutAnEngineRecompute) {
+  if (QStandardPaths::findExecutable("gcc").isEmpty()) GTEST_SKIP() << "no gcc";
+  QTemporaryDir dir;
+  const ConverterNetwork networks[] = {handNetwork(), housingNetwork(), creditNetwork()};
+  QString program = "#include <math.h>\n#include <stdio.h>\n#define Tanh tanh\n#define Exp exp\n";
+  QString calls;
+  std::vector<std::pair<int, std::vector<double>>> checks;  // network, row
+  int function = 0;
+  std::vector<const ConverterNetwork*> byFunction;
+  std::vector<std::vector<double>> rowOf;
+  for (const ConverterNetwork& n : networks) {
+    std::vector<std::vector<double>> rows = {{4, 2}, {-3, 7}};
+    if (n.InputCount != 2)
+      rows = inputRows(n, readTable(n.OutputName == "Price" ? QStringLiteral("demos/housing.csv")
+                                                            : QStringLiteral("demos/credit.csv")),
+                       20);
+    for (int kind : {kCodeSas, kCodeVb6, kCodeVbNet, kCodeSpss, kCodeStata}) {
+      for (int format : {kFormatA, kFormatB, kFormatC, kFormatD}) {
+        if ((kind == kCodeSpss || kind == kCodeStata) && (format == kFormatA || format == kFormatB)) continue;
+        QString text = formula(n, kind, format);
+        const SyntaxProfile p = syntaxProfileFor(kind);
+        text.replace(QStringLiteral(" _\r\n"), QStringLiteral(" ")).replace(QStringLiteral(" ///\r\n"), QStringLiteral(" "));
+        QStringList statements;
+        if (!p.LineTerminator.isEmpty()) {
+          text.replace(QStringLiteral("\r\nExecute .\r\n"), QStringLiteral("\r\n"));
+          text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+          statements = text.split(p.LineTerminator.trimmed() == "." ? QStringLiteral(" .") : p.LineTerminator);
+        } else {
+          statements = text.split(QStringLiteral("\r\n"));
+        }
+        QStringList names, body;
+        for (QString s : statements) {
+          s = s.trimmed();
+          if (s.isEmpty() || s == "Execute ." || s == "*** Execute" || s == "Execute") continue;
+          if (!p.StatementPrefix.isEmpty() && s.startsWith(p.StatementPrefix)) s = s.mid(p.StatementPrefix.size());
+          const QString name = s.section(QLatin1Char('='), 0, 0).trimmed();
+          if (!names.contains(name)) names << name;
+          body << "  " + s + ";";
+        }
+        for (const auto& row : rows) {
+          QString f = "static double f" + QString::number(function) + "(void) {\n";
+          for (int i = 1; i <= n.InputCount; ++i)
+            f += "  double " + n.InputNames(i) + " = " + QString::number(row[i - 1], 'g', 17) + ";\n";
+          for (const QString& name : names) f += "  double " + name + " = 0;\n";
+          f += body.join('\n') + "\n  return Korvalen_" + n.OutputName + ";\n}\n";
+          program += f;
+          calls += "  printf(\"%.17g\\n\", f" + QString::number(function) + "());\n";
+          byFunction.push_back(&n);
+          rowOf.push_back(row);
+          ++function;
+        }
+      }
+    }
+  }
+  program += "int main(void) {\n" + calls + "  return 0;\n}\n";
+  QFile file(dir.filePath("recompute.c"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(program.toLatin1());
+  file.close();
+  QProcess gcc;
+  gcc.start("gcc", {"-w", "-o", dir.filePath("recompute"), dir.filePath("recompute.c"), "-lm"});
+  ASSERT_TRUE(gcc.waitForFinished(120000));
+  ASSERT_EQ(gcc.exitCode(), 0) << gcc.readAllStandardError().toStdString();
+  QProcess run;
+  run.start(dir.filePath("recompute"), QStringList());
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QStringList lines = QString::fromLatin1(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), function);
+  for (int k = 0; k < function; ++k) {
+    const ConverterNetwork& n = *byFunction[k];
+    EXPECT_NEAR(lines[k].toDouble(), expected(n, rowOf[k]), 1e-9 * (n.OutputMax - n.OutputMin)) << k;
+  }
+}
+
+// Small networks with the shapes the formula must survive, in every format, as C.
+TEST(NetworkTexts, ShapesInEveryFormat) {
+  if (QStandardPaths::findExecutable("gcc").isEmpty()) GTEST_SKIP() << "no gcc";
+  NetworkShape linear;  // a linear neuron, a zero weight, a zero bias, output from 0
+  linear.names = {"A", "B"};
+  linear.max = {5, 3};
+  linear.min = {-5, 1};
+  linear.kinds = {"Linear", "NonLinear"};
+  linear.wih = {{0.7, 0.0}, {0.0, -1.2}, {0.0, 0.3}};
+  linear.who = {0.5, 1.1, 0.0};
+  linear.outMax = 2;
+  linear.outMin = 0;
+  NetworkShape negative = linear;  // negative output minimum and output bias
+  negative.outMax = -1;
+  negative.outMin = -7;
+  negative.who = {-0.5, 0.8, -0.25};
+  NetworkShape silent = linear;  // a neuron with every weight 0: its list in format D is empty
+  silent.wih = {{0.7, 0.0}, {0.2, 0.0}, {0.1, 0.0}};
+  silent.who = {0.5, 0.9, 0.2};
+  const NetworkShape shapes[] = {linear, negative, silent};
+  QTemporaryDir dir;
+  QString program = "#include <math.h>\n#include <stdio.h>\n#define Tanh tanh\n#define Exp exp\n";
+  QString calls;
+  std::vector<double> wanted, ranges;
+  int function = 0;
+  const std::vector<std::vector<double>> rows = {{1, 2}, {-4, 2.5}, {5, 1}};
+  for (const NetworkShape& shape : shapes) {
+    const ConverterNetwork n = makeNetwork(shape);
+    for (int format : {kFormatA, kFormatB, kFormatC, kFormatD}) {
+      for (int tanh : {0, 1}) {
+        NetworkCodeOptions o = options(kCodeEquation, format);
+        o.profile = syntaxProfileFor(kCodeEquation, {"// ", "/*", "*/", ";", "", "double ", " = 0;"}, tanh);
+        o.outputName = QStringLiteral("Korvalen_Out");
+        QString declarations;
+        NetworkCodeGenerator g(n, o);
+        const QString text = g.NetworkExpression();
+        if (format == kFormatD && &shape == &shapes[2]) EXPECT_TRUE(text.contains("\r\nVar2 = 0;")) << text.toStdString();
+        for (const QString& name : g.DeclaredVariables())
+          if (!name.isEmpty()) declarations += "  double " + name + " = 0;\n";
+        for (const auto& row : rows) {
+          program += "static double f" + QString::number(function) + "(void) {\n  double A = " +
+                     QString::number(row[0], 'g', 17) + ", B = " + QString::number(row[1], 'g', 17) +
+                     ", Korvalen_Out = 0;\n" + declarations + text + "\n  return Korvalen_Out;\n}\n";
+          calls += "  printf(\"%.17g\\n\", f" + QString::number(function) + "());\n";
+          wanted.push_back(expected(n, row));
+          ranges.push_back(n.OutputMax - n.OutputMin);
+          ++function;
+        }
+      }
+    }
+  }
+  program += "int main(void) {\n" + calls + "  return 0;\n}\n";
+  QFile file(dir.filePath("shapes.c"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(program.toLatin1());
+  file.close();
+  QProcess gcc;
+  gcc.start("gcc", {"-w", "-o", dir.filePath("shapes"), dir.filePath("shapes.c"), "-lm"});
+  ASSERT_TRUE(gcc.waitForFinished(120000));
+  ASSERT_EQ(gcc.exitCode(), 0) << gcc.readAllStandardError().toStdString() << program.toStdString();
+  QProcess run;
+  run.start(dir.filePath("shapes"), QStringList());
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QStringList lines = QString::fromLatin1(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), function);
+  for (int k = 0; k < function; ++k) EXPECT_NEAR(lines[k].toDouble(), wanted[k], 1e-9 * ranges[k]) << k;
+}
+
+TEST(NetworkTexts, SqlTextsEdgeCases) {
+  NetworkShape s;
+  s.names = {"Select", "B]x"};
+  s.max = {5, 3};
+  s.min = {-5, 1};
+  s.kinds = {"Linear", "NonLinear"};
+  s.wih = {{0.7, 0.0}, {0.0, -1.2}, {0.0, 0.3}};
+  s.who = {0.5, 1.1, 0.0};
+  s.outMax = 2;
+  s.outMin = 0;
+  const ConverterNetwork n = makeNetwork(s);
+  NetworkCodeOptions o = options(kCodeSql, kFormatA);
+  o.outputName = QStringLiteral("Korvalen_Out");
+  o.sqlDialect = kSqlServer;
+  NetworkCodeGenerator g(n, o);
+  const QString q = g.generate().modelCode;
+  // OutputMin 0: no " + " part; a linear neuron has no "B."; zero weights give nothing.
+  EXPECT_TRUE(q.contains("\t)/2.0) + 0.5) * 2) AS [Korvalen_Out]\r\n")) << q.toStdString();
+  EXPECT_TRUE(q.contains("\t(0.5 * Var1) + \r\n"));
+  EXPECT_TRUE(q.contains("\t(([Select] * (0.14))) AS Var1_1,\r\n"));
+  EXPECT_TRUE(q.contains("[B]]x]")) << "a closing bracket inside a name is doubled";
+  EXPECT_FALSE(q.contains("Var3"));  // the output bias is 0
+  EXPECT_FALSE(q.contains(",\r\n\r\nFROM"));
+  EXPECT_TRUE(q.endsWith(")B"));
+  EXPECT_EQ(g.DeclaredVariables(), (QStringList{"Var1_1", "Var2_2", "Var2_3", "Var1", "Var2", "Var"}));
+  EXPECT_EQ(SqlReservedWordMessages(n),
+            QStringList{"One of your field names ( Select ) is an SQL reserved word.\r\nThis could potentially be an issue."});
+
+  NetworkShape m = s;
+  m.outMax = -1;
+  m.outMin = -7;
+  m.who = {0.5, 1.1, -0.25};
+  const ConverterNetwork negative = makeNetwork(m);
+  o.sqlDialect = kSqlMySql;
+  o.newTableName = QStringLiteral("ignored");
+  const QString mysql = NetworkCodeGenerator(negative, o).generate().modelCode;
+  EXPECT_TRUE(mysql.contains(") * 6) - 7 AS `Korvalen_Out`")) << mysql.toStdString();
+  EXPECT_TRUE(mysql.contains("\t-0.25 AS Var3\r\n"));
+  EXPECT_TRUE(mysql.contains("B.Var3\r\n"));
+  EXPECT_FALSE(mysql.contains("INTO"));
+
+  o.sqlDialect = kSqlAccess;
+  o.tableName = QStringLiteral("My Table");
+  const QString access = NetworkCodeGenerator(negative, o).generate().modelCode;
+  EXPECT_TRUE(access.startsWith("\r\nSELECT\r\n\tB.*,"));
+  EXPECT_TRUE(access.contains("\t[My Table].*,\r\n"));
+  EXPECT_TRUE(access.contains("(IIF(B.Var2 > 20,1,(IIF(B.Var2 < -20,-1,(Exp(B.Var2) - Exp(-B.Var2)) / (Exp(B.Var2) + "
+                              "Exp(-B.Var2))))))"));
+  EXPECT_TRUE(access.contains("INTO \r\n\t[ignored]\r\n"));
+}
+
+TEST(NetworkTexts, OutsideSqlNames) {
+  const struct {
+    const char* name;
+    bool dotted, plain;
+  } cases[] = {{"credit", true, true},         {"dbo.credit", true, true},   {"[dbo].[my table]", true, true},
+               {"dbo.credit", false, false},   {"credit;drop", true, false}, {"a]b", true, false},
+               {"", true, false},              {"1abc", true, false},        {"x.", true, false},
+               {"[x]]", true, false},          {"a b", true, false},         {"ApplicantID", false, true}};
+  for (const auto& c : cases) EXPECT_EQ(IsPlainSqlName(c.name, c.dotted), c.plain) << c.name;
+  EXPECT_EQ(QuoteSqlName("a]b", "[", "]"), "[a]]b]");
+  EXPECT_EQ(QuoteSqlName("a`b", "`", "`"), "`a``b`");
+  EXPECT_EQ(QuoteSqlName("ab", "", ""), "ab");
+}
