@@ -8,6 +8,7 @@
 // charts and the sub-population filter reach the window through the named controls and the
 // procedures below.
 #include "monitor/MonitorRules.h"
+#include "workbench/setup/SubPopFilterForm.h"
 
 #include <QWidget>
 #include <array>
@@ -80,6 +81,8 @@ class formScorecard : public QWidget {
   void cmdCalculate_Click();
   void replotScoreDistributions();
   bool setUpSubPopFilter();
+  // The window's own sub-population filter (records with a known output are considered).
+  SubPopFilterForm& subPopFilter() { return *subPop_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -135,6 +138,8 @@ class formScorecard : public QWidget {
   std::array<PictureBox*, 7> chartAreas_{};  // picROC, picROCPop, picLift, PicSep, PicScoreDist, PicOdds, PicLogOdds
 
   std::array<long, 16> seriesColours_{};
+  SubPopFilterHost subPopHost_;
+  SubPopFilterForm* subPop_ = nullptr;  // owned by frameSubPop
   Qt::WindowStates mainWindowState = Qt::WindowNoState;
   bool syncingGoodBadTexts = false;
   bool noGrouping_ = false;
