@@ -15,6 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include "platform/Grid.h"
+#include "platform/PictureBox.h"
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -194,4 +198,155 @@ TEST_F(MonitorFilterOnCredit, RefusalsAndWarningsAnswerFalse) {
   EXPECT_EQ(boxes.prompts(), QStringList{"The selected sub population contains no records!"});
   EXPECT_EQ(text("txtSubPopTrueLift"), " *!?");
   EXPECT_EQ(text("txtSubPopCountTruePerc"), " *!?");
+}
+
+// --- ">> Calculate" and the Gini, K-S and lift charts ---
+
+namespace {
+
+class MonitorCalculateOnCredit : public MonitorFilterOnCredit {
+ protected:
+  void chooseScore(const QString& field, bool badsHigh) {
+    QListWidget* list = child<QListWidget>("lstScoreFields");
+    const auto found = list->findItems(field, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    list->clearSelection();
+    found.front()->setSelected(true);
+    child<QPushButton>("cmdAddScore")->click();
+    child<QRadioButton>(badsHigh ? "OptSortScore(1)" : "OptSortScore(0)")->click();
+  }
+  void chooseGroup(const QString& field) {
+    if (field.isEmpty()) {
+      child<QPushButton>("cmdNoGroup")->click();
+      return;
+    }
+    QListWidget* list = child<QListWidget>("lstGroupFields");
+    const auto found = list->findItems(field, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    list->clearSelection();
+    found.front()->setSelected(true);
+    child<QPushButton>("cmdAddGroup")->click();
+  }
+  void calculate() { child<QPushButton>("cmdCalculate")->click(); }
+  bool chartsShown() { return child<QTabWidget>("SSTab1")->isTabVisible(1); }
+  Grid* legend(const char* name) { return child<Grid>(QString::fromLatin1(name)); }
+};
+
+}  // namespace
+
+// Reference: Debian /usr/bin/python3, scikit-learn 1.2 and scipy 1.10 on demos/credit.csv:
+//   2 * roc_auc_score(d.Bad, d.DelinquentPayments) - 1 = 0.31079756453479601
+//   ks_2samp(bad scores, good scores).statistic = 0.28158808433553062 at DelinquentPayments 0
+TEST_F(MonitorCalculateOnCredit, UngroupedCalculationFillsTheLegendsWithTheReferenceFigures) {
+  chooseScore("DelinquentPayments", true);
+  chooseGroup("");
+  calculate();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(chartsShown());
+  EXPECT_TRUE(child<QTabWidget>("SSTab1")->isTabVisible(6));
+  ASSERT_EQ(form->cohortGini().size(), 1u);
+  EXPECT_NEAR(form->cohortGini()[0], 0.31079756453479601, 1e-12);
+  EXPECT_NEAR(form->cohortKS()[0], 0.28158808433553062, 1e-12);
+  EXPECT_DOUBLE_EQ(form->cohortKSScore()[0], 0);
+  for (const char* name : {"vaSpreadLegend", "vaSpreadLegendPop", "vaSpreadLegendSep", "vaSpreadLegendLift"}) {
+    Grid* g = legend(name);
+    ASSERT_EQ(g->maxCols(), 7) << name;
+    ASSERT_EQ(g->maxRows(), 1) << name;
+    EXPECT_EQ(g->colHeaderText(2), "Gini");
+    EXPECT_EQ(g->displayText(2, 1), "0.311") << name;
+    EXPECT_EQ(g->displayText(3, 1), "0.282") << name;
+    EXPECT_EQ(g->displayText(4, 1), "0.0") << name;
+    EXPECT_EQ(g->displayText(6, 1), "16.7000") << name;
+    EXPECT_EQ(g->displayText(7, 1), "10,000") << name;
+  }
+  // A replot keeps the figures: the K-S score is converted once per run.
+  child<QPushButton>("cmdReplotKS")->click();
+  EXPECT_DOUBLE_EQ(form->cohortKSScore()[0], 0);
+  EXPECT_NEAR(form->cohortGini()[0], 0.31079756453479601, 1e-12);
+}
+
+// Reference as above per Region, Income as the score (records without an income left out):
+//   East -0.073941912572719426, South -0.06245005839326323, North -0.10437357406050407,
+//   West -0.094746482491075756; K-S 0.068791285172703262 at 39162 for East.
+TEST_F(MonitorCalculateOnCredit, GroupedCalculationAndThePlotTicks) {
+  chooseScore("Income", true);
+  chooseGroup("Region");
+  calculate();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  const double gini[] = {-0.073941912572719426, -0.06245005839326323, -0.10437357406050407, -0.094746482491075756};
+  const char* const region[] = {"East", "South", "North", "West"};
+  ASSERT_EQ(form->cohortGini().size(), 4u);
+  Grid* g = legend("vaSpreadLegend");
+  ASSERT_EQ(g->maxCols(), 9);
+  EXPECT_EQ(g->colHeaderText(2), "Region");
+  EXPECT_EQ(g->colHeaderText(9), "Plot");
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_NEAR(form->cohortGini()[c], gini[c], 1e-12) << region[c];
+    EXPECT_EQ(g->text(2, c + 1), region[c]);
+    EXPECT_TRUE(g->isChecked(9, c + 1));
+  }
+  EXPECT_NEAR(form->cohortKSScore()[0], 39162, 1e-6);
+  EXPECT_EQ(g->displayText(3, 1), "-0.074");
+
+  // Unticking East's "Plot" in the Gini legend removes it from that chart only.
+  PictureBox* roc = child<PictureBox>("picROC");
+  PictureBox* sep = child<PictureBox>("PicSep");
+  const QImage rocBefore = roc->image().copy(), sepBefore = sep->image().copy();
+  g->setChecked(9, 1, false);
+  child<QPushButton>("Command1")->click();
+  EXPECT_NE(roc->image(), rocBefore);
+  EXPECT_EQ(sep->image(), sepBefore);
+  EXPECT_NEAR(form->cohortGini()[0], gini[0], 1e-12) << "its legend row stays";
+  EXPECT_FALSE(g->isChecked(9, 1)) << "a replot keeps the user's ticks";
+}
+
+// pandas: d.query("Age >= 75").groupby("Region").Bad.sum() gives no bad in North and South.
+TEST_F(MonitorCalculateOnCredit, OneClassCohortShowsNotAvailable) {
+  setRow(0, "Age", ">=", "75");
+  chooseScore("Income", true);
+  chooseGroup("Region");
+  calculate();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  Grid* g = legend("vaSpreadLegendSep");
+  for (int row : {2, 3}) {
+    EXPECT_EQ(g->displayText(3, row), "n/a") << row;
+    EXPECT_EQ(g->displayText(4, row), "n/a") << row;
+    EXPECT_EQ(g->displayText(5, row), "n/a") << row;
+  }
+  EXPECT_NE(g->displayText(3, 1), "n/a");
+}
+
+TEST_F(MonitorCalculateOnCredit, RefusalsStartNoRun) {
+  // A one-class sub-population (pandas: 4 bad, 0 good).
+  setRow(0, "Residence", "<>", "Owner");
+  setRow(1, "Age", ">=", "60");
+  setRow(2, "DelinquentPayments", ">", "2");
+  chooseScore("Income", true);
+  calculate();
+  EXPECT_EQ(boxes.prompts(), QStringList{"The selected sub population contains only one class - perfect discrimination!"});
+  EXPECT_FALSE(chartsShown());
+  chooseField(0, "");
+
+  struct Case {
+    const char* score;
+    const char* group;
+    const char* message;
+  };
+  const Case cases[] = {{"", "", "Please select a score field."},
+                        {"Nope", "", "The score field Nope is not an input of the loaded data."},
+                        {"Income", "Nope", "The group field Nope is not a field of the loaded data."},
+                        {"Income", "Income", "The group field Income needs 1 to 20 distinct values."}};
+  for (const Case& c : cases) {
+    boxes.clear();
+    child<QLineEdit>("txtScore")->setText(c.score);
+    child<QLineEdit>("txtGroup")->setText(c.group);
+    calculate();
+    EXPECT_EQ(boxes.prompts(), QStringList{c.message});
+    EXPECT_FALSE(chartsShown()) << c.message;
+  }
+  boxes.clear();
+  for (int i = 0; i < 4; ++i) child<QCheckBox>(QStringLiteral("chkPlotWhat(%1)").arg(i))->setChecked(false);
+  child<QLineEdit>("txtScore")->setText("Income");
+  calculate();
+  EXPECT_EQ(boxes.prompts(), QStringList{"Please select somethig to plot!"});
 }

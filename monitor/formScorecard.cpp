@@ -179,6 +179,7 @@ formScorecard::formScorecard(QWidget* parent) : QWidget(parent) {
   small.setStretch(QFont::SemiCondensed);
   setFont(small);
   buildWindow();
+  connectChartControls();
   resize(twipsToPixelsX(kInnerWidth), twipsToPixelsY(kInnerHeight));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = rect();
@@ -842,7 +843,6 @@ void formScorecard::fitToWindow() {
 
 // --- What the calculation, the charts and the filter fill in ---
 
-void formScorecard::cmdCalculate_Click() {}
 
 void formScorecard::replotScoreDistributions() {}
 
