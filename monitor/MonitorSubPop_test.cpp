@@ -350,3 +350,37 @@ TEST_F(MonitorCalculateOnCredit, RefusalsStartNoRun) {
   calculate();
   EXPECT_EQ(boxes.prompts(), QStringList{"Please select somethig to plot!"});
 }
+
+// Pictures of the chart pages and the filter frame to look at: set KOR_SCREENSHOTS to a folder.
+TEST_F(MonitorCalculateOnCredit, ChartPagePictures) {
+  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
+  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
+  setRow(0, "Age", ">=", "25");
+  child<QPushButton>("cmdCount")->click();
+  chooseScore("Income", true);
+  chooseGroup("Region");
+  form->resize(1100, 760);
+  form->show();
+  calculate();
+  QTabWidget* tabs = child<QTabWidget>("SSTab1");
+  QTabWidget* options = child<QTabWidget>("SSTabOptions");
+  tabs->setCurrentIndex(0);
+  options->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_TRUE(form->grab().save(QDir(folder).filePath("monitor_filter.png")));
+  const struct {
+    int tab;
+    const char* option;
+    const char* file;
+  } shots[] = {{1, "optGiniPop(0)", "monitor_gini.png"},
+               {1, "optGiniPop(1)", "monitor_population.png"},
+               {2, "optKS(0)", "monitor_ks.png"},
+               {2, "optKS(1)", "monitor_cumulative.png"},
+               {6, nullptr, "monitor_lift.png"}};
+  for (const auto& s : shots) {
+    tabs->setCurrentIndex(s.tab);
+    if (s.option) child<QRadioButton>(s.option)->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QDir(folder).filePath(s.file)));
+  }
+}

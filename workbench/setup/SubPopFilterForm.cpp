@@ -34,7 +34,7 @@ QLabel* label(QWidget* frame, const QString& name, const QString& text, int left
 }
 
 QLineEdit* countBox(QWidget* frame, const char* name, int left, int top) {
-  auto* box = place(new QLineEdit(frame), QString::fromLatin1(name), left, top, 1095, 285);
+  auto* box = place(new QLineEdit(frame), QString::fromLatin1(name), left, top, 1035, 285);
   box->setReadOnly(true);
   box->setAlignment(Qt::AlignRight);
   return box;
@@ -118,7 +118,10 @@ void SubPopFilterForm::buildControls(QWidget* frame) {
   label(frame, indexed("lbllift", 0), QStringLiteral("lift"), at.labelLeft, top + 4 * step, 495);
   txtSubPopTrueLift = countBox(frame, "txtSubPopTrueLift", at.trueLeft, top + 4 * step);
   txtSubPopFalseLift = countBox(frame, "txtSubPopFalseLift", at.falseLeft, top + 4 * step);
-  label(frame, indexed("lbllift", 1), QStringLiteral("lift"), at.numberLeft, top + 4 * step, 495);
+  // The second "lift" goes right of the lift boxes where the frame has room for it.
+  const bool roomRight = viewer;
+  label(frame, indexed("lbllift", 1), QStringLiteral("lift"), roomRight ? at.falseLeft + 1095 : at.numberLeft,
+        top + 4 * step, 495);
 }
 
 bool SubPopFilterForm::setUpSubPopFilter() {
