@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -383,4 +384,20 @@ TEST_F(MonitorCalculateOnCredit, ChartPagePictures) {
     QApplication::processEvents();
     EXPECT_TRUE(form->grab().save(QDir(folder).filePath(s.file)));
   }
+}
+
+TEST_F(MonitorCalculateOnCredit, ASecondCalculateDuringACalculationIsIgnored) {
+  chooseScore("Income", true);
+  chooseGroup("Region");
+  bool fired = false, stillRunning = false;
+  QTimer::singleShot(0, form, [&] {
+    fired = true;
+    child<QPushButton>("cmdCalculate")->click();  // the run yields: this click arrives inside it
+    stillRunning = form->freshCalculation();
+  });
+  calculate();
+  EXPECT_TRUE(fired);
+  EXPECT_TRUE(stillRunning) << "a second run would have ended the first one's run flag";
+  EXPECT_FALSE(form->freshCalculation());
+  EXPECT_EQ(form->cohortGini().size(), 4u);
 }
