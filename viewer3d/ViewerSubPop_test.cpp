@@ -83,3 +83,15 @@ TEST_F(ViewerWithFilter, PickedValueCountsAndHighlights) {
   for (const char* name : {"txtSubPopCountTrue", "txtSubPopPercTrue", "txtSubPopCountTruePerc", "txtSubPopTrueLift"})
     EXPECT_EQ(text(name), " n/a") << name;
 }
+
+// A picture of the filter frame to look at: set KOR_SCREENSHOTS to a folder.
+TEST_F(ViewerWithFilter, FilterFramePicture) {
+  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
+  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
+  child<QPushButton>("cmdFilter")->click();
+  child<QPushButton>("cmdMore")->click();
+  pick(box("cmbSubpop", 0), "Region");
+  pick(box("cmbSubPopVal", 0), "East");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/viewer_filter.png")));
+}

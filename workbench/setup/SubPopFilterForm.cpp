@@ -57,6 +57,8 @@ constexpr Places kViewerPlaces{240,  320,  120,  2295, 2520, 3240, 1575, 4920, 2
 
 SubPopFilterForm::SubPopFilterForm(QWidget* frame, Kind kind, SubPopFilterHost& host)
     : QObject(frame), kind_(kind), host_(host) {
+  // The viewer lays the frame over its data frame: it must hide what lies below.
+  frame->setAutoFillBackground(true);
   buildControls(frame);
 }
 
@@ -98,7 +100,7 @@ void SubPopFilterForm::buildControls(QWidget* frame) {
   const int top = at.panelTop;
   const int step = at.panelStep;
   label(frame, indexed("lblSubPopCount", 0), viewer ? QStringLiteral("sub pop count:") : QStringLiteral("Count"),
-        viewer ? at.labelLeft : at.numberLeft, viewer ? top + step : top, 1215);
+        viewer ? at.labelLeft : at.numberLeft, viewer ? top + step : top, viewer ? 1320 : 1035);
   label(frame, indexed("lblSubPopCount", 1), QStringLiteral("True"), at.trueLeft, top, 1095);
   label(frame, indexed("lblSubPopCount", 2), QStringLiteral("False"), at.falseLeft, top, 1095);
   if (viewer) {
