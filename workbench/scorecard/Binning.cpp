@@ -79,6 +79,61 @@ struct Run {
 
 bool isSpecialAnswer(double value) { return value == -999.0 || value == 2.0; }
 
+}  // namespace
+
+BinSearchResult searchBinCountByGini(int32_t maxBins, const std::function<BinSearchGinis(int32_t, bool)>& trial,
+                                     const std::function<bool(int, int32_t)>& beforeTrial) {
+  constexpr int32_t firstCount = 2;
+  const int32_t lastCount = std::max(maxBins, firstCount + 4);
+  Array2<double> gini(1, 2, firstCount, lastCount);
+  BinSearchResult result;
+  result.chosen = lastCount;
+
+  double reference = 0.0;
+  for (int rep = 0; rep < kAutoSearches; ++rep) reference += trial(lastCount, false).held;
+  reference /= kAutoSearches;
+
+  int32_t stopSum = 0;
+  bool lastCountFlag = true;
+  for (int search = 1; search <= kAutoSearches; ++search) {
+    int32_t tried = 0;
+    double binnedAverage = 0.0, heldAverage = 0.0, previousHeld = 0.0;
+    for (int32_t b = firstCount; b <= lastCount; ++b) {
+      if (!beforeTrial(search, b)) {
+        result.stopped = true;
+        return result;
+      }
+      ++tried;
+      const BinSearchGinis g = trial(b, true);
+      gini(1, b) = g.binned;
+      gini(2, b) = g.held;
+      if (tried > 4) {
+        previousHeld = heldAverage;
+        binnedAverage = heldAverage = 0.0;
+        for (int32_t c = b - 3; c <= b; ++c) {
+          binnedAverage += gini(1, c) / 4.0;
+          heldAverage += gini(2, c) / 4.0;
+        }
+      }
+      const bool stop =
+          b == lastCount || (tried > 5 && heldAverage < previousHeld && 0.98 * binnedAverage > heldAverage);
+      if (!stop) continue;
+      result.stopCounts.push_back(b);
+      if (search < kAutoSearches) {
+        stopSum += b;
+      } else {
+        // Half to even, as the rounding of a whole-number conversion goes.
+        result.chosen = lastCountFlag ? lastCount : static_cast<int32_t>(std::nearbyint((stopSum + b) / 6.0));
+      }
+      break;
+    }
+    lastCountFlag = lastCountFlag && heldAverage < reference;
+  }
+  return result;
+}
+
+namespace {
+
 // Splits the records into two random halves until the held-out Gini stops improving; the
 // count chosen is the mean of six searches' stopping counts, or the ceiling when the
 // held-out Gini at the ceiling stayed below its reference in each of the first five.
@@ -98,8 +153,7 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
   w.setProgressValue(0);
   w.yieldToEvents();
 
-  const int32_t firstCount = 2, lastCount = std::max(w.maxBins(), firstCount + 4);
-  Array2<double> gini(1, 2, firstCount, lastCount);
+  const int32_t firstCount = 2;
   flags.redimPreserve(1, records, 1, binned);
   // The split columns go again whatever ends the search.
   struct Shrink {
@@ -111,9 +165,6 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
   const Array1<double>& targets = patterns.OutputData;
   const std::span<const double> targetSpan(targets.values().data(), targets.values().size());
   BinProfile& profile = w.binProfile();
-  struct Ginis {
-    double binned, held;
-  };
   auto trial = [&](int32_t count, bool both) {
     korlog_facade::fSplitSubPop(run.subPopColumn, targetSpan, {flags.values().data(), flags.values().size()},
                                 records, binned);
@@ -124,58 +175,32 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
                        QStringLiteral("_notcat_"), kBinnedProbability);
     const std::span<const int32_t> flagSpan(flags.values().data(), flags.values().size());
     const std::span<const double> scores(scoreColumn.values().data(), scoreColumn.values().size());
-    Ginis g{0.0, 0.0};
+    BinSearchGinis g;
     if (both) g.binned = korlog_facade::GiniLog(binned, flagSpan, scores, targetSpan);
     g.held = korlog_facade::GiniLog(held, flagSpan, scores, targetSpan);
     return g;
   };
 
-  double reference = 0.0;
-  for (int rep = 0; rep < kAutoSearches; ++rep) reference += trial(lastCount, false).held;
-  reference /= kAutoSearches;
-
-  int32_t stopSum = 0, chosen = lastCount;
-  bool lastCountFlag = true;
-  for (int search = 1; search <= kAutoSearches; ++search) {
-    w.yieldToEvents();
-    int32_t tried = 0;
-    double binnedAverage = 0.0, heldAverage = 0.0, previousHeld = 0.0;
-    for (int32_t b = firstCount; b <= lastCount; ++b) {
-      if (!workbench().BuildRunning) throw EndRun{kBinningStopped};
-      w.setProgressCaption(QStringLiteral("Auto Binning %1 of %2...%3.%4").arg(input).arg(run.inputCount).arg(search).arg(b));
-      w.repaintWindow();
-      ++tried;
-      w.StepProgressBar();
-      const Ginis g = trial(b, true);
-      gini(1, b) = g.binned;
-      gini(2, b) = g.held;
-      if (tried > 4) {
-        previousHeld = heldAverage;
-        binnedAverage = heldAverage = 0.0;
-        for (int32_t c = b - 3; c <= b; ++c) {
-          binnedAverage += gini(1, c) / 4.0;
-          heldAverage += gini(2, c) / 4.0;
-        }
-      }
-      const bool stop = b == lastCount || (tried > 5 && heldAverage < previousHeld && 0.98 * binnedAverage > heldAverage);
-      if (!stop) continue;
-      if (search < kAutoSearches) {
-        stopSum += b;
-        break;
-      }
-      chosen = lastCountFlag ? lastCount : static_cast<int32_t>(std::nearbyint((stopSum + b) / 6.0));
-      if (reuseBinCounts.has_value() && !*reuseBinCounts) {
-        Array1<int32_t>* counts = binCounts ? &binCounts->get() : nullptr;
-        const int64_t at = counts ? counts->lbound() + input - 1 : 0;
-        if (!counts || at > counts->ubound()) {
-          MsgBox(QStringLiteral("Problem with text field that is all numeric"), vbOKOnly | vbCritical);
-          throw EndRun{kBinningShortCounts};
-        }
-        (*counts)(at) = chosen;
-      }
-      break;
+  const BinSearchResult found = searchBinCountByGini(
+      w.maxBins(), trial,
+      [&](int search, int32_t b) {
+        if (b == firstCount) w.yieldToEvents();
+        if (!workbench().BuildRunning) return false;
+        w.setProgressCaption(QStringLiteral("Auto Binning %1 of %2...%3.%4").arg(input).arg(run.inputCount).arg(search).arg(b));
+        w.repaintWindow();
+        w.StepProgressBar();
+        return true;
+      });
+  if (found.stopped) throw EndRun{kBinningStopped};
+  const int32_t chosen = found.chosen;
+  if (reuseBinCounts.has_value() && !*reuseBinCounts) {
+    Array1<int32_t>* counts = binCounts ? &binCounts->get() : nullptr;
+    const int64_t at = counts ? counts->lbound() + input - 1 : 0;
+    if (!counts || at > counts->ubound()) {
+      MsgBox(QStringLiteral("Problem with text field that is all numeric"), vbOKOnly | vbCritical);
+      throw EndRun{kBinningShortCounts};
     }
-    lastCountFlag = lastCountFlag && heldAverage < reference;
+    (*counts)(at) = chosen;
   }
   w.restoreProgressPanel(ProgressPanelState{w.progressPanel().visible, remembered.caption, remembered.minimum,
                                             remembered.maximum, remembered.value});

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Results of getBestInput besides the best input's 1-based column.
 constexpr int32_t kBinningStopped = 0;
@@ -26,6 +27,21 @@ int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, 
                      const Array1<QString>& names, int32_t flagCount, int32_t binsPerVariable,
                      std::optional<bool> reuseBinCounts = std::nullopt, BinCountsRef binCounts = std::nullopt,
                      std::optional<int32_t> onlyInput = std::nullopt);
+
+// The automatic bin count: six searches from 2 bins up to max(maxBins, 6), each stopping
+// when the held-out Gini's moving average (four counts) falls and lies clearly below the
+// binned half's; trial(count, bothHalves) bins one random half and gives both halves'
+// Ginis (the binned one only when asked); beforeTrial(search, count) answers false to stop.
+struct BinSearchGinis {
+  double binned = 0.0, held = 0.0;
+};
+struct BinSearchResult {
+  bool stopped = false;
+  int32_t chosen = 0;
+  std::vector<int32_t> stopCounts;  // one per search
+};
+BinSearchResult searchBinCountByGini(int32_t maxBins, const std::function<BinSearchGinis(int32_t, bool)>& trial,
+                                     const std::function<bool(int, int32_t)>& beforeTrial);
 
 // -1 when "Auto Binner" is ticked, else the whole number in the bins cell (at least 1);
 // 20 with a message when the cell holds no number.

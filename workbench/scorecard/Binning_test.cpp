@@ -365,3 +365,52 @@ TEST(BinningGrids, ResetBinTablesFillsOneInputsSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search's stop rule on injected Gini figures, worked by hand: the averages are over
+// the last four counts, so the first count that can stop by the decline rule is 7.
+struct SearchCase {
+  const char* what;
+  int32_t maxBins;
+  std::vector<int32_t> stopAt;  // per search: the count whose held-out Gini starts to fall
+  double reference;             // held-out Gini at the ceiling (above every average: the ceiling wins)
+  int32_t chosen;
+};
+TEST(AutomaticBinCount, StopRuleAndMeanOfTheStoppingCounts) {
+  for (const SearchCase& c :
+       {SearchCase{"rising held-out Gini", 20, {99, 99, 99, 99, 99, 99}, 0.0, 20},
+        SearchCase{"ceiling of 6", 6, {3, 3, 3, 3, 3, 3}, 0.0, 6},
+        SearchCase{"stops summing to 47", 20, {7, 8, 8, 9, 7, 8}, -100.0, 8},
+        SearchCase{"stops summing to 45", 20, {7, 7, 8, 8, 7, 8}, -100.0, 8},     // 7.5 -> 8
+        SearchCase{"stops summing to 51", 20, {8, 9, 8, 9, 8, 9}, -100.0, 8},     // 8.5 -> 8
+        SearchCase{"earliest stop", 20, {2, 2, 2, 2, 2, 2}, -100.0, 7},
+        SearchCase{"held-out below the reference", 20, {7, 8, 8, 9, 7, 8}, 100.0, 20}}) {
+    int search = 0;
+    // Held-out Gini rises to the count before stopAt, then drops sharply; the binned half
+    // keeps rising, so 0.98 x its average is above the held-out average after the drop.
+    auto trial = [&](int32_t count, bool both) {
+      if (!both) return BinSearchGinis{0.0, c.reference};
+      const int32_t fall = c.stopAt[static_cast<size_t>(search - 1)];
+      const double held = count < fall ? 0.1 * count : 0.1 * fall - 2.0 * (count - fall + 1);
+      return BinSearchGinis{0.1 * count + 0.5, held};
+    };
+    const BinSearchResult r = searchBinCountByGini(c.maxBins, trial, [&](int s, int32_t) {
+      search = s;
+      return true;
+    });
+    EXPECT_FALSE(r.stopped) << c.what;
+    EXPECT_EQ(r.chosen, c.chosen) << c.what;
+  }
+}
+
+TEST(AutomaticBinCount, AStopBeforeATrialEndsTheSearch) {
+  int trials = 0;
+  const BinSearchResult r = searchBinCountByGini(
+      10, [&](int32_t, bool) { ++trials; return BinSearchGinis{0.5, 0.4}; },
+      [&](int s, int32_t b) { return !(s == 2 && b == 3); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(trials, 6 + 9 + 1);  // references, the first search (2..10), then count 2
+}
+
+}  // namespace
