@@ -1,5 +1,6 @@
 #include "workbench/scorecard/Binning.h"
 
+#include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "numeric/facade/GiniFacade.h"
 #include "numeric/facade/InformationValueFacade.h"
@@ -423,4 +424,9 @@ void resetBinTables(int32_t input, int32_t slotCount, Array3<double>& up, Array3
       up(s, slot, input) = value;
       down(s, slot, input) = value;
     }
+}
+
+int32_t getInputIndex(const QString& name) {
+  const int64_t at = dataSelection().InputNames.indexOf(name);
+  return at < 0 ? -1 : static_cast<int32_t>(at + 1);
 }

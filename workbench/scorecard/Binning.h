@@ -50,5 +50,7 @@ int32_t getBinsPerVariable(BinningWindow& w);
 void readSelectedInputs(BinningWindow& w, Array1<VbBool>& flags, int32_t& count, const Array1<QString>& names);
 // flags(i) = the first visible row of the categorical grid with names(i-1) is ticked.
 void readCategoricalFlags(BinningWindow& w, Array1<VbBool>& flags, const Array1<QString>& names);
+// 1-based position of the first input field named exactly so, -1 when none is.
+int32_t getInputIndex(const QString& name);
 // Every statistic of slotCount 1..slotCount of that input, in both tables, set to value.
 void resetBinTables(int32_t input, int32_t slotCount, Array3<double>& up, Array3<double>& down, int32_t value);

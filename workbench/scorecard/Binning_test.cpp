@@ -2,6 +2,7 @@
 // independently (R) or by hand, driven through a scripted window.
 #include "workbench/scorecard/Binning.h"
 
+#include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/testing/Responders.h"
 #include "workbench/scorecard/BinnedVariable.h"
@@ -414,3 +415,12 @@ TEST(AutomaticBinCount, AStopBeforeATrialEndsTheSearch) {
 }
 
 }  // namespace
+
+TEST(InputIndex, FirstExactMatchFromOne) {
+  resetDataSelection();
+  EXPECT_EQ(getInputIndex(QStringLiteral("Age")), -1);
+  dataSelection().InputNames = {QStringLiteral("Age"), QStringLiteral("Income"), QStringLiteral("Age")};
+  for (auto [name, index] : {std::pair{"Age", 1}, {"Income", 2}, {"income", -1}, {"", -1}})
+    EXPECT_EQ(getInputIndex(QString::fromLatin1(name)), index) << name;
+  resetDataSelection();
+}
