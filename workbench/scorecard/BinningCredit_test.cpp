@@ -7,6 +7,7 @@
 #include "data/PatternSet.h"
 #include "data/ResetRecords_test.h"
 #include "data/SelectionCommit.h"
+#include "numeric/facade/korLogFacade.h"
 #include "platform/testing/Responders.h"
 #include "shell/ProgramRandom.h"
 #include "workbench/scorecard/BinProfiles.h"
@@ -146,6 +147,34 @@ TEST_F(CreditBinning, ShuffledOutputGivesSmallValuesNotRandomData) {
   for (int32_t r = 1; r <= p.PatternCount; ++r) p.OutputData(r) = targets[static_cast<size_t>(r - 1)];
   EXPECT_GT(run(), 0);
   for (int r = 1; r <= 7; ++r) EXPECT_LT(workbench().IVValue(r), 0.05) << workbench().IVVarName(r).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Automatic binning under one library seed: the same counts twice, and the split columns
+// gone again after each input.
+TEST_F(CreditBinning, AutoBinnerUnderOneSeedChoosesTheSameCounts) {
+  w.limitBins = 12;
+  std::vector<int32_t> chosen[2];
+  for (std::vector<int32_t>& counts : chosen) {
+    korlog_facade::korSetSeed(20261215);
+    Array1<int32_t> autoCounts(1, patternSet().NumInputs + 1);
+    const PatternSet& p = patternSet();
+    // Two inputs keep the test short: only Age and DelinquentPayments are offered.
+    w.include = {{QStringLiteral("Age")}, {QStringLiteral("DelinquentPayments")}};
+    ASSERT_GT(getBestInput(w, 1, best, p.InputData, p.NumInputs, true, hasMissing, names,
+                           static_cast<int32_t>(p.InputData.cols()), -1, false, std::ref(autoCounts)),
+              0);
+    EXPECT_EQ(w.flags.cols(), 1);
+    counts.assign(autoCounts.values().begin(), autoCounts.values().end());
+    EXPECT_GE(counts[0], 2);
+    EXPECT_LE(counts[0], 12);
+    EXPECT_EQ(counts[1], 0);  // Income not offered
+  }
+  EXPECT_EQ(chosen[0], chosen[1]);
+  korlog_facade::korSetSeed(-1);  // back to splits seeded from the clock
 }
 
 }  // namespace
