@@ -21,7 +21,7 @@ const std::vector<double> kX = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0
 const std::vector<double> kY = {1, -1, 1, 1, -1, -1, 1, -1, 1, 1, -1, 1, -1};
 const std::vector<double> kC = {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1};
 
-// R 4.2, /tmp script kept here in words: T and F the class totals,
+// R 4.2.2, Rscript testdata/binning_small.R; in words: T and F the class totals,
 //   woe <- function(t,f) log(((t+0.5)/(f+0.5))*((F+0.5)/(T+0.5)))
 //   size <- max(2, k %/% nb); groups of `size` positions from the bottom (up) or the top
 //   (down), the last group taking the rest; per group share t/(t+f), term (t/T-f/F)*woe,
