@@ -29,7 +29,8 @@ const QStringList kInputs = {"Age", "Income", "YearsAtAddress", "DelinquentPayme
 // (read.csv; Bad 1 true, 0 false; inputs scaled to -1..1 over their range, blanks -2),
 // binning each input in value order by the rule the library documents: equal values never
 // part, missing values apart, a one-class bin does not close between two records of its
-// class, otherwise a bin closes at max(2, (k - missing) %/% 20) records while bins are left; CreditCards one bin per value. Per bin
+// class, otherwise a bin closes at max(2, (k - missing) %/% 20) records while bins are left;
+// CreditCards one bin per value. Per bin
 // woe = log(((t+0.5)/(f+0.5))*((F+0.5)/(T+0.5))), term (t/T - f/F)*woe,
 // iv = (sum(up terms) + sum(down terms)) / 2; rows order(-iv, -seq_along(iv)).
 const double kIv[] = {0.075606956547293741, 0.034408936484171829, 0.054941175458245242, 0.44800637933648585,
