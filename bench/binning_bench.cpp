@@ -92,6 +92,8 @@ BENCHMARK(BM_getBestInput)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const char* kScript = R"R(
 suppressMessages(library(data.table))
+# One thread, as the engine runs on one (on a busy machine more only wait on each other).
+setDTthreads(1L)
 args <- commandArgs(TRUE)
 d <- fread(args[1], header = TRUE)
 nb <- as.integer(args[2])
