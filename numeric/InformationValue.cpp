@@ -25,33 +25,45 @@ struct Ranked {
 };
 
 // Gathers the members of the group whose target is one of the two classes and ranks
-// them. Throws std::bad_alloc when work storage cannot be had.
-Ranked rankUsable(const int32_t* member, const double* column, const double* targets,
-                  const double* probabilities, int32_t n, double trueCode, double falseCode) {
-  std::vector<double> value, target, probability;
-  value.reserve(static_cast<size_t>(n));
-  target.reserve(static_cast<size_t>(n));
-  if (probabilities) probability.reserve(static_cast<size_t>(n));
+// them. The work storage is kept from call to call (one call at a time): fresh storage of
+// this size costs more in page faults than the ranking itself. Throws std::bad_alloc when
+// work storage cannot be had.
+const Ranked& rankUsable(const int32_t* member, const double* column, const double* targets,
+                         const double* probabilities, int32_t n, double trueCode, double falseCode) {
+  struct Work {
+    Ranked r;
+    std::vector<double> value, target, probability, scratchA, scratchB;
+    std::vector<int32_t> ranks;
+  };
+  static thread_local Work work;
+  Work& w = work;
+  w.value.clear();
+  w.target.clear();
+  w.probability.clear();
   for (int32_t i = 0; i < n; ++i) {
     if (member[i] != 1 || (targets[i] != trueCode && targets[i] != falseCode)) continue;
-    value.push_back(column[i]);
-    target.push_back(targets[i]);
-    if (probabilities) probability.push_back(probabilities[i]);
+    w.value.push_back(column[i]);
+    w.target.push_back(targets[i]);
+    if (probabilities) w.probability.push_back(probabilities[i]);
   }
-  Ranked r;
-  r.k = static_cast<int32_t>(value.size());
-  std::vector<int32_t> ranks(static_cast<size_t>(r.k));
-  korlog::rankValues(value.data(), ranks.data(), r.k);
-  r.value.resize(ranks.size());
-  r.target.resize(ranks.size());
-  r.isTrue.resize(ranks.size());
-  if (probabilities) r.probability.resize(ranks.size());
-  for (size_t i = 0; i < ranks.size(); ++i) {
-    const auto from = static_cast<size_t>(ranks[i] - 1);
-    r.value[i] = value[from];
-    r.target[i] = target[from];
-    r.isTrue[i] = target[from] == trueCode ? 1 : 0;
-    if (probabilities) r.probability[i] = probability[from];
+  Ranked& r = w.r;
+  r.k = static_cast<int32_t>(w.value.size());
+  r.nT = r.nF = 0.0;
+  const auto k = static_cast<size_t>(r.k);
+  w.ranks.resize(k);
+  w.scratchA.resize(k);
+  w.scratchB.resize(k);
+  korlog::rankValues(w.value.data(), w.ranks.data(), r.k, w.scratchA.data(), w.scratchB.data());
+  r.value.resize(k);
+  r.target.resize(k);
+  r.isTrue.resize(k);
+  r.probability.resize(probabilities ? k : 0);
+  for (size_t i = 0; i < k; ++i) {
+    const auto from = static_cast<size_t>(w.ranks[i] - 1);
+    r.value[i] = w.value[from];
+    r.target[i] = w.target[from];
+    r.isTrue[i] = w.target[from] == trueCode ? 1 : 0;
+    if (probabilities) r.probability[i] = w.probability[from];
     (r.isTrue[i] ? r.nT : r.nF) += 1.0;
   }
   return r;
@@ -142,7 +154,7 @@ KORLOG_API double fInformationValue(const int32_t* memberColumn, const int32_t* 
       *usableCount = 0;
       return kTooFew;
     }
-    const Ranked r = rankUsable(columnOf(memberFlags, n, *memberColumn), columnOf(patterns, n, *field),
+    const Ranked& r = rankUsable(columnOf(memberFlags, n, *memberColumn), columnOf(patterns, n, *field),
                                 targets, nullptr, n, *trueValue, *falseValue);
     *usableCount = r.k;
     if (r.k < 2) return kTooFew;
@@ -205,7 +217,7 @@ KORLOG_API double fMarginalInformationValue(
     // A group, field or table column that names nothing would read or write outside.
     if (*memberColumn < 1 || *field < 1 || *tableField < 1 || *tableField > *tableFields)
       return kTooFew;
-    const Ranked r = rankUsable(columnOf(memberFlags, n, *memberColumn), columnOf(patterns, n, *field),
+    const Ranked& r = rankUsable(columnOf(memberFlags, n, *memberColumn), columnOf(patterns, n, *field),
                                 targets, modelProbabilities, n, *trueValue, *falseValue);
     if (r.k < 2) return kTooFew;
     const BinLimits limits = binLimits(r, *nBins, *missingCode);

@@ -6,4 +6,6 @@
 
 namespace korlog_facade {
 int32_t dlltest();
+// Fixes the library-wide random generator (tests only): its random splits then repeat run to run.
+void korSetSeed(int32_t seed);
 }  // namespace korlog_facade

@@ -25,6 +25,7 @@ void EraseWorkbenchTables() {
   w.IVCategorical.erase();
   w.IVRecordCount.erase();
   w.IVInputCategorical.erase();
+  w.IVBinFlag.erase();
   w.CandidateMIV.erase();
   w.CandidateIV.erase();
   w.CandidateNames.erase();

@@ -58,6 +58,9 @@ struct Workbench {
   Array1<int16_t> IVCategorical;          // 1 binned as categorical, else 0
   Array1<int32_t> IVRecordCount;
   Array1<VbBool> IVInputCategorical;      // in the order of the names the run was given
+  // One per entry of the binning run's selection list: selected for binning; resized with
+  // its content kept from run to run.
+  Array1<VbBool> IVBinFlag;
 
   // Hand-over with the interactive choice window: a name, "" none, "-" abandon, "--" terminal node.
   QString ChosenVariable;

@@ -4,6 +4,7 @@
 // the window; its load sets the pages and options up for that algorithm.
 #include "platform/VbArray.h"
 #include "workbench/codegen/CodeFormats.h"
+#include "workbench/scorecard/BinningWindow.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -28,7 +29,7 @@ class QStatusBar;
 class QTabWidget;
 class QTextEdit;
 
-class formRarorOze : public QWidget {
+class formRarorOze : public QWidget, public BinningWindow {
   Q_OBJECT
   Q_PROPERTY(int Algorithm READ algorithm WRITE setAlgorithm)
 
@@ -76,7 +77,7 @@ class formRarorOze : public QWidget {
   void SetStatusReady();
   void ShowMemoryStatus(bool skipElapsed);
   void ShowElapsedTime();
-  void StepProgressBar();
+  void StepProgressBar() override;
   void SetControlsEnabled(bool enable);
   void HideResultsTab();
   void ShowResultsTab();
@@ -118,6 +119,36 @@ class formRarorOze : public QWidget {
   int iconIndex() const { return iconIndex_; }
   QString algorithmName() const { return AlgorithmName; }
 
+  // The last binning run's bin tables and chart ranges, the shown bin profile, and the
+  // automatic bin count per input.
+  IVBinTables IVTable;
+  BinProfile Profile;
+  Array1<int32_t> AutoBinCounts;
+
+  // What the binning engine reads and writes of this window (formRarorOzeBinning.cpp).
+  int gridRowCount(BinGrid grid) override;
+  void setGridRow(BinGrid grid, int row) override;
+  bool isGridRowHidden(BinGrid grid) override;
+  QString gridText(BinGrid grid, int col, int row) override;
+  bool isAutoBinsTicked() override;
+  ProgressPanelState progressPanel() override;
+  void restoreProgressPanel(const ProgressPanelState& state) override;
+  void showProgressPanel() override;
+  void setProgressCaption(const QString& caption) override;
+  void setProgressRange(int minimum, int maximum) override;
+  void setProgressValue(int value) override;
+  void repaintWindow() override;
+  void yieldToEvents() override;
+  bool isBuildStopped() override;
+  int32_t classLimit() override { return DistinctLimit; }
+  int32_t maxBins() override { return BinLimit; }
+  Array2<int32_t>& subPopFlags() override { return SubPopTrainFlags; }
+  int32_t subPopColumns() override { return SubPopColumnCount; }
+  IVBinTables& ivBinTables() override { return IVTable; }
+  BinProfile& binProfile() override { return Profile; }
+  int32_t& zoomLeftCount() override { return ZoomLeftSteps; }
+  int32_t& zoomRightCount() override { return ZoomRightSteps; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -153,6 +184,7 @@ class formRarorOze : public QWidget {
   bool open_ = false;
   bool loadFailed_ = false;
   int iconIndex_ = 0;
+  int binningGridRow_[3] = {1, 1, 1};
 
  public:
   // Controls, by their design names (arrays as name_index).

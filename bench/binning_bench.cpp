@@ -1,0 +1,176 @@
+// getBestInput with 20 bins over 200 inputs x 100,000 records (5 % missing, values on a
+// coarse grid so that ties occur), the information-value table included; and, in the same
+// run, R with data.table doing the same job on the same data from a file: per input frank,
+// equal-count bins (equal values kept together, missing values apart), class counts,
+// weight of evidence, information value (mean of the upward and downward passes), then the
+// order, timed inside R after the read. Prints both times, the ratio and the largest IV
+// difference (the library also keeps a one-class bin open, so small differences remain).
+#include "data/PatternSet.h"
+#include "workbench/scorecard/Binning.h"
+#include "workbench/scorecard/FakeBinningWindow_test.h"
+#include "workbench/setup/Workbench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+
+namespace {
+
+constexpr int32_t kRecords = 100'000;
+constexpr int32_t kInputs = 200;
+constexpr int32_t kBins = 20;
+
+struct Table {
+  Array2<double> data;
+  std::vector<double> targets;
+  Table() : data(1, kRecords, 1, kInputs), targets(kRecords) {
+    std::mt19937_64 engine(20261215);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> signal(kRecords);
+    for (int32_t r = 0; r < kRecords; ++r) signal[r] = unit(engine);
+    for (int32_t r = 0; r < kRecords; ++r) targets[r] = unit(engine) < 0.1 + 0.2 * signal[r] ? 1.0 : -1.0;
+    for (int32_t c = 1; c <= kInputs; ++c) {
+      const double weight = static_cast<double>(c % 10) / 10.0;
+      for (int32_t r = 1; r <= kRecords; ++r) {
+        if (unit(engine) < 0.05) {
+          data(r, c) = -2.0;
+          continue;
+        }
+        const double v = weight * signal[r - 1] + (1.0 - weight) * unit(engine);
+        data(r, c) = std::round((2.0 * v - 1.0) * 500.0) / 500.0;  // 1001 distinct values
+      }
+    }
+  }
+};
+
+const Table& table() {
+  static const Table t;
+  return t;
+}
+
+std::vector<double> engineValues;
+double engineSeconds = 0.0;
+
+void BM_getBestInput(benchmark::State& state) {
+  const Table& t = table();
+  PatternSet& p = patternSet();
+  p.PatternCount = kRecords;
+  p.OutputData.redim(1, kRecords);
+  for (int32_t r = 1; r <= kRecords; ++r) p.OutputData(r) = t.targets[r - 1];
+  FakeBinningWindow w;
+  w.limitClass = 30;
+  w.flags.redim(1, kRecords, 1, 1);
+  w.flags.fill(1);
+  Array1<QString> names(0, kInputs - 1);
+  for (int32_t i = 0; i < kInputs; ++i) names(i) = QStringLiteral("v%1").arg(i + 1);
+  Array1<VbBool> hasMissing;
+  workbench().BuildRunning = true;
+  for (auto _ : state) {
+    double best = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t result = getBestInput(w, 1, best, t.data, kInputs, false, hasMissing, names, kInputs, kBins);
+    engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (result < 1) state.SkipWithError("getBestInput found no input");
+    benchmark::DoNotOptimize(best);
+  }
+  // Back in input order, for the comparison with R.
+  engineValues.assign(kInputs, 0.0);
+  for (int32_t row = 1; row <= kInputs; ++row)
+    engineValues[w.tables.IVFieldIndex(row) - 1] = workbench().IVValue(row);
+  state.counters["inputs/s"] = benchmark::Counter(kInputs, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_getBestInput)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+const char* kScript = R"R(
+suppressMessages(library(data.table))
+# One thread, as the engine runs on one (on a busy machine more only wait on each other).
+setDTthreads(1L)
+args <- commandArgs(TRUE)
+d <- fread(args[1], header = TRUE)
+nb <- as.integer(args[2])
+t0 <- proc.time()[["elapsed"]]
+y <- d[[1]] == 1; Tn <- sum(y); Fn <- sum(!y)
+iv <- numeric(ncol(d) - 1)
+pass_iv <- function(grp, yy) {
+  t <- tabulate(grp[yy], max(grp)); f <- tabulate(grp[!yy], max(grp))
+  w <- log(((t + 0.5) / (f + 0.5)) * ((Fn + 0.5) / (Tn + 0.5)))
+  sum((t / Tn - f / Fn) * w)
+}
+# Equal-count bins over the ranks of the values present; equal values share the rank of
+# their first record and so never part; missing values (-2) are a bin of their own.
+bins <- function(v, miss) {
+  g <- integer(length(v)); r <- frank(v[!miss], ties.method = "min")
+  size <- max(2L, sum(!miss) %/% nb)
+  g[!miss] <- pmin(nb, (r - 1L) %/% size + 1L); g[miss] <- nb + 1L
+  g
+}
+for (j in 2:ncol(d)) {
+  v <- d[[j]]; miss <- v == -2
+  up <- bins(v, miss)
+  down <- bins(-v, miss)
+  iv[j - 1] <- (pass_iv(up, y) + pass_iv(down, y)) / 2
+}
+o <- order(-iv, -seq_along(iv))
+cat(proc.time()[["elapsed"]] - t0, sprintf("%.17g", iv), "\n")
+)R";
+
+void BM_RDataTable(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "binning_bench";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  const Table& t = table();
+  QTemporaryDir dir;
+  const QString data = dir.filePath(QStringLiteral("binning.csv")), script = dir.filePath(QStringLiteral("binning.R"));
+  {
+    QFile out(data);
+    if (!out.open(QIODevice::WriteOnly)) {
+      state.SkipWithError("cannot write the data file");
+      return;
+    }
+    QByteArray line = "y";
+    for (int32_t c = 1; c <= kInputs; ++c) line += ",v" + QByteArray::number(c);
+    out.write(line + '\n');
+    for (int32_t r = 1; r <= kRecords; ++r) {
+      line = t.targets[r - 1] == 1.0 ? "1" : "0";
+      for (int32_t c = 1; c <= kInputs; ++c) line += ',' + QByteArray::number(t.data(r, c), 'g', 17);
+      out.write(line + '\n');
+    }
+    QFile s(script);
+    if (!s.open(QIODevice::WriteOnly)) return;
+    s.write(kScript);
+  }
+  for (auto _ : state) {
+    QProcess r;
+    r.start(QStringLiteral("Rscript"), {script, data, QString::number(kBins)});
+    if (!r.waitForFinished(-1) || r.exitCode() != 0) {
+      state.SkipWithError("Rscript with data.table failed (Debian r-base-core, r-cran-data.table)");
+      return;
+    }
+    std::istringstream in(r.readAllStandardOutput().toStdString());
+    double seconds = 0.0;
+    in >> seconds;
+    std::vector<double> values;
+    for (double v; in >> v;) values.push_back(v);
+    state.SetIterationTime(seconds);
+    double largest = 0.0;
+    for (size_t i = 0; i < values.size() && i < engineValues.size(); ++i)
+      largest = std::max(largest, std::fabs(values[i] - engineValues[i]));
+    state.counters["ratio_engine_to_R"] = engineSeconds / seconds;
+    state.counters["max_iv_diff"] = largest;
+    std::printf("getBestInput: %.3f s; R data.table: %.3f s; getBestInput / R = %.2f; largest IV difference %.2e\n",
+                engineSeconds, seconds, engineSeconds / seconds, largest);
+  }
+}
+BENCHMARK(BM_RDataTable)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// A binned copy of one variable written into one column of a data matrix: each record's
+// value becomes the profile's value there (exact category match, or linear between the
+// neighbouring points), then optionally turned from a probability into log odds or odds.
+#include "workbench/scorecard/BinningWindow.h"
+
+#include <QString>
+
+enum BinnedValueMode : int16_t { kBinnedProbability = 0, kBinnedLogOdds = 1, kBinnedOdds = 2 };
+
+// Records 1..PatternCount of source(., sourceColumn) into target(., targetColumn); x and y
+// are the profile's positions and values. "_notcat_" forces the numeric treatment.
+void MIVaddNewVarToData(BinningWindow& w, const Array2<double>& source, Array2<double>& target,
+                        int32_t targetColumn, int32_t sourceColumn, const Array1<double>& x, const Array1<double>& y,
+                        const QString& name, int16_t mode);
+
+// The value of one record under the profile (numeric treatment).
+double interpolateProfile(double v, const Array1<double>& x, const Array1<double>& y);
+
+// Keeps the names and both bin tables of a run in the caller's arrays (save) or puts them
+// back (anything else). A restore from arrays never saved throws and changes nothing.
+void saveRestoreBinning(BinningWindow& w, Array1<QString>& names, Array3<double>& up, Array3<double>& down, bool save);

@@ -1,0 +1,432 @@
+#include "workbench/scorecard/Binning.h"
+
+#include "data/DataSelection.h"
+#include "data/PatternSet.h"
+#include "numeric/facade/GiniFacade.h"
+#include "numeric/facade/InformationValueFacade.h"
+#include "numeric/facade/RankingFacade.h"
+#include "numeric/facade/SetsFacade.h"
+#include "platform/MsgBox.h"
+#include "workbench/scorecard/BinProfiles.h"
+#include "workbench/scorecard/BinnedVariable.h"
+#include "workbench/setup/Workbench.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr double kNotBinned = -99.0;
+constexpr int32_t kMissingCode = -2;
+constexpr int kAutoSearches = 6;
+
+// Ends the run with a result and no further stage.
+struct EndRun {
+  int32_t result;
+};
+
+std::span<const double> span(const Array2<double>& a) { return {a.values().data(), a.values().size()}; }
+std::span<double> span(Array3<double>& a, int64_t elements) { return {a.first(), static_cast<size_t>(elements)}; }
+
+// One run's working state, inputs 1..N.
+struct Run {
+  Run(BinningWindow& window, int32_t column, const Array2<double>& matrix, int32_t inputs)
+      : w(window), subPopColumn(column), data(matrix), inputCount(inputs) {}
+  BinningWindow& w;
+  int32_t subPopColumn;
+  const Array2<double>& data;
+  int32_t inputCount;
+  int32_t slotCount = 0;
+  Array1<double> iv, missingPercent;
+  Array1<int32_t> counted;
+  Array1<VbBool> selected, categorical;
+  Array1<QString> names1;
+  Array3<double> up, down;
+
+  int64_t tableSize() const { return 9LL * slotCount * inputCount; }
+
+  // The library's binning of input i over a flag column (bins 0: one per distinct value).
+  korlog_facade::IvResult bin(int32_t input, int32_t column, int32_t bins) {
+    const Array2<int32_t>& flags = w.subPopFlags();
+    const Array1<double>& targets = patternSet().OutputData;
+    if (data.rows() != targets.size() || flags.rows() != targets.size())
+      throw std::runtime_error("the data, flags and targets hold different numbers of records");
+    korlog_facade::IvField f;
+    f.memberColumn = column;
+    f.memberFlags = {flags.values().data(), flags.values().size()};
+    f.patterns = span(data);
+    f.targets = {targets.values().data(), targets.values().size()};
+    f.field = input;
+    f.nBins = bins;
+    f.missingCode = kMissingCode;
+    return korlog_facade::fInformationValue(f, span(up, tableSize()), span(down, tableSize()), slotCount);
+  }
+
+  // The library leaves the share unwritten when it answers -999 or 2; the input's own
+  // share is counted here so it never shows the previous input's.
+  double missingShareOf(int32_t input, int32_t column) const {
+    const Array2<int32_t>& flags = w.subPopFlags();
+    const Array1<double>& targets = patternSet().OutputData;
+    int64_t records = 0, missing = 0;
+    for (int64_t r = 1; r <= targets.ubound(); ++r) {
+      if (flags(r, column) != 1 || (targets(r) != 1.0 && targets(r) != -1.0)) continue;
+      ++records;
+      if (data(r, input) == kMissingCode) ++missing;
+    }
+    return records > 0 ? static_cast<double>(missing) / static_cast<double>(records) : 0.0;
+  }
+};
+
+bool isSpecialAnswer(double value) { return value == -999.0 || value == 2.0; }
+
+}  // namespace
+
+BinSearchResult searchBinCountByGini(int32_t maxBins, const std::function<BinSearchGinis(int32_t, bool)>& trial,
+                                     const std::function<bool(int, int32_t)>& beforeTrial) {
+  constexpr int32_t firstCount = 2;
+  const int32_t lastCount = std::max(maxBins, firstCount + 4);
+  Array2<double> gini(1, 2, firstCount, lastCount);
+  BinSearchResult result;
+  result.chosen = lastCount;
+
+  double reference = 0.0;
+  for (int rep = 0; rep < kAutoSearches; ++rep) reference += trial(lastCount, false).held;
+  reference /= kAutoSearches;
+
+  int32_t stopSum = 0;
+  bool lastCountFlag = true;
+  for (int search = 1; search <= kAutoSearches; ++search) {
+    int32_t tried = 0;
+    double binnedAverage = 0.0, heldAverage = 0.0, previousHeld = 0.0;
+    for (int32_t b = firstCount; b <= lastCount; ++b) {
+      if (!beforeTrial(search, b)) {
+        result.stopped = true;
+        return result;
+      }
+      ++tried;
+      const BinSearchGinis g = trial(b, true);
+      gini(1, b) = g.binned;
+      gini(2, b) = g.held;
+      if (tried > 4) {
+        previousHeld = heldAverage;
+        binnedAverage = heldAverage = 0.0;
+        for (int32_t c = b - 3; c <= b; ++c) {
+          binnedAverage += gini(1, c) / 4.0;
+          heldAverage += gini(2, c) / 4.0;
+        }
+      }
+      const bool stop =
+          b == lastCount || (tried > 5 && heldAverage < previousHeld && 0.98 * binnedAverage > heldAverage);
+      if (!stop) continue;
+      result.stopCounts.push_back(b);
+      if (search < kAutoSearches) {
+        stopSum += b;
+      } else {
+        // Half to even, as the rounding of a whole-number conversion goes.
+        result.chosen = lastCountFlag ? lastCount : static_cast<int32_t>(std::nearbyint((stopSum + b) / 6.0));
+      }
+      break;
+    }
+    lastCountFlag = lastCountFlag && heldAverage < reference;
+  }
+  return result;
+}
+
+namespace {
+
+// Splits the records into two random halves until the held-out Gini stops improving; the
+// count chosen is the mean of six searches' stopping counts, or the ceiling when the
+// held-out Gini at the ceiling stayed below its reference in each of the first five.
+int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCounts, BinCountsRef binCounts) {
+  BinningWindow& w = run.w;
+  PatternSet& patterns = patternSet();
+  const int32_t records = patterns.PatternCount;
+  Array2<int32_t>& flags = w.subPopFlags();
+  const int32_t columns = static_cast<int32_t>(flags.cols());
+  const int32_t held = columns + 1, binned = columns + 2;
+
+  Array2<double> inputColumn(1, records, 1, 1), scoreColumn(1, records, 1, 1);
+  for (int32_t r = 1; r <= records; ++r) inputColumn(r, 1) = run.data(r, input);
+
+  const ProgressPanelState remembered = w.progressPanel();
+  w.setProgressRange(0, w.maxBins());
+  w.setProgressValue(0);
+  w.yieldToEvents();
+
+  const int32_t firstCount = 2;
+  flags.redimPreserve(1, records, 1, binned);
+  // The split columns go again whatever ends the search.
+  struct Shrink {
+    Array2<int32_t>& flags;
+    int32_t records, columns;
+    ~Shrink() { flags.redimPreserve(1, records, 1, columns); }
+  } shrink{flags, records, columns};
+
+  const Array1<double>& targets = patterns.OutputData;
+  const std::span<const double> targetSpan(targets.values().data(), targets.values().size());
+  BinProfile& profile = w.binProfile();
+  auto trial = [&](int32_t count, bool both) {
+    korlog_facade::fSplitSubPop(run.subPopColumn, targetSpan, {flags.values().data(), flags.values().size()},
+                                records, binned);
+    resetBinTables(input, run.slotCount, run.up, run.down, -99);
+    run.bin(input, binned, count);
+    getIVPlotVals(w, run.names1, run.up, run.down, run.names1(input), profile);
+    MIVaddNewVarToData(w, inputColumn, scoreColumn, 1, 1, profile.ProfileX, profile.ProfileProb,
+                       QStringLiteral("_notcat_"), kBinnedProbability);
+    const std::span<const int32_t> flagSpan(flags.values().data(), flags.values().size());
+    const std::span<const double> scores(scoreColumn.values().data(), scoreColumn.values().size());
+    BinSearchGinis g;
+    if (both) g.binned = korlog_facade::GiniLog(binned, flagSpan, scores, targetSpan);
+    g.held = korlog_facade::GiniLog(held, flagSpan, scores, targetSpan);
+    return g;
+  };
+
+  const BinSearchResult found = searchBinCountByGini(
+      w.maxBins(), trial,
+      [&](int search, int32_t b) {
+        if (b == firstCount) w.yieldToEvents();
+        if (!workbench().BuildRunning) return false;
+        w.setProgressCaption(QStringLiteral("Auto Binning %1 of %2...%3.%4").arg(input).arg(run.inputCount).arg(search).arg(b));
+        w.repaintWindow();
+        w.StepProgressBar();
+        return true;
+      });
+  if (found.stopped) throw EndRun{kBinningStopped};
+  const int32_t chosen = found.chosen;
+  if (reuseBinCounts.has_value() && !*reuseBinCounts) {
+    Array1<int32_t>* counts = binCounts ? &binCounts->get() : nullptr;
+    const int64_t at = counts ? counts->lbound() + input - 1 : 0;
+    if (!counts || at > counts->ubound()) {
+      MsgBox(QStringLiteral("Problem with text field that is all numeric"), vbOKOnly | vbCritical);
+      throw EndRun{kBinningShortCounts};
+    }
+    (*counts)(at) = chosen;
+  }
+  w.restoreProgressPanel(ProgressPanelState{w.progressPanel().visible, remembered.caption, remembered.minimum,
+                                            remembered.maximum, remembered.value});
+  return chosen;
+}
+
+// Ranks the binned inputs into the information-value table, scans its bins for the chart's
+// ranges and applies the random-data test.
+int32_t closeRun(Run& run, int32_t result) {
+  Workbench& bench = workbench();
+  IVBinTables& t = run.w.ivBinTables();
+  const auto& values = run.iv.values();
+  const std::vector<int32_t> order = korlog_facade::MRGRNK(std::span<const double>(values.data(), values.size()));
+  int32_t rows = 0;
+  for (auto at = order.rbegin(); at != order.rend(); ++at) {
+    const int32_t k = *at;
+    if (run.iv(k) == kNotBinned) continue;
+    const int32_t c = ++rows;
+    bench.IVValue(c) = run.iv(k);
+    bench.IVVarName(c) = run.names1(k);
+    t.IVFieldIndex(c) = k;
+    bench.IVRecordCount(c) = run.counted(k);
+    bench.IVMissingPercent(c) = run.missingPercent(k);
+    bench.IVCategorical(c) = run.categorical(k) ? 1 : 0;
+    for (int32_t slot = 1; slot <= run.slotCount; ++slot)
+      for (int s = 1; s <= 9; ++s) {
+        t.IVBinsUp(s, slot, c) = run.up(s, slot, k);
+        t.IVBinsDown(s, slot, c) = run.down(s, slot, k);
+      }
+  }
+
+  t.IVProbMax = t.IVContMax = t.IVWOEMax = -100.0;
+  t.IVProbMin = t.IVContMin = t.IVWOEMin = 100.0;
+  run.w.setProgressRange(1, run.slotCount);
+  run.w.repaintWindow();
+  // Only the filled rows: the empty ones would pull the ranges towards 0.
+  for (int32_t slot = 1; slot <= run.slotCount; ++slot) {
+    run.w.setProgressValue(slot);
+    for (int32_t row = 1; row <= rows; ++row)
+      for (const Array3<double>* table : {&t.IVBinsUp, &t.IVBinsDown}) {
+        const double p = (*table)(1, slot, row), cont = (*table)(3, slot, row);
+        const double woe[3] = {(*table)(7, slot, row), (*table)(8, slot, row), (*table)(9, slot, row)};
+        t.IVProbMax = std::max(t.IVProbMax, p);
+        t.IVContMax = std::max(t.IVContMax, cont);
+        for (double v : woe) t.IVWOEMax = std::max(t.IVWOEMax, v);
+        if (p == kNotBinned) continue;
+        t.IVProbMin = std::min(t.IVProbMin, p);
+        t.IVContMin = std::min(t.IVContMin, cont);
+        for (double v : woe) t.IVWOEMin = std::min(t.IVWOEMin, v);
+      }
+  }
+  if (t.IVProbMax <= t.IVProbMin || t.IVWOEMax <= t.IVWOEMin) result = kBinningRandom;
+  return result;
+}
+
+}  // namespace
+
+int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
+                     int32_t inputCount, bool useGrids, const Array1<VbBool>& /*hasMissing*/,
+                     const Array1<QString>& names, int32_t flagCount, int32_t binsPerVariable,
+                     std::optional<bool> reuseBinCounts, BinCountsRef binCounts, std::optional<int32_t> onlyInput) {
+  Workbench& bench = workbench();
+  IVBinTables& tables = w.ivBinTables();
+  Run run(w, subPopColumn, data, inputCount);
+  ProgressPanelState remembered;
+  try {
+    const int32_t n = inputCount;
+    run.iv.redim(1, n);
+    run.missingPercent.redim(1, n);
+    run.counted.redim(1, n);
+    bench.IVValue.redim(1, n);
+    bench.IVRecordCount.redim(1, n);
+    bench.IVMissingPercent.redim(1, n);
+    bench.IVCategorical.redim(1, n);
+    bench.IVBinFlag.redimPreserve(1, flagCount);
+    run.names1.redim(1, n);
+    for (int32_t i = 1; i <= n; ++i) run.names1(i) = names(i - 1);
+
+    const bool reuse = reuseBinCounts.value_or(false);
+    const bool automatic = binsPerVariable == -1;
+    run.iv.fill(kNotBinned);
+    run.missingPercent.fill(kNotBinned);
+
+    if (useGrids) {
+      run.selected.redim(1, data.cols());
+      run.categorical.redim(1, data.cols());
+      int32_t found = 0;
+      readSelectedInputs(w, bench.IVBinFlag, found, names);
+      for (int64_t i = bench.IVBinFlag.lbound(); i <= bench.IVBinFlag.ubound(); ++i) run.selected(i) = bench.IVBinFlag(i);
+      readCategoricalFlags(w, run.categorical, names);
+    } else {
+      run.selected.redim(1, n);
+      run.selected.fill(vbTrue);
+      run.categorical.redim(1, n);
+    }
+    bench.IVInputCategorical.redim(1, n);
+    for (int32_t i = 1; i <= n; ++i) bench.IVInputCategorical(i) = run.categorical(i);
+
+    run.slotCount = std::max(w.classLimit(), automatic ? w.maxBins() : binsPerVariable) + 5;
+    run.up.redim(1, 9, 1, run.slotCount, 1, n);
+    run.down.redim(1, 9, 1, run.slotCount, 1, n);
+    tables.IVBinsUp.redim(1, 9, 1, run.slotCount, 1, n);
+    tables.IVBinsDown.redim(1, 9, 1, run.slotCount, 1, n);
+    bench.IVVarName.redim(1, n);
+    tables.IVFieldIndex.redim(1, n);
+
+    remembered = w.progressPanel();
+    w.showProgressPanel();
+    w.setProgressRange(0, n);
+    w.yieldToEvents();
+
+    int32_t first = 1, last = n;
+    if (onlyInput) {
+      if (automatic && *onlyInput >= 1 && *onlyInput <= n) first = last = *onlyInput;
+      else MsgBox(QStringLiteral("Invalid options in getBestInput"), vbOKOnly | vbCritical);
+    }
+
+    int32_t best = 0;
+    double bestIv = 0.0;
+    for (int32_t i = first; i <= last; ++i) {
+      if (w.isBuildStopped()) return kBinningStopped;
+      w.StepProgressBar();
+      w.yieldToEvents();
+      if (!run.selected(i)) continue;
+      resetBinTables(i, run.slotCount, run.up, run.down, -99);
+      korlog_facade::IvResult r;
+      if (run.categorical(i) || !automatic || reuse) {
+        int32_t count = binsPerVariable;
+        if (run.categorical(i)) {
+          count = 0;
+        } else if (automatic && reuse) {
+          if (!binCounts) throw std::runtime_error("no bin counts to reuse");
+          const Array1<int32_t>& counts = binCounts->get();
+          count = counts(counts.lbound() + i - 1);
+        }
+        r = run.bin(i, subPopColumn, count);
+      } else {
+        const int32_t count = searchBinCount(run, i, reuseBinCounts, binCounts);
+        resetBinTables(i, run.slotCount, run.up, run.down, -99);
+        r = run.bin(i, subPopColumn, count);
+      }
+      if (isSpecialAnswer(r.value)) r.missingShare = run.missingShareOf(i, subPopColumn);
+      run.iv(i) = r.value;
+      run.missingPercent(i) = r.missingShare * 100.0;
+      run.counted(i) = r.usableCount;
+      if (best == 0 || r.value > bestIv) {
+        best = i;
+        bestIv = r.value;
+      }
+    }
+
+    if (best == 0) {
+      MsgBox(QStringLiteral("Please select numeric inputs - text inputs not yet implemented in this algorithm!"),
+             vbOKOnly);
+      return kBinningFailed;
+    }
+    bestValue = bestIv;
+    const int32_t result = closeRun(run, best);
+    try {
+      w.restoreProgressPanel(remembered);
+      w.repaintWindow();
+    } catch (const std::exception&) {
+    }
+    return result;
+  } catch (const EndRun& end) {
+    return end.result;
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in sub getBestInput\n") + QString::fromUtf8(e.what()), vbOKOnly);
+    return kBinningFailed;
+  }
+}
+
+int32_t getBinsPerVariable(BinningWindow& w) {
+  if (w.isAutoBinsTicked()) return -1;
+  const QString text = w.gridText(BinGrid::NumNeurons, 1, 1).trimmed();
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok || !std::isfinite(value) || std::fabs(value) > 2147483647.0) {
+    MsgBox(QStringLiteral("error in getNumberOfBins"), vbOKOnly);
+    return 20;
+  }
+  return std::max<int32_t>(1, static_cast<int32_t>(std::nearbyint(value)));
+}
+
+void readSelectedInputs(BinningWindow& w, Array1<VbBool>& flags, int32_t& count, const Array1<QString>& names) {
+  count = 0;
+  const int rows = w.gridRowCount(BinGrid::Include);
+  for (int64_t i = flags.lbound(); i <= flags.ubound(); ++i) {
+    flags(i) = vbFalse;
+    const QString name = names(i - 1).trimmed();
+    for (int row = 1; row <= rows; ++row) {
+      w.setGridRow(BinGrid::Include, row);
+      if (w.isGridRowHidden(BinGrid::Include)) continue;
+      if (w.gridText(BinGrid::Include, 1, row).trimmed() != name) continue;
+      flags(i) = vbTrue;
+      ++count;
+      break;
+    }
+  }
+}
+
+void readCategoricalFlags(BinningWindow& w, Array1<VbBool>& flags, const Array1<QString>& names) {
+  const int rows = w.gridRowCount(BinGrid::Categorical);
+  for (int64_t i = flags.lbound(); i <= flags.ubound(); ++i) {
+    flags(i) = vbFalse;
+    const QString name = names(i - 1).trimmed();
+    for (int row = 1; row <= rows; ++row) {
+      w.setGridRow(BinGrid::Categorical, row);
+      if (w.isGridRowHidden(BinGrid::Categorical)) continue;
+      if (w.gridText(BinGrid::Categorical, 1, row).trimmed() != name) continue;
+      flags(i) = w.gridText(BinGrid::Categorical, 4, row) == QLatin1String("1") ? vbTrue : vbFalse;
+      break;
+    }
+  }
+}
+
+void resetBinTables(int32_t input, int32_t slotCount, Array3<double>& up, Array3<double>& down, int32_t value) {
+  for (int32_t slot = 1; slot <= slotCount; ++slot)
+    for (int64_t s = up.lbound(1); s <= up.ubound(1); ++s) {
+      up(s, slot, input) = value;
+      down(s, slot, input) = value;
+    }
+}
+
+int32_t getInputIndex(const QString& name) {
+  const int64_t at = dataSelection().InputNames.indexOf(name);
+  return at < 0 ? -1 : static_cast<int32_t>(at + 1);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The binning and information-value engine: every selected input of a data matrix cut into
+// bins over the records flagged 1 in one sub-population column, its information value
+// against the two-class output (1 true, -1 false, -2 missing), and the information-value
+// table of the run (best first) with its bins and the ranges of the bin chart.
+#include "workbench/scorecard/BinningWindow.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Results of getBestInput besides the best input's 1-based column.
+constexpr int32_t kBinningStopped = 0;
+constexpr int32_t kBinningRandom = -1;       // no variable separates the classes on its own
+constexpr int32_t kBinningShortCounts = -2;  // binCounts has no element for an input
+constexpr int32_t kBinningFailed = -3;       // nothing binnable, or a run-time error (message shown)
+
+using BinCountsRef = std::optional<std::reference_wrapper<Array1<int32_t>>>;
+
+// data: (1..PatternCount, 1..inputCount or more); names from index 0 (input i is names(i-1));
+// binsPerVariable -1 chooses a count per numeric input (stored into binCounts when
+// reuseBinCounts is given as false, read from it when true). hasMissing is not read.
+int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
+                     int32_t inputCount, bool useGrids, const Array1<VbBool>& hasMissing,
+                     const Array1<QString>& names, int32_t flagCount, int32_t binsPerVariable,
+                     std::optional<bool> reuseBinCounts = std::nullopt, BinCountsRef binCounts = std::nullopt,
+                     std::optional<int32_t> onlyInput = std::nullopt);
+
+// The automatic bin count: six searches from 2 bins up to max(maxBins, 6), each stopping
+// when the held-out Gini's moving average (four counts) falls and lies clearly below the
+// binned half's; trial(count, bothHalves) bins one random half and gives both halves'
+// Ginis (the binned one only when asked); beforeTrial(search, count) answers false to stop.
+struct BinSearchGinis {
+  double binned = 0.0, held = 0.0;
+};
+struct BinSearchResult {
+  bool stopped = false;
+  int32_t chosen = 0;
+  std::vector<int32_t> stopCounts;  // one per search
+};
+BinSearchResult searchBinCountByGini(int32_t maxBins, const std::function<BinSearchGinis(int32_t, bool)>& trial,
+                                     const std::function<bool(int, int32_t)>& beforeTrial);
+
+// -1 when "Auto Binner" is ticked, else the whole number in the bins cell (at least 1);
+// 20 with a message when the cell holds no number.
+int32_t getBinsPerVariable(BinningWindow& w);
+// flags(i) = the name names(i-1) is on a visible row of the include grid; count = how many.
+void readSelectedInputs(BinningWindow& w, Array1<VbBool>& flags, int32_t& count, const Array1<QString>& names);
+// flags(i) = the first visible row of the categorical grid with names(i-1) is ticked.
+void readCategoricalFlags(BinningWindow& w, Array1<VbBool>& flags, const Array1<QString>& names);
+// 1-based position of the first input field named exactly so, -1 when none is.
+int32_t getInputIndex(const QString& name);
+// Every statistic of slotCount 1..slotCount of that input, in both tables, set to value.
+void resetBinTables(int32_t input, int32_t slotCount, Array3<double>& up, Array3<double>& down, int32_t value);

@@ -1,0 +1,117 @@
+// The bin profile chart read back by pixel.
+#include "workbench/scorecard/IVChart.h"
+
+#include "data/DataSelection.h"
+#include "data/PatternSet.h"
+#include "platform/PictureBox.h"
+#include "platform/testing/Responders.h"
+#include "workbench/scorecard/FakeBinningWindow_test.h"
+#include "workbench/setup/Workbench.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Chart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetWorkbench();
+    resetDataSelection();
+    resetPatternSet();
+    dataSelection().InputNames = {QStringLiteral("v")};
+    PatternSet& p = patternSet();
+    p.FieldMin.redim(1, 2);
+    p.FieldMax.redim(1, 2);
+    p.FieldMin(1) = 10;
+    p.FieldMax(1) = 2000;
+    workbench().IVVarName.redim(1, 1);
+    workbench().IVVarName(1) = QStringLiteral("v");
+    w.categorical = {{"v"}};
+    IVBinTables& t = w.tables;
+    t.IVFieldIndex.redim(1, 1);
+    t.IVFieldIndex(1) = 1;
+    // Upward bins: missing (x -2), then x -1, 0, 1; downward the same bins.
+    const double bins[][5] = {{0.3, -2, -2, -2, -0.4}, {0.2, -1, -1, -0.5, -0.8}, {0.5, 0, -0.5, 0.5, 0.2}, {0.6, 1, 0.5, 1, 0.6}};
+    for (Array3<double>* table : {&t.IVBinsUp, &t.IVBinsDown}) {
+      table->redim(1, 9, 1, 5, 1, 1);
+      for (int s = 1; s <= 5; ++s)
+        for (int k = 1; k <= 9; ++k) (*table)(k, s, 1) = -99;
+      for (int b = 0; b < 4; ++b) {
+        const double stats[9] = {bins[b][0], bins[b][1], 0.05 * b, bins[b][2], bins[b][3], 10, bins[b][4],
+                                 bins[b][4] * 0.8, bins[b][4] * 1.2};
+        for (int k = 1; k <= 9; ++k) (*table)(k, b + 1, 1) = stats[k - 1];
+      }
+    }
+    t.IVProbMax = 0.6;
+    t.IVProbMin = 0.2;
+    t.IVContMax = 0.15;
+    t.IVContMin = 0.0;
+    t.IVWOEMax = 0.72;
+    t.IVWOEMin = -0.96;
+    pic.resize(300, 200);
+  }
+  void TearDown() override {
+    resetWorkbench();
+    resetDataSelection();
+    resetPatternSet();
+  }
+  void save(const char* name) {
+    QDir().mkpath(QStringLiteral("../../build-test/screenshots"));
+    pic.SavePicture(QStringLiteral("../../build-test/screenshots/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+  }
+  FakeBinningWindow w;
+  PictureBox pic;
+  ScopedMsgBoxResponder boxes;
+};
+
+TEST_F(Chart, FrameMissingDotAndLinesInTheirPlaces) {
+  plotIVGraph(w, pic, QStringLiteral("v"), 1);
+  save("iv_chart_probability");
+  EXPECT_TRUE(boxes.shown().empty());
+  // Axis -1..1 (the missing bin stays out), y 0.2..0.6; margins a tenth of each range.
+  EXPECT_DOUBLE_EQ(w.profile.ProfileAxisMin, -1.0);
+  EXPECT_DOUBLE_EQ(w.profile.ProfileAxisMax, 1.0);
+  EXPECT_DOUBLE_EQ(pic.ScaleLeft(), -1.2);
+  // The frame's edges, away from the points that lie on its corners.
+  EXPECT_EQ(pic.Point(0.75, 0.2), RGB(100, 100, 100)) << "bottom edge";
+  EXPECT_EQ(pic.Point(-0.5, 0.6), RGB(100, 100, 100)) << "top edge";
+  EXPECT_EQ(pic.Point(-1.0, 0.2), RGB(0, 0, 200)) << "first point";
+  EXPECT_EQ(pic.Point(1.1, 0.3), RGB(255, 0, 0)) << "missing bin half a margin right of the frame";
+  EXPECT_EQ(pic.Point(-0.5, 0.35), RGB(0, 0, 200)) << "line from x -1 to x 0";
+  EXPECT_NE(pic.Point(-1.5, 0.25), RGB(0, 0, 200)) << "no line to the missing bin";
+  plotIVGraph(w, pic, QStringLiteral("v"), 3);
+  save("iv_chart_woe");
+  EXPECT_EQ(pic.Point(-0.5, 0.0), RGB(200, 200, 200)) << "zero line of the weight of evidence";
+}
+
+TEST_F(Chart, UnableToPlotWhenTheRangesAreEmpty) {
+  w.tables.IVProbMin = w.tables.IVProbMax;
+  plotIVGraph(w, pic, QStringLiteral("v"), 2);
+  save("iv_chart_unable");
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_DOUBLE_EQ(pic.ScaleLeft(), 12.0);
+  EXPECT_EQ(pic.Point(1, 1), RGB(100, 100, 100));
+  // An empty IV-contribution range alone also gives the picture, not an error box.
+  SetUp();
+  w.tables.IVContMax = w.tables.IVContMin = 0.0;
+  plotIVGraph(w, pic, QStringLiteral("v"), 2);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_DOUBLE_EQ(pic.ScaleLeft(), 12.0);
+}
+
+TEST_F(Chart, BlankNameDrawsNothing) {
+  plotIVGraph(w, pic, QStringLiteral("v"), 1);
+  const QImage before = pic.image();
+  plotIVGraph(w, pic, QStringLiteral("  "), 1);
+  EXPECT_EQ(pic.image(), before);
+}
+
+TEST(ChartLabels, EndLabelFormats) {
+  EXPECT_EQ(chartEndLabel(0.5, false), QStringLiteral("0.500"));
+  EXPECT_EQ(chartEndLabel(3.2, false), QStringLiteral("3.200"));
+  EXPECT_EQ(chartEndLabel(10, true), QStringLiteral("10"));
+  EXPECT_EQ(chartEndLabel(2000, true), QStringLiteral("2,000"));
+}
+
+}  // namespace

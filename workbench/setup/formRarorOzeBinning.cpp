@@ -1,0 +1,61 @@
+// The workbench window as the binning engine sees it.
+#include "platform/Grid.h"
+#include "workbench/results/RunReports.h"
+#include "workbench/setup/formRarorOze.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QProgressBar>
+
+namespace {
+Grid* gridOf(formRarorOze& w, BinGrid grid) {
+  switch (grid) {
+    case BinGrid::Include: return w.vaSpreadInclude;
+    case BinGrid::Categorical: return w.vaSpreadCategorical;
+    case BinGrid::NumNeurons: return w.vaSpreadNumNeurons;
+  }
+  return nullptr;
+}
+}  // namespace
+
+int formRarorOze::gridRowCount(BinGrid grid) { return gridOf(*this, grid)->maxRows(); }
+
+void formRarorOze::setGridRow(BinGrid grid, int row) {
+  binningGridRow_[static_cast<int>(grid)] = row;
+  gridOf(*this, grid)->setRow(row);
+}
+
+bool formRarorOze::isGridRowHidden(BinGrid grid) {
+  return gridOf(*this, grid)->isRowHidden(binningGridRow_[static_cast<int>(grid)] - 1);
+}
+
+QString formRarorOze::gridText(BinGrid grid, int col, int row) { return gridOf(*this, grid)->text(col, row); }
+
+bool formRarorOze::isAutoBinsTicked() { return chkAutoBins->isChecked(); }
+
+ProgressPanelState formRarorOze::progressPanel() {
+  return {!frameProgress->isHidden(), frameProgress->title(), ProgressBar1->minimum(), ProgressBar1->maximum(),
+          ProgressBar1->value()};
+}
+
+void formRarorOze::restoreProgressPanel(const ProgressPanelState& state) {
+  ProgressBar1->setRange(state.minimum, state.maximum);
+  ProgressBar1->setValue(state.value);
+  frameProgress->setTitle(state.caption);
+  frameProgress->setVisible(state.visible);
+}
+
+void formRarorOze::showProgressPanel() { frameProgress->show(); }
+
+void formRarorOze::setProgressCaption(const QString& caption) { frameProgress->setTitle(caption); }
+
+void formRarorOze::setProgressRange(int minimum, int maximum) { ProgressBar1->setRange(minimum, maximum); }
+
+void formRarorOze::setProgressValue(int value) { ProgressBar1->setValue(value); }
+
+void formRarorOze::repaintWindow() { repaint(); }
+
+void formRarorOze::yieldToEvents() { QCoreApplication::processEvents(); }
+
+bool formRarorOze::isBuildStopped() { return ::isBuildStopped(frameProgress); }
