@@ -161,7 +161,7 @@ TEST_F(DataSummaryWindowTest, HousingTablesShowTheReferenceFiguresAndHideTheClas
                         kHousingInputs, kHousingOutput);
   EXPECT_FALSE(classifierSettings().PotentialClassifier);
   EXPECT_FALSE(tabs(form)->isTabVisible(4));
-  EXPECT_FALSE(tabs(form)->isTabVisible(3));
+  EXPECT_TRUE(tabs(form)->isTabVisible(3));  // distributions need no classes
 }
 
 TEST_F(DataSummaryWindowTest, OneInputHidesTheInputCorrelationsPage) {
