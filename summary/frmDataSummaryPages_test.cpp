@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <map>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -200,4 +202,108 @@ TEST_F(SummaryPagesTest, ChartColoursHighlightZoomAndSteps) {
   EXPECT_EQ(from->currentIndex(), 0);
   EXPECT_EQ(to->currentIndex(), 10);
   EXPECT_EQ(form->highlightedBins(), std::make_pair(-2, -2));
+}
+
+namespace {
+// Reference: R 4.2 on demos/credit.csv (commands in PredictivePower_test.cpp): Gini, K-S,
+// split and purity per input in input order; the correlation and category count are the
+// summary's own references (SummaryReference_test.h).
+const double kGini[] = {0.14580191357980321, 0.083625603335942822, 0.1092128230333208, 0.31079756453479601,
+                        0.077488624192191935, 0.11870858523049943, 0.0089434336608894549};
+const double kKs[] = {0.10507220852412819, 0.068087376884983536, 0.090043423272791925, 0.28158808433553062,
+                      0.087292881224346072, 0.088696077233288553, 0.020782684331217501};
+const double kSplit[] = {36, 28127, 6, 0, 3, 21200, 39.5};
+const double kPurity[] = {0.45170083170691838, 0.92823373688458433, 0.44789428183629409, 0.49117186518704414,
+                          0.44814557975429997, 0.46753471030078397, 0.45356112557773259};
+QString three(double v) { return QString::number(v, 'f', 3); }
+}  // namespace
+
+TEST_F(SummaryPagesTest, PredictivePowerPageEqualsRInInformationValueOrder) {
+  loadCredit();
+  frmDataSummary* form = open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(child<QTabWidget>(form, "SSTab1")->isTabVisible(4));
+  Grid& g = *child<Grid>(form, "vaSpreadGini");
+  ASSERT_EQ(g.maxRows(), 7);
+  ASSERT_EQ(g.maxCols(), 12);
+  EXPECT_EQ(g.colHeaderText(3), "  Input    ");
+  EXPECT_EQ(g.colHeaderText(5), "  Gini     ");
+  EXPECT_EQ(g.colHeaderText(12), "10% Lift2");
+  double lastIv = 1e300;
+  for (int r = 1; r <= 7; ++r) {
+    const int id = g.text(1, r).toInt();
+    ASSERT_GE(id, 1);
+    ASSERT_LE(id, 7);
+    SCOPED_TRACE(kCreditInputs[id - 1].toStdString());
+    EXPECT_EQ(g.text(3, r), kCreditInputs[id - 1]);
+    EXPECT_EQ(g.text(2, r), "1");
+    EXPECT_EQ(g.cellType(2, r), Grid::CheckBox);
+    EXPECT_EQ(g.text(5, r), three(kGini[id - 1]));
+    EXPECT_EQ(g.text(6, r), three(kKs[id - 1]));
+    EXPECT_NEAR(g.value(7, r), kSplit[id - 1], 5e-4);
+    EXPECT_EQ(g.text(8, r), three(kCreditOutput[id - 1]));
+    EXPECT_EQ(g.text(9, r), QString::number(kCreditReference[id - 1].distinct));
+    EXPECT_EQ(g.text(10, r), three(kPurity[id - 1]));
+    const double iv = g.value(4, r);
+    EXPECT_LE(iv, lastIv);  // descending information value at first
+    lastIv = iv;
+  }
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+}
+
+TEST_F(SummaryPagesTest, SortsKeepEachInputsTickAndReverseTiesWhenDescending) {
+  loadCredit();
+  frmDataSummary* form = open();
+  ASSERT_NE(form, nullptr);
+  Grid& g = *child<Grid>(form, "vaSpreadGini");
+  // Untick DelinquentPayments (4) and ShoeSize (7).
+  for (int r = 1; r <= 7; ++r)
+    if (g.text(1, r) == "4" || g.text(1, r) == "7") g.setText(2, r, "0");
+  auto ticks = [&] {
+    std::map<int, QString> t;
+    for (int r = 1; r <= 7; ++r) t[g.text(1, r).toInt()] = g.text(2, r);
+    return t;
+  };
+  const auto before = ticks();
+  for (int col = 1; col <= 12; ++col) {
+    for (int ascending : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "column " << col << (ascending ? " ascending" : " descending"));
+      form->FillGiniGrid(g, ascending, col);
+      EXPECT_EQ(ticks(), before);
+      if (col == 3) continue;
+      for (int r = 2; r <= 7; ++r) {
+        const double a = g.value(col, r - 1), b = g.value(col, r);
+        if (ascending) EXPECT_LE(a, b);
+        else EXPECT_GE(a, b);
+        // Equal keys: input order ascending, reversed descending.
+        if (a == b) {
+          if (ascending) EXPECT_LT(g.text(1, r - 1).toInt(), g.text(1, r).toInt());
+          else EXPECT_GT(g.text(1, r - 1).toInt(), g.text(1, r).toInt());
+        }
+      }
+    }
+  }
+  // By Keep: the unticked two together at the top when ascending, ID order among them.
+  form->FillGiniGrid(g, 1, 2);
+  EXPECT_EQ(g.text(1, 1), "4");
+  EXPECT_EQ(g.text(1, 2), "7");
+  // By ID descending, then the double click on a column (default: descending).
+  form->FillGiniGrid(g, 0, 1);
+  EXPECT_EQ(g.text(1, 1), "7");
+  emit g.cellDoubleClicked(0, 4);  // Gini column
+  for (int r = 2; r <= 7; ++r) EXPECT_GE(g.value(5, r - 1), g.value(5, r));
+  EXPECT_EQ(ticks(), before);
+  // Keep buttons on the table as sorted: "Select none", then top 3.
+  child<QPushButton>(form, "cmdKeep(1)")->click();
+  for (int r = 1; r <= 7; ++r) EXPECT_EQ(g.text(2, r), "0");
+  form->findChild<QLineEdit*>("txtKeep")->setText("3");
+  child<QPushButton>(form, "cmdKeep(2)")->click();
+  for (int r = 1; r <= 7; ++r) EXPECT_EQ(g.text(2, r), r <= 3 ? "1" : "0") << r;
+  child<QPushButton>(form, "cmdKeep(4)")->click();
+  for (int r = 1; r <= 7; ++r) EXPECT_EQ(g.text(2, r), r <= 3 ? "0" : "1") << r;
+  // Reopening keeps the figures (no recomputation) and starts every input ticked.
+  close(form);
+  form = open();
+  Grid& again = *child<Grid>(form, "vaSpreadGini");
+  for (int r = 1; r <= 7; ++r) EXPECT_EQ(again.text(2, r), "1");
 }
