@@ -103,7 +103,7 @@ bins <- function(a) {
 t <- system.time({
   res <- lapply(1:m, function(j) {
     a <- x[, j]; ok <- !is.na(a); s <- a[ok]; cls <- y[ok] == 1
-    n1 <- sum(cls); n0 <- length(s) - n1
+    n1 <- as.numeric(sum(cls)); n0 <- length(s) - n1  # doubles: n1 (n1 + 1) overflows an integer
     gini <- abs(2 * (sum(rank(s)[cls]) - n1 * (n1 + 1) / 2) / (n1 * n0) - 1)
     o <- order(s); s <- s[o]; c1 <- cumsum(cls[o]) / n1; c0 <- cumsum(!cls[o]) / n0
     ends <- c(s[-1] != s[-length(s)], TRUE)

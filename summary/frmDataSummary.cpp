@@ -91,6 +91,28 @@ class HeaderTips : public QObject {
   QHeaderView* header_;
   std::function<QString(int)> tip_;
 };
+// Runs an action once the events in hand are done, after the watched widget was shown or
+// resized (a page's widgets get their real size only when the page is first shown).
+class OnResize : public QObject {
+ public:
+  OnResize(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && !pending_) {
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        action_();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> action_;
+  bool pending_ = false;
+};
 }  // namespace
 
 frmDataSummary::frmDataSummary(QWidget* parent) : QWidget(parent) {
@@ -249,6 +271,10 @@ void frmDataSummary::buildDistributionsPage(QWidget* page) {
   picDistributions->setObjectName(QStringLiteral("picDistributions"));
   picDistributions->setMinimumSize(twipsToPixelsX(1000), twipsToPixelsY(1000));
   layout->addWidget(picDistributions, 1);
+  // The chart is drawn from the grid, so a new size simply draws it again.
+  new OnResize(picDistributions, [this] {
+    if (setUpDone_ && BinRowCount >= 2 && picDistributions->isVisible()) RefreshDistributionChart();
+  });
   auto* bottom = new QHBoxLayout;
   vaSpreadDistributions = grid(page, QStringLiteral("vaSpreadDistributions"));
   bottom->addWidget(vaSpreadDistributions, 1);
@@ -262,7 +288,9 @@ void frmDataSummary::buildDistributionsPage(QWidget* page) {
   vaSpreadDistBins->setObjectName(QStringLiteral("vaSpreadDistBins"));
   vaSpreadDistBins->setMaxCols(1);
   vaSpreadDistBins->setMaxRows(1);
-  vaSpreadDistBins->setMaximumHeight(twipsToPixelsY(600));
+  vaSpreadDistBins->horizontalHeader()->setVisible(false);
+  vaSpreadDistBins->verticalHeader()->setVisible(false);
+  vaSpreadDistBins->setMaximumSize(twipsToPixelsX(1200), twipsToPixelsY(400));
   bins->addWidget(vaSpreadDistBins);
   QPushButton* recount = button(page, QStringLiteral("cmdDistributions"), QStringLiteral("Re Count"));
   connect(recount, &QPushButton::clicked, this, &frmDataSummary::cmdDistributions_Click);
@@ -702,6 +730,8 @@ void frmDataSummary::SSTab1_Click(int page) {
     PlotFieldY = inputs ? InputsPairY : OutputsPairY;
     ScatterView = inputs ? InputsView : OutputsView;
   }
+  // The chart was drawn while its page was hidden, at whatever size the page had then.
+  if (page == DistributionsPage && BinRowCount >= 2) RefreshDistributionChart();
   cmdBackgroundColour->setVisible(page == InputsPage || page == OutputsPage || page == DistributionsPage);
 }
 
@@ -1019,7 +1049,13 @@ void frmDataSummary::distributionSelectionChanged() {
 }
 
 void frmDataSummary::RefreshDistributionChart() {
-  if (WindowBusy) return;
+  // The drawing lets the message loop run, where a resize may ask for this again.
+  if (WindowBusy || chartDrawing_) return;
+  struct Drawing {
+    bool& flag;
+    explicit Drawing(bool& f) : flag(f) { flag = true; }
+    ~Drawing() { flag = false; }
+  } drawing(chartDrawing_);
   bool okFrom = false, okTo = false;
   const int32_t from = cmbZoomFrom->currentText().toInt(&okFrom), to = cmbZoomTo->currentText().toInt(&okTo);
   if (!okFrom || !okTo || cmbDistributions->currentIndex() < 0) return;

@@ -163,6 +163,7 @@ class frmDataSummary : public QWidget, private SummaryProgress {
   bool InputsClickPlots = false, OutputsClickPlots = false;
   bool InputsTabShown = false, OutputsTabShown = false;
   bool setUpDone_ = false;
+  bool chartDrawing_ = false;
   bool computeFailed_ = false;  // a step of this set-up failed (told once)
   bool bandDrawn_ = false;
   View dragStartView_;

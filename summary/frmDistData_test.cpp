@@ -271,3 +271,15 @@ TEST_F(DistDataTest, AnEmptyBinLeavesItsClassSharesEmptyAndNoTableClosesTheWindo
   EXPECT_EQ(loadedForm("frmDistData"), nullptr);
   EXPECT_TRUE(boxes.shown().empty());
 }
+
+// Renders the window to a PNG file in $KOR_SCREENSHOTS (when set) for a person to look at.
+TEST_F(DistDataTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
+  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
+  loadCredit();
+  frmDistData* w = openFromTraining(1);
+  ASSERT_NE(w, nullptr);
+  w->resize(1000, 600);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w->grab().save(folder + "/distdata.png"));
+}
