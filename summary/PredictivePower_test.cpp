@@ -211,3 +211,20 @@ TEST(BinRowCountText, TypedCountsRoundHalfToEvenAndRefuseTheRest) {
                         {"abc", 0}, {"", 0}, {"5000", 5001}, {"5001", 0}, {"1e9", 0}, {"7,5", 8}};
   for (const Case& c : cases) EXPECT_EQ(binRowCountFromText(QString::fromLatin1(c.text)), c.rows) << c.text;
 }
+
+TEST_F(PredictivePowerTest, ValuesOnBinEdgesGoToTheBinTheyOpen) {
+  // A field of 0..10, normalised -1..1, in 4 bins of 2.5 (0.5 normalised): each value on an
+  // edge opens the bin above it, the largest value stays in the last bin; one missing value.
+  // By hand: counts 1, 1, 1, 2 and 1 missing of 6 records.
+  setPatterns({{-1, -0.5, 0, 0.5, 1, std::nan("")}}, {1, -1, 1, -1, 1, -1}, {{0, 10}, {0, 1}});
+  const std::vector<DistributionColumn> columns = fieldDistributionColumns(5);
+  ASSERT_EQ(columns.size(), 8u);
+  EXPECT_EQ(columns[0].cells, (QStringList{"0", "2.5", "5", "7.5", "Missing"}));
+  EXPECT_EQ(columns[1].cells, (QStringList{"2.5", "5", "7.5", "10.05", ""}));
+  EXPECT_EQ(columns[2].header, "Count of X1");
+  EXPECT_EQ(columns[2].cells, (QStringList{"1", "1", "1", "2", "1"}));
+  EXPECT_EQ(columns[3].cells, (QStringList{"16.67", "16.67", "16.67", "33.33", "16.67"}));
+  EXPECT_EQ(columns[6].header, "Count of Y");
+  EXPECT_EQ(columns[6].cells, (QStringList{"3", "0", "0", "3", "0"}));  // the classes: -1 and 1
+  EXPECT_THROW(fieldDistributionColumns(1), std::invalid_argument);
+}
