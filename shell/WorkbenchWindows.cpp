@@ -23,6 +23,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 #include "summary/frmDataSummary.h"
+#include "summary/frmDistData.h"
 
 #include <QDialog>
 #include <QHash>
@@ -49,6 +50,7 @@ QString featureName(const QString& name) {
       {QStringLiteral("RecodingForm"), QStringLiteral("Data recoding")},
       {QStringLiteral("formScorecard"), QStringLiteral("The model monitor")},
       {QStringLiteral("frmDataSummary"), QStringLiteral("The data summary")},
+      {QStringLiteral("frmDistData"), QStringLiteral("The distribution data window")},
       {QStringLiteral("formAV"), QStringLiteral("The 3D viewer")},
       {QStringLiteral("frmSASFiles"), QStringLiteral("The database favourites window")},
       {QStringLiteral("formHTML2XL"), QStringLiteral("The html to spreadsheet window")},
@@ -81,6 +83,7 @@ QWidget* createWindow(const QString& name) {
   }
   if (name == QLatin1String("formScorecard")) return new formScorecard;
   if (name == QLatin1String("frmDataSummary")) return new frmDataSummary;
+  if (name == QLatin1String("frmDistData")) return new frmDistData;
   return nullptr;
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "shell/Stubs.h"
 #include "workbench/setup/Workbench.h"
 #include "summary/DataSummary.h"
+#include "summary/PredictivePower.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
@@ -45,6 +46,7 @@ void resetSummaryRecords() {
   graphState() = GraphState();
   workbench() = Workbench();
   resetDataSummary();
+  resetPredictivePower();
   resetSummaryRoutines();
   RandomizeSeed(20261215);
 }

@@ -16,6 +16,9 @@
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
 #include "shell/modVASpread.h"
+#include "summary/FieldDistributions.h"
+#include "summary/PredictivePower.h"
+#include "training/PublicFunctions.h"
 #include "training/Evaluation.h"
 
 #include <QApplication>
@@ -33,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -86,6 +90,28 @@ class HeaderTips : public QObject {
  private:
   QHeaderView* header_;
   std::function<QString(int)> tip_;
+};
+// Runs an action once the events in hand are done, after the watched widget was shown or
+// resized (a page's widgets get their real size only when the page is first shown).
+class OnResize : public QObject {
+ public:
+  OnResize(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && !pending_) {
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        action_();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> action_;
+  bool pending_ = false;
 };
 }  // namespace
 
@@ -206,37 +232,72 @@ void frmDataSummary::buildDistributionsPage(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   auto* top = new QHBoxLayout;
   top->addWidget(label(page, indexed("Label1", 0), QStringLiteral("Plot     >>")));
-  auto* field = new QComboBox(page);
-  field->setObjectName(QStringLiteral("cmbDistributions"));
-  top->addWidget(field);
+  cmbDistributions = new QComboBox(page);
+  cmbDistributions->setObjectName(QStringLiteral("cmbDistributions"));
+  top->addWidget(cmbDistributions);
   top->addWidget(label(page, indexed("Label1", 1), QStringLiteral("Zoom >>")));
   for (int i = 0; i < 2; ++i) {
+    // Pick lists: only bin numbers can be chosen.
     auto* combo = new QComboBox(page);
     combo->setObjectName(i == 0 ? QStringLiteral("cmbZoomFrom") : QStringLiteral("cmbZoomTo"));
+    (i == 0 ? cmbZoomFrom : cmbZoomTo) = combo;
+    // An arrow press moves the spin off 0; the step is taken and the spin set back.
     auto* spin = new QSpinBox(page);
     spin->setObjectName(indexed("UpDownZoom", i));
-    top->addWidget(button(page, indexed("cmdZoomMAX", i), i == 0 ? QStringLiteral("| <") : QStringLiteral("> |")));
+    spin->setRange(-1, 1);
+    spin->setValue(0);
+    spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    spin->setFixedWidth(twipsToPixelsX(300));
+    UpDownZoom[i] = spin;
+    QPushButton* max = button(page, indexed("cmdZoomMAX", i), i == 0 ? QStringLiteral("| <") : QStringLiteral("> |"));
+    top->addWidget(max);
     top->addWidget(combo);
     top->addWidget(spin);
+    connect(max, &QPushButton::clicked, this, [this, i] { cmdZoomMAX_Click(i); });
+    connect(combo, &QComboBox::activated, this, [this] { RefreshDistributionChart(); });
+    connect(spin, &QSpinBox::valueChanged, this, [this, i, spin](int value) {
+      if (value == 0) return;
+      {
+        const QSignalBlocker quiet(spin);
+        spin->setValue(0);
+      }
+      StepZoomBin(i, value > 0 ? 1 : -1);
+    });
   }
+  connect(cmbDistributions, &QComboBox::activated, this, [this] { cmbDistributions_Click(); });
   top->addStretch();
   layout->addLayout(top);
   picDistributions = new PictureBox(page);
   picDistributions->setObjectName(QStringLiteral("picDistributions"));
   picDistributions->setMinimumSize(twipsToPixelsX(1000), twipsToPixelsY(1000));
   layout->addWidget(picDistributions, 1);
+  // The chart is drawn from the grid, so a new size simply draws it again.
+  new OnResize(picDistributions, [this] {
+    if (setUpDone_ && BinRowCount >= 2 && picDistributions->isVisible()) RefreshDistributionChart();
+  });
   auto* bottom = new QHBoxLayout;
   vaSpreadDistributions = grid(page, QStringLiteral("vaSpreadDistributions"));
   bottom->addWidget(vaSpreadDistributions, 1);
+  connect(vaSpreadDistributions, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int oldRow, int) { distributionRowChanged(row + 1, oldRow + 1); });
+  connect(vaSpreadDistributions, &QTableWidget::itemSelectionChanged, this,
+          [this] { distributionSelectionChanged(); });
   auto* bins = new QVBoxLayout;
   bins->addWidget(label(page, QStringLiteral("lblBuckets"), QStringLiteral("Number of bins")));
   vaSpreadDistBins = new Grid(page);
   vaSpreadDistBins->setObjectName(QStringLiteral("vaSpreadDistBins"));
-  vaSpreadDistBins->setMaximumHeight(twipsToPixelsY(600));
+  vaSpreadDistBins->setMaxCols(1);
+  vaSpreadDistBins->setMaxRows(1);
+  vaSpreadDistBins->horizontalHeader()->setVisible(false);
+  vaSpreadDistBins->verticalHeader()->setVisible(false);
+  vaSpreadDistBins->setMaximumSize(twipsToPixelsX(1200), twipsToPixelsY(400));
   bins->addWidget(vaSpreadDistBins);
-  bins->addWidget(button(page, QStringLiteral("cmdDistributions"), QStringLiteral("Re Count")));
+  QPushButton* recount = button(page, QStringLiteral("cmdDistributions"), QStringLiteral("Re Count"));
+  connect(recount, &QPushButton::clicked, this, &frmDataSummary::cmdDistributions_Click);
+  bins->addWidget(recount);
   bins->addWidget(label(page, QStringLiteral("lblInstructions"),
                         QStringLiteral("Highlight individual or blocks of rows to identify them on the distribution plot")));
+  bins->addStretch();
   bottom->addLayout(bins);
   layout->addLayout(bottom, 1);
 }
@@ -247,8 +308,8 @@ void frmDataSummary::buildImportantPage(QWidget* page) {
   layout->addWidget(vaSpreadGini, 1);
   new HeaderTips(vaSpreadGini->horizontalHeader(), [this](int col) { return GetPredictivePowerTip(col); });
   connect(vaSpreadGini, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
-    // The other columns re-sort through the predictive power table's own fill.
     if (col + 1 == 3) sortSummaryGrid(*vaSpreadGini, 3);
+    else FillGiniGrid(*vaSpreadGini, SortAscending ? 1 : 0, col + 1);
   });
 
   auto* frame = new QGroupBox(page);
@@ -316,13 +377,19 @@ void frmDataSummary::SetUpDataSummary() {
   computeFailed_ = false;
   FillSummaryGrid();
   FillCorrelationGrids();
-  // The distributions (page 3) and the predictive power table (page 4) are filled here once
-  // their code is there; the table reads the output correlations and distinct counts above.
+  SetDefaultBinCount();
+  FillDistributionGrid(*vaSpreadDistributions);
+  ClearBinHighlight();
+  // The table reads the output correlations and distinct counts above.
   const bool classifier = classifierSettings().PotentialClassifier;
+  if (classifier) FillGiniGrid(*vaSpreadGini, SortAscending ? 1 : 0, 4);
   SSTab1->setTabVisible(DistributionsPage, distributionsPageBuilt());
   SSTab1->setTabVisible(ImportantPage, classifier && importantPageBuilt());
   // A failed step leaves the summary to be computed again at the next opening.
   if (!computeFailed_) appState().SummaryValid = true;
+  FillDistributionFieldCombo();
+  FillZoomCombos(BinRowCount);
+  RefreshDistributionChart();
   SSTab1->setTabVisible(InputsPage, patternSet().NumInputs != 1);
   UpDownKeep->setMaximum(std::max<int>(0, patternSet().NumInputs));
   SortDefaultOrder = true;
@@ -663,6 +730,8 @@ void frmDataSummary::SSTab1_Click(int page) {
     PlotFieldY = inputs ? InputsPairY : OutputsPairY;
     ScatterView = inputs ? InputsView : OutputsView;
   }
+  // The chart was drawn while its page was hidden, at whatever size the page had then.
+  if (page == DistributionsPage && BinRowCount >= 2) RefreshDistributionChart();
   cmdBackgroundColour->setVisible(page == InputsPage || page == OutputsPage || page == DistributionsPage);
 }
 
@@ -684,7 +753,7 @@ void frmDataSummary::cmdBackgroundColour_Click() {
     DrawScatterPlot(OutputsPairX, OutputsPairY, *picXY[1], chkJitter[1]->isChecked());
     PlotFieldX = x;
     PlotFieldY = y;
-    // The distribution chart is redrawn by its own code.
+    RefreshDistributionChart();
   } catch (...) {
   }
 }
@@ -817,3 +886,304 @@ void frmDataSummary::cmdOK_Click() {
 void frmDataSummary::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
 void frmDataSummary::closeEvent(QCloseEvent* event) { event->accept(); }
+
+// --- distributions page ---
+
+void frmDataSummary::SetDefaultBinCount() {
+  vaSpreadDistBins->setMaxCols(1);
+  vaSpreadDistBins->setMaxRows(1);
+  vaSpreadDistBins->setText(1, 1, QStringLiteral("10"));
+}
+
+int32_t frmDataSummary::ReadBinRowCount() { return binRowCountFromText(vaSpreadDistBins->text(1, 1)); }
+
+void frmDataSummary::FillDistributionGrid(Grid& g) {
+  const int32_t rows = ReadBinRowCount();
+  if (rows < 2) return;  // refused by the caller; the set-up always has 10
+  BinRowCount = rows;
+  showStep(QStringLiteral("Calculating Distributions..."));
+  setRange(2);
+  setValue(1);
+  QCoreApplication::processEvents();
+  std::vector<DistributionColumn> columns;
+  try {
+    columns = fieldDistributionColumns(BinRowCount);
+  } catch (const std::exception& e) {
+    frameProgress->setVisible(false);
+    MsgBox(QStringLiteral("Problem calculating distributions.\n") + QString::fromLocal8Bit(e.what()), vbOKOnly);
+    return;
+  }
+  setValue(2);
+  showStep(QStringLiteral("Filling Spread..."));
+  const bool busy = WindowBusy;
+  WindowBusy = true;  // the row changes of the refill are not the user's
+  g.setUpdatesEnabled(false);
+  g.clear();
+  const int cols = static_cast<int>(columns.size());
+  g.setMaxCols(cols);
+  g.setMaxRows(BinRowCount);
+  setRange(cols);
+  for (int c = 1; c <= cols; ++c) {
+    setValue(c);
+    const DistributionColumn& column = columns[static_cast<size_t>(c - 1)];
+    g.setColHeaderText(c, column.header);
+    for (int r = 1; r <= BinRowCount; ++r) g.setText(c, r, column.cells.value(r - 1));
+  }
+  g.setUpdatesEnabled(true);
+  g.viewport()->update();
+  WindowBusy = busy;
+  FillZoomCombos(BinRowCount);
+  frameProgress->setVisible(false);
+}
+
+void frmDataSummary::FillZoomCombos(int32_t count) {
+  FillNumberCombo(*cmbZoomFrom, count, 1);
+  FillNumberCombo(*cmbZoomTo, count, count);
+}
+
+void frmDataSummary::FillNumberCombo(QComboBox& combo, int32_t count, int32_t selected) {
+  WindowBusy = true;
+  showStep(QStringLiteral("Filling Combo..."));
+  setRange(count);
+  QCoreApplication::processEvents();
+  const QSignalBlocker quiet(&combo);
+  combo.clear();
+  QStringList items;
+  for (int32_t i = 1; i <= count; ++i) items << QString::number(i);
+  combo.addItems(items);
+  setValue(count);
+  combo.setCurrentIndex(selected - 1);
+  frameProgress->setVisible(false);
+  WindowBusy = false;
+}
+
+void frmDataSummary::FillDistributionFieldCombo() {
+  WindowBusy = true;
+  showStep(QStringLiteral("Dist Combos..."));
+  const QSignalBlocker quiet(cmbDistributions);
+  cmbDistributions->clear();
+  cmbDistributions->addItems(dataSelection().InputNames);
+  cmbDistributions->addItem(dataSelection().OutputName);
+  cmbDistributions->setCurrentIndex(0);
+  ShownDistributionField = cmbDistributions->currentText();
+  frameProgress->setVisible(false);
+  lblProgress->setText(QString());
+  WindowBusy = false;
+}
+
+void frmDataSummary::ClearBinHighlight() { HighlightedBins = {-2, -2}; }
+
+void frmDataSummary::ResetDistributionZoom() {
+  const bool busy = WindowBusy;
+  WindowBusy = true;
+  cmbZoomFrom->setCurrentIndex(0);
+  cmbZoomTo->setCurrentIndex(cmbZoomTo->count() - 1);
+  WindowBusy = busy;
+}
+
+void frmDataSummary::cmbDistributions_Click() {
+  if (WindowBusy) return;
+  const QString text = cmbDistributions->currentText();
+  if (text == ShownDistributionField) return;
+  ShownDistributionField = text;
+  ResetDistributionZoom();
+  ClearBinHighlight();
+  RefreshDistributionChart();
+}
+
+void frmDataSummary::cmdZoomMAX_Click(int index) {
+  const bool busy = WindowBusy;
+  WindowBusy = true;
+  if (index == 0) cmbZoomFrom->setCurrentIndex(0);
+  else cmbZoomTo->setCurrentIndex(cmbZoomTo->count() - 1);
+  WindowBusy = busy;
+  RefreshDistributionChart();
+}
+
+void frmDataSummary::StepZoomBin(int which, int step) {
+  QComboBox* list = which == 1 ? cmbZoomTo : cmbZoomFrom;
+  WindowBusy = true;
+  const int target = list->currentIndex() + step;
+  // A step beyond the last item fails and changes nothing; below the first keeps the first.
+  const bool failed = target >= list->count();
+  if (!failed) list->setCurrentIndex(std::max(0, target));
+  if (cmbZoomFrom->currentIndex() < 0 && cmbZoomFrom->count() > 0) cmbZoomFrom->setCurrentIndex(0);
+  if (cmbZoomTo->currentIndex() < 0 && cmbZoomTo->count() > 0) cmbZoomTo->setCurrentIndex(0);
+  WindowBusy = false;
+  if (!failed) RefreshDistributionChart();
+}
+
+void frmDataSummary::cmdDistributions_Click() {
+  const int32_t old = BinRowCount;
+  const int32_t requested = ReadBinRowCount();
+  if (requested < 2) {
+    MsgBox(QStringLiteral("The number of bins must be a number from 1 to %1.").arg(kMaxDistributionBins),
+           vbOKOnly | vbExclamation);
+    vaSpreadDistBins->setText(1, 1, QString::number(old - 1));
+    return;
+  }
+  if (requested == old) return;
+  FillDistributionGrid(*vaSpreadDistributions);
+  ClearBinHighlight();
+  RefreshDistributionChart();
+}
+
+void frmDataSummary::distributionRowChanged(int newRow, int oldRow) {
+  if (newRow < 1 || newRow == oldRow || WindowBusy) return;
+  if (IgnoreNextRowChange) {
+    IgnoreNextRowChange = false;
+    return;
+  }
+  HighlightedBins = {newRow, newRow};
+  RefreshDistributionChart();
+}
+
+void frmDataSummary::distributionSelectionChanged() {
+  if (WindowBusy) return;
+  const QList<QTableWidgetSelectionRange> ranges = vaSpreadDistributions->selectedRanges();
+  if (ranges.isEmpty()) return;
+  const QTableWidgetSelectionRange& block = ranges.first();
+  if (block.rowCount() < 2) return;  // one row: the current-row change draws it
+  HighlightedBins = {block.topRow() + 1, block.bottomRow() + 1};
+  RefreshDistributionChart();
+}
+
+void frmDataSummary::RefreshDistributionChart() {
+  // The drawing lets the message loop run, where a resize may ask for this again.
+  if (WindowBusy || chartDrawing_) return;
+  struct Drawing {
+    bool& flag;
+    explicit Drawing(bool& f) : flag(f) { flag = true; }
+    ~Drawing() { flag = false; }
+  } drawing(chartDrawing_);
+  bool okFrom = false, okTo = false;
+  const int32_t from = cmbZoomFrom->currentText().toInt(&okFrom), to = cmbZoomTo->currentText().toInt(&okTo);
+  if (!okFrom || !okTo || cmbDistributions->currentIndex() < 0) return;
+  ShowFieldDistribution(cmbDistributions->currentIndex(), from, to);
+}
+
+void frmDataSummary::ShowFieldDistribution(int p, int32_t from, int32_t to) {
+  Grid& g = *vaSpreadDistributions;
+  std::vector<int32_t> values(static_cast<size_t>(std::max(BinRowCount, 0)) + 1, 0);
+  g.setUpdatesEnabled(false);
+  for (int c = 1; c <= g.maxCols(); ++c) {
+    if (c >= 4 * p + 1 && c <= 4 * p + 4) {
+      if (g.colWidthPixels(c) == 0) g.setColWidthPixels(c, 1);
+      g.fitColumnToText(c, 1.05);
+    } else {
+      g.setColWidthPixels(c, 0);
+    }
+  }
+  for (int r = 1; r <= std::min(g.maxRows(), BinRowCount); ++r) {
+    bool ok = false;
+    const double percent = g.text(4 * p + 4, r).toDouble(&ok);
+    values[static_cast<size_t>(r)] = ok && std::isfinite(percent) ? static_cast<int32_t>(std::nearbyint(percent)) : 0;
+  }
+  g.setUpdatesEnabled(true);
+  g.viewport()->update();
+  DrawDistributionChart(values, from, to);
+}
+
+void frmDataSummary::DrawDistributionChart(const std::vector<int32_t>& values, int32_t from, int32_t to) {
+  showStep(QStringLiteral("Ploting Distributions..."));
+  QCoreApplication::processEvents();
+  if (from > to) std::swap(from, to);
+  const int32_t last = static_cast<int32_t>(values.size()) - 1;
+  from = std::clamp(from, 1, std::max(last, 1));
+  to = std::clamp(to, 1, std::max(last, 1));
+  int32_t m = 0;
+  for (int32_t r = from; r <= to && r <= last; ++r) m = std::max(m, values[static_cast<size_t>(r)]);
+  if (QWidget* page = picDistributions->parentWidget())
+    if (page->layout()) page->layout()->activate();
+  picDistributions->Cls();
+  picDistributions->Scale(-0.5, 1.01, 10.5, -0.01);
+  const double w = 10.0 / (to - from + 1);
+  for (int32_t r = from; r <= to && r <= last; ++r) {
+    const double h = m < 1 ? 0.0 : static_cast<double>(values[static_cast<size_t>(r)]) / m;
+    long colour = RGB(0, 0, 200);
+    if (r >= HighlightedBins.first && r <= HighlightedBins.second) colour = RGB(0, 200, 0);
+    else if (r >= BinRowCount) colour = RGB(200, 0, 0);
+    const double x = 0.01 + (r - from) * w;
+    if (h > 0) picDistributions->Line(x, 0, x + w, h, colour, PictureBox::FilledBox);
+  }
+  picDistributions->Refresh();
+  lblProgress->setText(QString());
+  frameProgress->setVisible(false);
+  QCoreApplication::processEvents();
+}
+
+// --- predictive power page ---
+
+void frmDataSummary::FillGiniGrid(Grid& g, int ascending, long sortColumn) {
+  if (!classifierSettings().PotentialClassifier) return;
+  const bool valid = appState().SummaryValid;
+  const int n = patternSet().NumInputs;
+  const QStringList& names = dataSelection().InputNames;
+  try {
+    showStep(valid ? QStringLiteral("Loading Ginis...") : QStringLiteral("Calculating Ginis..."));
+    setRange(n);
+    setValue(1);
+    QCoreApplication::processEvents();
+    // The Keep marks the grid shows now, by input number.
+    std::vector<bool> keep(static_cast<size_t>(n) + 1, true);
+    if (valid) {
+      for (int r = 1; r <= g.maxRows(); ++r) {
+        bool ok = false;
+        const int id = g.text(1, r).toInt(&ok);
+        if (ok && id >= 1 && id <= n) keep[static_cast<size_t>(id)] = g.text(2, r) == QLatin1String("1");
+      }
+    } else {
+      resetPredictivePower();
+    }
+    std::vector<PowerRow> rows;
+    rows.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+      if (!valid) {
+        bool computed = false;
+        QString why;
+        try {
+          computed = CalculatePredictivePower(i);
+          if (!computed) why = QStringLiteral("Not enough values");
+        } catch (const std::exception& e) {
+          why = QString::fromLocal8Bit(e.what());
+        }
+        if (!computed) {
+          MsgBox(QStringLiteral("Error calculating Gini for input ") + names.value(i - 1) + QStringLiteral("\n") + why,
+                 vbInformation);
+        }
+      }
+      PowerRow row = predictivePowerRow(i, keep[static_cast<size_t>(i)]);
+      row.cells[2] = names.value(i - 1);
+      rows.push_back(row);
+      setValue(i);
+    }
+    const std::vector<int32_t> order = predictivePowerOrder(rows, static_cast<int>(sortColumn), ascending != 0);
+
+    showStep(QStringLiteral("Filling Spread..."));
+    g.setUpdatesEnabled(false);
+    g.clear();
+    g.setMaxRows(n);
+    g.setMaxCols(12);
+    for (int c = 1; c <= 12; ++c) g.setColHeaderText(c, predictivePowerHeader(c));
+    SetColStaticText(3, g, 0);
+    for (int16_t c : {5, 4, 10, 8, 6, 7, 11, 12}) SetColFloat(c, 3, g);
+    SetColFloat(9, 0, g);
+    SetColFloat(1, 0, g);
+    SetColCheckBox(2, g, 2);
+    for (int c : {3, 5, 4, 9, 10, 8, 6, 7, 11, 12, 1, 2}) {
+      for (int r = 1; r <= static_cast<int>(order.size()); ++r) {
+        const PowerRow& row = rows[static_cast<size_t>(order[static_cast<size_t>(r - 1)] - 1)];
+        const QString& text = row.cells[c - 1];
+        if (text == QLatin1String("-")) SetCellStaticText(static_cast<int16_t>(c), r, g);
+        g.setText(c, r, text);
+      }
+    }
+    g.setUpdatesEnabled(true);
+    g.viewport()->update();
+    lblProgress->setText(QString());
+    frameProgress->setVisible(false);
+    FitGridColumns(g);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Ploblem displaying Ginis\n") + QString::fromLocal8Bit(e.what()), vbOKOnly);
+  }
+}

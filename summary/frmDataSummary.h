@@ -6,10 +6,13 @@
 #include "summary/DataSummary.h"
 
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 class Grid;
 class PictureBox;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -53,6 +56,29 @@ class frmDataSummary : public QWidget, private SummaryProgress {
   void cmdOK_Click();
   QString GetPredictivePowerTip(int col) const;
 
+  // Distributions page.
+  void SetDefaultBinCount();
+  // The requested count plus one; 0 when the cell holds no acceptable count.
+  int32_t ReadBinRowCount();
+  void FillDistributionGrid(Grid& grid);
+  void FillZoomCombos(int32_t count);
+  void FillNumberCombo(QComboBox& combo, int32_t count, int32_t selected);
+  void FillDistributionFieldCombo();
+  void ClearBinHighlight();
+  void ResetDistributionZoom();
+  void RefreshDistributionChart();
+  void ShowFieldDistribution(int field, int32_t from, int32_t to);
+  void DrawDistributionChart(const std::vector<int32_t>& values, int32_t from, int32_t to);
+  void StepZoomBin(int which, int step);
+  void cmdDistributions_Click();
+  void cmdZoomMAX_Click(int index);
+  void cmbDistributions_Click();
+  int32_t binRowCount() const { return BinRowCount; }
+  std::pair<int32_t, int32_t> highlightedBins() const { return HighlightedBins; }
+
+  // Predictive power page: ascending non-zero sorts ascending; sortColumn 1..12.
+  void FillGiniGrid(Grid& grid, int ascending, long sortColumn);
+
   // The scatter state of the page in front, in normalised units.
   struct View {
     double left = -1.1, bottom = -1.1, right = 1.1, top = 1.1;
@@ -95,8 +121,10 @@ class frmDataSummary : public QWidget, private SummaryProgress {
 
   // The distribution page and the predictive power table are filled by their own code;
   // until it is there their pages stay hidden.
-  bool distributionsPageBuilt() const { return false; }
-  bool importantPageBuilt() const { return false; }
+  bool distributionsPageBuilt() const { return true; }
+  bool importantPageBuilt() const { return true; }
+  void distributionRowChanged(int newRow, int oldRow);
+  void distributionSelectionChanged();
 
   QTabWidget* SSTab1 = nullptr;
   Grid* vaSpreadDataSummary = nullptr;
@@ -119,6 +147,14 @@ class frmDataSummary : public QWidget, private SummaryProgress {
   QPushButton* cmdOK = nullptr;
   QLineEdit* txtKeep = nullptr;
   QSpinBox* UpDownKeep = nullptr;
+  QComboBox* cmbDistributions = nullptr;
+  QComboBox* cmbZoomFrom = nullptr;
+  QComboBox* cmbZoomTo = nullptr;
+  QSpinBox* UpDownZoom[2] = {nullptr, nullptr};
+
+  int32_t BinRowCount = 0;
+  std::pair<int32_t, int32_t> HighlightedBins{-2, -2};
+  QString ShownDistributionField;
 
   bool SortAscending = false;
   bool SortDefaultOrder = false;
@@ -127,6 +163,7 @@ class frmDataSummary : public QWidget, private SummaryProgress {
   bool InputsClickPlots = false, OutputsClickPlots = false;
   bool InputsTabShown = false, OutputsTabShown = false;
   bool setUpDone_ = false;
+  bool chartDrawing_ = false;
   bool computeFailed_ = false;  // a step of this set-up failed (told once)
   bool bandDrawn_ = false;
   View dragStartView_;

@@ -161,7 +161,7 @@ TEST_F(DataSummaryWindowTest, HousingTablesShowTheReferenceFiguresAndHideTheClas
                         kHousingInputs, kHousingOutput);
   EXPECT_FALSE(classifierSettings().PotentialClassifier);
   EXPECT_FALSE(tabs(form)->isTabVisible(4));
-  EXPECT_FALSE(tabs(form)->isTabVisible(3));
+  EXPECT_TRUE(tabs(form)->isTabVisible(3));  // distributions need no classes
 }
 
 TEST_F(DataSummaryWindowTest, OneInputHidesTheInputCorrelationsPage) {
@@ -456,14 +456,14 @@ TEST_F(DataSummaryWindowTest, PredictivePowerHeadersCarryTheirTips) {
   EXPECT_TRUE(form->GetPredictivePowerTip(1).isEmpty());
 }
 
-// Renders pages 0 to 2 to PNG files in $KOR_SCREENSHOTS (when set) for a person to look at.
+// Renders pages 0 to 4 to PNG files in $KOR_SCREENSHOTS (when set) for a person to look at.
 TEST_F(DataSummaryWindowTest, Screenshots) {
   const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
   if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
   loadCredit();
   frmDataSummary* form = open();
   form->resize(1100, 650);
-  for (int page = 0; page <= 2; ++page) {
+  for (int page = 0; page <= 4; ++page) {
     tabs(form)->setCurrentIndex(page);
     QCoreApplication::processEvents();
     EXPECT_TRUE(form->grab().save(QDir(folder).filePath(QString("datasummary_page%1.png").arg(page))));

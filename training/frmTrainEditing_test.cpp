@@ -6,6 +6,7 @@
 #include "inspect/BatchRun.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/Responders.h"
+#include "shell/FormRegistry.h"
 #include "training/Evaluation.h"
 #include "training/GraphOptions.h"
 #include "training/Network.h"
@@ -413,7 +414,11 @@ TEST_F(TrainWindowHandlers, AxesColouringAndDistributionDataControls) {
   w.lstWhatDistribution->setCurrentIndex(1);
   emit w.lstWhatDistribution->activated(1);
   w.cmdShowDistData->click();
-  EXPECT_EQ(boxes.prompts(), QStringList{"The distribution data window is not built yet."});
+  EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join("|").toStdString();
+  QWidget* data = loadedForm(QStringLiteral("frmDistData"));
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->isVisible());
+  unloadForm(QStringLiteral("frmDistData"));
 }
 
 TEST_F(TrainWindowHandlers, InputsColumnsInMultiModeAndTheStyleBoxes) {

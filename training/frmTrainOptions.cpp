@@ -6,6 +6,7 @@
 #include "graphs/PlotGraph.h"
 #include "platform/MsgBox.h"
 #include "shell/Stubs.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/ErrorLabels.h"
 #include "training/GraphOptions.h"
 #include "training/NetworkEditing.h"
@@ -152,7 +153,7 @@ void connectTrainOptions(frmTrain& w) {
   for (int i = 0; i < 3; ++i)
     QObject::connect(w.optALLorClass[i], &QRadioButton::clicked, &w, [i] { ALLorClassClick(i); });
   QObject::connect(w.cmdShowDistData, &QPushButton::clicked, &w, [] {
-    if (ShowDistDataAllowed()) FeatureNotBuiltYet(QStringLiteral("The distribution data window"));
+    if (ShowDistDataAllowed()) showWorkbenchWindowModal(QStringLiteral("frmDistData"));
   });
   // The bins frame is laid out wider than its classic 6400 twips: "More" gives it that width
   // back and "Less" the classic share of it, so its controls are never squeezed off.
