@@ -3,7 +3,6 @@
 #include "data/PatternSet.h"
 #include "inspect/QuerySetup.h"
 #include "inspect/ResultsFile.h"
-#include "numeric/facade/NetStepsFacade.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "shell/ProgramSettings.h"
@@ -75,15 +74,7 @@ PatternAnswer ComputePatternAnswer(int32_t pattern, const QStringList& valueText
   }
   e.PatternInputs(n.BiasIndex) = 1.0;
   e.PatternTarget = p.OutputData(pattern);
-  n.WIH.at(n.BiasIndex, n.LastHidden);
-  n.LinearFlags.at(n.LastHidden - 1);
-  const auto result = korlog_facade::dllCalcNet(n.FirstHidden, n.LastHidden, n.BiasIndex,
-                                                n.HiddenOutputs.at(n.FirstHidden), n.WIH.at(1, n.FirstHidden),
-                                                n.WHO.at(n.FirstHidden), e.PatternInputs.at(1),
-                                                n.LinearFlags.at(n.FirstHidden), e.PatternTarget);
-  e.NetOutput = result.netOutput;
-  e.NetError = result.netError;
-  e.NetOutputTarget = result.netOutputTarget;
+  CalcNetOnPatternInputs();
 
   PatternAnswer a;
   const int out = p.NumColumns;

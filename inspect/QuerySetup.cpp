@@ -3,7 +3,6 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "inspect/ResultsFile.h"
-#include "numeric/facade/NetStepsFacade.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
@@ -277,15 +276,7 @@ void PredictQueryInputs(QueryTables& t) {
   e.PatternInputs(n.BiasIndex) = 1.0;
   double y = 0;
   if (!anyMissing) {
-    n.WIH.at(n.BiasIndex, n.LastHidden);
-    n.LinearFlags.at(n.LastHidden - 1);
-    const auto result = korlog_facade::dllCalcNet(n.FirstHidden, n.LastHidden, n.BiasIndex,
-                                                  n.HiddenOutputs.at(n.FirstHidden), n.WIH.at(1, n.FirstHidden),
-                                                  n.WHO.at(n.FirstHidden), e.PatternInputs.at(1),
-                                                  n.LinearFlags.at(n.FirstHidden), e.PatternTarget);
-    e.NetOutput = result.netOutput;
-    e.NetError = result.netError;
-    e.NetOutputTarget = result.netOutputTarget;
+    CalcNetOnPatternInputs();
     y = e.NetOutput;
   }
   const int out = queryOutputColumn();

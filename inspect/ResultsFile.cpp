@@ -138,17 +138,9 @@ void EvaluatePattern(int32_t pattern) {
     work.NeuronComponents.redim(n.FirstHidden, n.LastHidden);
   if (work.InputMissing.ubound() != n.BiasIndex) work.InputMissing.redim(1, n.BiasIndex);
   e.PatternInputs.at(n.BiasIndex);
-  n.WIH.at(n.BiasIndex, n.LastHidden);
-  n.LinearFlags.at(n.LastHidden - 1);
   e.PatternTarget = korlog_facade::dllset_pattern(n.BiasIndex, pattern, e.PatternInputs.at(1), p.InputData.at(1, 1),
                                                   p.OutputData.at(1), p.PatternCount);
-  const auto result = korlog_facade::dllCalcNet(n.FirstHidden, n.LastHidden, n.BiasIndex,
-                                                n.HiddenOutputs.at(n.FirstHidden), n.WIH.at(1, n.FirstHidden),
-                                                n.WHO.at(n.FirstHidden), e.PatternInputs.at(1),
-                                                n.LinearFlags.at(n.FirstHidden), e.PatternTarget);
-  e.NetOutput = result.netOutput;
-  e.NetError = result.netError;
-  e.NetOutputTarget = result.netOutputTarget;
+  CalcNetOnPatternInputs();
 
   const double outMax = p.FieldMax(p.NumColumns), outMin = p.FieldMin(p.NumColumns);
   if (!classifierSettings().Classifier) {

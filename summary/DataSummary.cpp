@@ -20,21 +20,6 @@ SummaryRoutines routines = korLogSummaryRoutines();
 
 constexpr int32_t kMissing = -2;
 
-// The inputs' columns of InputData (the bias column left out).
-std::span<const double> inputMatrix() {
-  const PatternSet& p = patternSet();
-  const size_t n = static_cast<size_t>(std::max(0, p.PatternCount)) * static_cast<size_t>(std::max<int16_t>(0, p.NumInputs));
-  if (p.InputData.values().size() < n) throw std::invalid_argument("the pattern matrix is smaller than the loaded data");
-  return {p.InputData.values().data(), n};
-}
-
-std::span<const double> outputColumn() {
-  const PatternSet& p = patternSet();
-  const size_t n = static_cast<size_t>(std::max(0, p.PatternCount));
-  if (p.OutputData.values().size() < n) throw std::invalid_argument("the output column is shorter than the loaded data");
-  return {p.OutputData.values().data(), n};
-}
-
 template <typename T>
 void sizeInputs(Array1<T>& a, int n) { a.redim(1, n); }
 
@@ -55,6 +40,20 @@ void runStep(SummaryFailure& failure, const char* name, Step&& step) {
 
 bool finiteValue(double v) { return std::isfinite(v) && std::fabs(v) < DBL_MAX; }
 }  // namespace
+
+std::span<const double> loadedInputMatrix() {
+  const PatternSet& p = patternSet();
+  const size_t n = static_cast<size_t>(std::max(0, p.PatternCount)) * static_cast<size_t>(std::max<int16_t>(0, p.NumInputs));
+  if (p.InputData.values().size() < n) throw std::invalid_argument("the pattern matrix is smaller than the loaded data");
+  return {p.InputData.values().data(), n};
+}
+
+std::span<const double> loadedOutputColumn() {
+  const PatternSet& p = patternSet();
+  const size_t n = static_cast<size_t>(std::max(0, p.PatternCount));
+  if (p.OutputData.values().size() < n) throw std::invalid_argument("the output column is shorter than the loaded data");
+  return {p.OutputData.values().data(), n};
+}
 
 DataSummary& dataSummary() { return summary; }
 void resetDataSummary() { summary = DataSummary(); }
@@ -141,14 +140,14 @@ SummaryFailure CalculateFieldStatistics(SummaryProgress& progress) {
 
   progress.showStep(QStringLiteral("Calculating Max Min..."));
   runStep(failure, "max min", [&] {
-    const auto got = r.maxMin(inputMatrix(), records, n);
+    const auto got = r.maxMin(loadedInputMatrix(), records, n);
     for (int i = 1; i <= n; ++i) s.InputMaxima(i) = got.at(i - 1).maximum, s.InputMinima(i) = got.at(i - 1).minimum;
     s.ExtremesComputed = true;
   });
   progress.setValue(1);
   progress.showStep(QStringLiteral("Calculating Means..."));
   runStep(failure, "means", [&] {
-    const auto got = r.mean(inputMatrix(), records, n);
+    const auto got = r.mean(loadedInputMatrix(), records, n);
     for (int i = 1; i <= n; ++i) {
       const SummaryRoutines::Column& c = got.at(i - 1);
       s.InputMeans(i) = c.mean;
@@ -163,7 +162,7 @@ SummaryFailure CalculateFieldStatistics(SummaryProgress& progress) {
   progress.setValue(2);
   progress.showStep(QStringLiteral("Calculating Output Max Min..."));
   runStep(failure, "output max min", [&] {
-    const auto c = r.maxMinOut(outputColumn());
+    const auto c = r.maxMinOut(loadedOutputColumn());
     s.OutputMaximum = c.maximum;
     s.OutputMinimum = c.minimum;
     s.OutputExtremesComputed = true;
@@ -171,7 +170,7 @@ SummaryFailure CalculateFieldStatistics(SummaryProgress& progress) {
   progress.setValue(4);
   progress.showStep(QStringLiteral("Calculating Output Means..."));
   runStep(failure, "output means", [&] {
-    const auto c = r.meanOut(outputColumn());
+    const auto c = r.meanOut(loadedOutputColumn());
     s.OutputMean = c.mean;
     s.OutputCompleteCount = c.completeCount;
     s.OutputMissingCount = c.missingCount;
@@ -186,7 +185,7 @@ SummaryFailure CalculateFieldStatistics(SummaryProgress& progress) {
   if (records <= kDistinctRecordLimit) {
     progress.showStep(QStringLiteral("Calculating Distinct Values..."));
     runStep(failure, "distinct values", [&] {
-      const auto got = r.distinct(inputMatrix(), records, n);
+      const auto got = r.distinct(loadedInputMatrix(), records, n);
       for (int i = 1; i <= n; ++i) {
         const SummaryRoutines::Distinct& d = got.at(i - 1);
         s.DistinctCounts(i) = d.distinctCount;
@@ -200,7 +199,7 @@ SummaryFailure CalculateFieldStatistics(SummaryProgress& progress) {
     progress.setValue(3);
     progress.showStep(QStringLiteral("Calculating Output Distinct Values..."));
     runStep(failure, "output distinct values", [&] {
-      const auto d = r.distinctOut(outputColumn());
+      const auto d = r.distinctOut(loadedOutputColumn());
       s.OutputDistinctCount = d.distinctCount;
       s.OutputModeValue = d.mode;
       s.OutputModeCount = d.modeCount;
@@ -221,7 +220,7 @@ SummaryFailure CalculateCorrelations(int mode, SummaryProgress& progress) {
   const SummaryRoutines& r = routines;
   // A coefficient from the library, as |r|; anything not a number counts as no relation.
   auto coefficient = [&](int32_t a, int32_t b) {
-    const double squared = r.rSquared(inputMatrix(), outputColumn(), records, n, a, b);
+    const double squared = r.rSquared(loadedInputMatrix(), loadedOutputColumn(), records, n, a, b);
     return std::isfinite(squared) && squared > 0 ? std::sqrt(squared) : 0.0;
   };
   if (mode == 1) {

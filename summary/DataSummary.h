@@ -62,6 +62,11 @@ struct SummaryRoutines {
                        int32_t columnA, int32_t columnB)>
       rSquared;
 };
+// The loaded inputs' columns of InputData (bias column left out) and the output column,
+// checked against PatternCount and NumInputs.
+std::span<const double> loadedInputMatrix();
+std::span<const double> loadedOutputColumn();
+
 SummaryRoutines korLogSummaryRoutines();
 SummaryRoutines& summaryRoutines();  // the set in use
 void resetSummaryRoutines();

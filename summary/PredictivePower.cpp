@@ -14,20 +14,6 @@ namespace {
 PredictivePower power;
 constexpr int32_t kMissing = -2;
 
-std::span<const double> inputMatrix() {
-  const PatternSet& p = patternSet();
-  const size_t n = static_cast<size_t>(std::max(0, p.PatternCount)) * static_cast<size_t>(std::max<int16_t>(0, p.NumInputs));
-  if (p.InputData.values().size() < n) throw std::invalid_argument("the pattern matrix is smaller than the loaded data");
-  return {p.InputData.values().data(), n};
-}
-
-std::span<const double> outputColumn() {
-  const PatternSet& p = patternSet();
-  const size_t n = static_cast<size_t>(std::max(0, p.PatternCount));
-  if (p.OutputData.values().size() < n) throw std::invalid_argument("the output column is shorter than the loaded data");
-  return {p.OutputData.values().data(), n};
-}
-
 void grow(int32_t i) {
   PredictivePower& r = power;
   for (Array1<double>* a : {&r.GiniValues, &r.InformationValues, &r.CategoricalPurities, &r.KSStatistics,
@@ -54,7 +40,7 @@ UsableCounts usableRecords(int32_t input) {
   const PatternSet& p = patternSet();
   UsableCounts c;
   if (input < 1 || input > p.NumInputs) return c;
-  const std::span<const double> m = inputMatrix(), out = outputColumn();
+  const std::span<const double> m = loadedInputMatrix(), out = loadedOutputColumn();
   const size_t n = out.size();
   const double* column = m.data() + static_cast<size_t>(input - 1) * n;
   for (size_t k = 0; k < n; ++k) {
@@ -79,7 +65,7 @@ bool CalculatePredictivePower(int32_t i) {
     r.States(i) = static_cast<int32_t>(PowerState::NotEnough);
     return false;
   }
-  const std::span<const double> m = inputMatrix(), out = outputColumn();
+  const std::span<const double> m = loadedInputMatrix(), out = loadedOutputColumn();
   r.CategoricalPurities(i) = korlog_facade::fCatIV(m, out, i, kMissing, 1, -1);
   if (usable.records < 2) {
     r.GiniValues(i) = -999;

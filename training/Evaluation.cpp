@@ -79,6 +79,15 @@ Pointers pointers() {
           n.WIH.at(1, n.FirstHidden), n.WHO.at(n.FirstHidden), n.LinearFlags.at(n.FirstHidden)};
 }
 
+void runNetwork(const Pointers& ptr) {
+  const Network& n = network();
+  const auto result = korlog_facade::dllCalcNet(n.FirstHidden, n.LastHidden, n.BiasIndex, ptr.hidden, ptr.wih,
+                                                ptr.who, ptr.inputs, ptr.linear, eval.PatternTarget);
+  eval.NetOutput = result.netOutput;
+  eval.NetError = result.netError;
+  eval.NetOutputTarget = result.netOutputTarget;
+}
+
 // Loads pattern CurrentPattern and runs the network on it.
 void computePattern(const Pointers& ptr, bool clamp) {
   Network& n = network();
@@ -99,11 +108,7 @@ void computePattern(const Pointers& ptr, bool clamp) {
     }
     p.IsExtrapolated(eval.CurrentPattern) = clamped ? vbTrue : vbFalse;
   }
-  const auto result = korlog_facade::dllCalcNet(n.FirstHidden, n.LastHidden, n.BiasIndex, ptr.hidden, ptr.wih,
-                                                ptr.who, ptr.inputs, ptr.linear, eval.PatternTarget);
-  eval.NetOutput = result.netOutput;
-  eval.NetError = result.netError;
-  eval.NetOutputTarget = result.netOutputTarget;
+  runNetwork(ptr);
 }
 
 void storeComponents() {
@@ -265,6 +270,17 @@ void resetClassifierSettings() { classifier = ClassifierSettings(); }
 void resetEvaluationMessages() {
   trainOneClassShown = false;
   testOneClassShown = false;
+}
+
+void CalcNetOnPatternInputs() {
+  Network& n = network();
+  eval.PatternInputs.at(n.BiasIndex);  // sized for this numbering
+  n.LinearFlags.at(n.LastHidden - 1);
+  n.HiddenOutputs.at(n.LastHidden);
+  n.WIH.at(n.BiasIndex, n.LastHidden);
+  n.WHO.at(n.LastHidden);
+  runNetwork({eval.PatternInputs.at(1), nullptr, nullptr, n.HiddenOutputs.at(n.FirstHidden), n.WIH.at(1, n.FirstHidden),
+              n.WHO.at(n.FirstHidden), n.LinearFlags.at(n.FirstHidden)});
 }
 
 void CalculateNetworkErrors() {

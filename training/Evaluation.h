@@ -52,6 +52,10 @@ struct ClassifierSettings {
 ClassifierSettings& classifierSettings();
 void resetClassifierSettings();
 
+// Runs the network once on PatternInputs (already scaled, bias element set) and
+// PatternTarget, leaving NetOutput, NetError and NetOutputTarget.
+void CalcNetOnPatternInputs();
+
 // Runs the network over every pattern and leaves the errors or costs, the class counts
 // and, on the evaluations that refresh the graphs, each pattern's output and error.
 // Library failures propagate to the caller.

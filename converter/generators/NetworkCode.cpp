@@ -151,6 +151,17 @@ QString NetworkCodeGenerator::inputName(int i, const QString& prefix) const {
   return TidyFieldName(n_.InputNames(i), o_.smartNames, prefix);
 }
 
+// The programs set every input to 10 where the user puts real data.
+QString NetworkCodeGenerator::sampleDataComment() const {
+  return CRLF + o_.profile.CommentBlockStart + CRLF + " data is set here " + CRLF + o_.profile.CommentBlockEnd;
+}
+
+QString NetworkCodeGenerator::sampleInputLines(const QString& prefix) const {
+  QString t;
+  for (int i = 1; i <= n_.InputCount; ++i) t += CRLF + TAB + inputName(i, prefix) + " = 10;";
+  return t;
+}
+
 QString NetworkCodeGenerator::outputVariable(const QString& prefix) const {
   return TidyFieldName(o_.outputName, o_.smartNames, prefix);
 }
@@ -619,7 +630,6 @@ QString NetworkCodeGenerator::FortranProgramTail() const {
 
 QString NetworkCodeGenerator::JavaProgramHead(const QString& declarations) {
   javaClassName_ = TidyFieldName(o_.javaClass, o_.smartNames);
-  const SyntaxProfile& p = o_.profile;
   QString t = CRLF + "import java.lang.Math;";
   t += CRLF + "import java.io.*;" + CRLF;
   t += CRLF + "public class " + javaClassName_;
@@ -633,8 +643,8 @@ QString NetworkCodeGenerator::JavaProgramHead(const QString& declarations) {
   t += CRLF + "}" + CRLF;
   t += CRLF + "public static void initData()";
   t += CRLF + "{";
-  t += CRLF + p.CommentBlockStart + CRLF + " data is set here " + CRLF + p.CommentBlockEnd;
-  for (int i = 1; i <= n_.InputCount; ++i) t += CRLF + TAB + inputName(i, QString()) + " = 10;";
+  t += sampleDataComment();
+  t += sampleInputLines(QString());
   t += CRLF + "}" + CRLF;
   t += CRLF + "public static void calcNet()";
   t += CRLF + "{";
@@ -675,9 +685,9 @@ QString NetworkCodeGenerator::PhpProgramHead(const QString& declarations) const 
   t += CRLF + "printf(\"\\nthe answer is %.4f \\n\"," + outputVariable(p.VariablePrefix) + ");" + CRLF;
   t += CRLF + "function initData()";
   t += CRLF + "{";
-  t += CRLF + p.CommentBlockStart + CRLF + " data is set here " + CRLF + p.CommentBlockEnd;
+  t += sampleDataComment();
   t += CRLF + TAB + globalList + ";" + CRLF;
-  for (int i = 1; i <= n_.InputCount; ++i) t += CRLF + TAB + inputName(i, p.VariablePrefix) + " = 10;";
+  t += sampleInputLines(p.VariablePrefix);
   t += CRLF + "}" + CRLF;
   t += CRLF + "function calcNet()";
   t += CRLF + "{";
@@ -695,7 +705,6 @@ QString NetworkCodeGenerator::PhpProgramTail() const {
 }
 
 QString NetworkCodeGenerator::CProgramHead(const QString& declarations) const {
-  const SyntaxProfile& p = o_.profile;
   QString t = CRLF + "#include <stdlib.h>";
   t += CRLF + "#include <stdio.h>";
   t += CRLF + "#include <math.h>";
@@ -711,8 +720,8 @@ QString NetworkCodeGenerator::CProgramHead(const QString& declarations) const {
   t += CRLF + "}" + CRLF;
   t += CRLF + "void initData()";
   t += CRLF + "{";
-  t += CRLF + p.CommentBlockStart + CRLF + " data is set here " + CRLF + p.CommentBlockEnd;
-  for (int i = 1; i <= n_.InputCount; ++i) t += CRLF + TAB + inputName(i, QString()) + " = 10;";
+  t += sampleDataComment();
+  t += sampleInputLines(QString());
   t += CRLF + "}" + CRLF;
   t += CRLF + "void calcNet()";
   t += CRLF + "{";
@@ -748,8 +757,8 @@ QString NetworkCodeGenerator::CSharpProgramHead(const QString& declarations) con
   t += CRLF + "}" + CRLF;
   t += CRLF + "void initData()";
   t += CRLF + "{";
-  t += CRLF + p.CommentBlockStart + CRLF + " data is set here " + CRLF + p.CommentBlockEnd;
-  for (int i = 1; i <= n_.InputCount; ++i) t += CRLF + TAB + inputName(i, QString()) + " = 10;";
+  t += sampleDataComment();
+  t += sampleInputLines(QString());
   t += CRLF + "}" + CRLF;
   t += CRLF + "void calcNet()";
   t += CRLF + "{";

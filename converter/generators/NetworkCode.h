@@ -127,6 +127,8 @@ class NetworkCodeGenerator {
   QString num(double v) const;
   QString inputName(int i, const QString& prefix) const;
   QString outputVariable(const QString& prefix) const;
+  QString sampleDataComment() const;
+  QString sampleInputLines(const QString& prefix) const;
   void declare(const QString& name);
   QString inputTerm(int i, int j, const QString& open, const QString& close);
   QString blockSafe(const QString& text) const;
