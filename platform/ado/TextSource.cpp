@@ -322,7 +322,14 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
   // Quotes per equal slice, counted in parallel.
   std::vector<size_t> quotes(blocks, 0);
   onThreads(blocks, [&](size_t b) {
-    quotes[b] = static_cast<size_t>(std::count(body + bytes * b / blocks, body + bytes * (b + 1) / blocks, '"'));
+    const char* p = body + bytes * b / blocks;
+    const char* to = body + bytes * (b + 1) / blocks;
+    size_t n = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(to - p))))) {
+      ++n;
+      ++p;
+    }
+    quotes[b] = n;
   });
   std::vector<const char*> starts{body};
   size_t before = 0;
@@ -353,10 +360,13 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
   if (std::find(sound.begin(), sound.end(), 0) != sound.end()) return false;
   std::vector<size_t> firstRow(parts + 1, 0);
   for (size_t k = 0; k < parts; ++k) firstRow[k + 1] = firstRow[k] + records[k];
-  for (ColumnData& column : data) {
-    column.number.resize(firstRow[parts]);
-    column.kind.resize(firstRow[parts]);
-  }
+  // Sized on the threads too: the first touch of a page costs more than its zeros.
+  onThreads(parts, [&](size_t k) {
+    for (size_t c = k; c < data.size(); c += parts) {
+      data[c].number.resize(firstRow[parts]);
+      data[c].kind.resize(firstRow[parts]);
+    }
+  });
   std::vector<std::vector<std::pair<size_t, std::string>>> texts(parts);
   std::vector<char> failed(parts, 0);
   onThreads(parts, [&](size_t k) {
