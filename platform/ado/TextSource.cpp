@@ -12,6 +12,7 @@
 #include <deque>
 #include <cstring>
 #include <utility>
+#include <system_error>
 #include <thread>
 
 namespace ado {
@@ -297,12 +298,18 @@ void reserveFor(std::vector<ColumnData>& data, size_t bytes) {
 // Below this much text one thread reads as fast as several.
 constexpr size_t kParallelFrom = 4 << 20;
 
-// Runs job(0) .. job(count - 1), each on its own thread.
+// Runs job(0) .. job(count - 1), each on its own thread; here, when no thread can be had.
 template <typename Job>
 void onThreads(size_t count, Job job) {
   std::vector<std::thread> threads;
   threads.reserve(count);
-  for (size_t k = 0; k < count; ++k) threads.emplace_back(job, k);
+  for (size_t k = 0; k < count; ++k) {
+    try {
+      threads.emplace_back(job, k);
+    } catch (const std::system_error&) {
+      job(k);
+    }
+  }
   for (std::thread& t : threads) t.join();
 }
 
@@ -360,24 +367,29 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
   if (std::find(sound.begin(), sound.end(), 0) != sound.end()) return false;
   std::vector<size_t> firstRow(parts + 1, 0);
   for (size_t k = 0; k < parts; ++k) firstRow[k + 1] = firstRow[k] + records[k];
+  std::vector<char> failed(parts, 0);
   // Sized on the threads too: the first touch of a page costs more than its zeros.
   onThreads(parts, [&](size_t k) {
-    for (size_t c = k; c < data.size(); c += parts) {
-      data[c].number.resize(firstRow[parts]);
-      data[c].kind.resize(firstRow[parts]);
+    try {
+      for (size_t c = k; c < data.size(); c += parts) {
+        data[c].number.resize(firstRow[parts]);
+        data[c].kind.resize(firstRow[parts]);
+      }
+    } catch (...) {
+      failed[k] = 1;
     }
   });
   std::vector<std::vector<std::pair<size_t, std::string>>> texts(parts);
-  std::vector<char> failed(parts, 0);
-  onThreads(parts, [&](size_t k) {
-    try {
-      RecordParser parser(starts[k], starts[k + 1], delimiter, false);
-      PlaceCells sink{data, firstRow[k], texts[k]};
-      convertRecords(parser, types, sink);
-    } catch (...) {
-      failed[k] = 1;  // storage ran out: the single read that follows reports it
-    }
-  });
+  if (std::find(failed.begin(), failed.end(), 1) == failed.end())
+    onThreads(parts, [&](size_t k) {
+      try {
+        RecordParser parser(starts[k], starts[k + 1], delimiter, false);
+        PlaceCells sink{data, firstRow[k], texts[k]};
+        convertRecords(parser, types, sink);
+      } catch (...) {
+        failed[k] = 1;  // storage ran out: the single read that follows reports it
+      }
+    });
   if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
     for (ColumnData& column : data) column = ColumnData();
     return false;
