@@ -1,12 +1,14 @@
 // Reads a 1,000,000-row x 20-column numeric CSV through the data-access layer (open, the full
-// SELECT, every record walked) and the same file with R's data.table::fread, and prints both
-// times, their ratio and the peak memory of this process.
+// SELECT, every record walked) and the same file with R's data.table::fread (4 threads), and
+// prints both times, their ratio and the peak memory of this process; then the same for a
+// file pandas writes (empty cells, a quoted text column).
 #include "platform/ado/Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -44,20 +46,49 @@ QString dataFile() {
   return path;
 }
 
+// The same shape written by pandas to_csv: 20 numeric columns with empty cells (NaN) and a
+// text column that needs quotes (separators and doubled quotes inside), as files come.
+QString pandasFile() {
+  static const QString path = [] {
+    const QString file = folder().filePath("pandas.csv");
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c", QString("import numpy as np, pandas as pd\n"
+                                "r = np.random.default_rng(12345)\n"
+                                "d = pd.DataFrame(r.uniform(-1000, 1000, (%1, %2)), columns=[f'x{c+1}' for c in range(%2)])\n"
+                                "d = d.mask(r.random(d.shape) < 0.01)\n"
+                                "d['label'] = np.where(r.random(%1) < 0.5, 'plain', 'Smith, \"J\"')\n"
+                                "d.to_csv('%3', index=False)\n")
+                            .arg(kRows)
+                            .arg(kColumns)
+                            .arg(file)});
+    if (!python.waitForFinished(600000) || python.exitCode() != 0) return QString();
+    return file;
+  }();
+  return path;
+}
+
 double peakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024.0;
 }
 
-double layerSeconds = 0;
+double layerSeconds[2] = {0, 0};  // per file, for the ratio of the fread run after it
+
+// Argument 0: the bench's own file; 1: the pandas file.
+QString benchFile(int which) { return which == 0 ? dataFile() : pandasFile(); }
 
 void BM_LayerReadsCsv(benchmark::State& state) {
-  const QString file = dataFile();
+  const QString file = benchFile(static_cast<int>(state.range(0)));
+  if (file.isEmpty()) {
+    state.SkipWithError("/usr/bin/python3 with pandas could not write the file");
+    return;
+  }
   const QString folderPath = folder().path();
   QString select = "SELECT ";
   for (int c = 0; c < kColumns; ++c) select += QString(c ? ", [x%1]" : "[x%1]").arg(c + 1);
-  select += " FROM [numbers.csv]";
+  select += " FROM [" + QFileInfo(file).fileName() + "]";
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
@@ -74,20 +105,24 @@ void BM_LayerReadsCsv(benchmark::State& state) {
       for (int c = 0; c < kColumns; ++c) sum += rs.field(c).toDouble();
     benchmark::DoNotOptimize(sum);
     if (rows != kRows) state.SkipWithError("wrong row count");
-    layerSeconds = timer.nsecsElapsed() / 1e9;
-    state.SetIterationTime(layerSeconds);
+    layerSeconds[state.range(0)] = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(layerSeconds[state.range(0)]);
   }
-  state.counters["rows_per_s"] = kRows / layerSeconds;
+  state.counters["rows_per_s"] = kRows / layerSeconds[state.range(0)];
   state.counters["peak_MB"] = peakMegabytes();
-  std::printf("layer: %.3f s, peak memory %.0f MB\n", layerSeconds, peakMegabytes());
+  std::printf("layer (%s): %.3f s, peak memory %.0f MB\n", qPrintable(QFileInfo(file).fileName()),
+              layerSeconds[state.range(0)], peakMegabytes());
 }
-BENCHMARK(BM_LayerReadsCsv)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DataTableFread(benchmark::State& state) {
-  const QString file = dataFile();
+  const QString file = benchFile(static_cast<int>(state.range(0)));
+  if (file.isEmpty()) {
+    state.SkipWithError("/usr/bin/python3 with pandas could not write the file");
+    return;
+  }
   for (auto _ : state) {
     QProcess r;
-    r.start("Rscript", {"-e", "suppressMessages(library(data.table)); t <- system.time(d <- fread('" + file +
+    r.start("Rscript", {"-e", "suppressMessages(library(data.table)); setDTthreads(4); t <- system.time(d <- fread('" + file +
                                   "')); cat(t[['elapsed']], nrow(d))"});
     if (!r.waitForFinished(600000) || r.exitCode() != 0) {
       state.SkipWithError("Rscript with data.table is not available (Debian r-cran-data.table)");
@@ -96,11 +131,16 @@ void BM_DataTableFread(benchmark::State& state) {
     const QStringList parts = QString::fromUtf8(r.readAllStandardOutput()).split(' ');
     const double seconds = parts.value(0).toDouble();
     state.SetIterationTime(seconds);
-    state.counters["ratio_layer_to_fread"] = layerSeconds / seconds;
-    std::printf("fread: %.3f s (%s rows); layer / fread = %.2f\n", seconds, qPrintable(parts.value(1)),
-                layerSeconds / seconds);
+    const double layer = layerSeconds[state.range(0)];
+    state.counters["ratio_layer_to_fread"] = layer / seconds;
+    std::printf("fread (%s): %.3f s (%s rows); layer / fread = %.2f\n", qPrintable(QFileInfo(file).fileName()),
+                seconds, qPrintable(parts.value(1)), layer / seconds);
   }
 }
-BENCHMARK(BM_DataTableFread)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each file's layer run, then fread on it straight after, so that the two meet the same load.
+BENCHMARK(BM_LayerReadsCsv)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataTableFread)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerReadsCsv)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataTableFread)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

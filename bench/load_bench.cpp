@@ -1,7 +1,8 @@
 // Loads a 1,000,000-row x 20-input CSV end to end as the workbench does (connection, the
 // record count, the range queries, the load query, the read with scaling, the training
 // matrix) and prints the time of each step, the peak memory of the process and its ratio to
-// the pattern arrays (RawPatternData, InputData and OutputData at their largest).
+// the pattern arrays (RawPatternData, InputData and OutputData at their largest), and, just
+// after, the read of the same records alone through the data layer with the load's ratio to it.
 #include "data/Connect.h"
 #include "data/DataLoad.h"
 #include "data/DataSelection.h"
@@ -9,6 +10,7 @@
 #include "data/PatternSet.h"
 #include "data/SelectionCommit.h"
 #include "platform/MsgBox.h"
+#include "platform/ado/Connection.h"
 #include "shell/AppState.h"
 #include "shell/ProgramRandom.h"
 
@@ -88,6 +90,27 @@ class TimedSteps : public LoadProgress {
   QElapsedTimer timer;
 };
 
+// The read alone, as a reference for the load: the data layer opens the file, runs the
+// SELECT of every loaded field and walks every record.
+double readAloneSeconds() {
+  QElapsedTimer timer;
+  timer.start();
+  ado::Connection connection;
+  if (!connection.open("Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=" +
+                       folder().path() + "/;Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=csv;"
+                       "MaxScanRows=25;\""))
+    return -1;
+  QString select = "SELECT ";
+  for (int c = 1; c <= kInputs; ++c) select += QStringLiteral("[x%1], ").arg(c);
+  select += "[y] FROM [numbers.csv]";
+  ado::Recordset rs = connection.execute(select);
+  double sum = 0;
+  for (; !rs.eof(); rs.moveNext())
+    for (int c = 0; c <= kInputs; ++c) sum += rs.field(c).toDouble();
+  benchmark::DoNotOptimize(sum);
+  return timer.nsecsElapsed() / 1e9;
+}
+
 void BM_LoadCsvIntoPatternArrays(benchmark::State& state) {
   static int argc = 1;
   static char name[] = "load_bench";
@@ -134,6 +157,10 @@ void BM_LoadCsvIntoPatternArrays(benchmark::State& state) {
     std::printf("load: %.3f s; peak memory %.0f MB (%.0f MB before the load); pattern arrays %.0f MB; "
                 "peak / pattern arrays = %.2f\n",
                 seconds, peak, baseline, arrays, peak / arrays);
+    // After the peak is taken: the read holds its own copy of the table.
+    const double readAlone = readAloneSeconds();
+    std::printf("read alone: %.3f s; load / read alone = %.2f\n", readAlone, seconds / readAlone);
+    state.counters["load_per_read"] = seconds / readAlone;
     state.counters["seconds"] = seconds;
     state.counters["peak_MB"] = peak;
     state.counters["arrays_MB"] = arrays;

@@ -1,5 +1,7 @@
 // Training a Gaussian-kernel machine on synthetic two-class data: two overlapping clouds
-// with a nonlinear boundary, fixed C and gamma, normalisation to [-1, 1].
+// with a nonlinear boundary, fixed C and gamma, normalisation to [-1, 1]; some of the labels
+// flipped (10 per cent, and 40 per cent for the hard case where nearly every pattern is a
+// support vector). Wall and processor times of each.
 //   BM_TrainGaussian: the whole doCSVM job (set-up, solver, training-error pass, outputs).
 //   BM_SolverAgainstSvmTrain: the solver alone on the job's normalised patterns, and
 //   LIBSVM's svm-train (Debian libsvm-tools) run on the same problem in the same run as the
@@ -50,7 +52,9 @@ struct Problem {
   std::vector<double> x, y;  // x column-major (pattern index first), y 1 / 0
 };
 
-Problem makeProblem(int32_t n, int32_t d) {
+// flipPercent of the labels flipped: 10 leaves about half the patterns support vectors,
+// 40 (the hard case) nearly all of them.
+Problem makeProblem(int32_t n, int32_t d, int32_t flipPercent) {
   Problem p{n, d, std::vector<double>(static_cast<size_t>(n) * d), std::vector<double>(n)};
   std::mt19937_64 random(42);
   std::normal_distribution<double> normal;
@@ -61,9 +65,9 @@ Problem makeProblem(int32_t n, int32_t d) {
       p.x[static_cast<size_t>(f) * n + i] = v;
       radius += v * v;
     }
-    // Inside or outside a sphere, with 10 per cent of the labels flipped.
+    // Inside or outside a sphere, with some of the labels flipped.
     const bool inside = radius < d - 0.7;
-    const bool flip = std::uniform_real_distribution<double>(0, 1)(random) < 0.1;
+    const bool flip = std::uniform_real_distribution<double>(0, 1)(random) < flipPercent / 100.0;
     p.y[i] = (inside != flip) ? 1.0 : 0.0;
   }
   return p;
@@ -75,8 +79,16 @@ fs::path benchDir() {
   return dir;
 }
 
+// Processor seconds of this process (every thread) or of its finished children.
+double processorSeconds(int who) {
+  rusage usage{};
+  ::getrusage(who, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 void BM_TrainGaussian(benchmark::State& state) {
-  const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+  const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                                      static_cast<int32_t>(state.range(2)));
   const fs::path dir = benchDir();
   const std::string log = (dir / "log.txt").string(), model = (dir / "model.svm").string();
   const char* names[2] = {log.c_str(), model.c_str()};
@@ -97,7 +109,10 @@ void BM_TrainGaussian(benchmark::State& state) {
   const int32_t two = 2, b8 = 8, b25 = 25;
   std::vector<double> out(problem.n);
   int64_t callbacks = 0;
+  double wall = 0, cpu = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processorSeconds(RUSAGE_SELF);
     std::vector<double> y = problem.y;
     int32_t status = 0;
     g_callbacks = 0;
@@ -105,7 +120,13 @@ void BM_TrainGaussian(benchmark::State& state) {
            out.data(), nullptr, nullptr, nullptr, countCallback);
     if (status != 0) state.SkipWithError("doCSVM failed");
     callbacks = g_callbacks;
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu = processorSeconds(RUSAGE_SELF) - cpuStart;
   }
+  state.counters["job_s"] = wall;
+  state.counters["job_cpu_s"] = cpu;
+  std::fprintf(stderr, "job n=%d d=%d flipped %d%%: %.2f s (%.2f s processor)\n", problem.n, problem.d,
+               static_cast<int>(state.range(2)), wall, cpu);
   int64_t errors = 0;
   for (int32_t i = 0; i < problem.n; ++i) errors += (out[i] > 0) != (problem.y[i] > 0);
   // One call per row, one per solver update (and one to end), one per pattern in the
@@ -199,13 +220,6 @@ LibsvmModel readLibsvmModel(const std::string& path, int32_t d) {
   return m;
 }
 
-// Processor seconds of this process (every thread) or of its finished children.
-double processorSeconds(int who) {
-  rusage usage{};
-  ::getrusage(who, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
 double gaussian(const double* a, const double* b, int32_t d, double g) {
   double sum = 0;
   for (int32_t j = 0; j < d; ++j) sum += (a[j] - b[j]) * (a[j] - b[j]);
@@ -213,7 +227,8 @@ double gaussian(const double* a, const double* b, int32_t d, double g) {
 }
 
 void BM_SolverAgainstSvmTrain(benchmark::State& state) {
-  const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+  const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                                      static_cast<int32_t>(state.range(2)));
   const int32_t n = problem.n, d = problem.d;
   const double g = kGamma / d;
   std::vector<double> patterns, targets;
@@ -297,6 +312,7 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   state.counters["svmtrain_s"] = theirs;
   state.counters["svmtrain_cpu_s"] = theirsCpu;
   state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  state.counters["cpu_ratio"] = theirsCpu > 0 ? oursCpu / theirsCpu : 0;
   state.counters["svmtrain_iter"] = static_cast<double>(theirIterations);
   state.counters["svmtrain_nSV"] = static_cast<double>(reference.coefficients.size());
 
@@ -319,17 +335,18 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   const double largest = reference.ok ? *std::max_element(difference.begin(), difference.end()) : -1;
   state.counters["max_dv_diff"] = largest;
   std::fprintf(stderr,
-               "n=%d d=%d: korvalen %.2f s (%.2f s processor), %lld iterations, %lld SV | svm-train %.2f s (%.2f s "
-               "processor), %lld iterations, %zu SV | ratio %.2f | largest decision-value difference %.3g\n",
-               n, d, ours, oursCpu, static_cast<long long>(result.iterations), static_cast<long long>(supportVectors),
+               "n=%d d=%d flipped %d%%: korvalen %.2f s (%.2f s processor), %lld iterations, %lld SV | svm-train %.2f s (%.2f s "
+               "processor), %lld iterations, %zu SV | ratio %.2f (processor %.2f) | largest decision-value difference %.3g\n",
+               n, d, static_cast<int>(state.range(2)), ours, oursCpu, static_cast<long long>(result.iterations), static_cast<long long>(supportVectors),
                theirs, theirsCpu, static_cast<long long>(theirIterations), reference.coefficients.size(),
-               theirs > 0 ? ours / theirs : 0, largest);
+               theirs > 0 ? ours / theirs : 0, theirsCpu > 0 ? oursCpu / theirsCpu : 0, largest);
   fs::remove_all(dir);
 }
 
 }  // namespace
 
-BENCHMARK(BM_TrainGaussian)->Args({2000, 10})->Args({5000, 10})->Args({20000, 20})->Args({100000, 10})->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(BM_SolverAgainstSvmTrain)->Args({20000, 20})->Args({100000, 10})->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->UseRealTime();
+// Arguments: patterns, inputs, per cent of labels flipped.
+BENCHMARK(BM_TrainGaussian)->Args({2000, 10, 10})->Args({5000, 10, 10})->Args({20000, 20, 10})->Args({20000, 20, 40})
+    ->Args({100000, 10, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SolverAgainstSvmTrain)->Args({20000, 20, 10})->Args({20000, 20, 40})->Args({100000, 10, 10})
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

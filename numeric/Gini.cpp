@@ -123,27 +123,101 @@ double walkCurve(const Usable& usable, CurveExtras& extras) {
   return (area - diagonal) / (perfect - diagonal);
 }
 
+// GiniF1 without ranking indexes: the two classes' score keys are sorted apart and
+// merged, group by group of equal scores. The sums run over the same groups in the same
+// order as walkCurve's, so every figure comes out to the same bit. Returns false (and
+// does nothing) where walkCurve must decide: NaN scores, or a class with no pattern.
+bool sortedSweep(const double* scores, const int32_t* classes, int32_t n, int32_t high, CurveExtras& extras,
+                 double* gini) {
+  int64_t nTrue = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (std::isnan(scores[i])) return false;
+    nTrue += classes[i] == high;
+  }
+  const int64_t nFalse = n - nTrue;
+  if (nTrue == 0 || nFalse == 0) return false;
+  std::vector<uint64_t> keys(static_cast<size_t>(n)), scratch(static_cast<size_t>(std::max(nTrue, nFalse)));
+  uint64_t* trueKeys = keys.data();
+  uint64_t* falseKeys = keys.data() + nTrue;
+  for (int32_t i = 0, t = 0, f = 0; i < n; ++i) {
+    const uint64_t key = korlog::orderedDoubleKey(scores[i]);
+    if (classes[i] == high) trueKeys[t++] = key;
+    else falseKeys[f++] = key;
+  }
+  korlog::sortKeys(trueKeys, static_cast<size_t>(nTrue), scratch.data());
+  korlog::sortKeys(falseKeys, static_cast<size_t>(nFalse), scratch.data());
+
+  const double nT = static_cast<double>(nTrue);
+  const double nF = static_cast<double>(nFalse);
+  double area = 0.0, perfect = 0.0;
+  int64_t c = 0, i = 0, t = 0, f = 0;
+  bool splitAtZero = false;
+  while (t < nTrue || f < nFalse) {
+    const uint64_t key = t == nTrue ? falseKeys[f] : f == nFalse ? trueKeys[t] : std::min(trueKeys[t], falseKeys[f]);
+    const int64_t groupFrom = i;
+    const double yPrev = 100.0 * static_cast<double>(c) / nT;
+    for (; t < nTrue && trueKeys[t] == key; ++t, ++c, ++i) {}
+    for (; f < nFalse && falseKeys[f] == key; ++f, ++i) {}
+    const double g = static_cast<double>(i - groupFrom);
+    const double y = 100.0 * static_cast<double>(c) / nT;
+    const double x = 100.0 * static_cast<double>(i - c) / nF;
+    area += g * yPrev + 0.5 * g * (y - yPrev);
+    if (std::fabs(y - x) > extras.ksStatistic) {
+      extras.ksStatistic = std::fabs(y - x);
+      extras.ksSplit = korlog::doubleFromOrderedKey(key);
+      splitAtZero = extras.ksSplit == 0.0;
+    }
+  }
+  // A group of zeros reports the last of them in pattern order, which may be -0.
+  if (splitAtZero)
+    for (int32_t j = n - 1; j >= 0; --j)
+      if (scores[j] == 0.0) {
+        extras.ksSplit = scores[j];
+        break;
+      }
+  for (int32_t j = 1; j <= n; ++j) {
+    if (j <= nTrue) {
+      const double low = j == 1 ? 0.0 : 100.0 * (j - 1) / nT;
+      perfect += low + 0.5 * (100.0 * j / nT - low);
+    } else {
+      perfect += 100.0;
+    }
+  }
+  const double diagonal = 0.5 * 100.0 * n;
+  if (area - diagonal < 0.0) area = 2.0 * diagonal - area;
+  extras.ksStatistic /= 100.0;
+  *gini = (area - diagonal) / (perfect - diagonal);
+  return true;
+}
+
 }  // namespace
 
 KORLOG_API double GiniF1(const double* scores, const int32_t* classes, const int32_t* nPatterns,
                          double* ksStatistic, double* ksSplit) {
   try {
     const int32_t n = std::max<int32_t>(0, *nPatterns);
+    CurveExtras extras;
+    extras.ks = true;
+    extras.ksSplit = *ksSplit;
+    double gini = 0.0;
+    if (n > 0) {
+      const auto [low, high] = std::minmax_element(classes, classes + n);
+      for (int32_t i = 0; i < n; ++i)
+        if (classes[i] != *high && classes[i] != *low) return kThirdClass;
+      if (sortedSweep(scores, classes, n, *high, extras, &gini)) {
+        *ksStatistic = extras.ksStatistic;
+        *ksSplit = extras.ksSplit;
+        return gini;
+      }
+    }
     Usable usable;
     usable.scores.reserve(static_cast<size_t>(n));
     usable.isTrue.reserve(static_cast<size_t>(n));
     if (n > 0) {
-      const auto [low, high] = std::minmax_element(classes, classes + n);
-      for (int32_t i = 0; i < n; ++i) {
-        if (classes[i] == *high) usable.add(scores[i], true);
-        else if (classes[i] == *low) usable.add(scores[i], false);
-        else return kThirdClass;
-      }
+      const int32_t high = *std::max_element(classes, classes + n);
+      for (int32_t i = 0; i < n; ++i) usable.add(scores[i], classes[i] == high);
     }
-    CurveExtras extras;
-    extras.ks = true;
-    extras.ksSplit = *ksSplit;
-    const double gini = walkCurve(usable, extras);
+    gini = walkCurve(usable, extras);
     *ksStatistic = extras.ksStatistic;
     *ksSplit = extras.ksSplit;
     return gini;

@@ -109,6 +109,52 @@ TEST(GiniF1, OneClassGivesNotANumberAndKeepsTheSplit) {
   EXPECT_TRUE(std::isnan(giniF1({}, {}).gini));
 }
 
+// GiniF ranks the patterns one by one; GiniF1 must give the very same figures, to the bit,
+// over tables with many ties, signed zeros, one pattern of a class, and lengths on both
+// sides of where the ranking changes method.
+TEST(GiniF1, AgreesToTheBitWithTheRankedWalkOfGiniF) {
+  struct Case {
+    int32_t n;
+    int32_t levels;  // distinct scores (ties grow as this falls)
+    int32_t trueEvery;
+  };
+  const Case cases[] = {{2, 2, 2}, {9, 3, 3}, {1000, 7, 5}, {1023, 1000, 2}, {1024, 50, 9},
+                        {5000, 4999, 4}, {20000, 37, 3}, {3001, 5, 3001}};
+  auto compare = [](const std::vector<double>& scores, const std::vector<int32_t>& classes) {
+    std::vector<double> targets;
+    for (int32_t k : classes) targets.push_back(k ? 1.0 : -1.0);
+    const F1Result fast = giniF1(scores, classes);
+    int32_t n = static_cast<int32_t>(scores.size()), field = 1, reserved = 0, missing = -7777777, trueValue = 1,
+            falseValue = -1, bins = 10;
+    double iv = 0, ks = 0, split = -5.0, lift1 = 0, lift2 = 0;
+    const double gini = GiniF(scores.data(), targets.data(), &n, &field, &field, &reserved, &missing, &trueValue,
+                              &falseValue, &iv, &bins, &ks, &split, &lift1, &lift2);
+    EXPECT_EQ(fast.gini, gini);
+    EXPECT_EQ(fast.ks, ks);
+    EXPECT_EQ(fast.split, split);
+    EXPECT_EQ(std::signbit(fast.split), std::signbit(split));
+  };
+  // The split at a group of zeros is its last pattern's score, sign and all.
+  compare({0.0, -0.0, 1.0, 1.0}, {0, 0, 1, 1});
+  compare({-0.0, 0.0, 1.0, 1.0}, {0, 0, 1, 1});
+  for (const Case& c : cases) {
+    std::vector<double> scores;
+    std::vector<int32_t> classes;
+    uint64_t state = 88172645463325252ull + static_cast<uint64_t>(c.n);
+    for (int32_t i = 0; i < c.n; ++i) {
+      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+      const bool isTrue = i % c.trueEvery == 0;
+      const int32_t level = static_cast<int32_t>(state % static_cast<uint64_t>(c.levels)) - c.levels / 2;
+      double score = (level + (isTrue ? c.levels / 4 : 0)) * 0.1;
+      if (score == 0.0 && (state >> 40) % 2) score = -0.0;
+      scores.push_back(score);
+      classes.push_back(isTrue ? 1 : 0);
+    }
+    SCOPED_TRACE(c.n);
+    compare(scores, classes);
+  }
+}
+
 // The same table for GiniLog: targets -1/1 in group column 2, with patterns that must
 // be left out (outside the group, missing score or target, a third target value).
 TEST(GiniLog, UsesOnlyTheGroupsPatternsWithPresentScoresAndClassTargets) {

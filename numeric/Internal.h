@@ -19,6 +19,12 @@ KORLOG_INTERNAL void rankValues(const double* values, int32_t* ranks, int32_t n)
 // contents are overwritten. Neither may overlap values or ranks.
 KORLOG_INTERNAL void rankValues(const double* values, int32_t* ranks, int32_t n, double* scratchA, double* scratchB);
 KORLOG_INTERNAL void rankLongs(const int32_t* values, int32_t* ranks, int32_t n);
+// Keys whose unsigned order is the order of the doubles (-0 and +0 share the key of +0),
+// and back. NaN has no place in this order.
+KORLOG_INTERNAL uint64_t orderedDoubleKey(double value);
+KORLOG_INTERNAL double doubleFromOrderedKey(uint64_t key);
+// Sorts n keys ascending in place (radix); scratch holds n keys and is overwritten.
+KORLOG_INTERNAL void sortKeys(uint64_t* keys, size_t n, uint64_t* scratch);
 
 // Reseeds the library generator from the clock and puts the n entries of list into a
 // random order (one uniform key per entry, reordered by the keys' ranks).

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,6 +172,43 @@ void rankValues(const double* values, int32_t* ranks, int32_t n, double* scratch
   auto work = uninitialised<int32_t>(static_cast<size_t>(n));
   radixRank<double, uint64_t>(values, ranks, n, reinterpret_cast<unsigned char*>(scratchA),
                               reinterpret_cast<unsigned char*>(scratchB), work.get());
+}
+
+uint64_t orderedDoubleKey(double value) { return orderedKey(value); }
+
+double doubleFromOrderedKey(uint64_t key) {
+  const uint64_t bits = (key & 0x8000000000000000ull) ? (key & ~0x8000000000000000ull) : ~key;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The same byte-digit passes as the ranking, carrying no indexes: half the traffic.
+void sortKeys(uint64_t* keys, size_t n, uint64_t* scratch) {
+  if (n < 2) return;
+  constexpr int kBuckets = 256;
+  uint32_t histograms[8][kBuckets] = {};
+  for (size_t i = 0; i < n; ++i)
+    for (int d = 0; d < 8; ++d) ++histograms[d][(keys[i] >> (d * 8)) & 0xFF];
+  uint64_t* in = keys;
+  uint64_t* out = scratch;
+  for (int d = 0; d < 8; ++d) {
+    uint32_t* histogram = histograms[d];
+    if (histogram[(keys[0] >> (d * 8)) & 0xFF] == n) continue;  // a digit all keys share
+    uint32_t offset = 0;
+    for (int b = 0; b < kBuckets; ++b) {
+      const uint32_t c = histogram[b];
+      histogram[b] = offset;
+      offset += c;
+    }
+    const int shift = d * 8;
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t key = in[i];
+      out[histogram[(key >> shift) & 0xFF]++] = key;
+    }
+    std::swap(in, out);
+  }
+  if (in != keys) std::memcpy(keys, in, n * sizeof(uint64_t));
 }
 
 void rankLongs(const int32_t* values, int32_t* ranks, int32_t n) {

@@ -11,6 +11,9 @@
 #include <charconv>
 #include <deque>
 #include <cstring>
+#include <utility>
+#include <system_error>
+#include <thread>
 
 namespace ado {
 
@@ -20,9 +23,10 @@ namespace {
 // `unescaped` for quoted fields with doubled quotes.
 class RecordParser {
  public:
-  RecordParser(const char* begin, const char* end, char delimiter)
+  // atFileStart false: a block of a file that begins at a record boundary (no mark).
+  RecordParser(const char* begin, const char* end, char delimiter, bool atFileStart = true)
       : begin_(begin), p_(begin), end_(end), delimiter_(delimiter) {
-    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+    if (atFileStart && end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
   }
   // False at the end of the text. `complete` false when the text ended inside the record
   // (an open quote), so a caller reading a prefix of a file knows to read more.
@@ -92,6 +96,7 @@ class RecordParser {
   }
   const std::vector<std::string_view>& fields() const { return fields_; }
   const char* position() const { return p_; }
+  bool sawOpenQuote() const { return openQuote_ != nullptr; }
   // The line (from 1) on which the quote that ran to the end of the text opened; 0 when
   // every quote was closed.
   int openQuoteLine() const {
@@ -208,6 +213,199 @@ struct TypeScan {
   }
 };
 
+// Appends each record's cells to the columns.
+struct AppendCells {
+  std::vector<ColumnData>& data;
+  void null(size_t c) { data[c].pushNull(); }
+  void number(size_t c, double x) { data[c].pushNumber(x); }
+  void date(size_t c, double day) { data[c].pushDate(day); }
+  void boolean(size_t c, bool b) { data[c].pushBool(b); }
+  void text(size_t c, std::string_view bytes) { pushTextCell(data[c], bytes); }
+  void endRecord() {}
+};
+
+// Writes each record's cells into columns already as long as the table, from one row
+// on; texts are kept aside, with their row, for the columns to take when all is read.
+struct PlaceCells {
+  std::vector<ColumnData>& data;
+  size_t row;
+  std::vector<std::pair<size_t, std::string>>& texts;  // (row * columns + column, UTF-8)
+  void put(size_t c, double x, uint8_t kind) {
+    data[c].number[row] = x;
+    data[c].kind[row] = kind;
+  }
+  void null(size_t c) { put(c, 0, ColumnData::Null); }
+  void number(size_t c, double x) { put(c, x, ColumnData::Number); }
+  void date(size_t c, double day) { put(c, day, ColumnData::Date); }
+  void boolean(size_t c, bool b) { put(c, b ? -1 : 0, ColumnData::Boolean); }
+  void text(size_t c, std::string_view bytes) {
+    put(c, 0, ColumnData::Text);
+    std::string utf8 = isValidUtf8(bytes) ? std::string(bytes)
+                                          : QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                                                .toUtf8()
+                                                .toStdString();
+    texts.emplace_back(row * data.size() + c, std::move(utf8));
+  }
+  void endRecord() { ++row; }
+};
+
+// Converts every record the parser yields, cell by cell, into the sink.
+template <typename Sink>
+void convertRecords(RecordParser& parser, const std::vector<int>& types, Sink& sink) {
+  const size_t columnCount = types.size();
+  static constexpr std::string_view empty;
+  while (parser.next()) {
+    const auto& fields = parser.fields();
+    for (size_t c = 0; c < columnCount; ++c) {
+      const std::string_view raw = c < fields.size() ? fields[c] : empty;
+      const std::string_view cell = trimmed(raw);
+      if (cell.empty()) {
+        sink.null(c);
+        continue;
+      }
+      const int type = types[c];
+      double x;
+      if (isTextType(type)) {
+        sink.text(c, raw);
+      } else if (isDateTimeType(type)) {
+        if (parseIsoDateTime(cell.data(), cell.size(), &x)) sink.date(c, x);
+        else sink.text(c, raw);
+      } else if (type == adBoolean) {
+        const QString t = cellToQString(cell).toLower();
+        if (t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true") || t == QLatin1String("yes"))
+          sink.boolean(c, true);
+        else if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no"))
+          sink.boolean(c, false);
+        else
+          sink.text(c, raw);
+      } else if (readNumber(cell, &x, nullptr)) {
+        sink.number(c, x);
+      } else {
+        // A text in a numeric column stays text, so the record reader can report it.
+        sink.text(c, raw);
+      }
+    }
+    sink.endRecord();
+  }
+}
+
+void reserveFor(std::vector<ColumnData>& data, size_t bytes) {
+  // A first guess at the row count saves regrowing.
+  const size_t estimate = bytes / std::max<size_t>(8, 4 * data.size());
+  for (ColumnData& column : data) column.reserve(std::min<size_t>(estimate, 50000000));
+}
+
+// Below this much text one thread reads as fast as several.
+constexpr size_t kParallelFrom = 4 << 20;
+
+// Runs job(0) .. job(count - 1), each on its own thread; here, when no thread can be had.
+template <typename Job>
+void onThreads(size_t count, Job job) {
+  std::vector<std::thread> threads;
+  threads.reserve(count);
+  for (size_t k = 0; k < count; ++k) {
+    try {
+      threads.emplace_back(job, k);
+    } catch (const std::system_error&) {
+      job(k);
+    }
+  }
+  for (std::thread& t : threads) t.join();
+}
+
+// Reads the records of [body, end) in blocks on several threads. Block boundaries are
+// put after a line end that the count of quotes before it shows to be outside quotes; a
+// block counts only when its records all close by its end, so that it is known to end
+// where the next begins. A first pass counts each block's records, so that the second
+// writes them straight into columns of the table's length. False (data untouched) when
+// a block does not close: the caller then reads the text in one piece, which also finds
+// any quote that is never closed.
+bool convertInBlocks(const char* body, const char* end, char delimiter, const std::vector<int>& types,
+                     std::vector<ColumnData>& data) {
+  const size_t bytes = static_cast<size_t>(end - body);
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const size_t blocks = std::min<size_t>({4, hardware, bytes / (kParallelFrom / 2)});
+  if (blocks < 2) return false;
+  // Quotes per equal slice, counted in parallel.
+  std::vector<size_t> quotes(blocks, 0);
+  onThreads(blocks, [&](size_t b) {
+    const char* p = body + bytes * b / blocks;
+    const char* to = body + bytes * (b + 1) / blocks;
+    size_t n = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(to - p))))) {
+      ++n;
+      ++p;
+    }
+    quotes[b] = n;
+  });
+  std::vector<const char*> starts{body};
+  size_t before = 0;
+  for (size_t b = 1; b < blocks; ++b) {
+    before += quotes[b - 1];
+    const char* p = body + bytes * b / blocks;
+    bool inside = before % 2 == 1;
+    while (p < end && (inside || *p != '\n')) {
+      if (*p == '"') inside = !inside;
+      ++p;
+    }
+    while (p < end && (*p == '\n' || *p == '\r')) ++p;
+    if (p < end && p > starts.back()) starts.push_back(p);
+  }
+  if (starts.size() < 2) return false;
+  starts.push_back(end);
+  const size_t parts = starts.size() - 1;
+
+  std::vector<size_t> records(parts, 0);
+  std::vector<char> sound(parts, 0);
+  onThreads(parts, [&](size_t k) {
+    RecordParser parser(starts[k], starts[k + 1], delimiter, false);
+    size_t n = 0;
+    while (parser.next()) ++n;
+    records[k] = n;
+    sound[k] = !parser.sawOpenQuote();
+  });
+  if (std::find(sound.begin(), sound.end(), 0) != sound.end()) return false;
+  std::vector<size_t> firstRow(parts + 1, 0);
+  for (size_t k = 0; k < parts; ++k) firstRow[k + 1] = firstRow[k] + records[k];
+  std::vector<char> failed(parts, 0);
+  // Sized on the threads too: the first touch of a page costs more than its zeros.
+  onThreads(parts, [&](size_t k) {
+    try {
+      for (size_t c = k; c < data.size(); c += parts) {
+        data[c].number.resize(firstRow[parts]);
+        data[c].kind.resize(firstRow[parts]);
+      }
+    } catch (...) {
+      failed[k] = 1;
+    }
+  });
+  std::vector<std::vector<std::pair<size_t, std::string>>> texts(parts);
+  if (std::find(failed.begin(), failed.end(), 1) == failed.end())
+    onThreads(parts, [&](size_t k) {
+      try {
+        RecordParser parser(starts[k], starts[k + 1], delimiter, false);
+        PlaceCells sink{data, firstRow[k], texts[k]};
+        convertRecords(parser, types, sink);
+      } catch (...) {
+        failed[k] = 1;  // storage ran out: the single read that follows reports it
+      }
+    });
+  if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
+    for (ColumnData& column : data) column = ColumnData();
+    return false;
+  }
+  // The texts of each column, in row order: a column's text list runs to its last text.
+  const size_t columns = data.size();
+  for (auto& part : texts)
+    for (auto& [at, text] : part) {
+      ColumnData& column = data[at % columns];
+      const size_t row = at / columns;
+      if (column.text.size() <= row) column.text.resize(row + 1);
+      column.text[row] = std::move(text);
+    }
+  return true;
+}
+
 bool loadTextFile(const QString& path, const TextFormat& format, const std::vector<ColumnDef>& columns,
                   std::vector<ColumnData>& data, QString* error) {
   QFile file(path);
@@ -232,43 +430,10 @@ bool loadTextFile(const QString& path, const TextFormat& format, const std::vect
   for (size_t c = 0; c < columnCount; ++c) types[c] = columns[c].type;
   RecordParser parser(begin, end, format.delimiter);
   if (format.header) parser.next();
-  // A first guess at the row count from the first record's length saves regrowing.
-  const size_t estimate = begin ? static_cast<size_t>((end - parser.position()) / std::max<qint64>(8, 4 * columnCount)) : 0;
-  for (ColumnData& column : data) column.reserve(std::min<size_t>(estimate, 50000000));
-  static constexpr std::string_view empty;
-  while (parser.next()) {
-    const auto& fields = parser.fields();
-    for (size_t c = 0; c < columnCount; ++c) {
-      ColumnData& column = data[c];
-      const std::string_view raw = c < fields.size() ? fields[c] : empty;
-      const std::string_view cell = trimmed(raw);
-      if (cell.empty()) {
-        column.pushNull();
-        continue;
-      }
-      const int type = types[c];
-      double x;
-      if (isTextType(type)) {
-        pushTextCell(column, raw);
-      } else if (isDateTimeType(type)) {
-        if (parseIsoDateTime(cell.data(), cell.size(), &x)) column.pushDate(x);
-        else pushTextCell(column, raw);
-      } else if (type == adBoolean) {
-        const QString t = cellToQString(cell).toLower();
-        if (t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true") || t == QLatin1String("yes"))
-          column.pushBool(true);
-        else if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no"))
-          column.pushBool(false);
-        else
-          pushTextCell(column, raw);
-      } else if (readNumber(cell, &x, nullptr)) {
-        column.pushNumber(x);
-      } else {
-        // A text in a numeric column stays text, so the record reader can report it.
-        pushTextCell(column, raw);
-      }
-    }
-  }
+  if (begin && convertInBlocks(parser.position(), end, format.delimiter, types, data)) return true;
+  if (begin) reserveFor(data, static_cast<size_t>(end - parser.position()));
+  AppendCells sink{data};
+  convertRecords(parser, types, sink);
   // A quote that is never closed swallows every record after it, and the columns it runs
   // through turn to text: refuse the file rather than load something else.
   if (const int line = parser.openQuoteLine(); line > 0) {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ado;
 
 // Readable failures.
@@ -287,3 +289,86 @@ TEST(SqlDialect, BracketsBecomeDoubleQuotesOutsideLiterals) {
 }
 
 }  // namespace
+
+// Files large enough to be read in blocks on several threads must read exactly as a
+// small one does: quoted line breaks, doubled quotes and separators inside quotes near
+// every block edge, empty cells, blank lines, CR LF and LF ends mixed, and a stray quote
+// inside a plain field (which leaves a quote count blind to where quotes really are).
+TEST(TextSourceBlocks, ALargeFileReadsRecordForRecordAsWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  struct Expected {
+    double x;  // NaN: empty cell
+    QString text;
+  };
+  const QStringList texts = {"plain", "Smith, John", "say \"hi\"", "two\nlines", "a\r\nb,\"c\"", "", "ab\"c"};
+  auto build = [&](bool strayQuote, std::vector<Expected>& expected) {
+    QByteArray bytes = "x,t,n\n";
+    expected.clear();
+    for (int r = 0; bytes.size() < (10 << 20); ++r) {
+      const int kind = r % 7;
+      const bool empty = r % 11 == 0;
+      const double x = r * 0.25 - 1000.0;
+      bytes += empty ? QByteArray() : QByteArray::number(x, 'g', 17);
+      QString text = texts[kind];
+      if (kind == 6 && !strayQuote) text = "abc";
+      if (kind == 5) bytes += ",";  // an empty cell: NULL
+      else if (kind == 0 || kind == 6) bytes += "," + text.toUtf8();  // a plain field, quote and all
+      else {
+        QByteArray quoted = text.toUtf8();
+        quoted.replace("\"", "\"\"");
+        bytes += ",\"" + quoted + "\"";
+      }
+      bytes += "," + QByteArray::number(r);
+      bytes += r % 3 == 0 ? "\r\n" : "\n";
+      if (r % 1000 == 999) bytes += "\n";  // a blank line holds no record
+      expected.push_back({empty ? std::nan("") : x, kind == 5 ? QString() : text});
+    }
+    return bytes;
+  };
+  for (const bool stray : {false, true}) {
+    SCOPED_TRACE(stray);
+    std::vector<Expected> expected;
+    writeFile(dir.filePath("big.csv"), build(stray, expected));
+    Connection connection;
+    ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+    Recordset rs = connection.execute("SELECT [x], [t], [n] FROM [big.csv]");
+    ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+    size_t row = 0, wrong = 0;
+    for (; !rs.eof() && wrong < 5; rs.moveNext(), ++row) {
+      if (row >= expected.size()) break;
+      const Expected& e = expected[row];
+      const bool xRight = std::isnan(e.x) ? rs.field(0).isNull() : rs.field(0).toDouble() == e.x;
+      const bool tRight = e.text.isEmpty() ? rs.field(1).isNull() : rs.field(1).toString() == e.text;
+      const bool nRight = rs.field(2).toDouble() == static_cast<double>(row);
+      if (!xRight || !tRight || !nRight) {
+        ++wrong;
+        ADD_FAILURE() << "row " << row << ": " << rs.field(0).toString().toStdString() << " | "
+                      << rs.field(1).toString().toStdString() << " | " << rs.field(2).toString().toStdString();
+      }
+    }
+    EXPECT_EQ(row, expected.size());
+    EXPECT_TRUE(rs.eof());
+  }
+}
+
+// A quote left open deep in a large file is still found, and named by its line.
+TEST(TextSourceBlocks, AQuoteNeverClosedDeepInALargeFileRefusesIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QByteArray bytes = "x,t\n";
+  int line = 1;
+  for (int r = 0; bytes.size() < (9 << 20); ++r, ++line) bytes += QByteArray::number(r) + ",\"text\"\n";
+  const int openLine = line + 1;
+  bytes += "7,\"opened\n";
+  for (int r = 0; r < 100000; ++r) bytes += QByteArray::number(r) + ",plain\n";
+  writeFile(dir.filePath("open.csv"), bytes);
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  Recordset rs = connection.execute("SELECT [x], [t] FROM [open.csv]");
+  EXPECT_FALSE(rs.isOpen());
+  const QString expected = QStringLiteral("'%1': the quote opened on line %2 is never closed.")
+                               .arg(QDir::toNativeSeparators(dir.filePath("open.csv")))
+                               .arg(openLine);
+  EXPECT_TRUE(connection.errorText().contains(expected)) << connection.errorText().toStdString();
+}
