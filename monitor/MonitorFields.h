@@ -1,15 +1,12 @@
 #pragma once
 // Which loaded fields the model monitor offers as a score and for grouping, from the
-// distinct-value counts it shares with the other windows, and the counting itself.
+// distinct-value counts it shares with the other windows (counted by the workbench's passes).
 #include "platform/VbArray.h"
+#include "workbench/setup/DistinctValues.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <functional>
-
-struct Workbench;
-struct PatternSet;
 
 // The monitor counts up to this many distinct values per field.
 inline constexpr int32_t kMonitorDistinctLimit = 20;
@@ -23,22 +20,3 @@ struct OfferedFields {
 // markers with 1 to 20 values are groupings, a marker only when no input has its name.
 OfferedFields offeredFields(const QStringList& inputNames, const Array1<int32_t>& numericCounts,
                             const QStringList& markerNames, const Array1<int32_t>& textCounts);
-
-// The shared numeric tables hold counts of these inputs made with at least this limit.
-bool numericTablesServe(const Workbench& w, int inputCount, int32_t limit);
-// The same for the marker tables.
-bool textTablesServe(const Workbench& w, int markerCount, int32_t limit);
-
-// value, maximum: where the count is, for a progress bar.
-using CountProgress = std::function<void(int value, int maximum)>;
-
-// Distinct values of every input (data column i + 1 of the loaded records) into the shared
-// numeric tables, up to limit; an input whose data-summary count is above limit + 1 is
-// marked -1 uncounted. Sets NumericDistinctReady. Throws when the numeric library fails;
-// the ready flag then stays clear.
-void countInputValues(Workbench& w, const PatternSet& patterns, int inputCount, int32_t limit,
-                      const CountProgress& progress);
-// Distinct texts of every marker field into the shared text tables, up to limit. Does not
-// set TextDistinctReady: only the workbench's own count, which also tests for numbers, does.
-void countMarkerValues(Workbench& w, const PatternSet& patterns, int markerCount, int32_t limit,
-                       const CountProgress& progress);
