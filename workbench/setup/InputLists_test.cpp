@@ -1,0 +1,515 @@
+// The Inputs and Categorical pages, the selections file and the input shortcuts, worked by
+// object name on tables loaded as the field-selection window loads them.
+#include "data/LoadFixture_test.h"
+
+#include "data/DataSelection.h"
+#include "data/PatternSet.h"
+#include "platform/Grid.h"
+#include "platform/Settings.h"
+#include "shell/AppState.h"
+#include "shell/FormRegistry.h"
+#include "shell/ProgramSettings.h"
+#include "shell/frmMain.h"
+#include "training/Evaluation.h"
+#include "workbench/setup/DistinctValues.h"
+#include "workbench/setup/VariableSelectionsFile.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/WorkbenchParts.h"
+#include "workbench/setup/formRarorOze.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace {
+const QColor kNavy(0, 0, 128);
+
+int rowOf(Grid* g, const QString& name) {
+  for (int r = 1; r <= g->maxRows(); ++r)
+    if (g->text(1, r) == name) return r;
+  return 0;
+}
+QStringList shownNames(Grid* g) {
+  QStringList names;
+  for (int r = 1; r <= g->maxRows(); ++r)
+    if (!g->isGridRowHidden(r)) names << g->text(1, r);
+  return names;
+}
+QStringList allNames(Grid* g) {
+  QStringList names;
+  for (int r = 1; r <= g->maxRows(); ++r) names << g->text(1, r);
+  return names;
+}
+
+// A window of the workbench opened from the main window's menu on the loaded records.
+class InputGrids : public LoadFixture {
+ protected:
+  void SetUp() override {
+    LoadFixture::SetUp();
+    setProgramName(QStringLiteral("Korvalen"));
+    resetWorkbench();
+    QFile::link(qEnvironmentVariable("KOR_PROGRAM_DIR") + "/libkorLog.so", folder.folder() + "/libkorLog.so");
+    main = new frmMain;
+    setMainForm(main);
+    main->Form_Load();
+    appState().DllsUsable = true;
+    boxes.clear();
+  }
+  void TearDown() override {
+    for (const char* name : {"ClassifierForm", "RecodingForm"}) unloadForm(QString::fromLatin1(name));
+    delete main;
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    resetWorkbench();
+    setProgramName(QString());
+    LoadFixture::TearDown();
+  }
+  // Loads the table of the test's folder (copied there first when it is a demo).
+  void loadTable(const QString& file, const QStringList& inputs, const QStringList& markers) {
+    if (!QFile::exists(dir.filePath(file)))
+      ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/" + file), dir.filePath(file)));
+    open(file);
+    FieldSelectionLists l = lists(file, inputs, "Bad");
+    l.markers = markers;
+    ASSERT_TRUE(commit(l)) << boxes.prompts().join("|").toStdString();
+    ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString() << " failed " << patternSet().LoadFailed << " records " << patternSet().PatternCount << " steps " << progress.steps.join("|").toStdString();
+    boxes.clear();
+  }
+  formRarorOze* open(const char* menuItem) {
+    main->menuItem(QString::fromLatin1(menuItem))->trigger();
+    auto* w = qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
+    EXPECT_NE(w, nullptr) << boxes.prompts().join("|").toStdString();
+    if (w) {
+      include = w->findChild<Grid*>("vaSpreadInclude");
+      excluded = w->findChild<Grid*>("vaSpreadExcluded");
+      categorical = w->findChild<Grid*>("vaSpreadCategorical");
+      values = w->findChild<Grid*>("vaSpreadMarkerValues");
+    }
+    return w;
+  }
+  using LoadFixture::open;
+  void select(Grid* g, const QStringList& names) {
+    g->clearSelection();
+    for (const QString& name : names) g->setRowSelected(rowOf(g, name), true);
+  }
+  void press(formRarorOze* w, const char* name) { w->findChild<QPushButton*>(name)->click(); }
+  bool forced(const QString& name) {
+    const int r = rowOf(categorical, name);
+    return categorical->isChecked(4, r) && categorical->isLocked(4, r) && categorical->backColour(4, r) == kNavy;
+  }
+  QStringList markerValueRows() {
+    QStringList rows;
+    for (int r = 1; r <= values->maxRows(); ++r)
+      rows << values->text(1, r) + "|" + values->text(2, r) + "|" + values->text(3, r).replace(',', '.');
+    return rows;
+  }
+
+  ScopedProgramFolder folder;
+  frmMain* main = nullptr;
+  Grid* include = nullptr;
+  Grid* excluded = nullptr;
+  Grid* categorical = nullptr;
+  Grid* values = nullptr;
+};
+
+// Value counts of demos/credit.csv from pandas 1.5 (Debian's python3-pandas), run by
+// /usr/bin/python3:
+//   d = pd.read_csv('demos/credit.csv')
+//   d[c].nunique(dropna=False)                                    # a missing value is one value
+//   d[c].value_counts(dropna=False).sort_index(na_position='first')  # inputs: ascending, missing first
+//   t = pd.read_csv('demos/credit.csv', keep_default_na=False, dtype=str)
+//   list(dict.fromkeys(t[c])), t[c].value_counts()                # texts: in order of first appearance
+TEST_F(InputGrids, CreditDistinctColumnAndValueCountsAgreeWithPandas) {
+  SaveSetting("Settings", "ClassLimit", "40");
+  loadTable("credit.csv", {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount"},
+            {"Residence", "Employment", "Region"});
+  formRarorOze* w = open("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  const struct { const char* name; int distinct; double missing; } reference[] = {
+      {"Age", 63, 0}, {"Income", 8704, 4.13}, {"YearsAtAddress", 38, 2.97}, {"DelinquentPayments", 7, 0},
+      {"CreditCards", 7, 0}, {"LoanAmount", 391, 0}, {"Residence", 4, 0}, {"Employment", 4, 0}, {"Region", 4, 0}};
+  ASSERT_EQ(categorical->maxRows(), 9);
+  for (const auto& ref : reference) {
+    const int r = rowOf(categorical, ref.name);
+    ASSERT_GT(r, 0) << ref.name;
+    EXPECT_EQ(categorical->text(5, r), QString::number(ref.distinct > 40 ? -1 : ref.distinct)) << ref.name;
+    EXPECT_NEAR(categorical->value(3, r), ref.missing, 1e-9) << ref.name;
+    EXPECT_EQ(getFieldDistinctCount(ref.name), ref.distinct > 40 ? -1 : ref.distinct) << ref.name;
+  }
+  EXPECT_EQ(getFieldDistinctCount("ShoeSize"), 0) << "not loaded";
+
+  // Markers start excluded, in bold, and the text fields are forced categorical.
+  EXPECT_EQ(shownNames(include),
+            (QStringList{"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount"}));
+  EXPECT_EQ(shownNames(excluded), (QStringList{"Residence", "Employment", "Region"}));
+  for (const char* marker : {"Residence", "Employment", "Region"}) {
+    EXPECT_TRUE(include->isCellBold(1, rowOf(include, marker))) << marker;
+    EXPECT_TRUE(excluded->isCellBold(1, rowOf(excluded, marker))) << marker;
+    EXPECT_TRUE(forced(marker)) << marker;
+  }
+  EXPECT_FALSE(include->isCellBold(1, rowOf(include, "Age")));
+  EXPECT_EQ(include->colHeaderText(1), "Selected");
+  EXPECT_EQ(excluded->colHeaderText(1), "Excluded");
+  EXPECT_EQ(categorical->colHeaderText(1), "Variable");
+  EXPECT_EQ(shownNames(categorical), (QStringList{"YearsAtAddress", "DelinquentPayments", "CreditCards"}));
+  EXPECT_EQ(w->findChild<QLabel*>("lblIncludeCount")->text(), "6");
+  EXPECT_EQ(w->findChild<QLabel*>("lblExcludeCount")->text(), "3");
+  EXPECT_EQ(w->findChild<QLabel*>("lblCategorical")->text(),
+            "Variables with more than 40 distinct values cannot be used as categorical variables.");
+
+  // Show: the input's values ascending, "Missing" first.
+  EXPECT_TRUE(values->isHidden());
+  emit categorical->buttonClicked(6, rowOf(categorical, "YearsAtAddress"));
+  ASSERT_FALSE(values->isHidden());
+  EXPECT_FALSE(w->findChild<QPushButton*>("cmdCopyCatDist")->isHidden());
+  const QStringList years = markerValueRows();
+  ASSERT_EQ(years.size(), 38);
+  EXPECT_EQ(years[0], "Missing|297|2.97");
+  EXPECT_EQ(years[1], "0|1375|13.75");
+  EXPECT_EQ(years[2], "1|1608|16.08");
+  EXPECT_EQ(years[36], "35|3|0.03");
+  EXPECT_EQ(years[37], "37|3|0.03");
+  EXPECT_EQ(values->colHeaderText(1), "YearsAtAddress");
+  emit categorical->buttonClicked(6, rowOf(categorical, "DelinquentPayments"));
+  EXPECT_EQ(markerValueRows(), (QStringList{"0|7160|71.60", "1|2012|20.12", "2|590|5.90", "3|163|1.63", "4|59|0.59",
+                                            "5|9|0.09", "6|7|0.07"}));
+  w->findChild<QPushButton*>("cmdCopyCatDist")->click();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("DelinquentPayments\tCount\t%\r\n0\t7160\t71"));
+
+  // A marker taken in: its texts in order of first appearance, the empty text one of them.
+  select(excluded, {"Residence"});
+  press(w, "cmdAdd");
+  ASSERT_TRUE(shownNames(categorical).contains("Residence"));
+  EXPECT_TRUE(forced("Residence"));
+  EXPECT_TRUE(values->isHidden()) << "a move hides the value counts";
+  emit categorical->buttonClicked(6, rowOf(categorical, "Residence"));
+  EXPECT_EQ(markerValueRows(), (QStringList{"Owner|5182|51.82", "Parents|1044|10.44", "Tenant|3558|35.58", "|216|2.16"}));
+  EXPECT_TRUE(w->isMarkerCategorical("Residence"));
+  EXPECT_TRUE(w->isAnyMarkerCategorical());
+  EXPECT_FALSE(w->isMarkerCategorical("Employment")) << "ticked but not an input";
+  EXPECT_EQ(w->getMarkerCategoryText(2, "Residence"), "Parents");
+  EXPECT_EQ(w->getMarkerCategoryText(1, "Age"), "??");
+  EXPECT_TRUE(w->isInputIncluded("Residence"));
+  EXPECT_FALSE(w->isInputIncluded("Region"));
+  EXPECT_TRUE(w->isInputIncluded("NoSuchField"));
+}
+
+// The small fixture: a two-valued input, one value plus missing (which a load refuses as
+// constant, so the records are set as a load would leave them), a many-valued input, a
+// text field, a numbers-only text field, a text field over the limit of 5, and a text
+// field of the same name as an input.
+class SmallGrids : public InputGrids {
+ protected:
+  void SetUp() override {
+    InputGrids::SetUp();
+    SaveSetting("Settings", "ClassLimit", "5");
+    fill();
+    w = open("mnuLogistic");
+    ASSERT_NE(w, nullptr);
+  }
+  static void fill() {
+    const double two[] = {0, 1, 0, 1, 0, 1, 0, 1};
+    const double oneMiss[] = {5, kMissingValue, 5, 5, kMissingValue, 5, 5, 5};
+    const char* colour[] = {"red", "green", "blue", "red", "green", "blue", "red", "green"};
+    const char* code[] = {"10", "20", "30", "10", "20", "30", "10", "20"};
+    const char* many[] = {"a", "b", "c", "d", "e", "f", "a", "b"};
+    DataSelection& s = dataSelection();
+    s.InputNames = QStringList{"Two", "OneMiss", "Num"};
+    s.LastInputIndex = 2;
+    s.OutputName = "Bad";
+    s.MarkerNames = QStringList{"Colour", "Code", "Many", "Num"};
+    s.LastMarkerIndex = 3;
+    PatternSet& p = patternSet();
+    p.NumInputs = 3;
+    p.PatternCount = 8;
+    SetColumnNumbering();
+    appState().NewNetwork = true;
+    ASSERT_TRUE(dimensionPatternArrays(nullptr));
+    p.FieldMin(1) = 0, p.FieldMax(1) = 1;
+    p.FieldMin(2) = 5, p.FieldMax(2) = 5;
+    p.FieldMin(3) = 1, p.FieldMax(3) = 8;
+    p.FieldMin(4) = 0, p.FieldMax(4) = 1;
+    p.MissingByInput.redim(1, 3);
+    p.MissingByInput(2) = 2;
+    for (int r = 1; r <= 8; ++r) {
+      p.InputData(r, 1) = scaleToUnit(two[r - 1], 0, 1);
+      p.InputData(r, 2) = oneMiss[r - 1] == kMissingValue ? kMissingValue : 0.0;
+      p.InputData(r, 3) = scaleToUnit(r, 1, 8);
+      p.InputData(r, p.BiasIndex) = 1.0;
+      p.OutputData(r) = r % 2 ? 1 : -1;
+      p.MarkerValues(r, 0) = colour[r - 1];
+      p.MarkerValues(r, 1) = code[r - 1];
+      p.MarkerValues(r, 2) = many[r - 1];
+      p.MarkerValues(r, 3) = QString::number(r);
+    }
+    ResetMarkerFlags(3);
+    ResetDistinctCaches(2);
+    appState().CurrentView = QStringLiteral("Train");
+    classifierSettings().PotentialClassifier = true;
+  }
+  formRarorOze* w = nullptr;
+};
+
+TEST_F(SmallGrids, CandidatesForcedRowsAndTheDistinctRule) {
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  // A marker that is also an input is listed once, as the input.
+  EXPECT_EQ(allNames(include), (QStringList{"Two", "OneMiss", "Num", "Colour", "Code", "Many"}));
+  EXPECT_EQ(categorical->text(5, rowOf(categorical, "Two")), "2");
+  EXPECT_EQ(categorical->text(5, rowOf(categorical, "OneMiss")), "2") << "missing counts as a value";
+  EXPECT_EQ(categorical->text(5, rowOf(categorical, "Num")), "-1");
+  EXPECT_EQ(categorical->text(5, rowOf(categorical, "Colour")), "3");
+  EXPECT_EQ(categorical->text(5, rowOf(categorical, "Code")), "3");
+  EXPECT_EQ(categorical->text(5, rowOf(categorical, "Many")), "-1");
+  EXPECT_TRUE(forced("Two"));
+  EXPECT_TRUE(forced("OneMiss"));
+  EXPECT_TRUE(forced("Colour")) << "a text field";
+  EXPECT_FALSE(categorical->isChecked(4, rowOf(categorical, "Code"))) << "numbers only";
+  EXPECT_FALSE(categorical->isLocked(4, rowOf(categorical, "Code")));
+  EXPECT_EQ(shownNames(categorical), (QStringList{"Two", "OneMiss"}));
+  EXPECT_EQ(categorical->colHeaderText(4), "Categorical");
+  EXPECT_EQ(categorical->buttonText(6, 1), "Show");
+  EXPECT_EQ(categorical->buttonText(7, 1), "Remove");
+
+  // Taking every marker in: the one over the limit leaves the inputs again.
+  select(excluded, {"Colour", "Code", "Many"});
+  w->RecodeStale = false;
+  press(w, "cmdAdd");
+  EXPECT_TRUE(w->RecodeStale);
+  EXPECT_EQ(shownNames(include), (QStringList{"Two", "OneMiss", "Num", "Colour", "Code"}));
+  EXPECT_EQ(shownNames(excluded), (QStringList{"Many"}));
+  EXPECT_EQ(shownNames(categorical), (QStringList{"Two", "OneMiss", "Colour", "Code"}));
+
+  // Lowering the limit hides and unticks candidates above it; forced rows stay ticked.
+  categorical->setChecked(4, rowOf(categorical, "Code"), true);
+  auto* spin = w->findChild<QSpinBox*>("UpDownDistinctLimit");
+  spin->setValue(2);
+  EXPECT_EQ(w->findChild<QLineEdit*>("txtDistinctLimit")->text(), "2");
+  EXPECT_EQ(shownNames(categorical), (QStringList{"Two", "OneMiss"}));
+  EXPECT_FALSE(categorical->isChecked(4, rowOf(categorical, "Code")));
+  EXPECT_TRUE(categorical->isChecked(4, rowOf(categorical, "Colour"))) << "forced ticks stay";
+  EXPECT_EQ(shownNames(include), (QStringList{"Two", "OneMiss", "Num"})) << "markers over the limit leave";
+  // A typed limit that is no whole number counts as the window's limit.
+  w->findChild<QLineEdit*>("txtDistinctLimit")->setText("x");
+  w->UpdateCategoricalCandidates();
+  EXPECT_EQ(shownNames(categorical), (QStringList{"Two", "OneMiss"})) << "the markers stay out until added";
+  select(excluded, {"Code"});
+  press(w, "cmdAdd");
+  EXPECT_EQ(shownNames(categorical), (QStringList{"Two", "OneMiss", "Code"}));
+
+  // None and All.
+  press(w, "cmdSelectAll");
+  for (const char* name : {"Two", "OneMiss", "Code"}) EXPECT_TRUE(categorical->isChecked(4, rowOf(categorical, name)));
+  press(w, "cmdSelectNone");
+  EXPECT_FALSE(categorical->isChecked(4, rowOf(categorical, "Code")));
+  EXPECT_TRUE(categorical->isChecked(4, rowOf(categorical, "Two")));
+  // A forced tick cannot be taken off.
+  EXPECT_TRUE(categorical->isLocked(4, rowOf(categorical, "Two")));
+}
+
+TEST_F(SmallGrids, MovesSelectTheNextRowAndKeepTheListsApart) {
+  // Nothing selected: nothing changes.
+  include->clearSelection();
+  w->RecodeStale = false;
+  press(w, "cmdRemove");
+  EXPECT_FALSE(w->RecodeStale);
+  EXPECT_EQ(shownNames(include), (QStringList{"Two", "OneMiss", "Num"}));
+
+  // The last visible row: the nearest visible row above it is selected next.
+  select(include, {"Num"});
+  press(w, "cmdRemove");
+  EXPECT_EQ(include->selectedRowNumbers(), (QList<int>{rowOf(include, "OneMiss")}));
+  press(w, "cmdRemove");
+  EXPECT_EQ(include->selectedRowNumbers(), (QList<int>{rowOf(include, "Two")}));
+  press(w, "cmdRemove");
+  EXPECT_TRUE(shownNames(include).isEmpty());
+  EXPECT_TRUE(include->selectedRowNumbers().isEmpty());
+  EXPECT_FALSE(w->findChild<QPushButton*>("cmdGo")->isEnabled());
+  EXPECT_FALSE(w->findChild<QTabWidget*>("SSTab1")->isTabEnabled(1));
+  EXPECT_TRUE(w->findChild<QCheckBox*>("chkManualPSpline")->isHidden()) << "fewer than two inputs";
+  // Otherwise the next visible row below the last one moved.
+  select(excluded, {"Two"});
+  press(w, "cmdAdd");
+  EXPECT_EQ(excluded->selectedRowNumbers(), (QList<int>{rowOf(excluded, "OneMiss")}));
+  press(w, "cmdAdd");
+  EXPECT_EQ(excluded->selectedRowNumbers(), (QList<int>{rowOf(excluded, "Num")}));
+  EXPECT_TRUE(w->findChild<QPushButton*>("cmdGo")->isEnabled());
+  EXPECT_FALSE(w->findChild<QCheckBox*>("chkManualPSpline")->isHidden()) << "two inputs";
+  // Each variable is in exactly one list.
+  for (int r = 1; r <= include->maxRows(); ++r) EXPECT_NE(include->isGridRowHidden(r), excluded->isGridRowHidden(r)) << r;
+  EXPECT_EQ(w->findChild<QLabel*>("lblIncludeCount")->text(), "2");
+  EXPECT_EQ(w->findChild<QLabel*>("lblExcludeCount")->text(), "4");
+  EXPECT_NEAR(include->value(3, rowOf(include, "OneMiss")), 25.0, 1e-9) << "2 of 8 records missing";
+
+  // Remove on the categorical grid takes the variable out.
+  emit categorical->buttonClicked(7, rowOf(categorical, "Two"));
+  EXPECT_FALSE(w->isInputIncluded("Two"));
+}
+
+TEST_F(SmallGrids, SelectedAndDistinctSortOnlyTheCategoricalGrid) {
+  select(excluded, {"Colour", "Code"});
+  press(w, "cmdAdd");
+  const QStringList inputOrder = allNames(include);
+  w->findChild<QRadioButton*>("optSort_1")->click();  // Z - A
+  EXPECT_EQ(allNames(include), (QStringList{"Two", "OneMiss", "Num", "Many", "Colour", "Code"}));
+  EXPECT_EQ(allNames(excluded), allNames(include));
+  EXPECT_EQ(allNames(categorical), allNames(include));
+  EXPECT_EQ(shownNames(include), (QStringList{"Two", "OneMiss", "Num", "Colour", "Code"})) << "hidden rows stay hidden";
+  w->findChild<QRadioButton*>("optSort_4")->click();  // Distinct, ascending
+  EXPECT_EQ(allNames(include), inputOrder) << "the input lists go back to their own order";
+  EXPECT_EQ(allNames(categorical), (QStringList{"Num", "Many", "Two", "OneMiss", "Colour", "Code"}));
+  w->findChild<QRadioButton*>("optSort_3")->click();  // Selected first
+  EXPECT_EQ(allNames(categorical).mid(0, 3), (QStringList{"Two", "OneMiss", "Colour"}));
+  EXPECT_EQ(allNames(include), inputOrder);
+  // The lists keep working while the categorical grid is sorted apart.
+  select(include, {"Code"});
+  press(w, "cmdRemove");
+  EXPECT_FALSE(w->isInputIncluded("Code"));
+  EXPECT_FALSE(shownNames(categorical).contains("Code"));
+  EXPECT_TRUE(shownNames(excluded).contains("Code"));
+  w->findChild<QRadioButton*>("optSort_2")->click();
+  EXPECT_EQ(allNames(categorical), inputOrder);
+}
+
+TEST_F(SmallGrids, ShowWithNoCountedRecordsShowsNothingAndABadCountSaysSo) {
+  Workbench& bench = workbench();
+  const int r = rowOf(categorical, "Two");
+  for (int k = 1; k <= 2; ++k) bench.NumericDistinctFreq(k, 0) = 0;
+  emit categorical->buttonClicked(6, r);
+  EXPECT_TRUE(values->isHidden());
+  EXPECT_TRUE(boxes.shown().empty());
+  w->DisplayMarkerValues("Two", 0);
+  ASSERT_EQ(boxes.prompts().size(), 1u);
+  EXPECT_TRUE(boxes.prompts()[0].startsWith("Error in sub DisplayMarkerValues\n"));
+}
+
+// Reads a saved file back byte for byte with Debian's Python.
+QByteArray pythonReadsBack(const QString& path) {
+  QProcess python;
+  python.start("/usr/bin/python3",
+               {"-c", "import sys; d=open(sys.argv[1],'rb').read(); "
+                      "print(repr([l.split(b'\\t') for l in d.split(b'\\r\\n')]))",
+                path});
+  EXPECT_TRUE(python.waitForFinished(20000));
+  return python.readAllStandardOutput().trimmed();
+}
+
+TEST_F(SmallGrids, SavedSelectionsReloadInputsAndTicks) {
+  ScopedFileDialogResponder dialogs;
+  select(excluded, {"Colour", "Code"});
+  press(w, "cmdAdd");
+  categorical->setChecked(4, rowOf(categorical, "Code"), true);
+  w->findChild<QRadioButton*>("optSort_0")->click();  // A - Z: the saved order follows it
+  const QString path = dir.filePath("chosen.ksf1");
+  dialogs.choose(path);
+  press(w, "cmdSaveSelections");
+  ASSERT_EQ(boxes.prompts(), QStringList{"Selections Saved OK"});
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].kind, FileDialogRequest::Save);
+  EXPECT_EQ(dialogs.shown()[0].filter, "Korvalen Selections File (*.ksf1)");
+  EXPECT_EQ(GetSetting("Directories", "Last"), QDir(dir.path()).absolutePath()) << "the shared folder by default";
+  EXPECT_EQ(pythonReadsBack(path),
+            "[[b'Code', b'1'], [b'Colour', b'1'], [b'Num', b'0'], [b'OneMiss', b'1'], [b'Two', b'1'], [b'']]");
+
+  // Everything changed, then loaded back.
+  select(include, {"Code", "Colour", "Two"});
+  press(w, "cmdRemove");
+  w->findChild<QRadioButton*>("optSort_2")->click();
+  dialogs.choose(path);
+  boxes.clear();
+  press(w, "cmdLoadSelections");
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(shownNames(include), (QStringList{"Two", "OneMiss", "Num", "Colour", "Code"})) << "the grid's own order";
+  EXPECT_TRUE(categorical->isChecked(4, rowOf(categorical, "Code")));
+  EXPECT_EQ(dialogs.shown()[1].kind, FileDialogRequest::Open);
+
+  // Cancelling ends the action silently.
+  boxes.clear();
+  press(w, "cmdSaveSelections");
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(SmallGrids, FilesWrittenElsewhereLoadByTheRules) {
+  ScopedFileDialogResponder dialogs;
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QStringList inputs;
+    QStringList ticked;
+  };
+  const Case cases[] = {
+      {"blank instead of TAB, mixed case, padded", "  cOdE 1\r\n two\t0\r\n", {"Two", "Code"}, {"Two", "Code"}},
+      {"a name twice: the later flag", "Code\t1\r\nCode\t0\r\n", {"Code"}, {}},
+      {"a forced field flagged 0 stays ticked", "OneMiss\t0\r\n", {"OneMiss"}, {"OneMiss"}},
+      {"the flag must be exactly 1", "Code\tyes\r\nNum\t 1 \r\n", {"Num", "Code"}, {}},
+      {"over the limit stays out; unknown names ignored", "Many\t1\r\nNoSuch\t1\r\nNum\t0\r\n", {"Num"}, {}},
+      {"an empty file", "", {}, {}},
+      {"lines without a flag are skipped", "Code\r\n\tTwo\r\nNum\t0", {"Num"}, {}},
+  };
+  for (const Case& c : cases) {
+    const QString path = writeFile("python.ksf1", c.bytes);
+    dialogs.choose(path);
+    boxes.clear();
+    press(w, "cmdLoadSelections");
+    EXPECT_TRUE(boxes.shown().empty()) << c.what;
+    QStringList inputs = shownNames(include);
+    inputs.sort();
+    QStringList wanted = c.inputs;
+    wanted.sort();
+    EXPECT_EQ(inputs, wanted) << c.what;
+    QStringList ticked;
+    for (const QString& name : inputs)
+      if (w->CategoricalFlagText(name) == "1") ticked << name;
+    QStringList wantedTicks = c.ticked;
+    wantedTicks.sort();
+    ticked.sort();
+    EXPECT_EQ(ticked, wantedTicks) << c.what;
+  }
+}
+
+TEST_F(SmallGrids, ASaveReplacesTheWholeFileAndAFailedOneSaysWhy) {
+  ScopedFileDialogResponder dialogs;
+  const QString path = writeFile("kept.ksf1", "Older\t0\r\nLonger\t0\r\nContent\t0\r\nThan\t0\r\nNow\t0\r\n");
+  select(include, {"OneMiss", "Num"});
+  press(w, "cmdRemove");
+  dialogs.choose(path);
+  press(w, "cmdSaveSelections");
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), "Two\t1\r\n") << "nothing of the old file is left behind";
+  saved.close();
+
+  boxes.clear();
+  dialogs.choose(dir.filePath("no/such/folder/x.ksf1"));
+  press(w, "cmdSaveSelections");
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.prompts()[0].startsWith("Cannot create ")) << boxes.prompts()[0].toStdString();
+  EXPECT_EQ(boxes.shown()[0].buttons, vbOKOnly);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), "Two\t1\r\n");
+}
+
+TEST(SelectionsText, DecodesUtf8AndOlderSingleByteFiles) {
+  EXPECT_EQ(decodeSelectionsBytes("Gr\xc3\xb6\xc3\x9f" "e\t1\r\n"), QString::fromUtf8("Größe\t1\r\n"));
+  // Windows-1252: 0xF6 is o-umlaut, 0x80 the euro sign.
+  EXPECT_EQ(decodeSelectionsBytes("Gr\xf6" "\x80\t0\r\n"), QString::fromUtf8("Grö€\t0\r\n"));
+  EXPECT_EQ(decodeSelectionsBytes("\xef\xbb\xbf" "Age\t1"), "Age\t1") << "a byte-order mark is not part of the name";
+  EXPECT_EQ(selectionsText({{" Age", true}, {"Income", false}}), " Age\t1\r\nIncome\t0\r\n");
+  const auto pairs = parseSelectionsText("a b c\r\nx\ty\tz\r\n \r\nsolo\r\n");
+  ASSERT_EQ(pairs.size(), 2);
+  EXPECT_EQ(pairs[0], (std::pair<QString, QString>{"a", "c"})) << "the flag is the last part";
+  EXPECT_EQ(pairs[1], (std::pair<QString, QString>{"x", "z"}));
+}
+
+}  // namespace
