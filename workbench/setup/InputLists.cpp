@@ -63,6 +63,14 @@ int firstRowNamed(const Grid* grid, const QString& name, bool trimmedLower = fal
   return 0;
 }
 
+// The design's width in characters, but never narrower than what the column shows (a
+// button's caption with its frame).
+void setWidthCharsAtLeastText(Grid* g, int col, double chars) {
+  g->setColWidthChars(col, chars);
+  const int needed = g->widestTextPixels(col) + 12;
+  if (g->colWidthPixels(col) < needed) g->setColWidthPixels(col, needed);
+}
+
 QString localeFixed(double value, int decimals) {
   QString text = formatFixed(value, decimals);
   text.replace(QLatin1Char('.'), GetLocaleString(LOCALE_SDECIMAL));
@@ -163,8 +171,9 @@ bool formRarorOze::FillVariableGrid(Grid* grid, const QString& heading, bool hid
       grid->setGridRowHidden(r, marker ? !hidden : hidden);
       grid->setValue(kPositionCol, r, r);
     }
-    grid->fitColumnToText(kNameCol, 1.0);
-    grid->fitColumnToText(kMissingCol, 1.0);
+    // The heading is bold.
+    grid->fitColumnToText(kNameCol, 1.15);
+    grid->fitColumnToText(kMissingCol, 1.1);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -185,9 +194,6 @@ bool formRarorOze::FillCategoricalColumns() {
     // Tables counted with a smaller limit (another window's) cannot tell this one's.
     if (!w.NumericDistinctReady || !numericTablesServe(w, inputs, DistinctLimit)) StoreNumericDistinctValues();
     if (!w.TextDistinctReady || (markers > 0 && !textTablesServe(w, markers, DistinctLimit))) StoreTextDistinctValues();
-    g->setColWidthChars(kCategoricalCol, 7);
-    g->setColWidthChars(kShowCol, 6);
-    g->setColWidthChars(kRemoveCol, 6);
     g->setColHeaderText(kDistinctCol, QStringLiteral("Distinct"));
     g->setColHeaderText(kCategoricalCol, QStringLiteral("Categorical"));
     g->setColHeaderText(kShowCol, QStringLiteral(" "));
@@ -211,6 +217,9 @@ bool formRarorOze::FillCategoricalColumns() {
         g->setLock(false);
       }
     }
+    setWidthCharsAtLeastText(g, kCategoricalCol, 7);
+    setWidthCharsAtLeastText(g, kShowCol, 6);
+    setWidthCharsAtLeastText(g, kRemoveCol, 6);
     g->fitColumnToText(kNameCol, 1.1);
     g->clearSelection();
     return true;
@@ -502,8 +511,8 @@ void formRarorOze::DisplayMarkerValues(const QString& name, int32_t count) {
         g->setText(3, k, localeFixed(static_cast<double>(counts[static_cast<size_t>(k - 1)]) * 100.0 / static_cast<double>(sum), 2));
       }
       g->fitColumnToText(1, 1.0);
-      g->setColWidthChars(2, 5);
-      g->setColWidthChars(3, 5);
+      setWidthCharsAtLeastText(g, 2, 5);
+      setWidthCharsAtLeastText(g, 3, 5);
     }
     cmdCopyCatDist->show();
     cmdCopyCatDist->raise();

@@ -5,6 +5,9 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "shell/modVASpread.h"
+#include "workbench/setup/WindowLayout.h"
 #include "platform/Settings.h"
 #include "shell/AppState.h"
 #include "shell/FormRegistry.h"
@@ -22,6 +25,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -498,6 +502,205 @@ TEST_F(SmallGrids, ASaveReplacesTheWholeFileAndAFailedOneSaysWhy) {
   EXPECT_EQ(boxes.shown()[0].buttons, vbOKOnly);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), "Two\t1\r\n");
+}
+
+// Counts the tree redraws the layout asks for.
+class CountingParts : public WorkbenchParts {
+ public:
+  void RefreshTreeDisplay(formRarorOze&) override { ++redraws; }
+  int redraws = 0;
+};
+
+int twipsHeight(QWidget* w) { return pixelsToTwipsY(w->height()); }
+int twipsWidth(QWidget* w) { return pixelsToTwipsX(w->width()); }
+void resizeTwips(QWidget* w, int width, int height) {
+  w->resize(twipsToPixelsX(width), twipsToPixelsY(height));
+  QCoreApplication::processEvents();
+}
+
+TEST_F(SmallGrids, LayoutFollowsTheWindowDownToItsMinimums) {
+  auto* tabs = w->findChild<QTabWidget*>("SSTab1");
+  resizeTwips(w, 1000, 1500);
+  EXPECT_NEAR(twipsWidth(tabs), 1100, 15);
+  EXPECT_NEAR(twipsHeight(tabs), 710, 15);
+  for (Grid* g : {include, excluded, categorical, values}) EXPECT_NEAR(twipsHeight(g), 1000, 15) << g->objectName().toStdString();
+  EXPECT_GE(values->x(), 0);
+
+  resizeTwips(w, 12000, 9000);
+  EXPECT_NEAR(twipsWidth(tabs), 11700, 15);
+  EXPECT_NEAR(twipsHeight(tabs), 7500, 15);
+  // The grids of both pages reach to 200 above the page's foot, whichever page shows.
+  ASSERT_EQ(tabs->currentIndex(), 0);
+  QWidget* page = categorical->parentWidget();
+  const int pageHeight = pixelsToTwipsY(static_cast<TabPages*>(tabs)->pageSize(tabs->size()).height());
+  EXPECT_NEAR(twipsHeight(categorical), pageHeight - 960 - 200, 30);
+  EXPECT_NEAR(twipsHeight(include), pageHeight - 720 - 200, 30);
+  // The marker grid hugs the page's right edge; the categorical grid fills the room up to it.
+  const int pageWidth = pixelsToTwipsX(static_cast<TabPages*>(tabs)->pageSize(tabs->size()).width());
+  const int valuesLeft = pixelsToTwipsX(values->x());
+  EXPECT_NEAR(valuesLeft + twipsWidth(values), pageWidth - 200, 30);
+  EXPECT_NEAR(pixelsToTwipsX(categorical->x()) + twipsWidth(categorical), valuesLeft - 200, 30);
+  (void)page;
+
+  // Widening, then a resize: the categorical grid gets the layout's width again.
+  w->findChild<QPushButton*>("cmdWiden")->click();
+  EXPECT_LT(twipsWidth(categorical), 6495) << "fitted to its few short columns";
+  resizeTwips(w, 12300, 9000);
+  const int movedLeft = pixelsToTwipsX(values->x());
+  EXPECT_NEAR(pixelsToTwipsX(categorical->x()) + twipsWidth(categorical), std::max(movedLeft - 200, 240 + 6495), 30);
+}
+
+TEST_F(SmallGrids, TheTreePageIsLaidOutWhileTheResultsShowAndRedrawnOnlyForTheTree) {
+  auto parts = std::make_unique<CountingParts>();
+  CountingParts* counting = parts.get();
+  setWorkbenchParts(std::move(parts));
+  auto* tabs = w->findChild<QTabWidget*>("SSTab1");
+  auto* results = w->findChild<QTabWidget*>("SSTab2");
+  auto* rings = w->findChild<QWidget*>("PicTreeRings");
+  auto* ringValues = w->findChild<QWidget*>("PicTreeRingsVal");
+  const int before = rings->width();
+  resizeTwips(w, 14000, 9000);
+  EXPECT_EQ(rings->width(), before) << "the results pages are sized only while they show";
+  w->ShowResultsTab();
+  results->setCurrentIndex(1);  // Gini: the tree page is not showing
+  resizeTwips(w, 14400, 9000);
+  const int page2Width = pixelsToTwipsX(static_cast<TabPages*>(results)->pageSize(results->size()).width());
+  EXPECT_NEAR(twipsWidth(rings), (page2Width - 3 * 480) / 2, 30);
+  EXPECT_NEAR(pixelsToTwipsX(ringValues->x()), twipsWidth(rings) + 960, 30);
+  EXPECT_EQ(counting->redraws, 0) << "the algorithm is not the tree";
+  workbench().AlgorithmCode = kDecisionTree;
+  resizeTwips(w, 13500, 9000);
+  EXPECT_EQ(counting->redraws, 1);
+  w->LayoutGuard = true;
+  w->LayoutControls();
+  EXPECT_EQ(counting->redraws, 1) << "not while the window makes itself visible";
+  w->LayoutGuard = false;
+  (void)tabs;
+  setWorkbenchParts(nullptr);
+}
+
+// Every shown control of the two input pages inside its page, at two window sizes; with
+// KOR_SCREENSHOTS set, the pictures are saved there to be looked at.
+TEST_F(SmallGrids, BothInputPagesKeepTheirControlsInside) {
+  select(excluded, {"Colour", "Code"});
+  press(w, "cmdAdd");
+  emit categorical->buttonClicked(6, rowOf(categorical, "Colour"));
+  auto* tabs = w->findChild<QTabWidget*>("SSTab1");
+  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
+  const QSize sizes[] = {{10980, 7470}, {15000, 10000}};
+  for (const QSize& size : sizes) {
+    resizeTwips(w, size.width(), size.height());
+    for (int page : {0, 1}) {
+      tabs->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      QWidget* pageWidget = tabs->widget(page);
+      for (QWidget* child : pageWidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden()) continue;
+        EXPECT_TRUE(pageWidget->rect().contains(child->geometry()))
+            << child->objectName().toStdString() << " on page " << page << " at " << size.width();
+      }
+      if (!folder.isEmpty())
+        EXPECT_TRUE(w->grab().save(QDir(folder).filePath(QString("inputs_page%1_%2.png").arg(page).arg(size.width()))));
+    }
+  }
+}
+
+TEST_F(SmallGrids, SelectTopAndToInputsKeepTheTickedFields) {
+  // The result grids as the builders leave them (filled by hand here).
+  Grid* importance = w->findChild<Grid*>("vaSpreadImportance");
+  Grid* ranking = w->findChild<Grid*>("vaSpreadIVRanking");
+  importance->setMaxCols(4);
+  importance->setMaxRows(3);
+  SetColCheckBox(4, *importance, 2);
+  const char* recoded[] = {"Colour_2", "Two", "Num"};
+  for (int r = 1; r <= 3; ++r) importance->setText(1, r, recoded[r - 1]);
+  ranking->setMaxCols(6);
+  ranking->setMaxRows(3);
+  SetColCheckBox(6, *ranking, 2);
+  const char* ranked[] = {"Num", "OneMiss", "Two"};
+  for (int r = 1; r <= 3; ++r) ranking->setText(5, r, ranked[r - 1]);
+  Workbench& bench = workbench();
+  const char* table[][2] = {{"Two", "Two"}, {"OneMiss", "OneMiss"}, {"Num", "Num"}, {"Colour_1", "Colour"},
+                            {"Colour_2", "Colour"}, {"Code", "Code"}};
+  bench.RecodeName.redim(1, 6);
+  bench.RecodeSource.redim(1, 6);
+  for (int r = 1; r <= 6; ++r) bench.RecodeName(r) = table[r - 1][0], bench.RecodeSource(r) = table[r - 1][1];
+  select(excluded, {"Colour", "Code"});
+  press(w, "cmdAdd");
+
+  // Select Top: index 0 the ranking, index 1 the importance grid.
+  struct Case { int index; const char* n; QStringList ticks; };
+  for (const Case& c : {Case{1, "2", {"1", "1", "0"}}, Case{1, "9", {"1", "1", "1"}}, Case{1, "0", {"0", "0", "0"}},
+                        Case{1, "x", {"0", "0", "0"}}, Case{0, "1", {"1", "0", "0"}}}) {
+    w->findChild<QLineEdit*>(QString("txtKeep_%1").arg(c.index))->setText(c.n);
+    w->findChild<QPushButton*>(QString("cmdSelectTop_%1").arg(c.index))->click();
+    Grid* g = c.index == 0 ? ranking : importance;
+    const int keepCol = c.index == 0 ? 6 : 4;
+    QStringList ticks;
+    for (int r = 1; r <= 3; ++r) ticks << g->text(keepCol, r);
+    EXPECT_EQ(ticks, c.ticks) << c.index << " " << c.n;
+  }
+  // To Inputs, index 0 the importance grid: a ticked category flag keeps its field.
+  importance->setChecked(4, 1, true);
+  importance->setChecked(4, 2, true);
+  importance->setChecked(4, 3, false);
+  w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
+  w->findChild<QPushButton*>("cmdImportanceToInputs_0")->click();
+  EXPECT_EQ(shownNames(include), (QStringList{"Two", "Colour"}));
+  EXPECT_EQ(w->findChild<QTabWidget*>("SSTab1")->currentIndex(), 0);
+  // Index 1 the ranking; a field without a recode row leaves.
+  select(excluded, {"Num", "OneMiss"});
+  press(w, "cmdAdd");
+  ranking->setChecked(6, 1, true);
+  ranking->setChecked(6, 2, true);
+  ranking->setChecked(6, 3, false);
+  w->findChild<QPushButton*>("cmdImportanceToInputs_1")->click();
+  EXPECT_EQ(shownNames(include), (QStringList{"OneMiss", "Num"}));
+  // Nothing ticked: every field leaves.
+  ranking->setChecked(6, 1, false);
+  ranking->setChecked(6, 2, false);
+  w->findChild<QPushButton*>("cmdImportanceToInputs_1")->click();
+  EXPECT_TRUE(shownNames(include).isEmpty());
+  // No recode table yet: the inputs stay and the user is told.
+  select(excluded, {"Two"});
+  press(w, "cmdAdd");
+  bench.RecodeName.erase();
+  bench.RecodeSource.erase();
+  boxes.clear();
+  w->findChild<QPushButton*>("cmdImportanceToInputs_0")->click();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.prompts()[0].startsWith("error in sub ImportanceToInputs\n"));
+  EXPECT_EQ(boxes.shown()[0].buttons, vbCritical);
+  EXPECT_EQ(shownNames(include), (QStringList{"Two"}));
+}
+
+TEST_F(SmallGrids, TreeVariablesListAndFilterOnQ) {
+  auto* rules = w->findChild<QTextEdit*>("rtfBoxTreeRules");
+  auto* button = w->findChild<QPushButton*>("cmdTreeVars");
+  button->click();
+  EXPECT_EQ(rules->toPlainText(), "????") << "no tree grown yet";
+  w->TreeRules.redim(1, 2);
+  w->TreeRules(1) = "1,2";
+  w->TreeRules(2) = "1,3";
+  w->TreeNodeDescriptions.redim(1, 3);
+  w->TreeNodeDescriptions(1) = "Two: = 1";
+  w->TreeNodeDescriptions(2) = "";
+  w->TreeNodeDescriptions(3) = "Num: > 4";
+  Workbench& bench = workbench();
+  bench.RecodeName.redim(1, 3);
+  bench.RecodeSource.redim(1, 3);
+  const char* fields[] = {"Two", "OneMiss", "Num"};
+  for (int r = 1; r <= 3; ++r) bench.RecodeName(r) = bench.RecodeSource(r) = fields[r - 1];
+  button->click();
+  EXPECT_TRUE(rules->toPlainText().endsWith("first\n\t\n\tTwo\n\tNum"));
+  EXPECT_EQ(shownNames(include).size(), 3) << "listing alone filters nothing";
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  QApplication::sendEvent(button, &other);
+  EXPECT_EQ(shownNames(include).size(), 3);
+  QKeyEvent q(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
+  QApplication::sendEvent(button, &q);
+  EXPECT_EQ(shownNames(include), (QStringList{"Two", "Num"}));
+  EXPECT_EQ(rules->toPlainText(), "\t\n\tTwo\n\tNum");
 }
 
 TEST(SelectionsText, DecodesUtf8AndOlderSingleByteFiles) {

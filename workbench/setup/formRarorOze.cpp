@@ -163,11 +163,13 @@ void formRarorOze::buildTopStrip() {
   cmdGo = button(FrameDisable, QStringLiteral("cmdGo"), QStringLiteral("Compute"), 120, 180, 1215, 555);
   auto* sortFrame = frame(FrameDisable, QStringLiteral("frameSort"), QStringLiteral("Sort Order"), 1440, 60, 3255, 735);
   // "Selected" (3) and "Distinct" (4) sit on the Categorical page.
-  const struct { int index; const char* caption; int left; int width; } sorts[] = {
-      {0, "A - Z", 120, 720}, {1, "Z - A", 840, 720}, {2, "Default", 1560, 840}, {5, "Missing", 2400, 840}};
-  for (const auto& o : sorts)
+  const struct { int index; const char* caption; int left; int top; } sorts[] = {
+      {0, "A - Z", 120, 210}, {1, "Z - A", 1680, 210}, {2, "Default", 120, 465}, {5, "Missing", 1680, 465}};
+  for (const auto& o : sorts) {
     optSort[o.index] = option(sortFrame, QStringLiteral("optSort_%1").arg(o.index), QString::fromLatin1(o.caption),
-                              o.left, 300, o.width);
+                              o.left, o.top, 1455);
+    optSort[o.index]->resize(optSort[o.index]->width(), twipsToPixelsY(240));
+  }
   cmdSaveSelections = button(FrameDisable, QStringLiteral("cmdSaveSelections"), QStringLiteral("Save Selections"), 4800,
                              120, 2175, 315);
   cmdLoadSelections = button(FrameDisable, QStringLiteral("cmdLoadSelections"), QStringLiteral("Load Selections"), 4800,
@@ -200,15 +202,15 @@ void formRarorOze::buildInputsPage(QWidget* page) {
 }
 
 void formRarorOze::buildCategoricalPage(QWidget* page) {
-  auto* coding = frame(page, QStringLiteral("frameCatCode"), QStringLiteral("Binary Encoding"), 240, 60, 2295, 735);
-  optCoding[0] = option(coding, QStringLiteral("optCoding_0"), QStringLiteral("0 , 1"), 120, 360, 975);
-  optCoding[1] = option(coding, QStringLiteral("optCoding_1"), QStringLiteral("-1 , 1"), 1200, 360, 975);
+  auto* coding = frame(page, QStringLiteral("frameCatCode"), QStringLiteral("Binary Encoding"), 240, 60, 2175, 735);
+  optCoding[0] = option(coding, QStringLiteral("optCoding_0"), QStringLiteral("0 , 1"), 120, 360, 900);
+  optCoding[1] = option(coding, QStringLiteral("optCoding_1"), QStringLiteral("-1 , 1"), 1080, 360, 975);
   optCoding[0]->setChecked(true);
-  auto* distinct = frame(page, QStringLiteral("frameDistinctFilter"), QStringLiteral("Distinct Filter"), 2640, 60, 2295,
+  auto* distinct = frame(page, QStringLiteral("frameDistinctFilter"), QStringLiteral("Distinct Filter"), 2520, 60, 2415,
                          735);
-  label(distinct, QStringLiteral("lblDistinctLimit"), QStringLiteral("Distinct Value Filter"), 120, 360, 1215);
-  txtDistinctLimit = textBox(distinct, QStringLiteral("txtDistinctLimit"), QStringLiteral("30"), 1380, 330, 495);
-  UpDownDistinctLimit = make<QSpinBox>(distinct, QStringLiteral("UpDownDistinctLimit"), 1875, 330, 300, 285);
+  label(distinct, QStringLiteral("lblDistinctLimit"), QStringLiteral("Distinct Value Filter"), 120, 360, 1575);
+  txtDistinctLimit = textBox(distinct, QStringLiteral("txtDistinctLimit"), QStringLiteral("30"), 1710, 330, 420);
+  UpDownDistinctLimit = make<QSpinBox>(distinct, QStringLiteral("UpDownDistinctLimit"), 2130, 330, 255, 285);
   UpDownDistinctLimit->setRange(2, 30);
   auto* sortFrame = frame(page, QStringLiteral("frameSortCategorical"), QStringLiteral("Sort Order"), 5040, 0, 1575, 795);
   optSort[3] = option(sortFrame, QStringLiteral("optSort_3"), QStringLiteral("Selected"), 120, 240, 1335);
@@ -217,7 +219,7 @@ void formRarorOze::buildCategoricalPage(QWidget* page) {
   cmdSelectAll = button(page, QStringLiteral("cmdSelectAll"), QStringLiteral("All"), 6720, 480, 555, 315);
   cmdWiden = button(page, QStringLiteral("cmdWiden"), QStringLiteral(">|"), 7320, 480, 495, 375);
   cmdCopyCatDist = button(page, QStringLiteral("cmdCopyCatDist"), QStringLiteral("Copy"), 7920, 480, 855, 375);
-  lblCategorical = label(page, QStringLiteral("lblCategorical"), QString(), 240, 795, 6495, 165);
+  lblCategorical = label(page, QStringLiteral("lblCategorical"), QString(), 240, 795, 9855, 165);
   vaSpreadCategorical = make<Grid>(page, QStringLiteral("vaSpreadCategorical"), 240, 960, 6495, 2055);
   vaSpreadMarkerValues = make<Grid>(page, QStringLiteral("vaSpreadMarkerValues"), 6960, 960, 3135, 1695);
   vaSpreadMarkerValues->hide();
