@@ -703,6 +703,78 @@ TEST_F(SmallGrids, TreeVariablesListAndFilterOnQ) {
   EXPECT_EQ(rules->toPlainText(), "\t\n\tTwo\n\tNum");
 }
 
+QStringList recodeRows() {
+  const Workbench& w = workbench();
+  QStringList rows;
+  for (int64_t r = 1; r <= w.RecodeName.ubound(); ++r) {
+    const QString median = r <= w.RecodeMedian.ubound() ? w.RecodeMedian(r) : QString();
+    rows << w.RecodeName(r) + "|" + w.RecodeValue(r) + "|" + median;
+  }
+  return rows;
+}
+
+// Medians of the non-missing values, the upper of the two middle ones for an even count:
+// numpy.sort(d[c].dropna())[k // 2] on demos/credit.csv (Debian's python3-numpy).
+TEST_F(InputGrids, RecodeTableOfTheCreditTable) {
+  SaveSetting("Settings", "ClassLimit", "40");
+  loadTable("credit.csv", {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount"},
+            {"Residence", "Employment", "Region"});
+  formRarorOze* w = open("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  select(excluded, {"Residence"});
+  press(w, "cmdAdd");
+  select(include, {"Age", "LoanAmount"});
+  press(w, "cmdRemove");
+  categorical->setChecked(4, rowOf(categorical, "YearsAtAddress"), true);
+  categorical->setChecked(4, rowOf(categorical, "CreditCards"), true);
+  w->findChild<QRadioButton*>("optSort_1")->click();  // the build goes back to the default order
+  ASSERT_EQ(w->BuildRecodeTable(true), 2 + 37 + 1 + 6 + 3);
+  const QStringList rows = recodeRows();
+  EXPECT_EQ(rows[0], "Income_Missing|.|");
+  EXPECT_EQ(rows[1], "Income|AllRarorOze|33142");
+  EXPECT_EQ(rows[2], "YearsAtAddress_Missing|.|") << "the missing value sorts first";
+  EXPECT_EQ(rows[3], "YearsAtAddress_0|0|");
+  EXPECT_EQ(rows[38], "YearsAtAddress_35|35|") << "37, the largest, gets no row";
+  EXPECT_EQ(rows[39], "DelinquentPayments|AllRarorOze|0");
+  EXPECT_EQ(rows[40], "CreditCards_0|0|");
+  EXPECT_EQ(rows[45], "CreditCards_5|5|");
+  EXPECT_EQ(rows.mid(46), (QStringList{"Residence_Owner|'Owner'|", "Residence_Parents|'Parents'|",
+                                       "Residence_Tenant|'Tenant'|"}));
+  const Workbench& bench = workbench();
+  EXPECT_EQ(bench.RecodeIndex(1, 1), 2);
+  EXPECT_EQ(bench.RecodeIndex(2, 47), 0);
+  EXPECT_EQ(bench.RecodeIndex(1, 47), -1);
+  EXPECT_TRUE(bench.InputHasMissing(3)) << "expanded into categories";
+  EXPECT_FALSE(bench.InputHasMissing(2)) << "missing values, but continuous";
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  // Data recoding keeps the last category.
+  EXPECT_EQ(w->BuildRecodeTable(false), 2 + 38 + 1 + 7 + 4);
+  EXPECT_EQ(recodeRows().back(), "Residence_|''|") << "the empty text is a category of its own";
+}
+
+TEST_F(SmallGrids, RecodeTableOfTheFixture) {
+  select(excluded, {"Colour", "Code"});
+  press(w, "cmdAdd");
+  w->findChild<QRadioButton*>("optCoding_1")->click();
+  ASSERT_EQ(w->BuildRecodeTable(true), 5);
+  // Two values (one of them missing) stay one continuous row, without a missing flag.
+  EXPECT_EQ(recodeRows(), (QStringList{"Two|AllRarorOze|1", "OneMiss|AllRarorOze|5", "Num|AllRarorOze|5",
+                                       "Colour_red|'red'|", "Colour_green|'green'|"}));
+  EXPECT_EQ(w->FlagFalseValue, -1.0);
+  EXPECT_EQ(w->FlagTrueValue, 1.0);
+  ASSERT_EQ(boxes.prompts().size(), 1u) << "the numbers-only text field";
+  EXPECT_TRUE(boxes.prompts()[0].startsWith("The field Code is either defined as a text field"));
+  EXPECT_TRUE(boxes.prompts()[0].endsWith("not an 'input'.Please correct these issues to deal with this field correctly."));
+  // Nothing to recode.
+  boxes.clear();
+  for (const char* name : {"Two", "OneMiss", "Num", "Colour", "Code"}) w->RemoveInputByName(name);
+  w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
+  EXPECT_EQ(w->BuildRecodeTable(true), 0);
+  EXPECT_EQ(boxes.prompts(), QStringList{"Please select some inputs !"});
+  EXPECT_EQ(boxes.shown()[0].buttons, vbExclamation);
+  EXPECT_EQ(w->findChild<QTabWidget*>("SSTab1")->currentIndex(), 0);
+}
+
 TEST(SelectionsText, DecodesUtf8AndOlderSingleByteFiles) {
   EXPECT_EQ(decodeSelectionsBytes("Gr\xc3\xb6\xc3\x9f" "e\t1\r\n"), QString::fromUtf8("Größe\t1\r\n"));
   // Windows-1252: 0xF6 is o-umlaut, 0x80 the euro sign.

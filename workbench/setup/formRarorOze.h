@@ -133,6 +133,12 @@ class formRarorOze : public QWidget {
   void ApplySelections(const QList<std::pair<QString, QString>>& pairs);
   QString SelectionsText;
 
+  // Recode table: the model variables of the next build, from the grids.
+  int32_t BuildRecodeTable(bool dropLastCategory);
+  void ComputeDistinctSummary();
+  void SetDefaultGridOrder();
+  void ReadFlagCoding();
+
   // Window layout.
   void LayoutControls();
   void FitImportanceGrid();
