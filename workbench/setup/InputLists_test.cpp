@@ -775,6 +775,73 @@ TEST_F(SmallGrids, RecodeTableOfTheFixture) {
   EXPECT_EQ(w->findChild<QTabWidget*>("SSTab1")->currentIndex(), 0);
 }
 
+// Hand-worked from the fixture: Two scales 0/1 to -1/1, OneMiss has one value (0 on the
+// scale, its median for the missing records), Num 1..8 to -1..1, Colour_red a flag.
+TEST_F(SmallGrids, RecodedMatrixOfTheFixtureWithAndWithoutTheLibrary) {
+  select(excluded, {"Colour"});
+  press(w, "cmdAdd");
+  w->VariableCount = w->BuildRecodeTable(true);
+  ASSERT_EQ(w->VariableCount, 5);
+  w->SubPopTrainFlags.redim(1, 8, 1, 1);
+  w->SubPopTestFlags.redim(1, 8, 1, 1);
+  for (int r = 1; r <= 8; ++r) w->SubPopTrainFlags(r, 1) = r <= 6 ? 1 : 0;
+  w->SubPopTestFlags(8, 1) = 1;  // the test part joins the rows
+  patternSet().OutputData(2) = kMissingValue;
+  patternSet().IsMissingOutput(2) = vbTrue;
+  w->RecodeStale = true;
+  workbench().BuildRunning = true;
+  w->RecodeForBuild(1, true, 0.0, 1.0, 0.0, 1.0);
+  ASSERT_EQ(w->PatternTotal, 6) << "records 1, 3, 4, 5, 6 and 8";
+  EXPECT_FALSE(w->RecodeStale);
+  const int records[] = {1, 3, 4, 5, 6, 8};
+  const char* colours[] = {"red", "green", "blue", "red", "green", "blue", "red", "green"};
+  for (int row = 1; row <= 6; ++row) {
+    const int r = records[row - 1];
+    EXPECT_DOUBLE_EQ(w->BuildMatrix(row, 1), r % 2 ? -1.0 : 1.0) << r;
+    EXPECT_DOUBLE_EQ(w->BuildMatrix(row, 2), 0.0) << r;
+    EXPECT_NEAR(w->BuildMatrix(row, 3), 2.0 * (r - 1) / 7 - 1, 1e-12) << r;
+    EXPECT_DOUBLE_EQ(w->BuildMatrix(row, 4), QString(colours[r - 1]) == "red" ? 1.0 : 0.0) << r;
+    EXPECT_DOUBLE_EQ(w->BuildMatrix(row, 5), QString(colours[r - 1]) == "green" ? 1.0 : 0.0) << r;
+    EXPECT_DOUBLE_EQ(w->BuildMatrix(row, 6), 1.0) << "the constant column";
+    EXPECT_DOUBLE_EQ(w->BuildTargets(row), r % 2 ? 1.0 : 0.0) << r;
+  }
+  // Not stale: nothing is done again.
+  w->BuildMatrix(1, 1) = 99;
+  w->RecodeForBuild(1, true, 0.0, 1.0, 0.0, 1.0);
+  EXPECT_EQ(w->BuildMatrix(1, 1), 99);
+  // Without the library: flags of -1 and 1, the outputs unchanged, and still stale.
+  appState().DllsUsable = false;
+  w->RecodeStale = true;
+  w->RecodeForBuild(1, false, 0.0, 1.0, 0.0, 1.0);
+  appState().DllsUsable = true;
+  ASSERT_EQ(w->PatternTotal, 6);
+  EXPECT_EQ(w->BuildMatrix.ubound(2), 5);
+  EXPECT_DOUBLE_EQ(w->BuildMatrix(1, 4), 1.0);
+  EXPECT_DOUBLE_EQ(w->BuildMatrix(2, 4), -1.0);
+  EXPECT_DOUBLE_EQ(w->BuildTargets(2), 1.0);
+  EXPECT_DOUBLE_EQ(w->BuildTargets(3), -1.0);
+  EXPECT_TRUE(w->RecodeStale);
+}
+
+TEST_F(SmallGrids, TextFieldsBecomeCategoryNumbersForTheBinningLearners) {
+  Workbench& bench = workbench();
+  bench.RecodedVarNames.redim(0, 3);
+  const char* names[] = {"Two", "OneMiss", "Num", "BIAS"};
+  for (int i = 0; i < 4; ++i) bench.RecodedVarNames(i) = names[i];
+  ASSERT_TRUE(w->RecodeTextFields());
+  // Colour and Code have three texts; Many is over the limit (-1); Num is an input.
+  ASSERT_EQ(bench.RecodedData.ubound(2), 3 + 2);
+  EXPECT_EQ(bench.RecodedVarNames(3), "Colour");
+  EXPECT_EQ(bench.RecodedVarNames(4), "Code");
+  EXPECT_EQ(bench.RecodedVarNames(5), "") << "one spare entry";
+  const int colour[] = {1, 2, 3, 1, 2, 3, 1, 2};
+  for (int r = 1; r <= 8; ++r) {
+    EXPECT_EQ(bench.RecodedData(r, 4), colour[r - 1]) << r;
+    EXPECT_EQ(bench.RecodedData(r, 5), colour[r - 1]) << r;
+    EXPECT_DOUBLE_EQ(bench.RecodedData(r, 3), patternSet().InputData(r, 3)) << r;
+  }
+}
+
 TEST(SelectionsText, DecodesUtf8AndOlderSingleByteFiles) {
   EXPECT_EQ(decodeSelectionsBytes("Gr\xc3\xb6\xc3\x9f" "e\t1\r\n"), QString::fromUtf8("Größe\t1\r\n"));
   // Windows-1252: 0xF6 is o-umlaut, 0x80 the euro sign.

@@ -138,6 +138,11 @@ class formRarorOze : public QWidget {
   void ComputeDistinctSummary();
   void SetDefaultGridOrder();
   void ReadFlagCoding();
+  // The recoded matrix of the builders over the records of sub-population column c.
+  void RecodeForBuild(int32_t subPopColumn, bool addConstantColumn, double falseTarget, double trueTarget,
+                      double flagFalse, double flagTrue);
+  // The inputs and a column of category numbers per text field, for the binning learners.
+  bool RecodeTextFields();
 
   // Window layout.
   void LayoutControls();

@@ -2,6 +2,12 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "numeric/facade/ColumnStatsFacade.h"
+#include "numeric/facade/RecodeFacade.h"
+#include "numeric/facade/SingularitiesFacade.h"
+#include "shell/AppState.h"
+#include "shell/modProgress.h"
+#include "workbench/results/RunReports.h"
+#include "workbench/setup/DistinctValues.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "summary/DataSummary.h"
@@ -15,7 +21,11 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <cmath>
+#include <exception>
 #include <span>
+#include <string>
 
 namespace {
 constexpr int kNameCol = 1, kCategoricalCol = 4, kDistinctCol = 5;
@@ -146,4 +156,175 @@ int32_t formRarorOze::BuildRecodeTable(bool dropLastCategory) {
     MsgBox(QStringLiteral("Please select some inputs !"), vbExclamation);
   }
   return rows;
+}
+
+namespace {
+// A numeric category or missing flag of the recoding done without the library.
+bool nearlyEqual(double x, double y) {
+  const double a = x * 0.99999, b = x * 1.00001;
+  return (y > std::min(a, b) && y < std::max(a, b));
+}
+}  // namespace
+
+void formRarorOze::RecodeForBuild(int32_t c, bool addConstantColumn, double falseTarget, double trueTarget,
+                                  double flagFalse, double flagTrue) {
+  if (!RecodeStale) return;
+  const PatternSet& p = patternSet();
+  const Workbench& w = workbench();
+  const int32_t n = p.PatternCount;
+  auto flagged = [&](const Array2<int32_t>& flags, int32_t record) {
+    return !flags.empty() && record <= flags.ubound(1) && c >= flags.lbound(2) && c <= flags.ubound(2) &&
+           flags(record, c) == 1;
+  };
+  for (int32_t record = 1; record <= n; ++record)
+    if (flagged(SubPopTestFlags, record)) SubPopTrainFlags(record, c) = 1;
+  PatternTotal = 0;
+  for (int32_t record = 1; record <= n; ++record)
+    if (flagged(SubPopTrainFlags, record) && p.OutputData(record) != kMissingValue) ++PatternTotal;
+  const int32_t columns = VariableCount + (addConstantColumn ? 1 : 0);
+  BuildMatrix.redim(1, std::max(PatternTotal, 1), 1, std::max(columns, 1));
+  BuildTargets.redim(1, std::max(PatternTotal, 1));
+  std::vector<std::string> labels;
+  QStringList values;
+  for (int32_t v = 1; v <= VariableCount; ++v) {
+    QString text = v <= w.RecodeValue.ubound() ? w.RecodeValue(v) : QString();
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\''))) text = text.mid(1, text.size() - 2);
+    values << text;
+    labels.push_back(text.toStdString());
+  }
+  frameProgress->setTitle(QStringLiteral("Recoding Data..."));
+  frameProgress->show();
+  ProgressBar1->setMaximum(static_cast<int>(std::nearbyint(n / 100.0)) + 1);
+  QCoreApplication::processEvents();
+  const int inputs = p.NumInputs;
+  const DataSummary& summary = dataSummary();
+  auto median = [&](int k) { return mediansReady(summary, k) ? summary.MedianValues(k) : 0.0; };
+
+  if (appState().DllsUsable) {
+    korlog_facade::RecodeRequest r;
+    r.selectColumn = c;
+    r.selection = std::span<const int32_t>(SubPopTrainFlags.values().data(), SubPopTrainFlags.values().size());
+    r.addConstant = addConstantColumn;
+    r.offValue = flagFalse;
+    r.onValue = flagTrue;
+    r.targetLow = falseTarget;
+    r.targetHigh = trueTarget;
+    std::vector<double> maxima, minima, medians;
+    for (int k = 1; k <= inputs; ++k) {
+      maxima.push_back(p.FieldMax(k));
+      minima.push_back(p.FieldMin(k));
+      medians.push_back(median(k));
+    }
+    r.fieldMax = maxima;
+    r.fieldMin = minima;
+    r.replacement = medians;
+    std::vector<int16_t> missingOutput;
+    for (int32_t record = 1; record <= n; ++record) missingOutput.push_back(p.IsMissingOutput(record) ? -1 : 0);
+    r.isMissingOutput = missingOutput;
+    r.outputData = std::span<const double>(p.OutputData.values().data(), static_cast<size_t>(n));
+    r.inputData = std::span<const double>(p.InputData.values().data(), p.InputData.values().size());
+    // The library counts text-field columns from 1.
+    std::vector<int32_t> index;
+    for (int32_t v = 1; v <= VariableCount; ++v) {
+      index.push_back(w.RecodeIndex(1, v));
+      const int32_t m = w.RecodeIndex(2, v);
+      index.push_back(m >= 0 ? m + 1 : m);
+    }
+    r.recodeIndex = index;
+    r.categoryLabels = labels;
+    const int markers = dataSelection().LastMarkerIndex + 1;
+    for (int m = 0; m < markers; ++m) {
+      std::vector<std::string> column;
+      for (int32_t record = 1; record <= n; ++record) column.push_back(p.MarkerValues(record, m).toStdString());
+      r.markerValues.push_back(std::move(column));
+    }
+    try {
+      korlog_facade::fRecodeData1(r, std::span<double>(BuildMatrix.values().data(), BuildMatrix.values().size()),
+                                  std::span<double>(BuildTargets.values().data(), BuildTargets.values().size()),
+                                  PatternTotal, &ProgressRecode);
+      RecodeStale = isBuildStopped(frameProgress);
+    } catch (const std::exception& e) {
+      // The matrix is not complete: the next build recodes again.
+      RecodeStale = true;
+      MsgBox(QStringLiteral("Error in sub RecodeForBuild\n") + QString::fromUtf8(e.what()), vbOKOnly);
+    }
+    frameProgress->hide();
+    QCoreApplication::processEvents();
+    return;
+  }
+
+  int32_t row = 0;
+  for (int32_t record = 1; record <= n; ++record) {
+    QCoreApplication::processEvents();
+    if (p.OutputData(record) == kMissingValue || !flagged(SubPopTrainFlags, record)) continue;
+    ++row;
+    BuildTargets(row) = p.OutputData(record);
+    if (addConstantColumn) BuildMatrix(row, VariableCount + 1) = 1.0;
+    for (int32_t v = 1; v <= VariableCount; ++v) {
+      const int32_t k = w.RecodeIndex(1, v);
+      const QString& s = values[v - 1];
+      double cell = -1.0;
+      if (k < 0) {
+        cell = p.MarkerValues(record, w.RecodeIndex(2, v)) == s ? 1.0 : -1.0;
+      } else if (s == kContinuousValue) {
+        const double x = p.InputData(record, k);
+        cell = x == kMissingValue ? median(k) : x;
+      } else {
+        const double span = p.FieldMax(k) - p.FieldMin(k);
+        const double x = (p.InputData(record, k) + 1) * 0.5 * span + p.FieldMin(k);
+        const double y = s == kMissingFlagValue ? (kMissingValue + 1) * 0.5 * span + p.FieldMin(k) : s.toDouble();
+        cell = nearlyEqual(x, y) ? 1.0 : -1.0;
+      }
+      BuildMatrix(row, v) = cell;
+    }
+  }
+  frameProgress->hide();
+}
+
+bool formRarorOze::RecodeTextFields() {
+  const PatternSet& p = patternSet();
+  const DataSelection& sel = dataSelection();
+  Workbench& w = workbench();
+  if (p.InputData.empty() || p.InputData.lbound(1) != 1 || p.InputData.lbound(2) != 1) {
+    MsgBox(QStringLiteral("ARRAY BOUND ERROR"), vbOKOnly);
+    return false;
+  }
+  const int32_t n = static_cast<int32_t>(p.InputData.ubound(1));
+  const int32_t all = static_cast<int32_t>(p.InputData.ubound(2));
+  const int32_t kept = all - 1;
+  w.RecodedData.redim(1, n, 1, std::max(kept, 1));
+  std::vector<int16_t> removal(static_cast<size_t>(all), 0);
+  removal.back() = -1;
+  const double answer =
+      korlog_facade::fRemoveField(std::span<const double>(p.InputData.values().data(), p.InputData.values().size()),
+                                  std::span<double>(w.RecodedData.values().data(), w.RecodedData.values().size()), n,
+                                  all, kept, removal);
+  if (answer == 1.0) {
+    MsgBox(QStringLiteral("ERROR"), vbOKOnly);
+    return false;
+  }
+  frameProgress->setTitle(QStringLiteral("Recoding..."));
+  frameProgress->show();
+  ProgressBar1->setRange(0, std::max(1, sel.LastMarkerIndex + 1));
+  setCursor(Qt::WaitCursor);
+  QCoreApplication::processEvents();
+  int32_t columns = kept;
+  for (int32_t m = 0; m <= sel.LastMarkerIndex && m < sel.MarkerNames.size(); ++m) {
+    ProgressBar1->setValue(m);
+    const int32_t count = getFieldDistinctCount(sel.MarkerNames[m]);
+    if (count <= 1) continue;
+    ++columns;
+    w.RecodedVarNames.redimPreserve(0, columns);
+    w.RecodedData.redimPreserve(1, n, 1, columns);
+    w.RecodedVarNames(columns - 1) = sel.MarkerNames[m];
+    for (int32_t record = 1; record <= n; ++record) {
+      int32_t position = 0;
+      for (int32_t j = 1; j <= count && position == 0; ++j)
+        if (w.TextDistinctValues(j, m) == p.MarkerValues(record, m)) position = j;
+      w.RecodedData(record, columns) = position;
+    }
+  }
+  frameProgress->hide();
+  unsetCursor();
+  return true;
 }
