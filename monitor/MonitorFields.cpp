@@ -1,5 +1,12 @@
 #include "monitor/MonitorFields.h"
 
+#include "data/PatternSet.h"
+#include "numeric/facade/ColumnStatsFacade.h"
+#include "training/PublicFunctions.h"
+#include "workbench/setup/Workbench.h"
+
+#include <span>
+
 namespace {
 int32_t countAt(const Array1<int32_t>& counts, int i) {
   return i >= counts.lbound() && i <= counts.ubound() ? counts(i) : 0;
@@ -24,3 +31,5 @@ OfferedFields offeredFields(const QStringList& inputNames, const Array1<int32_t>
   }
   return offered;
 }
+
+

@@ -1,12 +1,14 @@
 #pragma once
 // Which loaded fields the model monitor offers as a score and for grouping, from the
-// distinct-value counts it shares with the other windows (counted by the workbench's passes).
+// distinct-value counts it shares with the other windows, and the counting itself.
 #include "platform/VbArray.h"
-#include "workbench/setup/DistinctValues.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+
+struct Workbench;
+struct PatternSet;
 
 // The monitor counts up to this many distinct values per field.
 inline constexpr int32_t kMonitorDistinctLimit = 20;
@@ -20,3 +22,5 @@ struct OfferedFields {
 // markers with 1 to 20 values are groupings, a marker only when no input has its name.
 OfferedFields offeredFields(const QStringList& inputNames, const Array1<int32_t>& numericCounts,
                             const QStringList& markerNames, const Array1<int32_t>& textCounts);
+
+#include "workbench/setup/DistinctTables.h"

@@ -179,6 +179,7 @@ formScorecard::formScorecard(QWidget* parent) : QWidget(parent) {
   small.setStretch(QFont::SemiCondensed);
   setFont(small);
   buildWindow();
+  connectChartControls();
   resize(twipsToPixelsX(kInnerWidth), twipsToPixelsY(kInnerHeight));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = rect();
@@ -321,6 +322,7 @@ void formScorecard::buildSelectPage(QWidget* page) {
   // "Options": the sub-population filter's frame and the choice of charts.
   QGroupBox* subPop = groupFrame(options, QStringLiteral("frameSubPop"), QStringLiteral("Sub Population"));
   placeOnPage(subPop, 120, 360, 4455, 4455);
+  subPop_ = new SubPopFilterForm(subPop, SubPopFilterForm::Kind::Monitor, subPopHost_);
   QGroupBox* plotWhat = groupFrame(options, QStringLiteral("framePlotWhat"), QStringLiteral("Plots"));
   placeOnPage(plotWhat, 5520, 360, 4455, 4455);
   QLabel* saveTime =
@@ -841,8 +843,7 @@ void formScorecard::fitToWindow() {
 
 // --- What the calculation, the charts and the filter fill in ---
 
-void formScorecard::cmdCalculate_Click() {}
 
 void formScorecard::replotScoreDistributions() {}
 
-bool formScorecard::setUpSubPopFilter() { return false; }
+bool formScorecard::setUpSubPopFilter() { return subPop_->setUpSubPopFilter(); }

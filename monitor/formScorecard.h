@@ -7,7 +7,9 @@
 // legends around the charts and the fit of the pages to the window. The calculation, the
 // charts and the sub-population filter reach the window through the named controls and the
 // procedures below.
+#include "monitor/MonitorCohorts.h"
 #include "monitor/MonitorRules.h"
+#include "workbench/setup/SubPopFilterForm.h"
 
 #include <QWidget>
 #include <array>
@@ -78,8 +80,26 @@ class formScorecard : public QWidget {
   // The full calculation, the replot of the distribution chart and the sub-population
   // filter's set-up (true when it changed the window).
   void cmdCalculate_Click();
+  bool anyChartChosen() const;
+  void plotChosenCharts();
+  // The field choice and the cohorts; false after telling the user why there are none.
+  bool prepareCohorts();
+  // The Gini, population, K-S and lift charts with their legends.
+  void plotROC();
+  int32_t getNumberOfBins();
+  void optGiniPop_Click(int index);
+  void optKS_Click(int index);
+  bool freshCalculation() const { return freshCalculation_; }
+  // The last calculation's cohorts and the figures of the last chart run.
+  const std::vector<Cohort>& cohorts() const { return cohorts_; }
+  const std::vector<CohortFigures>& cohortFigures() const { return figures_; }
+  const std::vector<double>& cohortGini() const { return cohortGini_; }
+  const std::vector<double>& cohortKS() const { return cohortKS_; }
+  const std::vector<double>& cohortKSScore() const { return cohortKSScore_; }
   void replotScoreDistributions();
   bool setUpSubPopFilter();
+  // The window's own sub-population filter (records with a known output are considered).
+  SubPopFilterForm& subPopFilter() { return *subPop_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -90,6 +110,7 @@ class formScorecard : public QWidget {
  private:
   struct LegendPad;
   void buildWindow();
+  void connectChartControls();
   void buildSelectPage(QWidget* page);
   void buildGiniPage(QWidget* page);
   void buildKSPage(QWidget* page);
@@ -135,6 +156,16 @@ class formScorecard : public QWidget {
   std::array<PictureBox*, 7> chartAreas_{};  // picROC, picROCPop, picLift, PicSep, PicScoreDist, PicOdds, PicLogOdds
 
   std::array<long, 16> seriesColours_{};
+  SubPopFilterHost subPopHost_;
+  // Cohort data of the last calculation.
+  int32_t scoreFieldIndex_ = 0, groupFieldIndex_ = 0;
+  bool groupIsText_ = false;
+  std::vector<Cohort> cohorts_;
+  std::vector<CohortFigures> figures_;
+  std::vector<double> cohortGini_, cohortKS_, cohortKSScore_;
+  bool freshCalculation_ = false, oddsLegendReset_ = false, oddsReplotActive_ = false, oneClassWarningShown_ = false;
+  QString cohortLabel(size_t c) const;
+  SubPopFilterForm* subPop_ = nullptr;  // owned by frameSubPop
   Qt::WindowStates mainWindowState = Qt::WindowNoState;
   bool syncingGoodBadTexts = false;
   bool noGrouping_ = false;

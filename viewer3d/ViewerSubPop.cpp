@@ -3,6 +3,7 @@
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
+#include "workbench/setup/SubPopFilterForm.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -20,9 +21,44 @@ ViewerFilterFactory setViewerFilterFactory(ViewerFilterFactory factory) {
   return previous;
 }
 
+namespace {
+// The shared filter form with the viewer's rules: excluded records are never in, the class
+// boxes follow the class colouring, and a count or a picked value redraws.
+class SharedViewerFilter : public ViewerSubPopFilter, public SubPopFilterHost {
+ public:
+  SharedViewerFilter(QWidget* frame, ViewerFilterHost& host)
+      : viewer_(host), form_(new SubPopFilterForm(frame, SubPopFilterForm::Kind::Viewer, *this)) {}
+  bool setUpSubPopFilter() override { return form_->setUpSubPopFilter(); }
+  bool countSubPop(bool forceCount) override { return form_->countSubPop(forceCount); }
+  bool inSubPop(int32_t record) const override { return form_->inSubPop(record); }
+  bool useSubPop() const override { return form_->useSubPop(); }
+  bool subPopChanged() const override { return form_->subPopChanged(); }
+  void setSubPopChanged(bool changed) override { form_->setSubPopChanged(changed); }
+
+  bool countsByClass() const override { return viewer_.classMode(); }
+  bool loading() const override { return viewer_.loading(); }
+  void setLoading(bool on) override { viewer_.setLoading(on); }
+  void afterCountButton() override { viewer_.replotIfChanged(); }
+  void useSubPopClicked() override { viewer_.forcePlotChoice(); }
+  void valuePicked(int) override {
+    if (viewer_.loading() || !form_->useSubPop()) return;
+    form_->countSubPop(false);
+    viewer_.replotIfChanged();
+  }
+
+ private:
+  ViewerFilterHost& viewer_;
+  SubPopFilterForm* form_;  // owned by the frame
+};
+}  // namespace
+
+std::unique_ptr<ViewerSubPopFilter> makeSharedViewerFilter(QWidget* frame, ViewerFilterHost& host) {
+  return std::make_unique<SharedViewerFilter>(frame, host);
+}
+
 std::unique_ptr<ViewerSubPopFilter> makeViewerFilter(QWidget* frame, ViewerFilterHost& host) {
   if (factorySlot()) return factorySlot()(frame, host);
-  return std::make_unique<AllRecordsFilter>(frame, host);
+  return makeSharedViewerFilter(frame, host);
 }
 
 AllRecordsFilter::AllRecordsFilter(QWidget* frame, ViewerFilterHost& host) : host_(host) {

@@ -2,9 +2,8 @@
 // What the 3D viewer asks of the sub-population filter. The filter is one component that
 // the classifier workbench, the score monitor and the viewer each carry on their own
 // controls; the viewer reaches its instance only through this interface, made by the
-// factory below inside the viewer's "Highlight Sub Population" frame. Until the shared
-// filter is plugged in, the stand-in offers no conditions: every record that is not
-// excluded is in the sub-population.
+// factory below inside the viewer's "Highlight Sub Population" frame: by default the shared
+// filter's rows and counts; tests may install a filter of their own.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -49,11 +48,15 @@ class ViewerSubPopFilter {
 
 using ViewerFilterFactory = std::function<std::unique_ptr<ViewerSubPopFilter>(QWidget* frame, ViewerFilterHost& host)>;
 // Installs the factory the viewer uses from its next window on; returns the previous one.
-// An empty factory brings back the stand-in.
+// An empty factory brings back the shared filter.
 ViewerFilterFactory setViewerFilterFactory(ViewerFilterFactory factory);
 std::unique_ptr<ViewerSubPopFilter> makeViewerFilter(QWidget* frame, ViewerFilterHost& host);
 
-// The stand-in: "Use Sub Pop" and the count button on the frame, no condition rows.
+// The shared filter on the viewer's frame.
+std::unique_ptr<ViewerSubPopFilter> makeSharedViewerFilter(QWidget* frame, ViewerFilterHost& host);
+
+// A filter without condition rows ("Use Sub Pop" and the count button only), for tests
+// that give the viewer a sub-population of their own.
 class AllRecordsFilter : public ViewerSubPopFilter {
  public:
   AllRecordsFilter(QWidget* frame, ViewerFilterHost& host);

@@ -1,6 +1,5 @@
-#include "workbench/setup/DistinctValues.h"
+#include "workbench/setup/DistinctTables.h"
 
-#include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "numeric/facade/ColumnStatsFacade.h"
 #include "training/PublicFunctions.h"
@@ -72,14 +71,4 @@ void countMarkerValues(Workbench& w, const PatternSet& patterns, int markerCount
         CountDistinctTextValues(limit, j, patterns.MarkerValues, w.TextDistinctValues, w.TextDistinctFreq);
   }
   w.TextDistinctLimit = limit;
-}
-
-int32_t getFieldDistinctCount(const QString& fieldName) {
-  const DataSelection& s = dataSelection();
-  const Workbench& w = workbench();
-  const qsizetype input = s.InputNames.indexOf(fieldName);
-  if (input >= 0) return countAt(w.NumericDistinctCount, static_cast<int>(input));
-  const qsizetype marker = s.LastMarkerIndex >= 0 ? s.MarkerNames.indexOf(fieldName) : -1;
-  if (marker >= 0 && marker <= s.LastMarkerIndex) return countAt(w.TextDistinctCount, static_cast<int>(marker));
-  return 0;
 }
