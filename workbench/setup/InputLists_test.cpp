@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "shell/AppState.h"
 #include "shell/FormRegistry.h"
+#include "shell/ProgramRandom.h"
 #include "shell/ProgramSettings.h"
 #include "shell/frmMain.h"
 #include "training/Evaluation.h"
@@ -822,6 +823,46 @@ TEST_F(SmallGrids, RecodedMatrixOfTheFixtureWithAndWithoutTheLibrary) {
   EXPECT_DOUBLE_EQ(w->BuildTargets(2), 1.0);
   EXPECT_DOUBLE_EQ(w->BuildTargets(3), -1.0);
   EXPECT_TRUE(w->RecodeStale);
+}
+
+TEST_F(SmallGrids, RandomRemovalKeepsTheMatrixAndTableInStep) {
+  select(excluded, {"Colour"});
+  press(w, "cmdAdd");
+  w->VariableCount = w->BuildRecodeTable(false);
+  ASSERT_EQ(w->VariableCount, 6);
+  w->SubPopTrainFlags.redim(1, 8, 1, 1);
+  w->SubPopTestFlags.redim(1, 8, 1, 1);
+  for (int r = 1; r <= 8; ++r) w->SubPopTrainFlags(r, 1) = 1;
+  w->RecodeStale = true;
+  workbench().BuildRunning = true;
+  w->RecodeForBuild(1, false, 0.0, 1.0, 0.0, 1.0);
+  const Array2<double> before = w->BuildMatrix;
+  QStringList names;
+  for (int v = 1; v <= 6; ++v) names << workbench().RecodeName(v);
+  EXPECT_TRUE(w->RemoveRandomVariables(0.0));
+  EXPECT_EQ(w->VariableCount, 6) << "a share of 0 changes nothing";
+  for (uint64_t seed : {1u, 7u, 2026u}) {
+    RandomizeSeed(seed);
+    w->VariableCount = 6;
+    w->BuildMatrix = before;
+    w->VariableCount = w->BuildRecodeTable(false);
+    w->RemovedVariablesText.clear();
+    ASSERT_TRUE(w->RemoveRandomVariables(0.99)) << seed;
+    ASSERT_GE(w->VariableCount, 1) << "the share is lowered until a variable is left";
+    EXPECT_EQ(w->BuildMatrix.ubound(2), w->VariableCount);
+    EXPECT_EQ(workbench().RecodeName.size(), w->VariableCount);
+    EXPECT_TRUE(w->RecodeStale);
+    // Each kept column is its variable's column as recoded, in table order.
+    int at = 0;
+    for (int v = 1; v <= w->VariableCount; ++v) {
+      at = static_cast<int>(names.indexOf(workbench().RecodeName(v), at)) + 1;
+      ASSERT_GT(at, 0) << seed;
+      for (int r = 1; r <= 8; ++r) EXPECT_EQ(w->BuildMatrix(r, v), before(r, at)) << seed << " " << v;
+    }
+    EXPECT_EQ(w->RemovedVariablesText.count("\r\n"), 6 - w->VariableCount) << seed;
+  }
+  w->VariableCount = 0;
+  EXPECT_FALSE(w->RemoveRandomVariables(0.5)) << "nothing to keep, and no endless redraw";
 }
 
 TEST_F(SmallGrids, TextFieldsBecomeCategoryNumbersForTheBinningLearners) {

@@ -143,6 +143,8 @@ class formRarorOze : public QWidget {
                       double flagFalse, double flagTrue);
   // The inputs and a column of category numbers per text field, for the binning learners.
   bool RecodeTextFields();
+  // Drops a random share (0..1) of the recoded variables before an ensemble member trains.
+  bool RemoveRandomVariables(double share);
 
   // Window layout.
   void LayoutControls();

@@ -5,6 +5,7 @@
 #include "numeric/facade/RecodeFacade.h"
 #include "numeric/facade/SingularitiesFacade.h"
 #include "shell/AppState.h"
+#include "shell/ProgramRandom.h"
 #include "shell/modProgress.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/DistinctTables.h"
@@ -327,5 +328,37 @@ bool formRarorOze::RecodeTextFields() {
   }
   frameProgress->hide();
   unsetCursor();
+  return true;
+}
+
+bool formRarorOze::RemoveRandomVariables(double share) {
+  if (share == 0) return true;
+  Workbench& w = workbench();
+  const int32_t rows = VariableCount;
+  // Without a variable no draw can keep one: the redraws below would never end.
+  if (rows < 1) return false;
+  std::vector<bool> removed;
+  int32_t remaining = 0;
+  float lowered = static_cast<float>(share);
+  do {
+    removed.assign(static_cast<size_t>(rows), false);
+    remaining = rows;
+    for (int32_t r = 0; r < rows; ++r) {
+      if (static_cast<float>(Rnd()) < lowered) {
+        removed[static_cast<size_t>(r)] = true;
+        --remaining;
+      }
+    }
+    lowered -= 0.05f;
+  } while (remaining < 1);
+  PruneRecodeTable(w, removed, RemovedVariablesText);
+  std::vector<int16_t> flags;
+  for (bool flag : removed) flags.push_back(flag ? -1 : 0);
+  const korlog_facade::FieldShuffle shuffled = korlog_facade::fShuffleFieldsA(
+      std::span<double>(BuildMatrix.values().data(), BuildMatrix.values().size()), PatternTotal, rows, flags);
+  VariableCount = shuffled.nColumns;
+  RecodeStale = true;
+  if (VariableCount < 1) return false;
+  BuildMatrix.redimPreserve(1, PatternTotal, 1, VariableCount);
   return true;
 }
