@@ -32,13 +32,4 @@ OfferedFields offeredFields(const QStringList& inputNames, const Array1<int32_t>
   return offered;
 }
 
-bool numericTablesServe(const Workbench& w, int inputCount, int32_t limit) {
-  return w.NumericDistinctReady && w.NumericDistinctLimit >= limit &&
-         w.NumericDistinctCount.lbound() == 0 && w.NumericDistinctCount.size() == inputCount;
-}
-
-bool textTablesServe(const Workbench& w, int markerCount, int32_t limit) {
-  return w.TextDistinctLimit >= limit && w.TextDistinctCount.lbound() == 0 &&
-         w.TextDistinctCount.size() == markerCount;
-}
 

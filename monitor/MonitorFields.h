@@ -23,9 +23,4 @@ struct OfferedFields {
 OfferedFields offeredFields(const QStringList& inputNames, const Array1<int32_t>& numericCounts,
                             const QStringList& markerNames, const Array1<int32_t>& textCounts);
 
-// The shared numeric tables hold counts of these inputs made with at least this limit.
-bool numericTablesServe(const Workbench& w, int inputCount, int32_t limit);
-// The same for the marker tables.
-bool textTablesServe(const Workbench& w, int markerCount, int32_t limit);
-
 #include "workbench/setup/DistinctTables.h"

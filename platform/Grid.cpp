@@ -3,6 +3,7 @@
 #include "platform/NumberFormat.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -292,6 +293,35 @@ void Grid::setTypeComboBoxCurSel(int index) {
 
 void Grid::setBackColour(const QColor& colour) {
   forChosen([&colour](QTableWidgetItem* it) { it->setBackground(colour); });
+}
+
+void Grid::setForeColour(const QColor& colour) {
+  forChosen([&colour](QTableWidgetItem* it) { it->setForeground(colour); });
+}
+
+QColor Grid::backColour(int col, int row) const {
+  const QTableWidgetItem* it = cellAt(col, row);
+  return it && it->background().style() != Qt::NoBrush ? it->background().color() : QColor();
+}
+
+QColor Grid::foreColour(int col, int row) const {
+  const QTableWidgetItem* it = cellAt(col, row);
+  return it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : QColor();
+}
+
+QList<int> Grid::selectedRowNumbers() const {
+  QList<int> rows;
+  if (!selectionModel()) return rows;
+  for (const QModelIndex& index : selectionModel()->selectedIndexes())
+    if (!rows.contains(index.row() + 1)) rows.push_back(index.row() + 1);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void Grid::setRowSelected(int row, bool selected) {
+  if (row < 1 || row > rowCount() || columnCount() < 1 || !selectionModel()) return;
+  const QItemSelection whole(model()->index(row - 1, 0), model()->index(row - 1, columnCount() - 1));
+  selectionModel()->select(whole, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 void Grid::setTypeIntegerMin(int minimum) {
@@ -599,6 +629,15 @@ void Grid::setHeadingRowHeight(int pixels) {
   horizontalHeader()->setFixedHeight(pixels);
 }
 
+void Grid::setColWidthChars(int col, double chars) {
+  setColWidthPixels(col, static_cast<int>(std::lround(chars * QFontMetrics(font()).averageCharWidth())));
+}
+
+double Grid::colWidthChars(int col) const {
+  const int average = QFontMetrics(font()).averageCharWidth();
+  return average > 0 ? static_cast<double>(colWidthPixels(col)) / average : 0.0;
+}
+
 int Grid::widestTextPixels(int col) const {
   const QFontMetrics metrics(font());
   int widest = metrics.horizontalAdvance(colHeaderText(col));
@@ -625,6 +664,26 @@ QString Grid::blockText(int col, int row, int col2, int row2) const {
     text += QStringLiteral("\r\n");
   }
   return text;
+}
+
+QString Grid::clipText() const {
+  QString text;
+  for (int r = 0; r <= rowCount(); ++r) {
+    if (r > 0 && isRowHidden(r - 1)) continue;
+    bool first = true;
+    for (int c = 1; c <= columnCount(); ++c) {
+      if (isColumnHidden(c - 1)) continue;
+      if (!first) text += QLatin1Char('\t');
+      first = false;
+      text += r == 0 ? colHeaderText(c) : displayText(c, r);
+    }
+    text += QStringLiteral("\r\n");
+  }
+  return text;
+}
+
+void Grid::copyToClipboard() const {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(clipText());
 }
 
 void Grid::setRowHeaderText(int row, const QString& text) {

@@ -50,6 +50,7 @@ class Grid : public QTableWidget {
   void setTypeComboBoxList(const QString& tabSeparatedItems);
   void setTypeComboBoxCurSel(int index);  // 0-based list position, -1 none
   void setBackColour(const QColor& colour);
+  void setForeColour(const QColor& colour);
   // Whole-number cells: the range a user may enter, and spin buttons stepping by inc
   // (wrapping from one end to the other only when wrap is on).
   void setTypeIntegerMin(int minimum);
@@ -89,6 +90,20 @@ class Grid : public QTableWidget {
   // What the cell shows (thousands separators and all).
   QString displayText(int col, int row) const;
 
+  // A cell's colours; invalid when none was set.
+  QColor backColour(int col, int row) const;
+  QColor foreColour(int col, int row) const;
+
+  // Rows by number from 1: hidden rows keep their cells and their place.
+  bool isGridRowHidden(int row) const { return row >= 1 && row <= rowCount() && isRowHidden(row - 1); }
+  void setGridRowHidden(int row, bool hidden) {
+    if (row >= 1 && row <= rowCount()) setRowHidden(row - 1, hidden);
+  }
+  // Selected rows (whole or in part), from 1, in ascending order; hidden rows count too.
+  QList<int> selectedRowNumbers() const;
+  // Adds the whole row to the selection or takes it out, leaving the other rows alone.
+  void setRowSelected(int row, bool selected);
+
   // Bold text in one cell.
   void setCellBold(int col, int row, bool bold);
   bool isCellBold(int col, int row) const;
@@ -105,6 +120,9 @@ class Grid : public QTableWidget {
   int colWidthPixels(int col) const;
   // Height of the heading row.
   void setHeadingRowHeight(int pixels);
+  // Widths in characters of the grid's font (its average character width).
+  void setColWidthChars(int col, double chars);
+  double colWidthChars(int col) const;
   // The widest text the column shows (heading included), in pixels of the grid's font.
   int widestTextPixels(int col) const;
   // A shown column gets factor times its widest text (plus the cell's margins); a hidden
@@ -113,6 +131,11 @@ class Grid : public QTableWidget {
   // The block as text for the clipboard: cells as shown, a TAB between cells, CR LF after
   // each row; row 0 is the heading row. Columns and rows outside the grid are left out.
   QString blockText(int col, int row, int col2, int row2) const;
+
+  // The shown cells, heading row included, hidden rows and columns left out, in the form of
+  // blockText; copyToClipboard puts that text on the clipboard.
+  QString clipText() const;
+  void copyToClipboard() const;
 
   // Sorts whole rows 1..maxRows by one column: numbers (number cells, and texts that read
   // as numbers) by value, before other texts, which compare as text; equal keys keep their

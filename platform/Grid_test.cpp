@@ -385,3 +385,50 @@ TEST_F(GridTest, SortRowsMovesWholeRowsByValueWithTiesInOrder) {
   EXPECT_EQ(ids(), "1 2 3 4 5");
   EXPECT_EQ(sorted.text(2, 4), "100");
 }
+
+namespace {
+TEST_F(GridTest, SeveralSelectedRowsReadInAscendingOrderHiddenOnesToo) {
+  grid.setMaxRows(5);
+  grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid.setGridRowHidden(2, true);
+  EXPECT_TRUE(grid.isGridRowHidden(2));
+  EXPECT_FALSE(grid.isGridRowHidden(9)) << "a row outside the grid is not hidden";
+  for (int row : {5, 2, 4}) grid.setRowSelected(row, true);
+  EXPECT_EQ(grid.selectedRowNumbers(), (QList<int>{2, 4, 5}));
+  grid.setRowSelected(4, false);
+  grid.setRowSelected(7, true);  // outside: ignored
+  EXPECT_EQ(grid.selectedRowNumbers(), (QList<int>{2, 5}));
+  grid.clearSelection();
+  EXPECT_TRUE(grid.selectedRowNumbers().isEmpty());
+}
+
+TEST_F(GridTest, ClipTextLeavesOutHiddenRowsAndColumns) {
+  grid.setColHeaderText(1, "Value");
+  grid.setColHeaderText(3, "Count");
+  for (int r = 1; r <= 3; ++r) {
+    grid.setText(1, r, QString("v%1").arg(r));
+    grid.setText(2, r, "hidden");
+    grid.setText(3, r, QString::number(r * 10));
+  }
+  grid.setColWidthPixels(2, 0);
+  grid.setColWidthPixels(4, 0);
+  grid.setGridRowHidden(2, true);
+  EXPECT_EQ(grid.clipText(), "Value\tCount\r\nv1\t10\r\nv3\t30\r\n");
+}
+
+TEST_F(GridTest, ColoursAndCharacterWidths) {
+  EXPECT_FALSE(grid.backColour(1, 1).isValid());
+  grid.setCol(4);
+  grid.setRow(2);
+  grid.setBackColour(QColor(0, 0, 128));
+  grid.setForeColour(Qt::white);
+  EXPECT_EQ(grid.backColour(4, 2), QColor(0, 0, 128));
+  EXPECT_EQ(grid.foreColour(4, 2), QColor(Qt::white));
+  EXPECT_FALSE(grid.backColour(4, 1).isValid()) << "only the chosen cell";
+  const int average = QFontMetrics(grid.font()).averageCharWidth();
+  grid.setColWidthChars(3, 6);
+  EXPECT_EQ(grid.colWidthPixels(3), 6 * average);
+  EXPECT_NEAR(grid.colWidthChars(3), 6.0, 1e-9);
+}
+}  // namespace

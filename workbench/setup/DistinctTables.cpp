@@ -13,6 +13,16 @@ int32_t countAt(const Array1<int32_t>& counts, int i) {
 }
 }  // namespace
 
+bool numericTablesServe(const Workbench& w, int inputCount, int32_t limit) {
+  return w.NumericDistinctReady && w.NumericDistinctLimit >= limit &&
+         w.NumericDistinctCount.lbound() == 0 && w.NumericDistinctCount.size() == inputCount;
+}
+
+bool textTablesServe(const Workbench& w, int markerCount, int32_t limit) {
+  return w.TextDistinctLimit >= limit && w.TextDistinctCount.lbound() == 0 &&
+         w.TextDistinctCount.size() == markerCount;
+}
+
 void countInputValues(Workbench& w, const PatternSet& patterns, int inputCount, int32_t limit,
                       const CountProgress& progress) {
   w.NumericDistinctReady = false;

@@ -20,3 +20,8 @@ void countInputValues(Workbench& w, const PatternSet& patterns, int inputCount, 
 // set TextDistinctReady: only the workbench's own count, which also tests for numbers, does.
 void countMarkerValues(Workbench& w, const PatternSet& patterns, int markerCount, int32_t limit,
                        const CountProgress& progress);
+
+// The shared numeric tables hold counts of these inputs made with at least this limit.
+bool numericTablesServe(const Workbench& w, int inputCount, int32_t limit);
+// The same for the marker tables.
+bool textTablesServe(const Workbench& w, int markerCount, int32_t limit);

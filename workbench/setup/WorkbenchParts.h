@@ -23,6 +23,8 @@ class WorkbenchParts {
   virtual void SetChartPalette(formRarorOze& w);
   // Sizes the pages, grids and pictures for the window's size.
   virtual void LayoutControls(formRarorOze& w);
+  // Redraws the decision tree at the current sizes of its pictures.
+  virtual void RefreshTreeDisplay(formRarorOze& w);
   // The information-value chart of the chosen variable.
   virtual void plotIVGraph(formRarorOze& w, int16_t plotKind);
 

@@ -15,11 +15,13 @@
 #include "workbench/setup/AlgorithmSetup.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/Workbench.h"
+#include "workbench/setup/WindowLayout.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/svmtree/SvmTreeOptions.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -141,7 +143,7 @@ formRarorOze::~formRarorOze() {
 
 void formRarorOze::buildControls() {
   buildTopStrip();
-  SSTab1 = make<QTabWidget>(this, QStringLiteral("SSTab1"), 240, 960, 10335, 5655);
+  SSTab1 = make<TabPages>(this, QStringLiteral("SSTab1"), 240, 960, 10335, 5655);
   const char* pages[] = {" Inputs ", " Categorical ", "Options", "Calibration", " Results "};
   for (const char* caption : pages) {
     auto* page = new QWidget;
@@ -160,15 +162,20 @@ void formRarorOze::buildTopStrip() {
   FrameDisable = frame(this, QStringLiteral("FrameDisable"), QString(), 120, 0, 7095, 855);
   cmdGo = button(FrameDisable, QStringLiteral("cmdGo"), QStringLiteral("Compute"), 120, 180, 1215, 555);
   auto* sortFrame = frame(FrameDisable, QStringLiteral("frameSort"), QStringLiteral("Sort Order"), 1440, 60, 3255, 735);
-  const char* sortCaptions[] = {"A - Z", "Z - A", "Default"};
-  for (int i = 0; i < 3; ++i)
-    option(sortFrame, QStringLiteral("optSort_%1").arg(i), QString::fromLatin1(sortCaptions[i]), 120 + i * 1020, 300,
-           975);
-  option(sortFrame, QStringLiteral("optSort_5"), QStringLiteral("Missing"), 120, 540, 975)->hide();
+  // "Selected" (3) and "Distinct" (4) sit on the Categorical page.
+  const struct { int index; const char* caption; int left; int top; } sorts[] = {
+      {0, "A - Z", 120, 210}, {1, "Z - A", 1680, 210}, {2, "Default", 120, 465}, {5, "Missing", 1680, 465}};
+  for (const auto& o : sorts) {
+    optSort[o.index] = option(sortFrame, QStringLiteral("optSort_%1").arg(o.index), QString::fromLatin1(o.caption),
+                              o.left, o.top, 1455);
+    optSort[o.index]->resize(optSort[o.index]->width(), twipsToPixelsY(240));
+  }
   cmdSaveSelections = button(FrameDisable, QStringLiteral("cmdSaveSelections"), QStringLiteral("Save Selections"), 4800,
                              120, 2175, 315);
   cmdLoadSelections = button(FrameDisable, QStringLiteral("cmdLoadSelections"), QStringLiteral("Load Selections"), 4800,
                              480, 2175, 315);
+  cmdSaveSelections->setToolTip(QStringLiteral(" Remember these selections"));
+  cmdLoadSelections->setToolTip(QStringLiteral(" Load some previously saved selections"));
   cmdOK = button(this, QStringLiteral("cmdOK"), QStringLiteral("Exit"), 7320, 120, 855, 615);
 
   chkMinimumFileNameLength = check(this, QStringLiteral("chkMinimumFileNameLength"),
@@ -182,36 +189,47 @@ void formRarorOze::buildTopStrip() {
 }
 
 void formRarorOze::buildInputsPage(QWidget* page) {
+  lblInputs = label(page, QStringLiteral("lblInputs"), QString(), 360, 120, 9495);
   vaSpreadExcluded = make<Grid>(page, QStringLiteral("vaSpreadExcluded"), 360, 720, 3615, 1455);
   vaSpreadInclude = make<Grid>(page, QStringLiteral("vaSpreadInclude"), 5520, 720, 4335, 1695);
-  for (Grid* g : {vaSpreadExcluded, vaSpreadInclude}) {
-    g->setMaxCols(3);
-    g->setColHeaderText(1, QStringLiteral("Variable"));
-    g->setColHeaderText(2, QStringLiteral("% Missing"));
-    g->setColHeaderText(3, QStringLiteral("Distinct"));
-  }
   label(page, QStringLiteral("lblExcluded"), QStringLiteral("Excluded"), 360, 420, 1815);
   label(page, QStringLiteral("lblIncluded"), QStringLiteral("Included"), 5520, 420, 1815);
+  lblExcludeCount = label(page, QStringLiteral("lblExcludeCount"), QString(), 2280, 420, 1695);
+  lblIncludeCount = label(page, QStringLiteral("lblIncludeCount"), QString(), 8160, 420, 1695);
+  for (QLabel* count : {lblExcludeCount, lblIncludeCount}) count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  cmdAdd = button(page, QStringLiteral("cmdAdd"), QStringLiteral(">>"), 4200, 1080, 1095, 375);
+  cmdRemove = button(page, QStringLiteral("cmdRemove"), QStringLiteral("<<"), 4200, 1560, 1095, 375);
 }
 
 void formRarorOze::buildCategoricalPage(QWidget* page) {
-  vaSpreadCategorical = make<Grid>(page, QStringLiteral("vaSpreadCategorical"), 240, 960, 6495, 2055);
-  vaSpreadCategorical->setMaxCols(5);
-  const char* headers[] = {"Variable", "% Missing", "Type", "Categorical", "Distinct"};
-  for (int c = 1; c <= 5; ++c) vaSpreadCategorical->setColHeaderText(c, QString::fromLatin1(headers[c - 1]));
-  vaSpreadMarkerValues = make<Grid>(page, QStringLiteral("vaSpreadMarkerValues"), 6960, 960, 3135, 1695);
-  button(page, QStringLiteral("cmdWiden"), QStringLiteral(">|"), 7320, 480, 495, 375);
-  button(page, QStringLiteral("cmdCopyCatDist"), QStringLiteral("Copy"), 7920, 480, 855, 375);
-  auto* coding = frame(page, QStringLiteral("frameCatCode"), QStringLiteral("Binary Encoding"), 240, 60, 2295, 735);
-  optCoding[0] = option(coding, QStringLiteral("optCoding_0"), QStringLiteral("0 , 1"), 120, 360, 975);
-  optCoding[1] = option(coding, QStringLiteral("optCoding_1"), QStringLiteral("-1 , 1"), 1200, 360, 975);
+  auto* coding = frame(page, QStringLiteral("frameCatCode"), QStringLiteral("Binary Encoding"), 240, 60, 2175, 735);
+  optCoding[0] = option(coding, QStringLiteral("optCoding_0"), QStringLiteral("0 , 1"), 120, 360, 900);
+  optCoding[1] = option(coding, QStringLiteral("optCoding_1"), QStringLiteral("-1 , 1"), 1080, 360, 975);
   optCoding[0]->setChecked(true);
-  auto* distinct = frame(page, QStringLiteral("frameDistinctFilter"), QStringLiteral("Distinct Filter"), 2640, 60, 2295,
+  auto* distinct = frame(page, QStringLiteral("frameDistinctFilter"), QStringLiteral("Distinct Filter"), 2520, 60, 2415,
                          735);
-  label(distinct, QStringLiteral("lblDistinctLimit"), QStringLiteral("Distinct"), 120, 360, 855);
-  txtDistinctLimit = textBox(distinct, QStringLiteral("txtDistinctLimit"), QStringLiteral("30"), 1020, 330, 615);
-  UpDownDistinctLimit = make<QSpinBox>(distinct, QStringLiteral("UpDownDistinctLimit"), 1680, 330, 495, 285);
+  label(distinct, QStringLiteral("lblDistinctLimit"), QStringLiteral("Distinct Value Filter"), 120, 360, 1575);
+  txtDistinctLimit = textBox(distinct, QStringLiteral("txtDistinctLimit"), QStringLiteral("30"), 1710, 330, 420);
+  UpDownDistinctLimit = make<QSpinBox>(distinct, QStringLiteral("UpDownDistinctLimit"), 2130, 330, 255, 285);
   UpDownDistinctLimit->setRange(2, 30);
+  auto* sortFrame = frame(page, QStringLiteral("frameSortCategorical"), QStringLiteral("Sort Order"), 5040, 0, 1575, 795);
+  optSort[3] = option(sortFrame, QStringLiteral("optSort_3"), QStringLiteral("Selected"), 120, 240, 1335);
+  optSort[4] = option(sortFrame, QStringLiteral("optSort_4"), QStringLiteral("Distinct"), 120, 480, 1335);
+  cmdSelectNone = button(page, QStringLiteral("cmdSelectNone"), QStringLiteral("None"), 6720, 120, 555, 315);
+  cmdSelectAll = button(page, QStringLiteral("cmdSelectAll"), QStringLiteral("All"), 6720, 480, 555, 315);
+  cmdWiden = button(page, QStringLiteral("cmdWiden"), QStringLiteral(">|"), 7320, 480, 495, 375);
+  cmdCopyCatDist = button(page, QStringLiteral("cmdCopyCatDist"), QStringLiteral("Copy"), 7920, 480, 855, 375);
+  lblCategorical = label(page, QStringLiteral("lblCategorical"), QString(), 240, 795, 9855, 165);
+  vaSpreadCategorical = make<Grid>(page, QStringLiteral("vaSpreadCategorical"), 240, 960, 6495, 2055);
+  vaSpreadMarkerValues = make<Grid>(page, QStringLiteral("vaSpreadMarkerValues"), 6960, 960, 3135, 1695);
+  vaSpreadMarkerValues->hide();
+  cmdCopyCatDist->hide();
+  // Several variables move at once; a click selects the whole row.
+  for (Grid* g : {vaSpreadInclude, vaSpreadExcluded, vaSpreadCategorical}) {
+    g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->hide();
+  }
 }
 
 void formRarorOze::buildOptionsPage(QWidget* page) {
@@ -297,7 +315,7 @@ void formRarorOze::buildCalibrationPage(QWidget* page) {
 }
 
 void formRarorOze::buildResultsPage(QWidget* page) {
-  SSTab2 = make<QTabWidget>(page, QStringLiteral("SSTab2"), 240, 480, 9735, 4455);
+  SSTab2 = make<TabPages>(page, QStringLiteral("SSTab2"), 240, 480, 9735, 4455);
   const char* pages[] = {"Components", "Gini",       "Probabilities", "Super",   "Model",     "Model Code",
                          "Importance", "Gini History", "Ranking",     "Report", "Tree Rings"};
   for (const char* caption : pages) {
@@ -324,6 +342,48 @@ void formRarorOze::buildResultsPage(QWidget* page) {
   txtcNeuron = textBox(SSTab2->widget(0), QStringLiteral("txtcNeuron"), QString(), 240, 120, 855);
   txtReportRTF = make<QTextEdit>(SSTab2->widget(9), QStringLiteral("txtReportRTF"), 480, 720, 8175, 3135);
   cmbTreeCodeFormat = make<QComboBox>(SSTab2->widget(10), QStringLiteral("cmbTreeCodeFormat"), 7680, 120, 1095, 315);
+
+  vaSpreadRecodedData = make<Grid>(SSTab2->widget(0), QStringLiteral("vaSpreadRecodedData"), 4800, 960, 3855, 3015);
+  vaGridLiftData = make<Grid>(SSTab2->widget(1), QStringLiteral("vaGridLiftData"), 240, 720, 8775, 3225);
+  vaGridLiftData->hide();
+  picActPred = make<PictureBox>(SSTab2->widget(2), QStringLiteral("picActPred"), 480, 720, 8175, 3135);
+
+  QWidget* importance = SSTab2->widget(6);
+  vaSpreadImportance = make<Grid>(importance, QStringLiteral("vaSpreadImportance"), 240, 900, 8055, 2895);
+  cmdWidenImportance = button(importance, QStringLiteral("cmdWidenImportance"), QStringLiteral("maximise size >|"), 5520,
+                              360, 1455, 375);
+  vaSpreadGiniHistory = make<Grid>(SSTab2->widget(7), QStringLiteral("vaSpreadGiniHistory"), 5880, 720, 3735, 3135);
+  vaSpreadIVRanking = make<Grid>(ranking, QStringLiteral("vaSpreadIVRanking"), 240, 900, 6255, 2895);
+  // Select Top: index 0 the ranking, 1 the importance grid; To Inputs the other way round.
+  QWidget* selectTopPage[2] = {ranking, importance};
+  for (int i = 0; i < 2; ++i) {
+    QWidget* at = selectTopPage[i];
+    cmdSelectTop[i] = button(at, QStringLiteral("cmdSelectTop_%1").arg(i), QStringLiteral("Select Top"), 240, 360, 1095, 375);
+    txtKeep[i] = textBox(at, QStringLiteral("txtKeep_%1").arg(i), QStringLiteral("1"), 1440, 405, 615);
+    UpDownKeep[i] = make<QSpinBox>(at, QStringLiteral("UpDownKeep_%1").arg(i), 2055, 405, 255, 285);
+    UpDownKeep[i]->setRange(0, 10000);
+    UpDownKeep[i]->setValue(1);
+  }
+  QWidget* toInputsPage[2] = {importance, ranking};
+  for (int i = 0; i < 2; ++i) {
+    cmdImportanceToInputs[i] = button(toInputsPage[i], QStringLiteral("cmdImportanceToInputs_%1").arg(i),
+                                      QStringLiteral("To Inputs"), 2400, 360, 1095, 375);
+    cmdImportanceToInputs[i]->setToolTip(QStringLiteral(" reduce the input list to the fields selected"));
+  }
+
+  QWidget* tree = SSTab2->widget(10);
+  PicTreeRings = make<PictureBox>(tree, QStringLiteral("PicTreeRings"), 480, 600, 4095, 3375);
+  PicTreeRingsVal = make<PictureBox>(tree, QStringLiteral("PicTreeRingsVal"), 4920, 600, 4335, 3375);
+  const int strengthLeft[3] = {4560, 4680, 4800};
+  for (int i = 0; i < 3; ++i)
+    picTree_NodeStrength[i] = make<PictureBox>(tree, QStringLiteral("picTree_NodeStrength_%1").arg(i), strengthLeft[i],
+                                               600, 135, 3375);
+  rtfBoxTreeRules = make<QTextEdit>(tree, QStringLiteral("rtfBoxTreeRules"), 5520, 960, 3015, 2415);
+  rtfBoxTreeRules->hide();
+  UpDown_Tree = make<QSpinBox>(tree, QStringLiteral("UpDown_Tree"), 4560, 120, 255, 375);
+  txtLiftDisplay = textBox(tree, QStringLiteral("txtLiftDisplay"), QString(), 4920, 120, 2655, 315);
+  lblGauge = label(tree, QStringLiteral("lblGauge"), QStringLiteral("Lift Gauge"), 8760, 120, 735, 195);
+  cmdTreeVars = button(tree, QStringLiteral("cmdTreeVars"), QStringLiteral("vars"), 480, 120, 735, 375);
 }
 
 void formRarorOze::buildStatusBar() {
@@ -369,8 +429,31 @@ void formRarorOze::connectHandlers() {
   connect(txtTestPercent, &QLineEdit::textChanged, this, [this] { txtTestPercent_Change(); });
   connect(UpDownRandomPercent, &QSpinBox::valueChanged, this,
           [this](int value) { txtTestPercent->setText(QString::number(value)); });
-  connect(UpDownDistinctLimit, &QSpinBox::valueChanged, this,
-          [this](int value) { txtDistinctLimit->setText(QString::number(value)); });
+  connect(UpDownDistinctLimit, &QSpinBox::valueChanged, this, [this](int value) {
+    txtDistinctLimit->setText(QString::number(value));
+    UpdateCategoricalCandidates();
+  });
+  connect(cmdAdd, &QPushButton::clicked, this, [this] { MoveSelectedRows(vaSpreadExcluded, vaSpreadInclude); });
+  connect(cmdRemove, &QPushButton::clicked, this, [this] { MoveSelectedRows(vaSpreadInclude, vaSpreadExcluded); });
+  connect(cmdSelectNone, &QPushButton::clicked, this, [this] { ClearCategoricalTicks(); });
+  connect(cmdSelectAll, &QPushButton::clicked, this, [this] { TickAllCategorical(); });
+  for (int i = 0; i < 6; ++i)
+    connect(optSort[i], &QRadioButton::clicked, this, [this, i] { SortInputGrids(i, true); });
+  connect(vaSpreadCategorical, &Grid::buttonClicked, this,
+          [this](int col, int row) { vaSpreadCategorical_ButtonClicked(col, row); });
+  connect(cmdWiden, &QPushButton::clicked, this, [this] { FitCategoricalPanel(); });
+  connect(cmdCopyCatDist, &QPushButton::clicked, this, [this] { vaSpreadMarkerValues->copyToClipboard(); });
+  connect(cmdSaveSelections, &QPushButton::clicked, this, [this] { cmdSaveSelections_Click(); });
+  connect(cmdLoadSelections, &QPushButton::clicked, this, [this] { cmdLoadSelections_Click(); });
+  connect(cmdWidenImportance, &QPushButton::clicked, this, [this] { FitImportanceGrid(); });
+  for (int i = 0; i < 2; ++i) {
+    connect(cmdSelectTop[i], &QPushButton::clicked, this, [this, i] { cmdSelectTop_Click(i); });
+    connect(cmdImportanceToInputs[i], &QPushButton::clicked, this, [this, i] { cmdImportanceToInputs_Click(i); });
+    connect(UpDownKeep[i], &QSpinBox::valueChanged, this,
+            [this, i](int value) { txtKeep[i]->setText(QString::number(value)); });
+  }
+  connect(cmdTreeVars, &QPushButton::clicked, this, [this] { ListTreeVars(false); });
+  cmdTreeVars->installEventFilter(this);
   connect(UpDownZoomLeft, &QSpinBox::valueChanged, this, [this] { UpDownZoomLeft_Change(); });
   connect(UpDownZoomRight, &QSpinBox::valueChanged, this, [this] { UpDownZoomRight_Change(); });
   connect(txtcNeuron, &QLineEdit::textChanged, this, [this] { txtcNeuron_Change(); });
@@ -649,6 +732,15 @@ void formRarorOze::ClearReportText() {
     txtReportRTF->clear();
   } catch (...) {
   }
+}
+
+bool formRarorOze::eventFilter(QObject* watched, QEvent* event) {
+  // "q" on the tree-variable button filters the inputs at once.
+  if (watched == cmdTreeVars && event->type() == QEvent::KeyPress) {
+    const QString typed = static_cast<QKeyEvent*>(event)->text();
+    if (typed == QLatin1String("q") || typed == QLatin1String("Q")) ListTreeVars(true);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void formRarorOze::resizeEvent(QResizeEvent* event) {

@@ -11,7 +11,9 @@
 #include <QIcon>
 #include <QString>
 #include <QWidget>
+#include <QList>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Grid;
@@ -85,6 +87,87 @@ class formRarorOze : public QWidget, public BinningWindow {
   void txtProgress_Change();
   QString statusPanelText(const QString& key) const;
 
+  // Input lists and categorical grids. Rows are variables by their position in VarNames
+  // (column 2 of every grid); a variable is an input while its vaSpreadInclude row shows.
+  void FillInputLists();
+  void BuildVariableList();
+  void SetInputLabels();
+  void FillInputGrids();
+  bool FillVariableGrid(Grid* grid, const QString& heading, bool hidden, int columns, int alignment);
+  bool FillCategoricalColumns();
+  void StoreTextDistinctValues();
+  void StoreNumericDistinctValues();
+  void UpdateCategoricalCandidates();
+  void ResetHiddenCategoricalTicks();
+  void ClearCategoricalTicks();
+  void TickAllCategorical();
+  void MoveSelectedRows(Grid* source, Grid* destination);
+  int32_t CountVisibleRows(const Grid* grid) const;
+  void ShowInputCounts();
+  void UpdateManualChoiceOption();
+  void HideMarkerValues();
+  void UpdateInputDependentControls();
+  void SortGrid(int column, Grid* grid, bool ascending);
+  void SortInputGrids(int option, bool redraw);
+  void DisplayMarkerValues(const QString& name, int32_t count);
+  void RemoveInputByName(const QString& name);
+  void FitCategoricalPanel();
+  void vaSpreadCategorical_ButtonClicked(int col, int row);
+  bool isAnyMarkerCategorical() const;
+  bool isMarkerCategorical(const QString& name) const;
+  bool isInputIncluded(const QString& name) const;
+  QString getMarkerCategoryText(int category, const QString& markerName) const;
+  // The distinct limit typed in txtDistinctLimit; DistinctLimit when it is no whole number.
+  int32_t typedDistinctLimit() const;
+  // The row's Categorical cell must stay ticked: a text marker, or already forced (navy).
+  int forcedCategoricalValue(int row) const;
+  QString variableKind(const Grid* grid, int row) const;
+
+  // Variable selections file.
+  void cmdSaveSelections_Click();
+  void cmdLoadSelections_Click();
+  bool SaveOrLoadSelections(bool save, const QString& path);
+  QString ChooseSelectionsFile(bool save);
+  QString BuildSelectionsText() const;
+  QString CategoricalFlagText(const QString& name) const;
+  void ParseSelectionsText();
+  void ApplySelections(const QList<std::pair<QString, QString>>& pairs);
+  QString SelectionsText;
+
+  // Recode table: the model variables of the next build, from the grids.
+  int32_t BuildRecodeTable(bool dropLastCategory);
+  void ComputeDistinctSummary();
+  void SetDefaultGridOrder();
+  void ReadFlagCoding();
+  // The recoded matrix of the builders over the records of sub-population column c.
+  void RecodeForBuild(int32_t subPopColumn, bool addConstantColumn, double falseTarget, double trueTarget,
+                      double flagFalse, double flagTrue);
+  // The inputs and a column of category numbers per text field, for the binning learners.
+  bool RecodeTextFields();
+  // Drops a random share (0..1) of the recoded variables before an ensemble member trains.
+  bool RemoveRandomVariables(double share);
+
+  // Window layout.
+  void LayoutControls();
+  void FitImportanceGrid();
+
+  // Input selection shortcuts.
+  void cmdSelectTop_Click(int index);
+  void cmdImportanceToInputs_Click(int index);
+  void SetInputsFromList(const QStringList& keep);
+  void ListTreeVars(bool filter);
+
+  // Variables of the window, from 1.
+  Array1<QString> VarNames;
+  Array1<QString> VarKinds;            // "1" input, "2" marker
+  Array1<double> VarMissingPercent;
+  int SortOption = 2;
+  // The grown tree (filled by the tree builder): one comma-separated list of node numbers
+  // from the root per rule, and per node number a description that starts with the node's
+  // variable name and ":" ("" for a node without a split variable).
+  Array1<QString> TreeRules;
+  Array1<QString> TreeNodeDescriptions;
+
   // Window state that the builders and code writers read.
   QString ModelName;
   int32_t DistinctLimit = 30;
@@ -153,6 +236,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
@@ -210,6 +294,17 @@ class formRarorOze : public QWidget, public BinningWindow {
   Grid* vaSpreadMarkerValues = nullptr;
   QLineEdit* txtDistinctLimit = nullptr;
   QSpinBox* UpDownDistinctLimit = nullptr;
+  QPushButton* cmdAdd = nullptr;
+  QPushButton* cmdRemove = nullptr;
+  QPushButton* cmdSelectNone = nullptr;
+  QPushButton* cmdSelectAll = nullptr;
+  QPushButton* cmdWiden = nullptr;
+  QPushButton* cmdCopyCatDist = nullptr;
+  QLabel* lblIncludeCount = nullptr;
+  QLabel* lblExcludeCount = nullptr;
+  QLabel* lblInputs = nullptr;
+  QLabel* lblCategorical = nullptr;
+  QRadioButton* optSort[6] = {};
   QRadioButton* optCoding[2] = {};
 
   QComboBox* cmbAlgorithm = nullptr;
@@ -267,4 +362,25 @@ class formRarorOze : public QWidget, public BinningWindow {
   QSpinBox* UpDownZoomRight = nullptr;
   QRadioButton* optProbWOE[3] = {};
   QLineEdit* txtcNeuron = nullptr;
+
+  // Results pages the layout fits and the shortcuts read.
+  Grid* vaSpreadRecodedData = nullptr;
+  Grid* vaGridLiftData = nullptr;
+  PictureBox* picActPred = nullptr;
+  Grid* vaSpreadImportance = nullptr;
+  Grid* vaSpreadGiniHistory = nullptr;
+  Grid* vaSpreadIVRanking = nullptr;
+  QPushButton* cmdWidenImportance = nullptr;
+  QPushButton* cmdSelectTop[2] = {};
+  QLineEdit* txtKeep[2] = {};
+  QSpinBox* UpDownKeep[2] = {};
+  QPushButton* cmdImportanceToInputs[2] = {};
+  PictureBox* PicTreeRings = nullptr;
+  PictureBox* PicTreeRingsVal = nullptr;
+  PictureBox* picTree_NodeStrength[3] = {};
+  QTextEdit* rtfBoxTreeRules = nullptr;
+  QSpinBox* UpDown_Tree = nullptr;
+  QLineEdit* txtLiftDisplay = nullptr;
+  QLabel* lblGauge = nullptr;
+  QPushButton* cmdTreeVars = nullptr;
 };

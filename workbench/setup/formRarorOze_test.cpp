@@ -108,6 +108,8 @@ class WorkbenchWindow : public ::testing::Test {
     resetWorkbench();
     resetTrainingState();
     resetClassifierSettings();
+    // The distinct counts go through the numeric library of the real program folder.
+    QFile::link(qEnvironmentVariable("KOR_PROGRAM_DIR") + "/libkorLog.so", folder.folder() + "/libkorLog.so");
     main = new frmMain;
     setMainForm(main);
     main->Form_Load();

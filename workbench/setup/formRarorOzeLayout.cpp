@@ -1,0 +1,94 @@
+// The workbench window's layout: the tab controls follow the window, the large grids,
+// pictures and text boxes fill their pages, the small controls keep their places. Each
+// page's controls are children of their page, so a page that is not showing hides them
+// without being moved aside.
+#include "platform/Grid.h"
+#include "platform/PictureBox.h"
+#include "platform/Twips.h"
+#include "workbench/setup/WindowLayout.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/WorkbenchParts.h"
+#include "workbench/setup/formRarorOze.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <algorithm>
+
+namespace {
+constexpr int kResultsPage = 4;
+
+TwipsRect twipsOf(const QWidget* w) {
+  return {pixelsToTwipsX(w->x()), pixelsToTwipsY(w->y()), pixelsToTwipsX(w->width()), pixelsToTwipsY(w->height())};
+}
+void place(QWidget* w, const TwipsRect& r) { w->setGeometry(twipsRect(r.left, r.top, r.width, r.height)); }
+void setHeight(QWidget* w, int height) { w->resize(w->width(), twipsToPixelsY(height)); }
+void setWidth(QWidget* w, int width) { w->resize(twipsToPixelsX(width), w->height()); }
+QSize twipsSize(QSize pixels) { return {pixelsToTwipsX(pixels.width()), pixelsToTwipsY(pixels.height())}; }
+QSize pixelSize(QSize twips) { return {twipsToPixelsX(twips.width()), twipsToPixelsY(twips.height())}; }
+}  // namespace
+
+void formRarorOze::LayoutControls() {
+  auto* tabs1 = static_cast<TabPages*>(SSTab1);
+  auto* tabs2 = static_cast<TabPages*>(SSTab2);
+  // Drawing waits until every control has its place.
+  setUpdatesEnabled(false);
+  const QSize tabs1Size = mainTabsSize(twipsSize(size()));
+  SSTab1->resize(pixelSize(tabs1Size));
+  const QSize page1 = twipsSize(tabs1->pageSize(SSTab1->size()));
+  const bool resultsShowing = SSTab1->currentIndex() == kResultsPage;
+  if (resultsShowing) {
+    const TwipsRect at = twipsOf(SSTab2);
+    SSTab2->resize(pixelSize({page1.width() - at.left - 100, page1.height() - at.top - 100}));
+  }
+  const int H1 = page1.height(), W1 = page1.width();
+  const QSize page2 = twipsSize(tabs2->pageSize(SSTab2->size()));
+  const int H2 = page2.height(), W2 = page2.width();
+
+  for (Grid* g : {vaSpreadInclude, vaSpreadExcluded, vaSpreadCategorical, vaSpreadMarkerValues})
+    setHeight(g, fittedHeight(H1, twipsOf(g).top, 200, 1000));
+  const TwipsRect values = twipsOf(vaSpreadMarkerValues);
+  vaSpreadMarkerValues->move(twipsToPixelsX(std::max(W1 - 200 - values.width, 3135)), vaSpreadMarkerValues->y());
+  const int valuesLeft = twipsOf(vaSpreadMarkerValues).left;
+  setWidth(vaSpreadCategorical, std::max(valuesLeft - twipsOf(vaSpreadCategorical).left - 200, 6495));
+
+  if (resultsShowing) {
+    for (QWidget* w : std::initializer_list<QWidget*>{picResults, picActPred, txtReportRTF, txtConversion, txtModel}) {
+      const TwipsRect r = twipsOf(w);
+      place(w, {r.left, r.top, std::max(W2 - r.left - 200, 1000), std::max(H2 - r.top - 400, 500)});
+      if (w == picResults) {
+        const TwipsRect chart = twipsOf(picResults);
+        place(vaGridLiftData, {chart.left, twipsOf(vaGridLiftData).top, chart.width, chart.height});
+      }
+    }
+    for (Grid* g : {vaSpreadIVRanking, vaSpreadImportance}) setHeight(g, fittedHeight(H2, twipsOf(g).top, 400, 1000));
+    for (Grid* g : {vaSpreadRecodedData, vaSpreadGiniHistory}) {
+      const TwipsRect r = twipsOf(g);
+      place(g, {r.left, r.top, std::max(W2 - r.left - 200, 1000), fittedHeight(H2, r.top, 400, 1000)});
+    }
+    const TreePageLayout tree = treePageLayout(W2, H2, twipsOf(PicTreeRings), twipsOf(cmbTreeCodeFormat).width,
+                                               twipsOf(UpDown_Tree), twipsOf(lblGauge).width);
+    place(PicTreeRings, tree.rings);
+    place(PicTreeRingsVal, tree.ringsValues);
+    place(rtfBoxTreeRules, tree.rules);
+    cmbTreeCodeFormat->move(twipsToPixelsX(tree.comboLeft), cmbTreeCodeFormat->y());
+    for (int i = 0; i < 3; ++i) place(picTree_NodeStrength[i], tree.strength[i]);
+    place(UpDown_Tree, tree.upDown);
+    txtLiftDisplay->move(twipsToPixelsX(tree.liftLeft), twipsToPixelsY(tree.liftTop));
+    lblGauge->move(twipsToPixelsX(tree.gaugeLeft), twipsToPixelsY(tree.gaugeTop));
+    if (workbench().AlgorithmCode == kDecisionTree && !LayoutGuard) workbenchParts().RefreshTreeDisplay(*this);
+  }
+  setUpdatesEnabled(true);
+  repaint();
+  QCoreApplication::processEvents();
+}
+
+void formRarorOze::FitImportanceGrid() {
+  for (int col : {1, 2}) vaSpreadImportance->fitColumnToText(col, 1.05);
+  const int pageWidth = pixelsToTwipsX(static_cast<TabPages*>(SSTab2)->pageSize(SSTab2->size()).width());
+  setWidth(vaSpreadImportance, pageWidth - twipsOf(vaSpreadImportance).left - 200);
+}
