@@ -5,6 +5,7 @@
 #include "converter/core/ConverterSettings.h"
 #include "converter/frmAbout.h"
 #include "converter/frmControl.h"
+#include "converter/frmHTML.h"
 #include "converter/frmMARS2SPSS.h"
 #include "converter/frmMARS2tsql.h"
 #include "converter/frmMarsAbout.h"
@@ -22,6 +23,7 @@ namespace {
 // The window of each name; windows of later work stand as empty pages until they come.
 QWidget* createConverterWindow(const QString& name, QWidget* parent) {
   if (name == QLatin1String("frmQuickPredict")) return new frmQuickPredict(parent);
+  if (name == QLatin1String("frmHTML")) return new frmHTML(parent);
   if (name == QLatin1String("frmMARS2SPSS")) return new frmMARS2SPSS(parent);
   if (name == QLatin1String("frmMARS2tsql")) return new frmMARS2tsql(parent);
   auto* page = new QWidget(parent);
