@@ -189,63 +189,71 @@ TEST(HtmlNetworkPage, WritesTheWholePageOrReportsWhy) {
 }
 
 namespace {
-// The page with a harness script before its end (its names start with "kor", clear of the
-// page's own globals): for each row it types the values, presses
-// Predict, and records the prediction, strength, alerts and the range cells' colours.
-QString harnessPage(const QString& page, const QJsonArray& rows, int inputs) {
-  const QString script =
-      "<SCRIPT>\n"
-      "var korAlerts = [];\n"
-      "window.alert = function (t) { korAlerts.push(String(t)); };\n"
-      "var korRows = " + QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)) + ";\n"
-      "var korOut = [];\n"
-      "var f = document.datainput;\n"
-      "for (var r = 0; r < korRows.length; r++) {\n"
-      "  f.reset(); resetColours(); korAlerts = [];\n"
-      "  for (var i = 1; i <= " + QString::number(inputs) + "; i++) f.elements[i].value = korRows[r][i - 1];\n"
-      "  var buttons = document.getElementsByTagName('input');\n"
-      "  for (var b = 0; b < buttons.length; b++) if (buttons[b].value == 'Predict') buttons[b].click();\n"
-      "  var korColours = {};\n"
-      "  var spans = document.getElementsByTagName('span');\n"
-      "  for (var s = 0; s < spans.length; s++) korColours[spans[s].id] = getComputedStyle(spans[s]).backgroundColor;\n"
-      "  korOut.push({prediction: f.prediction.value, strength: f.confidence ? f.confidence.value : '',\n"
-      "              alerts: korAlerts, colours: korColours});\n"
-      "}\n"
-      "var pre = document.createElement('pre'); pre.id = 'kor-results';\n"
-      "pre.textContent = 'KOR-' + 'BEGIN' + JSON.stringify(korOut) + 'KOR-' + 'END';\n"
-      "document.body.appendChild(pre);\n"
-      "</SCRIPT>\n";
-  QString copy = page;
-  copy.replace("</BODY>", script + "</BODY>");
-  return copy;
+// One harness page holds every page under test in a srcdoc frame (same origin as the
+// harness), so one browser start checks them all. For each row of a page it types the
+// values, presses Predict, and records the prediction, strength, alerts and the range
+// cells' colours. Its names start with "kor", clear of the pages' own globals.
+struct PageRun {
+  QString page;
+  QJsonArray rows;
+  int inputs = 0;
+};
+
+QString harnessPage(const std::vector<PageRun>& runs) {
+  QString frames, setup;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    QString src = runs[k].page.toHtmlEscaped();
+    frames += QStringLiteral("<iframe id=\"korFrame%1\" srcdoc=\"%2\"></iframe>\n").arg(k).arg(src);
+    setup += QStringLiteral("korJobs.push({frame: 'korFrame%1', inputs: %2, rows: %3});\n")
+                 .arg(k)
+                 .arg(runs[k].inputs)
+                 .arg(QString::fromUtf8(QJsonDocument(runs[k].rows).toJson(QJsonDocument::Compact)));
+  }
+  return "<html><body>\n" + frames +
+         "<script>\n"
+         "var korJobs = [];\n" + setup +
+         "window.onload = function () {\n"
+         "  var korAll = [];\n"
+         "  for (var k = 0; k < korJobs.length; k++) {\n"
+         "    var w = document.getElementById(korJobs[k].frame).contentWindow, d = w.document;\n"
+         "    var korAlerts = [];\n"
+         "    w.alert = function (t) { korAlerts.push(String(t)); };\n"
+         "    var f = d.datainput, out = [];\n"
+         "    for (var r = 0; r < korJobs[k].rows.length; r++) {\n"
+         "      f.reset(); w.resetColours(); korAlerts.length = 0;\n"
+         "      for (var i = 1; i <= korJobs[k].inputs; i++) f.elements[i].value = korJobs[k].rows[r][i - 1];\n"
+         "      var buttons = d.getElementsByTagName('input');\n"
+         "      for (var b = 0; b < buttons.length; b++) if (buttons[b].value == 'Predict') buttons[b].click();\n"
+         "      var korColours = {};\n"
+         "      var spans = d.getElementsByTagName('span');\n"
+         "      for (var s = 0; s < spans.length; s++) korColours[spans[s].id] = w.getComputedStyle(spans[s]).backgroundColor;\n"
+         "      out.push({prediction: f.prediction.value, strength: f.confidence ? f.confidence.value : '',\n"
+         "                alerts: korAlerts.slice(), colours: korColours});\n"
+         "    }\n"
+         "    korAll.push(out);\n"
+         "  }\n"
+         "  var pre = document.createElement('pre');\n"
+         "  pre.textContent = 'KOR-' + 'BEGIN' + JSON.stringify(korAll) + 'KOR-' + 'END';\n"
+         "  document.body.appendChild(pre);\n"
+         "};\n"
+         "</script>\n</body></html>\n";
 }
 
 QJsonArray runHarness(const QString& pageFile, QString* why) {
   const QString dom = runChromium(pageFile, {"--dump-dom"}, why);
-  const int begin = dom.indexOf("KOR-BEGIN"), end = dom.indexOf("KOR-END");
+  const int begin = dom.lastIndexOf("KOR-BEGIN"), end = dom.lastIndexOf("KOR-END");
   if (begin < 0 || end < begin) return QJsonArray();
   return QJsonDocument::fromJson(dom.mid(begin + 9, end - begin - 9).toUtf8()).array();
 }
-}  // namespace
 
-// The saved page run by Chromium on records of the credit demo: the page's class and strength
-// are the converter's own network output's; an empty box and a value above the seen range
-// are caught as the page promises.
-TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheCreditDemo) {
-  setDefaultStyle();
-  ConverterNetwork n;
-  QString why;
-  ASSERT_TRUE(parseNetworkWeights(sourceFile("demos/credit_nn3.kwf"), n, &why)) << why.toStdString();
-  ASSERT_TRUE(n.IsClassifier);
-  n.ModelFilePath = QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath("demos/credit_nn3.kwf");
-
-  const QList<QByteArray> lines = sourceFile("demos/credit.csv").split('\n');
+// Rows of a demo table for the network's inputs, records with a missing value left out.
+void demoRows(const ConverterNetwork& n, const QString& table, int count, QJsonArray& rows,
+              std::vector<std::vector<double>>& values) {
+  const QList<QByteArray> lines = sourceFile(table).split('\n');
   const QList<QByteArray> header = lines.first().trimmed().split(',');
-  QJsonArray rows;
-  std::vector<std::vector<double>> values;
-  for (int r = 1; r < lines.size() && rows.size() < 300; ++r) {
+  for (int r = 1; r < lines.size() && rows.size() < count; ++r) {
     const QList<QByteArray> cells = lines[r].trimmed().split(',');
-    if (cells.size() != header.size() || cells.contains(QByteArray())) continue;  // missing values
+    if (cells.size() != header.size() || cells.contains(QByteArray())) continue;
     QJsonArray row;
     std::vector<double> v;
     for (int i = 1; i <= n.InputCount; ++i) {
@@ -256,50 +264,118 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheCreditDemo) {
     rows.append(row);
     values.push_back(v);
   }
-  ASSERT_EQ(rows.size(), 300);
+}
+
+NetworkPrediction expectedOutput(const ConverterNetwork& n, const std::vector<double>& v) {
+  Array1<double> in(1, n.InputCount + 1);
+  for (int i = 1; i <= n.InputCount; ++i) in(i) = v[i - 1];
+  return ComputeNetworkOutput(n, in, n.IsClassifier);
+}
+
+QString savedPage(const ConverterNetwork& n, const QString& path) {
+  QString why;
+  EXPECT_TRUE(WriteNetworkPage(n, path, &why)) << why.toStdString();
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+// A regression network on the housing demo, with a linear neuron: its ranges are the
+// demo table's.
+ConverterNetwork housingNetwork() {
+  KwfFixture f;
+  f.dataSource = "./housing.csv";
+  f.view = "housing.csv";
+  f.classifier = false;
+  f.inputs = {{"FloorArea", 400, 40, 0.9, -0.9}, {"Bedrooms", 7, 1, 0.9, -0.9}, {"AgeYears", 120, 0, 0.9, -0.9}};
+  f.output = "Price";
+  f.outMax = 1200000;
+  f.outMin = 50000;
+  f.outSeenMax = 0.2;
+  f.outSeenMin = -0.2;
+  f.kinds = {"NONLINEAR", "LINEAR", "NONLINEAR"};
+  f.wih.clear();
+  for (int i = 1; i <= 4; ++i) {
+    std::vector<double> row;
+    for (int j = 5; j <= 8; ++j) row.push_back(j == 8 ? 0 : std::sin(1.7 * i + 0.9 * j) * 1.4);
+    f.wih.push_back(row);
+  }
+  f.who.clear();
+  for (int j = 5; j <= 8; ++j) f.who.push_back(std::cos(0.8 * j) * 0.6);
+  ConverterNetwork n;
+  QString why;
+  EXPECT_TRUE(parseNetworkWeights(f.text(), n, &why)) << why.toStdString();
+  return n;
+}
+}  // namespace
+
+// The saved pages run by Chromium on records of the demo tables: the credit classifier's
+// class and strength and the housing estimator's value are the converter's own network
+// output; an empty box and values beyond the seen ranges are caught as the page promises.
+TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
+  setDefaultStyle();
+  ConverterNetwork credit;
+  QString why;
+  ASSERT_TRUE(parseNetworkWeights(sourceFile("demos/credit_nn3.kwf"), credit, &why)) << why.toStdString();
+  ASSERT_TRUE(credit.IsClassifier);
+  credit.ModelFilePath = QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath("demos/credit_nn3.kwf");
+  PageRun creditRun;
+  std::vector<std::vector<double>> creditValues;
+  demoRows(credit, "demos/credit.csv", 300, creditRun.rows, creditValues);
+  ASSERT_EQ(creditRun.rows.size(), 300);
+  creditRun.inputs = credit.InputCount;
   const int lastRow = 300;
   // An empty first box, then a row whose second input lies above its seen maximum.
-  QJsonArray empty = rows[0].toArray();
+  QJsonArray empty = creditRun.rows[0].toArray();
   empty[0] = QString();
-  rows.append(empty);
-  QJsonArray high = rows[0].toArray();
-  high[1] = QString::number(n.InputSeenMax(2) * 10 + 1);
-  rows.append(high);
-
+  creditRun.rows.append(empty);
+  QJsonArray high = creditRun.rows[0].toArray();
+  high[1] = QString::number(credit.InputSeenMax(2) * 10 + 1);
+  creditRun.rows.append(high);
   // The demo network calls every one of these applicants bad, and its file keeps no seen
   // extremes of the output (strength 0). Moving the hidden bias by the median output and
   // giving it extremes makes both classes and real strengths show up on the same weights.
   {
     std::vector<double> outputs;
-    for (const auto& v : values) {
-      Array1<double> in(1, n.InputCount + 1);
-      for (int i = 1; i <= n.InputCount; ++i) in(i) = v[i - 1];
-      outputs.push_back(ComputeNetworkOutput(n, in, true).output);
-    }
+    for (const auto& v : creditValues) outputs.push_back(expectedOutput(credit, v).output);
     std::nth_element(outputs.begin(), outputs.begin() + outputs.size() / 2, outputs.end());
-    n.HiddenOutputWeights(n.HiddenBiasIndex) -= outputs[outputs.size() / 2];
-    n.OutputSeenMaxScaled = 0.05;
-    n.OutputSeenMinScaled = -0.04;
+    credit.HiddenOutputWeights(credit.HiddenBiasIndex) -= outputs[outputs.size() / 2];
+    credit.OutputSeenMaxScaled = 0.05;
+    credit.OutputSeenMinScaled = -0.04;
   }
-  QTemporaryDir dir;
-  const QString saved = dir.filePath("credit.html");
-  ASSERT_TRUE(WriteNetworkPage(n, saved, &why)) << why.toStdString();
-  QFile savedFile(saved);
-  ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
-  const QString page = QString::fromLatin1(savedFile.readAll());
-  const QString harness = dir.filePath("harness.html");
-  QFile out(harness);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(harnessPage(page, rows, n.InputCount).toLatin1());
-  out.close();
 
-  const QJsonArray results = runHarness(harness, &why);
-  ASSERT_EQ(results.size(), rows.size()) << why.toStdString();
+  ConverterNetwork housing = housingNetwork();
+  PageRun housingRun;
+  std::vector<std::vector<double>> housingValues;
+  demoRows(housing, "demos/housing.csv", 200, housingRun.rows, housingValues);
+  ASSERT_EQ(housingRun.rows.size(), 200);
+  // The seen output range: the middle half of these predictions, so both warnings occur.
+  {
+    std::vector<double> v;
+    for (const auto& row : housingValues) v.push_back(expectedOutput(housing, row).value);
+    std::sort(v.begin(), v.end());
+    // Halfway between two predictions, clear of the page's rounding.
+    housing.OutputSeenMin = (v[v.size() / 4] + v[v.size() / 4 + 1]) / 2;
+    housing.OutputSeenMax = (v[v.size() * 3 / 4] + v[v.size() * 3 / 4 + 1]) / 2;
+  }
+  housingRun.inputs = housing.InputCount;
+
+  QTemporaryDir dir;
+  creditRun.page = savedPage(credit, dir.filePath("credit.html"));
+  housingRun.page = savedPage(housing, dir.filePath("housing.html"));
+  const QString harness = dir.filePath("harness.html");
+  {
+    QFile out(harness);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(harnessPage({creditRun, housingRun}).toUtf8());
+  }
+  const QJsonArray all = runHarness(harness, &why);
+  ASSERT_EQ(all.size(), 2) << why.toStdString();
+
+  const QJsonArray results = all[0].toArray();
+  ASSERT_EQ(results.size(), creditRun.rows.size());
   int trues = 0;
-  for (size_t r = 0; r < values.size(); ++r) {
-    Array1<double> in(1, n.InputCount + 1);
-    for (int i = 1; i <= n.InputCount; ++i) in(i) = values[r][i - 1];
-    const NetworkPrediction p = ComputeNetworkOutput(n, in, true);
+  for (size_t r = 0; r < creditValues.size(); ++r) {
+    const NetworkPrediction p = expectedOutput(credit, creditValues[r]);
     const QJsonObject got = results[int(r)].toObject();
     EXPECT_EQ(got["prediction"].toString(), p.classText) << "row " << r;
     EXPECT_NEAR(got["strength"].toString().toDouble(), p.strength, 0.005) << "row " << r;
@@ -307,15 +383,36 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheCreditDemo) {
     trues += p.classText == "TRUE";
   }
   EXPECT_GT(trues, 0);
-  EXPECT_LT(trues, int(values.size()));
-
+  EXPECT_LT(trues, int(creditValues.size()));
   const QJsonObject emptyRun = results[lastRow].toObject();
   ASSERT_EQ(emptyRun["alerts"].toArray().size(), 1);
   EXPECT_EQ(emptyRun["alerts"].toArray()[0].toString(), "Invalid number");
   EXPECT_EQ(emptyRun["prediction"].toString(), "?");
-
   const QJsonObject colours = results[lastRow + 1].toObject()["colours"].toObject();
   EXPECT_EQ(colours["max2"].toString(), "rgb(255, 0, 0)");
   EXPECT_EQ(colours["min2"].toString(), "rgb(0, 64, 128)");
   EXPECT_EQ(colours["max1"].toString(), "rgb(0, 64, 128)");
+
+  const QJsonArray estimates = all[1].toArray();
+  ASSERT_EQ(estimates.size(), housingRun.rows.size());
+  int above = 0, below = 0;
+  for (size_t r = 0; r < housingValues.size(); ++r) {
+    const double v = expectedOutput(housing, housingValues[r]).value;
+    const QJsonObject got = estimates[int(r)].toObject();
+    bool ok = false;
+    const double shown = got["prediction"].toString().toDouble(&ok);
+    ASSERT_TRUE(ok) << got["prediction"].toString().toStdString();
+    // The page rounds to the nearest millionth above 0.01 in size.
+    const double expected = std::fabs(v) > 0.01 ? std::round(v * 1e6) / 1e6 : v;
+    EXPECT_NEAR(shown, expected, 1e-6) << "row " << r;
+    const QJsonObject c = got["colours"].toObject();
+    const bool hi = v > housing.OutputSeenMax, lo = v < housing.OutputSeenMin;
+    EXPECT_EQ(c["maxOut"].toString(), QString(hi ? "rgb(255, 0, 0)" : "rgb(0, 64, 128)")) << "row " << r;
+    EXPECT_EQ(c["minOut"].toString(), QString(lo ? "rgb(255, 0, 0)" : "rgb(0, 64, 128)")) << "row " << r;
+    above += hi;
+    below += lo;
+  }
+  EXPECT_GT(above, 0);
+  EXPECT_GT(below, 0);
+  EXPECT_LT(above + below, int(housingValues.size()));
 }
