@@ -178,5 +178,4 @@ TEST_F(HtmlWindowTest, SaveWritesThePageAndOpensItOnYes) {
   // Cancelled: nothing changes.
   save->click();
   EXPECT_EQ(window->pagePath(), bad);
-  window->grab().save(QDir::temp().filePath("frmHTML.png"));
 }
