@@ -4,6 +4,7 @@
 #include "converter/core/NetworkOutput.h"
 #include "converter/core/NetworkWeightsReader.h"
 #include "converter/core/testing/KwfFixture.h"
+#include "converter/generators/HtmlMarsPage.h"
 #include "converter/generators/HtmlNetworkPage.h"
 #include "converter/generators/HtmlPage.h"
 #include "converter/generators/testing/HeadlessChromium.h"
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -220,7 +222,7 @@ QString harnessPage(const std::vector<PageRun>& runs) {
          "    w.alert = function (t) { korAlerts.push(String(t)); };\n"
          "    var f = d.datainput, out = [];\n"
          "    for (var r = 0; r < korJobs[k].rows.length; r++) {\n"
-         "      f.reset(); w.resetColours(); korAlerts.length = 0;\n"
+         "      f.reset(); if (w.resetColours) w.resetColours(); korAlerts.length = 0;\n"
          "      for (var i = 1; i <= korJobs[k].inputs; i++) f.elements[i].value = korJobs[k].rows[r][i - 1];\n"
          "      var buttons = d.getElementsByTagName('input');\n"
          "      for (var b = 0; b < buttons.length; b++) if (buttons[b].value == 'Predict') buttons[b].click();\n"
@@ -359,17 +361,60 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
   }
   housingRun.inputs = housing.InputCount;
 
+  // The MARS page of the housing rules, against R's earth predictions for the same records.
+  QStringList ruleLines;
+  ASSERT_TRUE(ReadModelTextFile(QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath("converter/core/testdata/housing_mars.txt"),
+                                ruleLines));
+  MarsModel mars;
+  ASSERT_TRUE(ParseMarsLines(ruleLines, mars));
+  std::map<QString, double> earth;
+  {
+    const QList<QByteArray> lines = sourceFile("converter/core/testdata/housing_mars_predictions.csv").split('\n');
+    const QList<QByteArray> header = lines.first().trimmed().split(',');
+    const int id = header.indexOf("HouseID"), prediction = header.indexOf("prediction");
+    for (int r = 1; r < lines.size(); ++r) {
+      const QList<QByteArray> cells = lines[r].trimmed().split(',');
+      if (cells.size() == header.size()) earth[QString::fromLatin1(cells[id])] = cells[prediction].toDouble();
+    }
+  }
+  PageRun marsRun;
+  std::vector<double> marsWanted;
+  {
+    const QList<QByteArray> lines = sourceFile("demos/housing.csv").split('\n');
+    const QList<QByteArray> header = lines.first().trimmed().split(',');
+    for (int r = 1; r < lines.size() && marsRun.rows.size() < 200; ++r) {
+      const QList<QByteArray> cells = lines[r].trimmed().split(',');
+      if (cells.size() != header.size()) continue;
+      const auto it = earth.find(QString::fromLatin1(cells[header.indexOf("HouseID")]));
+      if (it == earth.end()) continue;
+      QJsonArray row;
+      for (const QString& name : mars.InputNames) row.append(QString::fromLatin1(cells[header.indexOf(name.toUtf8())]));
+      marsRun.rows.append(row);
+      marsWanted.push_back(it->second);
+    }
+  }
+  ASSERT_EQ(marsRun.rows.size(), 200);
+  marsRun.inputs = int(mars.InputNames.size());
+
   QTemporaryDir dir;
+  {
+    QString marsWhy;
+    const QString marsPath = dir.filePath("mars.html");
+    ASSERT_TRUE(WriteMarsPage(mars, false, QString(), marsPath, &marsWhy)) << marsWhy.toStdString();
+    QFile file(marsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    marsRun.page = QString::fromLatin1(file.readAll());
+  }
   creditRun.page = savedPage(credit, dir.filePath("credit.html"));
   housingRun.page = savedPage(housing, dir.filePath("housing.html"));
   const QString harness = dir.filePath("harness.html");
   {
     QFile out(harness);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(harnessPage({creditRun, housingRun}).toUtf8());
+    out.write(harnessPage({creditRun, housingRun, marsRun}).toUtf8());
   }
   const QJsonArray all = runHarness(harness, &why);
-  ASSERT_EQ(all.size(), 2) << why.toStdString();
+  ASSERT_EQ(all.size(), 3) << why.toStdString();
 
   const QJsonArray results = all[0].toArray();
   ASSERT_EQ(results.size(), creditRun.rows.size());
@@ -415,4 +460,15 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
   EXPECT_GT(above, 0);
   EXPECT_GT(below, 0);
   EXPECT_LT(above + below, int(housingValues.size()));
+
+  const QJsonArray marsResults = all[2].toArray();
+  ASSERT_EQ(marsResults.size(), marsRun.rows.size());
+  for (size_t r = 0; r < marsWanted.size(); ++r) {
+    const QJsonObject got = marsResults[int(r)].toObject();
+    bool ok = false;
+    const double shown = got["prediction"].toString().toDouble(&ok);
+    ASSERT_TRUE(ok) << got["prediction"].toString().toStdString();
+    EXPECT_NEAR(shown, marsWanted[r], 1e-9 * std::fabs(marsWanted[r])) << "MARS row " << r;
+    EXPECT_TRUE(got["alerts"].toArray().isEmpty()) << "MARS row " << r;
+  }
 }
