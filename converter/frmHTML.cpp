@@ -64,8 +64,14 @@ void setBoxColours(QPlainTextEdit* box, const QColor& back, const QColor& fore) 
 }
 }  // namespace
 
-frmHTML::frmHTML(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("frmHTML"));
+frmHTML::frmHTML(QWidget* parent) : frmHTML(QStringLiteral("frmHTML"), parent) {}
+
+frmHTML::frmHTML(const QString& name, QWidget* parent) : QWidget(parent) {
+  setObjectName(name);
+  build();
+}
+
+void frmHTML::build() {
   auto* grid = new QGridLayout(this);
   auto* label3 = new QLabel(QStringLiteral("Choose the colours for your web page!"), this);
   label3->setObjectName(QStringLiteral("Label3"));
@@ -238,16 +244,27 @@ void frmHTML::cmdSaveAs_Click() {
   if (CheckModelAndSaveName(pagePath_, modelKind())) WriteNetworkPage();
 }
 
-void frmHTML::WriteNetworkPage() {
-  lblProgress_->setText(QStringLiteral("Files Generated ...\r\n"));
+void frmHTML::prepareStyle() {
   HtmlPageStyle& s = htmlPageStyle();
   QString intro = txtIntro_->toPlainText();
   intro.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));  // the box keeps LF alone
   s.IntroHtml = LineBreaksToHtml(intro);
   s.GridFontSize = lstDataGridFontSize_->currentText();
   s.NormalFontSize = lstNormalFontSize_->currentText();
+}
+
+bool frmHTML::writePage(QString* why) { return ::WriteNetworkPage(converterNetwork(), pagePath_, why); }
+
+void frmHTML::WriteNetworkPage() {
+  lblProgress_->setText(QStringLiteral("Files Generated ...\r\n"));
+  prepareStyle();
   QString why;
-  if (!::WriteNetworkPage(converterNetwork(), pagePath_, &why)) {
+  const bool written = writePage(&why);
+  finishSave(written, why);
+}
+
+void frmHTML::finishSave(bool written, const QString& why) {
+  if (!written) {
     MsgBox(why, vbOKOnly | vbExclamation);
     return;
   }

@@ -38,14 +38,26 @@ class frmHTML : public QWidget {
  public:
   explicit frmHTML(QWidget* parent = nullptr);
 
-  Q_INVOKABLE void Form_Activate();
+  Q_INVOKABLE virtual void Form_Activate();
   void ResetPageOptions();
   void PickPageColour(Qt::MouseButton button, const QColor& current);
   void PickGridColour(Qt::MouseButton button, const QColor& current);
   void PickWarningColour(const QColor& current);
   QString pagePath() const { return pagePath_; }
 
+ protected:
+  // The MARS window is this window with its own name, page writer and a few controls more.
+  frmHTML(const QString& name, QWidget* parent);
+  // Fills the style's sizes and introduction from the window, before each page write.
+  void prepareStyle();
+  // Writes the page; false with the reason.
+  virtual bool writePage(QString* why);
+  // After Save, the page written and the question asked.
+  void finishSave(bool written, const QString& why);
+  QPushButton* cmdSaveAs_;
+
  private:
+  void build();
   void FillFontSizeLists();
   void SetDefaultColours();
   void ColourSampleInputs(const QColor& c, int which);
@@ -61,7 +73,6 @@ class frmHTML : public QWidget {
   ColourSampleLabel* lblDataGrid_;
   std::vector<ColourSampleLabel*> lblInputs_;
   ColourSampleLabel* lblWarnings_;
-  QPushButton* cmdSaveAs_;
   QLabel* lblSaveAs_;
   QLabel* lblProgress_;
   QString pagePath_;

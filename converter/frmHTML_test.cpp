@@ -1,15 +1,18 @@
-// The network web page window, headless: colour picks through the colour dialog's
+// The web page windows for networks and MARS models, headless: colour picks through the colour dialog's
 // responder, "Reset Defaults", and Save writing the page and opening it on Yes.
 #include "converter/ConverterForms.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ExportControl.h"
+#include "converter/core/ModuleMars.h"
 #include "converter/frmHTML.h"
+#include "converter/frmMARS2HTML.h"
 #include "converter/frmMain.h"
 #include "converter/generators/HtmlPage.h"
 #include "platform/ShellOpen.h"
 #include "platform/testing/Responders.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -178,4 +181,57 @@ TEST_F(HtmlWindowTest, SaveWritesThePageAndOpensItOnYes) {
   // Cancelled: nothing changes.
   save->click();
   EXPECT_EQ(window->pagePath(), bad);
+}
+
+TEST(MarsHtmlWindow, ShowsTheModelAndSavesThePage) {
+  ScopedSettingsStore settings;
+  ScopedMsgBoxResponder boxes;
+  ScopedFileDialogResponder dialogs;
+  QStringList opened;
+  const ShellOpener previous =
+      setShellOpener([&opened](const QString& verb, const QString& target) { opened << verb + "|" + target; });
+  resetMarsState();
+  resetConverterNetwork();
+  resetConverterState();
+  resetHtmlPageStyle();
+  MarsModel m;
+  ASSERT_TRUE(ParseMarsLines(
+      QString("BF1 = max(0, X1 - 2.5);\nBF2 = ( X10 = .);\n\nY = 0.3 + 1.5 * BF1 - 0.2 * BF2;\n\nMODEL Y = BF1 BF2;")
+          .split('\n'),
+      m));
+  marsState().model = m;
+  frmMARS2HTML form;
+  auto* save = form.findChild<QPushButton*>("cmdSaveAs");
+  ASSERT_NE(save, nullptr);
+  form.Form_Activate();
+  EXPECT_FALSE(save->isEnabled());  // no MARS model yet
+  marsState().MarsLoaded = true;
+  converterNetwork().MarsLoaded = true;
+  modelKind() = kMarsModel;
+  form.Form_Activate();
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_EQ(save->toolTip(), " save the web page ");
+  EXPECT_TRUE(form.findChild<QPlainTextEdit*>("txtMARStextwindow")->toPlainText().contains("Model Inputs (2)"));
+  auto* allow = form.findChild<QCheckBox*>("chkAllowMissing");
+  ASSERT_NE(allow, nullptr);
+  EXPECT_TRUE(allow->isChecked());
+  allow->setChecked(false);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mars.html");
+  dialogs.choose(path);
+  boxes.answer(vbYes);
+  save->click();
+  QFile page(path);
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << boxes.prompts().join('\n').toStdString();
+  const QByteArray bytes = page.readAll();
+  EXPECT_TRUE(bytes.contains("\t        alert (\"Invalid number\");\r\n"));
+  EXPECT_TRUE(bytes.contains("var BF1 = Math.max(0, (inpval[1] * 1.0) - 2.5);"));
+  EXPECT_TRUE(bytes.contains("var BF2 = ( inpValRepresentsNull(2,1,0));"));
+  EXPECT_TRUE(bytes.contains("onClick=\"CalcMars(this.form)\""));
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened[0].endsWith("|" + path));
+  setShellOpener(previous);
+  resetMarsState();
+  modelKind() = kNoModelKind;
 }
