@@ -73,8 +73,15 @@ QString CategoricalBasisLine(const QString& d, const QString& inputName, int m) 
   if (joined.endsWith(QLatin1Char(')'))) joined = joined.chopped(1).trimmed();
   QStringList literals;
   for (const QString& v : joined.split(QLatin1Char(','), Qt::SkipEmptyParts)) literals << categoryLiteral(v.trimmed());
-  return QStringLiteral("tempx = new Array(") + literals.join(QLatin1Char(',')) + QStringLiteral(");") + kCrLf +
-         QStringLiteral("\tvar ") + left + QStringLiteral(" inpValIsAFlag(%1,tempx,%2);").arg(m).arg(count);
+  // A category under a parent product keeps it; a parent is basis-function names.
+  const QString parent = ParentProduct(d);
+  // new Array(2) would be two empty places, not the value 2: one value is written as a list.
+  const QString list = literals.size() == 1 ? QStringLiteral("tempx = [") + literals.first() + QStringLiteral("];")
+                                            : QStringLiteral("tempx = new Array(") + literals.join(QLatin1Char(',')) +
+                                                  QStringLiteral(");");
+  return list + kCrLf +
+         QStringLiteral("\tvar ") + left + QStringLiteral(" inpValIsAFlag(%1,tempx,%2)").arg(m).arg(count) +
+         (parent.isEmpty() ? QString() : QStringLiteral(" * ") + parent) + QStringLiteral(";");
 }
 
 QStringList PrepareBasisFunctionLines(const MarsModel& model) {
@@ -102,7 +109,7 @@ QStringList PrepareBasisFunctionLines(const MarsModel& model) {
 
 QString BasisLineToScript(const QString& prepared, const QStringList& inputs) {
   // A categorical line is script already: an input named "tempx" must not reach into it.
-  if (prepared.startsWith(QLatin1String("tempx = new Array(")) && prepared.endsWith(QLatin1Char(';')))
+  if (prepared.startsWith(QLatin1String("tempx = ")) && prepared.endsWith(QLatin1Char(';')))
     return QStringLiteral("var ") + prepared;
   QString p = prepared;
   if (p.endsWith(QLatin1Char(';'))) p = QStringLiteral("var ") + p.chopped(1);
@@ -138,13 +145,23 @@ QString BasisLineToScript(const QString& prepared, const QStringList& inputs) {
   return left + out + QStringLiteral(";");
 }
 
+namespace {
+QString categoryFlags(const MarsModel& model) {
+  QString flags;
+  for (int i = 0; i < model.InputNames.size(); ++i)
+    flags += i < int(model.IsCategorical.size()) && model.IsCategorical[size_t(i)] ? QStringLiteral(",1")
+                                                                                   : QStringLiteral(",0");
+  return flags;
+}
+}  // namespace
+
 QString CalcMarsScript(const MarsModel& model, bool allowMissing) {
   const QString a = allowMissing ? QStringLiteral("//") : QString();
   const QString b = allowMissing ? QString() : QStringLiteral("//");
   const QString blanks(8, QLatin1Char(' '));
   QStringList l = {QStringLiteral("\tvar inpval = new Array();"),
                    QStringLiteral("\tvar inpvaln = new Array();"),
-                   QString(),
+                   QStringLiteral("\tvar categoryinput = new Array(0") + categoryFlags(model) + QStringLiteral(");"),
                    QString(),
                    QStringLiteral("function CalcMars()"),
                    QStringLiteral("{"),
@@ -153,7 +170,8 @@ QString CalcMarsScript(const MarsModel& model, bool allowMissing) {
                    QStringLiteral("\tfor (var i = 1; i <= inputs; i++)"),
                    QStringLiteral("\t{"),
                    QStringLiteral("\t var n = document.datainput.elements[i].value;"),
-                   QStringLiteral("\t    if ( (isNaN(n) == true) || (n == \"\") )"),
+                   // A category input takes text ("North"); only an empty box is missing there.
+                   QStringLiteral("\t    if ( ((isNaN(n) == true) && (categoryinput[i] != 1)) || (n == \"\") )"),
                    QStringLiteral("\t        {"),
                    QStringLiteral("\t        //uncomment appropriate lines below to allow/disallow missing values"),
                    QStringLiteral("\t") + blanks + a + QStringLiteral("alert (\"Invalid number\");"),

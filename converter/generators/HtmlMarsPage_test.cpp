@@ -52,6 +52,9 @@ TEST(HtmlMarsPage, CategoriesAndFlags) {
   EXPECT_EQ(lines[1], "BF2 = ( inpValRepresentsNull(2,1,0));");
   EXPECT_EQ(lines[2], "tempx = new Array(1,3);\r\n\tvar BF3 = inpValIsAFlag(3,tempx,2);");
   EXPECT_EQ(lines[3], "BF4 = max(0, X1 - 1) * BF1;");
+  // A category under a parent keeps its parent.
+  EXPECT_EQ(CategoricalBasisLine("BF6 = ( SEX = 2) * BF3;", "SEX", 3),
+            "tempx = [2];\r\n\tvar BF6 = inpValIsAFlag(3,tempx,1) * BF3;");
 }
 
 TEST(HtmlMarsPage, MissingValuesSwitch) {
@@ -65,7 +68,7 @@ TEST(HtmlMarsPage, MissingValuesSwitch) {
   EXPECT_TRUE(stop.contains("\t//calculate the basis functions\r\n\tvar BF1 = Math.max(0, (inpval[1] * 1.0) - 1);\r\n"));
   EXPECT_TRUE(stop.contains("\tvar MARSPrediction = 1 + 2 * BF1;\r\n"));
   EXPECT_TRUE(stop.endsWith("}\r\n\r\n"));
-  EXPECT_TRUE(stop.startsWith("\tvar inpval = new Array();\r\n\tvar inpvaln = new Array();\r\n\r\n\r\nfunction CalcMars()"));
+  EXPECT_TRUE(stop.startsWith("\tvar inpval = new Array();\r\n\tvar inpvaln = new Array();\r\n\tvar categoryinput = new Array(0,0);\r\n\r\nfunction CalcMars()"));
   const QString page = MarsPageText(m, true, "/tmp/a&b.txt", QDateTime::currentDateTime());
   EXPECT_FALSE(page.contains("browser sensing"));
   EXPECT_FALSE(page.contains("Visit the Korvalen Web Site"));

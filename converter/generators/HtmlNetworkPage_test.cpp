@@ -396,7 +396,37 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
   ASSERT_EQ(marsRun.rows.size(), 200);
   marsRun.inputs = int(mars.InputNames.size());
 
+  // The hand-made flags and categories rules with missing values allowed; inputs in the
+  // order X1, SEX, X10, REGION. Values worked by hand from the rules text:
+  //   3.5,1,2,North      1.5 + 2 + 0.5*1 + 4 + 0.1*0.5 - 2 + 0.3*2 - 0.2*1.5 + 0.05*4.5 + 0.01*15.075 = 6.72575
+  //   (gap),2,0.25,South 1.5 - 3.25 (only the gap flag; the gap computes as 0 under flag 0) = -1.75
+  //   1,3,5,it's         1.5 + 2 - 0.75*1.5 + 4 + 0.1*3.5 - 2 - 0.2*4.5 + 0.05*2 + 0.01*1.7 = 3.942
+  //   2.5,2,1.5,East     1.5 + 2 - 0.2*1 + 0.05*3.5 + 0.01*8.225 = 3.55725
+  //   4,2,2,East         1.5 + 2 + 0.5*1.5 + 1.25*1.5 (SEX 2 times its parent BF3) + 0.1*0.5 - 0.2*1.5
+  //                      + 0.05*5 + 0.01*19.25 = 6.3175
+  QStringList flagLines;
+  ASSERT_TRUE(ReadModelTextFile(QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath("converter/core/testdata/mars_flags.txt"),
+                                flagLines));
+  MarsModel flags;
+  ASSERT_TRUE(ParseMarsLines(flagLines, flags));
+  ASSERT_EQ(flags.InputNames, QStringList({"X1", "SEX", "X10", "REGION"}));
+  PageRun flagsRun;
+  flagsRun.inputs = 4;
+  const std::vector<double> flagsWanted = {6.72575, -1.75, 3.942, 3.55725, 6.3175};
+  for (const QStringList& row : {QStringList{"3.5", "1", "2", "North"}, QStringList{"", "2", "0.25", "South"},
+                                 QStringList{"1", "3", "5", "it's"}, QStringList{"2.5", "2", "1.5", "East"},
+                                 QStringList{"4", "2", "2", "East"}})
+    flagsRun.rows.append(QJsonArray::fromStringList(row));
+
   QTemporaryDir dir;
+  {
+    QString flagsWhy;
+    const QString flagsPath = dir.filePath("flags.html");
+    ASSERT_TRUE(WriteMarsPage(flags, true, QString(), flagsPath, &flagsWhy)) << flagsWhy.toStdString();
+    QFile file(flagsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    flagsRun.page = QString::fromLatin1(file.readAll());
+  }
   {
     QString marsWhy;
     const QString marsPath = dir.filePath("mars.html");
@@ -411,10 +441,10 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
   {
     QFile out(harness);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(harnessPage({creditRun, housingRun, marsRun}).toUtf8());
+    out.write(harnessPage({creditRun, housingRun, marsRun, flagsRun}).toUtf8());
   }
   const QJsonArray all = runHarness(harness, &why);
-  ASSERT_EQ(all.size(), 3) << why.toStdString();
+  ASSERT_EQ(all.size(), 4) << why.toStdString();
 
   const QJsonArray results = all[0].toArray();
   ASSERT_EQ(results.size(), creditRun.rows.size());
@@ -470,5 +500,14 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
     ASSERT_TRUE(ok) << got["prediction"].toString().toStdString();
     EXPECT_NEAR(shown, marsWanted[r], 1e-9 * std::fabs(marsWanted[r])) << "MARS row " << r;
     EXPECT_TRUE(got["alerts"].toArray().isEmpty()) << "MARS row " << r;
+  }
+
+  const QJsonArray flagResults = all[3].toArray();
+  ASSERT_EQ(flagResults.size(), int(flagsWanted.size()));
+  for (size_t r = 0; r < flagsWanted.size(); ++r) {
+    const QJsonObject got = flagResults[int(r)].toObject();
+    EXPECT_NEAR(got["prediction"].toString().toDouble(), flagsWanted[r], 1e-9) << "flags row " << r << " "
+                                                                               << got["prediction"].toString().toStdString();
+    EXPECT_TRUE(got["alerts"].toArray().isEmpty()) << "flags row " << r;
   }
 }
