@@ -395,6 +395,10 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
   }
   ASSERT_EQ(marsRun.rows.size(), 200);
   marsRun.inputs = int(mars.InputNames.size());
+  // Missing values not allowed: an empty box stops with the alert.
+  QJsonArray marsEmpty = marsRun.rows[0].toArray();
+  marsEmpty[1] = QString();
+  marsRun.rows.append(marsEmpty);
 
   // The hand-made flags and categories rules with missing values allowed; inputs in the
   // order X1, SEX, X10, REGION. Values worked by hand from the rules text:
@@ -493,6 +497,10 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
 
   const QJsonArray marsResults = all[2].toArray();
   ASSERT_EQ(marsResults.size(), marsRun.rows.size());
+  const QJsonObject marsStopped = marsResults[200].toObject();
+  ASSERT_EQ(marsStopped["alerts"].toArray().size(), 1);
+  EXPECT_EQ(marsStopped["alerts"].toArray()[0].toString(), "Invalid number");
+  EXPECT_EQ(marsStopped["prediction"].toString(), "?");
   for (size_t r = 0; r < marsWanted.size(); ++r) {
     const QJsonObject got = marsResults[int(r)].toObject();
     bool ok = false;
