@@ -5,6 +5,8 @@
 #include "converter/core/ConverterSettings.h"
 #include "converter/frmAbout.h"
 #include "converter/frmControl.h"
+#include "converter/frmHTML.h"
+#include "converter/frmMARS2HTML.h"
 #include "converter/frmMARS2SPSS.h"
 #include "converter/frmMARS2tsql.h"
 #include "converter/frmMarsAbout.h"
@@ -24,6 +26,8 @@ namespace {
 QWidget* createConverterWindow(const QString& name, QWidget* parent) {
   if (name == QLatin1String("frmQuickPredict")) return new frmQuickPredict(parent);
   if (name == QLatin1String("frmKor2SAS")) return new frmKor2SAS(parent);
+  if (name == QLatin1String("frmHTML")) return new frmHTML(parent);
+  if (name == QLatin1String("frmMARS2HTML")) return new frmMARS2HTML(parent);
   if (name == QLatin1String("frmMARS2SPSS")) return new frmMARS2SPSS(parent);
   if (name == QLatin1String("frmMARS2tsql")) return new frmMARS2tsql(parent);
   auto* page = new QWidget(parent);
