@@ -23,6 +23,7 @@ class WindowForBinning : public ::testing::Test {
     resetPatternSet();
     const QStringList names = {"a", "b", "c"};
     for (Grid* g : {w.vaSpreadInclude, w.vaSpreadCategorical}) {
+      g->setMaxCols(7);  // as the window sizes them when it fills the lists
       g->setMaxRows(3);
       for (int r = 1; r <= 3; ++r) g->setText(1, r, names[r - 1]);
     }
