@@ -23,6 +23,7 @@ class WindowForBinning : public ::testing::Test {
     resetPatternSet();
     const QStringList names = {"a", "b", "c"};
     for (Grid* g : {w.vaSpreadInclude, w.vaSpreadCategorical}) {
+      g->setMaxCols(6);  // a window that was never shown has no grid columns yet
       g->setMaxRows(3);
       for (int r = 1; r <= 3; ++r) g->setText(1, r, names[r - 1]);
     }
