@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -41,7 +42,7 @@ int rowOf(Grid* g, const QString& name, int col = 1) {
 QImage picture(formRarorOze* w) { return w->picProbDist->grab().toImage(); }
 
 void saveShot(QWidget* widget, const QString& name) {
-  const QString folder = QDir::current().filePath(QStringLiteral("../../screenshots"));
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
   QDir().mkpath(folder);
   widget->grab().save(QDir(folder).filePath(name));
 }
