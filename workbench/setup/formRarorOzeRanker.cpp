@@ -204,6 +204,7 @@ void formRarorOze::fillIVSpread(const Array3<double>& binTable, const Array1<QSt
       }
       top += kBlockRows;
     }
+    g->fitColumnToText(1, 1.05);
   } catch (const std::exception& e) {
     ComboFilling = false;
     MsgBox(QStringLiteral("Error in Sub fillIVSpread\n") + QString::fromUtf8(e.what()), vbOKOnly);

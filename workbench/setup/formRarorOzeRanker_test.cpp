@@ -69,13 +69,14 @@ class Ranker : public LoadFixture {
     setProgramName(QString());
     LoadFixture::TearDown();
   }
-  void loadCredit() {
+  void loadCredit(const QStringList& markers = {}) {
     ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     FieldSelectionLists l = lists(QStringLiteral("credit.csv"),
                                   {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",
                                    "LoanAmount", "ShoeSize"},
                                   QStringLiteral("Bad"));
+    l.markers = markers;
     ASSERT_TRUE(commit(l)) << boxes.prompts().join("|").toStdString();
     ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
     boxes.clear();
@@ -203,6 +204,53 @@ TEST_F(Ranker, GoOnTheCreditTableRanksFillsTheGridsAndShowsFourTabs) {
   emit list->activated(list->currentIndex());
   EXPECT_NE(picture(w), previous);
   saveShot(w->picProbDist, "ranker_categorical.png");
+}
+
+// A text field taken into the inputs is ticked categorical: it is recoded to category
+// numbers and ranked with the inputs, its block showing ids and texts, its third row hidden.
+TEST_F(Ranker, ATickedTextFieldIsRankedWithItsCategoryTexts) {
+  loadCredit({"Residence"});
+  formRarorOze* w = openRanker();
+  ASSERT_NE(w, nullptr);
+  Grid* excluded = w->findChild<Grid*>("vaSpreadExcluded");
+  excluded->clearSelection();
+  excluded->setRowSelected(rowOf(excluded, "Residence"), true);
+  w->findChild<QPushButton*>("cmdAdd")->click();
+  w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("20"));
+  ASSERT_TRUE(w->isAnyMarkerCategorical());
+  w->findChild<QPushButton*>("cmdGo")->click();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  Grid* ranking = w->findChild<Grid*>("vaSpreadIVRanking");
+  EXPECT_EQ(ranking->maxRows(), 8);
+  const int ranked = rowOf(ranking, "Residence", 5);
+  ASSERT_GT(ranked, 0);
+  EXPECT_EQ(ranking->text(3, ranked), "True");
+  Grid* report = w->findChild<Grid*>("vaSpreadRecodedData");
+  const int top = rowOf(report, "Var = Residence") - 1;
+  ASSERT_GE(top, 0);
+  EXPECT_EQ(report->text(1, top + 5), "ID");
+  EXPECT_EQ(report->text(1, top + 6), "Value");
+  EXPECT_EQ(report->text(1, top + 7), "");
+  EXPECT_TRUE(report->isGridRowHidden(top + 7));
+  EXPECT_FALSE(report->isGridRowHidden(top + 6));
+  QStringList texts;
+  for (int c = 2; c <= report->maxCols(); ++c) {
+    const QString id = report->text(c, top + 5);
+    if (id.isEmpty()) continue;
+    EXPECT_EQ(report->text(c, top + 6), w->getMarkerCategoryText(id.toInt(), "Residence")) << c;
+    texts << report->text(c, top + 6);
+  }
+  texts.sort();
+  EXPECT_EQ(texts.size(), 4) << texts.join(",").toStdString();
+  EXPECT_FALSE(texts.contains("??"));
+  const int age = rowOf(report, "Var = Age") - 1;
+  EXPECT_EQ(report->text(1, age + 5), "Bin_Min");
+  EXPECT_FALSE(report->isGridRowHidden(age + 7));
+  auto* list = w->findChild<QComboBox*>("cmbProbDist");
+  list->setCurrentIndex(list->findText("Residence"));
+  emit list->activated(list->currentIndex());
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  saveShot(w->picProbDist, "ranker_text_field.png");
 }
 
 TEST_F(Ranker, AutoBinnerUnderOneSeedChoosesTheSameCountsAndKeepsTheFlagColumns) {
