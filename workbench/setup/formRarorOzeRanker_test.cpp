@@ -404,38 +404,50 @@ TEST_F(IVGrids, NothingListedEndsWithTheMessageAndTheProgressPanelAsItWas) {
   EXPECT_EQ(w.frameProgress->title(), "Filling Spread...") << "left as it was at the error";
 }
 
-// Constant inputs bin to one probability: the engine answers -1; the previous results stay.
-TEST_F(IVGrids, RandomDataKeepsThePreviousResults) {
-  w.fillIVSpread(w.IVTable.IVBinsUp, names);
-  w.SSTab2->setCurrentIndex(1);
-  const int n = 40;
-  PatternSet& p = patternSet();
-  dataSelection().InputNames = {"x"};
-  dataSelection().LastInputIndex = 0;
-  p.NumInputs = 1;
-  p.PatternCount = n;
-  p.InputData.redim(1, n, 1, 2);
-  p.OutputData.redim(1, n);
-  for (int r = 1; r <= n; ++r) {
-    p.InputData(r, 1) = 0.5;
-    p.InputData(r, 2) = 1.0;
-    p.OutputData(r) = r % 2 ? 1 : -1;
+// Constant inputs bin to one probability: the engine answers -1. A stop during the binning
+// ends the run quietly. Either way the previous results stay and the tabs are not switched.
+TEST_F(IVGrids, RandomDataOrAStopKeepsThePreviousResults) {
+  const struct { const char* what; bool constant; bool running; const char* message; } cases[] = {
+      {"random data", true, true, "This data is random - no variable"}, {"stopped", false, false, nullptr}};
+  for (const auto& c : cases) {
+    boxes.clear();
+    w.fillIVSpread(w.IVTable.IVBinsUp, names);
+    w.SSTab2->setCurrentIndex(1);
+    const int n = 40;
+    PatternSet& p = patternSet();
+    dataSelection().InputNames = {"x"};
+    dataSelection().LastInputIndex = 0;
+    p.NumInputs = 1;
+    p.PatternCount = n;
+    p.InputData.redim(1, n, 1, 2);
+    p.OutputData.redim(1, n);
+    for (int r = 1; r <= n; ++r) {
+      p.InputData(r, 1) = c.constant ? 0.5 : r / double(n);
+      p.InputData(r, 2) = 1.0;
+      p.OutputData(r) = r % 2 ? 1 : -1;
+    }
+    for (Grid* grid : {w.vaSpreadInclude, w.vaSpreadCategorical}) {
+      grid->setMaxCols(6);
+      grid->setMaxRows(1);
+      grid->setText(1, 1, QStringLiteral("x"));
+    }
+    w.vaSpreadNumNeurons->setText(1, 1, QStringLiteral("4"));
+    w.SubPopTrainFlags.redim(1, n, 1, 1);
+    w.SubPopTrainFlags.fill(1);
+    w.SubPopColumnCount = 1;
+    workbench().BuildRunning = c.running;
+    w.RunVariableRanker();
+    if (c.message) {
+      ASSERT_EQ(boxes.shown().size(), 1u) << c.what << ": " << boxes.prompts().join("|").toStdString();
+      EXPECT_TRUE(boxes.prompts()[0].startsWith(c.message)) << boxes.prompts()[0].toStdString();
+    } else {
+      EXPECT_TRUE(boxes.shown().empty()) << c.what << ": " << boxes.prompts().join("|").toStdString();
+    }
+    EXPECT_EQ(w.vaSpreadRecodedData->text(1, 1), "Var = x") << c.what << ": the previous grid";
+    EXPECT_EQ(w.vaSpreadRecodedData->maxRows(), 14) << c.what;
+    EXPECT_EQ(w.SSTab2->currentIndex(), 1) << c.what << ": tabs not switched";
+    EXPECT_TRUE(w.ShownProfileVar.isEmpty()) << c.what;
   }
-  for (Grid* grid : {w.vaSpreadInclude, w.vaSpreadCategorical}) {
-    grid->setMaxCols(6);
-    grid->setMaxRows(1);
-    grid->setText(1, 1, QStringLiteral("x"));
-  }
-  w.vaSpreadNumNeurons->setText(1, 1, QStringLiteral("4"));
-  w.SubPopTrainFlags.redim(1, n, 1, 1);
-  w.SubPopTrainFlags.fill(1);
-  w.SubPopColumnCount = 1;
-  workbench().BuildRunning = true;
-  w.RunVariableRanker();
-  ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().join("|").toStdString();
-  EXPECT_TRUE(boxes.prompts()[0].startsWith("This data is random - no variable")) << boxes.prompts()[0].toStdString();
-  EXPECT_EQ(w.vaSpreadRecodedData->text(1, 1), "Var = x") << "the previous grid";
-  EXPECT_EQ(w.SSTab2->currentIndex(), 1) << "tabs not switched";
 }
 
 }  // namespace
