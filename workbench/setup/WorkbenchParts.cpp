@@ -1,5 +1,6 @@
 #include "workbench/setup/WorkbenchParts.h"
 
+#include "data/PatternSet.h"
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "shell/Stubs.h"
@@ -35,13 +36,30 @@ void WorkbenchParts::LayoutControls(formRarorOze& w) { w.LayoutControls(); }
 
 void WorkbenchParts::RefreshTreeDisplay(formRarorOze&) {}
 
-void WorkbenchParts::plotIVGraph(formRarorOze&, int16_t) {}
+void WorkbenchParts::plotIVGraph(formRarorOze& w, int16_t plotKind) { w.plotIVGraph(plotKind); }
 
-void WorkbenchParts::cmdGo_Click(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("Building a model")); }
+void WorkbenchParts::cmdGo_Click(formRarorOze& w) {
+  // Until the build dispatcher lands, Go runs the variable ranker alone, over every record.
+  if (workbench().AlgorithmCode != kVariableRanker) {
+    FeatureNotBuiltYet(QStringLiteral("Building a model"));
+    return;
+  }
+  const int32_t records = patternSet().PatternCount;
+  if (w.SubPopTrainFlags.empty() || w.SubPopTrainFlags.rows() != records || w.SubPopColumnCount < 1) {
+    w.SubPopTrainFlags.redim(1, records, 1, 1);
+    w.SubPopTrainFlags.fill(1);
+    w.SubPopColumnCount = 1;
+  }
+  workbench().BuildRunning = true;
+  w.setCursor(Qt::WaitCursor);
+  RankVariables(w);
+  w.unsetCursor();
+  workbench().BuildRunning = false;
+}
 
 void WorkbenchParts::SN_mivBuilder(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The scorecard builder")); }
 
-void WorkbenchParts::RankVariables(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The variable ranker")); }
+void WorkbenchParts::RankVariables(formRarorOze& w) { w.RunVariableRanker(); }
 
 void WorkbenchParts::SN_svm(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The support vector machine")); }
 

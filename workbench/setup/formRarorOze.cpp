@@ -384,6 +384,7 @@ void formRarorOze::buildResultsPage(QWidget* page) {
   txtLiftDisplay = textBox(tree, QStringLiteral("txtLiftDisplay"), QString(), 4920, 120, 2655, 315);
   lblGauge = label(tree, QStringLiteral("lblGauge"), QStringLiteral("Lift Gauge"), 8760, 120, 735, 195);
   cmdTreeVars = button(tree, QStringLiteral("cmdTreeVars"), QStringLiteral("vars"), 480, 120, 735, 375);
+  buildRankerControls();
 }
 
 void formRarorOze::buildStatusBar() {

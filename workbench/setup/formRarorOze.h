@@ -232,6 +232,21 @@ class formRarorOze : public QWidget, public BinningWindow {
   int32_t& zoomLeftCount() override { return ZoomLeftSteps; }
   int32_t& zoomRightCount() override { return ZoomRightSteps; }
 
+  // The variable ranker and its results: the bin report and ranking grids, the profile
+  // list and chart, the report button (formRarorOzeRanker.cpp).
+  void buildRankerControls();
+  void fillIVSpread(const Array3<double>& binTable, const Array1<QString>& names);
+  void fillIVRankSpread(const Array1<QString>& names);
+  void cmdIVReport_Click();
+  void cmbProbDist_Click();
+  void plotIVGraph(int16_t kind);
+  void RunVariableRanker();
+  bool ComboFilling = false;
+  QString ShownProfileVar;
+  QComboBox* cmbProbDist = nullptr;
+  PictureBox* picProbDist = nullptr;
+  QPushButton* cmdIVReport = nullptr;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
