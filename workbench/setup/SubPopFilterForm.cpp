@@ -55,8 +55,8 @@ constexpr Places kMonitorPlaces{720, 400, 120, 1935, 2100, 2760, 1575, 2040, 300
 constexpr Places kViewerPlaces{240,  320,  120,  2295, 2520, 3240, 1575, 4920, 240, 4920, 600, 2520, 1440, 5640, 720,
                                120, 1200, 1860, 330,  120,  1440, 2640, 3840};
 // The workbench's frame shares its page with the validation frame: one line per 240 twips.
-constexpr Places kWorkbenchPlaces{195, 240, 120, 1695, 1860, 2520, 1815, 795, 915, 120, 915, 120, 1155, 120, 1875,
-                                  1470, 915, 1155, 240, 120, 1470, 2490, 3480, 240, 975, 240};
+constexpr Places kWorkbenchPlaces{225, 240, 120, 1695, 1860, 2520, 1815, 780, 975, 120, 975, 1560, 975, 3360, 960,
+                                  120,  1215, 1455, 240, 120, 1470, 2490, 3480, 240, 975, 240};
 
 }  // namespace
 

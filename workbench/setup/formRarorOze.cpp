@@ -291,7 +291,7 @@ void formRarorOze::buildOptionsPage(QWidget* page) {
       check(frameImportance, QStringLiteral("chkCalculateVariableImportance"), QStringLiteral("Calculate"), 120, 300, 1815);
   frameEnsembleSampVars =
       frame(page, QStringLiteral("frameEnsembleSampVars"), QStringLiteral("Random Variables"), 7800, 2160, 2295, 615);
-  frameSubPop = frame(page, QStringLiteral("frameSubPop"), QStringLiteral("Sub Population"), 5640, 2880, 4455, 2415);
+  frameSubPop = frame(page, QStringLiteral("frameSubPop"), QStringLiteral("Sub Population"), 5640, 2880, 4455, 2700);
   subPopHost_ = makeSubPopHost();
   subPopForm_ = new SubPopFilterForm(frameSubPop, SubPopFilterForm::Kind::Workbench, *subPopHost_);
   subPopForm_->keepFlagsIn(SubPopTrainFlags, SubPopTestFlags);

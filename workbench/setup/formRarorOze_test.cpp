@@ -786,8 +786,13 @@ TEST_F(WorkbenchWindow, SubPopRowsListTheGridAndCascade) {
   EXPECT_TRUE(field2->isHidden());
   // The marker's value list holds its distinct texts.
   EXPECT_GE(control<QComboBox>(frame, "cmbSubPopVal(0)")->findText("West"), 0);
-  setSubPopRow(frame, 1, "Age", ">", "30");
+  // An input's value list holds its distinct values (0..5 in the first 200 records).
+  setSubPopRow(frame, 1, "DelinquentPayments", ">", "0");
+  EXPECT_EQ(control<QComboBox>(frame, "cmbSubPopVal(1)")->count(), 6);
   EXPECT_FALSE(field2->isHidden());
+  w->RecodeStale = false;
+  control<QRadioButton>(frame, "optANDOR(0)")->click();
+  EXPECT_TRUE(w->RecodeStale);
   setSubPopRow(frame, 2, "Income", "<", "50000");
   // Emptying row 0 empties and hides the rows below.
   setSubPopRow(frame, 0, QString(), "=", QString());
@@ -845,6 +850,10 @@ TEST_F(WorkbenchWindow, SubPopValidationSplit) {
   // "Use Sub Pop" unticked: a build flags every record for training while the random share
   // is off.
   control<QCheckBox>(frame, "chkUseSubPop")->click();
+  // Count evaluates the rows whether or not "Use Sub Pop" is ticked, and replaces the flags.
+  control<QPushButton>(frame, "cmdCount")->click();
+  EXPECT_EQ(boxText(frame, "txtSubPopCount"), "105");
+  EXPECT_EQ(flagSum(w->SubPopTestFlags), 105);
   w->RandomTestShareOn = false;
   ASSERT_TRUE(w->countSubPop(false));
   EXPECT_EQ(flagSum(w->SubPopTrainFlags), n);
