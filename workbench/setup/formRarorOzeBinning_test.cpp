@@ -23,6 +23,8 @@ class WindowForBinning : public ::testing::Test {
     resetPatternSet();
     const QStringList names = {"a", "b", "c"};
     for (Grid* g : {w.vaSpreadInclude, w.vaSpreadCategorical}) {
+      // The load gives the grids their columns; this window is not loaded.
+      g->setMaxCols(6);
       g->setMaxRows(3);
       for (int r = 1; r <= 3; ++r) g->setText(1, r, names[r - 1]);
     }
