@@ -169,6 +169,10 @@ void SubPopFilterForm::fillTextDistinctTables() {
 }
 
 void SubPopFilterForm::fillSubPopFieldLists() {
+  // The workbench fills its distinct tables itself, with the limit of its settings.
+  if (kind_ == Kind::Workbench)
+    distinctValueLimit_ = distinctLimitFromSetting(
+        GetSetting(QStringLiteral("Settings"), QStringLiteral("ClassLimit"), QStringLiteral("30")));
   const bool wasLoading = host_.loading();
   host_.setLoading(true);
   const DataSelection& s = dataSelection();
