@@ -5,6 +5,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "shell/ProgramRandom.h"
 #include "training/PublicFunctions.h"
 #include "workbench/setup/AlgorithmSetup.h"
 #include "workbench/setup/DistinctTables.h"
@@ -33,8 +34,8 @@ QLabel* label(QWidget* frame, const QString& name, const QString& text, int left
   return place(new QLabel(text, frame), name, left, top, width, 255);
 }
 
-QLineEdit* countBox(QWidget* frame, const char* name, int left, int top) {
-  auto* box = place(new QLineEdit(frame), QString::fromLatin1(name), left, top, 1035, 285);
+QLineEdit* countBox(QWidget* frame, const char* name, int left, int top, int width, int height) {
+  auto* box = place(new QLineEdit(frame), QString::fromLatin1(name), left, top, width, height);
   box->setReadOnly(true);
   box->setAlignment(Qt::AlignRight);
   return box;
@@ -47,11 +48,15 @@ struct Places {
   int rowTop, rowStep, fieldLeft, fieldWidth, equalityLeft, valueLeft, valueWidth;
   int andLeft, andTop, orLeft, orTop, useLeft, useTop, countLeft, countTop, missingLeft, missingTop;
   int panelTop, panelStep, labelLeft, numberLeft, trueLeft, falseLeft;
+  int comboHeight = 315, boxWidth = 1035, boxHeight = 285;
 };
 constexpr Places kMonitorPlaces{720, 400, 120, 1935, 2100, 2760, 1575, 2040, 300, 2880, 300, 120, 300, 3360, 1950,
                                 120,  1980, 2460, 360, 120, 1080, 2160, 3240};
 constexpr Places kViewerPlaces{240,  320,  120,  2295, 2520, 3240, 1575, 4920, 240, 4920, 600, 2520, 1440, 5640, 720,
                                120, 1200, 1860, 330,  120,  1440, 2640, 3840};
+// The workbench's frame shares its page with the validation frame: one line per 240 twips.
+constexpr Places kWorkbenchPlaces{225, 240, 120, 1695, 1860, 2520, 1815, 780, 975, 120, 975, 1560, 975, 3360, 960,
+                                  120,  1215, 1455, 240, 120, 1470, 2490, 3480, 240, 975, 240};
 
 }  // namespace
 
@@ -64,17 +69,23 @@ SubPopFilterForm::SubPopFilterForm(QWidget* frame, Kind kind, SubPopFilterHost& 
 
 void SubPopFilterForm::buildControls(QWidget* frame) {
   const bool viewer = kind_ == Kind::Viewer;
-  const Places& at = viewer ? kViewerPlaces : kMonitorPlaces;
+  const Places& at = viewer ? kViewerPlaces : kind_ == Kind::Workbench ? kWorkbenchPlaces : kMonitorPlaces;
+  const int h = at.comboHeight;
+  const auto countBox = [&at](QWidget* parent, const char* name, int left, int top) {
+    return ::countBox(parent, name, left, top, at.boxWidth, at.boxHeight);
+  };
   for (int i = 0; i < 3; ++i) {
     const int top = at.rowTop + at.rowStep * i;
-    cmbSubpop[i] = place(new QComboBox(frame), indexed("cmbSubpop", i), at.fieldLeft, top, at.fieldWidth, 315);
-    cmbSubPopEquality[i] = place(new QComboBox(frame), indexed("cmbSubPopEquality", i), at.equalityLeft, top, 615, 315);
-    cmbSubPopVal[i] = place(new QComboBox(frame), indexed("cmbSubPopVal", i), at.valueLeft, top, at.valueWidth, 315);
+    cmbSubpop[i] = place(new QComboBox(frame), indexed("cmbSubpop", i), at.fieldLeft, top, at.fieldWidth, h);
+    cmbSubPopEquality[i] = place(new QComboBox(frame), indexed("cmbSubPopEquality", i), at.equalityLeft, top, 615, h);
+    cmbSubPopVal[i] = place(new QComboBox(frame), indexed("cmbSubPopVal", i), at.valueLeft, top, at.valueWidth, h);
     cmbSubPopVal[i]->setEditable(true);
     cmbSubPopVal[i]->setInsertPolicy(QComboBox::NoInsert);
     connect(cmbSubpop[i], &QComboBox::activated, this, [this, i] { cmbSubpop_Click(i); });
+    connect(cmbSubPopEquality[i], &QComboBox::activated, this, [this] { host_.filterChanged(); });
     connect(cmbSubPopVal[i], &QComboBox::activated, this, [this, i] {
       cmbSubPopVal[i]->setToolTip(QLatin1Char(' ') + cmbSubPopVal[i]->currentText() + QLatin1Char(' '));
+      host_.filterChanged();
       host_.valuePicked(i);
     });
   }
@@ -82,16 +93,16 @@ void SubPopFilterForm::buildControls(QWidget* frame) {
   optANDOR[1] = place(new QRadioButton(QStringLiteral("AND"), frame), indexed("optANDOR", 1), at.andLeft, at.andTop, 675, 255);
   optANDOR[1]->setChecked(true);
   for (QRadioButton* option : optANDOR)
-    connect(option, &QRadioButton::clicked, this, [this] { subPopChanged_ = true; });
+    connect(option, &QRadioButton::clicked, this, [this] { markChanged(); });
   chkUseSubPop = place(new QCheckBox(QStringLiteral("Use Sub Pop"), frame), QStringLiteral("chkUseSubPop"), at.useLeft,
                        at.useTop, 1335, 255);
   chkUseSubPop->setChecked(true);
   connect(chkUseSubPop, &QCheckBox::clicked, this, [this] {
-    subPopChanged_ = true;
+    markChanged();
     host_.useSubPopClicked();
   });
   cmdCount = place(new QPushButton(viewer ? QStringLiteral("Replot") : QStringLiteral("Count"), frame),
-                   QStringLiteral("cmdCount"), at.countLeft, at.countTop, 975, 315);
+                   QStringLiteral("cmdCount"), at.countLeft, at.countTop, 975, h);
   connect(cmdCount, &QPushButton::clicked, this, &SubPopFilterForm::cmdCount_Click);
   label(frame, QStringLiteral("lblMissing"), QStringLiteral("enter 'missing' for missing values"), at.missingLeft,
         at.missingTop, 3135);
@@ -158,6 +169,10 @@ void SubPopFilterForm::fillTextDistinctTables() {
 }
 
 void SubPopFilterForm::fillSubPopFieldLists() {
+  // The workbench fills its distinct tables itself, with the limit of its settings.
+  if (kind_ == Kind::Workbench)
+    distinctValueLimit_ = distinctLimitFromSetting(
+        GetSetting(QStringLiteral("Settings"), QStringLiteral("ClassLimit"), QStringLiteral("30")));
   const bool wasLoading = host_.loading();
   host_.setLoading(true);
   const DataSelection& s = dataSelection();
@@ -166,8 +181,12 @@ void SubPopFilterForm::fillSubPopFieldLists() {
     cmbSubPopVal[i]->clear();
     cmbSubPopEquality[i]->clear();
     cmbSubpop[i]->addItem(QString());
-    cmbSubpop[i]->addItems(s.InputNames);
-    if (s.LastMarkerIndex >= 0) cmbSubpop[i]->addItems(s.MarkerNames.mid(0, s.LastMarkerIndex + 1));
+    if (QStringList names; host_.subPopFieldNames(names)) {
+      cmbSubpop[i]->addItems(names);
+    } else {
+      cmbSubpop[i]->addItems(s.InputNames);
+      if (s.LastMarkerIndex >= 0) cmbSubpop[i]->addItems(s.MarkerNames.mid(0, s.LastMarkerIndex + 1));
+    }
     for (const char* e : kEqualities) cmbSubPopEquality[i]->addItem(QLatin1String(e));
     cmbSubPopEquality[i]->setCurrentIndex(0);
   }
@@ -184,7 +203,7 @@ void SubPopFilterForm::resetRow(int row) {
 }
 
 void SubPopFilterForm::showSubPopRows() {
-  subPopChanged_ = true;
+  markChanged();
   const auto hasField = [this](int row) { return !cmbSubpop[row]->currentText().isEmpty(); };
   const auto showDetails = [this](int row, bool on) {
     cmbSubPopEquality[row]->setVisible(on);
@@ -213,7 +232,7 @@ void SubPopFilterForm::showSubPopRows() {
 void SubPopFilterForm::cmbSubpop_Click(int index) {
   const bool wasLoading = host_.loading();
   host_.setLoading(true);
-  subPopChanged_ = true;
+  markChanged();
   const QString field = cmbSubpop[index]->currentText();
   if (!field.isEmpty()) {
     cmbSubpop[index]->setToolTip(QLatin1Char(' ') + field + QLatin1Char(' '));
@@ -260,8 +279,36 @@ void SubPopFilterForm::FillSubPopComboVals(int row, const QString& field) {
   }
 }
 
+void SubPopFilterForm::markChanged() {
+  subPopChanged_ = true;
+  host_.filterChanged();
+}
+
+void SubPopFilterForm::keepFlagsIn(Array2<int32_t>& training, Array2<int32_t>& validation) {
+  trainFlags_ = &training;
+  testFlags_ = &validation;
+}
+
+void SubPopFilterForm::writeFlags(const std::vector<uint8_t>& membership, bool filtered) {
+  if (!testFlags_) {
+    writeFlagColumn(membership, *trainFlags_, subPopSet_);
+    return;
+  }
+  // The split draws from the program's generator, re-seeded from the clock at every count
+  // so that two builds on one filter get different validation parts.
+  const ValidationSplit split = host_.validationSplit(filtered);
+  Randomize();
+  splitTrainTest(membership, split, *trainFlags_, *testFlags_, subPopSet_, [] { return Rnd(); });
+}
+
+void SubPopFilterForm::clearFlags() {
+  trainFlags_->fill(0);
+  if (testFlags_) testFlags_->fill(0);
+}
+
 void SubPopFilterForm::cmdCount_Click() {
-  countSubPop(false);
+  // The workbench's button counts interactively; the monitor's and viewer's count as a run would.
+  countSubPop(kind_ == Kind::Workbench);
   host_.afterCountButton();
 }
 
@@ -270,18 +317,24 @@ SubPopJoin SubPopFilterForm::join() const { return optANDOR[1]->isChecked() ? Su
 bool SubPopFilterForm::useSubPop() const { return chkUseSubPop->isChecked(); }
 
 bool SubPopFilterForm::inSubPop(int32_t record) const {
-  return record >= subPopFlags_.lbound(1) && record <= subPopFlags_.ubound(1) && subPopFlags_.ubound(2) >= subPopSet_ &&
-         subPopFlags_(record, subPopSet_) == 1;
+  const Array2<int32_t>& flags = *trainFlags_;
+  return record >= flags.lbound(1) && record <= flags.ubound(1) && flags.ubound(2) >= subPopSet_ &&
+         flags(record, subPopSet_) == 1;
 }
 
 bool SubPopFilterForm::countSubPop(bool forceCount) {
   const SubPopConsidered rule =
       kind_ == Kind::Viewer ? SubPopConsidered::NotExcluded : SubPopConsidered::OutputKnown;
   try {
-    subPopChanged_ = true;
+    markChanged();
     subPopSet_ = 1;
     const int32_t n = std::max(0, patternSet().PatternCount);
-    subPopFlags_.redim(1, n, 1, 1);
+    // Every count starts from one all-zero column: columns a tree added are dropped.
+    trainFlags_->redim(1, n, 1, 1);
+    if (testFlags_) {
+      testFlags_->redim(1, n, 1, 1);
+      host_.flagColumnsReset();
+    }
     SubPopConditions rows;
     for (int i = 0; i < 3; ++i) {
       if (cmbSubpop[i]->isHidden() || cmbSubpop[i]->currentText().isEmpty()) break;
@@ -294,14 +347,16 @@ bool SubPopFilterForm::countSubPop(bool forceCount) {
         MsgBox(QStringLiteral("Please make a selection"), vbInformation);
         return true;
       }
+      // A build asked for a filter without a row builds on all records.
+      if (kind_ == Kind::Workbench) chkUseSubPop->setChecked(false);
       flagAllRecords(rule, membership);
-      writeFlagColumn(membership, subPopFlags_, subPopSet_);
+      writeFlags(membership, false);
       return true;
     }
     conditions_ = rows;
     if (!useSubPop() && !forceCount) {
       flagAllRecords(rule, membership);
-      writeFlagColumn(membership, subPopFlags_, subPopSet_);
+      writeFlags(membership, false);
       return true;
     }
     if (const QString refusal = checkSubPopConditions(rows); !refusal.isEmpty()) {
@@ -311,12 +366,13 @@ bool SubPopFilterForm::countSubPop(bool forceCount) {
     SubPopCounts counts;
     try {
       counts = getSubPopCount(rows, join(), rule, membership);
+      writeFlags(membership, true);
     } catch (const std::exception& e) {
-      // Nothing half-counted is used: the flags stay all 0 and the count is refused.
+      // Nothing half-counted is used: the flags go back to all 0 and the count is refused.
+      clearFlags();
       MsgBox(QStringLiteral("error in sub getSubPopCount") + QString::fromStdString(e.what()));
       return false;
     }
-    writeFlagColumn(membership, subPopFlags_, subPopSet_);
     showCounts(counts);
     if (forceCount) return true;
     if (counts.count == 0) {
@@ -330,6 +386,7 @@ bool SubPopFilterForm::countSubPop(bool forceCount) {
     }
     return true;
   } catch (const std::exception& e) {
+    clearFlags();
     MsgBox(QStringLiteral("Error in sub countSubPop\n") + QString::fromStdString(e.what()));
     return false;
   }

@@ -21,7 +21,10 @@ void setWorkbenchParts(std::unique_ptr<WorkbenchParts> parts) {
   installed() = parts ? std::move(parts) : std::make_unique<WorkbenchParts>();
 }
 
-void WorkbenchParts::FillWindowLists(formRarorOze& w) { w.FillInputLists(); }
+void WorkbenchParts::FillWindowLists(formRarorOze& w) {
+  w.FillInputLists();
+  w.FillSubPopFieldLists();
+}
 
 int32_t WorkbenchParts::IncludedInputCount(formRarorOze& w) { return w.CountVisibleRows(w.vaSpreadInclude); }
 

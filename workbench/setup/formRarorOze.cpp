@@ -14,6 +14,7 @@
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/AlgorithmSetup.h"
 #include "workbench/setup/NumericText.h"
+#include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WindowLayout.h"
 #include "workbench/setup/WorkbenchParts.h"
@@ -290,12 +291,11 @@ void formRarorOze::buildOptionsPage(QWidget* page) {
       check(frameImportance, QStringLiteral("chkCalculateVariableImportance"), QStringLiteral("Calculate"), 120, 300, 1815);
   frameEnsembleSampVars =
       frame(page, QStringLiteral("frameEnsembleSampVars"), QStringLiteral("Random Variables"), 7800, 2160, 2295, 615);
-  frameSubPop = frame(page, QStringLiteral("frameSubPop"), QStringLiteral("Sub Population"), 5640, 2880, 4455, 1200);
-  chkUseSubPop = check(frameSubPop, QStringLiteral("chkUseSubPop"), QStringLiteral("Use Sub Pop"), 120, 300, 1815);
-  for (int i = 0; i < 2; ++i)
-    option(frameSubPop, QStringLiteral("optANDOR_%1").arg(i), i == 0 ? QStringLiteral("AND") : QStringLiteral("OR"),
-           2040 + i * 960, 300, 855)
-        ->setChecked(i == 0);
+  frameSubPop = frame(page, QStringLiteral("frameSubPop"), QStringLiteral("Sub Population"), 5640, 2880, 4455, 2700);
+  subPopHost_ = makeSubPopHost();
+  subPopForm_ = new SubPopFilterForm(frameSubPop, SubPopFilterForm::Kind::Workbench, *subPopHost_);
+  subPopForm_->keepFlagsIn(SubPopTrainFlags, SubPopTestFlags);
+  chkUseSubPop = frameSubPop->findChild<QCheckBox*>(QStringLiteral("chkUseSubPop"));
   frameTrainPartition =
       frame(page, QStringLiteral("frameTrainPartition"), QStringLiteral("Train Set Size"), 5640, 4200, 2295, 615);
 }
@@ -428,6 +428,7 @@ void formRarorOze::connectHandlers() {
   connect(UpDownGiniDecrease, &QSpinBox::valueChanged, this,
           [this](int value) { txtGiniDecrease->setText(QString::number(value)); });
   connect(txtTestPercent, &QLineEdit::textChanged, this, [this] { txtTestPercent_Change(); });
+  connect(chkUseSubPopAsTest, &QCheckBox::clicked, this, [this] { chkUseSubPopAsTest_Click(); });
   connect(UpDownRandomPercent, &QSpinBox::valueChanged, this,
           [this](int value) { txtTestPercent->setText(QString::number(value)); });
   connect(UpDownDistinctLimit, &QSpinBox::valueChanged, this, [this](int value) {

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QList>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class QTextEdit;
+class SubPopFilterForm;
+class SubPopFilterHost;
 
 class formRarorOze : public QWidget, public BinningWindow {
   Q_OBJECT
@@ -147,6 +150,15 @@ class formRarorOze : public QWidget, public BinningWindow {
   // Drops a random share (0..1) of the recoded variables before an ensemble member trains.
   bool RemoveRandomVariables(double share);
 
+  // Sub-population filter (the shared filter form on frameSubPop) and the validation split.
+  void FillSubPopFieldLists();
+  // interactive: the Count button's count. False: before a build; the build goes on only on True.
+  bool countSubPop(bool interactive);
+  void chkUseSubPopAsTest_Click();
+  SubPopFilterForm& subPopFilter() const { return *subPopForm_; }
+  // The validation share typed in txtTestPercent, 0..1 (0 when it is no number).
+  double typedValidationShare() const;
+
   // Window layout.
   void LayoutControls();
   void FitImportanceGrid();
@@ -199,6 +211,9 @@ class formRarorOze : public QWidget, public BinningWindow {
   Array2<int32_t> SubPopTrainFlags;
   Array2<int32_t> SubPopTestFlags;
   int32_t SubPopColumnCount = 0;
+  int32_t SubPopColumn = 1;            // the column the filter writes
+  bool RandomTestShareOn = false;      // records go into the validation part at random
+  bool SubPopIsTestSet = false;        // the sub-population is the validation part
   int iconIndex() const { return iconIndex_; }
   QString algorithmName() const { return AlgorithmName; }
 
@@ -274,6 +289,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   void setIcon(int index);
   void failLoad(const QString& description);
   void setManualPSpline(bool ticked);
+  std::unique_ptr<SubPopFilterHost> makeSubPopHost();
 
   int Algorithm = 0;
   QString AlgorithmName;
@@ -284,6 +300,8 @@ class formRarorOze : public QWidget, public BinningWindow {
   bool loadFailed_ = false;
   int iconIndex_ = 0;
   int binningGridRow_[3] = {1, 1, 1};
+  std::unique_ptr<SubPopFilterHost> subPopHost_;
+  SubPopFilterForm* subPopForm_ = nullptr;  // owned by frameSubPop
 
  public:
   // Controls, by their design names (arrays as name_index).

@@ -17,6 +17,7 @@
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"
+#include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 
@@ -665,4 +666,264 @@ TEST_F(WorkbenchWindow, OptionsPagePictures) {
     exit(w);
   }
 }
+// ---- sub-population filter on the workbench's frame ----------------------------------
+
+// Chooses a condition row as a user would: the field (its Click fills the value list), the
+// operator, then the typed value.
+void setSubPopRow(QWidget* w, int row, const QString& field, const QString& equality, const QString& value) {
+  auto* fieldBox = w->findChild<QComboBox*>(QStringLiteral("cmbSubpop(%1)").arg(row));
+  auto* equalityBox = w->findChild<QComboBox*>(QStringLiteral("cmbSubPopEquality(%1)").arg(row));
+  auto* valueBox = w->findChild<QComboBox*>(QStringLiteral("cmbSubPopVal(%1)").arg(row));
+  ASSERT_TRUE(fieldBox && equalityBox && valueBox) << row;
+  const int at = fieldBox->findText(field);
+  ASSERT_GE(at, 0) << field.toStdString();
+  fieldBox->setCurrentIndex(at);
+  emit fieldBox->activated(at);
+  equalityBox->setCurrentIndex(equalityBox->findText(equality));
+  emit equalityBox->activated(equalityBox->currentIndex());
+  valueBox->setEditText(value);
+}
+
+QString boxText(QWidget* w, const char* name) {
+  auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+  return box ? box->text() : QStringLiteral("<none>");
+}
+
+int32_t flagSum(const Array2<int32_t>& flags) {
+  int32_t sum = 0;
+  for (int32_t v : flags.values()) sum += v;
+  return sum;
+}
+
+TEST_F(WorkbenchWindow, SubPopCountShowsTheReferenceFigures) {
+  // pandas 1.5.3 (/usr/bin/python3) on pd.read_csv("demos/credit.csv").head(200).fillna(0), Bad 1 true:
+  // n = mask.sum(), t and f the class counts within, shares of the 200, t*100/n and lifts
+  // (t*100/n)/(T*100/N).
+  struct Row { const char* field; const char* equality; const char* value; };
+  struct Case {
+    std::vector<Row> rows;
+    bool useAnd;
+    const char *count, *countTrue, *countFalse, *percTot, *truePerc, *falsePerc, *trueLift, *falseLift;
+  };
+  const Case cases[] = {
+      // (d.Age>=40)&(d.Residence=='Owner')
+      {{{"Age", ">=", "40"}, {"Residence", "=", "Owner"}}, true, "54", "4", "50", "27.000 %", "7.407 %", "92.593 %",
+       "0.39", "1.14"},
+      // (d.Income<30000)|(d.Region=='East'), the 7 empty incomes read as 0 as the fixture loads them
+      {{{"Income", "<", "30000"}, {"Region", "=", "East"}}, false, "121", "24", "97", "60.500 %", "19.835 %",
+       "80.165 %", "1.04", "0.99"},
+      // d.DelinquentPayments==0
+      {{{"DelinquentPayments", "=", "0"}}, true, "137", "12", "125", "68.500 %", "8.759 %", "91.241 %", "0.46", "1.13"},
+      // (d.Age>30)&(d.CreditCards<=2)&(d.Employment!='Retired')
+      {{{"Age", ">", "30"}, {"CreditCards", "<=", "2"}, {"Employment", "<>", "Retired"}}, true, "73", "12", "61",
+       "36.500 %", "16.438 %", "83.562 %", "0.87", "1.03"},
+      // d.DelinquentPayments>=4: one class only
+      {{{"DelinquentPayments", ">=", "4"}}, true, "2", "2", "0", "1.000 %", "100.000 %", "0.000 %", "wow!", "wow!"},
+  };
+  formRarorOze* w = open("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  QWidget* frame = control<QGroupBox>(w, "frameSubPop");
+  for (const Case& c : cases) {
+    boxes.clear();
+    setSubPopRow(frame, 0, QString(), "=", QString());  // empties every row
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      setSubPopRow(frame, static_cast<int>(i), c.rows[i].field, c.rows[i].equality, c.rows[i].value);
+    control<QRadioButton>(frame, c.useAnd ? "optANDOR(1)" : "optANDOR(0)")->click();
+    w->RecodeStale = false;
+    control<QPushButton>(frame, "cmdCount")->click();
+    const std::string what = c.rows[0].field;
+    EXPECT_TRUE(boxes.shown().empty()) << what << ": " << boxes.prompts().join("|").toStdString();
+    EXPECT_TRUE(w->RecodeStale) << what;
+    EXPECT_EQ(boxText(frame, "txtSubPopCount"), c.count) << what;
+    EXPECT_EQ(boxText(frame, "txtSubPopCountTrue"), c.countTrue) << what;
+    EXPECT_EQ(boxText(frame, "txtSubPopCountFalse"), c.countFalse) << what;
+    EXPECT_EQ(boxText(frame, "txtSubPopPercTot").replace(',', '.'), c.percTot) << what;
+    EXPECT_EQ(boxText(frame, "txtSubPopPercTrue").replace(',', '.'), "19.000 %") << what;
+    EXPECT_EQ(boxText(frame, "txtSubPopPercFalse").replace(',', '.'), "81.000 %") << what;
+    EXPECT_EQ(boxText(frame, "txtSubPopCountTruePerc").replace(',', '.'), c.truePerc) << what;
+    EXPECT_EQ(boxText(frame, "txtSubPopCountFalsePerc").replace(',', '.'), c.falsePerc) << what;
+    EXPECT_EQ(boxText(frame, "txtSubPopTrueLift").replace(',', '.'), c.trueLift) << what;
+    EXPECT_EQ(boxText(frame, "txtSubPopFalseLift").replace(',', '.'), c.falseLift) << what;
+    // Share 0, not the validation set: the sub-population trains, nothing validates.
+    EXPECT_EQ(flagSum(w->SubPopTrainFlags), std::stoi(c.count)) << what;
+    EXPECT_EQ(flagSum(w->SubPopTestFlags), 0) << what;
+  }
+  // The build is refused on the one-class sub-population, after the counts were shown.
+  boxes.clear();
+  EXPECT_FALSE(w->countSubPop(false));
+  EXPECT_EQ(boxes.prompts(),
+            QStringList{"The selected sub population contains only one class - perfect discrimination!"});
+}
+
+TEST_F(WorkbenchWindow, SubPopRowsListTheGridAndCascade) {
+  formRarorOze* w = open("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  QWidget* frame = control<QGroupBox>(w, "frameSubPop");
+  // Each field box lists an empty item, then column 1 of every categorical grid row.
+  Grid* grid = control<Grid>(w, "vaSpreadCategorical");
+  QStringList expected{QString()};
+  for (int row = 1; row <= grid->maxRows(); ++row) expected << grid->text(1, row);
+  ASSERT_GT(expected.size(), kInputs.size());
+  auto* field0 = control<QComboBox>(frame, "cmbSubpop(0)");
+  QStringList listed;
+  for (int i = 0; i < field0->count(); ++i) listed << field0->itemText(i);
+  EXPECT_EQ(listed, expected);
+  auto* equality0 = control<QComboBox>(frame, "cmbSubPopEquality(0)");
+  QStringList operators;
+  for (int i = 0; i < equality0->count(); ++i) operators << equality0->itemText(i);
+  EXPECT_EQ(operators, (QStringList{"=", "<>", ">", ">=", "<", "<="}));
+  EXPECT_EQ(control<QGroupBox>(w, "frameSubPop")->title(), "Sub Population");
+  EXPECT_TRUE(control<QRadioButton>(frame, "optANDOR(1)")->isChecked());
+  EXPECT_EQ(control<QRadioButton>(frame, "optANDOR(0)")->text(), "OR");
+
+  auto* field1 = control<QComboBox>(frame, "cmbSubpop(1)");
+  auto* field2 = control<QComboBox>(frame, "cmbSubpop(2)");
+  EXPECT_TRUE(field1->isHidden());
+  w->RecodeStale = false;
+  setSubPopRow(frame, 0, "Region", "=", "East");
+  EXPECT_TRUE(w->RecodeStale);
+  EXPECT_FALSE(field1->isHidden());
+  EXPECT_TRUE(field2->isHidden());
+  // The marker's value list holds its distinct texts.
+  EXPECT_GE(control<QComboBox>(frame, "cmbSubPopVal(0)")->findText("West"), 0);
+  // An input's value list holds its distinct values (0..5 in the first 200 records).
+  setSubPopRow(frame, 1, "DelinquentPayments", ">", "0");
+  EXPECT_EQ(control<QComboBox>(frame, "cmbSubPopVal(1)")->count(), 6);
+  EXPECT_FALSE(field2->isHidden());
+  w->RecodeStale = false;
+  control<QRadioButton>(frame, "optANDOR(0)")->click();
+  EXPECT_TRUE(w->RecodeStale);
+  setSubPopRow(frame, 2, "Income", "<", "50000");
+  // Emptying row 0 empties and hides the rows below.
+  setSubPopRow(frame, 0, QString(), "=", QString());
+  EXPECT_TRUE(field1->isHidden());
+  EXPECT_TRUE(field2->isHidden());
+  EXPECT_TRUE(field1->currentText().isEmpty());
+  EXPECT_TRUE(field2->currentText().isEmpty());
+}
+
+TEST_F(WorkbenchWindow, SubPopValidationSplit) {
+  formRarorOze* w = open("mnuMIVBuilder");
+  ASSERT_NE(w, nullptr);
+  QWidget* frame = control<QGroupBox>(w, "frameSubPop");
+  const PatternSet& p = patternSet();
+  const int32_t n = p.PatternCount;
+  // A tree's extra columns are dropped by the next count.
+  w->SubPopTrainFlags.redim(1, n, 1, 5);
+  w->SubPopColumnCount = 5;
+  setSubPopRow(frame, 0, "Residence", "=", "Owner");  // 105 records, pandas (d.Residence=='Owner').sum()
+  auto* percent = control<QLineEdit>(w, "txtTestPercent");
+  auto* asTest = control<QCheckBox>(w, "chkUseSubPopAsTest");
+
+  // A share of 20: about a fifth of the sub-population validates, the rest trains, nobody
+  // outside it takes part.
+  percent->setText("20");
+  ASSERT_TRUE(w->countSubPop(false));
+  EXPECT_EQ(w->SubPopColumnCount, 1);
+  EXPECT_EQ(w->SubPopColumn, 1);
+  ASSERT_EQ(w->SubPopTrainFlags.ubound(2), 1);
+  ASSERT_EQ(w->SubPopTestFlags.ubound(2), 1);
+  EXPECT_TRUE(w->RandomTestShareOn);
+  EXPECT_FALSE(w->SubPopIsTestSet);
+  int32_t inside = 0;
+  for (int32_t r = 1; r <= n; ++r) {
+    const bool owner = p.MarkerValues(r, 0) == QLatin1String("Owner");
+    inside += owner;
+    EXPECT_EQ(w->SubPopTrainFlags(r, 1) + w->SubPopTestFlags(r, 1), owner ? 1 : 0) << r;
+  }
+  EXPECT_EQ(inside, 105);
+  // Binomial(105, 0.2): mean 21, sd 4.1; five sd either side.
+  EXPECT_GT(flagSum(w->SubPopTestFlags), 0);
+  EXPECT_LT(flagSum(w->SubPopTestFlags), 42);
+
+  // Ticking "Use sub pop as validation set" sets the share to 0; the sub-population then
+  // validates and every other record trains.
+  asTest->click();
+  EXPECT_EQ(percent->text(), "0");
+  ASSERT_TRUE(w->countSubPop(false));
+  EXPECT_FALSE(w->RandomTestShareOn);
+  EXPECT_TRUE(w->SubPopIsTestSet);
+  EXPECT_EQ(flagSum(w->SubPopTestFlags), 105);
+  EXPECT_EQ(flagSum(w->SubPopTrainFlags), n - 105);
+  for (int32_t r = 1; r <= n; ++r) EXPECT_EQ(w->SubPopTrainFlags(r, 1) + w->SubPopTestFlags(r, 1), 1) << r;
+
+  // "Use Sub Pop" unticked: a build flags every record for training while the random share
+  // is off.
+  control<QCheckBox>(frame, "chkUseSubPop")->click();
+  // Count evaluates the rows whether or not "Use Sub Pop" is ticked, and replaces the flags.
+  control<QPushButton>(frame, "cmdCount")->click();
+  EXPECT_EQ(boxText(frame, "txtSubPopCount"), "105");
+  EXPECT_EQ(flagSum(w->SubPopTestFlags), 105);
+  w->RandomTestShareOn = false;
+  ASSERT_TRUE(w->countSubPop(false));
+  EXPECT_EQ(flagSum(w->SubPopTrainFlags), n);
+  EXPECT_EQ(flagSum(w->SubPopTestFlags), 0);
+  // ... and draws the share when the dispatcher has switched it on.
+  asTest->setChecked(false);
+  percent->setText("50");
+  w->RandomTestShareOn = true;
+  ASSERT_TRUE(w->countSubPop(false));
+  EXPECT_EQ(flagSum(w->SubPopTrainFlags) + flagSum(w->SubPopTestFlags), n);
+  EXPECT_GT(flagSum(w->SubPopTestFlags), 40);   // Binomial(200, 0.5): 100 +- 7
+  EXPECT_LT(flagSum(w->SubPopTestFlags), 160);
+}
+
+TEST_F(WorkbenchWindow, SubPopRefusals) {
+  formRarorOze* w = open("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  QWidget* frame = control<QGroupBox>(w, "frameSubPop");
+  auto* use = control<QCheckBox>(frame, "chkUseSubPop");
+  use->setChecked(true);
+
+  // No row: Count asks for one; a build unticks "Use Sub Pop" and builds on all records.
+  control<QPushButton>(frame, "cmdCount")->click();
+  EXPECT_EQ(boxes.prompts(), QStringList{"Please make a selection"});
+  EXPECT_EQ(boxes.shown()[0].buttons, vbInformation);
+  boxes.clear();
+  EXPECT_TRUE(w->countSubPop(false));
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_FALSE(use->isChecked());
+  EXPECT_EQ(flagSum(w->SubPopTrainFlags), patternSet().PatternCount);
+  use->setChecked(true);
+
+  struct Case { const char *field, *equality, *value, *message; };
+  const Case cases[] = {
+      {"Age", "<", "MISSING", "'missing' requires = or <> "},
+      {"Age", "=", "old", "Age must contain numeric data ."},
+      {"Region", ">", "East", "Region is a text field, so the equality must be either '=' or '<>' "},
+      {"Region", "=", "Mars", "The value Mars for Region is invalid."},
+      {"Age", ">", "90", "The value '90' selected for field 'Age' is outside the range.(18 - 76)"},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    setSubPopRow(frame, 0, c.field, c.equality, c.value);
+    control<QLineEdit>(frame, "txtSubPopCount")->setText("unchanged");
+    control<QPushButton>(frame, "cmdCount")->click();
+    EXPECT_EQ(boxes.prompts(), QStringList{c.message}) << c.value;
+    EXPECT_EQ(boxText(frame, "txtSubPopCount"), "unchanged") << c.value;
+    boxes.clear();
+    EXPECT_FALSE(w->countSubPop(false)) << c.value;
+    EXPECT_EQ(boxes.prompts(), QStringList{c.message}) << c.value;
+  }
+
+  // An empty sub-population: Count shows 0 and " *!?"; a build is refused.
+  boxes.clear();
+  setSubPopRow(frame, 0, "Age", ">", "76");
+  control<QPushButton>(frame, "cmdCount")->click();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(boxText(frame, "txtSubPopCount"), "0");
+  EXPECT_EQ(boxText(frame, "txtSubPopTrueLift"), " *!?");
+  EXPECT_FALSE(w->countSubPop(false));
+  EXPECT_EQ(boxes.prompts(), QStringList{"The selected sub population contains no records!"});
+
+  // A share that is no number: the count stops with its message and leaves no flags behind.
+  boxes.clear();
+  setSubPopRow(frame, 0, "Age", ">", "30");
+  control<QLineEdit>(w, "txtTestPercent")->setText("abc");
+  EXPECT_FALSE(w->countSubPop(false));
+  EXPECT_EQ(boxes.prompts(), QStringList{"error in sub getSubPopCountThe validation share 'abc' is not a number."});
+  EXPECT_EQ(flagSum(w->SubPopTrainFlags), 0);
+  EXPECT_EQ(flagSum(w->SubPopTestFlags), 0);
+}
+
 }  // namespace
