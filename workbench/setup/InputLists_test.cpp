@@ -1,6 +1,6 @@
 // The Inputs and Categorical pages, the selections file and the input shortcuts, worked by
 // object name on tables loaded as the field-selection window loads them.
-#include "data/LoadFixture_test.h"
+#include "workbench/setup/WorkbenchFixture_test.h"
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
@@ -59,28 +59,8 @@ QStringList allNames(Grid* g) {
 }
 
 // A window of the workbench opened from the main window's menu on the loaded records.
-class InputGrids : public LoadFixture {
+class InputGrids : public WorkbenchOnLoadedRecords {
  protected:
-  void SetUp() override {
-    LoadFixture::SetUp();
-    setProgramName(QStringLiteral("Korvalen"));
-    resetWorkbench();
-    QFile::link(qEnvironmentVariable("KOR_PROGRAM_DIR") + "/libkorLog.so", folder.folder() + "/libkorLog.so");
-    main = new frmMain;
-    setMainForm(main);
-    main->Form_Load();
-    appState().DllsUsable = true;
-    boxes.clear();
-  }
-  void TearDown() override {
-    for (const char* name : {"ClassifierForm", "RecodingForm"}) unloadForm(QString::fromLatin1(name));
-    delete main;
-    setMainForm(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    resetWorkbench();
-    setProgramName(QString());
-    LoadFixture::TearDown();
-  }
   // Loads the table of the test's folder (copied there first when it is a demo).
   void loadTable(const QString& file, const QStringList& inputs, const QStringList& markers) {
     if (!QFile::exists(dir.filePath(file)))
@@ -121,8 +101,6 @@ class InputGrids : public LoadFixture {
     return rows;
   }
 
-  ScopedProgramFolder folder;
-  frmMain* main = nullptr;
   Grid* include = nullptr;
   Grid* excluded = nullptr;
   Grid* categorical = nullptr;

@@ -1,6 +1,6 @@
 // The variable ranker worked by object name: Go on the demo credit table, then the bin
 // report and ranking grids, the profile list and chart; and the grids on small tables.
-#include "data/LoadFixture_test.h"
+#include "workbench/setup/WorkbenchFixture_test.h"
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
@@ -47,28 +47,8 @@ void saveShot(QWidget* widget, const QString& name) {
   widget->grab().save(QDir(folder).filePath(name));
 }
 
-class Ranker : public LoadFixture {
+class Ranker : public WorkbenchOnLoadedRecords {
  protected:
-  void SetUp() override {
-    LoadFixture::SetUp();
-    setProgramName(QStringLiteral("Korvalen"));
-    resetWorkbench();
-    QFile::link(qEnvironmentVariable("KOR_PROGRAM_DIR") + "/libkorLog.so", folder.folder() + "/libkorLog.so");
-    main = new frmMain;
-    setMainForm(main);
-    main->Form_Load();
-    appState().DllsUsable = true;
-    boxes.clear();
-  }
-  void TearDown() override {
-    for (const char* name : {"ClassifierForm", "RecodingForm"}) unloadForm(QString::fromLatin1(name));
-    delete main;
-    setMainForm(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    resetWorkbench();
-    setProgramName(QString());
-    LoadFixture::TearDown();
-  }
   void loadCredit(const QStringList& markers = {}) {
     ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
@@ -98,8 +78,6 @@ class Ranker : public LoadFixture {
     return pages;
   }
 
-  ScopedProgramFolder folder;
-  frmMain* main = nullptr;
 };
 
 // Information values of Rscript workbench/scorecard/testdata/binning_credit.R (R 4.2.2) on
