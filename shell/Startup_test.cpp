@@ -51,6 +51,9 @@ class StartupTest : public ::testing::Test {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible()) continue;
       if (w->objectName() == "frmSplash") {
+        // A busy machine may poll again before the restarted timer closes the splash.
+        if (w->property("seenByTest").toBool()) continue;
+        w->setProperty("seenByTest", true);
         auto* timer = w->findChild<QTimer*>("Timer1");
         splashInterval = timer->interval();
         mainExistedDuringSplash = MainForm() != nullptr;
