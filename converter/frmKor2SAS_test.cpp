@@ -2,6 +2,7 @@
 // and its options, the saved files built by their engines, and the unattended export run
 // as a process.
 #include "converter/ConverterForms.h"
+#include "converter/ConverterFixture_test.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ExportControl.h"
 #include "converter/frmControl.h"
@@ -48,11 +49,7 @@ const QString kWarning = QString::fromLatin1(kValidInputsWarning);
 class CodeWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetConverterNetwork();
-    resetExportControl();
-    resetConverterState();
-    modelKind() = kNoModelKind;
-    setForcedUnattended(false);
+    resetConverterRecords();
     setConverterArguments({demoPath("credit_nn3.kwf")});
     main = std::make_unique<frmMain>();
     setConverterMainForm(main.get());

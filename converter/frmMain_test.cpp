@@ -1,5 +1,6 @@
 // The converter's start-up, control panel, menus and about boxes, driven as a user would.
 #include "converter/ConverterForms.h"
+#include "converter/ConverterFixture_test.h"
 #include "converter/NetworkLoad.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ConverterSettings.h"
@@ -42,11 +43,7 @@ QString demoModel(const char* name = "credit_nn3.kwf") {
 class ConverterWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetConverterNetwork();
-    resetExportControl();
-    resetConverterState();
-    modelKind() = kNoModelKind;
-    setForcedUnattended(false);
+    resetConverterRecords();
     previousOpener = setShellOpener([this](const QString& verb, const QString& target) { opened << verb + " " + target; });
     previousStarter = setProgramStarter([this](const QString& program, const QStringList& arguments, QString* error) {
       started << program + " | " + arguments.join(" | ");

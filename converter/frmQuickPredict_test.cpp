@@ -1,5 +1,6 @@
 // Quick prediction on the demo credit classifier and on a small regression network.
 #include "converter/ConverterForms.h"
+#include "converter/ConverterFixture_test.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ExportControl.h"
 #include "converter/core/NetworkOutput.h"
@@ -24,11 +25,7 @@ namespace {
 class QuickPredictTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetConverterNetwork();
-    resetExportControl();
-    resetConverterState();
-    modelKind() = kNoModelKind;
-    setForcedUnattended(false);
+    resetConverterRecords();
   }
   void TearDown() override {
     main.reset();

@@ -162,6 +162,18 @@ QString NetworkCodeGenerator::sampleInputLines(const QString& prefix) const {
   return t;
 }
 
+// The initData function setting the sample inputs, then the head of calcNet.
+QString NetworkCodeGenerator::sampleDataFunctions(const QString& functionKeywords) const {
+  QString t = CRLF + functionKeywords + "initData()";
+  t += CRLF + "{";
+  t += sampleDataComment();
+  t += sampleInputLines(QString());
+  t += CRLF + "}" + CRLF;
+  t += CRLF + functionKeywords + "calcNet()";
+  t += CRLF + "{";
+  return t;
+}
+
 QString NetworkCodeGenerator::outputVariable(const QString& prefix) const {
   return TidyFieldName(o_.outputName, o_.smartNames, prefix);
 }
@@ -641,13 +653,7 @@ QString NetworkCodeGenerator::JavaProgramHead(const QString& declarations) {
   t += CRLF + TAB + "calcNet();";
   t += CRLF + TAB + "System.out.println(" + outputVariable(QString()) + ");";
   t += CRLF + "}" + CRLF;
-  t += CRLF + "public static void initData()";
-  t += CRLF + "{";
-  t += sampleDataComment();
-  t += sampleInputLines(QString());
-  t += CRLF + "}" + CRLF;
-  t += CRLF + "public static void calcNet()";
-  t += CRLF + "{";
+  t += sampleDataFunctions("public static void ");
   return t;
 }
 
@@ -718,13 +724,7 @@ QString NetworkCodeGenerator::CProgramHead(const QString& declarations) const {
   t += CRLF + TAB + "calcNet();";
   t += CRLF + TAB + "printf(\"\\nthe answer is %.4f \\n\"," + outputVariable(QString()) + ");";
   t += CRLF + "}" + CRLF;
-  t += CRLF + "void initData()";
-  t += CRLF + "{";
-  t += sampleDataComment();
-  t += sampleInputLines(QString());
-  t += CRLF + "}" + CRLF;
-  t += CRLF + "void calcNet()";
-  t += CRLF + "{";
+  t += sampleDataFunctions("void ");
   return t;
 }
 
@@ -755,13 +755,7 @@ QString NetworkCodeGenerator::CSharpProgramHead(const QString& declarations) con
   t += CRLF + TAB + "initData();";
   t += CRLF + TAB + "calcNet();";
   t += CRLF + "}" + CRLF;
-  t += CRLF + "void initData()";
-  t += CRLF + "{";
-  t += sampleDataComment();
-  t += sampleInputLines(QString());
-  t += CRLF + "}" + CRLF;
-  t += CRLF + "void calcNet()";
-  t += CRLF + "{";
+  t += sampleDataFunctions("void ");
   return t;
 }
 

@@ -129,6 +129,7 @@ class NetworkCodeGenerator {
   QString outputVariable(const QString& prefix) const;
   QString sampleDataComment() const;
   QString sampleInputLines(const QString& prefix) const;
+  QString sampleDataFunctions(const QString& functionKeywords) const;
   void declare(const QString& name);
   QString inputTerm(int i, int j, const QString& open, const QString& close);
   QString blockSafe(const QString& text) const;
