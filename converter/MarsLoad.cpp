@@ -63,6 +63,10 @@ bool LoadMarsModel(QWidget* parent, const std::function<void(const QString&)>& f
   common.ModelFileTitle = title;
   setConverterInputNames(mars.model.InputNames);
   common.OutputName = mars.model.OutputName;
+  // A rules file names no training source: what an earlier network left must not be
+  // reported as the MARS model's.
+  common.DataSource.clear();
+  common.ViewName.clear();
   mars.MarsLoaded = true;
   common.MarsLoaded = true;
   common.NetworkLoaded = false;

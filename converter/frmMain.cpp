@@ -5,6 +5,7 @@
 #include "converter/core/ConverterSettings.h"
 #include "converter/frmAbout.h"
 #include "converter/frmControl.h"
+#include "converter/frmEquation.h"
 #include "converter/frmHTML.h"
 #include "converter/frmMARS2HTML.h"
 #include "converter/frmMARS2SPSS.h"
@@ -12,6 +13,7 @@
 #include "converter/frmMarsAbout.h"
 #include "converter/frmKor2SAS.h"
 #include "converter/frmQuickPredict.h"
+#include "converter/frmVB.h"
 #include "platform/ShellOpen.h"
 #include "platform/modLocale.h"
 #include "platform/Twips.h"
@@ -30,6 +32,9 @@ QWidget* createConverterWindow(const QString& name, QWidget* parent) {
   if (name == QLatin1String("frmMARS2HTML")) return new frmMARS2HTML(parent);
   if (name == QLatin1String("frmMARS2SPSS")) return new frmMARS2SPSS(parent);
   if (name == QLatin1String("frmMARS2tsql")) return new frmMARS2tsql(parent);
+  if (name == QLatin1String("frmVB")) return new frmVB(parent);
+  if (name == QLatin1String("frmMARS2VB")) return new frmMARS2VB(parent);
+  if (name == QLatin1String("frmEquation")) return new frmEquation(parent);
   auto* page = new QWidget(parent);
   page->setObjectName(name);
   return page;
