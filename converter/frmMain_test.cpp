@@ -72,7 +72,9 @@ class ConverterWindowTest : public ::testing::Test {
   frmControl* panel() { return main->panel(); }
   template <typename T>
   T* find(const char* name) {
-    T* w = main->findChild<T*>(QLatin1String(name));
+    // The panel's first: the equation window has a label of the same name.
+    T* w = panel() ? panel()->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!w) w = main->findChild<T*>(QLatin1String(name));
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
