@@ -7,7 +7,12 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 QString num(int v) { return QString::number(v); }
-QString quoted(const QString& text) { return QLatin1Char('"') + VbStringText(text) + QLatin1Char('"'); }
+// A string literal on one line: quotes doubled, line breaks as blanks.
+QString quoted(const QString& text) {
+  QString t = VbStringText(text);
+  t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return QLatin1Char('"') + t + QLatin1Char('"');
+}
 QString oneLine(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
 
 // Every whole occurrence of name directly followed by suffix replaced.

@@ -17,7 +17,12 @@ const QString TAB = QStringLiteral("\t");
 
 int hidden(const ConverterNetwork& n) { return n.HiddenBiasIndex - n.FirstHiddenIndex; }
 QString num(int v) { return QString::number(v); }
-QString quoted(const QString& text) { return QLatin1Char('"') + VbStringText(text) + QLatin1Char('"'); }
+// A string literal on one line: quotes doubled, line breaks as blanks.
+QString quoted(const QString& text) {
+  QString t = VbStringText(text);
+  t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return QLatin1Char('"') + t + QLatin1Char('"');
+}
 // The code window's tanh text carries one line end more than a block has; the form and
 // the equation text take it as a block.
 QString tanhBlock() {

@@ -419,6 +419,7 @@ TEST(VbProject, QuotesAreDoubledAndThePasswordMasked) {
   n.DataSource = QStringLiteral("Provider=SQLOLEDB;Password=s3cr\"et;User ID=ann");
   n.ViewName = QStringLiteral("v \"1\"");
   n.ModelFilePath = QStringLiteral("/tmp/a\"b.kwf");
+  n.InputNames(2) = QStringLiteral("two\r\nlines");
   const QString form = VbFormFileText(n, fixedContext());
   const FormCheck f = checkFormFile(form);
   EXPECT_TRUE(f.problems.isEmpty()) << f.problems.join('\n').toStdString();
@@ -428,6 +429,7 @@ TEST(VbProject, QuotesAreDoubledAndThePasswordMasked) {
   EXPECT_TRUE(form.contains("\"Korvalen weights file:/tmp/a\"\"b.kwf\""));
   EXPECT_FALSE(form.contains("s3cr"));
   EXPECT_TRUE(form.contains("Password=*****"));
+  EXPECT_TRUE(form.contains("Caption         =   \"two  lines\"\r\n"));
 }
 
 TEST(VbProject, FilesAreWrittenBesideEachOther) {
