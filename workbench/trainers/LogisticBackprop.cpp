@@ -352,8 +352,9 @@ void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& do
     MsgBox(QStringLiteral("Error in Sub SN_LogisticBackprop\n") + QString::fromUtf8(e.what()) + "\n" +
                QString::number(errorNumber(e)),
            vbCritical);
-    w.frameProgress->hide();
   }
+  // Whatever the exit, no progress caption stays behind.
+  w.frameProgress->hide();
   EraseTrainerArrays(w);
   done = true;
 }

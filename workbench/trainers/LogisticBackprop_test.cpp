@@ -287,6 +287,33 @@ TEST_F(TrainerWindow, RunTimeFaultIsReportedAndLeavesTheBuildDone) {
   EXPECT_TRUE(backpropState(*w).Work.TrainTargets.empty());
 }
 
+TEST_F(TrainerWindow, NinetyNinePercentValidationLeavesOnePercentForTraining) {
+  w->txtTestPercent->setText(QStringLiteral("99"));
+  w->SplitPending = true;
+  bool done = false;
+  SN_LogisticBackprop(*w, 1, 0, done);
+  ASSERT_EQ(w->ChartResults.ubound(), 2);
+  EXPECT_EQ(seriesLength(w->ChartResults(1)), 1);  // 60 x 1 % = 0.6 -> 1
+  EXPECT_EQ(seriesLength(w->ChartResults(2)), 59);
+  EXPECT_TRUE(report().contains("Validation patterns  = 59\t (99%)")) << report().toStdString();
+}
+
+TEST_F(TrainerWindow, TargetsOutsideTheTwoClassesStopTheSplit) {
+  w->txtTestPercent->setText(QStringLiteral("25"));
+  w->SplitPending = true;
+  w->BuildTargets(7) = 0.5;
+  bool done = false;
+  SN_LogisticBackprop(*w, 1, 0, done);
+  EXPECT_TRUE(done);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].prompt, "There is a problem allocating this data into train and validation set.");
+  EXPECT_EQ(boxes.shown()[0].buttons & vbCritical, vbCritical);
+  EXPECT_TRUE(w->ChartResults.empty());
+  EXPECT_TRUE(report().isEmpty());
+  EXPECT_TRUE(w->frameProgress->isHidden());
+  EXPECT_TRUE(backpropState(*w).Work.TrainMatrix.values().empty());
+}
+
 struct RateCase { const char* typed; double rate; const char* shown; };
 
 TEST(LearningRate, CommaAndPointReadTheSameAndBoundsApplyToTheNumberUsed) {
