@@ -220,6 +220,8 @@ class formRarorOze : public QWidget, public BinningWindow {
   QString RemovedDivergentNames;
   ResultSets ChartResults;           // the series of the latest build
   int32_t ScorecardRuns[2] = {0, 0};  // the scorecard builder's two run counters
+  double TrainGini = 0.0;            // the scorecard builder's last Ginis, for the summary
+  double ValidationGini = 0.0;
   // The sub-population filter's per-record flags (records x columns), for the libraries.
   Array2<int32_t> SubPopTrainFlags;
   Array2<int32_t> SubPopTestFlags;

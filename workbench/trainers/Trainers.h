@@ -31,3 +31,9 @@ QString LogisticFaultText(int32_t fault, int32_t variable, const std::vector<boo
 // One pass of the backpropagation / BFGS trainer. kind: 1 logistic, 2 neural network;
 // method: 0 BFGS, 1 backpropagation (0 for the network). done False asks for another pass.
 void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& done);
+
+// The verdict on the Gini difference of the two sets: above 0.15 suspicious, below 0.05
+// excellent, else (both bounds included) reasonable.
+QString GeneralisationVerdict(double trainingGini, double validationGini);
+// Training patterns of a split: all at 100 %, else the share rounded half to even.
+int32_t TrainingCount(int32_t patternTotal, int32_t trainPercent);
