@@ -92,11 +92,11 @@ int16_t getIVPlotKind(QRadioButton* probability, QRadioButton* contribution, QRa
 
 void ShowClassifierAbout(QWidget* parent, const QString& aboutText) {
   QDialog about(parent);
-  about.setObjectName(QStringLiteral("frmClassifierAbout"));
-  about.setWindowTitle(QStringLiteral("About"));
+  about.setObjectName(QStringLiteral("formClassifierAbout"));
+  about.setWindowTitle(QStringLiteral("About this Algorithm"));
   auto* layout = new QVBoxLayout(&about);
   auto* label = new QLabel(QString(aboutText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), &about);
-  label->setObjectName(QStringLiteral("lblAbout"));
+  label->setObjectName(QStringLiteral("Label1"));
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(label);

@@ -597,8 +597,9 @@ TEST_F(WorkbenchWindow, AboutShowsTheAlgorithmsDescription) {
   QString shownText;
   QTimer::singleShot(0, [&shownText] {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top->objectName() != "frmClassifierAbout" || !top->isVisible()) continue;
-      shownText = top->findChild<QLabel*>("lblAbout")->text();
+      if (top->objectName() != "formClassifierAbout" || !top->isVisible()) continue;
+      EXPECT_EQ(top->windowTitle(), "About this Algorithm");
+      shownText = top->findChild<QLabel*>("Label1")->text();
       top->findChild<QPushButton*>("cmdOK")->click();
     }
   });

@@ -1,0 +1,142 @@
+// The least-squares logistic build's engine path on 200,000 records x 20 recoded variables
+// of synthetic data with 25 % validation: the split, the fit and both sets' scores, from the
+// recoded matrix on. In the same run R's glm(family = binomial) fits the same training rows
+// and scores the validation rows (timed without reading the file). Prints both times,
+// their ratio and the largest relative coefficient difference.
+#include "numeric/facade/LogisticFacade.h"
+#include "numeric/facade/SetsFacade.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRecords = 200000;
+constexpr int32_t kVariables = 20;
+constexpr int32_t kTrain = 150000, kValid = kRecords - kTrain;
+
+struct Recoded {
+  std::vector<double> matrix;  // records x variables, record index fastest
+  std::vector<double> targets;
+};
+
+// Like the recoder's output: scaled inputs on a 1/256 grid in [-1, 1] (exact in the text R
+// reads) and every third variable a 0/1 flag.
+const Recoded& recoded() {
+  static const Recoded r = [] {
+    Recoded t{std::vector<double>(static_cast<size_t>(kRecords) * kVariables), std::vector<double>(kRecords)};
+    std::mt19937_64 random(20251216u);
+    std::uniform_int_distribution<int> grid(-256, 256);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int32_t i = 0; i < kRecords; ++i) {
+      double eta = -1.2;
+      for (int32_t j = 0; j < kVariables; ++j) {
+        const double v = j % 3 == 2 ? (unit(random) < 0.3 ? 1.0 : 0.0) : grid(random) / 256.0;
+        t.matrix[static_cast<size_t>(j) * kRecords + i] = v;
+        eta += (j % 2 == 0 ? 0.6 : -0.35) * v / (1 + j / 7);
+      }
+      t.targets[i] = unit(random) < 1 / (1 + std::exp(-eta)) ? 1.0 : 0.0;
+    }
+    return t;
+  }();
+  return r;
+}
+
+double buildSeconds = 0;
+std::vector<double> buildCoefficients;
+std::vector<int32_t> setCodes;
+
+void BM_IrlsBuild(benchmark::State& state) {
+  const Recoded& r = recoded();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const korlog_facade::SetAllocation a = korlog_facade::fAllocateSets(r.targets, kTrain, kValid, 0.0, 1.0, 1, 2);
+    if (a.status != 0) {
+      state.SkipWithError("fAllocateSets failed");
+      return;
+    }
+    const korlog_facade::SplitSets s =
+        korlog_facade::fSplitSets(a.setCodes, r.matrix, r.targets, kTrain, kValid, kVariables, 1);
+    std::vector<int32_t> successes(kTrain), trials(kTrain, 1);
+    for (int32_t i = 0; i < kTrain; ++i) successes[i] = static_cast<int32_t>(s.targetsA[i]);
+    const korlog_facade::LogisticFit fit =
+        korlog_facade::flogistic(50, s.patternsA, kTrain, kVariables, successes, trials);
+    const std::vector<double> validScores = korlog_facade::fCalcLogistic(s.patternsB, kValid, kVariables, fit.coefficients);
+    buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(validScores.data());
+    if (fit.status != 0) state.SkipWithError("flogistic did not end cleanly");
+    state.SetIterationTime(buildSeconds);
+    buildCoefficients = fit.coefficients;
+    setCodes = a.setCodes;
+  }
+  std::printf("IRLS build: %.3f s on %d x %d (%d training)\n", buildSeconds, kRecords, kVariables, kTrain);
+}
+BENCHMARK(BM_IrlsBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The matrix and the build's own split, for R.
+std::filesystem::path dataFile() {
+  const auto file = std::filesystem::temp_directory_path() / "korvalen_irls_build_bench.csv";
+  FILE* out = std::fopen(file.c_str(), "w");
+  const Recoded& r = recoded();
+  for (int32_t j = 0; j < kVariables; ++j) std::fprintf(out, "x%d,", j + 1);
+  std::fprintf(out, "y,set\n");
+  for (int32_t i = 0; i < kRecords; ++i) {
+    for (int32_t j = 0; j < kVariables; ++j) std::fprintf(out, "%.10g,", r.matrix[static_cast<size_t>(j) * kRecords + i]);
+    std::fprintf(out, "%d,%d\n", static_cast<int>(r.targets[i]), setCodes.at(static_cast<size_t>(i)));
+  }
+  std::fclose(out);
+  return file;
+}
+
+void BM_RGlmBuild(benchmark::State& state) {
+  if (setCodes.empty()) {
+    state.SkipWithError("the IRLS build did not run");
+    return;
+  }
+  const std::string file = dataFile().string();
+  for (auto _ : state) {
+    const std::string script =
+        "d <- read.csv('" + file + "'); tr <- d[d[['set']] == 1, 1:21]; va <- d[d[['set']] == 2, 1:21]; "
+        "t <- system.time({m <- glm(y ~ ., family = binomial, data = tr, "
+        "control = glm.control(epsilon = 1e-10, maxit = 50)); p <- predict(m, va, type = 'response')}); "
+        "cat(t[['elapsed']], sprintf('%.17g', coef(m)))";
+    FILE* r = popen(("Rscript -e \"" + script + "\" 2>/dev/null").c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (r && std::fgets(buffer, sizeof buffer, r)) output += buffer;
+    if (!r || pclose(r) != 0 || output.empty()) {
+      state.SkipWithError("Rscript is not available (Debian r-base-core)");
+      return;
+    }
+    std::istringstream in(output);
+    double seconds = 0;
+    in >> seconds;
+    std::vector<double> coefficients;
+    for (double c; in >> c;) coefficients.push_back(c);
+    state.SetIterationTime(seconds);
+    double largest = 0;
+    size_t worst = 0;
+    for (size_t i = 0; i < coefficients.size() && i < buildCoefficients.size(); ++i) {
+      const double d = std::fabs(buildCoefficients[i] - coefficients[i]) / std::fabs(coefficients[i]);
+      if (d > largest) largest = d, worst = i;
+    }
+    if (worst < coefficients.size() && worst < buildCoefficients.size())
+      std::printf("coefficient %zu: build %.10g, glm %.10g\n", worst, buildCoefficients[worst], coefficients[worst]);
+    state.counters["ratio_build_to_glm"] = buildSeconds / seconds;
+    state.counters["max_rel_coef_diff"] = largest;
+    std::printf("R glm + predict: %.3f s; IRLS build / glm = %.2f; largest relative coefficient difference %.2e\n",
+                seconds, buildSeconds / seconds, largest);
+  }
+}
+BENCHMARK(BM_RGlmBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
