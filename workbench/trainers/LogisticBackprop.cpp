@@ -8,6 +8,7 @@
 #include "platform/NumberFormat.h"
 #include "shell/modLocale.h"
 #include "shell/modProgress.h"
+#include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/scorecard/FitStatusText.h"
@@ -153,7 +154,7 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method) {
   w.ValidationPercent = roundHalfEven(typedPercent);
   w.TrainPercent = 100 - w.ValidationPercent;
   const bool twoSets = w.TrainPercent != 100;
-  const int32_t n = TrainingPatternCount(w.PatternTotal, w.TrainPercent);
+  const int32_t n = TrainingCount(w.PatternTotal, w.TrainPercent);
   const int32_t v = w.PatternTotal - n;
   const int16_t setCount = twoSets ? 2 : 1;
   if (twoSets) {
@@ -267,7 +268,7 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method) {
 
   w.frameProgress->setTitle(QStringLiteral("Writing..."));
   w.txtModel->clear();
-  // data summary: added with its writer
+  WriteModelDataSummary(w.txtModel, w);
   WriteTrainValidationBreakdown(w.txtModel, setCount, n, v, w.TrainPercent, giniPerSet, rmsPerSet, st.FitWarning);
   const QString dashes42(42, QLatin1Char('-'));
   append(w.txtModel, QStringLiteral("\n\n\nVariable Importance\n") + dashes42 + QLatin1Char('\n'), true);
@@ -308,18 +309,6 @@ double GetLearningRate(QLineEdit* box) {
 
 void EraseTrainerArrays(formRarorOze& w) {
   backpropState(w).Work = BackpropWork();
-}
-
-int32_t TrainingPatternCount(int32_t patternTotal, int32_t trainPercent) {
-  if (trainPercent >= 100) return patternTotal;
-  return roundHalfEven(static_cast<double>(patternTotal) * trainPercent / 100.0);
-}
-
-QString GeneralisationVerdict(double trainGini, double validGini) {
-  const double d = std::fabs(validGini - trainGini);
-  if (d > 0.15) return QStringLiteral("** Warning - suspicious generalisation properties");
-  if (d < 0.05) return QStringLiteral("Excellent generalisation properties");
-  return QStringLiteral("Reasonable generalisation properties");
 }
 
 void WriteTrainValidationBreakdown(QTextEdit* box, int16_t setCount, int32_t trainCount, int32_t validCount,
