@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTextCursor>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -207,6 +208,9 @@ TEST_F(TrainerBuild, NetworkWithValidationIsCalibratedOnItsTrainingOutputs) {
   auto* pages = w->findChild<QTabWidget*>("SSTab2");
   pages->setCurrentIndex(4);
   saveShot(w, "backprop_network_model.png");
+  auto* model = w->findChild<QTextEdit*>("txtModel");
+  model->moveCursor(QTextCursor::End);
+  saveShot(w, "backprop_network_breakdown.png");
 }
 
 TEST_F(TrainerBuild, BackpropagationFitsComeCloseToGlm) {
