@@ -154,7 +154,7 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method) {
   w.ValidationPercent = roundHalfEven(typedPercent);
   w.TrainPercent = 100 - w.ValidationPercent;
   const bool twoSets = w.TrainPercent != 100;
-  const int32_t n = TrainingCount(w.PatternTotal, w.TrainPercent);
+  const int32_t n = TrainingPatternCount(w.PatternTotal, w.TrainPercent);
   const int32_t v = w.PatternTotal - n;
   const int16_t setCount = twoSets ? 2 : 1;
   if (twoSets) {
@@ -309,6 +309,18 @@ double GetLearningRate(QLineEdit* box) {
 
 void EraseTrainerArrays(formRarorOze& w) {
   backpropState(w).Work = BackpropWork();
+}
+
+int32_t TrainingPatternCount(int32_t patternTotal, int32_t trainPercent) {
+  if (trainPercent >= 100) return patternTotal;
+  return roundHalfEven(static_cast<double>(patternTotal) * trainPercent / 100.0);
+}
+
+QString GeneralisationVerdict(double trainGini, double validGini) {
+  const double d = std::fabs(validGini - trainGini);
+  if (d > 0.15) return QStringLiteral("** Warning - suspicious generalisation properties");
+  if (d < 0.05) return QStringLiteral("Excellent generalisation properties");
+  return QStringLiteral("Reasonable generalisation properties");
 }
 
 void WriteTrainValidationBreakdown(QTextEdit* box, int16_t setCount, int32_t trainCount, int32_t validCount,

@@ -42,6 +42,14 @@ double GetLearningRate(QLineEdit* box);
 // Frees the work arrays.
 void EraseTrainerArrays(formRarorOze& w);
 
+// Training patterns of a split: all of them at 100 %, else the nearest whole number, halves
+// to the even neighbour.
+int32_t TrainingPatternCount(int32_t patternTotal, int32_t trainPercent);
+
+// The verdict on |validation Gini - training Gini|: above 0.15 suspicious, below 0.05
+// excellent, else (both bounds included) reasonable.
+QString GeneralisationVerdict(double trainGini, double validGini);
+
 // Appends the "Train/Validation Breakdown" section of the model report; gini and rmsError
 // hold one value per set from 1, the training set first.
 void WriteTrainValidationBreakdown(QTextEdit* box, int16_t setCount, int32_t trainCount, int32_t validCount,

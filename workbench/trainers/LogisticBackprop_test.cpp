@@ -344,7 +344,7 @@ TEST(TrainerSplit, TrainingCountIsRoundedHalfToEven) {
   // 250 x 1 % = 2.5 -> 2; 60 x 1 % = 0.6 -> 1.
   for (auto c : {CountCase{1000, 75, 750}, {10, 85, 8}, {150, 1, 2}, {250, 1, 2}, {60, 1, 1}, {60, 100, 60},
                  {7, 100, 7}, {3, 50, 2}, {5, 50, 2}})
-    EXPECT_EQ(TrainingCount(c.patterns, c.trainPercent), c.expected) << c.patterns << " " << c.trainPercent;
+    EXPECT_EQ(TrainingPatternCount(c.patterns, c.trainPercent), c.expected) << c.patterns << " " << c.trainPercent;
 }
 
 struct VerdictCase { double train, valid; const char* verdict; };
