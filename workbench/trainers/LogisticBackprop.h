@@ -1,6 +1,6 @@
 #pragma once
 // The trainer shared by the BFGS and backpropagation logistic regressions and the one-layer
-// network (its output recalibrated by a one-input logistic regression): the pieces of one
+// network (its output recalibrated by a one-input logistic regression): the steps of one
 // pass that are worth checking apart from the window, and the trainer's window-level state.
 #include "platform/VbArray.h"
 

@@ -1,5 +1,5 @@
 // The backpropagation / BFGS trainer on a small matrix set into the workbench window, and
-// its report pieces.
+// its report section.
 #include "workbench/trainers/LogisticBackprop.h"
 
 #include "numeric/facade/NeuralBackpropFacade.h"
