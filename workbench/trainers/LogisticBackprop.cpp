@@ -8,6 +8,7 @@
 #include "platform/NumberFormat.h"
 #include "shell/modLocale.h"
 #include "shell/modProgress.h"
+#include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/scorecard/FitStatusText.h"
@@ -267,7 +268,7 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method) {
 
   w.frameProgress->setTitle(QStringLiteral("Writing..."));
   w.txtModel->clear();
-  // data summary: added with its writer
+  WriteModelDataSummary(w.txtModel, w);
   WriteTrainValidationBreakdown(w.txtModel, setCount, n, v, w.TrainPercent, giniPerSet, rmsPerSet, st.FitWarning);
   const QString dashes42(42, QLatin1Char('-'));
   append(w.txtModel, QStringLiteral("\n\n\nVariable Importance\n") + dashes42 + QLatin1Char('\n'), true);

@@ -1,6 +1,6 @@
 #pragma once
 // The trainer shared by the BFGS and backpropagation logistic regressions and the one-layer
-// network (its output recalibrated by a one-input logistic regression): the pieces of one
+// network (its output recalibrated by a one-input logistic regression): the steps of one
 // pass that are worth checking apart from the window, and the trainer's window-level state.
 #include "platform/VbArray.h"
 
@@ -46,7 +46,8 @@ void EraseTrainerArrays(formRarorOze& w);
 // to the even neighbour.
 int32_t TrainingPatternCount(int32_t patternTotal, int32_t trainPercent);
 
-// The verdict on |validation Gini - training Gini|.
+// The verdict on |validation Gini - training Gini|: above 0.15 suspicious, below 0.05
+// excellent, else (both bounds included) reasonable.
 QString GeneralisationVerdict(double trainGini, double validGini);
 
 // Appends the "Train/Validation Breakdown" section of the model report; gini and rmsError

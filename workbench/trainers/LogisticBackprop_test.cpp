@@ -1,5 +1,5 @@
 // The backpropagation / BFGS trainer on a small matrix set into the workbench window, and
-// its report pieces.
+// its report section.
 #include "workbench/trainers/LogisticBackprop.h"
 
 #include "numeric/facade/NeuralBackpropFacade.h"
@@ -221,7 +221,7 @@ TEST_F(TrainerWindow, ShortIterationLimitIsReportedAndTheBuildGoesOn) {
   SN_LogisticBackprop(*w, 1, 0, done);
   EXPECT_TRUE(done);
   EXPECT_EQ(backpropState(*w).FitWarning, "not enough iterations");
-  EXPECT_TRUE(report().startsWith("WARNING - \nnot enough iterations\n\nTrain/Validation Breakdown"))
+  EXPECT_TRUE(report().contains("\nWARNING - \nnot enough iterations\n\nTrain/Validation Breakdown"))
       << report().toStdString();
   EXPECT_EQ(w->ChartResults.ubound(), 2);
   EXPECT_EQ(w->SSTab2->tabText(w->SSTab2->currentIndex()), "Gini");
