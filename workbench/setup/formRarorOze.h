@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <QList>
 #include <cstdint>
@@ -206,6 +207,18 @@ class formRarorOze : public QWidget, public BinningWindow {
   int32_t IterationLimit = 0;
   Array1<double> Coefficients;         // from 0, the intercept first
   bool CodeBlockSwitches[3] = {false, false, false};
+  Array2<double> HiddenWeights;        // (0..VariableCount, 1..HiddenNeuronCount), row 0 the bias
+  Array1<double> OutputWeights;        // (0..HiddenNeuronCount), 0 the bias
+  int32_t HiddenNeuronCount = 0;
+  // The code page (workbench/codegen/CodePage.cpp): the format last written, the fill
+  // guard of its list, and an ensemble's stored texts per format.
+  int32_t CodeFormat = 0;
+  bool FillingCodeFormats = false;
+  bool EnsembleMode = false;
+  bool EnsembleComplete = false;
+  QStringList EnsembleCode;
+  int32_t EnsembleMember = 0;
+  QString PrimaryKeyName;
   QString RemovedVariablesText;
   // The sub-population filter's per-record flags (records x columns), for the libraries.
   Array2<int32_t> SubPopTrainFlags;
@@ -387,7 +400,9 @@ class formRarorOze : public QWidget, public BinningWindow {
 
   QComboBox* cmbCodeFormat = nullptr;
   QComboBox* cmbTreeCodeFormat = nullptr;
-  QTextEdit* txtConversion = nullptr;
+  QTextEdit* txtConversion = nullptr;    // a RichText
+  QPushButton* cmdCopyConversion = nullptr;
+  QPushButton* cmdSaveConversion = nullptr;
   QTextEdit* txtModel = nullptr;
   QTextEdit* txtReportRTF = nullptr;
   PictureBox* picResults = nullptr;

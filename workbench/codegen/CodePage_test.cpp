@@ -1,0 +1,299 @@
+// The workbench's code page worked by object name on the demo credit table: the SAS code of
+// a logistic and a neural model in txtConversion with its colours, copy, save, the short
+// names, the notices of the other algorithms and formats, the ensemble's stored texts and
+// the number separators around a generation.
+#include "workbench/codegen/CodePage.h"
+
+#include "data/DataSelection.h"
+#include "data/PatternSet.h"
+#include "platform/NumberFormat.h"
+#include "platform/RichText.h"
+#include "platform/Settings.h"
+#include "shell/modLocale.h"
+#include "workbench/codegen/SasCode.h"
+#include "workbench/setup/RecodeTable.h"
+#include "workbench/setup/WorkbenchFixture_test.h"
+#include "workbench/setup/formRarorOze.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+void saveShot(QWidget* widget, const QString& name) {
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  QDir().mkpath(folder);
+  widget->grab().save(QDir(folder).filePath(name));
+}
+
+class CodePage : public WorkbenchOnLoadedRecords {
+ protected:
+  void SetUp() override {
+    WorkbenchOnLoadedRecords::SetUp();
+    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    open(QStringLiteral("credit.csv"));
+    FieldSelectionLists l = lists(QStringLiteral("credit.csv"), {"Age", "Income", "LoanAmount"}, QStringLiteral("Bad"));
+    l.markers = {"Region"};
+    ASSERT_TRUE(commit(l)) << boxes.prompts().join("|").toStdString();
+    ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+    boxes.clear();
+  }
+
+  formRarorOze* openWindow(const char* menuItem) {
+    main->menuItem(QString::fromLatin1(menuItem))->trigger();
+    auto* w = qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
+    EXPECT_NE(w, nullptr);
+    boxes.clear();
+    return w;
+  }
+
+  // Age, Income with its missing flag, and one Region flag, as a build leaves them.
+  static void recodeTable() {
+    Workbench& b = workbench();
+    clearRecodeTable(b, 3);
+    addRecodeRow(b, "Age", "Age", kContinuousValue, "33", 0, -1);
+    addRecodeRow(b, "Income_Missing", "Income", kMissingFlagValue, "", 1, -1);
+    addRecodeRow(b, "Income", "Income", kContinuousValue, "45000", 1, -1);
+    addRecodeRow(b, "Region_East", "Region", "'East'", "", -1, 0);
+  }
+  static void logisticModel(formRarorOze* w) {
+    recodeTable();
+    w->Coefficients.redim(0, 4);
+    const double b[] = {-0.5, 0.25, 1.5, -0.75, 0.125};
+    for (int i = 0; i <= 4; ++i) w->Coefficients(i) = b[i];
+    for (bool& on : w->CodeBlockSwitches) on = true;
+  }
+  static void pick(formRarorOze* w, int index) {
+    auto* list = w->findChild<QComboBox*>("cmbCodeFormat");
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+  }
+  static RichText* view(formRarorOze* w) { return w->findChild<RichText*>("txtConversion"); }
+};
+
+}  // namespace
+
+TEST_F(CodePage, LogisticSasCodeIsShownColouredCopiedAndSaved) {
+  formRarorOze* w = openWindow("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  logisticModel(w);
+  auto* list = w->findChild<QComboBox*>("cmbCodeFormat");
+  ASSERT_EQ(list->count(), 7);
+  EXPECT_EQ(list->itemText(0), "SAS");
+  pick(w, 0);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  RichText* box = view(w);
+  ASSERT_NE(box, nullptr);
+  const QString text = box->text();
+  EXPECT_EQ(text, buildSasConversion(codeContextFrom(*w), true, true, true));
+  EXPECT_TRUE(text.startsWith("\r\n /*\r\nThis SAS\u00ae code is a logistic regression model")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\r\nSET credit.csv ;") || text.contains("\r\nSET 'credit.csv'n ;") ||
+              text.contains("SET " + sasTableName(dataSelection().View) + " ;"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("\tvar_3 = 2.0 * ((Income - " + getRealText(patternSet().FieldMin(2)) + ")"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("\tProb_Bad = 1 / (1 + Exp(-1 * coeff));")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("RUN ;"));
+  EXPECT_FALSE(box->isHidden());
+  const int data = static_cast<int>(text.indexOf("DATA "));
+  EXPECT_EQ(box->colourAt(data), kCodeBlue);
+  EXPECT_EQ(box->colourAt(static_cast<int>(text.indexOf(';'))), kCodeRed);
+  EXPECT_EQ(box->colourAt(static_cast<int>(text.indexOf("recode */"))), kCommentGreen);
+  w->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(5);
+  saveShot(w, QStringLiteral("code_page_logistic_sas.png"));
+
+  w->findChild<QPushButton*>("cmdCopyConversion")->click();
+  EXPECT_EQ(QApplication::clipboard()->text(), text);
+
+  ScopedFileDialogResponder dialogs;
+  const QString path = dir.filePath("scored");  // no extension is added
+  dialogs.choose(path);
+  w->findChild<QPushButton*>("cmdSaveConversion")->click();
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_TRUE(dialogs.shown()[0].filter.startsWith("SAS (*.sas)")) << dialogs.shown()[0].filter.toStdString();
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_EQ(bytes, text.toLocal8Bit());
+  EXPECT_TRUE(bytes.contains("\r\n"));
+  EXPECT_FALSE(bytes.endsWith("\n")) << "no line end is added";
+  EXPECT_TRUE(boxes.anyContains("Created " + path)) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(GetSetting("Directories", "Last"), QDir(dir.path()).absolutePath());
+}
+
+TEST_F(CodePage, SavingReplacesTheWholeFileAndAFailureKeepsTheOldOne) {
+  formRarorOze* w = openWindow("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  const QString path = dir.filePath("old.sas");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, 'x'));
+  }
+  EXPECT_TRUE(WriteCodeFile(path, "\r\nDATA a ;\r\nRUN ;", "True"));
+  QFile replaced(path);
+  ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+  EXPECT_EQ(replaced.readAll(), QByteArray("\r\nDATA a ;\r\nRUN ;"));
+  replaced.close();
+  boxes.clear();
+
+  // A folder that cannot take the temporary file.
+  const QString locked = dir.filePath("locked");
+  ASSERT_TRUE(QDir().mkpath(locked));
+  const QString inside = locked + "/code.sas";
+  {
+    QFile old(inside);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old text");
+  }
+  QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const bool writable = QFileInfo(locked).isWritable();
+  if (!writable) {
+    EXPECT_FALSE(WriteCodeFile(inside, "new text", "True"));
+    EXPECT_TRUE(boxes.anyContains("Problem creating file " + inside));
+    EXPECT_FALSE(boxes.anyContains("Created"));
+    QFile kept(inside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old text"));
+  }
+  QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  boxes.clear();
+  EXPECT_FALSE(WriteCodeFile(dir.filePath("no/such/folder/code.sas"), "x", "True"));
+  EXPECT_TRUE(boxes.anyContains("Problem creating file "));
+  EXPECT_FALSE(boxes.anyContains("Created"));
+  // Cancelling the dialog writes and shows nothing.
+  ScopedFileDialogResponder dialogs;
+  dialogs.cancel();
+  boxes.clear();
+  w->findChild<QPushButton*>("cmdSaveConversion")->click();
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(CodePage, NeuralCodeWithShortNamesAndUnderACommaLocale) {
+  formRarorOze* w = openWindow("mnuNeuralC");
+  ASSERT_NE(w, nullptr);
+  recodeTable();
+  w->Coefficients.redim(0, 1);
+  w->Coefficients(0) = 0.5;
+  w->Coefficients(1) = 1.25;
+  w->OutputWeights.redim(0, 2);
+  w->OutputWeights(0) = 0.25;
+  w->OutputWeights(1) = 1.5;
+  w->OutputWeights(2) = -2.5;
+  w->HiddenWeights.redim(0, 4, 1, 2);
+  for (int i = 0; i <= 4; ++i)
+    for (int h = 1; h <= 2; ++h) w->HiddenWeights(i, h) = 0.1 * i - 0.05 * h;
+  for (bool& on : w->CodeBlockSwitches) on = true;
+  w->findChild<QCheckBox*>("chkMinimumFileNameLength")->click();
+  SetLocaleString(LOCALE_SDECIMAL, ",");
+  SetLocaleString(LOCALE_STHOUSAND, ".");
+  pick(w, 0);
+  EXPECT_EQ(GetLocaleString(LOCALE_SDECIMAL), ",") << "the user's separators come back";
+  EXPECT_EQ(GetLocaleString(LOCALE_STHOUSAND), ".");
+  resetNumberSeparators();
+  const QString text = view(w)->text();
+  EXPECT_TRUE(text.contains("\r\n\t /* logistic neural net */\r\n\tcoeff =\r\n\t0.75\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\tcoeff = coeff * 1.25 ;\r\n\tP_Bad = 1 / (1 + Exp(-1 * coeff));")) << text.toStdString();
+  EXPECT_TRUE(text.contains("(var_1 * 0.05)")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Prob_"));
+  w->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(5);
+  saveShot(w, QStringLiteral("code_page_neural_sas.png"));
+}
+
+TEST_F(CodePage, NoticesOfTheOtherAlgorithmsAndFormats) {
+  formRarorOze* w = openWindow("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  logisticModel(w);
+  RichText* box = view(w);
+  box->setText("previous");
+  const struct {
+    int algorithm, format;
+    const char* text;     // nullptr: the previous text stays
+    const char* message;  // a message box that must show
+  } cases[] = {
+      {kLogisticRegression, -1, nullptr, "code not developed yet in this format"},
+      {kSupportVectorMachine, 1, "svm Access - too complicated!", nullptr},
+      {kSupportVectorMachine, 2, "svm SQL - too complicated!", nullptr},
+      {kSupportVectorMachine, 3, "svm SQL - too complicated!", nullptr},
+      {kSupportVectorMachine, 6, "SPSS - under development", nullptr},
+      {kSupportVectorMachine, -1, "undefined", nullptr},
+      {kScorecardBuilder, 4, "VB - under development", nullptr},
+      {kScorecardBuilder, 5, "VB - under development", nullptr},
+      {kScorecardBuilder, 6, "SPSS - under development", nullptr},
+      {kScorecardBuilder, -1, "undefined", nullptr},
+      {kDecisionTree, 0, nullptr, nullptr},
+      {9, 0, nullptr, nullptr},
+  };
+  for (const auto& k : cases) {
+    box->setText("previous");
+    boxes.clear();
+    w->setAlgorithm(k.algorithm);
+    writecode(*w, k.format);
+    EXPECT_EQ(box->text(), k.text ? k.text : "previous") << k.algorithm << " " << k.format;
+    EXPECT_EQ(w->CodeFormat, k.format);
+    EXPECT_FALSE(box->isHidden()) << "shown again";
+    if (k.message)
+      EXPECT_TRUE(boxes.anyContains(k.message)) << k.algorithm << " " << k.format;
+    else
+      EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  }
+  // While the list fills, nothing is written.
+  w->setAlgorithm(kLogisticRegression);
+  w->FillingCodeFormats = true;
+  box->setText("previous");
+  writecode(*w, 0);
+  EXPECT_EQ(box->text(), "previous");
+  w->FillingCodeFormats = false;
+}
+
+TEST_F(CodePage, ATableThatCannotBeReadReportsAndEmptiesTheView) {
+  formRarorOze* w = openWindow("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  recodeTable();
+  w->Coefficients.redim(0, 1);  // fewer coefficients than recode rows
+  view(w)->setText("previous");
+  pick(w, 0);
+  EXPECT_TRUE(boxes.anyContains("Error in Sub GetSASConversion\nSubscript out of range"))
+      << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(view(w)->text(), "");
+}
+
+TEST_F(CodePage, AnEnsemblesStoredTextsShowWithoutGenerating) {
+  formRarorOze* w = openWindow("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  w->EnsembleMode = true;
+  w->EnsembleComplete = true;
+  w->EnsembleCode = {"sas text", "access text", QString(), "mysql text"};
+  w->CodeFormat = 3;
+  const struct {
+    int index;
+    const char* text;
+  } cases[] = {{0, "sas text"}, {1, "access text"}, {2, "Undefined"}, {3, "mysql text"}, {6, "Undefined"}};
+  for (const auto& k : cases) {
+    pick(w, k.index);
+    EXPECT_EQ(view(w)->text(), k.text) << k.index;
+  }
+  EXPECT_EQ(w->CodeFormat, 3) << "showing stored code writes none";
+  EXPECT_TRUE(boxes.shown().empty());
+  w->EnsembleComplete = false;
+  logisticModel(w);
+  pick(w, 0);
+  EXPECT_TRUE(view(w)->text().contains("DATA "));
+}
+
+TEST(CheckCodeFormat, OnlyATableCoveringFormatsZeroToThreePasses) {
+  const struct {
+    double upper, lower;
+    bool message;
+  } cases[] = {{3, 0, false}, {6, 0, false}, {2, 0, true}, {3, 1, true}, {3, -1, false}};
+  for (const auto& k : cases) {
+    ScopedMsgBoxResponder boxes;
+    CHECKCODEFORMAT(k.upper, k.lower);
+    EXPECT_EQ(boxes.anyContains("Silly mistake in checkcodeformat!"), k.message) << k.upper << " " << k.lower;
+  }
+}
