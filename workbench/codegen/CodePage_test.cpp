@@ -73,6 +73,12 @@ class CodePage : public WorkbenchOnLoadedRecords {
     list->setCurrentIndex(index);
     emit list->activated(index);
   }
+  static void showCodePage(formRarorOze* w) {
+    w->ShowResultsTab();
+    w->findChild<QTabWidget*>("SSTab2")->setTabVisible(5, true);
+    w->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(5);
+    QCoreApplication::processEvents();
+  }
   static RichText* view(formRarorOze* w) { return w->findChild<RichText*>("txtConversion"); }
 };
 
@@ -104,7 +110,7 @@ TEST_F(CodePage, LogisticSasCodeIsShownColouredCopiedAndSaved) {
   EXPECT_EQ(box->colourAt(data), kCodeBlue);
   EXPECT_EQ(box->colourAt(static_cast<int>(text.indexOf(';'))), kCodeRed);
   EXPECT_EQ(box->colourAt(static_cast<int>(text.indexOf("recode */"))), kCommentGreen);
-  w->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(5);
+  showCodePage(w);
   saveShot(w, QStringLiteral("code_page_logistic_sas.png"));
 
   w->findChild<QPushButton*>("cmdCopyConversion")->click();
@@ -201,7 +207,7 @@ TEST_F(CodePage, NeuralCodeWithShortNamesAndUnderACommaLocale) {
   EXPECT_TRUE(text.contains("\tcoeff = coeff * 1.25 ;\r\n\tP_Bad = 1 / (1 + Exp(-1 * coeff));")) << text.toStdString();
   EXPECT_TRUE(text.contains("(var_1 * 0.05)")) << text.toStdString();
   EXPECT_FALSE(text.contains("Prob_"));
-  w->findChild<QTabWidget*>("SSTab2")->setCurrentIndex(5);
+  showCodePage(w);
   saveShot(w, QStringLiteral("code_page_neural_sas.png"));
 }
 
