@@ -4,6 +4,7 @@
 // the window; its load sets the pages and options up for that algorithm.
 #include "platform/VbArray.h"
 #include "workbench/codegen/CodeFormats.h"
+#include "workbench/results/ResultCharts.h"
 #include "workbench/scorecard/BinningWindow.h"
 
 #include <QColor>
@@ -220,6 +221,18 @@ class formRarorOze : public QWidget, public BinningWindow {
   int32_t EnsembleMember = 0;
   QString PrimaryKeyName;
   QString RemovedVariablesText;
+  // Build control: set by Go and the dispatcher, read by the trainers.
+  bool BuildEnsemble = false;
+  bool CalculateImportance = true;
+  bool InteractiveBuild = false;     // automatic variable removal / interactive builder
+  int32_t RemovePerPass = 0;
+  int32_t EnsembleMember = 0;
+  int32_t ValidationPercent = 0;
+  int32_t TrainPercent = 100;
+  QString RemovedDependentNames;     // removed by the least-squares fit
+  QString RemovedDivergentNames;
+  ResultSets ChartResults;           // the series of the latest build
+  int32_t ScorecardRuns[2] = {0, 0};  // the scorecard builder's two run counters
   // The sub-population filter's per-record flags (records x columns), for the libraries.
   Array2<int32_t> SubPopTrainFlags;
   Array2<int32_t> SubPopTestFlags;
