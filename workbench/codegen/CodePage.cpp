@@ -10,6 +10,7 @@
 #include "workbench/codegen/CodeHighlight.h"
 #include "workbench/codegen/SasCode.h"
 #include "workbench/setup/RecodeTable.h"
+#include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
@@ -165,7 +166,7 @@ CodeWriters& codeWriters() {
   return writers;
 }
 
-CodeContext codeContextFrom(const formRarorOze& w) {
+CodeContext codeContextFrom(formRarorOze& w) {
   CodeContext c;
   const DataSelection& s = dataSelection();
   const PatternSet& p = patternSet();
@@ -186,11 +187,12 @@ CodeContext codeContextFrom(const formRarorOze& w) {
   c.FlagTrueValue = w.FlagTrueValue;
   c.FlagFalseValue = w.FlagFalseValue;
   c.ModelCoefficients = w.Coefficients;
-  c.HiddenWeights = w.HiddenWeights;
-  c.OutputWeights = w.OutputWeights;
-  c.EnsembleMode = w.EnsembleMode;
+  const BackpropState& network = backpropState(w);
+  c.HiddenWeights = network.HiddenWeights;
+  c.OutputWeights = network.OutputWeights;
+  c.EnsembleMode = w.BuildEnsemble;
   c.EnsembleMember = w.EnsembleMember;
-  c.PrimaryKeyName = w.PrimaryKeyName;
+  c.PrimaryKeyName = w.MergeKey;
   c.Prefixes = w.Prefixes;
   c.Filter.UseSubPop = w.subPopFilter().useSubPop();
   c.Filter.Conditions = w.subPopFilter().conditions();
@@ -203,7 +205,7 @@ CodeContext codeContextFrom(const formRarorOze& w) {
 
 QString GetSVMSASConversion() { return emptyText(); }
 
-QString GetSASConversion(const formRarorOze& w, bool normalise, bool second, bool third) {
+QString GetSASConversion(formRarorOze& w, bool normalise, bool second, bool third) {
   try {
     return buildSasConversion(codeContextFrom(w), normalise, second, third);
   } catch (const std::exception& e) {
@@ -226,7 +228,7 @@ void writecode(formRarorOze& w, int32_t codeFormat) {
 }
 
 void cmbCodeFormat_Click(formRarorOze& w) {
-  if (w.EnsembleMode && w.EnsembleComplete)
+  if (w.BuildEnsemble && w.EnsembleCodeReady)
     ShowEnsembleCode(w);
   else
     workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());

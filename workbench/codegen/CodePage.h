@@ -23,14 +23,14 @@ struct CodeWriters {
 CodeWriters& codeWriters();
 
 // What the writers read, from the window and the shared records.
-CodeContext codeContextFrom(const formRarorOze& w);
+CodeContext codeContextFrom(formRarorOze& w);
 
 // The SVM's statements for f, from its saved model (not readable yet: empty).
 QString GetSVMSASConversion();
 
 // The SAS text of the window's model; on failure "Error in Sub GetSASConversion" with the
 // description, and "".
-QString GetSASConversion(const formRarorOze& w, bool normalise, bool second, bool third);
+QString GetSASConversion(formRarorOze& w, bool normalise, bool second, bool third);
 
 void writecode(formRarorOze& w, int32_t codeFormat);
 void cmbCodeFormat_Click(formRarorOze& w);

@@ -14,6 +14,7 @@
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/WorkbenchFixture_test.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/trainers/LogisticBackprop.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -187,13 +188,13 @@ TEST_F(CodePage, NeuralCodeWithShortNamesAndUnderACommaLocale) {
   w->Coefficients.redim(0, 1);
   w->Coefficients(0) = 0.5;
   w->Coefficients(1) = 1.25;
-  w->OutputWeights.redim(0, 2);
-  w->OutputWeights(0) = 0.25;
-  w->OutputWeights(1) = 1.5;
-  w->OutputWeights(2) = -2.5;
-  w->HiddenWeights.redim(0, 4, 1, 2);
+  backpropState(*w).OutputWeights.redim(0, 2);
+  backpropState(*w).OutputWeights(0) = 0.25;
+  backpropState(*w).OutputWeights(1) = 1.5;
+  backpropState(*w).OutputWeights(2) = -2.5;
+  backpropState(*w).HiddenWeights.redim(0, 4, 1, 2);
   for (int i = 0; i <= 4; ++i)
-    for (int h = 1; h <= 2; ++h) w->HiddenWeights(i, h) = 0.1 * i - 0.05 * h;
+    for (int h = 1; h <= 2; ++h) backpropState(*w).HiddenWeights(i, h) = 0.1 * i - 0.05 * h;
   for (bool& on : w->CodeBlockSwitches) on = true;
   w->findChild<QCheckBox*>("chkMinimumFileNameLength")->click();
   SetLocaleString(LOCALE_SDECIMAL, ",");
@@ -272,8 +273,8 @@ TEST_F(CodePage, ATableThatCannotBeReadReportsAndEmptiesTheView) {
 TEST_F(CodePage, AnEnsemblesStoredTextsShowWithoutGenerating) {
   formRarorOze* w = openWindow("mnuLogistic");
   ASSERT_NE(w, nullptr);
-  w->EnsembleMode = true;
-  w->EnsembleComplete = true;
+  w->BuildEnsemble = true;
+  w->EnsembleCodeReady = true;
   w->EnsembleCode = {"sas text", "access text", QString(), "mysql text"};
   w->CodeFormat = 3;
   const struct {
@@ -286,7 +287,7 @@ TEST_F(CodePage, AnEnsemblesStoredTextsShowWithoutGenerating) {
   }
   EXPECT_EQ(w->CodeFormat, 3) << "showing stored code writes none";
   EXPECT_TRUE(boxes.shown().empty());
-  w->EnsembleComplete = false;
+  w->EnsembleCodeReady = false;
   logisticModel(w);
   pick(w, 0);
   EXPECT_TRUE(view(w)->text().contains("DATA "));

@@ -208,18 +208,13 @@ class formRarorOze : public QWidget, public BinningWindow {
   int32_t IterationLimit = 0;
   Array1<double> Coefficients;         // from 0, the intercept first
   bool CodeBlockSwitches[3] = {false, false, false};
-  Array2<double> HiddenWeights;        // (0..VariableCount, 1..HiddenNeuronCount), row 0 the bias
-  Array1<double> OutputWeights;        // (0..HiddenNeuronCount), 0 the bias
-  int32_t HiddenNeuronCount = 0;
   // The code page (workbench/codegen/CodePage.cpp): the format last written, the fill
-  // guard of its list, and an ensemble's stored texts per format.
+  // guard of its list, and an ensemble's stored texts per format with its key field.
   int32_t CodeFormat = 0;
   bool FillingCodeFormats = false;
-  bool EnsembleMode = false;
-  bool EnsembleComplete = false;
   QStringList EnsembleCode;
-  int32_t EnsembleMember = 0;
-  QString PrimaryKeyName;
+  bool EnsembleCodeReady = false;
+  QString MergeKey;
   QString RemovedVariablesText;
   // Build control: set by Go and the dispatcher, read by the trainers.
   bool BuildEnsemble = false;
