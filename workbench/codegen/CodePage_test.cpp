@@ -11,6 +11,9 @@
 #include "platform/Settings.h"
 #include "shell/modLocale.h"
 #include "workbench/codegen/SasCode.h"
+#include "workbench/codegen/SasReadBack_test.h"
+#include "workbench/results/ResultCharts.h"
+#include "workbench/trainers/Trainers.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/WorkbenchFixture_test.h"
 #include "workbench/setup/formRarorOze.h"
@@ -23,6 +26,8 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -204,8 +209,8 @@ TEST_F(CodePage, NeuralCodeWithShortNamesAndUnderACommaLocale) {
   EXPECT_EQ(GetLocaleString(LOCALE_STHOUSAND), ".");
   resetNumberSeparators();
   const QString text = view(w)->text();
-  EXPECT_TRUE(text.contains("\r\n\t /* logistic neural net */\r\n\tcoeff =\r\n\t0.75\r\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("\tcoeff = coeff * 1.25 ;\r\n\tP_Bad = 1 / (1 + Exp(-1 * coeff));")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\r\n\t /* logistic neural net */\r\n\tcoeff =\r\n\t0.25\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\tcoeff = 0.5 + coeff * 1.25 ;\r\n\tP_Bad = 1 / (1 + Exp(-1 * coeff));")) << text.toStdString();
   EXPECT_TRUE(text.contains("(var_1 * 0.05)")) << text.toStdString();
   EXPECT_FALSE(text.contains("Prob_"));
   showCodePage(w);
@@ -302,5 +307,57 @@ TEST(CheckCodeFormat, OnlyATableCoveringFormatsZeroToThreePasses) {
     ScopedMsgBoxResponder boxes;
     CHECKCODEFORMAT(k.upper, k.lower);
     EXPECT_EQ(boxes.anyContains("Silly mistake in checkcodeformat!"), k.message) << k.upper << " " << k.lower;
+  }
+}
+
+// The trainer's own training scores (its result series) against the probabilities read back
+// out of the SAS text it leaves in the code page, every record recomputed from its raw fields.
+TEST_F(CodePage, TrainedModelsScoreInTheirSasCodeAsTheWorkbenchDoes) {
+  const std::vector<sasreadback::Record> records = sasreadback::readCredit();
+  ASSERT_EQ(records.size(), 10000u);
+  const struct {
+    const char* menu;
+    int16_t kind;
+  } builds[] = {{"mnuLogistic", 1}, {"mnuNeuralC", 2}};
+  for (const auto& b : builds) {
+    formRarorOze* w = openWindow(b.menu);
+    ASSERT_NE(w, nullptr);
+    w->VariableCount = w->BuildRecodeTable(true);
+    ASSERT_EQ(w->VariableCount, 4) << "Age, Income with its missing flag, LoanAmount";
+    const int32_t n = patternSet().PatternCount;
+    w->SubPopTrainFlags.redim(1, n, 1, 1);
+    w->SubPopTrainFlags.fill(1);
+    w->SubPopTestFlags.redim(1, n, 1, 1);
+    w->SubPopColumnCount = 1;
+    w->RecodeStale = true;
+    workbench().BuildRunning = true;
+    w->RecodeForBuild(1, false, 0.0, 1.0, w->FlagFalseValue, w->FlagTrueValue);
+    ASSERT_EQ(w->PatternTotal, n);
+    w->txtTestPercent->setText(QStringLiteral("0"));
+    w->CalculateImportance = false;
+    w->SplitPending = false;
+    w->SetAllocation.redim(1, n);
+    for (int32_t i = 1; i <= n; ++i) w->SetAllocation(i) = 1;
+    bool done = false;
+    SN_LogisticBackprop(*w, b.kind, 0, done);
+    workbench().BuildRunning = false;
+    ASSERT_TRUE(done) << boxes.prompts().join("|").toStdString();
+    const QString text = view(w)->text();
+    ASSERT_TRUE(text.startsWith("\r\n /*")) << text.toStdString();
+    const sasreadback::ReadBack back = sasreadback::readBack(text);
+    std::vector<double> fromText;
+    for (const sasreadback::Record& r : records) fromText.push_back(sasreadback::textScore(back, r));
+    std::sort(fromText.begin(), fromText.end());
+    ASSERT_GE(w->ChartResults.ubound(), 1);
+    const ResultSet& train = w->ChartResults(1);
+    ASSERT_EQ(seriesLength(train), n);
+    std::vector<double> own;
+    for (int64_t i = 1; i <= n; ++i) own.push_back(seriesScore(train, i));
+    std::sort(own.begin(), own.end());
+    double largest = 0;
+    for (size_t i = 0; i < own.size(); ++i) largest = std::max(largest, std::fabs(own[i] - fromText[i]));
+    EXPECT_LT(largest, 1e-9) << b.menu << "\n" << text.toStdString();
+    unloadForm(QStringLiteral("ClassifierForm"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }

@@ -188,7 +188,9 @@ QString modelSection(const CodeContext& c) {
   if (c.Algorithm == kNeuralNetwork) {
     s += CRLF + CRLF + TAB + QStringLiteral(" /* logistic neural net */");
     s += CRLF + TAB + QStringLiteral("coeff =") + CRLF;
-    s += TAB + num(c.ModelCoefficients(0) + c.OutputWeights(0)) + CRLF;
+    // The calibration fitted p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's output,
+    // so b0 is added after the scaling, not to the output bias before it.
+    s += TAB + num(c.OutputWeights(0)) + CRLF;
     if (c.OutputWeights.empty()) throw SubscriptOutOfRange();
     for (int64_t h = 1; h <= c.OutputWeights.ubound(); ++h) {
       s += TAB + QStringLiteral(" +") + CRLF;
@@ -199,7 +201,8 @@ QString modelSection(const CodeContext& c) {
       s += TAB + QStringLiteral(") * ") + num(c.OutputWeights(h)) + QStringLiteral(")") + CRLF;
     }
     s += TAB + QStringLiteral(";");
-    s += CRLF + TAB + QStringLiteral("coeff = coeff * ") + num(c.ModelCoefficients(1)) + QStringLiteral(" ;");
+    s += CRLF + TAB + QStringLiteral("coeff = ") + num(c.ModelCoefficients(0)) + QStringLiteral(" + coeff * ") +
+         num(c.ModelCoefficients(1)) + QStringLiteral(" ;");
     return s + probabilityLine(c);
   }
   if (c.Algorithm == kSupportVectorMachine) {

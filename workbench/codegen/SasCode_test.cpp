@@ -122,7 +122,7 @@ TEST(SasCode, LogisticModelUnderEachMethod) {
   }
 }
 
-TEST(SasCode, TwoUnitNeuralNetSumsTheBiasTermsAndScalesTheSum) {
+TEST(SasCode, TwoUnitNeuralNetAddsTheCalibrationInterceptAfterItsSlope) {
   CodeContext c = twoRows(kNeuralNetwork);
   c.ModelCoefficients.redim(0, 1);
   c.ModelCoefficients(0) = 0.25;
@@ -140,10 +140,10 @@ TEST(SasCode, TwoUnitNeuralNetSumsTheBiasTermsAndScalesTheSum) {
             "DATA Korvalen_ProbNet\r\n\t(Keep = \r\n\tage\r\n\tRegion_East\r\n\tProb_bad\r\n\tbad\r\n\t) ;\r\nSET credit ;"
             "\r\n\r\n\t /* recode */\r\n\tIF Region = 'East' THEN\r\n\t\tRegion_East = 1 ;\r\n\tELSE \r\n\t\tRegion_East = 0 ;"
             "\r\n\r\n\t /* normalise variables */\r\n\tvar_1 = 2.0 * ((age) / (80.0) - 0.5) ;\r\n\tvar_2 = Region_East ;"
-            "\r\n\r\n\t /* logistic neural net */\r\n\tcoeff =\r\n\t-0.25\r\n"
+            "\r\n\r\n\t /* logistic neural net */\r\n\tcoeff =\r\n\t-0.5\r\n"
             "\t +\r\n\t(tanh(0.3 + \r\n\t(var_1 * 0.5) + \r\n\t(var_2 * -2) \r\n\t) * 0.8)\r\n"
             "\t +\r\n\t(tanh(-0.2 + \r\n\t(var_1 * 1.25) + \r\n\t(var_2 * 0.125) \r\n\t) * -1.1)\r\n"
-            "\t;\r\n\tcoeff = coeff * 1.5 ;\r\n\tProb_bad = 1 / (1 + Exp(-1 * coeff));\r\n\r\nRUN ;");
+            "\t;\r\n\tcoeff = 0.25 + coeff * 1.5 ;\r\n\tProb_bad = 1 / (1 + Exp(-1 * coeff));\r\n\r\nRUN ;");
 }
 
 TEST(SasCode, SvmFrameAroundItsStatementsWithShortNames) {
