@@ -60,6 +60,10 @@ void colour(formRarorOze& w, CodeLanguage language) {
 
 void notDeveloped() { MsgBox(QStringLiteral("code not developed yet in this format"), vbOKOnly); }
 
+// A format whose writer is still to come: the builders ask for code after every build, so
+// this says so in the view instead of stopping them with a message box.
+void writerToCome(formRarorOze& w) { setViewText(w, QStringLiteral("code not developed yet in this format")); }
+
 const QString& emptyText() {
   static const QString none;
   return none;
@@ -106,6 +110,8 @@ void dispatch(formRarorOze& w, int32_t format) {
     } else if (format == kCodeSpss && writers.Spss) {
       setViewText(w, writers.Spss(codeContextFrom(w), options[0], options[1], options[2]));
       colour(w, CodeLanguage::Spss);
+    } else if (format >= kCodeSqlAccess && format <= kCodeSpss) {
+      writerToCome(w);
     } else {
       notDeveloped();
     }
@@ -120,7 +126,7 @@ void dispatch(formRarorOze& w, int32_t format) {
     } else if (sql) {
       setViewText(w, QStringLiteral("svm SQL - too complicated!"));
     } else if (format == kCodeVb2005 || format == kCodeVb6) {
-      if (!writers.Vb) return notDeveloped();
+      if (!writers.Vb) return writerToCome(w);
       QString text = writers.Vb(codeContextFrom(w), true, false, false, format == kCodeVb6);
       if (format == kCodeVb6) text.replace(QStringLiteral(" Math.Sqrt"), QStringLiteral("  Math.Sqr"));
       setViewText(w, text);
@@ -134,11 +140,11 @@ void dispatch(formRarorOze& w, int32_t format) {
   }
   if (algorithm == kScorecardBuilder) {
     if (format == kCodeSas) {
-      if (!writers.ScorecardSas) return notDeveloped();
+      if (!writers.ScorecardSas) return writerToCome(w);
       setViewText(w, writers.ScorecardSas(codeContextFrom(w)));
       colour(w, CodeLanguage::Sas);
     } else if (sql) {
-      if (!writers.ScorecardSql) return notDeveloped();
+      if (!writers.ScorecardSql) return writerToCome(w);
       setViewText(w, writers.ScorecardSql(codeContextFrom(w), format));
       colour(w, CodeLanguage::Sql);
     } else if (format == kCodeVb2005 || format == kCodeVb6) {
@@ -151,7 +157,7 @@ void dispatch(formRarorOze& w, int32_t format) {
     return;
   }
   if (algorithm == kVariableRanker) {
-    if (!writers.Transform) return notDeveloped();
+    if (!writers.Transform) return writerToCome(w);
     setViewText(w, writers.Transform(codeContextFrom(w), format));
     if (format == kCodeSas) colour(w, CodeLanguage::Sas);
     if (sql) colour(w, CodeLanguage::Sql);

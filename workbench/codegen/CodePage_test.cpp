@@ -229,6 +229,8 @@ TEST_F(CodePage, NoticesOfTheOtherAlgorithmsAndFormats) {
     const char* message;  // a message box that must show
   } cases[] = {
       {kLogisticRegression, -1, nullptr, "code not developed yet in this format"},
+      {kLogisticRegression, 1, "code not developed yet in this format", nullptr},
+      {kVariableRanker, 0, "code not developed yet in this format", nullptr},
       {kSupportVectorMachine, 1, "svm Access - too complicated!", nullptr},
       {kSupportVectorMachine, 2, "svm SQL - too complicated!", nullptr},
       {kSupportVectorMachine, 3, "svm SQL - too complicated!", nullptr},
@@ -258,8 +260,13 @@ TEST_F(CodePage, NoticesOfTheOtherAlgorithmsAndFormats) {
   w->setAlgorithm(kLogisticRegression);
   w->FillingCodeFormats = true;
   box->setText("previous");
+  SetLocaleString(LOCALE_SDECIMAL, ",");
+  w->CodeFormat = 4;
   writecode(*w, 0);
   EXPECT_EQ(box->text(), "previous");
+  EXPECT_EQ(GetLocaleString(LOCALE_SDECIMAL), ",") << "the separators are not touched";
+  EXPECT_EQ(w->CodeFormat, 4) << "nor the format";
+  resetNumberSeparators();
   w->FillingCodeFormats = false;
 }
 
@@ -360,4 +367,31 @@ TEST_F(CodePage, TrainedModelsScoreInTheirSasCodeAsTheWorkbenchDoes) {
     unloadForm(QStringLiteral("ClassifierForm"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+TEST_F(CodePage, WritersOfTheOtherFormatsPlugIntoTheDispatcher) {
+  formRarorOze* w = openWindow("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  logisticModel(w);
+  w->setAlgorithm(kSupportVectorMachine);
+  std::vector<std::pair<int32_t, bool>> calls;
+  codeWriters().Sql = [&](const CodeContext&, bool, bool, bool, int32_t format) {
+    calls.push_back({format, false});
+    return QStringLiteral("\r\n\r\nSELECT x AS y");
+  };
+  codeWriters().Vb = [&](const CodeContext&, bool, bool, bool, bool vb6) {
+    calls.push_back({vb6 ? 5 : 4, vb6});
+    return QStringLiteral("\r\nx = Math.Sqrt(2) + Math.Sqrt(3)");
+  };
+  writecode(*w, 5);
+  EXPECT_EQ(view(w)->text(), "\r\nx =  Math.Sqr(2) +  Math.Sqr(3)") << "the VB6 form of an SVM";
+  writecode(*w, 4);
+  EXPECT_EQ(view(w)->text(), "\r\nx = Math.Sqrt(2) + Math.Sqrt(3)");
+  EXPECT_EQ(view(w)->colourAt(6), kCodeBlue) << "Math. of the VB list";
+  w->setAlgorithm(kLogisticRegression);
+  writecode(*w, 3);
+  EXPECT_EQ(view(w)->text(), "\r\n\r\nSELECT x AS y");
+  EXPECT_EQ(view(w)->colourAt(4), kCodeBlue) << "SELECT of the SQL list";
+  EXPECT_EQ((calls), (std::vector<std::pair<int32_t, bool>>{{5, true}, {4, false}, {3, false}}));
+  codeWriters() = CodeWriters();
 }
