@@ -112,7 +112,8 @@ void dispatch(formRarorOze& w, int32_t format) {
       colour(w, CodeLanguage::Spss);
     } else if (format >= kCodeSqlAccess && format <= kCodeSpss) {
       writerToCome(w);
-    } else {
+    } else if (w.cmbCodeFormat->count() > 0) {
+      // A window whose list was never filled (not loaded) offers no format to complain of.
       notDeveloped();
     }
     return;

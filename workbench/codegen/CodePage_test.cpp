@@ -395,3 +395,12 @@ TEST_F(CodePage, WritersOfTheOtherFormatsPlugIntoTheDispatcher) {
   EXPECT_EQ((calls), (std::vector<std::pair<int32_t, bool>>{{5, true}, {4, false}, {3, false}}));
   codeWriters() = CodeWriters();
 }
+
+TEST(CodePageOfAnUnloadedWindow, AskingWithoutAFormatListShowsNoMessage) {
+  ScopedMsgBoxResponder boxes;
+  formRarorOze w(QStringLiteral("ClassifierForm"));
+  w.setAlgorithm(kLogisticRegression);
+  writecode(w, w.cmbCodeFormat->currentIndex());
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(w.CodeFormat, -1);
+}
