@@ -39,3 +39,16 @@ QString formatCodeNumber(double value) {
   if (value == 0 || !std::isfinite(value)) return value == 0 ? QStringLiteral("0") : formatNumber(value);
   return formatGeneral(value, 15).toUpper();  // "e" is the only letter a finite number has
 }
+
+QString getRealText(double value) {
+  const QString text = formatCodeNumber(value);
+  if (text.contains(QLatin1Char('E'))) return text;
+  const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0) {
+    for (qsizetype i = dot + 1; i < text.size(); ++i)
+      if (text.at(i) != QLatin1Char('0')) return text;
+  }
+  return formatFixed(value == 0 ? 0.0 : value, 1);
+}
+
+QString f8(double value) { return formatFixed(value == 0 ? 0.0 : value, 8); }

@@ -15,3 +15,8 @@ double parseNumber(const QString& text, bool* ok = nullptr);
 // "0" before the point of magnitudes below 1, and the exponent form with a capital E and
 // two digits at least ("1.5E-07", "1E+15") where a general format would choose it.
 QString formatCodeNumber(double value);
+// A range bound in generated code: the code number text, with ".0" for a whole number
+// ("3.0", "-12.0", "0.0"); an exponent form such as "1E-05" stays as it is.
+QString getRealText(double value);
+// Eight decimals, "0.00000000".
+QString f8(double value);

@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "shell/Stubs.h"
+#include "workbench/codegen/CodePage.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/trainers/Trainers.h"
@@ -52,4 +53,4 @@ void WorkbenchParts::SN_svm(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("
 
 void WorkbenchParts::BuildDecisionTree(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The decision tree")); }
 
-void WorkbenchParts::writecode(formRarorOze&, int32_t) {}
+void WorkbenchParts::writecode(formRarorOze& w, int32_t codeFormat) { ::writecode(w, codeFormat); }

@@ -5,12 +5,14 @@
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
+#include "platform/RichText.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "shell/FormRegistry.h"
 #include "shell/frmMain.h"
 #include "shell/modLocale.h"
 #include "shell/modMemory.h"
+#include "workbench/codegen/CodePage.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/AlgorithmSetup.h"
 #include "workbench/setup/NumericText.h"
@@ -325,7 +327,7 @@ void formRarorOze::buildResultsPage(QWidget* page) {
   }
   picResults = make<PictureBox>(SSTab2->widget(1), QStringLiteral("picResults"), 480, 720, 8175, 3135);
   txtModel = make<QTextEdit>(SSTab2->widget(4), QStringLiteral("txtModel"), 480, 720, 8175, 3135);
-  txtConversion = make<QTextEdit>(SSTab2->widget(5), QStringLiteral("txtConversion"), 480, 720, 8175, 3135);
+  txtConversion = make<RichText>(SSTab2->widget(5), QStringLiteral("txtConversion"), 480, 720, 8175, 3135);
   cmbCodeFormat = make<QComboBox>(SSTab2->widget(5), QStringLiteral("cmbCodeFormat"), 480, 240, 2295, 315);
   QWidget* ranking = SSTab2->widget(8);
   const char* kinds[] = {"Probability", "IV Contribution", "Weight of Evidence"};
@@ -459,8 +461,7 @@ void formRarorOze::connectHandlers() {
   connect(UpDownZoomLeft, &QSpinBox::valueChanged, this, [this] { UpDownZoomLeft_Change(); });
   connect(UpDownZoomRight, &QSpinBox::valueChanged, this, [this] { UpDownZoomRight_Change(); });
   connect(txtcNeuron, &QLineEdit::textChanged, this, [this] { txtcNeuron_Change(); });
-  connect(cmbCodeFormat, &QComboBox::activated, this,
-          [this](int index) { workbenchParts().writecode(*this, index); });
+  setUpCodePage(*this);
 }
 
 // ---- lifecycle --------------------------------------------------------------------

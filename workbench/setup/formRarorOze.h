@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <QList>
 #include <cstdint>
@@ -207,6 +208,13 @@ class formRarorOze : public QWidget, public BinningWindow {
   int32_t IterationLimit = 0;
   Array1<double> Coefficients;         // from 0, the intercept first
   bool CodeBlockSwitches[3] = {false, false, false};
+  // The code page (workbench/codegen/CodePage.cpp): the format last written, the fill
+  // guard of its list, and an ensemble's stored texts per format with its key field.
+  int32_t CodeFormat = 0;
+  bool FillingCodeFormats = false;
+  QStringList EnsembleCode;
+  bool EnsembleCodeReady = false;
+  QString MergeKey;
   QString RemovedVariablesText;
   // Build control: set by Go and the dispatcher, read by the trainers.
   bool BuildEnsemble = false;
@@ -402,7 +410,9 @@ class formRarorOze : public QWidget, public BinningWindow {
 
   QComboBox* cmbCodeFormat = nullptr;
   QComboBox* cmbTreeCodeFormat = nullptr;
-  QTextEdit* txtConversion = nullptr;
+  QTextEdit* txtConversion = nullptr;    // a RichText
+  QPushButton* cmdCopyConversion = nullptr;
+  QPushButton* cmdSaveConversion = nullptr;
   QTextEdit* txtModel = nullptr;
   QTextEdit* txtReportRTF = nullptr;
   PictureBox* picResults = nullptr;

@@ -1,0 +1,93 @@
+#include "workbench/codegen/CodeHighlight.h"
+
+#include "platform/RichText.h"
+
+#include <initializer_list>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString TAB = QStringLiteral("\t");
+
+struct Word {
+  QString text;
+  QRgb colour;
+};
+
+void colourWords(ColourPass& box, const WordStep& step, std::initializer_list<Word> words) {
+  for (const Word& w : words) HighlightWord(w.text, w.colour, box, step);
+}
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+void HighlightWord(const QString& word, QRgb colour, ColourPass& box, const WordStep& step) {
+  if (step) step();
+  ColourKeyword(word, colour, box);
+}
+
+void HighlightSasCode(ColourPass& box, const WordStep& step) {
+  colourWords(box, step,
+              {{CRLF + s("DATA "), kCodeBlue},      {s(" DATA "), kCodeBlue},
+               {CRLF + s("SET "), kCodeBlue},       {s(" SET "), kCodeBlue},
+               {CRLF + s("RUN "), kCodeBlue},       {CRLF + s(" RUN"), kCodeBlue},
+               {TAB + s("IF "), kCodeBlue},         {CRLF + s("IF") + TAB, kCodeBlue},
+               {s(" IF "), kCodeBlue},              {s(" THEN") + CRLF, kCodeBlue},
+               {s(" THEN "), kCodeBlue},            {TAB + s("ELSE "), kCodeBlue},
+               {s("ELSE") + CRLF + s(" "), kCodeBlue}, {TAB + s(" ELSE") + CRLF, kCodeBlue},
+               {s(";ELSE") + CRLF, kCodeBlue},      {s(" DO;"), kCodeBlue},
+               {TAB + s("DO "), kCodeBlue},         {s(" To "), kCodeBlue},
+               {s(" END;"), kCodeBlue},             {TAB + s("END "), kCodeBlue},
+               {s("keep = ") + CRLF, kCodeBlue},    {s("drop = ") + CRLF, kCodeBlue},
+               {s(";"), kCodeRed}});
+  ColourBlockComments(box, s("/*"), s("*/"));
+}
+
+void HighlightSqlCode(ColourPass& box, const WordStep& step) {
+  colourWords(box, step,
+              {{s(" CAST"), kCodeBlue},           {s("CREATE TABLE"), kCodeBlue},
+               {s("DROP TABLE"), kCodeBlue},      {CRLF + s("USE"), kCodeBlue},
+               {CRLF + s("SELECT"), kCodeBlue},   {CRLF + s("INTO"), kCodeBlue},
+               {CRLF + s("FROM"), kCodeBlue},     {CRLF + s("WHERE"), kCodeBlue},
+               {TAB + s("WHEN "), kCodeBlue},     {CRLF + s("CASE") + CRLF, kCodeMagenta},
+               {s("CASE WHEN"), kCodeMagenta},    {s(" CASE") + CRLF, kCodeMagenta},
+               {TAB + s("CASE") + CRLF, kCodeMagenta}, {CRLF + s("END"), kCodeMagenta},
+               {s(" END"), kCodeMagenta},         {TAB + s("END"), kCodeMagenta},
+               {TAB + s("ELSE"), kCodeBlue},      {s(" ELSE "), kCodeBlue},
+               {TAB + s("IIF"), kCodeMagenta},    {TAB + s("AS "), kCodeBlue},
+               {s(" AS "), kCodeBlue},            {s(" AS REAL"), kCodeBlue},
+               {s(" THEN "), kCodeBlue},          {s("IsNull"), kCodeRed},
+               {s("IS NULL"), kCodeRed}});
+  ColourBlockComments(box, s("/*"), s("*/"));
+}
+
+void HighlightVbCode(ColourPass& box, const WordStep& step) {
+  for (const char* word : {"For ", "Next ", "If ", "Else ", "End If", "Dim ", "as Double", "as Long", "as Integer",
+                           "Sub ", "End Sub", "Math.", "MsgBox", "Call ", " Then", " IsNull", "Function ", "ByVal ",
+                           "ElseIf ", "End Function"})
+    HighlightWord(s(word), kCodeBlue, box, step);
+  ColourLineComments(box, s("'"));
+}
+
+void HighlightSpssCode(ColourPass& box, const WordStep& step) {
+  colourWords(box, step,
+              {{s("COMPUTE "), kCodeBlue}, {s("EXECUTE "), kCodeBlue}, {s("SAVE OUTFILE "), kCodeBlue},
+               {s("/KEEP "), kCodeBlue}, {s(" Exp"), kCodeRed}, {TAB + s("IF "), kCodeBlue}});
+  ColourLineComments(box, s("***"));
+}
+
+bool highlightCode(RichText& box, CodeLanguage language, const WordStep& step) {
+  if (box.text().size() > kMaxColouredCodeLength) return false;
+  box.colourWith([&](ColourPass& pass) {
+    switch (language) {
+      case CodeLanguage::Sas: HighlightSasCode(pass, step); break;
+      case CodeLanguage::Sql: HighlightSqlCode(pass, step); break;
+      case CodeLanguage::Vb: HighlightVbCode(pass, step); break;
+      case CodeLanguage::Spss: HighlightSpssCode(pass, step); break;
+    }
+  });
+  box.setSelStart(1);
+  box.setSelLength(0);
+  return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The workbench's code page: the dispatcher from algorithm and code format to a writer or a
+// notice, the colouring of the result, the ensemble's stored texts, copy and save. The
+// writers of the other formats plug into codeWriters().
+#include "workbench/codegen/CodeContext.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class formRarorOze;
+
+// The writers of the formats other than the SAS DATA step; an unset writer leaves the
+// view as it is and says that the format has no code yet.
+struct CodeWriters {
+  std::function<QString(const CodeContext&, bool, bool, bool, int32_t codeFormat)> Sql;
+  std::function<QString(const CodeContext&, bool, bool, bool, bool vb6)> Vb;
+  std::function<QString(const CodeContext&, bool, bool, bool)> Spss;
+  std::function<QString(const CodeContext&, int32_t codeFormat)> Transform;
+  std::function<QString(const CodeContext&)> ScorecardSas;
+  std::function<QString(const CodeContext&, int32_t codeFormat)> ScorecardSql;
+};
+CodeWriters& codeWriters();
+
+// What the writers read, from the window and the shared records.
+CodeContext codeContextFrom(formRarorOze& w);
+
+// The SVM's statements for f, from its saved model (not readable yet: empty).
+QString GetSVMSASConversion();
+
+// The SAS text of the window's model; on failure "Error in Sub GetSASConversion" with the
+// description, and "".
+QString GetSASConversion(formRarorOze& w, bool normalise, bool second, bool third);
+
+void writecode(formRarorOze& w, int32_t codeFormat);
+void cmbCodeFormat_Click(formRarorOze& w);
+void ShowEnsembleCode(formRarorOze& w);
+void chkMinimumFileNameLength_Click(formRarorOze& w);
+void cmdCopyConversion_Click(formRarorOze& w);
+void SaveCodeToFile(formRarorOze& w);
+QString ChooseCodeFile(formRarorOze& w);
+// The text as the whole file, through a temporary file renamed over the old one.
+// showMessage "True" reports "Created ..."; a failure "Problem creating file ..." and
+// leaves the old file as it was.
+bool WriteCodeFile(const QString& path, const QString& text, const QString& showMessage);
+void CHECKCODEFORMAT(double upper, double lower);
+
+// The page's buttons and handlers (called once while the window builds its controls).
+void setUpCodePage(formRarorOze& w);

@@ -1,0 +1,304 @@
+#include "workbench/codegen/SasCode.h"
+
+#include "platform/NumberFormat.h"
+#include "workbench/setup/NumericText.h"
+#include "workbench/setup/RecodeTable.h"
+#include "workbench/setup/Workbench.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString TAB = QStringLiteral("\t");
+
+QString num(double value) { return formatCodeNumber(value); }
+
+bool isPlainSasName(const QString& name) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return plain.match(name).hasMatch();
+}
+
+// The value of a condition as a literal of the field's kind.
+QString conditionValue(const CodeContext& c, const SubPopCondition& k) {
+  if (!c.TextFields.contains(k.field) && IsNumericText(k.value)) return num(NumericTextValue(k.value));
+  return quotedLiteral(k.value);
+}
+
+bool asksForMissing(const CodeContext& c, const SubPopCondition& k) {
+  return !c.TextFields.contains(k.field) && isMissingText(k.value);
+}
+
+// SAS puts a missing value below every number and compares it with "=" and "NE" as a
+// value of its own, so only "<" and "<=" need the extra test; "<>" is the MAX operator
+// outside WHERE, hence NE.
+QString sasCondition(const CodeContext& c, const SubPopCondition& k) {
+  const QString field = sasName(k.field);
+  if (asksForMissing(c, k)) {
+    if (k.equality == QLatin1String("<>")) return QStringLiteral("NOT MISSING(") + field + QStringLiteral(")");
+    return QStringLiteral("MISSING(") + field + QStringLiteral(")");
+  }
+  const QString value = conditionValue(c, k);
+  if (k.equality == QLatin1String("<>")) return field + QStringLiteral(" NE ") + value;
+  if (k.equality == QLatin1String("<") || k.equality == QLatin1String("<="))
+    return QStringLiteral("(NOT MISSING(") + field + QStringLiteral(") AND ") + field + QLatin1Char(' ') + k.equality +
+           QLatin1Char(' ') + value + QLatin1Char(')');
+  return field + QLatin1Char(' ') + k.equality + QLatin1Char(' ') + value;
+}
+
+// A comparison with NULL is neither true nor false in SQL; each condition is made two-valued
+// so that the missing records fall where the workbench put them, also under NOT( ).
+QString sqlCondition(const CodeContext& c, const SubPopCondition& k, const QString& left, const QString& right) {
+  QString name = k.field;
+  if (!right.isEmpty()) name.replace(right, right + right);
+  const QString field = left + name + right;
+  if (asksForMissing(c, k))
+    return field + (k.equality == QLatin1String("<>") ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+  const QString value = conditionValue(c, k);
+  if (k.equality == QLatin1String("<>"))
+    return QStringLiteral("(") + field + QStringLiteral(" IS NULL OR ") + field + QStringLiteral(" <> ") + value +
+           QLatin1Char(')');
+  return QStringLiteral("(") + field + QStringLiteral(" IS NOT NULL AND ") + field + QLatin1Char(' ') + k.equality +
+         QLatin1Char(' ') + value + QLatin1Char(')');
+}
+
+const RecodeRow& row(const CodeContext& c, int i) { return c.Recode.at(static_cast<size_t>(i - 1)); }
+bool isContinuous(const RecodeRow& r) { return r.Value == kContinuousValue; }
+
+QString header(const CodeContext& c) {
+  QString line;
+  switch (c.Algorithm) {
+    case kDataRecoding:
+      return QStringLiteral(" /*") + CRLF + QStringLiteral("This SAS® code converts the source data in the following way...") +
+             CRLF + QStringLiteral("Categorical values are converted to binary flags") + CRLF +
+             QStringLiteral("A binary missing flag is created for all fields with missing values") + CRLF +
+             QStringLiteral("For continuous fields with missing values the missing value is replace with the median") +
+             CRLF + QStringLiteral("*/") + CRLF + CRLF;
+    case kLogisticRegression:
+      if (c.LogisticAlgorithm == 2)
+        line = QStringLiteral("This SAS® code is a logistic regression model trained with iteratively weighted least squares.");
+      else if (c.LogisticAlgorithm == 1)
+        line = QStringLiteral("This SAS® code is a logistic regression model trained with back propagation of errors.");
+      else if (c.LogisticAlgorithm == 0)
+        line = QStringLiteral("This SAS® code is a logistic regression model trained with the BFGS algorithm.");
+      else
+        return QString();
+      break;
+    case kNeuralNetwork:
+      line = QStringLiteral("This SAS® code is a neural network with tanh hidden units and a logistic output unit.");
+      break;
+    case kSupportVectorMachine:
+      line = QStringLiteral("This SAS® code is a support vector machine.");
+      break;
+    default:
+      return QString();
+  }
+  return QStringLiteral(" /*") + CRLF + line + CRLF + QStringLiteral("*/") + CRLF + CRLF;
+}
+
+QString probabilityName(const CodeContext& c) {
+  if (c.EnsembleMode) return sasName(c.Prefixes.ProbPrefix + QString::number(c.EnsembleMember));
+  return sasName(c.Prefixes.ProbPrefix + c.OutputName);
+}
+
+QString dataStatement(const CodeContext& c) {
+  QString s = QStringLiteral("DATA ") + sasTableName(c.ModelName) + CRLF + TAB + QStringLiteral("(Keep = ");
+  if (c.EnsembleMode) {
+    s += CRLF + TAB + sasName(c.PrimaryKeyName);
+    s += CRLF + TAB + probabilityName(c);
+  } else {
+    for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) s += CRLF + TAB + sasName(row(c, i).Name);
+    if (c.Algorithm == kSupportVectorMachine) s += CRLF + TAB + sasName(c.Prefixes.SvmPrefix + c.OutputName);
+    if (c.Algorithm != kDataRecoding) s += CRLF + TAB + probabilityName(c);
+    s += CRLF + TAB + sasName(c.OutputName);
+  }
+  return s + CRLF + TAB + QStringLiteral(") ;") + CRLF + QStringLiteral("SET ") + sasTableName(c.View) +
+         QStringLiteral(" ;");
+}
+
+QString recodeSection(const CodeContext& c) {
+  QString s;
+  for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) {
+    const RecodeRow& r = row(c, i);
+    const QString source = sasName(r.Source);
+    const QString name = sasName(r.Name);
+    if (!isContinuous(r)) {
+      if (!s.isEmpty()) s += CRLF;
+      // A text field compared with "." would be converted to a number, and every text
+      // that is not one would count as missing.
+      const QString test = r.Value == kMissingFlagValue && c.TextFields.contains(r.Source)
+                               ? QStringLiteral("MISSING(") + source + QStringLiteral(")")
+                               : source + QStringLiteral(" = ") + r.Value;
+      s += CRLF + TAB + QStringLiteral("IF ") + test + QStringLiteral(" THEN");
+      s += CRLF + TAB + TAB + name + QStringLiteral(" = ") + num(c.FlagTrueValue) + QStringLiteral(" ;");
+      s += CRLF + TAB + QStringLiteral("ELSE ") + CRLF + TAB + TAB + name + QStringLiteral(" = ") +
+           num(c.FlagFalseValue) + QStringLiteral(" ;");
+    } else if (hasMissingFlag(c, r.Source)) {
+      if (!s.isEmpty()) s += CRLF;
+      s += CRLF + TAB + QStringLiteral("IF ") + source + QStringLiteral(" = . THEN");
+      s += CRLF + TAB + TAB + name + QStringLiteral(" = ") + r.Median + QStringLiteral(" ;");
+    }
+  }
+  if (!s.isEmpty()) s = CRLF + CRLF + TAB + QStringLiteral(" /* recode */") + s;
+  return s;
+}
+
+QString normaliseSection(const CodeContext& c) {
+  QString s;
+  for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) {
+    const RecodeRow& r = row(c, i);
+    const QString var = QStringLiteral("var_") + QString::number(i);
+    if (!isContinuous(r)) {
+      s += CRLF + TAB + var + QStringLiteral(" = ") + sasName(r.Name) + QStringLiteral(" ;");
+      continue;
+    }
+    const qsizetype input = c.InputNames.indexOf(r.Source);
+    if (input < 0) throw std::runtime_error((r.Source + QStringLiteral(" is not an input")).toStdString());
+    const QString lo = getRealText(c.FieldMin(input + 1));
+    const QString hi = getRealText(c.FieldMax(input + 1));
+    s += CRLF + TAB + var + QStringLiteral(" = 2.0 * ((") + sasName(r.Name) + QStringLiteral(" - ") + lo +
+         QStringLiteral(") / (") + hi + QStringLiteral(" - ") + lo + QStringLiteral(") - 0.5) ;");
+  }
+  if (!s.isEmpty()) s = CRLF + CRLF + TAB + QStringLiteral(" /* normalise variables */") + s;
+  return s;
+}
+
+QString probabilityLine(const CodeContext& c) {
+  return CRLF + TAB + probabilityName(c) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff));");
+}
+
+QString modelSection(const CodeContext& c) {
+  const int rows = static_cast<int>(c.Recode.size());
+  QString s;
+  if (c.Algorithm == kLogisticRegression) {
+    const QString method = c.LogisticAlgorithm == 2   ? QStringLiteral("least squares")
+                           : c.LogisticAlgorithm == 1 ? QStringLiteral("backprop")
+                           : c.LogisticAlgorithm == 0 ? QStringLiteral("BFGS")
+                                                      : QString();
+    s += CRLF + CRLF + TAB + QStringLiteral("/* logistic regression - ") + method + QStringLiteral(" */");
+    s += CRLF + TAB + QStringLiteral("coeff =") + CRLF;
+    s += TAB + TAB + num(c.ModelCoefficients(0)) + QStringLiteral(" +") + CRLF;
+    for (int i = 1; i <= rows; ++i)
+      s += TAB + TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.ModelCoefficients(i)) +
+           QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + CRLF : CRLF);
+    s += TAB + TAB + QStringLiteral(";");
+    return s + probabilityLine(c);
+  }
+  if (c.Algorithm == kNeuralNetwork) {
+    s += CRLF + CRLF + TAB + QStringLiteral(" /* logistic neural net */");
+    s += CRLF + TAB + QStringLiteral("coeff =") + CRLF;
+    // The calibration fitted p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's output,
+    // so b0 is added after the scaling, not to the output bias before it.
+    s += TAB + num(c.OutputWeights(0)) + CRLF;
+    if (c.OutputWeights.empty()) throw SubscriptOutOfRange();
+    for (int64_t h = 1; h <= c.OutputWeights.ubound(); ++h) {
+      s += TAB + QStringLiteral(" +") + CRLF;
+      s += TAB + QStringLiteral("(tanh(") + num(c.HiddenWeights(0, h)) + QStringLiteral(" + ") + CRLF;
+      for (int i = 1; i <= rows; ++i)
+        s += TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.HiddenWeights(i, h)) +
+             QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + CRLF : CRLF);
+      s += TAB + QStringLiteral(") * ") + num(c.OutputWeights(h)) + QStringLiteral(")") + CRLF;
+    }
+    s += TAB + QStringLiteral(";");
+    s += CRLF + TAB + QStringLiteral("coeff = ") + num(c.ModelCoefficients(0)) + QStringLiteral(" + coeff * ") +
+         num(c.ModelCoefficients(1)) + QStringLiteral(" ;");
+    return s + probabilityLine(c);
+  }
+  if (c.Algorithm == kSupportVectorMachine) {
+    const QString svm = sasName(c.Prefixes.SvmPrefix + c.OutputName);
+    s += CRLF + CRLF + (c.SvmSasCode ? c.SvmSasCode() : QString());
+    s += CRLF + TAB + svm + QStringLiteral(" = f ;");
+    s += CRLF + CRLF + TAB + QStringLiteral(" /* logistic transform */");
+    s += CRLF + TAB + QStringLiteral("coeff = f * ") + num(c.ModelCoefficients(1)) + QStringLiteral(" ;");
+    s += CRLF + TAB + sasName(c.Prefixes.ProbPrefix + c.OutputName) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) ;");
+  }
+  return s;
+}
+
+// Replaces each occurrence left to right, without rescanning, outside '...' literals.
+QString replaceOutsideLiterals(const QString& text, const QString& from, const QString& to) {
+  QString out;
+  out.reserve(text.size());
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const qsizetype quote = text.indexOf(QLatin1Char('\''), i);
+    const qsizetype plainEnd = quote < 0 ? text.size() : quote;
+    out += QString(text.mid(i, plainEnd - i)).replace(from, to);
+    if (quote < 0) break;
+    qsizetype close = text.indexOf(QLatin1Char('\''), quote + 1);
+    // A doubled quote stays inside the literal.
+    while (close >= 0 && close + 1 < text.size() && text.at(close + 1) == QLatin1Char('\''))
+      close = text.indexOf(QLatin1Char('\''), close + 2);
+    const qsizetype literalEnd = close < 0 ? text.size() : close + 1;
+    out += text.mid(quote, literalEnd - quote);
+    i = literalEnd;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool hasMissingFlag(const CodeContext& c, const QString& field) {
+  for (const RecodeRow& r : c.Recode)
+    if (r.CodeField == field && r.CodeValue == kMissingFlagValue) return true;
+  return false;
+}
+
+QString sasName(const QString& name) {
+  if (isPlainSasName(name)) return name;
+  return quotedLiteral(name) + QLatin1Char('n');
+}
+
+QString sasTableName(const QString& name) {
+  const QStringList parts = name.split(QLatin1Char('.'));
+  if (parts.size() == 2 && isPlainSasName(parts.at(0)) && isPlainSasName(parts.at(1))) return name;
+  return sasName(name);
+}
+
+QString quotedLiteral(const QString& text) {
+  QString inner = text;
+  inner.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+QString GetSubPopFilterCode(const CodeContext& c, bool isSql, const QString& leftBracket, const QString& rightBracket,
+                            bool withComment) {
+  const FilterCodeInput& f = c.Filter;
+  if (!f.UseSubPop) return QString();
+  QString conditions;
+  for (size_t k = 0; k < f.Conditions.size(); ++k) {
+    if (k > 0) conditions += TAB + (f.Join == SubPopJoin::And ? QStringLiteral("AND") : QStringLiteral("OR")) + CRLF;
+    const SubPopCondition& condition = f.Conditions[k];
+    conditions += TAB + (isSql ? sqlCondition(c, condition, leftBracket, rightBracket) : sasCondition(c, condition)) + CRLF;
+  }
+  const QString keyword = isSql ? QStringLiteral("WHERE") : QStringLiteral("IF");
+  const QString terminator = isSql ? QString() : QStringLiteral(";");
+  const QString clause = keyword + TAB + (f.SubPopIsValidation ? QStringLiteral(" NOT(") : QStringLiteral(" (")) + CRLF +
+                         conditions + TAB + QStringLiteral(")") + terminator;
+  QString comment;
+  if (withComment)
+    comment = f.SubPopIsValidation
+                  ? QStringLiteral(" /* sub-population used in building the model - the complement was used as the validation set */")
+                  : QStringLiteral(" /* sub-population used in building the model */");
+  return CRLF + CRLF + comment + CRLF + clause + CRLF + CRLF;
+}
+
+QString tidyGeneratedCode(const QString& text) {
+  QString s = replaceOutsideLiterals(text, QStringLiteral("- -"), QStringLiteral(" + "));
+  s = replaceOutsideLiterals(s, QStringLiteral("  "), QStringLiteral(" "));
+  s = replaceOutsideLiterals(s, QStringLiteral(" - 0)"), QStringLiteral(")"));
+  s = replaceOutsideLiterals(s, QStringLiteral(" - 0.0)"), QStringLiteral(")"));
+  return replaceOutsideLiterals(s, QStringLiteral("  "), QStringLiteral(" "));
+}
+
+QString buildSasConversion(const CodeContext& c, bool normalise, bool, bool) {
+  if (c.Recode.empty()) throw std::runtime_error("The recode table is empty");
+  QString text = header(c) + dataStatement(c);
+  if (c.Algorithm != kDataRecoding) text += GetSubPopFilterCode(c, false, QString(), QString(), true);
+  text += recodeSection(c);
+  if (normalise) text += normaliseSection(c);
+  text += modelSection(c);
+  text += CRLF + CRLF + QStringLiteral("RUN ;");
+  return CRLF + tidyGeneratedCode(text);
+}
