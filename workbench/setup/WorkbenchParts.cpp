@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "shell/Stubs.h"
+#include "workbench/scorecard/ScorecardWindowHost.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 
@@ -60,7 +61,10 @@ void WorkbenchParts::cmdGo_Click(formRarorOze& w) {
   workbench().BuildRunning = false;
 }
 
-void WorkbenchParts::SN_mivBuilder(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The scorecard builder")); }
+void WorkbenchParts::SN_mivBuilder(formRarorOze& w) {
+  ScorecardWindowHost host(w);
+  ::SN_mivBuilder(host);
+}
 
 void WorkbenchParts::RankVariables(formRarorOze& w) { w.RunVariableRanker(); }
 

@@ -310,6 +310,20 @@ void formRarorOze::buildCalibrationPage(QWidget* page) {
   TxtKorY = textBox(frameCalibration, QStringLiteral("TxtKorY"), QString(), 2760, 1170, 855);
   label(frameCalibration, QStringLiteral("lblKorZ"), QStringLiteral("Points to double the odds"), 120, 1560, 2535);
   TxtKorZ = textBox(frameCalibration, QStringLiteral("TxtKorZ"), QString(), 2760, 1530, 855);
+  // Sampling fractions and the representation a scorecard keeps its bins in.
+  label(frameCalibration, QStringLiteral("lblSampling"), QStringLiteral("If the data has been sampled the sampling was:"),
+        3720, 360, 1575);
+  label(frameCalibration, QStringLiteral("lblGoodFraction"), QStringLiteral("GOODS 1 in "), 3720, 840, 855);
+  txtGoodFraction = textBox(frameCalibration, QStringLiteral("txtGoodFraction"), QStringLiteral("1"), 4560, 810, 615);
+  label(frameCalibration, QStringLiteral("lblBadFraction"), QStringLiteral("BADS 1 in "), 3720, 1200, 855);
+  txtBADFraction = textBox(frameCalibration, QStringLiteral("txtBADFraction"), QStringLiteral("1"), 4560, 1170, 615);
+  auto* linearity = frame(page, QStringLiteral("frameLinearIn"), QStringLiteral("PRESERVE INPUT LINEARITY IN?"), 120,
+                          2280, 5400, 615);
+  const char* representations[] = {"Probability", "Log Odds", "Odds"};
+  for (int i = 0; i < 3; ++i)
+    optLinearIn[i] = option(linearity, QStringLiteral("optLinearIn_%1").arg(i), QString::fromLatin1(representations[i]),
+                            120 + i * 1680, 240, 1575);
+  optLinearIn[0]->setChecked(true);
   frameSVM = frame(page, QStringLiteral("frameSVM"), QStringLiteral("SVM"), 120, 120, 9855, 4455);
   frameNet = frame(page, QStringLiteral("frameNet"), QStringLiteral("Network"), 5640, 120, 4335, 2055);
 }

@@ -250,6 +250,12 @@ void formRarorOze::cmdIVReport_Click() {
   setEnabled(true);
 }
 
+void formRarorOze::writeModelDataSummary() {
+  int32_t training = 0;
+  for (int64_t r = 1; r <= SubPopTrainFlags.rows(); ++r) training += SubPopTrainFlags(r, 1) != 0;
+  WriteModelDataSummary(txtModel, training);
+}
+
 void formRarorOze::RunVariableRanker() {
   Workbench& b = workbench();
   PatternSet& p = patternSet();
@@ -289,9 +295,7 @@ void formRarorOze::RunVariableRanker() {
   ShownProfileVar = cmbProbDist->currentText();
   workbenchParts().writecode(*this, cmbCodeFormat->currentIndex());
   txtModel->clear();
-  int32_t training = 0;
-  for (int64_t r = 1; r <= SubPopTrainFlags.rows(); ++r) training += SubPopTrainFlags(r, 1) != 0;
-  WriteModelDataSummary(txtModel, training);
+  writeModelDataSummary();
   QTextCursor caret = txtModel->textCursor();
   caret.setPosition(std::min(1, static_cast<int>(txtModel->toPlainText().size())));
   txtModel->setTextCursor(caret);
