@@ -1,6 +1,7 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 
 #include "shell/Stubs.h"
+#include "workbench/results/ModelSummary.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/formRarorOze.h"
 
@@ -54,7 +55,7 @@ void ScorecardWindowHost::clearModelText() { w_.txtModel->clear(); }
 void ScorecardWindowHost::AppendRichText(const QString& text, bool bold, bool italic, bool underline) {
   ::AppendRichText(w_.txtModel, text, bold, italic, underline);
 }
-void ScorecardWindowHost::WriteModelDataSummary() { w_.writeModelDataSummary(); }
+void ScorecardWindowHost::WriteModelDataSummary() { ::WriteModelDataSummary(w_.txtModel, w_); }
 void ScorecardWindowHost::hideProgressPanel() { w_.frameProgress->hide(); }
 Array2<int32_t>& ScorecardWindowHost::testSubPopFlags() { return w_.SubPopTestFlags; }
 bool ScorecardWindowHost::testShareOn() { return w_.RandomTestShareOn; }

@@ -7,7 +7,6 @@
 #include "platform/Grid.h"
 #include "shell/ProgramRandom.h"
 #include "workbench/setup/Workbench.h"
-#include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
 
 #include <QAction>
@@ -17,6 +16,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 
@@ -38,14 +38,7 @@ class ScorecardWindow : public WorkbenchOnLoadedRecords {
     boxes.clear();
     return w;
   }
-  // What Go does for the scorecard builder: the test share on, the filter counted, one run.
-  static void build(formRarorOze* w) {
-    w->RandomTestShareOn = true;
-    ASSERT_TRUE(w->countSubPop(false));
-    workbench().BuildRunning = true;
-    workbenchParts().SN_mivBuilder(*w);
-    workbench().BuildRunning = false;
-  }
+  static void build(formRarorOze* w) { w->findChild<QPushButton*>("cmdGo")->click(); }
 };
 
 TEST_F(ScorecardWindow, AutoBinnedFirstRunChoosesDelinquentPaymentsAndWritesTheReportHead) {
@@ -78,7 +71,7 @@ TEST_F(ScorecardWindow, AutoBinnedFirstRunChoosesDelinquentPaymentsAndWritesTheR
   for (const char* line : {"Gini Description", "0.0 - no separation, no better than random",
                            "Variable Addition Order", "Num\tGiniTr\t%Gain\tGiniVal\t%Gain\tVariable"})
     EXPECT_TRUE(report.contains(QString::fromLatin1(line))) << line << "\n" << report.toStdString();
-  EXPECT_TRUE(report.startsWith("Data Source:")) << report.toStdString();
+  EXPECT_TRUE(report.startsWith("Data Summary")) << report.toStdString();
   EXPECT_FALSE(w->findChild<QGroupBox*>("frameProgress")->isVisible());
 }
 

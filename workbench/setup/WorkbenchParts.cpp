@@ -7,6 +7,7 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/trainers/Trainers.h"
 
 
 namespace {
@@ -42,24 +43,7 @@ void WorkbenchParts::RefreshTreeDisplay(formRarorOze&) {}
 
 void WorkbenchParts::plotIVGraph(formRarorOze& w, int16_t plotKind) { w.plotIVGraph(plotKind); }
 
-void WorkbenchParts::cmdGo_Click(formRarorOze& w) {
-  // Until the build dispatcher lands, Go runs the variable ranker alone, over every record.
-  if (workbench().AlgorithmCode != kVariableRanker) {
-    FeatureNotBuiltYet(QStringLiteral("Building a model"));
-    return;
-  }
-  const int32_t records = patternSet().PatternCount;
-  if (w.SubPopTrainFlags.empty() || w.SubPopTrainFlags.rows() != records || w.SubPopColumnCount < 1) {
-    w.SubPopTrainFlags.redim(1, records, 1, 1);
-    w.SubPopTrainFlags.fill(1);
-    w.SubPopColumnCount = 1;
-  }
-  workbench().BuildRunning = true;
-  w.setCursor(Qt::WaitCursor);
-  RankVariables(w);
-  w.unsetCursor();
-  workbench().BuildRunning = false;
-}
+void WorkbenchParts::cmdGo_Click(formRarorOze& w) { ::cmdGo_Click(w); }
 
 void WorkbenchParts::SN_mivBuilder(formRarorOze& w) {
   ScorecardWindowHost host(w);

@@ -4,6 +4,7 @@
 // the window; its load sets the pages and options up for that algorithm.
 #include "platform/VbArray.h"
 #include "workbench/codegen/CodeFormats.h"
+#include "workbench/results/ResultCharts.h"
 #include "workbench/scorecard/BinningWindow.h"
 
 #include <QColor>
@@ -207,6 +208,20 @@ class formRarorOze : public QWidget, public BinningWindow {
   Array1<double> Coefficients;         // from 0, the intercept first
   bool CodeBlockSwitches[3] = {false, false, false};
   QString RemovedVariablesText;
+  // Build control: set by Go and the dispatcher, read by the trainers.
+  bool BuildEnsemble = false;
+  bool CalculateImportance = true;
+  bool InteractiveBuild = false;     // automatic variable removal / interactive builder
+  int32_t RemovePerPass = 0;
+  int32_t EnsembleMember = 0;
+  int32_t ValidationPercent = 0;
+  int32_t TrainPercent = 100;
+  QString RemovedDependentNames;     // removed by the least-squares fit
+  QString RemovedDivergentNames;
+  ResultSets ChartResults;           // the series of the latest build
+  int32_t ScorecardRuns[2] = {0, 0};  // the scorecard builder's two run counters
+  double TrainGini = 0.0;            // the scorecard builder's last Ginis, for the summary
+  double ValidationGini = 0.0;
   // The sub-population filter's per-record flags (records x columns), for the libraries.
   Array2<int32_t> SubPopTrainFlags;
   Array2<int32_t> SubPopTestFlags;
@@ -256,8 +271,6 @@ class formRarorOze : public QWidget, public BinningWindow {
   void cmbProbDist_Click();
   void plotIVGraph(int16_t kind);
   void RunVariableRanker();
-  // The data summary at the end of txtModel, with the training records of the filter.
-  void writeModelDataSummary();
   // The last logistic fit's status text.
   QString FitStatusText;
   bool ComboFilling = false;

@@ -11,6 +11,7 @@
 #include "shell/modVASpread.h"
 #include "training/PublicFunctions.h"
 #include "workbench/results/IVRankTable.h"
+#include "workbench/results/ModelSummary.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/scorecard/Binning.h"
 #include "workbench/scorecard/IVChart.h"
@@ -66,17 +67,6 @@ T* place(QWidget* parent, const QString& name, int left, int top, int width, int
   return w;
 }
 
-// Stand-ins until the report writers land: the summary's own lines, without the filter's
-// conditions.
-void WriteModelDataSummary(QTextEdit* box, int32_t trainingRecords) {
-  const DataSelection& s = dataSelection();
-  const QString text = QStringLiteral("Data Source: %1\nGeneration Date: %2\nTable: %3\nTarget: %4\n"
-                                      "Training records: %5\n")
-                           .arg(s.DataSource, QDateTime::currentDateTime().toString(Qt::ISODate), s.View,
-                                s.OutputName)
-                           .arg(trainingRecords);
-  AppendRichText(box, text, false, false, false);
-}
 void CreateIVReport() { FeatureNotBuiltYet(QStringLiteral("The information value report")); }
 }  // namespace
 
@@ -250,12 +240,6 @@ void formRarorOze::cmdIVReport_Click() {
   setEnabled(true);
 }
 
-void formRarorOze::writeModelDataSummary() {
-  int32_t training = 0;
-  for (int64_t r = 1; r <= SubPopTrainFlags.rows(); ++r) training += SubPopTrainFlags(r, 1) != 0;
-  WriteModelDataSummary(txtModel, training);
-}
-
 void formRarorOze::RunVariableRanker() {
   Workbench& b = workbench();
   PatternSet& p = patternSet();
@@ -295,7 +279,7 @@ void formRarorOze::RunVariableRanker() {
   ShownProfileVar = cmbProbDist->currentText();
   workbenchParts().writecode(*this, cmbCodeFormat->currentIndex());
   txtModel->clear();
-  writeModelDataSummary();
+  WriteModelDataSummary(txtModel, *this);
   QTextCursor caret = txtModel->textCursor();
   caret.setPosition(std::min(1, static_cast<int>(txtModel->toPlainText().size())));
   txtModel->setTextCursor(caret);

@@ -1,0 +1,238 @@
+// The Go button: one build framed by the window's busy state, and the dispatcher that
+// checks the inputs, recodes the records and calls the builder of the window's algorithm.
+#include "workbench/trainers/Trainers.h"
+
+#include "platform/Grid.h"
+#include "platform/MsgBox.h"
+#include "shell/Stubs.h"
+#include "workbench/results/RunReports.h"
+#include "workbench/setup/NumericText.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/WorkbenchParts.h"
+#include "workbench/setup/formRarorOze.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+constexpr int kOptionsPage = 2, kResultsPage = 4;
+constexpr int kModelCodePage = 5;
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A control's own visibility (the page it sits on need not be showing).
+bool shown(const QWidget* control) { return control && !control->isHidden(); }
+
+void appendProgressLine(formRarorOze& w, const QString& line) {
+  QTextCursor cursor(w.txtModelProgressReport->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(QString(line).replace(kCrLf, QStringLiteral("\n")));
+  ScrollProgressReport(w.txtModelProgressReport);
+}
+
+// The end of a dispatcher run that a check refused: nothing built, no message.
+void quietEnd(formRarorOze& w) {
+  workbench().BuildRunning = false;
+  w.unsetCursor();
+  w.ShowMemoryStatus(false);
+}
+
+// Pass after pass of the backpropagation / BFGS trainer; false when the user stopped it
+// between two passes (the caller then returns at once).
+bool RunTrainerPasses(formRarorOze& w, int16_t kind, bool readMethod) {
+  w.RemovedVariablesText.clear();
+  w.RemovePerPass = GetRemovePerPass(w);
+  const int32_t startCount = w.VariableCount;
+  if (w.BuildEnsemble) {
+    const auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtVariablePercent"));
+    const QString text = box ? box->text() : QString();
+    if (IsNumericText(text)) {
+      const double percent = NumericTextValue(text);
+      if (percent > 0 && percent < 100) {
+        appendProgressLine(w, kCrLf + QStringLiteral("randomly removing ~") + text + QStringLiteral("% of variables"));
+        if (!w.RemoveRandomVariables(percent / 100.0) && w.VariableCount != 0)
+          MsgBox(QStringLiteral("critical error"), vbCritical);
+        appendProgressLine(w, kCrLf + QString::number(w.VariableCount) + QStringLiteral(" remaining"));
+      }
+    }
+  }
+  if (w.VariableCount <= 0) return true;
+  int16_t pass = 0;
+  for (;;) {
+    const int16_t method = readMethod ? static_cast<int16_t>(w.getLogisticAlgorithm()) : 0;
+    bool done = true;
+    SN_LogisticBackprop(w, kind, method, done);
+    if (done) return true;
+    QCoreApplication::processEvents();
+    if (w.isBuildStopped()) return false;
+    ++pass;
+    appendProgressLine(w, kCrLf + QStringLiteral("m") + QString::number(w.EnsembleMember) + QStringLiteral(":pass ") +
+                              QString::number(pass + 1) + QStringLiteral(", ") + QString::number(w.VariableCount) +
+                              QStringLiteral(" of ") + QString::number(startCount) +
+                              QStringLiteral(" variables remaining..."));
+  }
+}
+
+void RunEnsembleBuild(formRarorOze& w) {
+  (void)w;
+  FeatureNotBuiltYet(QStringLiteral("The ensemble builder"));
+}
+}  // namespace
+
+void cmdGo_Click(formRarorOze& w) {
+  w.BuildStartTime = QDateTime::currentDateTime();
+  w.panelStatus->setText(QStringLiteral("Computing... "));
+  w.ShowMemoryStatus(false);
+  workbench().BuildRunning = true;
+  w.txtModelProgressReport->clear();
+  const int code = w.algorithm();
+  w.BuildEnsemble = (code == kLogisticRegression || code == kNeuralNetwork) && w.chkBuildEnsemble->isChecked();
+  w.CalculateImportance = shown(w.frameImportance) ? w.chkCalculateVariableImportance->isChecked() : true;
+  if (w.BuildEnsemble) {
+    RunEnsembleBuild(w);
+  } else {
+    bool moreToCome = false;
+    RunSingleBuild(w, moreToCome);
+  }
+  workbench().BuildRunning = false;
+  w.ShowMemoryStatus(false);
+  w.SetStatusReady();
+}
+
+void RunSingleBuild(formRarorOze& w, bool& moreToCome) {
+  w.HideResultsTab();
+  w.cmdOK->setText(QStringLiteral("Stop!"));
+  w.SetControlsEnabled(false);
+  if (w.SSTab1->isTabVisible(kOptionsPage)) w.SSTab1->setCurrentIndex(kOptionsPage);
+  DispatchBuild(w, moreToCome);
+  w.SetControlsEnabled(true);
+  w.cmdOK->setText(QStringLiteral("Exit"));
+}
+
+void DispatchBuild(formRarorOze& w, bool& moreToCome) {
+  Workbench& bench = workbench();
+  WorkbenchParts& parts = workbenchParts();
+  const int code = w.algorithm();
+  w.VariableCount = w.BuildRecodeTable(code != kDataRecoding);
+  if (w.VariableCount < 1) return;
+  w.setCursor(Qt::WaitCursor);
+  bench.BuildRunning = true;
+
+  if (code == kDataRecoding) {
+    ShowRecodingCode(w);
+  } else {
+    if (!CheckValidationPercent(w)) return quietEnd(w);
+    w.RandomTestShareOn = code == kScorecardBuilder || code == kDecisionTree;
+    w.SubPopIsTestSet = false;
+    w.InteractiveBuild = w.chkManualPSpline->isChecked();
+    if (!w.countSubPop(false)) return quietEnd(w);
+    switch (code) {
+      case kLogisticRegression:
+      case kNeuralNetwork: {
+        w.TrueClassValue = 1.0;
+        w.FalseClassValue = 0.0;
+        w.SplitPending = true;
+        w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
+        if (w.isBuildStopped()) return;
+        if (code == kNeuralNetwork) {
+          if (!RunTrainerPasses(w, 2, false)) return;
+        } else if (w.getLogisticAlgorithm() == 2) {
+          w.RemovedDependentNames.clear();
+          w.RemovedDivergentNames.clear();
+          for (;;) {
+            bool done = true;
+            SN_LogisticStandard(w, done);
+            if (done) break;
+            QCoreApplication::processEvents();
+            if (w.isBuildStopped()) return;
+          }
+        } else {
+          if (!RunTrainerPasses(w, 1, true)) return;
+        }
+        break;
+      }
+      case kSupportVectorMachine:
+        w.TrueClassValue = 1.0;
+        w.FalseClassValue = 0.0;
+        w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
+        if (w.isBuildStopped()) return;
+        parts.SN_svm(w);
+        break;
+      case kScorecardBuilder: {
+        w.ScorecardRuns[0] = w.ScorecardRuns[1] = 0;
+        bench.RebuildScorecard = false;
+        bool first = true;
+        while (first || bench.RebuildScorecard) {
+          first = false;
+          parts.SN_mivBuilder(w);
+          ++w.ScorecardRuns[0];
+          ++w.ScorecardRuns[1];
+          w.frameProgress->hide();
+          if (w.isBuildStopped()) return;
+        }
+        break;
+      }
+      case kVariableRanker:
+        parts.RankVariables(w);
+        break;
+      case kDecisionTree:
+        parts.BuildDecisionTree(w);
+        break;
+      default:
+        MsgBox(QStringLiteral("Not sure about this algorithm!"), vbInformation);
+        break;
+    }
+  }
+
+  // The common end.
+  w.unsetCursor();
+  w.ShowMemoryStatus(false);
+  if (bench.BuildRunning) {
+    if (!moreToCome) bench.BuildRunning = false;
+    return;
+  }
+  MsgBox(QStringLiteral("Model construction abandoned!"), vbExclamation, w.windowTitle());
+  moreToCome = false;
+}
+
+bool CheckValidationPercent(formRarorOze& w) {
+  if (!shown(w.frameRandom)) return true;
+  const QString text = w.txtTestPercent->text();
+  if (IsNumericText(text)) {
+    const double percent = NumericTextValue(text);
+    if (percent >= 0 && percent <= 99) return true;
+  }
+  MsgBox(QStringLiteral("'validation percent' is incorrect!"), vbInformation);
+  return false;
+}
+
+void ShowRecodingCode(formRarorOze& w) {
+  for (bool& on : w.CodeBlockSwitches) on = false;
+  workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
+  w.SSTab2->show();
+  w.SSTab1->setTabVisible(kResultsPage, true);
+  w.SSTab1->setTabEnabled(kResultsPage, true);
+  w.SSTab1->setCurrentIndex(kResultsPage);
+  workbenchParts().LayoutControls(w);
+  for (int page = 0; page < w.SSTab2->count(); ++page) w.SSTab2->setTabVisible(page, false);
+  w.SSTab2->setTabVisible(kModelCodePage, true);
+  w.SSTab2->setCurrentIndex(kModelCodePage);
+}
+
+int32_t GetRemovePerPass(formRarorOze& w) {
+  if (!w.InteractiveBuild) return 0;
+  if (!w.vaSpreadVarRemoval) return 1000;
+  try {
+    return getGridInteger(*w.vaSpreadVarRemoval, 1, 1);
+  } catch (const std::exception&) {
+    return 1000;
+  }
+}

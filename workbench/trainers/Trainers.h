@@ -1,0 +1,39 @@
+#pragma once
+// The Go button's build: the single run, the dispatcher with its paths per algorithm, and
+// the builders it calls for the logistic regression and the neural network. Every entry
+// runs on the window's thread inside the click handler.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class formRarorOze;
+
+// Build control.
+void cmdGo_Click(formRarorOze& w);
+// One build framed by the window's busy state; moreToCome is the ensemble's "go on" flag,
+// cleared when the user stopped the build.
+void RunSingleBuild(formRarorOze& w, bool& moreToCome);
+void DispatchBuild(formRarorOze& w, bool& moreToCome);
+// True when the validation percentage may be used (always while frameRandom is hidden).
+bool CheckValidationPercent(formRarorOze& w);
+// The data-recoding window's build: the recoding code alone on the "Model Code" page.
+void ShowRecodingCode(formRarorOze& w);
+// Variables a trainer pass removes: 0 without automatic removal.
+int32_t GetRemovePerPass(formRarorOze& w);
+
+// Logistic regression by iteratively reweighted least squares: one fit. done False asks
+// for another call (variables were removed); every other outcome leaves it True.
+void SN_LogisticStandard(formRarorOze& w, bool& done);
+// The model text of a fit fault; flags are the fit's removal flags (from 1 in meaning,
+// index 0 of the vector is variable 1).
+QString LogisticFaultText(int32_t fault, int32_t variable, const std::vector<bool>& flags);
+
+// One pass of the backpropagation / BFGS trainer. kind: 1 logistic, 2 neural network;
+// method: 0 BFGS, 1 backpropagation (0 for the network). done False asks for another pass.
+void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& done);
+
+// The verdict on the Gini difference of the two sets: above 0.15 suspicious, below 0.05
+// excellent, else (both bounds included) reasonable.
+QString GeneralisationVerdict(double trainingGini, double validationGini);
+// Training patterns of a split: all at 100 %, else the share rounded half to even.
+int32_t TrainingCount(int32_t patternTotal, int32_t trainPercent);
