@@ -351,6 +351,14 @@ ScorecardStart startScorecardRun(ScorecardHost& host, ScorecardWork& work) {
 
 ScorecardStart SN_mivBuilder(ScorecardHost& host) {
   ScorecardWork work;
+  // The dispatcher runs the builder again while the flag stays set: a replay run that
+  // ended (a kept name not found, a known error) would otherwise repeat without end.
+  struct EndReplay {
+    bool replay = workbench().RebuildScorecard;
+    ~EndReplay() {
+      if (replay) workbench().RebuildScorecard = false;
+    }
+  } endReplay;
   try {
     const ScorecardStart start = startScorecardRun(host, work);
     // The stepwise loop and the perfect-model branch follow here; until then the run

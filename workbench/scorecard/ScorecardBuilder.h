@@ -134,6 +134,7 @@ enum class ScorecardStart { Ended, KnownError, StepwiseLoop, PerfectModel };
 
 // One run of the builder as far as it is built: the start, then a clean stop before the
 // stepwise loop. Run-time errors end it with "Error in sub SN_mivBuilder" and the error.
+// A replay run clears RebuildScorecard when it ends, so the dispatcher stops.
 ScorecardStart SN_mivBuilder(ScorecardHost& host);
 // The start of one run into work.
 ScorecardStart startScorecardRun(ScorecardHost& host, ScorecardWork& work);

@@ -320,7 +320,8 @@ TEST_F(ScorecardStartTest, ReplayRunsTakeTheLastKeptNameAndConsumeIt) {
     host.dialogShown = 0;
     boxes.clear();
     work = ScorecardWork{};
-    EXPECT_EQ(run(), c.result) << c.what;
+    EXPECT_EQ(SN_mivBuilder(host), c.result) << c.what;
+    EXPECT_FALSE(b.RebuildScorecard) << c.what << ": the dispatcher does not run it again";
     EXPECT_EQ(host.dialogShown, 0) << c.what;
     EXPECT_EQ(boxes.prompts(), c.boxes) << c.what;
     EXPECT_EQ(b.IVVarName.size(), binned) << c.what;

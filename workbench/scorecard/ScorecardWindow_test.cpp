@@ -6,6 +6,7 @@
 #include "numeric/facade/korLogFacade.h"
 #include "platform/Grid.h"
 #include "shell/ProgramRandom.h"
+#include "workbench/scorecard/ScorecardWindowHost.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 
@@ -97,6 +98,37 @@ TEST_F(ScorecardWindow, AnInvalidCalibrationFieldRefusesTheStartAndKeepsTheCoeff
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
   EXPECT_EQ(workbench().ScorecardVars(1), "DelinquentPayments");
   EXPECT_EQ(w->Coefficients.ubound(), 1);
+}
+
+// The interactive builder: the dialog asks for a rebuild without Age's partner, so Go runs
+// the builder a second time from the kept list, without the dialog.
+TEST_F(ScorecardWindow, ARebuildAskedInTheDialogReplaysFromTheKeptNames) {
+  formRarorOze* w = openBuilder();
+  ASSERT_NE(w, nullptr);
+  w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("20"));
+  w->findChild<QCheckBox*>("chkManualPSpline")->setChecked(true);
+  int shown = 0;
+  setManualSplineResponder([&] {
+    ++shown;
+    return ManualSplineOutcome{ManualSplineOutcome::Rebuild, {}, false, {"Age", "LoanAmount"}};
+  });
+  build(w);
+  setManualSplineResponder({});
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(shown, 1);
+  const Workbench& b = workbench();
+  EXPECT_FALSE(b.RebuildScorecard);
+  EXPECT_EQ(b.ScorecardVars(1), "LoanAmount");
+  ASSERT_EQ(b.KeepVarNames.ubound(), 1);
+  EXPECT_EQ(b.KeepVarNames(1), "Age");
+  EXPECT_EQ(w->ScorecardRuns[0], 2);
+
+  // Until the dialog lands its stand-in says so and closes without a choice.
+  boxes.clear();
+  build(w);
+  EXPECT_EQ(boxes.prompts(), QStringList{"The interactive builder is not built yet."});
+  EXPECT_TRUE(b.ManualChoiceFlag);
+  EXPECT_EQ(b.ScorecardVars(1), "LoanAmount") << "the last model stays";
 }
 
 }  // namespace
