@@ -45,9 +45,13 @@ void quietEnd(formRarorOze& w) {
   w.ShowMemoryStatus(false);
 }
 
-// Pass after pass of the backpropagation / BFGS trainer; false when the user stopped it
-// between two passes (the caller then returns at once).
-bool RunTrainerPasses(formRarorOze& w, int16_t kind, bool readMethod) {
+void RunEnsembleBuild(formRarorOze& w) {
+  (void)w;
+  FeatureNotBuiltYet(QStringLiteral("The ensemble builder"));
+}
+}  // namespace
+
+bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const TrainerPass& trainerPass) {
   w.RemovedVariablesText.clear();
   w.RemovePerPass = GetRemovePerPass(w);
   const int32_t startCount = w.VariableCount;
@@ -69,7 +73,7 @@ bool RunTrainerPasses(formRarorOze& w, int16_t kind, bool readMethod) {
   for (;;) {
     const int16_t method = readMethod ? static_cast<int16_t>(w.getLogisticAlgorithm()) : 0;
     bool done = true;
-    SN_LogisticBackprop(w, kind, method, done);
+    trainerPass(w, kind, method, done);
     if (done) return true;
     QCoreApplication::processEvents();
     if (w.isBuildStopped()) return false;
@@ -80,12 +84,6 @@ bool RunTrainerPasses(formRarorOze& w, int16_t kind, bool readMethod) {
                               QStringLiteral(" variables remaining..."));
   }
 }
-
-void RunEnsembleBuild(formRarorOze& w) {
-  (void)w;
-  FeatureNotBuiltYet(QStringLiteral("The ensemble builder"));
-}
-}  // namespace
 
 void cmdGo_Click(formRarorOze& w) {
   w.BuildStartTime = QDateTime::currentDateTime();
@@ -143,7 +141,7 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
         w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
         if (w.isBuildStopped()) return;
         if (code == kNeuralNetwork) {
-          if (!RunTrainerPasses(w, 2, false)) return;
+          if (!RunTrainerLoop(w, 2, false)) return;
         } else if (w.getLogisticAlgorithm() == 2) {
           w.RemovedDependentNames.clear();
           w.RemovedDivergentNames.clear();
@@ -155,7 +153,7 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
             if (w.isBuildStopped()) return;
           }
         } else {
-          if (!RunTrainerPasses(w, 1, true)) return;
+          if (!RunTrainerLoop(w, 1, true)) return;
         }
         break;
       }

@@ -10,9 +10,11 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/trainers/Trainers.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +59,7 @@ constexpr double kGlmDeviance = 8004.5639523561595;
 constexpr double kGlmPearson = 9937.7583748530815;  // sum(residuals(fit, "pearson")^2)
 constexpr int kGlmDf = 9985;
 constexpr double kGlmTail = 0.62934110882881333;   // pchisq(pearson, df, lower.tail = FALSE)
+constexpr double kGlmGini = 0.44702489378985133;   // 2 x AUC - 1 of fitted(fit)
 
 int rowOf(Grid* g, const QString& name, int col = 1) {
   for (int r = 1; r <= g->maxRows(); ++r)
@@ -197,6 +200,7 @@ TEST_F(Build, LeastSquaresOnEveryRecordMatchesRGlm) {
   EXPECT_EQ(seriesLength(w->ChartResults(1)), 10000);
   EXPECT_TRUE(text.contains("*** Train/Validation Breakdown ***\nTraining patterns     = 10000\t (100%)    Gini = "));
   EXPECT_NEAR(reportNumber(text, "Gini = "), pairwiseGini(w->ChartResults(1)), 5e-6);
+  EXPECT_NEAR(reportNumber(text, "Gini = "), kGlmGini, 5e-6);
   EXPECT_FALSE(text.contains("Validation patterns"));
   EXPECT_FALSE(text.contains("generalisation"));
 
@@ -461,6 +465,131 @@ TEST_F(Build, DataRecodingShowsOnlyTheCodePage) {
   EXPECT_EQ(pages->currentIndex(), 4);
   for (bool on : w->CodeBlockSwitches) EXPECT_FALSE(on);
   EXPECT_FALSE(workbench().BuildRunning);
+}
+
+// The trainer loop with a pass that removes two variables twice, then answers done; an
+// ensemble member first removes a share at random.
+TEST_F(Build, TrainerLoopWritesOnePassLinePerFurtherPass) {
+  loadCredit();
+  formRarorOze* w = openWindow("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  w->VariableCount = 10;
+  w->EnsembleMember = 3;
+  w->BuildEnsemble = false;
+  w->InteractiveBuild = true;
+  w->findChild<Grid*>("vaSpreadVarRemoval")->setText(1, 1, "2");
+  workbench().BuildRunning = true;
+  std::vector<int16_t> kinds;
+  auto pass = [&](formRarorOze& win, int16_t kind, int16_t, bool& done) {
+    kinds.push_back(kind);
+    done = kinds.size() == 3;
+    if (!done) win.VariableCount -= win.RemovePerPass;
+  };
+  EXPECT_TRUE(RunTrainerLoop(*w, 1, false, pass));
+  EXPECT_EQ(kinds, (std::vector<int16_t>{1, 1, 1}));
+  EXPECT_EQ(w->RemovePerPass, 2);
+  EXPECT_EQ(w->txtModelProgressReport->toPlainText(),
+            "\nm3:pass 2, 8 of 10 variables remaining...\nm3:pass 3, 6 of 10 variables remaining...");
+
+  // No variable: no pass at all.
+  kinds.clear();
+  w->VariableCount = 0;
+  EXPECT_TRUE(RunTrainerLoop(*w, 2, false, pass));
+  EXPECT_TRUE(kinds.empty());
+
+  // A stop between two passes ends the loop without a line.
+  w->txtModelProgressReport->clear();
+  w->VariableCount = 10;
+  auto stopping = [&](formRarorOze& win, int16_t, int16_t, bool& done) {
+    done = false;
+    workbench().BuildRunning = false;
+    win.VariableCount -= 1;
+  };
+  EXPECT_FALSE(RunTrainerLoop(*w, 1, false, stopping));
+  EXPECT_TRUE(w->txtModelProgressReport->toPlainText().isEmpty());
+  EXPECT_TRUE(w->frameProgress->isHidden());
+}
+
+TEST_F(Build, EnsembleMemberRemovesARandomShareOnlyStrictlyBetweenTheBounds) {
+  loadCredit();
+  formRarorOze* w = openLeastSquares("0");
+  ASSERT_NE(w, nullptr);
+  // The recoded matrix of a build, without its fit.
+  w->VariableCount = w->BuildRecodeTable(true);
+  ASSERT_TRUE(w->countSubPop(false));
+  w->RecodeStale = true;
+  w->RecodeForBuild(1, false, 0.0, 1.0, w->FlagFalseValue, w->FlagTrueValue);
+  ASSERT_EQ(w->VariableCount, 14);
+  auto* percent = new QLineEdit(w);  // the ensemble options' box
+  percent->setObjectName("txtVariablePercent");
+  w->BuildEnsemble = true;
+  workbench().BuildRunning = true;
+  auto once = [](formRarorOze&, int16_t, int16_t, bool& done) { done = true; };
+  for (const char* typed : {"0", "100", "abc", ""}) {
+    percent->setText(typed);
+    w->txtModelProgressReport->clear();
+    EXPECT_TRUE(RunTrainerLoop(*w, 1, false, once));
+    EXPECT_TRUE(w->txtModelProgressReport->toPlainText().isEmpty()) << typed;
+    EXPECT_EQ(w->VariableCount, 14) << typed;
+  }
+  percent->setText("50");
+  EXPECT_TRUE(RunTrainerLoop(*w, 1, false, once));
+  const QString lines = w->txtModelProgressReport->toPlainText();
+  EXPECT_TRUE(lines.startsWith("\nrandomly removing ~50% of variables\n")) << lines.toStdString();
+  EXPECT_EQ(lines, "\nrandomly removing ~50% of variables\n" + QString::number(w->VariableCount) + " remaining");
+  EXPECT_GE(w->VariableCount, 1);
+  EXPECT_LT(w->VariableCount, 14);
+  EXPECT_EQ(w->BuildMatrix.cols(), w->VariableCount);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+}
+
+// BFGS, backpropagation and the network through Go: the pages of a fitted model, and for
+// BFGS the maximum-likelihood coefficients R's glm gives.
+TEST_F(Build, TrainerBuildsShowTheirResultPages) {
+  loadCredit();
+  formRarorOze* w = openLeastSquares("0");
+  ASSERT_NE(w, nullptr);
+  auto* algorithm = w->findChild<QComboBox*>("cmbWhichLogisticAlgorithm");
+  w->findChild<QCheckBox*>("chkCalculateVariableImportance")->setChecked(false);
+  algorithm->setCurrentIndex(algorithm->findText("BFGS"));
+  w->findChild<Grid*>("vaSpreadMaxLogIter")->setText(1, 1, "500");
+  go(w);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  ASSERT_EQ(w->VariableCount, 14);
+  const std::map<std::string, double> fitted = coefficientsByName(w);
+  for (const Reference& r : kCreditGlm) EXPECT_NEAR(fitted.at(r.name), r.coefficient, 1e-4) << r.name;
+  auto* tabs = w->findChild<QTabWidget*>("SSTab2");
+  EXPECT_TRUE(visiblePages(tabs).count(4) && visiblePages(tabs).count(1));
+  EXPECT_TRUE(modelText(w).contains("Train/Validation Breakdown")) << modelText(w).toStdString();
+  tabs->setCurrentIndex(4);
+  w->resize(1000, 700);
+  saveShot(w, "bfgs_model_all_records.png");
+
+  algorithm->setCurrentIndex(algorithm->findText("Backprop"));
+  w->findChild<QLineEdit*>("txtTestPercent")->setText("25");
+  go(w);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  ASSERT_EQ(w->ChartResults.ubound(), 2);
+  EXPECT_EQ(seriesLength(w->ChartResults(1)), 7500);
+  EXPECT_TRUE(modelText(w).contains("Validation patterns")) << modelText(w).toStdString();
+
+  unloadForm(QStringLiteral("ClassifierForm"));
+  w = openWindow("mnuNeuralC");
+  ASSERT_NE(w, nullptr);
+  Grid* g = w->findChild<Grid*>("vaSpreadCategorical");
+  g->setChecked(4, rowOf(g, "CreditCards"), true);
+  w->findChild<QLineEdit*>("txtTestPercent")->setText("0");
+  w->findChild<QCheckBox*>("chkCalculateVariableImportance")->setChecked(false);
+  go(w);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  ASSERT_EQ(w->ChartResults.ubound(), 1);
+  // The network is at least about as good as the logistic regression on its own records.
+  EXPECT_GT(SeriesGini(w->ChartResults(1)), kGlmGini - 0.02);
+  tabs = w->findChild<QTabWidget*>("SSTab2");
+  EXPECT_TRUE(visiblePages(tabs).count(4) && visiblePages(tabs).count(1));
+  tabs->setCurrentIndex(4);
+  w->resize(1000, 700);
+  saveShot(w, "network_model_all_records.png");
 }
 
 }  // namespace

@@ -1,4 +1,361 @@
-// Stand-in until the backpropagation / BFGS trainer lands: every pass ends the build.
+#include "workbench/trainers/LogisticBackprop.h"
+
+#include "numeric/facade/LogisticFacade.h"
+#include "numeric/facade/NeuralBackpropFacade.h"
+#include "numeric/facade/SetsFacade.h"
+#include "platform/Grid.h"
+#include "platform/MsgBox.h"
+#include "platform/NumberFormat.h"
+#include "shell/modLocale.h"
+#include "shell/modProgress.h"
+#include "workbench/results/ModelSummary.h"
+#include "workbench/results/ResultCharts.h"
+#include "workbench/results/RunReports.h"
+#include "workbench/scorecard/FitStatusText.h"
+#include "workbench/setup/NumericText.h"
+#include "workbench/setup/WindowLayout.h"
+#include "workbench/setup/WorkbenchParts.h"
+#include "workbench/setup/formRarorOze.h"
 #include "workbench/trainers/Trainers.h"
 
-void SN_LogisticBackprop(formRarorOze&, int16_t, int16_t, bool& done) { done = true; }
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <cmath>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace kf = korlog_facade;
+
+namespace {
+
+constexpr double kDefaultLearningRate = 0.07;
+constexpr const char* kStateName = "backpropTrainerState";
+
+class StateHolder : public QObject {
+ public:
+  explicit StateHolder(QObject* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kStateName)); }
+  BackpropState state;
+};
+
+// Shown numbers use the user's decimal separator, as the rest of the report does.
+QString shownFixed(double value, int decimals) {
+  QString text = formatFixed(value, decimals);
+  const QString separator = GetLocaleString(LOCALE_SDECIMAL);
+  if (!separator.isEmpty() && separator != QLatin1String(".")) text.replace(QLatin1Char('.'), separator);
+  return text;
+}
+
+void append(QTextEdit* box, const QString& text, bool bold) { AppendRichText(box, text, bold, false, false); }
+
+template <typename T>
+std::span<const T> whole(const Array1<T>& a) {
+  return {a.first(), static_cast<size_t>(a.size())};
+}
+template <typename T>
+std::span<const T> whole(const Array2<T>& a) {
+  return {a.first(), a.values().size()};
+}
+template <typename T, typename V>
+void copyInto(ArrayStorage<T>& a, const V& values) {
+  for (size_t i = 0; i < a.size() && i < values.size(); ++i) a[i] = static_cast<T>(values[i]);
+}
+template <typename T, typename V>
+void copyInto(Array1<T>& a, const V& values) {
+  copyInto(a.values(), values);
+}
+
+std::vector<double> startValues(const Array1<double>& a) { return {a.values().begin(), a.values().end()}; }
+
+// The error numbers a user of the classic program would see for these faults.
+int errorNumber(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;
+  if (dynamic_cast<const SubscriptOutOfRange*>(&e)) return 9;
+  return 5;
+}
+
+// One logistic model or the calibrated network on these patterns (column-major rows).
+std::vector<double> scorePatterns(formRarorOze& w, BackpropState& st, int16_t kind, std::span<const double> patterns,
+                                  int32_t count) {
+  if (kind == 2) {
+    std::vector<double> raw =
+        kf::fcalcneuralbackprop(patterns, count, w.VariableCount, st.HiddenNeuronCount, whole(st.HiddenWeights),
+                                whole(st.OutputWeights));
+    st.Work.OutputColumn.redim(1, count, 1, 1);
+    copyInto(st.Work.OutputColumn.values(), raw);
+    return kf::fCalcLogisticBackProp(true, whole(st.Work.OutputColumn), count, 1, whole(w.Coefficients));
+  }
+  return kf::fCalcLogisticBackProp(true, patterns, count, w.VariableCount, whole(w.Coefficients));
+}
+
+void hideProgress(formRarorOze& w) {
+  w.frameProgress->hide();
+  w.frameProgress->repaint();
+  QCoreApplication::processEvents();
+}
+
+void showResultPages(formRarorOze& w) {
+  w.ShowResultsTab();
+  QTabWidget* tabs = w.SSTab2;
+  for (int i = 0; i < tabs->count(); ++i) tabs->setTabVisible(i, false);
+  auto show = [tabs](const QString& caption) {
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == caption) tabs->setTabVisible(i, true);
+  };
+  if (w.CalculateImportance) show(QStringLiteral("Importance"));
+  for (const char* caption : {"Model", "Probabilities", "Model Code", "Gini"}) show(QString::fromLatin1(caption));
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == QLatin1String("Gini")) tabs->setCurrentIndex(i);
+}
+
+int32_t gridIntegerOr(formRarorOze& w, const char* name, int32_t fallback, int32_t minimum) {
+  Grid* grid = w.findChild<Grid*>(QString::fromLatin1(name));
+  return grid ? getGridInteger(*grid, fallback, minimum) : fallback;
+}
+
+// One pass; throws on a run-time fault, which the caller reports.
+void runPass(formRarorOze& w, int16_t kind, int16_t method) {
+  BackpropState& st = backpropState(w);
+  BackpropWork& work = st.Work;
+
+  const QString percentText = w.txtTestPercent->text();
+  const double typedPercent = LocaleVal(percentText);
+  if (!IsNumericText(QString(percentText).replace(QLatin1Char(','), QLatin1Char('.'))) || typedPercent < 0 ||
+      typedPercent > 99) {
+    MsgBox(QStringLiteral("Invalid validation percent percentage"), vbOKOnly);
+    return;
+  }
+
+  w.frameProgress->setTitle(QStringLiteral("Starting..."));
+  w.frameProgress->show();
+  w.repaint();
+  st.FitWarning.clear();
+  st.ImportanceText.clear();
+
+  if (kind == 2) {
+    st.HiddenNeuronCount = getGridInteger(*w.vaSpreadNumNeurons, 2, 2);
+    st.HiddenWeights.redim(0, w.VariableCount, 1, st.HiddenNeuronCount);
+    st.OutputWeights.redim(0, st.HiddenNeuronCount);
+    w.Coefficients.redim(0, 1);
+  } else {
+    w.Coefficients.redim(0, w.VariableCount);
+  }
+  w.IterationLimit = getGridInteger(*w.vaSpreadMaxLogIter, 20, 3);
+  const double learningRate = GetLearningRate(w.txtLearningRate);
+
+  w.ValidationPercent = roundHalfEven(typedPercent);
+  w.TrainPercent = 100 - w.ValidationPercent;
+  const bool twoSets = w.TrainPercent != 100;
+  const int32_t n = TrainingPatternCount(w.PatternTotal, w.TrainPercent);
+  const int32_t v = w.PatternTotal - n;
+  const int16_t setCount = twoSets ? 2 : 1;
+  if (twoSets) {
+    work.TrainMatrix.redim(1, n, 1, w.VariableCount);
+    work.ValidMatrix.redim(1, v, 1, w.VariableCount);
+    work.ValidTargets.redim(1, v);
+    work.ValidScores.redim(1, v);
+  }
+  work.TrainTargets.redim(1, n);
+  work.TrainClass.redim(1, n);
+  work.TrainScores.redim(1, n);
+  work.TrainWeights.redim(1, n);
+
+  if (twoSets) {
+    if (w.SplitPending) {
+      kf::SetAllocation allocation =
+          kf::fAllocateSets(whole(w.BuildTargets), n, v, w.FalseClassValue, w.TrueClassValue, 1, 2);
+      w.SplitPending = false;
+      if (allocation.status != 0) {
+        // Any failure of the allocation leaves no usable split, not only a foreign target.
+        MsgBox(QStringLiteral("There is a problem allocating this data into train and validation set."),
+               vbCritical);
+        return;
+      }
+      w.SetAllocation.redim(1, w.PatternTotal);
+      copyInto(w.SetAllocation, allocation.setCodes);
+    }
+    kf::SplitSets split =
+        kf::fSplitSets(whole(w.SetAllocation), whole(w.BuildMatrix), whole(w.BuildTargets), n, v, w.VariableCount, 1);
+    copyInto(work.TrainMatrix.values(), split.patternsA);
+    copyInto(work.ValidMatrix.values(), split.patternsB);
+    copyInto(work.TrainTargets, split.targetsA);
+    copyInto(work.ValidTargets, split.targetsB);
+  } else {
+    copyInto(work.TrainTargets, w.BuildTargets.values());
+  }
+  for (int32_t i = 1; i <= n; ++i) {
+    work.TrainClass(i) = static_cast<int32_t>(std::lround(work.TrainTargets(i)));
+    work.TrainWeights(i) = 1;
+  }
+
+  w.frameProgress->setTitle(QStringLiteral("Computing..."));
+  w.ProgressBar1->setMaximum(w.IterationLimit);
+  w.ProgressBar1->setValue(0);
+  QCoreApplication::processEvents();
+  const int32_t earlyStop = w.chkMinimiseRMS->isChecked() ? 1 : 0;
+  const std::span<const double> trainPatterns = twoSets ? whole(work.TrainMatrix) : whole(w.BuildMatrix);
+  std::vector<double> trainScores;
+  int16_t statusKind = method;
+  if (kind == 1 && method == 1) {
+    kf::BackpropFit fit = kf::flogisticbackprop(true, true, earlyStop, w.IterationLimit, trainPatterns, n,
+                                                w.VariableCount, whole(work.TrainClass), startValues(w.Coefficients),
+                                                learningRate, ProgressBuildStep);
+    copyInto(w.Coefficients, fit.coefficients);
+    trainScores = std::move(fit.scores);
+  } else if (kind == 1) {
+    kf::BfgsFit fit = kf::fLOG_BFGS(true, trainPatterns, whole(work.TrainClass),
+                                    startValues(w.Coefficients),
+                                    w.VariableCount, n, 0.0, w.IterationLimit, ProgressBuildStep);
+    copyInto(w.Coefficients, fit.coefficients);
+    trainScores = std::move(fit.scores);
+    st.FitWarning = getFitErrorText(statusKind, fit.status);
+  } else {
+    kf::NeuralFit net = kf::fneuralbackprop(earlyStop, w.IterationLimit, trainPatterns, n, w.VariableCount,
+                                            st.HiddenNeuronCount, whole(work.TrainClass), learningRate,
+                                            ProgressBuildStep);
+    copyInto(st.HiddenWeights.values(), net.inputWeights);
+    copyInto(st.OutputWeights, net.outputWeights);
+    work.OutputColumn.redim(1, n, 1, 1);
+    copyInto(work.OutputColumn.values(), net.scores);
+    kf::BfgsFit calibration =
+        kf::fLOG_BFGS(true, whole(work.OutputColumn), whole(work.TrainClass),
+                      startValues(w.Coefficients), 1, n, 0.0,
+                      w.IterationLimit, ProgressBuildStep);
+    copyInto(w.Coefficients, calibration.coefficients);
+    trainScores = std::move(calibration.scores);
+    st.FitWarning = getFitErrorText(statusKind, calibration.status);
+  }
+  copyInto(work.TrainScores, trainScores);
+  hideProgress(w);
+
+  // Variable importance and removal come later; until then every pass scores its
+  // validation set here and ends the build.
+  if (twoSets) copyInto(work.ValidScores, scorePatterns(w, st, kind, whole(work.ValidMatrix), v));
+
+  for (bool& on : w.CodeBlockSwitches) on = true;
+
+  if (w.BuildEnsemble) {
+    const int64_t column = st.MemberScores.ubound(2) < 1 ? 1 : st.MemberScores.ubound(2) + 1;
+    if (column == 1) st.MemberScores.redim(1, w.PatternTotal, 1, 1);
+    else st.MemberScores.redimPreserve(1, w.PatternTotal, 1, column);
+    work.TrainScores.redim(1, w.PatternTotal);
+    copyInto(work.TrainScores, scorePatterns(w, st, kind, whole(w.BuildMatrix), w.PatternTotal));
+    for (int32_t i = 1; i <= w.PatternTotal; ++i) st.MemberScores(i, column) = static_cast<float>(work.TrainScores(i));
+    return;
+  }
+
+  w.frameProgress->setTitle(QStringLiteral("Plotting..."));
+  w.ChartResults.redim(1, setCount);
+  if (twoSets) {
+    w.ChartResults(1) = MakeResultSet(whole(work.TrainScores), whole(work.TrainTargets));
+    w.ChartResults(2) = MakeResultSet(whole(work.ValidScores), whole(work.ValidTargets));
+  } else {
+    w.ChartResults(1) = MakeResultSet(whole(work.TrainScores), whole(w.BuildTargets));
+  }
+  Array1<double> giniPerSet, rmsPerSet;
+  PlotSNChart(w.ChartResults, w.picResults, 0, 1, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")),
+              giniPerSet, rmsPerSet);
+  const int32_t bands = gridIntegerOr(w, "vaSpreadOddsCount", 5, 1);
+  PlotSNProbs(w.ChartResults, w.picActPred, 0, 1, bands);
+
+  w.frameProgress->setTitle(QStringLiteral("Writing..."));
+  w.txtModel->clear();
+  WriteModelDataSummary(w.txtModel, w);
+  WriteTrainValidationBreakdown(w.txtModel, setCount, n, v, w.TrainPercent, giniPerSet, rmsPerSet, st.FitWarning);
+  const QString dashes42(42, QLatin1Char('-'));
+  append(w.txtModel, QStringLiteral("\n\n\nVariable Importance\n") + dashes42 + QLatin1Char('\n'), true);
+  append(w.txtModel, st.ImportanceText, false);
+  if (w.InteractiveBuild) {
+    append(w.txtModel, QStringLiteral("\n\n\nThese variables were removed\n") + QString(50, QLatin1Char('-')), true);
+    append(w.txtModel, w.RemovedVariablesText, false);
+  }
+
+  workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
+  QTextCursor caret = w.txtModel->textCursor();
+  caret.setPosition(std::min(1, w.txtModel->document()->characterCount() - 1));
+  w.txtModel->setTextCursor(caret);
+
+  showResultPages(w);
+}
+
+}  // namespace
+
+BackpropState& backpropState(formRarorOze& w) {
+  auto* holder =
+      dynamic_cast<StateHolder*>(w.findChild<QObject*>(QString::fromLatin1(kStateName), Qt::FindDirectChildrenOnly));
+  if (!holder) holder = new StateHolder(&w);
+  return holder->state;
+}
+
+double GetLearningRate(QLineEdit* box) {
+  const QString text = box->text();
+  const QString pointed = QString(text).replace(QLatin1Char(','), QLatin1Char('.'));
+  const double rate = LocaleVal(text);
+  if (IsNumericText(pointed) && rate > 0 && rate <= 1) return rate;
+  QString shown = QStringLiteral("0.07");
+  const QString separator = GetLocaleString(LOCALE_SDECIMAL);
+  if (!separator.isEmpty()) shown.replace(QLatin1Char('.'), separator);
+  box->setText(shown);
+  return kDefaultLearningRate;
+}
+
+void EraseTrainerArrays(formRarorOze& w) {
+  backpropState(w).Work = BackpropWork();
+}
+
+int32_t TrainingPatternCount(int32_t patternTotal, int32_t trainPercent) {
+  if (trainPercent >= 100) return patternTotal;
+  return roundHalfEven(static_cast<double>(patternTotal) * trainPercent / 100.0);
+}
+
+QString GeneralisationVerdict(double trainGini, double validGini) {
+  const double d = std::fabs(validGini - trainGini);
+  if (d > 0.15) return QStringLiteral("** Warning - suspicious generalisation properties");
+  if (d < 0.05) return QStringLiteral("Excellent generalisation properties");
+  return QStringLiteral("Reasonable generalisation properties");
+}
+
+void WriteTrainValidationBreakdown(QTextEdit* box, int16_t setCount, int32_t trainCount, int32_t validCount,
+                                   int32_t trainPercent, const Array1<double>& gini, const Array1<double>& rmsError,
+                                   const QString& fitWarning) {
+  try {
+    if (!fitWarning.trimmed().isEmpty()) append(box, QStringLiteral("WARNING - \n") + fitWarning + "\n\n", false);
+    append(box, QStringLiteral("Train/Validation Breakdown\n") + QString(42, QLatin1Char('-')) + QLatin1Char('\n'),
+           true);
+    QString lines = QStringLiteral("Training patterns     = ") + QString::number(trainCount) + "\t (" +
+                    QString::number(trainPercent) + "%)    Gini = " + shownFixed(gini(gini.lbound()), 5) +
+                    "\t RMS Error =  " + shownFixed(rmsError(rmsError.lbound()), 5) + "\n";
+    if (setCount == 2) {
+      const double trainGini = gini(gini.lbound()), validGini = gini(gini.ubound());
+      lines += QStringLiteral("Validation patterns  = ") + QString::number(validCount) + "\t (" +
+               QString::number(100 - trainPercent) + "%)    Gini = " + shownFixed(validGini, 5) + "\t RMS Error =  " +
+               shownFixed(rmsError(rmsError.ubound()), 5) + "\n" + GeneralisationVerdict(trainGini, validGini);
+    }
+    append(box, lines, false);
+  } catch (const std::exception&) {
+    append(box, QStringLiteral("?????? ISSUES ????? "), false);
+  }
+}
+
+void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
+  done = true;
+  try {
+    runPass(w, kind, method);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in Sub SN_LogisticBackprop\n") + QString::fromUtf8(e.what()) + "\n" +
+               QString::number(errorNumber(e)),
+           vbCritical);
+  }
+  // Whatever the exit, no progress caption stays behind.
+  w.frameProgress->hide();
+  EraseTrainerArrays(w);
+  done = true;
+}

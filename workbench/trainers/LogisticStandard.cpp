@@ -2,6 +2,7 @@
 // removal of the variables the fit rejects, the model report, the charts and the code.
 #include "workbench/trainers/Trainers.h"
 
+#include "workbench/trainers/LogisticBackprop.h"
 #include "numeric/facade/LogisticFacade.h"
 #include "numeric/facade/RSquaredFacade.h"
 #include "numeric/facade/SetsFacade.h"
@@ -77,18 +78,6 @@ int32_t bandCount(formRarorOze& w) {
 }
 }  // namespace
 
-QString GeneralisationVerdict(double trainingGini, double validationGini) {
-  const double d = std::fabs(validationGini - trainingGini);
-  if (d > 0.15) return QStringLiteral("** Warning - suspicious generalisation properties");
-  if (d < 0.05) return QStringLiteral("Excellent generalisation properties");
-  return QStringLiteral("Reasonable generalisation properties");
-}
-
-int32_t TrainingCount(int32_t patternTotal, int32_t trainPercent) {
-  if (trainPercent == 100) return patternTotal;
-  return static_cast<int32_t>(std::nearbyint(static_cast<double>(trainPercent) * patternTotal / 100.0));
-}
-
 QString LogisticFaultText(int32_t fault, int32_t variable, const std::vector<bool>&) {
   QString text = QStringLiteral("Error number ") + QString::number(fault);
   QString line;
@@ -125,7 +114,7 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
     w.ValidationPercent = static_cast<int32_t>(std::nearbyint(NumericTextValue(percentText)));
     w.TrainPercent = 100 - w.ValidationPercent;
     const int32_t n = w.PatternTotal;
-    const int32_t nTrain = TrainingCount(n, w.TrainPercent);
+    const int32_t nTrain = TrainingPatternCount(n, w.TrainPercent);
     const int32_t nValid = n - nTrain;
 
     std::vector<double> trainTargets, validTargets, trainMatrix, validMatrix;

@@ -1,29 +1,10 @@
-// The hand-worked pieces of the least-squares fit's report: split counts, the verdict
-// bounds and the fault texts.
+// The fault texts of the least-squares fit.
 #include "workbench/setup/Workbench.h"
 #include "workbench/trainers/Trainers.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-TEST(LogisticReport, TrainingCountRoundsHalvesToEven) {
-  struct Case { int32_t patterns, trainPercent, expected; };
-  for (const Case& c : {Case{1000, 75, 750}, Case{10, 85, 8} /* 8.5 -> 8 */, Case{10, 95, 10} /* 9.5 -> 10 */,
-                        Case{7, 100, 7}, Case{3, 50, 2} /* 1.5 -> 2 */, Case{5, 50, 2} /* 2.5 -> 2 */})
-    EXPECT_EQ(TrainingCount(c.patterns, c.trainPercent), c.expected) << c.patterns << " at " << c.trainPercent;
-}
-
-TEST(LogisticReport, VerdictBoundsBelongToReasonable) {
-  struct Case { double train, valid; const char* verdict; };
-  for (const Case& c : {Case{0.15, 0.0, "Reasonable generalisation properties"},
-                        Case{0.0, 0.05, "Reasonable generalisation properties"},
-                        Case{0.5, 0.5, "Excellent generalisation properties"},
-                        Case{0.6, 0.5625, "Excellent generalisation properties"},
-                        Case{0.75, 0.5, "** Warning - suspicious generalisation properties"},
-                        Case{0.25, 0.5, "** Warning - suspicious generalisation properties"}})
-    EXPECT_EQ(GeneralisationVerdict(c.train, c.valid).toStdString(), c.verdict) << c.train << " " << c.valid;
-}
-
 TEST(LogisticReport, FaultTextsNameTheFault) {
   resetWorkbench();
   workbench().RecodeName.redim(1, 2);

@@ -4,6 +4,7 @@
 // runs on the window's thread inside the click handler.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class formRarorOze;
@@ -32,8 +33,9 @@ QString LogisticFaultText(int32_t fault, int32_t variable, const std::vector<boo
 // method: 0 BFGS, 1 backpropagation (0 for the network). done False asks for another pass.
 void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& done);
 
-// The verdict on the Gini difference of the two sets: above 0.15 suspicious, below 0.05
-// excellent, else (both bounds included) reasonable.
-QString GeneralisationVerdict(double trainingGini, double validationGini);
-// Training patterns of a split: all at 100 %, else the share rounded half to even.
-int32_t TrainingCount(int32_t patternTotal, int32_t trainPercent);
+
+// The trainer loop of the dispatcher: the random removal of an ensemble member, then pass
+// after pass until a pass answers done, with a progress line per further pass. False when
+// the user stopped the build between two passes.
+using TrainerPass = std::function<void(formRarorOze&, int16_t kind, int16_t method, bool& done)>;
+bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const TrainerPass& trainerPass = SN_LogisticBackprop);

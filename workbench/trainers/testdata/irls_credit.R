@@ -25,3 +25,8 @@ cat(sprintf("{\"%s\", %.17g, %.17g},\n", rownames(s), s[, 1], s[, 2]), sep = "")
 pearson <- sum(residuals(fit, "pearson")^2)
 cat(sprintf("deviance %.17g\npearson %.17g\ndf %d\ntail %.17g\n", deviance(fit), pearson, df.residual(fit),
             pchisq(pearson, df.residual(fit), lower.tail = FALSE)))
+# Gini of the fitted probabilities on every record: 2 x AUC - 1, ties half (Mann-Whitney).
+p <- fitted(fit); y <- x$Bad
+r <- rank(p); n1 <- sum(y == 1); n0 <- sum(y == 0)
+auc <- (sum(r[y == 1]) - n1 * (n1 + 1) / 2) / (n1 * n0)
+cat(sprintf("gini %.17g\n", 2 * auc - 1))

@@ -1,0 +1,57 @@
+#pragma once
+// The trainer shared by the BFGS and backpropagation logistic regressions and the one-layer
+// network (its output recalibrated by a one-input logistic regression): the pieces of one
+// pass that are worth checking apart from the window, and the trainer's window-level state.
+#include "platform/VbArray.h"
+
+#include <QString>
+#include <cstdint>
+
+class QLineEdit;
+class QTextEdit;
+class formRarorOze;
+
+// The per-pass work arrays (n training, v validation patterns); erased after every pass.
+struct BackpropWork {
+  Array2<double> TrainMatrix, ValidMatrix;  // only with a validation set
+  Array1<int32_t> TrainClass, TrainWeights;
+  Array1<double> TrainTargets, ValidTargets, TrainScores, ValidScores;
+  Array2<double> OutputColumn;              // raw network outputs, the calibration's input
+};
+
+// What the trainer keeps on the window between passes and for the code writers and the
+// ensemble.
+struct BackpropState {
+  int32_t HiddenNeuronCount = 0;
+  Array2<double> HiddenWeights;  // (0..VariableCount, 1..HiddenNeuronCount), row 0 the constant input
+  Array1<double> OutputWeights;  // (0..HiddenNeuronCount), 0 the constant hidden unit
+  QString FitWarning;
+  Array2<float> MemberScores;    // (1..PatternTotal, 1..members), one column per ensemble member
+  QString ImportanceText;
+  BackpropWork Work;
+};
+
+// The state of this window (made on first use, lives as long as the window).
+BackpropState& backpropState(formRarorOze& w);
+
+// The number in the learning-rate box: "," and "." both read as the decimal point, and the
+// bounds (above 0, at most 1) tested on the number returned. Anything else resets the box
+// to 0.07 in the user's notation and gives 0.07.
+double GetLearningRate(QLineEdit* box);
+
+// Frees the work arrays.
+void EraseTrainerArrays(formRarorOze& w);
+
+// Training patterns of a split: all of them at 100 %, else the nearest whole number, halves
+// to the even neighbour.
+int32_t TrainingPatternCount(int32_t patternTotal, int32_t trainPercent);
+
+// The verdict on |validation Gini - training Gini|: above 0.15 suspicious, below 0.05
+// excellent, else (both bounds included) reasonable.
+QString GeneralisationVerdict(double trainGini, double validGini);
+
+// Appends the "Train/Validation Breakdown" section of the model report; gini and rmsError
+// hold one value per set from 1, the training set first.
+void WriteTrainValidationBreakdown(QTextEdit* box, int16_t setCount, int32_t trainCount, int32_t validCount,
+                                   int32_t trainPercent, const Array1<double>& gini, const Array1<double>& rmsError,
+                                   const QString& fitWarning);

@@ -1,0 +1,234 @@
+// The backpropagation / BFGS trainer reached through Go on the demo credit table, worked by
+// object name.
+#include "workbench/setup/WorkbenchFixture_test.h"
+
+#include "platform/Grid.h"
+#include "platform/testing/Responders.h"
+#include "shell/FormRegistry.h"
+#include "shell/frmMain.h"
+#include "workbench/results/ResultCharts.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/WorkbenchParts.h"
+#include "workbench/setup/formRarorOze.h"
+#include "workbench/trainers/LogisticBackprop.h"
+#include "workbench/trainers/Trainers.h"
+#include "numeric/facade/NeuralBackpropFacade.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTextCursor>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// /usr/bin/python3 testdata/bfgs_credit.py on the matrix this window builds from the demo
+// credit table with validation 0 and CreditCards categorical: scikit-learn 1.2.1
+// LogisticRegression(penalty=None, solver="lbfgs", tol=1e-12), intercept first.
+struct Coefficient { const char* name; double value; };
+const Coefficient kSklearn[] = {
+    {"(Intercept)", -0.5636142250}, {"Age", -0.6889374648}, {"Income_Missing", -0.1585433488},
+    {"Income", -1.0714361415}, {"YearsAtAddress_Missing", 0.0455673298}, {"YearsAtAddress", -0.8561231786},
+    {"DelinquentPayments", 2.5683704591}, {"CreditCards_0", -0.7378660948}, {"CreditCards_1", -0.6475046866},
+    {"CreditCards_2", -0.7952193741}, {"CreditCards_3", -0.8688658059}, {"CreditCards_4", -0.5596034271},
+    {"CreditCards_5", -0.3273915256}, {"LoanAmount", 0.3906236173}, {"ShoeSize", -0.1010191670}};
+// Same script: 2 roc_auc_score - 1 and the RMS error of its probabilities on every record.
+constexpr double kSklearnGini = 0.4470253251;
+constexpr double kSklearnRms = 0.3502557890;
+// Rscript testdata/glm_credit_gini.R on the same matrix: glm(family = binomial)'s Gini.
+constexpr double kGlmGini = 0.44702489379;
+
+// Gini of one set by counting every (true, false) pair, ties half: 2 x AUC - 1.
+double pairwiseGini(const ResultSet& s) {
+  std::vector<double> pos, neg;
+  for (int64_t i = 1; i <= seriesLength(s); ++i) (seriesClass(s, i) == 1.0 ? pos : neg).push_back(seriesScore(s, i));
+  std::sort(neg.begin(), neg.end());
+  double wins = 0;
+  for (double p : pos) {
+    const auto below = std::lower_bound(neg.begin(), neg.end(), p);
+    const auto upTo = std::upper_bound(neg.begin(), neg.end(), p);
+    wins += static_cast<double>(below - neg.begin()) + 0.5 * static_cast<double>(upTo - below);
+  }
+  return 2.0 * wins / (static_cast<double>(pos.size()) * static_cast<double>(neg.size())) - 1.0;
+}
+
+double rootMeanSquare(const ResultSet& s) {
+  double sum = 0;
+  for (int64_t i = 1; i <= seriesLength(s); ++i) sum += std::pow(seriesScore(s, i) - seriesClass(s, i), 2);
+  return std::sqrt(sum / static_cast<double>(seriesLength(s)));
+}
+
+// The number after label on the report line that holds it.
+double reportNumber(const QString& text, const QString& label, int occurrence = 0) {
+  qsizetype at = -1;
+  for (int i = 0; i <= occurrence; ++i) at = text.indexOf(label, at + 1);
+  if (at < 0) return std::nan("");
+  return text.mid(at + label.size()).section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0).trimmed().toDouble();
+}
+
+void saveShot(QWidget* widget, const QString& name) {
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  QDir().mkpath(folder);
+  widget->grab().save(QDir(folder).filePath(name));
+}
+
+int rowOf(Grid* g, const QString& name, int col = 1) {
+  for (int r = 1; r <= g->maxRows(); ++r)
+    if (g->text(col, r) == name) return r;
+  return 0;
+}
+
+class TrainerBuild : public WorkbenchOnLoadedRecords {
+ protected:
+  void TearDown() override {
+    setWorkbenchParts(nullptr);
+    WorkbenchOnLoadedRecords::TearDown();
+  }
+  void loadCredit() {
+    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    open(QStringLiteral("credit.csv"));
+    ASSERT_TRUE(commit(lists(QStringLiteral("credit.csv"),
+                             {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount",
+                              "ShoeSize"},
+                             QStringLiteral("Bad"))))
+        << boxes.prompts().join("|").toStdString();
+    ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+    boxes.clear();
+  }
+  formRarorOze* openWindow(const char* menu, const QString& validationPercent) {
+    main->menuItem(QString::fromLatin1(menu))->trigger();
+    auto* w = qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
+    if (!w) return nullptr;
+    w->findChild<QLineEdit*>("txtTestPercent")->setText(validationPercent);
+    Grid* g = w->findChild<Grid*>("vaSpreadCategorical");
+    g->setChecked(4, rowOf(g, "CreditCards"), true);
+    boxes.clear();
+    return w;
+  }
+  void go(formRarorOze* w) { w->findChild<QPushButton*>("cmdGo")->click(); }
+  static QString modelText(formRarorOze* w) { return w->findChild<QTextEdit*>("txtModel")->toPlainText(); }
+};
+
+TEST_F(TrainerBuild, BfgsOnEveryRecordMatchesScikitLearn) {
+  loadCredit();
+  formRarorOze* w = openWindow("mnuLogistic", "0");
+  ASSERT_NE(w, nullptr);
+  auto* algorithm = w->findChild<QComboBox*>("cmbWhichLogisticAlgorithm");
+  algorithm->setCurrentIndex(algorithm->findText("BFGS"));
+  w->findChild<Grid*>("vaSpreadMaxLogIter")->setText(1, 1, "100");
+  go(w);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  ASSERT_EQ(w->VariableCount, 14);
+  EXPECT_NEAR(w->Coefficients(0), kSklearn[0].value, 1e-4);
+  for (int32_t i = 1; i <= w->VariableCount; ++i) {
+    const QString name = workbench().RecodeName(i);
+    const auto* ref = std::find_if(std::begin(kSklearn), std::end(kSklearn),
+                                   [&](const Coefficient& c) { return name == QLatin1String(c.name); });
+    ASSERT_NE(ref, std::end(kSklearn)) << name.toStdString();
+    EXPECT_NEAR(w->Coefficients(i), ref->value, 1e-4) << ref->name;
+  }
+  ASSERT_EQ(w->ChartResults.ubound(), 1);
+  EXPECT_EQ(seriesLength(w->ChartResults(1)), 10000);
+  EXPECT_NEAR(pairwiseGini(w->ChartResults(1)), kSklearnGini, 1e-5);
+  const QString text = modelText(w);
+  EXPECT_TRUE(text.startsWith("Data Summary")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Train/Validation Breakdown\n" + QString(42, '-') +
+                            "\nTraining patterns     = 10000\t (100%)    Gini = "))
+      << text.toStdString();
+  EXPECT_NEAR(reportNumber(text, "Gini = "), kSklearnGini, 1e-5);
+  EXPECT_NEAR(reportNumber(text, "RMS Error =  "), kSklearnRms, 1e-5);
+  EXPECT_FALSE(text.contains("Validation patterns"));
+  EXPECT_FALSE(text.contains("WARNING"));
+  EXPECT_TRUE(text.contains("\n\n\nVariable Importance\n" + QString(42, '-') + "\n"));
+  auto* pages = w->findChild<QTabWidget*>("SSTab2");
+  EXPECT_EQ(pages->tabText(pages->currentIndex()), "Gini");
+  pages->setCurrentIndex(4);
+  saveShot(w, "backprop_bfgs_model.png");
+}
+
+TEST_F(TrainerBuild, NetworkWithValidationIsCalibratedOnItsTrainingOutputs) {
+  loadCredit();
+  formRarorOze* w = openWindow("mnuNeuralC", "25");
+  ASSERT_NE(w, nullptr);
+  w->findChild<QCheckBox*>("chkBuildEnsemble")->setChecked(false);
+  go(w);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  ASSERT_EQ(w->Coefficients.lbound(), 0);
+  ASSERT_EQ(w->Coefficients.ubound(), 1);
+  const BackpropState& st = backpropState(*w);
+  ASSERT_GE(st.HiddenNeuronCount, 2);
+
+  // The allocation the window used: 7,500 training records, in record order.
+  ASSERT_EQ(w->SetAllocation.ubound(), w->PatternTotal);
+  std::vector<double> rows, targets;
+  for (int32_t j = 1; j <= w->VariableCount; ++j)
+    for (int32_t i = 1; i <= w->PatternTotal; ++i)
+      if (w->SetAllocation(i) == 1) rows.push_back(w->BuildMatrix(i, j));
+  for (int32_t i = 1; i <= w->PatternTotal; ++i)
+    if (w->SetAllocation(i) == 1) targets.push_back(w->BuildTargets(i));
+  ASSERT_EQ(targets.size(), 7500u);
+  const std::vector<double> raw = korlog_facade::fcalcneuralbackprop(
+      rows, 7500, w->VariableCount, st.HiddenNeuronCount, st.HiddenWeights.values(), st.OutputWeights.values());
+  // glm(target ~ raw) is the maximum-likelihood fit: its score equations vanish there.
+  double residual = 0, residualByRaw = 0;
+  std::vector<double> calibrated;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const double p = 1 / (1 + std::exp(-(w->Coefficients(0) + w->Coefficients(1) * raw[i])));
+    calibrated.push_back(p);
+    residual += targets[i] - p;
+    residualByRaw += (targets[i] - p) * raw[i];
+  }
+  EXPECT_NEAR(residual / 7500, 0, 1e-6);
+  EXPECT_NEAR(residualByRaw / 7500, 0, 1e-6);
+  // The training series holds exactly these calibrated probabilities.
+  const ResultSet& train = w->ChartResults(1);
+  ASSERT_EQ(seriesLength(train), 7500);
+  std::sort(calibrated.begin(), calibrated.end());
+  for (int64_t i = 1; i <= 7500; i += 499) EXPECT_NEAR(seriesScore(train, i), calibrated[i - 1], 1e-9) << i;
+  ASSERT_EQ(seriesLength(w->ChartResults(2)), 2500);
+
+  const QString text = modelText(w);
+  EXPECT_TRUE(text.contains("Training patterns     = 7500\t (75%)    Gini = ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Validation patterns  = 2500\t (25%)    Gini = ")) << text.toStdString();
+  EXPECT_NEAR(reportNumber(text, "Gini = "), pairwiseGini(train), 6e-6);  // shown to 5 decimals
+  EXPECT_NEAR(reportNumber(text, "RMS Error =  "), rootMeanSquare(train), 6e-6);  // shown to 5 decimals
+  EXPECT_NEAR(reportNumber(text, "Gini = ", 1), pairwiseGini(w->ChartResults(2)), 6e-6);  // shown to 5 decimals
+  EXPECT_NEAR(reportNumber(text, "RMS Error =  ", 1), rootMeanSquare(w->ChartResults(2)), 6e-6);  // shown to 5 decimals
+  EXPECT_TRUE(text.contains(GeneralisationVerdict(pairwiseGini(train), pairwiseGini(w->ChartResults(2)))));
+  auto* pages = w->findChild<QTabWidget*>("SSTab2");
+  pages->setCurrentIndex(4);
+  saveShot(w, "backprop_network_model.png");
+  auto* model = w->findChild<QTextEdit*>("txtModel");
+  model->moveCursor(QTextCursor::End);
+  saveShot(w, "backprop_network_breakdown.png");
+}
+
+TEST_F(TrainerBuild, BackpropagationFitsComeCloseToGlm) {
+  loadCredit();
+  for (const char* menu : {"mnuLogistic", "mnuNeuralC"}) {
+    formRarorOze* w = openWindow(menu, "0");
+    ASSERT_NE(w, nullptr);
+    if (QString::fromLatin1(menu) == "mnuLogistic") {
+      auto* algorithm = w->findChild<QComboBox*>("cmbWhichLogisticAlgorithm");
+      algorithm->setCurrentIndex(algorithm->findText("Backprop"));
+    }
+    w->findChild<QCheckBox*>("chkBuildEnsemble")->setChecked(false);
+    go(w);
+    EXPECT_TRUE(boxes.shown().empty()) << menu << boxes.prompts().join("|").toStdString();
+    ASSERT_EQ(w->ChartResults.ubound(), 1) << menu;
+    EXPECT_NEAR(pairwiseGini(w->ChartResults(1)), kGlmGini, 0.02) << menu;
+    unloadForm(QStringLiteral("ClassifierForm"));
+  }
+}
+
+}  // namespace
