@@ -74,6 +74,12 @@ TEST_F(ScorecardWindow, AutoBinnedFirstRunChoosesDelinquentPaymentsAndWritesTheR
     EXPECT_TRUE(report.contains(QString::fromLatin1(line))) << line << "\n" << report.toStdString();
   EXPECT_TRUE(report.startsWith("Data Summary")) << report.toStdString();
   EXPECT_FALSE(w->findChild<QGroupBox*>("frameProgress")->isVisible());
+
+  auto* calibration = w->findChild<QGroupBox*>("frameCalibration");
+  ASSERT_NE(calibration, nullptr);
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  QDir().mkpath(folder);
+  calibration->grab().save(QDir(folder).filePath(QStringLiteral("scorecard_calibration.png")));
 }
 
 TEST_F(ScorecardWindow, AnInvalidCalibrationFieldRefusesTheStartAndKeepsTheCoefficients) {

@@ -301,7 +301,7 @@ void formRarorOze::buildOptionsPage(QWidget* page) {
 }
 
 void formRarorOze::buildCalibrationPage(QWidget* page) {
-  frameCalibration = frame(page, QStringLiteral("frameCalibration"), QStringLiteral("Calibration"), 120, 120, 5400, 2055);
+  frameCalibration = frame(page, QStringLiteral("frameCalibration"), QStringLiteral("Calibration"), 120, 120, 5400, 3555);
   lblCalibTarget = label(frameCalibration, QStringLiteral("lblCalibTarget"), QString(), 120, 360, 1815);
   cmbGoodFlag = make<QComboBox>(frameCalibration, QStringLiteral("cmbGoodFlag"), 2040, 330, 1215, 315);
   label(frameCalibration, QStringLiteral("lblKorX"), QStringLiteral("Score at standard odds"), 120, 840, 2535);
@@ -312,13 +312,13 @@ void formRarorOze::buildCalibrationPage(QWidget* page) {
   TxtKorZ = textBox(frameCalibration, QStringLiteral("TxtKorZ"), QString(), 2760, 1530, 855);
   // Sampling fractions and the representation a scorecard keeps its bins in.
   label(frameCalibration, QStringLiteral("lblSampling"), QStringLiteral("If the data has been sampled the sampling was:"),
-        3720, 360, 1575);
-  label(frameCalibration, QStringLiteral("lblGoodFraction"), QStringLiteral("GOODS 1 in "), 3720, 840, 855);
-  txtGoodFraction = textBox(frameCalibration, QStringLiteral("txtGoodFraction"), QStringLiteral("1"), 4560, 810, 615);
-  label(frameCalibration, QStringLiteral("lblBadFraction"), QStringLiteral("BADS 1 in "), 3720, 1200, 855);
-  txtBADFraction = textBox(frameCalibration, QStringLiteral("txtBADFraction"), QStringLiteral("1"), 4560, 1170, 615);
-  auto* linearity = frame(page, QStringLiteral("frameLinearIn"), QStringLiteral("PRESERVE INPUT LINEARITY IN?"), 120,
-                          2280, 5400, 615);
+        120, 1980, 5160);
+  label(frameCalibration, QStringLiteral("lblGoodFraction"), QStringLiteral("GOODS 1 in "), 120, 2340, 1215);
+  txtGoodFraction = textBox(frameCalibration, QStringLiteral("txtGoodFraction"), QStringLiteral("1"), 1380, 2310, 855);
+  label(frameCalibration, QStringLiteral("lblBadFraction"), QStringLiteral("BADS 1 in "), 2760, 2340, 1095);
+  txtBADFraction = textBox(frameCalibration, QStringLiteral("txtBADFraction"), QStringLiteral("1"), 3900, 2310, 855);
+  auto* linearity = frame(frameCalibration, QStringLiteral("frameLinearIn"), QStringLiteral("PRESERVE INPUT LINEARITY IN?"),
+                          120, 2760, 5160, 675);
   const char* representations[] = {"Probability", "Log Odds", "Odds"};
   for (int i = 0; i < 3; ++i)
     optLinearIn[i] = option(linearity, QStringLiteral("optLinearIn_%1").arg(i), QString::fromLatin1(representations[i]),
