@@ -11,6 +11,7 @@
 #include "platform/testing/Responders.h"
 #include "shell/ProgramRandom.h"
 #include "workbench/scorecard/BinProfiles.h"
+#include "workbench/scorecard/CreditTable_test.h"
 #include "workbench/scorecard/FakeBinningWindow_test.h"
 #include "workbench/setup/Workbench.h"
 
@@ -22,8 +23,7 @@
 
 namespace {
 
-const QStringList kInputs = {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount",
-                             "ShoeSize"};
+const QStringList& kInputs = kCreditInputs;
 
 // R 4.2.2, Rscript workbench/scorecard/testdata/binning_credit.R, on demos/credit.csv
 // (read.csv; Bad 1 true, 0 false; inputs scaled to -1..1 over their range, blanks -2),
@@ -53,24 +53,6 @@ const Point kCreditCards[] = {{0, 0.13533000554631169, -0.24610473156061893},
                               {0.33333333333333326, 0.1725997842502697, 0.041955958681030449},
                               {0.66666666666666674, 0.210239651416122, 0.28521693571790613},
                               {1, 0.25674091441969521, 0.54531544093309592}};
-
-bool loadCredit(QTemporaryDir& dir) {
-  resetLoadRecords();
-  RandomizeSeed(20261215);
-  QString source = dir.filePath(QStringLiteral("credit.csv"));
-  if (!QFile::copy(QDir::current().filePath(QStringLiteral("../../demos/credit.csv")), source)) return false;
-  dataSelection().DataSource = source;
-  OpenDataConnection(source);
-  if (!connectionState().DataConnection) return false;
-  FieldSelectionLists lists;
-  lists.table = QStringLiteral("credit.csv");
-  lists.inputs = kInputs;
-  lists.outputs = {QStringLiteral("Bad")};
-  if (!SetCriteria(lists)) return false;
-  bool done = false;
-  runDataLoad(done);
-  return done && !patternSet().LoadFailed && patternSet().PatternCount > 0;
-}
 
 class CreditBinning : public ::testing::Test {
  protected:

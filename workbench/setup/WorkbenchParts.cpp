@@ -5,6 +5,7 @@
 #include "platform/PictureBox.h"
 #include "shell/Stubs.h"
 #include "workbench/codegen/CodePage.h"
+#include "workbench/scorecard/ScorecardWindowHost.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/trainers/Trainers.h"
@@ -45,7 +46,10 @@ void WorkbenchParts::plotIVGraph(formRarorOze& w, int16_t plotKind) { w.plotIVGr
 
 void WorkbenchParts::cmdGo_Click(formRarorOze& w) { ::cmdGo_Click(w); }
 
-void WorkbenchParts::SN_mivBuilder(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The scorecard builder")); }
+void WorkbenchParts::SN_mivBuilder(formRarorOze& w) {
+  ScorecardWindowHost host(w);
+  ::SN_mivBuilder(host);
+}
 
 void WorkbenchParts::RankVariables(formRarorOze& w) { w.RunVariableRanker(); }
 

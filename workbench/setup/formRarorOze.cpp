@@ -303,7 +303,7 @@ void formRarorOze::buildOptionsPage(QWidget* page) {
 }
 
 void formRarorOze::buildCalibrationPage(QWidget* page) {
-  frameCalibration = frame(page, QStringLiteral("frameCalibration"), QStringLiteral("Calibration"), 120, 120, 5400, 2055);
+  frameCalibration = frame(page, QStringLiteral("frameCalibration"), QStringLiteral("Calibration"), 120, 120, 5400, 3555);
   lblCalibTarget = label(frameCalibration, QStringLiteral("lblCalibTarget"), QString(), 120, 360, 1815);
   cmbGoodFlag = make<QComboBox>(frameCalibration, QStringLiteral("cmbGoodFlag"), 2040, 330, 1215, 315);
   label(frameCalibration, QStringLiteral("lblKorX"), QStringLiteral("Score at standard odds"), 120, 840, 2535);
@@ -312,6 +312,20 @@ void formRarorOze::buildCalibrationPage(QWidget* page) {
   TxtKorY = textBox(frameCalibration, QStringLiteral("TxtKorY"), QString(), 2760, 1170, 855);
   label(frameCalibration, QStringLiteral("lblKorZ"), QStringLiteral("Points to double the odds"), 120, 1560, 2535);
   TxtKorZ = textBox(frameCalibration, QStringLiteral("TxtKorZ"), QString(), 2760, 1530, 855);
+  // Sampling fractions and the representation a scorecard keeps its bins in.
+  label(frameCalibration, QStringLiteral("lblSampling"), QStringLiteral("If the data has been sampled the sampling was:"),
+        120, 1980, 5160);
+  label(frameCalibration, QStringLiteral("lblGoodFraction"), QStringLiteral("GOODS 1 in "), 120, 2340, 1215);
+  txtGoodFraction = textBox(frameCalibration, QStringLiteral("txtGoodFraction"), QStringLiteral("1"), 1380, 2310, 855);
+  label(frameCalibration, QStringLiteral("lblBadFraction"), QStringLiteral("BADS 1 in "), 2760, 2340, 1095);
+  txtBADFraction = textBox(frameCalibration, QStringLiteral("txtBADFraction"), QStringLiteral("1"), 3900, 2310, 855);
+  auto* linearity = frame(frameCalibration, QStringLiteral("frameLinearIn"), QStringLiteral("PRESERVE INPUT LINEARITY IN?"),
+                          120, 2760, 5160, 675);
+  const char* representations[] = {"Probability", "Log Odds", "Odds"};
+  for (int i = 0; i < 3; ++i)
+    optLinearIn[i] = option(linearity, QStringLiteral("optLinearIn_%1").arg(i), QString::fromLatin1(representations[i]),
+                            120 + i * 1680, 240, 1575);
+  optLinearIn[0]->setChecked(true);
   frameSVM = frame(page, QStringLiteral("frameSVM"), QStringLiteral("SVM"), 120, 120, 9855, 4455);
   frameNet = frame(page, QStringLiteral("frameNet"), QStringLiteral("Network"), 5640, 120, 4335, 2055);
 }

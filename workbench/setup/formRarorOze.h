@@ -279,6 +279,8 @@ class formRarorOze : public QWidget, public BinningWindow {
   void cmbProbDist_Click();
   void plotIVGraph(int16_t kind);
   void RunVariableRanker();
+  // The last logistic fit's status text.
+  QString FitStatusText;
   bool ComboFilling = false;
   QString ShownProfileVar;
   QComboBox* cmbProbDist = nullptr;
@@ -407,6 +409,9 @@ class formRarorOze : public QWidget, public BinningWindow {
   QLineEdit* txtKorX = nullptr;
   QLineEdit* TxtKorY = nullptr;
   QLineEdit* TxtKorZ = nullptr;
+  QLineEdit* txtGoodFraction = nullptr;
+  QLineEdit* txtBADFraction = nullptr;
+  QRadioButton* optLinearIn[3] = {};
 
   QComboBox* cmbCodeFormat = nullptr;
   QComboBox* cmbTreeCodeFormat = nullptr;

@@ -1,0 +1,79 @@
+#pragma once
+// A scripted workbench window for the scorecard builder's tests: calibration fields and
+// options as plain members, the report recorded call by call, the dialog's outcome
+// scripted, and the binning side from FakeBinningWindow.
+#include "workbench/scorecard/FakeBinningWindow_test.h"
+#include "workbench/scorecard/ScorecardBuilder.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class FakeScorecardHost : public ScorecardHost {
+ public:
+  struct Append {
+    QString text;
+    bool bold = false, italic = false, underline = false;
+  };
+  FakeBinningWindow window;
+  CalibrationFields calibration{QStringLiteral("1"),   QStringLiteral("1"),  QStringLiteral("1"),
+                                QStringLiteral("600"), QStringLiteral("60"), QStringLiteral("20")};
+  int linearityOption = 1;
+  bool autoBuild = false;
+  int interactive = 0;
+  QString giniGain = QStringLiteral("0.001");
+  bool anyCategorical = false;
+  bool recodeResult = true;
+  int recodeCalls = 0;
+  std::function<ManualSplineOutcome()> dialog;
+  int dialogShown = 0;
+  std::vector<Append> report;  // "<summary>" marks the data summary
+  int progressHidden = 0;
+  RecordingCodeWriter code;
+  Array2<int32_t> testFlags;
+  bool randomTestShare = false, subPopAsTest = false;
+  QString fitStatus = QStringLiteral("large weights"), shownProfile = QStringLiteral("Old");
+  Array1<double> coefficients;
+  Array1<int32_t> autoCounts;
+
+  BinningWindow& binning() override { return window; }
+  CalibrationFields calibrationFields() override { return calibration; }
+  int checkedLinearityOption() override { return linearityOption; }
+  bool isAutoBuildTicked() override { return autoBuild; }
+  int interactiveBuilderValue() override { return interactive; }
+  QString giniGainText() override { return giniGain; }
+  void setGiniGainText(const QString& text) override { giniGain = text; }
+  bool isAnyMarkerCategorical() override { return anyCategorical; }
+  bool BuildRecodedData() override {
+    ++recodeCalls;
+    return recodeResult;
+  }
+  void showManualSpline() override {
+    ++dialogShown;
+    applyManualSplineOutcome(dialog ? dialog() : ManualSplineOutcome{});
+  }
+  QString ModelOutputPrefix() override { return QStringLiteral("Model_"); }
+  void clearModelText() override { report.clear(); }
+  void AppendRichText(const QString& text, bool bold, bool italic, bool underline) override {
+    report.push_back({text, bold, italic, underline});
+  }
+  void WriteModelDataSummary() override { report.push_back({QStringLiteral("<summary>")}); }
+  void hideProgressPanel() override {
+    ++progressHidden;
+    window.panel.visible = false;
+  }
+  ScorecardCodeWriter& codeWriter() override { return code; }
+  Array2<int32_t>& testSubPopFlags() override { return testFlags; }
+  bool testShareOn() override { return randomTestShare; }
+  bool subPopIsTestSet() override { return subPopAsTest; }
+  QString& fitStatusText() override { return fitStatus; }
+  QString& shownProfileVar() override { return shownProfile; }
+  Array1<double>& logisticCoefficients() override { return coefficients; }
+  Array1<int32_t>& autoBinCounts() override { return autoCounts; }
+
+  QString reportText() const {
+    QString all;
+    for (const Append& a : report) all += a.text;
+    return all;
+  }
+};

@@ -1,0 +1,66 @@
+#include "workbench/scorecard/ScorecardWindowHost.h"
+
+#include "shell/Stubs.h"
+#include "workbench/results/ModelSummary.h"
+#include "workbench/results/RunReports.h"
+#include "workbench/setup/formRarorOze.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace {
+ManualSplineResponder& manualSplineResponder() {
+  static ManualSplineResponder responder;
+  return responder;
+}
+}  // namespace
+
+void setManualSplineResponder(ManualSplineResponder responder) { manualSplineResponder() = std::move(responder); }
+
+BinningWindow& ScorecardWindowHost::binning() { return w_; }
+
+CalibrationFields ScorecardWindowHost::calibrationFields() {
+  return {w_.cmbGoodFlag->currentText(), w_.txtGoodFraction->text(), w_.txtBADFraction->text(),
+          w_.txtKorX->text(),            w_.TxtKorY->text(),         w_.TxtKorZ->text()};
+}
+
+int ScorecardWindowHost::checkedLinearityOption() {
+  for (int i = 0; i < 3; ++i)
+    if (w_.optLinearIn[i] && w_.optLinearIn[i]->isChecked()) return i;
+  return -1;
+}
+
+bool ScorecardWindowHost::isAutoBuildTicked() { return w_.chkAddAll->checkState() != Qt::Unchecked; }
+int ScorecardWindowHost::interactiveBuilderValue() { return w_.chkManualPSpline->checkState() == Qt::Checked ? 1 : 0; }
+QString ScorecardWindowHost::giniGainText() { return w_.txtginidecrease1->text(); }
+void ScorecardWindowHost::setGiniGainText(const QString& text) { w_.txtginidecrease1->setText(text); }
+bool ScorecardWindowHost::isAnyMarkerCategorical() { return w_.isAnyMarkerCategorical(); }
+bool ScorecardWindowHost::BuildRecodedData() { return w_.RecodeTextFields(); }
+
+void ScorecardWindowHost::showManualSpline() {
+  if (const ManualSplineResponder& responder = manualSplineResponder()) {
+    applyManualSplineOutcome(responder());
+    return;
+  }
+  FeatureNotBuiltYet(QStringLiteral("The interactive builder"));
+  applyManualSplineOutcome({});
+}
+
+QString ScorecardWindowHost::ModelOutputPrefix() { return w_.Prefixes.ModelPrefix; }
+void ScorecardWindowHost::clearModelText() { w_.txtModel->clear(); }
+void ScorecardWindowHost::AppendRichText(const QString& text, bool bold, bool italic, bool underline) {
+  ::AppendRichText(w_.txtModel, text, bold, italic, underline);
+}
+void ScorecardWindowHost::WriteModelDataSummary() { ::WriteModelDataSummary(w_.txtModel, w_); }
+void ScorecardWindowHost::hideProgressPanel() { w_.frameProgress->hide(); }
+Array2<int32_t>& ScorecardWindowHost::testSubPopFlags() { return w_.SubPopTestFlags; }
+bool ScorecardWindowHost::testShareOn() { return w_.RandomTestShareOn; }
+bool ScorecardWindowHost::subPopIsTestSet() { return w_.SubPopIsTestSet; }
+QString& ScorecardWindowHost::fitStatusText() { return w_.FitStatusText; }
+QString& ScorecardWindowHost::shownProfileVar() { return w_.ShownProfileVar; }
+Array1<double>& ScorecardWindowHost::logisticCoefficients() { return w_.Coefficients; }
+Array1<int32_t>& ScorecardWindowHost::autoBinCounts() { return w_.AutoBinCounts; }

@@ -1,0 +1,44 @@
+#pragma once
+// The scorecard builder's view of the classifier workbench window.
+#include "workbench/scorecard/ScorecardBuilder.h"
+
+#include <functional>
+
+class formRarorOze;
+
+class ScorecardWindowHost : public ScorecardHost {
+ public:
+  explicit ScorecardWindowHost(formRarorOze& window) : w_(window) {}
+  BinningWindow& binning() override;
+  CalibrationFields calibrationFields() override;
+  int checkedLinearityOption() override;
+  bool isAutoBuildTicked() override;
+  int interactiveBuilderValue() override;
+  QString giniGainText() override;
+  void setGiniGainText(const QString& text) override;
+  bool isAnyMarkerCategorical() override;
+  bool BuildRecodedData() override;
+  void showManualSpline() override;
+  QString ModelOutputPrefix() override;
+  void clearModelText() override;
+  void AppendRichText(const QString& text, bool bold, bool italic, bool underline) override;
+  void WriteModelDataSummary() override;
+  void hideProgressPanel() override;
+  ScorecardCodeWriter& codeWriter() override { return code_; }
+  Array2<int32_t>& testSubPopFlags() override;
+  bool testShareOn() override;
+  bool subPopIsTestSet() override;
+  QString& fitStatusText() override;
+  QString& shownProfileVar() override;
+  Array1<double>& logisticCoefficients() override;
+  Array1<int32_t>& autoBinCounts() override;
+
+ private:
+  formRarorOze& w_;
+  RecordingCodeWriter code_;
+};
+
+// Until the interactive variable dialog lands the window shows a stand-in that closes
+// without a choice; tests script the dialog's outcomes here (empty: the stand-in).
+using ManualSplineResponder = std::function<ManualSplineOutcome()>;
+void setManualSplineResponder(ManualSplineResponder responder);

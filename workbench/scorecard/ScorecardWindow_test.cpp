@@ -1,0 +1,140 @@
+// The scorecard builder worked by object name on the demo credit table: the workbench
+// opened from the Classifiers menu, its options set, and a build started as Go does.
+#include "workbench/setup/WorkbenchFixture_test.h"
+
+#include "data/PatternSet.h"
+#include "numeric/facade/korLogFacade.h"
+#include "platform/Grid.h"
+#include "shell/ProgramRandom.h"
+#include "workbench/scorecard/ScorecardWindowHost.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/formRarorOze.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace {
+
+class ScorecardWindow : public WorkbenchOnLoadedRecords {
+ protected:
+  formRarorOze* openBuilder() {
+    EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    open(QStringLiteral("credit.csv"));
+    EXPECT_TRUE(commit(lists(QStringLiteral("credit.csv"),
+                             {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount",
+                              "ShoeSize"},
+                             QStringLiteral("Bad"))))
+        << boxes.prompts().join("|").toStdString();
+    EXPECT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+    main->menuItem(QStringLiteral("mnuMIVBuilder"))->trigger();
+    auto* w = qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
+    boxes.clear();
+    return w;
+  }
+  static void build(formRarorOze* w) { w->findChild<QPushButton*>("cmdGo")->click(); }
+};
+
+TEST_F(ScorecardWindow, AutoBinnedFirstRunChoosesDelinquentPaymentsAndWritesTheReportHead) {
+  formRarorOze* w = openBuilder();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->algorithm(), kScorecardBuilder);
+  w->findChild<QCheckBox*>("chkAutoBins")->setChecked(true);
+  w->findChild<QLineEdit*>("txtTestPercent")->setText(QStringLiteral("30"));
+  RandomizeSeed(20261215);
+  korlog_facade::korSetSeed(20261215);
+  build(w);
+  korlog_facade::korSetSeed(-1);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+
+  const Workbench& b = workbench();
+  ASSERT_EQ(w->AutoBinCounts.lbound(), 0);
+  ASSERT_EQ(w->AutoBinCounts.ubound(), 7);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_GE(w->AutoBinCounts(i), 2) << b.RecodedVarNames(i).toStdString();
+    EXPECT_LE(w->AutoBinCounts(i), std::max<int32_t>(w->BinLimit, 6)) << b.RecodedVarNames(i).toStdString();
+  }
+  ASSERT_EQ(b.ScorecardVars.ubound(), 1);
+  EXPECT_EQ(b.ScorecardVars(1), "DelinquentPayments");
+  EXPECT_EQ(b.IVVarName(1), "DelinquentPayments");
+  ASSERT_FALSE(b.GiniProgress.empty());
+  EXPECT_GT(b.GiniProgress(1, 1), 0.25);
+  EXPECT_GT(b.GiniProgress(2, 1), 0.25);
+
+  const QString report = w->findChild<QTextEdit*>("txtModel")->toPlainText();
+  for (const char* line : {"Gini Description", "0.0 - no separation, no better than random",
+                           "Variable Addition Order", "Num\tGiniTr\t%Gain\tGiniVal\t%Gain\tVariable"})
+    EXPECT_TRUE(report.contains(QString::fromLatin1(line))) << line << "\n" << report.toStdString();
+  EXPECT_TRUE(report.startsWith("Data Summary")) << report.toStdString();
+  EXPECT_FALSE(w->findChild<QGroupBox*>("frameProgress")->isVisible());
+
+  auto* calibration = w->findChild<QGroupBox*>("frameCalibration");
+  ASSERT_NE(calibration, nullptr);
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  QDir().mkpath(folder);
+  calibration->grab().save(QDir(folder).filePath(QStringLiteral("scorecard_calibration.png")));
+}
+
+TEST_F(ScorecardWindow, AnInvalidCalibrationFieldRefusesTheStartAndKeepsTheCoefficients) {
+  formRarorOze* w = openBuilder();
+  ASSERT_NE(w, nullptr);
+  w->Coefficients.redim(0, 3);
+  w->Coefficients(2) = 1.25;
+  w->findChild<QLineEdit*>("txtBADFraction")->setText(QStringLiteral("0"));
+  build(w);
+  EXPECT_EQ(boxes.prompts(), QStringList({"Invalid data for calibration selections.",
+                                          "Known error in sub SN_mivBuilder\r\nInvalid Calibration Values"}));
+  ASSERT_EQ(w->Coefficients.ubound(), 3);
+  EXPECT_EQ(w->Coefficients(2), 1.25);
+  EXPECT_TRUE(workbench().IVVarName.empty());
+
+  // "," as the decimal separator reads as "." does.
+  boxes.clear();
+  w->findChild<QLineEdit*>("txtBADFraction")->setText(QStringLiteral("0,5"));
+  w->findChild<QRadioButton*>("optLinearIn_1")->setChecked(true);
+  w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("20"));
+  build(w);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(workbench().ScorecardVars(1), "DelinquentPayments");
+  EXPECT_EQ(w->Coefficients.ubound(), 1);
+}
+
+// The interactive builder: the dialog asks for a rebuild without Age's partner, so Go runs
+// the builder a second time from the kept list, without the dialog.
+TEST_F(ScorecardWindow, ARebuildAskedInTheDialogReplaysFromTheKeptNames) {
+  formRarorOze* w = openBuilder();
+  ASSERT_NE(w, nullptr);
+  w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("20"));
+  w->findChild<QCheckBox*>("chkManualPSpline")->setChecked(true);
+  int shown = 0;
+  setManualSplineResponder([&] {
+    ++shown;
+    return ManualSplineOutcome{ManualSplineOutcome::Rebuild, {}, false, {"Age", "LoanAmount"}};
+  });
+  build(w);
+  setManualSplineResponder({});
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(shown, 1);
+  const Workbench& b = workbench();
+  EXPECT_FALSE(b.RebuildScorecard);
+  EXPECT_EQ(b.ScorecardVars(1), "LoanAmount");
+  ASSERT_EQ(b.KeepVarNames.ubound(), 1);
+  EXPECT_EQ(b.KeepVarNames(1), "Age");
+  EXPECT_EQ(w->ScorecardRuns[0], 2);
+
+  // Until the dialog lands its stand-in says so and closes without a choice.
+  boxes.clear();
+  build(w);
+  EXPECT_EQ(boxes.prompts(), QStringList{"The interactive builder is not built yet."});
+  EXPECT_TRUE(b.ManualChoiceFlag);
+  EXPECT_EQ(b.ScorecardVars(1), "LoanAmount") << "the last model stays";
+}
+
+}  // namespace
