@@ -8,6 +8,7 @@
 #include "workbench/setup/SubPopFixture_test.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -374,5 +375,38 @@ TEST_F(BandsOnCredit, LeastAbsoluteDeviationLinesAsQuantreg) {
     EXPECT_NEAR(o.sumAbsDeviations, reference[c].oddsSad, 1e-9 * reference[c].oddsSad) << c;
     EXPECT_NEAR(o.pair.add, reference[c].oddsAdd, 1e-9 * reference[c].oddsAdd) << c;
     EXPECT_NEAR(o.pair.mult, reference[c].oddsMult, 1e-9 * reference[c].oddsMult) << c;
+  }
+}
+
+// Reference: R 4.2 on demos/credit.csv, records with an income, s the normalised Income over
+// all of them: s <- (Income - min) / (max - min) * 2 - 1;
+//   table(cut(s[Region == r], seq(-1, 1, length.out = 21), right = TRUE, include.lowest = TRUE))
+// and the same for the records with Bad == 1 (the output +1).
+TEST_F(BandsOnCredit, TwentyBinCountsAsR) {
+  const std::vector<int32_t> all[] = {
+      {269, 781, 626, 374, 199, 82, 42, 17, 11, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+      {252, 719, 671, 368, 195, 92, 40, 16, 8, 5, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0},
+      {295, 754, 631, 389, 196, 97, 42, 19, 9, 1, 5, 3, 0, 0, 0, 0, 0, 0, 0, 0},
+      {258, 747, 630, 364, 168, 105, 47, 25, 9, 11, 3, 1, 2, 1, 0, 0, 0, 0, 0, 0}};
+  const std::vector<int32_t> bad[] = {
+      {59, 133, 112, 56, 24, 15, 6, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {38, 142, 110, 56, 26, 14, 5, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {54, 123, 105, 49, 19, 16, 4, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+      {57, 157, 99, 67, 25, 9, 10, 3, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+  for (size_t c = 0; c < 4; ++c) {
+    const CohortDistribution d = distributeScores(cohorts[c].scores, cohorts[c].outputs, 20, {true, false, true, false});
+    EXPECT_EQ(d.allCounts, all[c]) << c;
+    EXPECT_EQ(d.highCounts, bad[c]) << c;
+    // Heights relative to the larger class peak; the share of +1 from the counts.
+    const int32_t peak = *std::max_element(all[c].begin(), all[c].end());
+    int32_t classPeak = 0;
+    for (size_t b = 0; b < 20; ++b) classPeak = std::max({classPeak, bad[c][b], all[c][b] - bad[c][b]});
+    EXPECT_EQ(d.peak, classPeak) << c;
+    EXPECT_GT(peak, 0);
+    for (size_t b = 0; b < 20; ++b) {
+      EXPECT_DOUBLE_EQ(d.high[b], static_cast<double>(bad[c][b]) / classPeak);
+      EXPECT_DOUBLE_EQ(d.low[b], static_cast<double>(all[c][b] - bad[c][b]) / classPeak);
+      EXPECT_DOUBLE_EQ(d.share[b], all[c][b] ? static_cast<double>(bad[c][b]) / all[c][b] : 0.0);
+    }
   }
 }
