@@ -224,8 +224,9 @@ void formScorecard::plotOddsChart(const OddsChartOptions& o) {
     ProgressBar1->setValue(ProgressBar1->maximum());
     hasBands[i] = !points.empty();
     if (!hasBands[i]) ++oneClass;
-    // The standard line at the run's extreme scores; odds it cannot hold end the run.
-    if (standard && seeded) {
+    // The standard line at the run's extreme scores; odds it cannot hold end the run. Find
+    // draws nothing, so the line cannot stop a fit.
+    if (standard && seeded && !findMode) {
       const std::optional<double> high = standardOdds(mMax, sN, pN, standard->odds);
       const std::optional<double> low = standardOdds(mMin, sN, pN, standard->odds);
       if (!high || !low) {
