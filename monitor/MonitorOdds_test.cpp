@@ -391,7 +391,7 @@ TEST_F(OddsOnCredit, PagePictures) {
   form->resize(1100, 760);
   form->show();
   calculateIncomeByRegion();
-  setStandard("600", "60", "20");
+  setStandard("30000", "5", "20000");
   click("cmdReplotLogOdds");
   child<QCheckBox>("chkLegendLogOdds")->setChecked(true);
   child<QCheckBox>("chkLegendOdds")->setChecked(true);
