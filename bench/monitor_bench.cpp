@@ -1,10 +1,13 @@
 // The model monitor's engine on a seeded scored table of 1,000,000 records (scores rounded
 // to 1e-4 so that ties occur, 20 % bad, a five-valued group): cohort preparation, Gini,
-// K-S and 10-bin lift for every cohort and ungrouped. In the same run monitor_peer.py
+// K-S and 10-bin lift for every cohort and ungrouped, then both band passes at 5 % and 1 %,
+// the log-odds line (least absolute deviations) of the 5 % bands and the 20-bin score
+// distribution of every cohort. In the same run monitor_peer.py
 // (Debian's /usr/bin/python3 with scikit-learn, scipy and pandas) computes the same
 // figures from the same arrays; both times, their ratio and the largest figure difference
 // are printed. Target: ahead of the peer.
 #include "data/PatternSet.h"
+#include "monitor/MonitorBands.h"
 #include "monitor/MonitorCohorts.h"
 
 #include <QCoreApplication>
@@ -19,7 +22,7 @@
 
 namespace {
 constexpr int32_t kRecords = 1'000'000;
-constexpr int kGroups = 5, kBins = 10;
+constexpr int kGroups = 5, kBins = 10, kDistributionBins = 20;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +62,23 @@ int main(int argc, char** argv) {
   cohorts.push_back(prepareCohorts(p, flags, all).front());
   std::vector<CohortFigures> figures;
   for (const Cohort& c : cohorts) figures.push_back(measureCohort(c, false, false, kBins));
-  const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double figuresTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  // Bands, the log-odds line (0 at 1:1, 0.1 to double, on the -1..1 scale) and distributions.
+  const auto bandStart = std::chrono::steady_clock::now();
+  std::vector<std::vector<ScoreBand>> bands5, bands1;
+  std::vector<double> lineSad;
+  std::vector<CohortDistribution> distributions;
+  for (const Cohort& c : cohorts) {
+    bands5.push_back(formBands(c.scores, c.outputs, false, 5));
+    bands1.push_back(formBands(c.scores, c.outputs, false, 1));
+    std::vector<BandPoint> points;
+    for (const ScoreBand& b : bands5.back()) points.push_back({b.medianScore, std::log(b.odds)});
+    lineSad.push_back(fitStandardScale(sortBandTable(points), 0, 1, 0.1, -1, 1).sumAbsDeviations);
+    distributions.push_back(distributeScores(c.scores, c.outputs, kDistributionBins, {true, false, false, false}));
+  }
+  const double bandTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - bandStart).count();
+  const double ours = figuresTime + bandTime;
 
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("scores.f64"));
@@ -74,14 +93,47 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QStringList lines = QString::fromUtf8(peer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  const double theirs = lines.value(0).section(QLatin1Char(' '), 1).toDouble();
-  double largest = 0;
-  for (int i = 1; i < lines.size() && i - 1 < static_cast<int>(figures.size()); ++i) {
-    const QStringList f = lines.at(i).split(QLatin1Char(' '));
-    largest = std::max({largest, std::fabs(f.value(1).toDouble() - figures[i - 1].gini),
-                        std::fabs(f.value(2).toDouble() - figures[i - 1].ks)});
+  const double theirFigures = lines.value(0).section(QLatin1Char(' '), 1, 1).toDouble();
+  const double theirBands = lines.value(0).section(QLatin1Char(' '), 2, 2).toDouble();
+  const double theirs = theirFigures + theirBands;
+  double largest = 0, largestOdds = 0, largestSad = 0, oursAtLargest = 0, theirsAtLargest = 0;
+  int64_t countDifference = 0, bandCountDifference = 0;
+  for (const QString& line : lines.mid(1)) {
+    const QStringList f = line.split(QLatin1Char(' '));
+    const size_t c = static_cast<size_t>(f.value(1).toInt());
+    if (c >= cohorts.size()) continue;
+    if (f.value(0) == QLatin1String("figures")) {
+      largest = std::max({largest, std::fabs(f.value(2).toDouble() - figures[c].gini),
+                          std::fabs(f.value(3).toDouble() - figures[c].ks)});
+    } else if (f.value(0) == QLatin1String("bands5") || f.value(0) == QLatin1String("bands1")) {
+      const std::vector<ScoreBand>& ours = f.value(0) == QLatin1String("bands5") ? bands5[c] : bands1[c];
+      const QStringList odds = f.mid(2);
+      bandCountDifference += std::abs(static_cast<int64_t>(odds.size()) - static_cast<int64_t>(ours.size()));
+      for (size_t k = 0; k < ours.size() && k < static_cast<size_t>(odds.size()); ++k)
+        largestOdds = std::max(largestOdds, std::fabs(odds[static_cast<int>(k)].toDouble() - ours[k].odds));
+    } else if (f.value(0) == QLatin1String("line")) {
+      const double d = std::fabs(f.value(2).toDouble() - lineSad[c]) / std::max(1e-300, lineSad[c]);
+      if (d >= largestSad) {
+        largestSad = d;
+        oursAtLargest = lineSad[c];
+        theirsAtLargest = f.value(2).toDouble();
+      }
+    } else if (f.value(0) == QLatin1String("dist")) {
+      for (int b = 0; b < kDistributionBins; ++b) {
+        const CohortDistribution& d = distributions[c];
+        countDifference += std::abs(f.value(2 + b).toLongLong() - d.allCounts[static_cast<size_t>(b)]) +
+                           std::abs(f.value(2 + kDistributionBins + b).toLongLong() - d.highCounts[static_cast<size_t>(b)]);
+      }
+    }
   }
   std::printf("monitor engine: %.3f s; peer (scikit-learn, scipy, pandas): %.3f s; ratio %.2f; largest Gini/K-S difference %.3g\n",
-              ours, theirs, theirs / ours, largest);
+              figuresTime, theirFigures, theirFigures / figuresTime, largest);
+  std::printf("bands 5 %% and 1 %%, log-odds line, 20-bin distribution: %.3f s; peer (pandas, numpy, scipy): %.3f s; ratio %.2f\n",
+              bandTime, theirBands, theirBands / bandTime);
+  std::printf("  largest band odds difference %.3g; band count difference %lld; distribution count difference %lld; "
+              "largest relative line deviation difference %.3g (ours %.9g, peer %.9g)\n",
+              largestOdds, static_cast<long long>(bandCountDifference), static_cast<long long>(countDifference), largestSad,
+              oursAtLargest, theirsAtLargest);
+  std::printf("all: %.3f s; peer %.3f s; ratio %.2f\n", ours, theirs, theirs / ours);
   return 0;
 }

@@ -307,7 +307,9 @@ TEST_F(MonitorCalculateOnCredit, OneClassCohortShowsNotAvailable) {
   chooseScore("Income", true);
   chooseGroup("Region");
   calculate();
-  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  // The odds charts tell of the two one-class cohorts once in the calculation.
+  EXPECT_EQ(boxes.prompts(), QStringList{QStringLiteral("There were 2 cohorts that contained all ") + form->goodClassText() +
+                                         QStringLiteral(" or all ") + form->badClassText() + QStringLiteral(".")});
   Grid* g = legend("vaSpreadLegendSep");
   for (int row : {2, 3}) {
     EXPECT_EQ(g->displayText(3, row), "n/a") << row;

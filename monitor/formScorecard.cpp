@@ -180,6 +180,7 @@ formScorecard::formScorecard(QWidget* parent) : QWidget(parent) {
   setFont(small);
   buildWindow();
   connectChartControls();
+  connectOddsControls();
   resize(twipsToPixelsX(kInnerWidth), twipsToPixelsY(kInnerHeight));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = rect();
@@ -843,7 +844,5 @@ void formScorecard::fitToWindow() {
 
 // --- What the calculation, the charts and the filter fill in ---
 
-
-void formScorecard::replotScoreDistributions() {}
 
 bool formScorecard::setUpSubPopFilter() { return subPop_->setUpSubPopFilter(); }

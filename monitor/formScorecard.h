@@ -7,6 +7,7 @@
 // legends around the charts and the fit of the pages to the window. The calculation, the
 // charts and the sub-population filter reach the window through the named controls and the
 // procedures below.
+#include "monitor/MonitorBands.h"
 #include "monitor/MonitorCohorts.h"
 #include "monitor/MonitorRules.h"
 #include "workbench/setup/SubPopFilterForm.h"
@@ -14,6 +15,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class Grid;
@@ -98,6 +100,31 @@ class formScorecard : public QWidget {
   const std::vector<double>& cohortKSScore() const { return cohortKSScore_; }
   void replotScoreDistributions();
   bool setUpSubPopFilter();
+
+  // The odds, probability and log-odds charts with their band tables and calibration.
+  struct OddsChartOptions {
+    bool probabilities = false;
+    PictureBox* picture = nullptr;
+    double bandPercent = 5;
+    bool logOdds = false;
+    QCheckBox* calibrateBox = nullptr;
+    Grid* legend = nullptr;
+    int page = 3;
+    const std::vector<CalibrationPair>* calibrationPairs = nullptr;  // one per cohort, else identity
+    std::optional<int> fittingRequest, cohortToFit, formula;
+  };
+  void plotOddsChart(const OddsChartOptions& options);
+  void replotOddsChart(bool findMode, std::optional<bool> plusAdd = std::nullopt, std::optional<int> row = std::nullopt);
+  void replotLogOddsChart(bool findMode, std::optional<int> row = std::nullopt);
+  void optProbs_Click(int index);
+  void optWhichCalibration_Click(int index);
+  void plotScoreDistributions(PictureBox& picture, int bins, bool split, bool equalise, bool probability, bool gain);
+  void copyChartImage();
+  void copyChartLegend();
+  void copyBandTable(Grid& table);
+  const std::vector<CalibrationPair>& calibrationPairs() const { return calibrationPairs_; }
+  // The per-cohort band points of the last odds run, ascending by median score.
+  const std::vector<std::vector<BandPoint>>& bandTables() const { return bandTables_; }
   // The window's own sub-population filter (records with a known output are considered).
   SubPopFilterForm& subPopFilter() { return *subPop_; }
 
@@ -125,6 +152,11 @@ class formScorecard : public QWidget {
   void Form_Load();
   void chkDistByGoodBad_Click(int index);
   void chkLegendOdds_Click();
+  void connectOddsControls();
+  void legendButton(Grid& legend, int col, int row, bool logOdds);
+  void readCalibrationPairs(Grid& legend);
+  // The cohort's pairs as the chart reads them: the score direction chosen at the calculation.
+  std::vector<double> directedScores(size_t c, std::vector<double>* outputs) const;
   void cmbGBText_Click(int index);
   void cmdFlipGBText_Click();
   void cmdNoGroup_Click();
@@ -163,6 +195,9 @@ class formScorecard : public QWidget {
   std::vector<Cohort> cohorts_;
   std::vector<CohortFigures> figures_;
   std::vector<double> cohortGini_, cohortKS_, cohortKSScore_;
+  bool scoresDescending_ = false;
+  std::vector<CalibrationPair> calibrationPairs_;
+  std::vector<std::vector<BandPoint>> bandTables_;
   bool freshCalculation_ = false, oddsLegendReset_ = false, oddsReplotActive_ = false, oneClassWarningShown_ = false;
   QString cohortLabel(size_t c) const;
   SubPopFilterForm* subPop_ = nullptr;  // owned by frameSubPop

@@ -127,6 +127,8 @@ void formScorecard::cmdCalculate_Click() {
   noGrouping_ = group.isEmpty();
   groupFieldIndex_ = groupIndex;
   groupIsText_ = groupText;
+  scoresDescending_ = OptSortScore[1]->isChecked();
+  calibrationPairs_.clear();
 
   freshCalculation_ = true;
   oddsLegendReset_ = true;
@@ -146,6 +148,30 @@ void formScorecard::plotChosenCharts() {
       return findChild<QCheckBox*>(QStringLiteral("chkPlotWhat(%1)").arg(i))->isChecked();
     };
     if (ticked(0)) plotROC();
+    if (ticked(1)) {
+      OddsChartOptions o;
+      o.probabilities = probabilitiesChosen();
+      o.picture = control<PictureBox>("PicOdds");
+      o.bandPercent = readGridDouble(*control<Grid>("vaSpreadOddsCount"), 5, 0.01);
+      o.calibrateBox = control<QCheckBox>("chkLegendOdds");
+      o.legend = getLegend();
+      o.page = 3;
+      plotOddsChart(o);
+    }
+    if (ticked(2)) {
+      OddsChartOptions o;
+      o.picture = control<PictureBox>("PicLogOdds");
+      o.bandPercent = readGridDouble(*control<Grid>("vaSpreadLogOddsCount"), 5, 0.01);
+      o.logOdds = true;
+      o.calibrateBox = control<QCheckBox>("chkLegendLogOdds");
+      o.legend = control<Grid>("vaSpreadLegendLogOdds");
+      o.page = 4;
+      plotOddsChart(o);
+    }
+    if (ticked(3))
+      plotScoreDistributions(*control<PictureBox>("PicScoreDist"), readGridInteger(*control<Grid>("vaSpreadDistBins"), 20, 4),
+                             chkDistByGoodBad[0]->isChecked(), chkDistByGoodBad[1]->isChecked(),
+                             chkDistByGoodBad[2]->isChecked(), chkDistByGoodBad[3]->isChecked());
     SSTab1->setCurrentIndex(ticked(0) ? 1 : ticked(1) ? 3 : ticked(2) ? 4 : 5);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in sub plotChosenCharts\n") + QString::fromStdString(e.what()), vbCritical);
