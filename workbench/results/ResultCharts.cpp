@@ -69,4 +69,3 @@ void PlotSNChart(ResultSets& results, PictureBox*, double, double, Grid*, Array1
 
 void PlotSNProbs(ResultSets&, PictureBox*, double, double, int32_t) {}
 
-void GetSASConversion(formRarorOze&, bool, bool, bool, QString& code) { code.clear(); }

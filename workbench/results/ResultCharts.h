@@ -35,6 +35,3 @@ void PlotSNChart(ResultSets& results, PictureBox* picture, double low, double hi
                  Array1<double>& gini, Array1<double>& rmsError);
 // Model probability against actual probability per band, for every series.
 void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double high, int32_t bands);
-
-// The SAS scoring code of the current recoding and model (nothing yet).
-void GetSASConversion(formRarorOze& w, bool recoding, bool model, bool third, QString& code);

@@ -58,3 +58,7 @@ void WorkbenchParts::SN_svm(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("
 void WorkbenchParts::BuildDecisionTree(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The decision tree")); }
 
 void WorkbenchParts::writecode(formRarorOze& w, int32_t codeFormat) { ::writecode(w, codeFormat); }
+
+QString WorkbenchParts::GetSASConversion(formRarorOze& w, bool normalise, bool second, bool third) {
+  return ::GetSASConversion(w, normalise, second, third);
+}

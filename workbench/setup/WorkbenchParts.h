@@ -3,6 +3,7 @@
 // code writers, the charts and the layout, which live in their own folders. Until a
 // neighbour's code lands, its entry here is a stand-in with the least behaviour the
 // window relies on; the neighbour replaces the body of its entry.
+#include <QString>
 #include <cstdint>
 #include <memory>
 
@@ -36,6 +37,8 @@ class WorkbenchParts {
   virtual void BuildDecisionTree(formRarorOze& w);
   // Scoring code of the current model into txtConversion.
   virtual void writecode(formRarorOze& w, int32_t codeFormat);
+  // The SAS scoring code of the current recoding and model, by the three code-block switches.
+  virtual QString GetSASConversion(formRarorOze& w, bool normalise, bool second, bool third);
 };
 
 WorkbenchParts& workbenchParts();

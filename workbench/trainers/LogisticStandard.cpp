@@ -2,6 +2,7 @@
 // removal of the variables the fit rejects, the model report, the charts and the code.
 #include "workbench/trainers/Trainers.h"
 
+#include "workbench/setup/WorkbenchParts.h"
 #include "workbench/trainers/LogisticBackprop.h"
 #include "numeric/facade/LogisticFacade.h"
 #include "numeric/facade/RSquaredFacade.h"
@@ -253,9 +254,7 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
     w.CodeBlockSwitches[0] = true;
     w.CodeBlockSwitches[1] = true;
     w.CodeBlockSwitches[2] = false;
-    QString code;
-    GetSASConversion(w, true, true, false, code);
-    w.txtConversion->setPlainText(code);
+    w.txtConversion->setPlainText(workbenchParts().GetSASConversion(w, true, true, false));
     closingDisplay(w, text, true);
   } catch (const std::exception& e) {
     w.frameProgress->hide();
