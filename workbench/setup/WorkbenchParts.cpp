@@ -6,6 +6,7 @@
 #include "shell/Stubs.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/svmtree/TreeWorkbench.h"
 
 
 namespace {
@@ -37,7 +38,7 @@ void WorkbenchParts::SetChartPalette(formRarorOze& w) {
 
 void WorkbenchParts::LayoutControls(formRarorOze& w) { w.LayoutControls(); }
 
-void WorkbenchParts::RefreshTreeDisplay(formRarorOze&) {}
+void WorkbenchParts::RefreshTreeDisplay(formRarorOze& w) { refreshDecisionTree(w); }
 
 void WorkbenchParts::plotIVGraph(formRarorOze& w, int16_t plotKind) { w.plotIVGraph(plotKind); }
 
@@ -66,6 +67,6 @@ void WorkbenchParts::RankVariables(formRarorOze& w) { w.RunVariableRanker(); }
 
 void WorkbenchParts::SN_svm(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The support vector machine")); }
 
-void WorkbenchParts::BuildDecisionTree(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The decision tree")); }
+void WorkbenchParts::BuildDecisionTree(formRarorOze& w) { runDecisionTree(w); }
 
 void WorkbenchParts::writecode(formRarorOze&, int32_t) {}
