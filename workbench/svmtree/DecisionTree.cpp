@@ -695,12 +695,11 @@ void Build::run() {
     required_ = GetTreeRequiredIV(w_);
     minClass_ = w_.minClassCount();
     const PatternSet& p = patternSet();
-    if (!markers) {
-      const QStringList& inputs = dataSelection().InputNames;
-      bench_.RecodedVarNames.redim(0, inputs.size());
-      for (qsizetype i = 0; i < inputs.size(); ++i) bench_.RecodedVarNames(i) = inputs[i];
-      bench_.RecodedVarNames(inputs.size()) = QStringLiteral("BIAS");
-    }
+    // The recoder keeps these names for the inputs and puts the markers after them.
+    const QStringList& inputs = dataSelection().InputNames;
+    bench_.RecodedVarNames.redim(0, inputs.size());
+    for (qsizetype i = 0; i < inputs.size(); ++i) bench_.RecodedVarNames(i) = inputs[i];
+    bench_.RecodedVarNames(inputs.size()) = QStringLiteral("BIAS");
 
     int32_t yes = 0, no = 0, total = 0;
     Tree_countSubPopPats(1, yes, no, total, w_.trainFlags());

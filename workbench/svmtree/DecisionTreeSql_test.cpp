@@ -13,6 +13,7 @@
 #include "platform/testing/Responders.h"
 #include "shell/ProgramRandom.h"
 #include "workbench/svmtree/FakeTreeWindow_test.h"
+#include "workbench/svmtree/TreeSqlCheck_test.h"
 #include "workbench/svmtree/TreeWorkbench.h"
 
 #include <QDir>
@@ -28,16 +29,9 @@
 
 namespace {
 
-const QStringList kColumns = {"ApplicantID", "Age", "Income", "YearsAtAddress", "DelinquentPayments",
-                              "CreditCards", "LoanAmount", "Residence", "Employment", "Region", "ShoeSize", "Bad"};
 // Ranked inputs; ApplicantID is loaded as an input only to tell the records apart.
 const QStringList kInputs = {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount",
                              "ApplicantID"};
-
-struct Members {
-  std::set<int> ids;
-  int yes = 0, no = 0;
-};
 
 class CreditTreeSql : public ::testing::TestWithParam<const char*> {
  protected:
@@ -102,67 +96,11 @@ class CreditTreeSql : public ::testing::TestWithParam<const char*> {
     return static_cast<int>(std::lround(scaleFromUnit(p.InputData(record, field), p.FieldMin(field), p.FieldMax(field))));
   }
 
-  // The table with empty cells as NULL, then per node its path's conditions joined as the rules
-  // box joins them.
-  QString script(bool postgres) const {
-    QString s;
-    QTextStream out(&s);
-    QStringList columns;
-    for (const QString& c : kColumns)
-      columns << sqlIdentifier(c) + (c == "Residence" || c == "Employment" || c == "Region"
-                                         ? QStringLiteral(" text")
-                                         : (postgres ? QStringLiteral(" double precision") : QStringLiteral(" REAL")));
-    out << "CREATE TABLE credit (" << columns.join(", ") << ");\nBEGIN;\n";
-    QFile f(QDir::current().filePath(QStringLiteral("../../demos/credit.csv")));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-      const QString line = QString::fromUtf8(lines[i]).trimmed();
-      if (line.isEmpty()) continue;
-      QStringList values;
-      const QStringList cells = line.split(',');
-      for (qsizetype c = 0; c < cells.size(); ++c) {
-        const QString& v = cells[c];
-        const bool text = c >= 7 && c <= 9;
-        values << (v.isEmpty() ? QStringLiteral("NULL") : text ? sqlTextLiteral(v) : v);
-      }
-      out << "INSERT INTO credit VALUES (" << values.join(',') << ");\n";
-    }
-    out << "COMMIT;\n";
-    for (int32_t k = 1; k <= t.nodeCount(); ++k) {
-      QStringList conditions;
-      for (const QString& node : t.TreeNodePaths(k).split(',')) {
-        const QString c = t.TreeNodeSQL(node.toInt()).trimmed();
-        if (!c.isEmpty()) conditions << c;
-      }
-      out << "SELECT " << k << ", ApplicantID, Bad FROM credit WHERE " << conditions.join("\r\nAND ") << ";\n";
-    }
-    return s;
+  std::map<int, SqlMembers> run(const QString& program, const QStringList& arguments, const QString& text) {
+    return runTreeSql(program, arguments, text, dir.filePath(QStringLiteral("tree.sql")), status, errors);
   }
 
-  std::map<int, Members> run(const QString& program, const QStringList& arguments, const QString& text) {
-    std::map<int, Members> found;
-    QFile file(dir.filePath(QStringLiteral("tree.sql")));
-    if (!file.open(QIODevice::WriteOnly)) return found;
-    file.write(text.toUtf8());
-    file.close();
-    QProcess process;
-    process.setStandardInputFile(file.fileName());
-    process.start(program, arguments);
-    process.waitForFinished(600000);
-    errors = QString::fromUtf8(process.readAllStandardError());
-    status = process.exitCode();
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-      const QList<QByteArray> cells = line.trimmed().split('|');
-      if (cells.size() != 3) continue;
-      Members& m = found[cells[0].toInt()];
-      m.ids.insert(static_cast<int>(cells[1].toDouble()));
-      (cells[2].toDouble() > 0 ? m.yes : m.no) += 1;
-    }
-    return found;
-  }
-
-  void expectSqlSelectsTheNodes(const std::map<int, Members>& sql) {
+  void expectSqlSelectsTheNodes(const std::map<int, SqlMembers>& sql) {
     ASSERT_EQ(status, 0) << errors.toStdString();
     const PatternSet& p = patternSet();
     for (int32_t k = 1; k <= t.nodeCount(); ++k) {
@@ -170,8 +108,8 @@ class CreditTreeSql : public ::testing::TestWithParam<const char*> {
       for (int32_t r = 1; r <= p.PatternCount; ++r)
         if (w.bins.flags(r, k) == 1 || w.test(r, k) == 1) members.insert(idOf(r));
       const auto at = sql.find(k);
-      const Members none;
-      const Members& m = at == sql.end() ? none : at->second;
+      const SqlMembers none;
+      const SqlMembers& m = at == sql.end() ? none : at->second;
       EXPECT_EQ(m.ids, members) << "node " << k << " " << t.TreeNodePaths(k).toStdString();
       EXPECT_EQ(m.yes, t.TreeClassCounts(1, k) + t.TreeClassCountsVal(1, k)) << "node " << k;
       EXPECT_EQ(m.no, t.TreeClassCounts(2, k) + t.TreeClassCountsVal(2, k)) << "node " << k;
@@ -192,7 +130,7 @@ TEST_P(CreditTreeSql, SqliteSelectsEveryNode) {
   ASSERT_GE(t.nodeCount(), 7);
   const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
   if (sqlite.isEmpty()) GTEST_SKIP() << "no sqlite3";
-  expectSqlSelectsTheNodes(run(sqlite, {dir.filePath(QStringLiteral("credit.db"))}, script(false)));
+  expectSqlSelectsTheNodes(run(sqlite, {dir.filePath(QStringLiteral("credit.db"))}, creditSqlScript(t, false)));
 }
 
 TEST_P(CreditTreeSql, PostgresqlSelectsEveryNode) {
@@ -201,7 +139,7 @@ TEST_P(CreditTreeSql, PostgresqlSelectsEveryNode) {
   if (host.isEmpty() || psql.isEmpty()) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
   grow(QString::fromUtf8(GetParam()));
   ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join('|').toStdString();
-  const QString text = QStringLiteral("\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS credit;\n") + script(true);
+  const QString text = QStringLiteral("\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS credit;\n") + creditSqlScript(t, true);
   expectSqlSelectsTheNodes(run(psql,
                                {"-X", "-q", "-A", "-t", "-F", "|", "-h", host, "-p", qEnvironmentVariable("KOR_PG_PORT"),
                                 "-U", qEnvironmentVariable("KOR_PG_USER"), "-d", qEnvironmentVariable("KOR_PG_DATABASE")},
