@@ -10,6 +10,9 @@
 #include "workbench/svmtree/FakeTreeWindow_test.h"
 #include "workbench/svmtree/TreeWorkbench.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
@@ -34,6 +37,30 @@ QStringList listOf(const Array1<QString>& a) {
   QStringList out;
   for (int64_t i = a.lbound(); i <= a.ubound(); ++i) out << a(i);
   return out;
+}
+
+// SQLite's answer: the child (2 or 3) whose SQL selects each row of a one-column table
+// (0 for none, 5 for both); cells are SQL literals ("NULL" for a missing value).
+std::vector<int> sqliteChildren(const QString& column, const QStringList& cells, const QString& sql2,
+                                const QString& sql3) {
+  const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+  if (sqlite.isEmpty()) return {};
+  QString script = QStringLiteral("CREATE TABLE t (id INTEGER, %1);\n").arg(sqlIdentifier(column));
+  for (qsizetype i = 0; i < cells.size(); ++i)
+    script += QStringLiteral("INSERT INTO t VALUES (%1, %2);\n").arg(i + 1).arg(cells[i]);
+  script += QStringLiteral("SELECT 2, id FROM t WHERE ") + sql2 + QStringLiteral(";\nSELECT 3, id FROM t WHERE ") +
+            sql3 + QStringLiteral(";\n");
+  QProcess process;
+  process.start(sqlite, {QStringLiteral(":memory:")});
+  process.write(script.toUtf8());
+  process.closeWriteChannel();
+  process.waitForFinished(60000);
+  std::vector<int> child(static_cast<size_t>(cells.size()), 0);
+  for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> parts = line.trimmed().split('|');
+    if (parts.size() == 2) child[static_cast<size_t>(parts[1].toInt() - 1)] += parts[0].toInt();
+  }
+  return child;
 }
 
 // One input (or marker) over the given -1..1 values, all records training members of node 1.
@@ -109,6 +136,10 @@ TEST_F(SplitFixture, AgeExampleTextsAndRouting) {
   // 35 meets Age >= 35; 34.999999 does not; 80 goes with Age >= 80.
   EXPECT_EQ(children(), (std::vector<int>{3, 2, 2, 3, 2, 3, 2}));
   EXPECT_TRUE(boxes.shown().empty());
+  // The stored values in field units, as a table holds them.
+  const std::vector<int> sqlite = sqliteChildren(
+      QStringLiteral("Age"), {"35", "34.999999", "80", "79.999999", "5", "50", "95"}, sql(2), sql(3));
+  if (!sqlite.empty()) EXPECT_EQ(sqlite, children());
 }
 
 TEST_F(SplitFixture, SqlNumbersUseAPointWhateverTheUsersSeparator) {
@@ -140,6 +171,10 @@ TEST_P(MissingClauses, GoWhereTheirPatternsGo) {
   EXPECT_EQ(rules(3), QString::fromUtf8(c.rulesPos));
   EXPECT_EQ(sql(3), QString::fromUtf8(c.sqlPos));
   EXPECT_EQ(children(), c.children);
+  QStringList cells;
+  for (double v : c.values) cells << (v == -2 ? QStringLiteral("NULL") : QString::number((v + 1) * 70, 'g', 15));
+  const std::vector<int> sqlite = sqliteChildren(QStringLiteral("Age"), cells, sql(2), sql(3));
+  if (!sqlite.empty()) EXPECT_EQ(sqlite, c.children);
 }
 
 // Field 0..140: x maps to (x + 1) x 70. Cuts worked by hand from the zero crossings.
@@ -234,6 +269,13 @@ TEST(CategoricalSplit, ListsEveryCategoryWhereItsPatternsGo) {
   EXPECT_EQ(w.test(p.PatternCount, 2), 0);
   // Code 2 (W = 0) goes to c with its listing.
   EXPECT_EQ(w.bins.flags(4, 3), 1);
+  // Each record's text ('' stored as NULL, as an empty cell loads) selected by its child's SQL.
+  std::vector<int> expected;
+  for (int32_t r = 1; r <= p.PatternCount; ++r)
+    expected.push_back(w.bins.flags(r, 2) == 1 || w.test(r, 2) == 1 ? 2 : 3);
+  const std::vector<int> sqlite = sqliteChildren(
+      name, {"'North'", "'North'", "'West'", "'O''Brien'", "NULL", "''", "'South'"}, sql(2), sql(3));
+  if (!sqlite.empty()) EXPECT_EQ(sqlite, expected);
   EXPECT_TRUE(boxes.shown().empty());
   resetLoadRecords();
 }
