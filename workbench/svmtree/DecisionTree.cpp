@@ -701,6 +701,9 @@ void Build::run() {
     for (qsizetype i = 0; i < inputs.size(); ++i) bench_.RecodedVarNames(i) = inputs[i];
     bench_.RecodedVarNames(inputs.size()) = QStringLiteral("BIAS");
 
+    // Children are numbered by the column count: columns of an earlier tree must go.
+    for (Array2<int32_t>* m : {&w_.trainFlags(), &w_.testFlags()})
+      if (!m->empty() && m->ubound(2) > 1) m->redimPreserve(1, m->ubound(1), 1, 1);
     int32_t yes = 0, no = 0, total = 0;
     Tree_countSubPopPats(1, yes, no, total, w_.trainFlags());
     if (total < 1) {

@@ -126,6 +126,12 @@ TEST_F(TreeBuild, OneMoreThanMinClassCountSplitsAgain) {
   EXPECT_EQ(t.TreeMasterStrings(1), QStringLiteral("1,2,4"));
   EXPECT_EQ(t.TreeNodeRules(3), QStringLiteral("A: ( >= 0.5)"));
   EXPECT_EQ(t.TreeNodeSQL(2), QStringLiteral("(A < 0.5)"));
+  // Built again on the same membership matrix: the old node columns do not number the new ones.
+  build();
+  EXPECT_EQ(t.nodeCount(), 7);
+  EXPECT_EQ(w.bins.flags.ubound(2), 7);
+  EXPECT_EQ(t.TreeClassCounts(1, 7), 100);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join('|').toStdString();
 }
 
 TEST_F(TreeBuild, RequiredValueEqualToTheBestSplits) {
@@ -294,6 +300,30 @@ TEST(NodeCounts, ZeroIsAnEmptyText) {
   EXPECT_EQ(no, 0);
   EXPECT_EQ(total, 2);
   resetLoadRecords();
+}
+
+}  // namespace
+
+namespace {
+
+// "Medium" bins the winner again on its own with automatic binning; "Quick && Dirty" never
+// bins automatically; "Slow && Accurate" bins every input automatically.
+TEST_F(TreeBuild, SpeedSettingsChooseTheBinning) {
+  w.minCount = 50;
+  struct {
+    int speed;
+    bool aAuto, bAuto;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
+  for (const auto& c : cases) {
+    w.speed = c.speed;
+    w.autoCounts = Array1<int32_t>();
+    build();
+    EXPECT_EQ(t.NodeSplitInput(1), QStringLiteral("A")) << c.speed;
+    ASSERT_EQ(w.autoCounts.lbound(), 0);
+    EXPECT_EQ(w.autoCounts(0) > 0, c.aAuto) << c.speed;
+    EXPECT_EQ(w.autoCounts(1) > 0, c.bAuto) << c.speed;
+  }
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join('|').toStdString();
 }
 
 }  // namespace
