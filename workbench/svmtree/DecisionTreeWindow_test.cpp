@@ -88,6 +88,9 @@ TEST_F(TreeWindowOnCredit, GrowsShowsPrunesAndItsSqlSelectsEveryNode) {
     markerSplit = markerSplit || t.TreeNodeSQL(k).contains(QStringLiteral(" in ('"));
   EXPECT_TRUE(markerSplit) << "a split on a text marker";
   EXPECT_EQ(w->SSTab1->currentIndex(), 4);
+  EXPECT_EQ(w->SSTab2->currentIndex(), 10);
+  for (int i = 0; i < w->SSTab2->count(); ++i) EXPECT_EQ(w->SSTab2->isTabVisible(i), i == 10) << i;
+  EXPECT_FALSE(w->findChild<QWidget*>("PicTreeRingsVal")->isVisibleTo(w));
   EXPECT_EQ(w->TreeRules.size(), t.TreeMasterStrings.size());
   w->ListTreeVars(false);
   EXPECT_TRUE(w->rtfBoxTreeRules->toPlainText().contains(QStringLiteral("\tDelinquentPayments")));

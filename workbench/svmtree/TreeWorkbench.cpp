@@ -1,6 +1,7 @@
 #include "workbench/svmtree/TreeWorkbench.h"
 
 #include "platform/Grid.h"
+#include "platform/PictureBox.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/SubPopFilterForm.h"
@@ -8,6 +9,7 @@
 #include "workbench/setup/formRarorOze.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -15,6 +17,8 @@
 #include <QTabWidget>
 
 namespace {
+
+constexpr int kTreePage = 10;  // SSTab2's "Tree Rings"
 
 std::function<void()>& manualChoice() {
   static std::function<void()> show;
@@ -33,9 +37,21 @@ class WindowTreeDisplay : public TreeDisplay {
   void clearPictures() override { inner_.clearPictures(); }
   void drawRings(const DecisionTree& t, bool validation) override { inner_.drawRings(t, validation); }
   void drawNodeStrengthBox(double position) override { inner_.drawNodeStrengthBox(position); }
+  // The rule box's lift filter and the validation rings only with a validation set; the
+  // results page shows the tree page alone.
   void showTreePage(bool withValidation) override {
     inner_.showTreePage(withValidation);
+    if (w_.txtLiftDisplay) {
+      w_.txtLiftDisplay->clear();
+      w_.txtLiftDisplay->setVisible(withValidation);
+    }
+    if (w_.PicTreeRingsVal) w_.PicTreeRingsVal->setVisible(withValidation);
+    if (w_.cmbTreeCodeFormat && !withValidation) w_.cmbTreeCodeFormat->show();
     w_.ShowResultsTab();
+    if (QTabWidget* tabs = w_.SSTab2; tabs && tabs->count() > kTreePage) {
+      for (int i = 0; i < tabs->count(); ++i) tabs->setTabVisible(i, i == kTreePage);
+      tabs->setCurrentIndex(kTreePage);
+    }
   }
   void refresh(const DecisionTree& t) override { inner_.refresh(t); }
 
