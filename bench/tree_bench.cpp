@@ -1,5 +1,6 @@
 // The decision tree on 100,000 seeded synthetic records x 20 numeric inputs (MinClassCount
-// 100, required IV 0.001) at each speed setting. In the same run tree_bench_peer.py
+// 100, required IV 0.001) at "Quick && Dirty" and "Medium" ("Slow && Accurate" too with
+// --slow). In the same run tree_bench_peer.py
 // (Debian's /usr/bin/python3 with scikit-learn) fits DecisionTreeClassifier(criterion=
 // "entropy") with max_leaf_nodes set to our leaf count on the same arrays; both times, leaf
 // counts, training Ginis and the ratio are printed. Target: ahead of scikit-learn at
@@ -97,8 +98,10 @@ int main(int argc, char** argv) {
     if (!f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size()) return 1;
   }
 
+  // "Slow && Accurate" bins every input of every node automatically: only with --slow.
+  const bool slow = app.arguments().contains(QStringLiteral("--slow"));
   const char* speeds[] = {"Quick && Dirty", "Medium", "Slow && Accurate"};
-  for (int speed = 0; speed < 3; ++speed) {
+  for (int speed = 0; speed < (slow ? 3 : 2); ++speed) {
     resetWorkbench();
     workbench().BuildRunning = true;
     FakeTreeWindow w;

@@ -315,14 +315,17 @@ bool Tree_addWOE(TreeWindow& w, int32_t node, const Array2<double>& data, Array1
   }
 }
 
-bool Tree_FlagNewSubPops(TreeWindow& w, const Array1<double>& splitValues, int32_t node, bool validation) {
+bool Tree_FlagNewSubPops(TreeWindow& w, const Array1<double>& splitValues, int32_t node, bool validation,
+                         int64_t nodes) {
   try {
     Array2<int32_t>& train = w.trainFlags();
     const int64_t rows = train.ubound(1);
-    const int64_t c = train.ubound(2) + 2;
-    train.redimPreserve(1, rows, 1, c);
+    const int64_t c = (nodes < 0 ? train.ubound(2) : nodes) + 2;
+    // Growing by half again keeps the copies of a deep tree's matrices few.
+    const int64_t width = nodes < 0 ? c : std::max<int64_t>(c, train.ubound(2) + train.ubound(2) / 2);
+    if (train.ubound(2) < c) train.redimPreserve(1, rows, 1, width);
     Array2<int32_t>& test = w.testFlags();
-    if (validation) test.redimPreserve(1, rows, 1, c);
+    if (validation && test.ubound(2) < c) test.redimPreserve(1, rows, 1, std::max(width, c));
     auto flag = [&](Array2<int32_t>& m) {
       for (int64_t r = 1; r <= rows; ++r) {
         m(r, c - 1) = 0;
@@ -644,7 +647,7 @@ void Build::fillNodeTexts(int32_t node, const Array2<int32_t>& flags, int first,
 }
 
 void Build::childBookkeeping(int32_t node, double value) {
-  const int64_t c = w_.trainFlags().ubound(2);
+  const int64_t c = t_.nodeCount() + 2;
   grow(c);
   t_.NodeSplitValue(node) = value;
   for (int64_t k = c - 1; k <= c; ++k) {
@@ -674,7 +677,7 @@ bool Build::split(int32_t node, int32_t input, double value) {
   getIVPlotVals(w_.binning(), names, up, down, name, profile);
   if (profile.ProfileX.empty()) return false;
   if (!Tree_addWOE(w_, node, *data_, splitValues_, input, profile.ProfileX, profile.ProfileWOE, name)) return false;
-  if (!Tree_FlagNewSubPops(w_, splitValues_, node, validation_)) throw Quiet{};
+  if (!Tree_FlagNewSubPops(w_, splitValues_, node, validation_, t_.nodeCount())) throw Quiet{};
   t_.NodeSplitInput(node) = name;
   childBookkeeping(node, value);
   Tree_extractRules(w_, node, t_.TreeNodeRules, t_.TreeNodeSQL, input, profile.ProfileX, profile.ProfileWOE, name,
@@ -683,6 +686,15 @@ bool Build::split(int32_t node, int32_t input, double value) {
 }
 
 void Build::run() {
+  // The matrices keep one column per node, whatever ends the build.
+  struct Trim {
+    Build& b;
+    ~Trim() {
+      const int64_t nodes = std::max(1, b.t_.nodeCount());
+      for (Array2<int32_t>* m : {&b.w_.trainFlags(), &b.w_.testFlags()})
+        if (!m->empty() && m->ubound(2) > nodes) m->redimPreserve(1, m->ubound(1), 1, nodes);
+    }
+  } trim{*this};
   try {
     t_.clear();
     w_.display().clearPictures();

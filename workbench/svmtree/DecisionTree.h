@@ -96,7 +96,10 @@ void GetTreeUsageHint(QString& hint);
 // texts Tree_extractRules writes.
 bool Tree_addWOE(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<double>& splitValues,
                  int32_t input, const Array1<double>& positions, const Array1<double>& woe, const QString& name);
-bool Tree_FlagNewSubPops(TreeWindow& w, const Array1<double>& splitValues, int32_t node, bool validation);
+// Children c - 1 and c of node: c = nodes + 2 (nodes -1: the matrix's column count); the
+// matrices may be left wider than c.
+bool Tree_FlagNewSubPops(TreeWindow& w, const Array1<double>& splitValues, int32_t node, bool validation,
+                         int64_t nodes = -1);
 // Writes entries c - 1 and c of both text tables.
 void Tree_extractRules(TreeWindow& w, int32_t node, Array1<QString>& rules, Array1<QString>& sql, int32_t input,
                        const Array1<double>& positions, const Array1<double>& woe, const QString& name,
