@@ -8,6 +8,7 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/svmtree/TreeWorkbench.h"
 #include "workbench/trainers/Trainers.h"
 
 
@@ -40,7 +41,7 @@ void WorkbenchParts::SetChartPalette(formRarorOze& w) {
 
 void WorkbenchParts::LayoutControls(formRarorOze& w) { w.LayoutControls(); }
 
-void WorkbenchParts::RefreshTreeDisplay(formRarorOze&) {}
+void WorkbenchParts::RefreshTreeDisplay(formRarorOze& w) { refreshDecisionTree(w); }
 
 void WorkbenchParts::plotIVGraph(formRarorOze& w, int16_t plotKind) { w.plotIVGraph(plotKind); }
 
@@ -55,7 +56,7 @@ void WorkbenchParts::RankVariables(formRarorOze& w) { w.RunVariableRanker(); }
 
 void WorkbenchParts::SN_svm(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The support vector machine")); }
 
-void WorkbenchParts::BuildDecisionTree(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The decision tree")); }
+void WorkbenchParts::BuildDecisionTree(formRarorOze& w) { runDecisionTree(w); }
 
 void WorkbenchParts::writecode(formRarorOze& w, int32_t codeFormat) { ::writecode(w, codeFormat); }
 

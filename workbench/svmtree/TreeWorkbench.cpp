@@ -1,0 +1,168 @@
+#include "workbench/svmtree/TreeWorkbench.h"
+
+#include "platform/Grid.h"
+#include "platform/PictureBox.h"
+#include "workbench/results/RunReports.h"
+#include "workbench/setup/NumericText.h"
+#include "workbench/setup/SubPopFilterForm.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/formRarorOze.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStringList>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int kTreePage = 10;  // SSTab2's "Tree Rings"
+
+std::function<void()>& manualChoice() {
+  static std::function<void()> show;
+  return show;
+}
+
+std::unique_ptr<TreeDisplay>& installedDisplay() {
+  static std::unique_ptr<TreeDisplay> display = std::make_unique<TreeDisplay>();
+  return display;
+}
+
+// The results page of the window; the ring pictures come with the display.
+class WindowTreeDisplay : public TreeDisplay {
+ public:
+  WindowTreeDisplay(formRarorOze& w, TreeDisplay& inner) : w_(w), inner_(inner) {}
+  void clearPictures() override { inner_.clearPictures(); }
+  void drawRings(const DecisionTree& t, bool validation) override { inner_.drawRings(t, validation); }
+  void drawNodeStrengthBox(double position) override { inner_.drawNodeStrengthBox(position); }
+  // The rule box's lift filter and the validation rings only with a validation set; the
+  // results page shows the tree page alone.
+  void showTreePage(bool withValidation) override {
+    inner_.showTreePage(withValidation);
+    if (w_.txtLiftDisplay) {
+      w_.txtLiftDisplay->clear();
+      w_.txtLiftDisplay->setVisible(withValidation);
+    }
+    if (w_.PicTreeRingsVal) w_.PicTreeRingsVal->setVisible(withValidation);
+    if (w_.cmbTreeCodeFormat && !withValidation) w_.cmbTreeCodeFormat->show();
+    w_.ShowResultsTab();
+    if (QTabWidget* tabs = w_.SSTab2; tabs && tabs->count() > kTreePage) {
+      for (int i = 0; i < tabs->count(); ++i) tabs->setTabVisible(i, i == kTreePage);
+      tabs->setCurrentIndex(kTreePage);
+    }
+  }
+  void refresh(const DecisionTree& t) override { inner_.refresh(t); }
+
+ private:
+  formRarorOze& w_;
+  TreeDisplay& inner_;
+};
+
+class WindowTree : public TreeWindow {
+ public:
+  explicit WindowTree(formRarorOze& w) : w_(w), display_(w, *installedDisplay()) {}
+  BinningWindow& binning() override { return w_; }
+  int treeSpeed() override {
+    for (int i = 0; i < 3; ++i)
+      if (w_.optTreeSpeed[i] && w_.optTreeSpeed[i]->isChecked()) return i;
+    return 0;
+  }
+  bool interactive() override { return w_.chkManualPSpline && w_.chkManualPSpline->isChecked(); }
+  QString requiredIVText() override { return w_.txtginidecrease1 ? w_.txtginidecrease1->text() : QString(); }
+  void setRequiredIVText(const QString& text) override {
+    if (w_.txtginidecrease1) w_.txtginidecrease1->setText(text);
+  }
+  int32_t minClassCount() override {
+    return w_.vaSpreadMaxLogIter ? getGridInteger(*w_.vaSpreadMaxLogIter, 100, 1) : 100;
+  }
+  bool validationOn() override { return w_.RandomTestShareOn || w_.SubPopIsTestSet; }
+  Array2<int32_t>& trainFlags() override { return w_.SubPopTrainFlags; }
+  Array2<int32_t>& testFlags() override { return w_.SubPopTestFlags; }
+  bool isAnyMarkerCategorical() override { return w_.isAnyMarkerCategorical(); }
+  bool isMarkerCategorical(const QString& name) override { return w_.isMarkerCategorical(name); }
+  QString markerCategoryText(int32_t code, const QString& marker) override {
+    return w_.getMarkerCategoryText(code, marker);
+  }
+  bool recodeTextFields() override { return w_.RecodeTextFields(); }
+  QString subPopFilterSql() override {
+    const SubPopFilterForm& f = w_.subPopFilter();
+    if (!f.useSubPop()) return QString();
+    return ::subPopFilterSql(f.conditions(), f.join(), w_.SubPopIsTestSet);
+  }
+  void showManualChoice() override {
+    if (manualChoice()) manualChoice()();
+    else workbench().ChosenVariable = QStringLiteral("-");
+  }
+  Array1<int32_t>& autoBinCounts() override { return w_.AutoBinCounts; }
+  TreeDisplay& display() override { return display_; }
+
+ private:
+  formRarorOze& w_;
+  WindowTreeDisplay display_;
+};
+
+QString sqlOperand(const QString& value) {
+  if (IsNumericText(value)) return QString::number(NumericTextValue(value), 'g', 15);
+  return sqlTextLiteral(value);
+}
+
+}  // namespace
+
+void setTreeManualChoice(std::function<void()> show) { manualChoice() = std::move(show); }
+
+void setTreeDisplay(std::unique_ptr<TreeDisplay> display) {
+  installedDisplay() = display ? std::move(display) : std::make_unique<TreeDisplay>();
+}
+
+QString subPopFilterSql(const SubPopConditions& conditions, SubPopJoin join, bool subPopIsTestSet) {
+  QStringList lines;
+  for (const SubPopCondition& c : conditions) {
+    const QString id = sqlIdentifier(c.field);
+    if (isMissingText(c.value)) {
+      if (c.equality == QLatin1String("=")) lines << id + QStringLiteral(" IS NULL");
+      else if (c.equality == QLatin1String("<>")) lines << id + QStringLiteral(" IS NOT NULL");
+      else lines << QStringLiteral("1 = 0");
+    } else if (c.equality == QLatin1String("<>")) {
+      lines << QStringLiteral("(") + id + QStringLiteral(" <> ") + sqlOperand(c.value) + QStringLiteral(" OR ") + id +
+                   QStringLiteral(" IS NULL)");
+    } else {
+      lines << id + QLatin1Char(' ') + c.equality + QLatin1Char(' ') + sqlOperand(c.value);
+    }
+  }
+  if (lines.isEmpty()) return QString();
+  const QString joined = lines.join(join == SubPopJoin::And ? QStringLiteral("\r\nAND ") : QStringLiteral("\r\nOR "));
+  return (subPopIsTestSet ? QStringLiteral(" NOT(") : QStringLiteral(" (")) + joined + QLatin1Char(')');
+}
+
+void runDecisionTree(formRarorOze& w) {
+  WindowTree window(w);
+  DecisionTree& t = decisionTree();
+  BuildDecisionTreeRun(window, t);
+  // The tree-variable listing reads the leaf strings and each node's "name: ..." text.
+  w.TreeRules = t.TreeShownStrings;
+  w.TreeNodeDescriptions = t.TreeNodeRules;
+  if (!w.TreeNodeDescriptions.empty()) w.TreeNodeDescriptions(1) = QString();
+  if (QSpinBox* spin = w.UpDown_Tree) {
+    spin->blockSignals(true);
+    spin->setRange(t.PruningMin, std::max(t.PruningMin, t.PruningMax));
+    spin->setValue(t.PruningValue);
+    spin->blockSignals(false);
+    if (!spin->property("treePruningWired").toBool()) {
+      spin->setProperty("treePruningWired", true);
+      QObject::connect(spin, &QSpinBox::valueChanged, &w, [&w](int value) {
+        WindowTree window(w);
+        DecisionTree& tree = decisionTree();
+        if (tree.TreePruningLevels.empty()) return;
+        UpDown_TreePruning_Change(window, tree, value);
+        w.TreeRules = tree.TreeShownStrings;
+      });
+    }
+  }
+}
+
+void refreshDecisionTree(formRarorOze& w) {
+  WindowTree window(w);
+  if (decisionTree().nodeCount() > 0) RefreshTreeDisplay(window, decisionTree());
+}
