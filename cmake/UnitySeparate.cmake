@@ -1,0 +1,30 @@
+# Sources a unity build compiles on their own: weak default definitions, and files whose
+# file-local helpers share a name with a neighbour's.
+kor_unity_separate(
+  data/frmInputs.cpp
+  data/frmRandomSample.cpp
+  data/frmSASFiles.cpp
+  data/frmTimeLag.cpp
+  inspect/QuerySetup.cpp
+  inspect/formNetFinder.cpp
+  inspect/frmOutput.cpp
+  inspect/frmQuery.cpp
+  inspect/frmViewWeights.cpp
+  numeric/LogisticBfgs.cpp
+  numeric/NeuralBackprop.cpp
+  shell/FormRegistry.cpp
+  shell/frmTip1.cpp
+  shell/frmUpdate.cpp
+  summary/FieldDistributions.cpp
+  summary/PredictivePower.cpp
+  summary/frmDataSummary.cpp
+  summary/frmDistData.cpp
+  svm/Defaults.cpp
+  training/GraphOptions.cpp
+  training/Network.cpp
+  training/NetworkEditing.cpp
+  viewer3d/AvScatter3D.cpp
+  workbench/setup/formRarorOze.cpp
+  workbench/setup/formRarorOzeLayout.cpp
+  workbench/setup/formRarorOzeSelections.cpp
+)
