@@ -1,30 +1,71 @@
 # Sources a unity build compiles on their own: weak default definitions, and files whose
 # file-local helpers share a name with a neighbour's.
 kor_unity_separate(
+  converter/generators/NetworkEngines_test.cpp
+  converter/generators/NetworkTexts_test.cpp
+  data/Qualifier_test.cpp
+  data/SelectionsFile_test.cpp
+  data/TableFields_test.cpp
+  data/TableList_test.cpp
+  data/frmDataLink_test.cpp
   data/frmInputs.cpp
   data/frmRandomSample.cpp
   data/frmSASFiles.cpp
   data/frmTimeLag.cpp
+  graphs/NetworkGraphs_test.cpp
+  graphs/OutputGraphs_test.cpp
+  graphs/XLGeneration_test.cpp
   inspect/QuerySetup.cpp
   inspect/formNetFinder.cpp
   inspect/frmOutput.cpp
+  inspect/frmOutput_test.cpp
   inspect/frmQuery.cpp
+  inspect/frmQuery_test.cpp
   inspect/frmViewWeights.cpp
+  inspect/frmViewWeights_test.cpp
+  inspect/modRunBatchFile_test.cpp
+  monitor/MonitorRules_test.cpp
+  numeric/Distributions_test.cpp
+  numeric/InformationValue_test.cpp
   numeric/LogisticBfgs.cpp
+  numeric/LogisticBfgs_test.cpp
   numeric/NeuralBackprop.cpp
+  numeric/NeuralBackprop_test.cpp
+  numeric/RSquared_test.cpp
+  numeric/Recode_test.cpp
+  platform/ado/Odbc_test.cpp
+  platform/ado/TextSource_test.cpp
   shell/FormRegistry.cpp
+  shell/frmSettings_test.cpp
   shell/frmTip1.cpp
+  shell/frmTip1_test.cpp
   shell/frmUpdate.cpp
   summary/FieldDistributions.cpp
   summary/PredictivePower.cpp
   summary/frmDataSummary.cpp
   summary/frmDistData.cpp
   svm/Defaults.cpp
+  svm/Reference_test.cpp
+  svm/Setup_test.cpp
+  svm/Smo_test.cpp
+  training/EndOfEpoch_test.cpp
+  training/GraphMouse_test.cpp
   training/GraphOptions.cpp
+  training/HiddenNeurons_test.cpp
   training/Network.cpp
   training/NetworkEditing.cpp
+  training/NetworkEditing_test.cpp
+  training/TrainingPass_test.cpp
+  training/TrainingReadouts_test.cpp
+  training/TrainingSplit_test.cpp
+  training/frmPruneAuto_test.cpp
+  training/frmTrainEditing_test.cpp
+  training/frmTrainInMain_test.cpp
+  training/frmTrainMouse_test.cpp
+  training/frmTrain_test.cpp
   viewer3d/AvScatter3D.cpp
   workbench/setup/formRarorOze.cpp
   workbench/setup/formRarorOzeLayout.cpp
+  workbench/setup/formRarorOzeRanker_test.cpp
   workbench/setup/formRarorOzeSelections.cpp
 )
