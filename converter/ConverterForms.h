@@ -6,7 +6,10 @@
 #include <QStringList>
 
 class QWidget;
+namespace dk {
 class frmMain;
+}
+using dk::frmMain;
 class frmControl;
 
 frmMain* converterMainForm();

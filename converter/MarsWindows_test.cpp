@@ -9,6 +9,7 @@
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/SpssSession.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

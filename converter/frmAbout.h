@@ -5,6 +5,10 @@
 class QLabel;
 class QPushButton;
 
+// In its own namespace: the workbench has an about box of the same name, and the
+// cross-check tests link both programs' engines.
+namespace dk {
+
 class frmAbout : public QDialog {
   Q_OBJECT
 
@@ -15,3 +19,6 @@ class frmAbout : public QDialog {
          *picIcon = nullptr;
   QPushButton* cmdOK = nullptr;
 };
+
+}  // namespace dk
+using dk::frmAbout;

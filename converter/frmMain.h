@@ -7,6 +7,10 @@
 class QAction;
 class frmControl;
 
+// In its own namespace: the workbench's main window has the same name, and the
+// cross-check tests link both programs' engines.
+namespace dk {
+
 class frmMain : public QMainWindow {
   Q_OBJECT
 
@@ -37,3 +41,6 @@ class frmMain : public QMainWindow {
   frmControl* panel_ = nullptr;
   QHash<QString, QWidget*> windows_;
 };
+
+}  // namespace dk
+using dk::frmMain;

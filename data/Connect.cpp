@@ -10,6 +10,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "shell/AppState.h"
 #include "shell/ProgramSettings.h"
+#include "platform/LineBreak.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QStringDecoder>
 #include <QTextStream>
 
-static const QString kCrLf = QStringLiteral("\r\n");
 
 static ConnectionState& state() {
   static ConnectionState instance;

@@ -7,13 +7,13 @@
 #include "platform/ado/ConnectionString.h"
 #include "shell/AppState.h"
 #include "shell/ProgramSettings.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include "data/LoadProgress.h"
 #include "data/SelectionCommit.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class RecordingProgress : public LoadProgress {
  public:

@@ -5,13 +5,13 @@
 #include "data/ExclusionClause.h"
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/Recordset.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 using ado::Value;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "shell/AppState.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/Recordset.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 using ado::Value;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

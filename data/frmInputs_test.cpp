@@ -638,6 +638,9 @@ TEST_F(InputsWindow, TheSelectTableWindowChecksTheModelsColumns) {
   bool okShown = true;
   whileShown(&select, [&](QDialog* d) {
     EXPECT_EQ(texts(child<QListWidget>(d, "lstInputs")), QStringList({"Age", "Income"}));
+    // Its own top-level window, never titled by whichever window was open before.
+    EXPECT_TRUE(d->isWindow());
+    EXPECT_EQ(d->windowTitle(), "Select TABLE or QUERY");
     verdict = child<QLabel>(d, "lblNoMatch")->text();
     okShown = child<QPushButton>(d, "btnClose")->isVisible();
     screenshot(d, "FrmSelectTable_dummy");

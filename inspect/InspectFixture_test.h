@@ -4,11 +4,11 @@
 // so scrambling input 1 destroys the fit and scrambling the others changes nothing.
 #include "platform/testing/Responders.h"
 #include "training/TrainingUi.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct SmallModel {
   int inputs = 2;

@@ -2,10 +2,10 @@
 
 #include "data/PatternSet.h"
 #include "workbench/setup/Workbench.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 // Count tables as the workbench record holds them, from 0.

@@ -1,8 +1,8 @@
 #include "monitor/MonitorRules.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 TEST(MonitorDescriptions, PairsStartFromTheOutputsTrimmedName) {
   const std::vector<DescriptionPair> pairs = descriptionPairs("  Bad ");

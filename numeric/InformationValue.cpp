@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kTooFew = -999.0;
+constexpr double kTooFewForIV = -999.0;
 constexpr double kOneClass = 2.0;
 
 // The usable patterns of one call, ranked by field value (ascending, stable). Positions
@@ -152,12 +152,12 @@ KORLOG_API double fInformationValue(const int32_t* memberColumn, const int32_t* 
     const int32_t n = std::max<int32_t>(0, *nPatterns);
     if (*memberColumn < 1 || *field < 1) {
       *usableCount = 0;
-      return kTooFew;
+      return kTooFewForIV;
     }
     const Ranked& r = rankUsable(columnOf(memberFlags, n, *memberColumn), columnOf(patterns, n, *field),
                                 targets, nullptr, n, *trueValue, *falseValue);
     *usableCount = r.k;
-    if (r.k < 2) return kTooFew;
+    if (r.k < 2) return kTooFewForIV;
     if (r.nT == 0.0 || r.nF == 0.0) return kOneClass;
 
     const double missing = *missingCode;
@@ -201,7 +201,7 @@ KORLOG_API double fInformationValue(const int32_t* memberColumn, const int32_t* 
     *missingShare = static_cast<double>(nMissing) / r.k;
     return (ivUp + ivDown) / 2.0;
   } catch (...) {
-    return kTooFew;
+    return kTooFewForIV;
   }
 }
 
@@ -216,10 +216,10 @@ KORLOG_API double fMarginalInformationValue(
     const int32_t n = std::max<int32_t>(0, *nPatterns);
     // A group, field or table column that names nothing would read or write outside.
     if (*memberColumn < 1 || *field < 1 || *tableField < 1 || *tableField > *tableFields)
-      return kTooFew;
+      return kTooFewForIV;
     const Ranked& r = rankUsable(columnOf(memberFlags, n, *memberColumn), columnOf(patterns, n, *field),
                                 targets, modelProbabilities, n, *trueValue, *falseValue);
-    if (r.k < 2) return kTooFew;
+    if (r.k < 2) return kTooFewForIV;
     const BinLimits limits = binLimits(r, *nBins, *missingCode);
     const int32_t kept = std::max<int32_t>(0, *maxBins);
 
@@ -261,7 +261,7 @@ KORLOG_API double fMarginalInformationValue(
     *informationValue = (up.iv + down.iv) / 2.0;
     return (up.marginal() + down.marginal()) / 2.0;
   } catch (...) {
-    return kTooFew;
+    return kTooFewForIV;
   }
 }
 
@@ -270,7 +270,7 @@ KORLOG_API double fCatIV(const double* patterns, const double* targets, const in
                          const int32_t* trueValue, const int32_t* falseValue) {
   try {
     const int32_t n = std::max<int32_t>(0, *nPatterns);
-    if (*field < 1) return kTooFew;
+    if (*field < 1) return kTooFewForIV;
     const double* column = columnOf(patterns, n, *field);
     const double missing = *missingCode, trueCode = *trueValue, falseCode = *falseValue;
     std::vector<double> value;
@@ -281,7 +281,7 @@ KORLOG_API double fCatIV(const double* patterns, const double* targets, const in
       isTrue.push_back(targets[i] == trueCode ? 1 : 0);
     }
     const auto k = static_cast<int32_t>(value.size());
-    if (k < 2) return kTooFew;
+    if (k < 2) return kTooFewForIV;
     std::vector<int32_t> ranks(static_cast<size_t>(k));
     korlog::rankValues(value.data(), ranks.data(), k);
     double purity = 0.0;
@@ -297,6 +297,6 @@ KORLOG_API double fCatIV(const double* patterns, const double* targets, const in
     }
     return purity;
   } catch (...) {
-    return kTooFew;
+    return kTooFewForIV;
   }
 }

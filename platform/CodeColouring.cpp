@@ -1,4 +1,5 @@
 #include "platform/CodeColouring.h"
+#include "platform/LineBreak.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -6,7 +7,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTab = QStringLiteral("\t");
 
 struct Keyword {

@@ -8,22 +8,22 @@
 #include <QFileInfo>
 
 namespace {
-FileDialogResponder& responderSlot() {
+FileDialogResponder& fileDialogResponderSlot() {
   static FileDialogResponder responder;
   return responder;
 }
 }  // namespace
 
 FileDialogResponder setFileDialogResponder(FileDialogResponder responder) {
-  FileDialogResponder previous = std::move(responderSlot());
-  responderSlot() = std::move(responder);
+  FileDialogResponder previous = std::move(fileDialogResponderSlot());
+  fileDialogResponderSlot() = std::move(responder);
   return previous;
 }
 
-bool fileDialogsAlwaysCancel() { return !responderSlot() && isUnattended(); }
+bool fileDialogsAlwaysCancel() { return !fileDialogResponderSlot() && isUnattended(); }
 
 FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* parent) {
-  if (responderSlot()) return responderSlot()(request);
+  if (fileDialogResponderSlot()) return fileDialogResponderSlot()(request);
   FileDialogAnswer answer;
   if (isUnattended()) return answer;
 

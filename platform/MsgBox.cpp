@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-MsgBoxResponder& responderSlot() {
+MsgBoxResponder& msgBoxResponderSlot() {
   static MsgBoxResponder responder;
   return responder;
 }
@@ -56,7 +56,7 @@ std::vector<int> answersOf(int buttons) {
 }
 
 MsgBoxAnswer ask(const MsgBoxRequest& request) {
-  if (responderSlot()) return responderSlot()(request);
+  if (msgBoxResponderSlot()) return msgBoxResponderSlot()(request);
   if (isUnattended()) {
     reportUnattended(request);
     MsgBoxAnswer answer;
@@ -69,8 +69,8 @@ MsgBoxAnswer ask(const MsgBoxRequest& request) {
 }  // namespace
 
 MsgBoxResponder setMsgBoxResponder(MsgBoxResponder responder) {
-  MsgBoxResponder previous = std::move(responderSlot());
-  responderSlot() = std::move(responder);
+  MsgBoxResponder previous = std::move(msgBoxResponderSlot());
+  msgBoxResponderSlot() = std::move(responder);
   return previous;
 }
 
@@ -100,7 +100,7 @@ int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* pa
   request.prompt = prompt;
   request.buttons = buttons;
   request.title = title.isEmpty() ? msgBoxDefaultTitle() : title;
-  if (responderSlot() || isUnattended()) return ask(request).result;
+  if (msgBoxResponderSlot() || isUnattended()) return ask(request).result;
 
   QMessageBox box(parent);
   box.setWindowTitle(request.title);
@@ -132,7 +132,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
   request.buttons = vbOKCancel;
   request.title = title.isEmpty() ? msgBoxDefaultTitle() : title;
   request.defaultText = defaultText;
-  if (responderSlot() || isUnattended()) {
+  if (msgBoxResponderSlot() || isUnattended()) {
     const MsgBoxAnswer answer = ask(request);
     return answer.result == vbCancel ? QString() : answer.text;
   }
@@ -148,7 +148,7 @@ static void showNotice(const QString& text, bool centred) {
   request.kind = MsgBoxRequest::OKNotice;
   request.prompt = text;
   request.title = QStringLiteral("Kor Tip");
-  if (responderSlot() || isUnattended()) {
+  if (msgBoxResponderSlot() || isUnattended()) {
     ask(request);
     return;
   }

@@ -22,7 +22,7 @@ struct Section {
 };
 using Store = std::map<QString, Section>;  // by lower-cased section
 
-QString& folderOverride() {
+QString& settingsFolderOverride() {
   static QString folder;
   return folder;
 }
@@ -116,13 +116,13 @@ bool writeStore(const QString& application, const Store& store) {
 }  // namespace
 
 QString settingsFolder() {
-  if (!folderOverride().isEmpty()) return folderOverride();
+  if (!settingsFolderOverride().isEmpty()) return settingsFolderOverride();
   const QByteArray env = qgetenv("KORVALEN_CONFIG_HOME");
   if (!env.isEmpty()) return QString::fromLocal8Bit(env);
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Korvalen");
 }
 
-void setSettingsFolder(const QString& folder) { folderOverride() = folder; }
+void setSettingsFolder(const QString& folder) { settingsFolderOverride() = folder; }
 
 QString programName() {
   if (!programNameOverride().isEmpty()) return programNameOverride();

@@ -2,12 +2,12 @@
 // Test support: the demo tables loaded through the real load, the records reset around
 // each test, and a count of the korLog calls the summary makes.
 #include "platform/testing/Responders.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 void resetSummaryRecords();
 

@@ -11,12 +11,6 @@ namespace korsvm {
 namespace {
 constexpr size_t kLineLength = 80;
 
-std::string_view trimRight(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
-  return text.substr(0, end);
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 enum class Lookup { Found, Missing, NoFile };

@@ -12,6 +12,12 @@
 
 namespace korsvm {
 
+std::string_view trimRight(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
+  return text.substr(0, end);
+}
+
 namespace {
 std::string stars(int width) { return std::string(static_cast<size_t>(width), '*'); }
 
@@ -34,11 +40,6 @@ bool specialText(double value, std::string& text) {
   return false;
 }
 
-std::string_view trimRight(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
-  return text.substr(0, end);
-}
 
 // Appends whole lines (each ended by CR LF) in one open-append-close.
 void appendRaw(std::string_view path, const std::vector<std::string>& lines) {

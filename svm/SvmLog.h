@@ -8,6 +8,9 @@
 
 namespace korsvm {
 
+// Text without its trailing blanks and NULs (fixed-width fields of the engine's files).
+std::string_view trimRight(std::string_view text);
+
 // Number layouts of the log. A value too wide for its field is a row of asterisks.
 std::string fmtI(int64_t value, int width);           // In: right-aligned integer
 std::string fmtI0(int64_t value);                     // I0: as many characters as needed

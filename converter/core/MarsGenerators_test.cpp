@@ -2,10 +2,10 @@
 #include "converter/core/MarsSql.h"
 
 #include "platform/testing/Responders.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

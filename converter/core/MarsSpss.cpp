@@ -1,9 +1,9 @@
 #include "converter/core/MarsSpss.h"
 
 #include "converter/core/MarsShared.h"
+#include "platform/LineBreak.h"
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString splitTerms(QString rightSide) {
   rightSide.replace(QStringLiteral(" + "), kCrLf + QStringLiteral(" + "));

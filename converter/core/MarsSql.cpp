@@ -1,9 +1,9 @@
 #include "converter/core/MarsSql.h"
 
 #include "converter/core/WholeName.h"
+#include "platform/LineBreak.h"
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The hinge's inner expression: after the last ",", before the first ")".
 QString hingeExpression(const QString& definition) {

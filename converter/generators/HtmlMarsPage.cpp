@@ -5,11 +5,11 @@
 #include "converter/core/WholeName.h"
 #include "converter/generators/HtmlPage.h"
 #include "platform/NumberFormat.h"
+#include "platform/LineBreak.h"
 
 #include <QLocale>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The first input, in input order, whose name stands whole in the definition; -1 if none.
 int firstInputIn(const QString& d, const QStringList& inputs) {

@@ -5,12 +5,12 @@
 #include "converter/generators/HtmlPage.h"
 #include "platform/NumberFormat.h"
 #include "platform/modLocale.h"
+#include "platform/LineBreak.h"
 
 #include <QLocale>
 #include <functional>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTab = QStringLiteral("\t");
 
 QString lines(const QStringList& list) { return list.join(kCrLf); }

@@ -1,9 +1,9 @@
 #include "converter/generators/HtmlPage.h"
 
 #include "converter/core/ConverterSettings.h"
+#include "platform/LineBreak.h"
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString joinLines(std::initializer_list<QString> lines) {
   QString text;

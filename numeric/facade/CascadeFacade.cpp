@@ -1,5 +1,6 @@
 #include "numeric/facade/CascadeFacade.h"
 #include "numeric/facade/Bind.h"
+#include "numeric/facade/Checks.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
@@ -8,13 +9,6 @@
 
 
 namespace korlog_facade {
-namespace {
-void require(bool condition) {
-  if (!condition) throw std::invalid_argument("array smaller than its stated size");
-}
-size_t count(int64_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
-}  // namespace
-
 CascadeResult fRarorOze(std::span<double> patterns, std::span<const double> targets, int32_t nCols,
                         int32_t maxNeurons, int32_t epochs, int32_t reductionPercent, int32_t nTrain, int32_t nValid,
                         int32_t nTest, bool isClassifier, KorProgress neuronProgress) {

@@ -1,5 +1,6 @@
 #include "numeric/facade/ColumnStatsFacade.h"
 #include "numeric/facade/Bind.h"
+#include "numeric/facade/Checks.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
@@ -16,7 +17,6 @@ void checkMatrix(std::span<const double> patterns, int32_t nPatterns, int32_t nF
 void checkField(int32_t field) {
   if (field < 1) throw std::invalid_argument("field numbers start at 1");
 }
-size_t count(int32_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 }  // namespace
 
 ColumnMaxMin FvarMaxMin(std::span<const double> patterns, int32_t nPatterns, int32_t nFields, int32_t missingCode) {

@@ -1,5 +1,6 @@
 #include "numeric/facade/GiniFacade.h"
 #include "numeric/facade/Bind.h"
+#include "numeric/facade/Checks.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
@@ -8,12 +9,6 @@
 
 
 namespace korlog_facade {
-namespace {
-void require(bool condition) {
-  if (!condition) throw std::invalid_argument("array smaller than its stated size");
-}
-}  // namespace
-
 GiniKs GiniF1(std::span<const double> scores, std::span<const int32_t> classes) {
   KOR_BIND(GiniF1);
   require(classes.size() >= scores.size());

@@ -1,5 +1,6 @@
 #include "numeric/facade/InformationValueFacade.h"
 #include "numeric/facade/Bind.h"
+#include "numeric/facade/Checks.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
@@ -9,10 +10,6 @@
 
 namespace korlog_facade {
 namespace {
-void require(bool condition) {
-  if (!condition) throw std::invalid_argument("array smaller than its stated size");
-}
-size_t count(int64_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 void requireField(const IvField& f) {
   const size_t n = f.targets.size();
   require(f.memberColumn >= 1 && f.field >= 1 && f.memberFlags.size() >= n * count(f.memberColumn) &&

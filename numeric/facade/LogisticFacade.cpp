@@ -1,5 +1,6 @@
 #include "numeric/facade/LogisticFacade.h"
 #include "numeric/facade/Bind.h"
+#include "numeric/facade/Checks.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
@@ -10,11 +11,6 @@
 
 namespace korlog_facade {
 namespace {
-void checkSizes(std::span<const double> patterns, int32_t nPatterns, int32_t nVars) {
-  if (nPatterns < 0 || nVars < 0 ||
-      patterns.size() < static_cast<size_t>(nPatterns) * static_cast<size_t>(nVars))
-    throw std::invalid_argument("pattern matrix smaller than its stated size");
-}
 template <typename T>
 void checkLength(std::span<const T> values, size_t length, const char* what) {
   if (values.size() < length) throw std::invalid_argument(std::string(what) + " shorter than stated");

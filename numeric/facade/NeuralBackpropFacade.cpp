@@ -1,5 +1,6 @@
 #include "numeric/facade/NeuralBackpropFacade.h"
 #include "numeric/facade/Bind.h"
+#include "numeric/facade/Checks.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
@@ -10,11 +11,6 @@
 
 namespace korlog_facade {
 namespace {
-void checkSizes(std::span<const double> patterns, int32_t nPatterns, int32_t nVars) {
-  if (nPatterns < 0 || nVars < 0 ||
-      patterns.size() < static_cast<size_t>(nPatterns) * static_cast<size_t>(nVars))
-    throw std::invalid_argument("pattern matrix smaller than its stated size");
-}
 size_t hiddenWeightCount(int32_t nVars, int32_t hiddenNeurons) {
   return static_cast<size_t>(nVars + 1) * static_cast<size_t>(std::max(hiddenNeurons, 0));
 }

@@ -1,5 +1,6 @@
 #include "numeric/facade/RecodeFacade.h"
 #include "numeric/facade/Bind.h"
+#include "numeric/facade/Checks.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
@@ -8,12 +9,6 @@
 
 
 namespace korlog_facade {
-namespace {
-void require(bool condition) {
-  if (!condition) throw std::invalid_argument("array smaller than its stated size");
-}
-}  // namespace
-
 void fRecodeData1(const RecodeRequest& r, std::span<double> recodedInputs, std::span<double> recodedTargets,
                   int32_t outRows, KorProgress progress) {
   KOR_BIND(fRecodeData1);

@@ -1,5 +1,6 @@
 #include "numeric/facade/SetsFacade.h"
 #include "numeric/facade/Bind.h"
+#include "numeric/facade/Checks.h"
 
 #include "numeric/korLog.h"
 #include "platform/Library.h"
@@ -9,13 +10,6 @@
 
 
 namespace korlog_facade {
-namespace {
-void require(bool condition) {
-  if (!condition) throw std::invalid_argument("array smaller than its stated size");
-}
-size_t count(int64_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
-}  // namespace
-
 SetAllocation fAllocateSets(std::span<const double> targets, int32_t nA, int32_t nB, double classA, double classB,
                             int32_t codeA, int32_t codeB) {
   KOR_BIND(fAllocateSets);

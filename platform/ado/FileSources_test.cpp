@@ -2,6 +2,7 @@
 // types, and known values with NULLs, dates and text where a number was expected.
 #include "platform/ado/Connection.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 
 using namespace ado;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

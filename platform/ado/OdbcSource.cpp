@@ -77,11 +77,11 @@ struct OdbcHandles {
   }
 };
 
-class StatementCursor : public Cursor {
+class OdbcStatementCursor : public Cursor {
  public:
-  StatementCursor(std::shared_ptr<OdbcHandles> handles, SQLHSTMT statement, std::u16string sql)
+  OdbcStatementCursor(std::shared_ptr<OdbcHandles> handles, SQLHSTMT statement, std::u16string sql)
       : handles_(std::move(handles)), statement_(statement), sql_(std::move(sql)) {}
-  ~StatementCursor() override { SQLFreeHandle(SQL_HANDLE_STMT, statement_); }
+  ~OdbcStatementCursor() override { SQLFreeHandle(SQL_HANDLE_STMT, statement_); }
 
   bool describe(QString* error) {
     SQLSMALLINT count = 0;
@@ -234,7 +234,7 @@ class OdbcBackend : public Backend {
       SQLFreeHandle(SQL_HANDLE_STMT, statement);
       return nullptr;
     }
-    auto cursor = std::make_unique<StatementCursor>(handles_, statement, std::move(text));
+    auto cursor = std::make_unique<OdbcStatementCursor>(handles_, statement, std::move(text));
     if (!cursor->describe(error)) return nullptr;
     return cursor;
   }
@@ -262,7 +262,7 @@ class OdbcBackend : public Backend {
       SQLFreeHandle(SQL_HANDLE_STMT, statement);
       return nullptr;
     }
-    StatementCursor rows(handles_, statement, std::u16string());
+    OdbcStatementCursor rows(handles_, statement, std::u16string());
     if (!rows.describe(error)) return nullptr;
     // The driver's catalogue columns under the names the workbench reads.
     std::vector<std::vector<Value>> out;

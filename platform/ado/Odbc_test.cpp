@@ -2,6 +2,7 @@
 // the test command starts, and a SQLite file through the SQLite ODBC driver.
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,7 +12,6 @@
 
 using namespace ado;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

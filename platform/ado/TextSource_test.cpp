@@ -1,6 +1,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/SqlText.h"
 #include "platform/ado/TextSource.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 using namespace ado;
 
 // Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "platform/Settings.h"
 #include "shell/modLocale.h"
 #include "workbench/setup/Workbench.h"
+#include "platform/LineBreak.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString unidentified() {
   MsgBox(QStringLiteral("Unidentified Algorithm!"), vbOKOnly);
