@@ -1,8 +1,14 @@
 # Sources a unity build compiles on their own: weak default definitions, and files whose
 # file-local helpers share a name with a neighbour's.
 kor_unity_separate(
+  converter/VbWindows_test.cpp
+  converter/frmMain_test.cpp
+  converter/generators/NetworkCode.cpp
   converter/generators/NetworkEngines_test.cpp
   converter/generators/NetworkTexts_test.cpp
+  converter/generators/VbMarsProject.cpp
+  converter/generators/VbProject.cpp
+  converter/generators/VbProject_test.cpp
   data/Qualifier_test.cpp
   data/SelectionsFile_test.cpp
   data/TableFields_test.cpp
@@ -25,6 +31,7 @@ kor_unity_separate(
   inspect/frmViewWeights_test.cpp
   inspect/modRunBatchFile_test.cpp
   monitor/MonitorRules_test.cpp
+  monitor/formScorecardOdds.cpp
   numeric/Distributions_test.cpp
   numeric/InformationValue_test.cpp
   numeric/LogisticBfgs.cpp
@@ -64,8 +71,14 @@ kor_unity_separate(
   training/frmTrainMouse_test.cpp
   training/frmTrain_test.cpp
   viewer3d/AvScatter3D.cpp
+  workbench/codegen/SasCode.cpp
+  workbench/results/ModelSummary.cpp
+  workbench/scorecard/Binning.cpp
   workbench/setup/formRarorOze.cpp
   workbench/setup/formRarorOzeLayout.cpp
   workbench/setup/formRarorOzeRanker_test.cpp
   workbench/setup/formRarorOzeSelections.cpp
+  workbench/svmtree/DecisionTree.cpp
+  workbench/trainers/LogisticBackpropWindow_test.cpp
+  workbench/trainers/LogisticStandard.cpp
 )

@@ -7,6 +7,7 @@
 #include "converter/generators/NetworkCode.h"
 #include "converter/generators/testing/Networks.h"
 #include "platform/modLocale.h"
+#include "platform/testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 
 using namespace gentest;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");

@@ -12,6 +12,7 @@
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/trainers/Trainers.h"
+#include "numeric/facade/korLogFacade.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -100,6 +101,11 @@ double pairwiseRms(const ResultSet& s) {
 
 class Build : public WorkbenchOnLoadedRecords {
  protected:
+  void SetUp() override {
+    WorkbenchOnLoadedRecords::SetUp();
+    // A network starts from random weights: one seed makes every run train the same model.
+    korlog_facade::korSetSeed(7);
+  }
   void TearDown() override {
     setWorkbenchParts(nullptr);
     WorkbenchOnLoadedRecords::TearDown();

@@ -13,6 +13,7 @@
 #include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/trainers/Trainers.h"
 #include "numeric/facade/NeuralBackpropFacade.h"
+#include "numeric/facade/korLogFacade.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -90,6 +91,11 @@ int rowOf(Grid* g, const QString& name, int col = 1) {
 
 class TrainerBuild : public WorkbenchOnLoadedRecords {
  protected:
+  void SetUp() override {
+    WorkbenchOnLoadedRecords::SetUp();
+    // A network starts from random weights: one seed makes every run train the same model.
+    korlog_facade::korSetSeed(7);
+  }
   void TearDown() override {
     setWorkbenchParts(nullptr);
     WorkbenchOnLoadedRecords::TearDown();
