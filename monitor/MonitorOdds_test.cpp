@@ -3,7 +3,7 @@
 #include "monitor/formScorecard.h"
 
 #include "data/DataSelection.h"
-#include "data/LoadFixture_test.h"
+#include "monitor/MonitorWindowFixture_test.h"
 #include "data/PatternSet.h"
 #include "shell/modLocale.h"
 #include "workbench/setup/Workbench.h"
@@ -28,38 +28,8 @@
 
 namespace {
 
-class OddsOnCredit : public LoadFixture {
+class OddsOnCredit : public MonitorWindowOnCredit {
  protected:
-  void SetUp() override {
-    LoadFixture::SetUp();
-    SetEnglishNumberSeparators();
-    workbench() = Workbench();
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/credit.csv"), dir.filePath("credit.csv")));
-    open("credit.csv");
-    FieldSelectionLists l = lists("credit.csv",
-                                  {"ApplicantID", "Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",
-                                   "LoanAmount", "ShoeSize"},
-                                  "Bad");
-    l.markers = {"Residence", "Employment", "Region"};
-    ASSERT_TRUE(commit(l));
-    ASSERT_TRUE(load());
-    boxes.clear();
-    form = new formScorecard;
-    ASSERT_TRUE(form->loaded());
-  }
-  void TearDown() override {
-    delete form.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    workbench() = Workbench();
-    resetNumberSeparators();
-    LoadFixture::TearDown();
-  }
-  template <typename T>
-  T* child(const QString& name) {
-    T* found = form->findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-  }
   Grid* grid(const char* name) { return child<Grid>(QString::fromLatin1(name)); }
   PictureBox* picture(const char* name) { return child<PictureBox>(QString::fromLatin1(name)); }
   void click(const char* name) { child<QAbstractButton>(QString::fromLatin1(name))->click(); }
@@ -85,7 +55,6 @@ class OddsOnCredit : public LoadFixture {
     for (int c = firstCol; c <= g->maxCols(); ++c) out << (row == 0 ? g->colHeaderText(c) : g->displayText(c, row));
     return out;
   }
-  QPointer<formScorecard> form;
 };
 
 // East's first bands at 5 %, as the pandas reference of the band engine's tests (Debian

@@ -3,7 +3,7 @@
 #include "monitor/formScorecard.h"
 
 #include "data/DataSelection.h"
-#include "data/LoadFixture_test.h"
+#include "monitor/MonitorWindowFixture_test.h"
 #include "data/PatternSet.h"
 #include "shell/ProgramSettings.h"
 #include "shell/modLocale.h"
@@ -26,38 +26,8 @@
 
 namespace {
 
-class MonitorFilterOnCredit : public LoadFixture {
+class MonitorFilterOnCredit : public MonitorWindowOnCredit {
  protected:
-  void SetUp() override {
-    LoadFixture::SetUp();
-    SetEnglishNumberSeparators();
-    workbench() = Workbench();
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/credit.csv"), dir.filePath("credit.csv")));
-    open("credit.csv");
-    FieldSelectionLists l = lists("credit.csv",
-                                  {"ApplicantID", "Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",
-                                   "LoanAmount", "ShoeSize"},
-                                  "Bad");
-    l.markers = {"Residence", "Employment", "Region"};
-    ASSERT_TRUE(commit(l));
-    ASSERT_TRUE(load());
-    boxes.clear();
-    form = new formScorecard;
-    ASSERT_TRUE(form->loaded());
-  }
-  void TearDown() override {
-    delete form.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    workbench() = Workbench();
-    resetNumberSeparators();
-    LoadFixture::TearDown();
-  }
-  template <typename T>
-  T* child(const QString& name) {
-    T* found = form->findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-  }
   QComboBox* box(const char* name, int row) { return child<QComboBox>(QStringLiteral("%1(%2)").arg(name).arg(row)); }
   QString text(const char* name) { return child<QLineEdit>(QString::fromLatin1(name))->text(); }
   // Picks the field as a user does.
@@ -79,7 +49,6 @@ class MonitorFilterOnCredit : public LoadFixture {
     for (int64_t r = f.lbound(1); r <= f.ubound(1); ++r) n += f(r, 1);
     return n;
   }
-  QPointer<formScorecard> form;
 };
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// The "Model Monitor" window opened on the credit demo table (numbers with "."): the inputs,
+// the three text fields as markers, Bad the output.
+#include "data/LoadFixture_test.h"
+#include "monitor/formScorecard.h"
+#include "shell/modLocale.h"
+#include "workbench/setup/Workbench.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+class MonitorWindowOnCredit : public LoadFixture {
+ protected:
+  void SetUp() override {
+    LoadFixture::SetUp();
+    SetEnglishNumberSeparators();
+    workbench() = Workbench();
+    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/credit.csv"), dir.filePath("credit.csv")));
+    open("credit.csv");
+    FieldSelectionLists l = lists("credit.csv",
+                                  {"ApplicantID", "Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",
+                                   "LoanAmount", "ShoeSize"},
+                                  "Bad");
+    l.markers = {"Residence", "Employment", "Region"};
+    ASSERT_TRUE(commit(l));
+    ASSERT_TRUE(load());
+    boxes.clear();
+    form = new formScorecard;
+    ASSERT_TRUE(form->loaded());
+  }
+  void TearDown() override {
+    delete form.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    workbench() = Workbench();
+    resetNumberSeparators();
+    LoadFixture::TearDown();
+  }
+  template <typename T>
+  T* child(const QString& name) {
+    T* found = form->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+  }
+  QPointer<formScorecard> form;
+};
