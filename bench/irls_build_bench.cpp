@@ -3,6 +3,7 @@
 // recoded matrix on. In the same run R's glm(family = binomial) fits the same training rows
 // and scores the validation rows (timed without reading the file). Prints both times,
 // their ratio and the largest relative coefficient difference.
+#include "bench/RecodedData.h"
 #include "numeric/facade/LogisticFacade.h"
 #include "numeric/facade/SetsFacade.h"
 
@@ -13,43 +14,18 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int32_t kRecords = 200000;
-constexpr int32_t kVariables = 20;
-constexpr int32_t kTrain = 150000, kValid = kRecords - kTrain;
-
-struct Recoded {
-  std::vector<double> matrix;  // records x variables, record index fastest
-  std::vector<double> targets;
-};
-
-// Like the recoder's output: scaled inputs on a 1/256 grid in [-1, 1] (exact in the text R
-// reads) and every third variable a 0/1 flag.
-const Recoded& recoded() {
-  static const Recoded r = [] {
-    Recoded t{std::vector<double>(static_cast<size_t>(kRecords) * kVariables), std::vector<double>(kRecords)};
-    std::mt19937_64 random(20251216u);
-    std::uniform_int_distribution<int> grid(-256, 256);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int32_t i = 0; i < kRecords; ++i) {
-      double eta = -1.2;
-      for (int32_t j = 0; j < kVariables; ++j) {
-        const double v = j % 3 == 2 ? (unit(random) < 0.3 ? 1.0 : 0.0) : grid(random) / 256.0;
-        t.matrix[static_cast<size_t>(j) * kRecords + i] = v;
-        eta += (j % 2 == 0 ? 0.6 : -0.35) * v / (1 + j / 7);
-      }
-      t.targets[i] = unit(random) < 1 / (1 + std::exp(-eta)) ? 1.0 : 0.0;
-    }
-    return t;
-  }();
-  return r;
-}
+using bench_data::kRecords;
+using bench_data::kTrain;
+using bench_data::kValid;
+using bench_data::kVariables;
+using bench_data::recoded;
+using bench_data::Recoded;
 
 double buildSeconds = 0;
 std::vector<double> buildCoefficients;

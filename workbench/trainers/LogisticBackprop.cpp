@@ -75,7 +75,7 @@ void copyInto(Array1<T>& a, const V& values) {
 
 std::vector<double> startValues(const Array1<double>& a) { return {a.values().begin(), a.values().end()}; }
 
-// The error numbers a user of the classic program would see for these faults.
+// The error number the message shows for each kind of fault.
 int errorNumber(const std::exception& e) {
   if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;
   if (dynamic_cast<const SubscriptOutOfRange*>(&e)) return 9;
