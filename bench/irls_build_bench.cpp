@@ -3,6 +3,7 @@
 // recoded matrix on. In the same run R's glm(family = binomial) fits the same training rows
 // and scores the validation rows (timed without reading the file). Prints both times,
 // their ratio and the largest relative coefficient difference.
+#include "bench/PeerRun.h"
 #include "bench/RecodedData.h"
 #include "numeric/facade/LogisticFacade.h"
 #include "numeric/facade/SetsFacade.h"
@@ -85,11 +86,8 @@ void BM_RGlmBuild(benchmark::State& state) {
         "t <- system.time({m <- glm(y ~ ., family = binomial, data = tr, "
         "control = glm.control(epsilon = 1e-10, maxit = 50)); p <- predict(m, va, type = 'response')}); "
         "cat(t[['elapsed']], sprintf('%.17g', coef(m)))";
-    FILE* r = popen(("Rscript -e \"" + script + "\" 2>/dev/null").c_str(), "r");
     std::string output;
-    char buffer[4096];
-    while (r && std::fgets(buffer, sizeof buffer, r)) output += buffer;
-    if (!r || pclose(r) != 0 || output.empty()) {
+    if (!readCommandOutput("Rscript -e \"" + script + "\" 2>/dev/null", output)) {
       state.SkipWithError("Rscript is not available (Debian r-base-core)");
       return;
     }

@@ -2,6 +2,7 @@
 // the same data written to a file, R's glm(family = binomial); prints both times, their
 // ratio and the largest relative coefficient difference. Then times fneuralbackprop
 // epochs on 100,000 patterns x 20 inputs x 10 hidden neurons.
+#include "bench/PeerRun.h"
 #include "numeric/Logistic.h"
 #include "numeric/NeuralBackprop.h"
 
@@ -101,11 +102,8 @@ void BM_RGlm(benchmark::State& state) {
         "t <- system.time(m <- glm(y ~ ., family = binomial, data = d, "
         "control = glm.control(epsilon = 1e-10, maxit = 50))); "
         "cat(t[['elapsed']], sprintf('%.17g', coef(m)))";
-    FILE* r = popen(("Rscript -e \"" + script + "\" 2>/dev/null").c_str(), "r");
     std::string output;
-    char buffer[4096];
-    while (r && std::fgets(buffer, sizeof buffer, r)) output += buffer;
-    if (!r || pclose(r) != 0 || output.empty()) {
+    if (!readCommandOutput("Rscript -e \"" + script + "\" 2>/dev/null", output)) {
       state.SkipWithError("Rscript is not available (Debian r-base-core)");
       return;
     }

@@ -4,6 +4,7 @@
 // LogisticRegression(penalty=None, solver="lbfgs") and MLPClassifier with the same hidden
 // neurons and passes on the same training rows and scores the validation rows, timed without
 // reading the file. Prints the times, their ratios and each validation set's Gini.
+#include "bench/PeerRun.h"
 #include "bench/RecodedData.h"
 #include "numeric/facade/LogisticFacade.h"
 #include "numeric/facade/NeuralBackpropFacade.h"
@@ -159,11 +160,8 @@ void BM_ScikitLearnBuilds(benchmark::State& state) {
     FILE* py = std::fopen(scriptFile.c_str(), "w");
     std::fputs(script.c_str(), py);
     std::fclose(py);
-    FILE* run = popen(("/usr/bin/python3 '" + scriptFile.string() + "' 2>/dev/null").c_str(), "r");
     std::string output;
-    char buffer[4096];
-    while (run && std::fgets(buffer, sizeof buffer, run)) output += buffer;
-    if (!run || pclose(run) != 0 || output.empty()) {
+    if (!readCommandOutput("/usr/bin/python3 '" + scriptFile.string() + "' 2>/dev/null", output)) {
       state.SkipWithError("scikit-learn is not available (Debian python3-sklearn)");
       return;
     }

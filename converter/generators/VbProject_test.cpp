@@ -56,20 +56,9 @@ void expectSameLines(const QString& actual, const QStringList& expected) {
   EXPECT_EQ(got.size(), expected.size());
 }
 
-// Hand-worked two-input network (as in the code window's tests): X1 0..10, X2 -4..4, one
-// tanh neuron, output 10..30.
+// The hand-worked two-input network of the code window's tests, as a regression or a classifier.
 ConverterNetwork twoInputNetwork(bool classifier) {
-  NetworkShape s;
-  s.names = {"X1", "X2"};
-  s.max = {10, 4};
-  s.min = {0, -4};
-  s.kinds = {"NonLinear"};
-  s.wih = {{0.5}, {0.25}, {-0.1}};
-  s.who = {2, -0.3};
-  s.outMax = 30;
-  s.outMin = 10;
-  s.output = QStringLiteral("Y");
-  ConverterNetwork n = makeNetwork(s);
+  ConverterNetwork n = handNetwork();
   n.IsClassifier = classifier;
   n.OutputSeenMaxScaled = 0.8;
   n.OutputSeenMinScaled = -0.6;

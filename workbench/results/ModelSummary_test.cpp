@@ -9,6 +9,7 @@
 #include "shell/frmMain.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/SubPopRows_test.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,19 +26,6 @@ namespace {
 // Age > 40 or Income > 230000: 4643 records, 639 of them bad.
 constexpr int32_t kRecords = 10000, kBad = 1670, kFiltered = 4643, kFilteredBad = 639;
 
-void setSubPopRow(QWidget* w, int row, const QString& field, const QString& equality, const QString& value) {
-  auto* fieldBox = w->findChild<QComboBox*>(QStringLiteral("cmbSubpop(%1)").arg(row));
-  auto* equalityBox = w->findChild<QComboBox*>(QStringLiteral("cmbSubPopEquality(%1)").arg(row));
-  auto* valueBox = w->findChild<QComboBox*>(QStringLiteral("cmbSubPopVal(%1)").arg(row));
-  ASSERT_TRUE(fieldBox && equalityBox && valueBox) << row;
-  const int at = fieldBox->findText(field);
-  ASSERT_GE(at, 0) << field.toStdString();
-  fieldBox->setCurrentIndex(at);
-  emit fieldBox->activated(at);
-  equalityBox->setCurrentIndex(equalityBox->findText(equality));
-  emit equalityBox->activated(equalityBox->currentIndex());
-  valueBox->setEditText(value);
-}
 
 class Summary : public WorkbenchOnLoadedRecords {
  protected:

@@ -20,6 +20,7 @@
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
+#include "workbench/setup/SubPopRows_test.h"
 
 #include <QAction>
 #include <QApplication>
@@ -669,21 +670,6 @@ TEST_F(WorkbenchWindow, OptionsPagePictures) {
 }
 // ---- sub-population filter on the workbench's frame ----------------------------------
 
-// Chooses a condition row as a user would: the field (its Click fills the value list), the
-// operator, then the typed value.
-void setSubPopRow(QWidget* w, int row, const QString& field, const QString& equality, const QString& value) {
-  auto* fieldBox = w->findChild<QComboBox*>(QStringLiteral("cmbSubpop(%1)").arg(row));
-  auto* equalityBox = w->findChild<QComboBox*>(QStringLiteral("cmbSubPopEquality(%1)").arg(row));
-  auto* valueBox = w->findChild<QComboBox*>(QStringLiteral("cmbSubPopVal(%1)").arg(row));
-  ASSERT_TRUE(fieldBox && equalityBox && valueBox) << row;
-  const int at = fieldBox->findText(field);
-  ASSERT_GE(at, 0) << field.toStdString();
-  fieldBox->setCurrentIndex(at);
-  emit fieldBox->activated(at);
-  equalityBox->setCurrentIndex(equalityBox->findText(equality));
-  emit equalityBox->activated(equalityBox->currentIndex());
-  valueBox->setEditText(value);
-}
 
 QString boxText(QWidget* w, const char* name) {
   auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(name));

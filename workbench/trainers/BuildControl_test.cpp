@@ -1,6 +1,6 @@
 // The Go button worked by object name on loaded records: the least-squares logistic build
 // on the demo credit table against R, the checks and paths of the dispatcher, and stops.
-#include "workbench/setup/WorkbenchFixture_test.h"
+#include "workbench/trainers/TrainerFixture_test.h"
 
 #include "platform/Grid.h"
 #include "platform/testing/Responders.h"
@@ -12,7 +12,6 @@
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/trainers/Trainers.h"
-#include "numeric/facade/korLogFacade.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -99,17 +98,8 @@ double pairwiseRms(const ResultSet& s) {
   return std::sqrt(sum / seriesLength(s));
 }
 
-class Build : public WorkbenchOnLoadedRecords {
+class Build : public TrainerWindowFixture {
  protected:
-  void SetUp() override {
-    WorkbenchOnLoadedRecords::SetUp();
-    // A network starts from random weights: one seed makes every run train the same model.
-    korlog_facade::korSetSeed(7);
-  }
-  void TearDown() override {
-    setWorkbenchParts(nullptr);
-    WorkbenchOnLoadedRecords::TearDown();
-  }
   // The demo credit table, with extra columns appended to every line when asked.
   void loadCredit(const QStringList& inputs = kCreditInputs, const QString& extraHeader = {},
                   const std::function<QString(const QStringList&)>& extra = {}) {

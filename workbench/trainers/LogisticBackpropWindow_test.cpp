@@ -1,6 +1,6 @@
 // The backpropagation / BFGS trainer reached through Go on the demo credit table, worked by
 // object name.
-#include "workbench/setup/WorkbenchFixture_test.h"
+#include "workbench/trainers/TrainerFixture_test.h"
 
 #include "platform/Grid.h"
 #include "platform/testing/Responders.h"
@@ -13,7 +13,6 @@
 #include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/trainers/Trainers.h"
 #include "numeric/facade/NeuralBackpropFacade.h"
-#include "numeric/facade/korLogFacade.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -89,17 +88,8 @@ int rowOf(Grid* g, const QString& name, int col = 1) {
   return 0;
 }
 
-class TrainerBuild : public WorkbenchOnLoadedRecords {
+class TrainerBuild : public TrainerWindowFixture {
  protected:
-  void SetUp() override {
-    WorkbenchOnLoadedRecords::SetUp();
-    // A network starts from random weights: one seed makes every run train the same model.
-    korlog_facade::korSetSeed(7);
-  }
-  void TearDown() override {
-    setWorkbenchParts(nullptr);
-    WorkbenchOnLoadedRecords::TearDown();
-  }
   void loadCredit() {
     ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));

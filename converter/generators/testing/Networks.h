@@ -78,6 +78,24 @@ inline ConverterNetwork makeNetwork(const NetworkShape& s) {
   return n;
 }
 
+// Hand-worked: X1 in 0..10, X2 in -4..4 (symmetric, so its offset is 0); one tanh neuron
+// with weights 0.5, 0.25 and bias -0.1, output weight 2; output bias -0.3; output 10..30.
+// X1: slope 2 * 0.5 / 10 = 0.1, offset (0 + 1) * 0.5 = 0.5. X2: slope 2 * 0.25 / 8 = 0.0625,
+// offset (2 * -4 / 8 + 1) * 0.25 = 0.
+inline ConverterNetwork handNetwork() {
+  NetworkShape s;
+  s.names = {"X1", "X2"};
+  s.max = {10, 4};
+  s.min = {0, -4};
+  s.kinds = {"NonLinear"};
+  s.wih = {{0.5}, {0.25}, {-0.1}};
+  s.who = {2, -0.3};
+  s.outMax = 30;
+  s.outMin = 10;
+  s.output = QStringLiteral("Y");
+  return makeNetwork(s);
+}
+
 inline ConverterNetwork housingNetwork() {
   NetworkShape s;
   s.names = {"FloorArea", "Bedrooms", "AgeYears", "DistanceToCentre"};
