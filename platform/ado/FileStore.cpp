@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <QRegularExpression>
+
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -97,12 +100,14 @@ int vtabConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlit
   // so that a file with two columns of one name is reported as such.
   QString declaration = QStringLiteral("CREATE TABLE x(");
   std::set<QString> used;
+  table->sqlNames.clear();
   for (size_t c = 0; c < table->columns.size(); ++c) {
     QString name = table->columns[c].name;
     if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);
     QString unique = name;
     for (int n = 2; used.count(unique.toLower()); ++n) unique = name + QStringLiteral("_%1").arg(n);
     used.insert(unique.toLower());
+    table->sqlNames.push_back(unique);
     if (c) declaration += QLatin1Char(',');
     declaration += sqliteQuoted(unique) + QLatin1Char(' ') + QLatin1String(affinityOf(table->columns[c].type)) +
                    QStringLiteral(" ADO%1").arg(table->columns[c].type);
@@ -172,6 +177,12 @@ int vtabEof(sqlite3_vtab_cursor* base) {
   return cursor->row >= cursor->table->rowCount();
 }
 
+// A number of an integer column that is whole goes to SQLite as an INTEGER, else as a REAL.
+bool servedAsInteger(const FileTable& table, size_t column, double x) {
+  return isIntegerType(table.columns[column].type) && std::fabs(x) < 9.2e18 &&
+         x == static_cast<double>(static_cast<sqlite3_int64>(x));
+}
+
 int vtabColumn(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
   auto* cursor = reinterpret_cast<TableCursor*>(base);
   const FileTable& table = *cursor->table;
@@ -191,7 +202,7 @@ int vtabColumn(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) 
       break;
     case ColumnData::Number: {
       const double x = data.number[row];
-      if (isIntegerType(table.columns[column].type) && x == static_cast<double>(static_cast<sqlite3_int64>(x)))
+      if (servedAsInteger(table, static_cast<size_t>(column), x))
         sqlite3_result_int64(context, static_cast<sqlite3_int64>(x));
       else
         sqlite3_result_double(context, x);
@@ -418,8 +429,144 @@ bool FileStore::ensureLoaded(FileTable& table, QString* error) {
   return true;
 }
 
+namespace {
+
+// SQLite folds the letter case of names in ASCII only.
+bool sameSqlName(const QString& a, const QString& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x == y) continue;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    if (lower(x) != lower(y)) return false;
+  }
+  return true;
+}
+
+QString unbracketed(const QString& inside) {
+  QString name = inside;
+  name.replace(QStringLiteral("]]"), QStringLiteral("]"));
+  return name;
+}
+
+// One value as SQLite sees it from the virtual table, for comparing as max() and min() do:
+// NULL below numbers (integers and reals compared by value), numbers below text (bytes).
+struct SqlItem {
+  enum Class { Null, Numeric, Text } cls = Null;
+  bool integer = false;
+  double number = 0;
+  std::string_view text;
+};
+
+SqlItem sqlItem(const FileTable& table, size_t column, size_t row) {
+  const ColumnData& data = table.data[column];
+  SqlItem item;
+  if (row >= data.size()) return item;
+  switch (data.kind[row]) {
+    case ColumnData::Null:
+      break;
+    case ColumnData::Number:
+    case ColumnData::Date:
+      item.number = data.number[row];
+      if (std::isnan(item.number)) break;  // SQLite takes a NaN result as NULL
+      item.cls = SqlItem::Numeric;
+      item.integer = data.kind[row] == ColumnData::Number && servedAsInteger(table, column, item.number);
+      break;
+    case ColumnData::Boolean:
+      item.cls = SqlItem::Numeric;
+      item.integer = true;
+      item.number = data.number[row] != 0 ? -1 : 0;
+      break;
+    case ColumnData::Text:
+      item.cls = SqlItem::Text;
+      item.text = data.textAt(row);
+      break;
+  }
+  return item;
+}
+
+int compareItems(const SqlItem& a, const SqlItem& b) {
+  if (a.cls != b.cls) return a.cls < b.cls ? -1 : 1;
+  if (a.cls == SqlItem::Numeric) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+  if (a.cls == SqlItem::Text) return a.text.compare(b.text);
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Cursor> FileStore::columnExtremes(const QString& sql, QString* error, bool* handled) {
+  *handled = false;
+  static const QRegularExpression shape(
+      QStringLiteral(R"(^\s*SELECT\s+(.+?)\s+FROM\s+\[((?:[^\]]|\]\])+)\]\s*;?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression term(
+      QStringLiteral(R"(\s*(MAX|MIN)\s*\(\s*\[((?:[^\]]|\]\])+)\]\s*\)\s+AS\s+\[((?:[^\]]|\]\])+)\]\s*(,|$))"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch whole = shape.match(sql);
+  if (!whole.hasMatch()) return nullptr;
+  const QString tableName = unbracketed(whole.captured(2));
+  FileTable* table = nullptr;
+  for (const auto& t : tables_)
+    if (sameSqlName(t->name, tableName)) table = t.get();
+  if (!table) return nullptr;  // a view or an unknown name: SQLite says what it makes of it
+
+  struct Term { bool max; size_t column; QString alias; };
+  std::vector<Term> terms;
+  const QString list = whole.captured(1);
+  qsizetype at = 0;
+  while (at < list.size()) {
+    const QRegularExpressionMatch m = term.match(list, at, QRegularExpression::NormalMatch,
+                                                 QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch()) return nullptr;
+    const QString name = unbracketed(m.captured(2));
+    size_t column = table->sqlNames.size();
+    for (size_t c = 0; c < table->sqlNames.size(); ++c)
+      if (sameSqlName(table->sqlNames[c], name)) column = c;
+    if (column == table->sqlNames.size()) return nullptr;
+    terms.push_back({m.captured(1).compare(QLatin1String("MAX"), Qt::CaseInsensitive) == 0, column,
+                     unbracketed(m.captured(3))});
+    at = m.capturedEnd(0);
+    if (m.captured(4).isEmpty()) break;
+  }
+  if (terms.empty() || at < list.size()) return nullptr;
+
+  *handled = true;
+  if (!ensureLoaded(*table, error)) return nullptr;
+  std::vector<MemoryCursor::Column> columns;
+  std::vector<Value> row;
+  const size_t rows = table->rowCount();
+  for (const Term& t : terms) {
+    // As SQLite's max() and min(): NULLs skipped, the first of equal values kept.
+    SqlItem best;
+    for (size_t r = 0; r < rows; ++r) {
+      const SqlItem item = sqlItem(*table, t.column, r);
+      if (item.cls == SqlItem::Null) continue;
+      const int order = best.cls == SqlItem::Null ? (t.max ? 1 : -1) : compareItems(item, best);
+      if (t.max ? order > 0 : order < 0) best = item;
+    }
+    switch (best.cls) {
+      case SqlItem::Null:
+        columns.push_back({t.alias, adDouble});
+        row.push_back(Value::null());
+        break;
+      case SqlItem::Numeric:
+        columns.push_back({t.alias, best.integer ? adInteger : adDouble});
+        row.push_back(Value::fromNumber(best.number));
+        break;
+      case SqlItem::Text:
+        columns.push_back({t.alias, adVarWChar});
+        row.push_back(Value::fromText(QString::fromUtf8(best.text.data(), static_cast<qsizetype>(best.text.size()))));
+        break;
+    }
+  }
+  return std::make_unique<MemoryCursor>(std::move(columns), std::vector<std::vector<Value>>{std::move(row)});
+}
+
 std::unique_ptr<Cursor> FileStore::query(const QString& sql, QString* error) {
   if (!ready(error)) return nullptr;
+  // The load asks for each field's range in turn; SQLite would walk the table for each.
+  bool handled = false;
+  if (std::unique_ptr<Cursor> extremes = columnExtremes(sql, error, &handled); handled) return extremes;
   const QByteArray text = sqliteDialect(sql).toUtf8();
   sqlite3_stmt* statement = nullptr;
   const char* tail = nullptr;

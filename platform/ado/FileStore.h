@@ -54,6 +54,7 @@ struct FileTable {
 
   std::vector<ColumnData> data;
   bool loaded = false;
+  std::vector<QString> sqlNames;  // the column names SQLite knows (blank and repeated names made unique)
   size_t rowCount() const { return data.empty() ? 0 : data.front().size(); }
 };
 
@@ -72,6 +73,9 @@ class FileStore : public Backend {
 
   QString provider() const override { return provider_; }
   std::unique_ptr<Cursor> query(const QString& sql, QString* error) override;
+  // Max and Min of whole columns from the columns in memory, or nullptr with *handled false
+  // when the statement is not of that shape. Same values and types as SQLite gives.
+  std::unique_ptr<Cursor> columnExtremes(const QString& sql, QString* error, bool* handled);
   std::unique_ptr<Cursor> schema(int kind, const QStringList& restrictions, QString* error) override;
 
  private:

@@ -1,0 +1,175 @@
+#include "platform/ado/AdoTypes.h"
+#include "platform/ado/FileStore.h"
+#include "platform/testing/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace ado;
+
+namespace {
+
+// One column of a store table, filled row by row.
+struct Cell {
+  ColumnData::Kind kind;
+  double number = 0;
+  const char* text = "";
+};
+
+Cell null() { return {ColumnData::Null}; }
+Cell num(double x) { return {ColumnData::Number, x}; }
+Cell date(double day) { return {ColumnData::Date, day}; }
+Cell boolean(bool b) { return {ColumnData::Boolean, b ? -1.0 : 0.0}; }
+Cell text(const char* t) { return {ColumnData::Text, 0, t}; }
+
+struct ColumnCase {
+  const char* what;
+  int type;
+  std::vector<Cell> cells;
+};
+
+// Columns that mix every kind of value a file source holds, in the orders that decide
+// SQLite's max() and min(): NULLs, integers against reals, numbers against text, ties.
+const std::vector<ColumnCase>& columnCases() {
+  static const std::vector<ColumnCase> cases = {
+      {"reals with NULLs", adDouble, {null(), num(2.5), num(-1e300), null(), num(7.25), num(7.25)}},
+      {"whole numbers of an integer column", adInteger, {num(3), num(-4), num(12), null()}},
+      {"integer column with a fraction", adInteger, {num(3), num(3.5), num(-2)}},
+      {"only NULLs", adDouble, {null(), null()}},
+      {"numbers below text", adVarWChar, {num(1e9), text("abc"), text("Abd"), text(""), num(-5)}},
+      {"text by bytes, shorter first", adVarWChar, {text("b"), text("ba"), text("\xc3\xa9t\xc3\xa9"), text("B")}},
+      {"booleans", adBoolean, {boolean(false), boolean(true), null()}},
+      {"dates as day numbers", adDate, {date(45000.5), date(1.25), null()}},
+      {"boolean tie with a real", adDouble, {boolean(true), num(-1.0), num(0.0), boolean(false)}},
+      {"a NaN reads as NULL", adDouble, {num(std::numeric_limits<double>::quiet_NaN()), num(1)}},
+      {"infinities", adDouble, {num(-INFINITY), num(4), num(INFINITY)}},
+  };
+  return cases;
+}
+
+std::unique_ptr<FileTable> tableOf(const QString& name, const std::vector<ColumnCase>& cases) {
+  auto table = std::make_unique<FileTable>();
+  table->name = name;
+  for (size_t c = 0; c < cases.size(); ++c)
+    table->columns.push_back({c == 1 ? QStringLiteral("x") : QStringLiteral("col]%1").arg(c), cases[c].type});
+  table->columns.push_back({QStringLiteral("x"), adDouble});  // a repeated name SQLite knows as x_2
+  table->load = [cases](std::vector<ColumnData>& data, QString*) {
+    for (size_t c = 0; c < cases.size(); ++c)
+      for (const Cell& cell : cases[c].cells) switch (cell.kind) {
+          case ColumnData::Null: data[c].pushNull(); break;
+          case ColumnData::Number: data[c].pushNumber(cell.number); break;
+          case ColumnData::Date: data[c].pushDate(cell.number); break;
+          case ColumnData::Boolean: data[c].pushBool(cell.number != 0); break;
+          case ColumnData::Text: data[c].pushText(cell.text); break;
+        }
+    data.back().pushNumber(42);
+    return true;
+  };
+  return table;
+}
+
+struct Result {
+  std::vector<QString> names;
+  std::vector<int> types;
+  std::vector<Value> values;
+};
+
+Result run(FileStore& store, const QString& sql) {
+  QString error;
+  std::unique_ptr<Cursor> cursor = store.query(sql, &error);
+  EXPECT_TRUE(cursor) << qPrintable(sql) << ": " << qPrintable(error);
+  Result r;
+  if (!cursor) return r;
+  EXPECT_FALSE(cursor->atEnd());
+  for (int c = 0; c < cursor->columnCount(); ++c) {
+    r.names.push_back(cursor->columnName(c));
+    r.types.push_back(cursor->columnType(c));
+    r.values.push_back(cursor->value(c));
+  }
+  return r;
+}
+
+void expectSame(const Result& fast, const Result& sqlite, const char* what) {
+  ASSERT_EQ(fast.names.size(), sqlite.names.size()) << what;
+  for (size_t c = 0; c < fast.names.size(); ++c) {
+    EXPECT_EQ(fast.names[c], sqlite.names[c]) << what;
+    EXPECT_EQ(fast.types[c], sqlite.types[c]) << what << " column " << c;
+    EXPECT_EQ(fast.values[c].kind, sqlite.values[c].kind) << what << " column " << c;
+    EXPECT_EQ(fast.values[c].text, sqlite.values[c].text) << what << " column " << c;
+    if (!std::isnan(sqlite.values[c].number)) {
+      EXPECT_EQ(fast.values[c].number, sqlite.values[c].number) << what;
+    }
+  }
+}
+
+QString bracket(const QString& name) {
+  QString quoted = name;
+  quoted.replace(QLatin1Char(']'), QStringLiteral("]]"));
+  return QLatin1Char('[') + quoted + QLatin1Char(']');
+}
+
+}  // namespace
+
+// The range queries of a load are answered from the columns in memory; a WHERE clause
+// sends the same aggregates through SQLite, which is the reference for every value and type.
+TEST(FileStoreExtremes, MaxAndMinAgreeWithSqliteOnEveryKindOfColumn) {
+  FileStore store(QStringLiteral("test"));
+  QString error;
+  ASSERT_TRUE(store.addTable(tableOf(QStringLiteral("data.csv"), columnCases()), &error)) << qPrintable(error);
+  const auto& cases = columnCases();
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const QString name = bracket(c == 1 ? QStringLiteral("x") : QStringLiteral("col]%1").arg(c));
+    const QString select = QStringLiteral("SELECT  Max(%1) AS [MAXX], Min(%1) AS [MINN] FROM [data.csv]").arg(name);
+    bool handled = false;
+    std::unique_ptr<Cursor> direct = store.columnExtremes(select, &error, &handled);
+    EXPECT_TRUE(handled && direct) << cases[c].what;
+    expectSame(run(store, select), run(store, select + " WHERE 1 = 1"), cases[c].what);
+  }
+}
+
+TEST(FileStoreExtremes, NamesAreFoundAsSqliteFindsThem) {
+  FileStore store(QStringLiteral("test"));
+  QString error;
+  ASSERT_TRUE(store.addTable(tableOf(QStringLiteral("Data.csv"), columnCases()), &error));
+  // Letter case of table and column ignored, the repeated name by its unique form, several
+  // terms in one statement.
+  const QString select = "select max([X]) as [a], MIN([x_2]) AS [b], Max([COL]]0]) AS [c] from [data.CSV];";
+  bool handled = false;
+  store.columnExtremes(select, &error, &handled);
+  EXPECT_TRUE(handled);
+  expectSame(run(store, select), run(store, QString(select).replace(";", " WHERE 1 = 1")), "several terms");
+}
+
+TEST(FileStoreExtremes, OtherStatementsGoToSqlite) {
+  FileStore store(QStringLiteral("test"));
+  QString error;
+  ASSERT_TRUE(store.addTable(tableOf(QStringLiteral("data.csv"), columnCases()), &error));
+  ASSERT_TRUE(store.addAlias(QStringLiteral("data"), QStringLiteral("data.csv"), &error));
+  for (const char* sql : {"SELECT Max([x]) AS [m] FROM [data.csv] WHERE [x] > 3", "SELECT Max([x]) FROM [data.csv]",
+                          "SELECT Max([x]) AS [m], Count(*) AS [n] FROM [data.csv]", "SELECT Max([x]) AS [m] FROM [data]",
+                          "SELECT Max([nosuch]) AS [m] FROM [data.csv]", "SELECT Max([x]+1) AS [m] FROM [data.csv]"}) {
+    bool handled = true;
+    EXPECT_FALSE(store.columnExtremes(sql, &error, &handled)) << sql;
+    EXPECT_FALSE(handled) << sql;
+  }
+  // An unknown column still fails as SQLite says.
+  EXPECT_FALSE(store.query("SELECT Max([nosuch]) AS [m] FROM [data.csv]", &error));
+  EXPECT_TRUE(error.contains("nosuch")) << qPrintable(error);
+}
+
+TEST(FileStoreExtremes, AFileThatCannotBeReadReportsItsError) {
+  FileStore store(QStringLiteral("test"));
+  auto table = std::make_unique<FileTable>();
+  table->name = QStringLiteral("bad.csv");
+  table->columns.push_back({QStringLiteral("x"), adDouble});
+  table->load = [](std::vector<ColumnData>&, QString* error) {
+    *error = QStringLiteral("Line 3 of bad.csv has an unclosed quote.");
+    return false;
+  };
+  QString error;
+  ASSERT_TRUE(store.addTable(std::move(table), &error));
+  EXPECT_FALSE(store.query("SELECT Max([x]) AS [MAXX], Min([x]) AS [MINN] FROM [bad.csv]", &error));
+  EXPECT_EQ(error, "Line 3 of bad.csv has an unclosed quote.");
+}
