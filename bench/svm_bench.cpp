@@ -45,6 +45,7 @@ constexpr double kC = 10.0;
 constexpr int32_t kCacheMB = 256;
 
 int64_t g_callbacks = 0;
+int64_t g_misses = 0;
 void countCallback(int32_t*) { ++g_callbacks; }
 
 struct Problem {
@@ -275,6 +276,7 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = processorSeconds(RUSAGE_SELF);
     result = korsvm::smoSolve(pb, progress, log);
+    g_misses = cache.misses();
     ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     oursCpu = processorSeconds(RUSAGE_SELF) - cpuStart;
 
@@ -297,6 +299,7 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   int64_t supportVectors = 0;
   for (double a : alpha) supportVectors += a > 0;
   state.counters["korvalen_nSV"] = static_cast<double>(supportVectors);
+  std::fprintf(stderr, "column computations %lld\n", static_cast<long long>(g_misses));
   if (!haveSvmTrain) {
     std::fprintf(stderr, "svm-train is not installed (Debian libsvm-tools): only the engine's solver was timed\n");
     fs::remove_all(dir);

@@ -128,6 +128,57 @@ double SupportSet::value(const Kernel& kernel, const double* x, int32_t d) const
   return sum + b;
 }
 
+void SupportSet::values(const Kernel& kernel, const double* const* rows, int32_t count, int32_t d,
+                        double* out) const {
+  if (kernel.kind != kGaussian && kernel.kind != kLinear) {
+    for (int32_t i = 0; i < count; ++i) out[i] = value(kernel, rows[i], d);
+    return;
+  }
+  constexpr int32_t kBlock = 64;
+  double byFeature[kBlock * 64];
+  double sum[kBlock], term[kBlock];
+  const int32_t featuresPerPass = 64;
+  for (int32_t first = 0; first < count; first += kBlock) {
+    const int32_t m = std::min(kBlock, count - first);
+    for (int32_t i = 0; i < m; ++i) sum[i] = 0;
+    for (size_t k = 0; k < coefficients.size(); ++k) {
+      const double* v = vectors[k];
+      for (int32_t i = 0; i < m; ++i) term[i] = 0;
+      // Features in order, in passes of at most 64 through a feature-major copy.
+      for (int32_t j0 = 0; j0 < d; j0 += featuresPerPass) {
+        const int32_t dj = std::min(featuresPerPass, d - j0);
+        if (k == 0 || d > featuresPerPass)
+          for (int32_t i = 0; i < m; ++i)
+            for (int32_t j = 0; j < dj; ++j) byFeature[j * kBlock + i] = rows[first + i][j0 + j];
+        if (kernel.kind == kGaussian) {
+          for (int32_t j = 0; j < dj; ++j) {
+            const double* x = byFeature + j * kBlock;
+            const double vj = v[j0 + j];
+            for (int32_t i = 0; i < m; ++i) {
+              const double diff = x[i] - vj;
+              term[i] += diff * diff;
+            }
+          }
+        } else {
+          for (int32_t j = 0; j < dj; ++j) {
+            const double* x = byFeature + j * kBlock;
+            const double vj = v[j0 + j];
+            for (int32_t i = 0; i < m; ++i) term[i] += x[i] * vj;
+          }
+        }
+      }
+      const double c = coefficients[k];
+      if (kernel.kind == kGaussian) {
+        const double g = kernel.g;
+        for (int32_t i = 0; i < m; ++i) sum[i] += c * std::exp(-g * term[i]);
+      } else {
+        for (int32_t i = 0; i < m; ++i) sum[i] += c * term[i];
+      }
+    }
+    for (int32_t i = 0; i < m; ++i) out[first + i] = sum[i] + b;
+  }
+}
+
 bool supportValues(SvmJob& job, const SupportSet& support, const Kernel& kernel, int32_t count,
                    const std::function<const double*(int32_t)>& vectorOf, double* out) {
   const int32_t d = job.settings.d;
@@ -140,8 +191,9 @@ bool supportValues(SvmJob& job, const SupportSet& support, const Kernel& kernel,
   for (int32_t first = 0; first < count; first += block) {
     const int32_t size = std::min(block, count - first);
     forRange(pool, size, std::max<int64_t>(1, (int64_t{1} << 15) / perValue), [&](int64_t begin, int64_t end) {
-      for (int64_t k = begin; k < end; ++k)
-        ahead[k] = support.value(kernel, vectorOf(first + static_cast<int32_t>(k)), d);
+      std::vector<const double*> rows(static_cast<size_t>(end - begin));
+      for (int64_t k = begin; k < end; ++k) rows[k - begin] = vectorOf(first + static_cast<int32_t>(k));
+      support.values(kernel, rows.data(), static_cast<int32_t>(end - begin), d, ahead.data() + begin);
     });
     for (int32_t k = 0; k < size; ++k) {
       if (job.progress.step()) return false;

@@ -63,6 +63,9 @@ struct SupportSet {
   double b = 0;
   SupportSet(const Machine& machine, const JobData& data, const double* targets, int32_t d);
   double value(const Kernel& kernel, const double* x, int32_t d) const;
+  // out[i] = value(kernel, rows[i], d) for i < count, bit for bit: the same terms added in
+  // the same order, worked out for a block of vectors at once so that the loops vectorise.
+  void values(const Kernel& kernel, const double* const* rows, int32_t count, int32_t d, double* out) const;
 };
 
 // out[k] = the machine's value for vectorOf(k), k = 0..count-1, with one progress step
