@@ -106,6 +106,9 @@ class TrainerBuild : public TrainerWindowFixture {
     auto* w = qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
     if (!w) return nullptr;
     w->findChild<QLineEdit*>("txtTestPercent")->setText(validationPercent);
+    // The full model: automatic removal (ticked by default) and importance off.
+    if (auto* removal = w->findChild<QCheckBox*>("chkManualPSpline"); removal->isChecked()) removal->click();
+    w->findChild<QCheckBox*>("chkCalculateVariableImportance")->setChecked(false);
     Grid* g = w->findChild<Grid*>("vaSpreadCategorical");
     g->setChecked(4, rowOf(g, "CreditCards"), true);
     boxes.clear();
