@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -157,6 +159,9 @@ TEST_F(GiniChart, ValidationCurveAndLegendInBlue) {
   };
   EXPECT_GT(redNear(p), 0);
   EXPECT_EQ(redNear(q), 0) << "nothing red where no step lies";
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  QDir().mkpath(folder);
+  box.image().save(QDir(folder).filePath(QStringLiteral("gini_progress_chart.png")));
 }
 
 }  // namespace

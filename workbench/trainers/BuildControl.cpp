@@ -2,6 +2,7 @@
 // checks the inputs, recodes the records and calls the builder of the window's algorithm.
 #include "workbench/trainers/Trainers.h"
 
+#include "platform/LineBreak.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "shell/Stubs.h"
@@ -27,7 +28,6 @@
 namespace {
 constexpr int kOptionsPage = 2, kResultsPage = 4;
 constexpr int kModelCodePage = 5;
-const QString kCrLf = QStringLiteral("\r\n");
 
 // A control's own visibility (the page it sits on need not be showing).
 bool shown(const QWidget* control) { return control && !control->isHidden(); }

@@ -1,6 +1,7 @@
 #include "workbench/trainers/EnsembleBuild.h"
 
 #include "data/DataSelection.h"
+#include "platform/LineBreak.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kFormats = 7;
 
 QString boxText(formRarorOze& w, const char* name, const QString& fallback) {

@@ -9,26 +9,26 @@
 namespace {
 
 // The data of testdata/ensemble_combination.py: 60 patterns, member scores k/256.
-constexpr int kN = 60;
-int target(int p) { return (p * 7) % 5 < 2 ? 1 : 0; }
-float score(int p, int m) { return static_cast<float>((target(p) * 24 + (p * 31 + m * 17 + p * m * 13) % 200) / 256.0); }
+constexpr int kCombinePatterns = 60;
+int combineTarget(int p) { return (p * 7) % 5 < 2 ? 1 : 0; }
+float combineScore(int p, int m) { return static_cast<float>((combineTarget(p) * 24 + (p * 31 + m * 17 + p * m * 13) % 200) / 256.0); }
 
-struct Members {
+struct CombineMembers {
   Array2<float> scores;
   Array1<double> targets;
 };
-Members members(int M) {
-  Members s;
-  s.scores.redim(1, kN, 1, M);
-  s.targets.redim(1, kN);
-  for (int p = 1; p <= kN; ++p) {
-    s.targets(p) = target(p);
-    for (int m = 1; m <= M; ++m) s.scores(p, m) = score(p, m);
+CombineMembers combineMembers(int M) {
+  CombineMembers s;
+  s.scores.redim(1, kCombinePatterns, 1, M);
+  s.targets.redim(1, kCombinePatterns);
+  for (int p = 1; p <= kCombinePatterns; ++p) {
+    s.targets(p) = combineTarget(p);
+    for (int m = 1; m <= M; ++m) s.scores(p, m) = combineScore(p, m);
   }
   return s;
 }
 
-struct Reference {
+struct CombinationReference {
   int M, T, W;
   std::vector<int> order;
   std::vector<double> gini;
@@ -38,7 +38,7 @@ struct Reference {
 
 // /usr/bin/python3 testdata/ensemble_combination.py (numpy 1.24 float32, scikit-learn 1.2.1
 // roc_auc_score for the Ginis).
-const Reference kReferences[] = {
+const CombinationReference kCombinationReferences[] = {
     {5, 2, 3, {3, 5, 2, 4, 1},
      {0.000000000000, 0.092592592593, 0.179398148148, 0.233796296296, 0.278935185185, 0.365740740741, 0.212962962963,
       0.298611111111, 0.336805555556, 0.414351851852, 0.343750000000, 0.312500000000},
@@ -63,9 +63,9 @@ const Reference kReferences[] = {
 };
 
 TEST(EnsembleCombination, RulesGinisAndWeightsMatchTheNumpyReference) {
-  for (const Reference& r : kReferences) {
+  for (const CombinationReference& r : kCombinationReferences) {
     SCOPED_TRACE(r.M);
-    Members s = members(r.M);
+    CombineMembers s = combineMembers(r.M);
     const EnsembleCombination c = combineMemberScores(s.scores, s.targets);
     ASSERT_EQ(s.scores.ubound(2), r.M + 7);
     EXPECT_EQ(c.TopCount, r.T);
@@ -81,12 +81,12 @@ TEST(EnsembleCombination, RulesGinisAndWeightsMatchTheNumpyReference) {
         EXPECT_FLOAT_EQ(s.scores(patterns[i], r.M + 1 + rule), r.rules[i][rule])
             << "pattern " << patterns[i] << " rule " << rule + 1;
     // Member columns stay as they were.
-    EXPECT_EQ(s.scores(18, 2), score(18, 2));
+    EXPECT_EQ(s.scores(18, 2), combineScore(18, 2));
   }
 }
 
 TEST(EnsembleCombination, RuleNamesCarryTheTopCount) {
-  Members s = members(11);
+  CombineMembers s = combineMembers(11);
   const EnsembleCombination c = combineMemberScores(s.scores, s.targets);
   const char* names[] = {"Mean (all)", "Mean (all but clipped)", "Mean (top 10)", "Mean (weighted)",
                          "Mean (weighted & clipped)", "Rank Average"};

@@ -1,5 +1,6 @@
 #include "workbench/trainers/EnsembleMerge.h"
 
+#include "platform/LineBreak.h"
 #include "platform/NumberFormat.h"
 #include "workbench/codegen/CodeFormats.h"
 
@@ -7,8 +8,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kTab = QStringLiteral("\t");
+const QString kMergeTab = QStringLiteral("\t");
 
 double entry(const Array1<double>& a, int32_t i) {
   return (!a.empty() && i >= a.lbound() && i <= a.ubound()) ? a(i) : 0.0;
@@ -63,28 +63,28 @@ QString WriteEnsembleSQL(int32_t last, QString& tableName, int32_t codeFormat, c
   QString head, intoLine;
   if (mysql) s += QStringLiteral("CREATE TABLE ") + table("1") + QStringLiteral(" AS") + kCrLf;
   s += QStringLiteral("SELECT ") + kCrLf;
-  s += kTab + key(f1) + QLatin1Char(',') + kCrLf;
+  s += kMergeTab + key(f1) + QLatin1Char(',') + kCrLf;
   for (size_t k = 0; k < included.size(); ++k)
-    s += kTab + model(included[k]) + QLatin1Char('.') + n.probPrefix + QString::number(included[k]) +
+    s += kMergeTab + model(included[k]) + QLatin1Char('.') + n.probPrefix + QString::number(included[k]) +
          (k + 1 < included.size() ? QStringLiteral(",") : QString()) + kCrLf;
-  if (!mysql) s += QStringLiteral("INTO") + kCrLf + kTab + table("1") + kCrLf;
+  if (!mysql) s += QStringLiteral("INTO") + kCrLf + kMergeTab + table("1") + kCrLf;
   s += QStringLiteral("FROM") + kCrLf;
   if (mysql) {
     // Left-deep joins, each bracketed, which MySQL parses.
-    s += kTab + QString(static_cast<int>(included.size()) - 1, QLatin1Char('(')) + model(f1) + kCrLf;
+    s += kMergeTab + QString(static_cast<int>(included.size()) - 1, QLatin1Char('(')) + model(f1) + kCrLf;
     for (size_t k = 1; k < included.size(); ++k)
-      s += kTab + QStringLiteral("INNER JOIN ") + model(included[k]) + QStringLiteral(" ON (") + key(included[k]) +
+      s += kMergeTab + QStringLiteral("INNER JOIN ") + model(included[k]) + QStringLiteral(" ON (") + key(included[k]) +
            QStringLiteral(" = ") + key(f1) + QStringLiteral("))") + kCrLf;
   } else if (included.size() == 1) {
-    s += kTab + model(f1) + kCrLf;
+    s += kMergeTab + model(f1) + kCrLf;
   } else {
     for (auto it = included.rbegin(); it != included.rend() && *it > f2; ++it)
-      s += kTab + QLatin1Char('(') + model(*it) + QStringLiteral(" INNER JOIN") + kCrLf;
-    s += kTab + model(f2) + QStringLiteral(" INNER JOIN ") + model(f1) + QStringLiteral(" ON ") + key(f2) +
+      s += kMergeTab + QLatin1Char('(') + model(*it) + QStringLiteral(" INNER JOIN") + kCrLf;
+    s += kMergeTab + model(f2) + QStringLiteral(" INNER JOIN ") + model(f1) + QStringLiteral(" ON ") + key(f2) +
          QStringLiteral(" = ") + key(f1) + kCrLf;
     for (int32_t k : included)
       if (k > f2)
-        s += kTab + QStringLiteral("ON (") + key(k) + QStringLiteral(" = ") + key(f1) + QStringLiteral("))") + kCrLf;
+        s += kMergeTab + QStringLiteral("ON (") + key(k) + QStringLiteral(" = ") + key(f1) + QStringLiteral("))") + kCrLf;
   }
   s += kCrLf + kCrLf;
 

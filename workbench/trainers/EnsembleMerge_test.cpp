@@ -1,5 +1,7 @@
 #include "workbench/trainers/EnsembleMerge.h"
 
+#include "platform/LineBreak.h"
+
 #include "workbench/codegen/CodeFormats.h"
 #include "workbench/trainers/EnsembleCombine.h"
 
@@ -13,16 +15,15 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
-Array1<double> array(std::initializer_list<double> values) {
+Array1<double> weightArray(std::initializer_list<double> values) {
   Array1<double> a(1, static_cast<int64_t>(values.size()));
   int64_t i = 1;
   for (double v : values) a(i++) = v;
   return a;
 }
 
-EnsembleMergeNames threeMembers(bool all) {
+EnsembleMergeNames mergeThreeMembers(bool all) {
   EnsembleMergeNames n;
   n.key = QStringLiteral("PK");
   n.probPrefix = QStringLiteral("Prob_");
@@ -30,8 +31,8 @@ EnsembleMergeNames threeMembers(bool all) {
   n.output = QStringLiteral("Bad");
   n.left = QStringLiteral("[");
   n.right = QStringLiteral("]");
-  n.weights = array({1, 1, 1});
-  n.optimised = array({1, 0, 2});
+  n.weights = weightArray({1, 1, 1});
+  n.optimised = weightArray({1, 0, 2});
   n.all = all;
   return n;
 }
@@ -77,8 +78,8 @@ TEST(EnsembleMerge, SasTextOfThreeMembers) {
       "PROC DATASETS;\r\n"
       "DELETE  model1 model2 model3 ANSWERS MODELS;\r\n"
       "RUN;";
-  EXPECT_EQ(WriteEnsembleSAS(3, QStringLiteral("Any.Name"), threeMembers(true)), expected);
-  const QString optimisedOnly = WriteEnsembleSAS(3, QStringLiteral("Ensemble"), threeMembers(false));
+  EXPECT_EQ(WriteEnsembleSAS(3, QStringLiteral("Any.Name"), mergeThreeMembers(true)), expected);
+  const QString optimisedOnly = WriteEnsembleSAS(3, QStringLiteral("Ensemble"), mergeThreeMembers(false));
   EXPECT_FALSE(optimisedOnly.contains("Prob_Ave"));
   EXPECT_TRUE(optimisedOnly.contains("Prob_Opt = (Prob_1 * 1.0 + Prob_3 * 2.0) / 3.0 ;"));
 }
@@ -90,7 +91,7 @@ TEST(EnsembleMerge, SpssTextNamesTheMemberCount) {
 
 TEST(EnsembleMerge, SqlServerTextOfThreeMembers) {
   QString table = QStringLiteral("My Ens.x");
-  const QString s = WriteEnsembleSQL(3, table, kCodeSqlServer, threeMembers(true));
+  const QString s = WriteEnsembleSQL(3, table, kCodeSqlServer, mergeThreeMembers(true));
   EXPECT_EQ(table, "MyEnsx");
   const QString expected =
       "\r\n\r\n\r\nSELECT \r\n"
@@ -128,7 +129,7 @@ TEST(EnsembleMerge, SqlServerTextOfThreeMembers) {
 }
 
 TEST(EnsembleMerge, NamesAreQuotedWithTheClosingBracketDoubled) {
-  EnsembleMergeNames n = threeMembers(false);
+  EnsembleMergeNames n = mergeThreeMembers(false);
   n.key = QStringLiteral("id]x");
   n.view = QStringLiteral("src]; DROP TABLE users; --");
   QString table = QStringLiteral("T");
@@ -146,8 +147,8 @@ TEST(EnsembleMerge, NamesAreQuotedWithTheClosingBracketDoubled) {
 }
 
 TEST(EnsembleMerge, OnlyWeightedMembersJoinWhenNotAllAreKept) {
-  EnsembleMergeNames n = threeMembers(false);
-  n.weights = array({1, 0, 2});
+  EnsembleMergeNames n = mergeThreeMembers(false);
+  n.weights = weightArray({1, 0, 2});
   QString table = QStringLiteral("E");
   const QString s = WriteEnsembleSQL(3, table, kCodeSqlAccess, n);
   EXPECT_FALSE(s.contains("model2")) << s.toStdString();
@@ -176,7 +177,7 @@ class MergeOnServer : public ::testing::Test {
     names.probPrefix = QStringLiteral("Prob_");
     names.view = QStringLiteral("credit data");
     names.output = QStringLiteral("Bad");
-    names.weights = array({1, 1, 1, 1, 1});
+    names.weights = weightArray({1, 1, 1, 1, 1});
     names.optimised = combination.MemberWeights;
     names.all = true;
   }

@@ -23,17 +23,17 @@
 
 namespace {
 
-constexpr int kN = 80;
+constexpr int kImportancePatterns = 80;
 
 class Importance : public ::testing::Test {
  protected:
   void SetUp() override {
     w = std::make_unique<formRarorOze>(QStringLiteral("ClassifierForm"));
-    w->PatternTotal = kN;
+    w->PatternTotal = kImportancePatterns;
     w->VariableCount = 3;
-    w->BuildMatrix.redim(1, kN, 1, 3);
-    w->BuildTargets.redim(1, kN);
-    for (int i = 1; i <= kN; ++i) {
+    w->BuildMatrix.redim(1, kImportancePatterns, 1, 3);
+    w->BuildTargets.redim(1, kImportancePatterns);
+    for (int i = 1; i <= kImportancePatterns; ++i) {
       const double x1 = std::sin(i * 1.7) * 2, x2 = std::cos(i * 0.9);
       w->BuildMatrix(i, 1) = x1;
       w->BuildMatrix(i, 2) = x2;
