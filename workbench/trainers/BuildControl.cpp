@@ -2,6 +2,7 @@
 // checks the inputs, recodes the records and calls the builder of the window's algorithm.
 #include "workbench/trainers/Trainers.h"
 
+#include "platform/LineBreak.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "shell/Stubs.h"
@@ -10,6 +11,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/trainers/EnsembleBuild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +28,6 @@
 namespace {
 constexpr int kOptionsPage = 2, kResultsPage = 4;
 constexpr int kModelCodePage = 5;
-const QString kCrLf = QStringLiteral("\r\n");
 
 // A control's own visibility (the page it sits on need not be showing).
 bool shown(const QWidget* control) { return control && !control->isHidden(); }
@@ -45,10 +46,6 @@ void quietEnd(formRarorOze& w) {
   w.ShowMemoryStatus(false);
 }
 
-void RunEnsembleBuild(formRarorOze& w) {
-  (void)w;
-  FeatureNotBuiltYet(QStringLiteral("The ensemble builder"));
-}
 }  // namespace
 
 bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const TrainerPass& trainerPass) {
@@ -75,6 +72,8 @@ bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const Traine
     bool done = true;
     trainerPass(w, kind, method, done);
     if (done) return true;
+    // Removal took every variable: nothing is left to train, so the build ends bare.
+    if (w.VariableCount <= 0) return true;
     QCoreApplication::processEvents();
     if (w.isBuildStopped()) return false;
     ++pass;

@@ -8,6 +8,7 @@
 #include "numeric/facade/RSquaredFacade.h"
 #include "numeric/facade/SetsFacade.h"
 #include "numeric/facade/SingularitiesFacade.h"
+#include "platform/LineBreak.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
@@ -34,7 +35,6 @@
 #include <vector>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTab = QStringLiteral("\t");
 constexpr int kGiniPage = 1, kProbabilitiesPage = 2, kModelPage = 4, kModelCodePage = 5;
 
