@@ -44,6 +44,10 @@ struct CodeContext {
   // Fields whose values are texts (markers that hold more than numbers): their literals
   // are quoted and their missing values tested with MISSING().
   QSet<QString> TextFields;
+  // Fields the data layer reads as dates (their values are day numbers in the workbench).
+  QSet<QString> DateFields;
+  // Keeps the primary key the user typed for the efficient SQL form on the window.
+  std::function<void(const QString&)> KeepPrimaryKey;
   // The SVM's statements that compute f; empty until saved SVM models can be read.
   std::function<QString()> SvmSasCode;
 };

@@ -206,6 +206,9 @@ CodeContext codeContextFrom(formRarorOze& w) {
   c.Filter.Join = w.subPopFilter().join();
   c.Filter.SubPopIsValidation = w.SubPopIsTestSet;
   c.TextFields = textFields();
+  for (const QString& field : s.DateFieldList.split(QLatin1Char('>'), Qt::SkipEmptyParts))
+    if (field.startsWith(QLatin1Char('<'))) c.DateFields.insert(field.mid(1));
+  c.KeepPrimaryKey = [&w](const QString& key) { w.MergeKey = key; };
   c.SvmSasCode = GetSVMSASConversion;
   return c;
 }
