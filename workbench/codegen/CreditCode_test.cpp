@@ -6,13 +6,17 @@
 #include "workbench/codegen/SasCode.h"
 #include "platform/NumberFormat.h"
 #include "workbench/codegen/SasReadBack_test.h"
+#include "workbench/codegen/SpssCode.h"
 #include "workbench/codegen/SqlCode.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "shell/ProgramSettings.h"
 #include "workbench/setup/SubPopFixture_test.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <sqlite3.h>
@@ -320,6 +324,8 @@ std::vector<std::vector<double>> clientRun(const QString& program, const QString
 
 double largestSortedGap(std::vector<double> a, std::vector<double> b) {
   if (a.size() != b.size()) return INFINITY;
+  for (const std::vector<double>* v : {&a, &b})
+    if (std::any_of(v->begin(), v->end(), [](double x) { return std::isnan(x); })) return INFINITY;  // a missing value
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
   double largest = 0;
@@ -327,7 +333,7 @@ double largestSortedGap(std::vector<double> a, std::vector<double> b) {
   return largest;
 }
 
-class SqlEngines : public ::testing::Test {
+class CreditEngines : public ::testing::Test {
  protected:
   void SetUp() override {
     records = readCredit();
@@ -404,7 +410,7 @@ class SqlEngines : public ::testing::Test {
   std::vector<std::vector<double>> expected;
 };
 
-TEST_F(SqlEngines, SqlServerAndAccessFormsInSqlite) {
+TEST_F(CreditEngines, SqlServerAndAccessFormsInSqlite) {
   const QStringList server = scripts(kCodeSqlServer);
   expectProbabilities(sqliteRun(records, server), server, "SQLite, SQL Server form");
   QStringList access = scripts(kCodeSqlAccess);
@@ -416,7 +422,7 @@ TEST_F(SqlEngines, SqlServerAndAccessFormsInSqlite) {
   expectProbabilities(sqliteRun(records, access), access, "SQLite, Access form");
 }
 
-TEST_F(SqlEngines, AFilteredBuildScoresExactlyItsTrainingRecords) {
+TEST_F(CreditEngines, AFilteredBuildScoresExactlyItsTrainingRecords) {
   CodeContext c = models[0].context;
   c.Filter.UseSubPop = true;
   c.Filter.Conditions = {{"Income", ">", "40000"}, {"Region", "=", "East"}};
@@ -437,7 +443,7 @@ TEST_F(SqlEngines, AFilteredBuildScoresExactlyItsTrainingRecords) {
   }
 }
 
-TEST_F(SqlEngines, SqlServerFormInPostgresqlWithQuoteBrackets) {
+TEST_F(CreditEngines, SqlServerFormInPostgresqlWithQuoteBrackets) {
   const QString host = qEnvironmentVariable("KOR_PG_HOST");
   const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
   if (host.isEmpty() || psql.isEmpty()) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
@@ -454,7 +460,7 @@ TEST_F(SqlEngines, SqlServerFormInPostgresqlWithQuoteBrackets) {
                       texts, "PostgreSQL");
 }
 
-TEST_F(SqlEngines, MySqlFormInMariadb) {
+TEST_F(CreditEngines, MySqlFormInMariadb) {
   const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
   const QString client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
   if (host.isEmpty() || client.isEmpty()) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
@@ -466,6 +472,49 @@ TEST_F(SqlEngines, MySqlFormInMariadb) {
                                  "--batch", "--skip-column-names"},
                                 script, static_cast<int>(texts.size()), '\t'),
                       texts, "MariaDB");
+}
+
+// The SPSS form in PSPP: the demo CSV loaded with GET DATA, the code run in a temporary
+// folder (its 'C:\...' name is a plain file name there), the .sav read back through the
+// data layer's SPSS reader. The file keeps the source fields, the probability and the
+// target; the probabilities must be the model's.
+TEST_F(CreditEngines, SpssFormInPspp) {
+  const QString pspp = QStandardPaths::findExecutable(QStringLiteral("pspp"));
+  if (pspp.isEmpty()) GTEST_SKIP() << "no pspp";
+  for (size_t m = 0; m < models.size(); ++m) {
+    QTemporaryDir dir;
+    const QString code = buildSpssConversion(models[m].context, true);
+    const QString script =
+        "GET DATA /TYPE=TXT /FILE='" + creditPath() +
+        "' /ARRANGEMENT=DELIMITED /DELCASE=LINE /FIRSTCASE=2 /DELIMITERS=\",\"\n"
+        "  /VARIABLES=ApplicantID F8.0 Age F8.0 Income F8.0 YearsAtAddress F8.0 DelinquentPayments F8.0 CreditCards F8.0\n"
+        "  LoanAmount F8.0 Residence A16 Employment A16 Region A16 ShoeSize F8.2 Bad F1.0.\n" +
+        code + "\n";
+    QFile file(dir.filePath("score.sps"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script.toUtf8());
+    file.close();
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(pspp, {QStringLiteral("score.sps")});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString() << "\n" << code.toStdString();
+    const QString saved = "C:\\" + models[m].context.ModelName + ".sav";
+    ASSERT_TRUE(QFile::rename(dir.filePath(saved), dir.filePath("scored.sav"))) << saved.toStdString();
+    ado::Connection connection;
+    ASSERT_TRUE(connection.open("Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"DRIVER={SPSS 32-BIT "
+                                "Data Driver (*.sav)};DBQ=" + dir.path() + "/;SERVER=NotTheServer\""))
+        << connection.errorText().toStdString();
+    ado::Recordset rs = connection.execute("SELECT * FROM [scored]");
+    ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+    QStringList columns;
+    for (int i = 0; i < rs.fieldCount(); ++i) columns << rs.field(i).name();
+    EXPECT_EQ(columns, QStringList({"Age", "Income", "Region", "Prob_Bad", "Bad"})) << m;
+    std::vector<double> got;
+    for (; !rs.eof(); rs.moveNext()) got.push_back(rs.field(3).isNull() ? NAN : rs.field(3).toDouble());
+    ASSERT_EQ(got.size(), records.size());
+    EXPECT_LT(largestSortedGap(got, expected[m]), 1e-9) << "model " << m << "\n" << code.toStdString();
+  }
 }
 
 }  // namespace

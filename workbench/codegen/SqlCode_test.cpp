@@ -5,6 +5,7 @@
 
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
+#include "platform/testing/QStringPrinter.h"
 #include "platform/testing/Responders.h"
 #include "shell/ProgramSettings.h"
 #include "workbench/setup/Workbench.h"
