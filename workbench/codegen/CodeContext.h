@@ -50,4 +50,7 @@ struct CodeContext {
   std::function<void(const QString&)> KeepPrimaryKey;
   // The SVM's statements that compute f; empty until saved SVM models can be read.
   std::function<QString()> SvmSasCode;
+  // The SVM's Visual Basic statements that declare and compute f; empty until saved SVM
+  // models can be read.
+  std::function<QString()> SvmVbCode;
 };

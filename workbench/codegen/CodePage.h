@@ -5,6 +5,7 @@
 #include "workbench/codegen/CodeContext.h"
 #include "workbench/codegen/SpssCode.h"
 #include "workbench/codegen/SqlCode.h"
+#include "workbench/codegen/VbCode.h"
 
 #include <QString>
 #include <cstdint>
@@ -16,7 +17,7 @@ class formRarorOze;
 // (a test may swap one); an unset writer says in the view that the format has no code yet.
 struct CodeWriters {
   std::function<QString(const CodeContext&, bool, bool, bool, int32_t codeFormat)> Sql = GetSQLConversion;
-  std::function<QString(const CodeContext&, bool, bool, bool, bool vb6)> Vb;
+  std::function<QString(const CodeContext&, bool, bool, bool, bool vb6)> Vb = GetVBConversion;
   std::function<QString(const CodeContext&, bool, bool, bool)> Spss = GetSPSSConversion;
   std::function<QString(const CodeContext&, int32_t codeFormat)> Transform;
   std::function<QString(const CodeContext&)> ScorecardSas;

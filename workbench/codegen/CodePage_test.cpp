@@ -229,7 +229,7 @@ TEST_F(CodePage, NoticesOfTheOtherAlgorithmsAndFormats) {
     const char* message;  // a message box that must show
   } cases[] = {
       {kLogisticRegression, -1, nullptr, "code not developed yet in this format"},
-      {kLogisticRegression, 4, "code not developed yet in this format", nullptr},
+      {kVariableRanker, 2, "code not developed yet in this format", nullptr},
       {kVariableRanker, 0, "code not developed yet in this format", nullptr},
       {kSupportVectorMachine, 1, "svm Access - too complicated!", nullptr},
       {kSupportVectorMachine, 2, "svm SQL - too complicated!", nullptr},
