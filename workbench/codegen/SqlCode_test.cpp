@@ -197,3 +197,13 @@ TEST_F(SqlForms, AFailureReportsAndGivesNoText) {
 }
 
 }  // namespace
+
+namespace {
+TEST(SqlFilter, AFilterWithoutConditionsWritesNoClause) {
+  CodeContext c = smallLogistic();
+  c.Filter.UseSubPop = true;
+  const QString text = buildSqlConversion(c, true, kCodeSqlServer, false);
+  EXPECT_FALSE(text.contains("WHERE")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("\t[credit]\r\n)A")) << text.toStdString();
+}
+}  // namespace
