@@ -72,6 +72,8 @@ kor_unity_separate(
   training/frmTrain_test.cpp
   viewer3d/AvScatter3D.cpp
   workbench/codegen/SasCode.cpp
+  workbench/codegen/ScorecardCode.cpp
+  workbench/codegen/ScorecardCode_test.cpp
   workbench/codegen/SpssCode.cpp
   workbench/codegen/SpssCode_test.cpp
   workbench/codegen/SqlCode.cpp

@@ -4,6 +4,7 @@
 // tests can hand-build a model without a window.
 #include "platform/VbArray.h"
 #include "workbench/codegen/CodeFormats.h"
+#include "workbench/codegen/ScorecardModel.h"
 #include "workbench/setup/SubPopFilter.h"
 
 #include <QSet>
@@ -53,4 +54,7 @@ struct CodeContext {
   // The SVM's Visual Basic statements that declare and compute f; empty until saved SVM
   // models can be read.
   std::function<QString()> SvmVbCode;
+  // The window's stored scorecard and its variables (from 1, weight i in ModelCoefficients(i)).
+  ScorecardModel Scorecard;
+  QStringList ScorecardVars;
 };
