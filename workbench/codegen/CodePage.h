@@ -22,7 +22,7 @@ struct CodeWriters {
   std::function<QString(const CodeContext&, bool, bool, bool)> Spss = GetSPSSConversion;
   std::function<QString(const CodeContext&, int32_t codeFormat)> Transform;
   std::function<QString(const CodeContext&)> ScorecardSas = writeScorecardSAS;
-  std::function<QString(const CodeContext&, int32_t codeFormat)> ScorecardSql;
+  std::function<QString(const CodeContext&, int32_t codeFormat)> ScorecardSql = writeScorecardSQL;
 };
 CodeWriters& codeWriters();
 

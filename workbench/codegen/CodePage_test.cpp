@@ -438,7 +438,9 @@ TEST_F(CodePage, EverySqlVbAndSpssFormatFromTheList) {
     if (k.answer) prompts << "There are 2 versions of the SQL code, do you want Efficient SQL code?";
     if (k.key) prompts << "Enter database primary key";
     EXPECT_EQ(boxes.prompts(), prompts) << k.format;
-    if (k.key) EXPECT_EQ(w->MergeKey, k.key) << "the key stays on the window";
+    if (k.key) {
+      EXPECT_EQ(w->MergeKey, k.key) << "the key stays on the window";
+    }
     if (k.shot) saveShot(w, QString::fromLatin1(k.shot));
   }
   // The keyword colouring of each language reaches the view.

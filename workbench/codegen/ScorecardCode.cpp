@@ -2,6 +2,7 @@
 
 #include "platform/NumberFormat.h"
 #include "workbench/codegen/SasCode.h"
+#include "workbench/codegen/SqlCode.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -174,4 +175,91 @@ QString writeScorecardSAS(const CodeContext& c) {
 
   return header(c, prob, points) + kLine + coefficients(m) + kLine + splines(c) + kLine + kLine + sectionD + kLine + kLine +
          sectionE + kLine + kLine + sectionF + kLine + sectionG + kLine + sectionH + kLine + QStringLiteral(" Run;");
+}
+
+QString writeScorecardSQL(const CodeContext& c, int32_t codeFormat) {
+  if (codeFormat == kCodeSqlAccess) return QStringLiteral("Too complicated for Access!");
+  const ScorecardModel& m = c.Scorecard;
+  if (!m.Stored) throw std::runtime_error("No scorecard has been built in this window");
+  const QString L = getLeftBracket(codeFormat), R = getRightBracket(codeFormat);
+  auto q = [&](const QString& name) { return sqlName(name, L, R); };
+  const QString prob = c.Prefixes.VarProbPrefix;
+  const QString Q = q(c.Prefixes.Prob1Prefix + m.ScoreName(0));
+  const QString G = q(QStringLiteral("good_multiplier"));
+  const int n = static_cast<int>(c.ScorecardVars.size());
+  const int row = codeFormat == kCodeMySql ? 3 : 2;
+
+  QString z1 = QStringLiteral("*,") + kLine + kTab + QStringLiteral(" /* --- CALIBRATION COEFFICIENTS ---") + kLine + kLine;
+  for (const char* note : {"kor_x = kor_y to 1 (G/B odds) with kor_z points to double the G/B odds",
+                           "G/B Odds = kor_y * 2^((Score - kor_x) / kor_z)",
+                           "Score = kor_x + (log(odds/kor_y) * kor_z / log(2))", "NOTE1 - log = natural logarithm",
+                           "NOTE2 - log(2) is used because we are 'doubling' (x2) the odds",
+                           "NOTE3 - to validate the calibration on the development dataset, the 'good_multiplier' needs to remain 1"})
+    z1 += kTab + QString::fromLatin1(note) + kLine;
+  z1 += kLine + kTab + QStringLiteral(" User defined calibration coefficients  are: ") + kLine + kTab + QStringLiteral("*/") + kLine +
+        kTab + QStringLiteral(" /* how should we multiply the goods to get the 'real' (unsampled) distribution */") + kLine;
+  z1 += kTab + number(m.GoodMultiplier) + QStringLiteral(" AS ") + G + QStringLiteral(",") + kLine + kLine + kTab +
+        QStringLiteral(" /* higher target value represents what? (1= bads, 2=goods) */") + kLine;
+  z1 += kTab + m.GoodBadCode + QStringLiteral(" AS ") + q(QStringLiteral("kor_gb")) + QStringLiteral(",") + kLine + kLine;
+  z1 += kTab + number(m.ScoreAtStandardOdds) + QStringLiteral(" AS ") + q(QStringLiteral("kor_x")) + QStringLiteral(",") + kLine;
+  z1 += kTab + number(m.StandardOdds) + QStringLiteral(" AS ") + q(QStringLiteral("kor_y")) + QStringLiteral(",") + kLine;
+  z1 += kTab + number(m.PointsToDoubleOdds) + QStringLiteral(" AS ") + q(QStringLiteral("kor_z")) + QStringLiteral(",") + kLine;
+
+  const char* heading[] = {"/* Convert the inputs to probabilities using linear splines */",
+                           "/* Convert the inputs to log odds using linear splines */",
+                           "/*  Convert the inputs to odds using linear splines */"};
+  const char* population[] = {"/* population probability = ", "/* population log odds = ", "/* population odds = "};
+  const int k = m.SplineScale >= 0 && m.SplineScale <= 2 ? m.SplineScale : 0;
+  QString z2 = kTab + QString::fromLatin1(heading[k]) + kLine + QString::fromLatin1(population[k]) + number(m.PopulationValue) +
+               QStringLiteral(" */") + kLine + kLine;
+  for (int j = 1; j <= n; ++j) z2 += m.SplineCode(row, j) + (j < n ? QStringLiteral(",") + kLine + kLine : QString());
+  z2 = indented(z2 + kLine + kLine);
+
+  double K = 0;
+  QString sum = kLine + QStringLiteral("(");
+  for (int i = 1; i <= n; ++i) {
+    sum += kLine + QStringLiteral("(") + q(prob + c.ScorecardVars.at(i - 1)) + QStringLiteral(" * ") + number(weight(c, i)) +
+           QStringLiteral(")+");
+    K += weight(c, i) * m.PopulationValue;
+  }
+  sum += kLine + number(K) + kLine + QStringLiteral(")") + kLine;
+  QString a = kLine + QStringLiteral("(") + kLine + number(m.TransformCoefficients(0)) + QStringLiteral(" + (( ") + sum +
+              QStringLiteral(" - ") + number(K) + QStringLiteral(" ) * ") + number(m.TransformCoefficients(1)) + QStringLiteral(")") +
+              kLine + QStringLiteral(")") + kLine + QStringLiteral("AS coeff");
+  a.replace(QStringLiteral("- -"), QStringLiteral("+"));
+  a = indented(a);
+
+  QString b = codeFormat == kCodeSqlServer ? kTab + QStringLiteral(" /* Set the sampled probability */") : QString();
+  b += kLine + QStringLiteral("CASE") + kLine + kTab + QStringLiteral("WHEN coeff > 35 then 0.999999999999") + kLine + kTab +
+       QStringLiteral("WHEN coeff < -35 then 0.00000000001") + kLine + kTab + QStringLiteral("ELSE (1 / (1 + Exp(-1 * coeff)))") +
+       kLine + QStringLiteral("END") + kLine + kTab + QStringLiteral("AS ") + Q;
+  b = indented(b);
+
+  const QString gb = q(QStringLiteral("kor_gb"));
+  const QString x1 = QStringLiteral("(1 / ( 1 + ( ") + G + QStringLiteral(" * (( 1 / ") + Q + QStringLiteral(")-1) ) ))");
+  const QString x2 = QStringLiteral("(1 - 1 / ( 1 + ( ") + G + QStringLiteral(" * (( 1 / (1 - ") + Q + QStringLiteral("))-1) ) ))");
+  const QString b1 = QStringLiteral("(") + x1 + QStringLiteral(")");
+  const QString b2 = QStringLiteral("(1 - ") + x2 + QStringLiteral(")");
+  auto y = [&](const QString& bad) {
+    return q(QStringLiteral("kor_x")) + QStringLiteral(" + (log((( 1 / ") + bad + QStringLiteral(" ) -1)/ ") + q(QStringLiteral("kor_y")) +
+           QStringLiteral(") * ") + q(QStringLiteral("kor_z")) + QStringLiteral(" / log(2))");
+  };
+  const QString c1 = indented(kLine + kLine + kLine + QStringLiteral(" /* Set the real (unsampled) probability */") + kLine +
+                              QStringLiteral("CASE") + kLine + kLine + kTab + QStringLiteral("WHEN ") + gb +
+                              QStringLiteral(" = 1 THEN ") + x1 + kLine + kTab + QStringLiteral("WHEN ") + gb +
+                              QStringLiteral(" = 2 THEN ") + x2 + kLine + QStringLiteral("END") + kLine + kTab +
+                              QStringLiteral("AS ") + q(prob + m.ScoreName(0)) + QStringLiteral(","));
+  const QString c2 = indented(kLine + QStringLiteral(" /* Calibrate to specified odds if required */") + kLine + QStringLiteral("CASE") +
+                              kLine + kTab + QStringLiteral("WHEN ") + gb + QStringLiteral(" = 1 THEN ") + y(b1) + kLine + kTab +
+                              QStringLiteral("WHEN ") + gb + QStringLiteral(" = 2 THEN ") + y(b2) + kLine + QStringLiteral("END") +
+                              kLine + kTab + QStringLiteral("AS ") + q(QStringLiteral("Korvalen_Calibrated_Score1")));
+  const QString filter = GetSubPopFilterCode(c, true, L, R, true);
+  return kLine + kLine + QStringLiteral("USE YOUR_DATABASE_NAME_HERE") + kLine + kLine + QStringLiteral("SELECT") + kLine + kTab +
+         QStringLiteral("C.*,") + c1 + kLine + c2 + kLine + QStringLiteral(" /* INTO") + kLine + kTab +
+         QStringLiteral("Korvalen_Scorecard */ ") + kLine + QStringLiteral("FROM(") + kLine + kLine + QStringLiteral("SELECT") + kLine +
+         kTab + QStringLiteral("B.*,") + kLine + b + kLine + QStringLiteral("FROM(") + kLine + kLine + QStringLiteral("SELECT") + kLine +
+         kTab + QStringLiteral("A.*,") + kLine + a + kLine + QStringLiteral("FROM(") + kLine + kLine + QStringLiteral("SELECT") + kLine +
+         kTab + QStringLiteral("z.") + z1 + kLine + z2 + kLine + QStringLiteral("FROM") + kLine + kTab + q(c.View) +
+         QStringLiteral(" z") + filter + kLine + kLine + QStringLiteral(")A") + kLine + kLine + QStringLiteral(")B") + kLine + kLine +
+         QStringLiteral(")C");
 }

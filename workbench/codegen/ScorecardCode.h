@@ -11,3 +11,7 @@ double scorecardKonst(const ScorecardModel& m);
 
 // The whole step, sections A to H. A record never stored throws std::runtime_error.
 QString writeScorecardSAS(const CodeContext& c);
+
+// The SQL statement of formats 2 (SQL Server) and 3 (MySQL); format 1 gives the notice
+// "Too complicated for Access!". A record never stored throws std::runtime_error.
+QString writeScorecardSQL(const CodeContext& c, int32_t codeFormat);

@@ -183,8 +183,12 @@ TEST_F(SqlForms, TheEfficientQuestionAndTheKeyPrompt) {
     EXPECT_EQ(boxes.prompts(), expected) << k.format;
     EXPECT_EQ(text.contains("#TABLE1"), k.efficient) << k.format;
     EXPECT_EQ(kept, k.key ? QString::fromLatin1(k.key) : QString("untouched"));
-    if (k.key) EXPECT_TRUE(text.contains(QStringLiteral("\t[%1],").arg(k.key))) << text.toStdString();
-    if (k.ensemble) EXPECT_TRUE(text.contains("INTO #TABLE1_2") && text.startsWith("\r\n\r\n/* ---- MODEL NUMBER 2 ---- */"));
+    if (k.key) {
+      EXPECT_TRUE(text.contains(QStringLiteral("\t[%1],").arg(k.key))) << text.toStdString();
+    }
+    if (k.ensemble) {
+      EXPECT_TRUE(text.contains("INTO #TABLE1_2") && text.startsWith("\r\n\r\n/* ---- MODEL NUMBER 2 ---- */"));
+    }
   }
 }
 
