@@ -72,6 +72,16 @@ kor_unity_separate(
   training/frmTrain_test.cpp
   viewer3d/AvScatter3D.cpp
   workbench/codegen/SasCode.cpp
+  workbench/codegen/ScorecardCode.cpp
+  workbench/codegen/ScorecardCode_test.cpp
+  workbench/codegen/SpssCode.cpp
+  workbench/codegen/SpssCode_test.cpp
+  workbench/codegen/SqlCode.cpp
+  workbench/codegen/SqlCode_test.cpp
+  workbench/codegen/TransformCode.cpp
+  workbench/codegen/TransformCode_test.cpp
+  workbench/codegen/VbCode.cpp
+  workbench/codegen/VbCode_test.cpp
   workbench/results/ModelSummary.cpp
   workbench/scorecard/Binning.cpp
   workbench/setup/formRarorOze.cpp

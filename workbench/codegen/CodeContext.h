@@ -4,6 +4,7 @@
 // tests can hand-build a model without a window.
 #include "platform/VbArray.h"
 #include "workbench/codegen/CodeFormats.h"
+#include "workbench/codegen/ScorecardModel.h"
 #include "workbench/setup/SubPopFilter.h"
 
 #include <QSet>
@@ -44,6 +45,16 @@ struct CodeContext {
   // Fields whose values are texts (markers that hold more than numbers): their literals
   // are quoted and their missing values tested with MISSING().
   QSet<QString> TextFields;
+  // Fields the data layer reads as dates (their values are day numbers in the workbench).
+  QSet<QString> DateFields;
+  // Keeps the primary key the user typed for the efficient SQL form on the window.
+  std::function<void(const QString&)> KeepPrimaryKey;
   // The SVM's statements that compute f; empty until saved SVM models can be read.
   std::function<QString()> SvmSasCode;
+  // The SVM's Visual Basic statements that declare and compute f; empty until saved SVM
+  // models can be read.
+  std::function<QString()> SvmVbCode;
+  // The window's stored scorecard and its variables (from 1, weight i in ModelCoefficients(i)).
+  ScorecardModel Scorecard;
+  QStringList ScorecardVars;
 };

@@ -9,6 +9,7 @@
 #include "shell/modLocale.h"
 #include "workbench/codegen/CodeHighlight.h"
 #include "workbench/codegen/SasCode.h"
+#include "workbench/codegen/ScorecardModel.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/setup/SubPopFilterForm.h"
@@ -206,7 +207,13 @@ CodeContext codeContextFrom(formRarorOze& w) {
   c.Filter.Join = w.subPopFilter().join();
   c.Filter.SubPopIsValidation = w.SubPopIsTestSet;
   c.TextFields = textFields();
+  for (const QString& field : s.DateFieldList.split(QLatin1Char('>'), Qt::SkipEmptyParts))
+    if (field.startsWith(QLatin1Char('<'))) c.DateFields.insert(field.mid(1));
+  c.KeepPrimaryKey = [&w](const QString& key) { w.MergeKey = key; };
   c.SvmSasCode = GetSVMSASConversion;
+  c.Scorecard = scorecardModel(w);
+  for (int64_t i = 1; !bench.ScorecardVars.empty() && i <= bench.ScorecardVars.ubound(); ++i)
+    c.ScorecardVars << bench.ScorecardVars(i);
   return c;
 }
 

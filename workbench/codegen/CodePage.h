@@ -3,6 +3,10 @@
 // notice, the colouring of the result, the ensemble's stored texts, copy and save. The
 // writers of the other formats plug into codeWriters().
 #include "workbench/codegen/CodeContext.h"
+#include "workbench/codegen/ScorecardCode.h"
+#include "workbench/codegen/SpssCode.h"
+#include "workbench/codegen/SqlCode.h"
+#include "workbench/codegen/VbCode.h"
 
 #include <QString>
 #include <cstdint>
@@ -10,15 +14,15 @@
 
 class formRarorOze;
 
-// The writers of the formats other than the SAS DATA step; an unset writer leaves the
-// view as it is and says that the format has no code yet.
+// The writers of the formats other than the SAS DATA step, each set to the workbench's own
+// (a test may swap one); an unset writer says in the view that the format has no code yet.
 struct CodeWriters {
-  std::function<QString(const CodeContext&, bool, bool, bool, int32_t codeFormat)> Sql;
-  std::function<QString(const CodeContext&, bool, bool, bool, bool vb6)> Vb;
-  std::function<QString(const CodeContext&, bool, bool, bool)> Spss;
+  std::function<QString(const CodeContext&, bool, bool, bool, int32_t codeFormat)> Sql = GetSQLConversion;
+  std::function<QString(const CodeContext&, bool, bool, bool, bool vb6)> Vb = GetVBConversion;
+  std::function<QString(const CodeContext&, bool, bool, bool)> Spss = GetSPSSConversion;
   std::function<QString(const CodeContext&, int32_t codeFormat)> Transform;
-  std::function<QString(const CodeContext&)> ScorecardSas;
-  std::function<QString(const CodeContext&, int32_t codeFormat)> ScorecardSql;
+  std::function<QString(const CodeContext&)> ScorecardSas = writeScorecardSAS;
+  std::function<QString(const CodeContext&, int32_t codeFormat)> ScorecardSql = writeScorecardSQL;
 };
 CodeWriters& codeWriters();
 

@@ -229,7 +229,7 @@ TEST_F(CodePage, NoticesOfTheOtherAlgorithmsAndFormats) {
     const char* message;  // a message box that must show
   } cases[] = {
       {kLogisticRegression, -1, nullptr, "code not developed yet in this format"},
-      {kLogisticRegression, 1, "code not developed yet in this format", nullptr},
+      {kVariableRanker, 2, "code not developed yet in this format", nullptr},
       {kVariableRanker, 0, "code not developed yet in this format", nullptr},
       {kSupportVectorMachine, 1, "svm Access - too complicated!", nullptr},
       {kSupportVectorMachine, 2, "svm SQL - too complicated!", nullptr},
@@ -403,4 +403,48 @@ TEST(CodePageOfAnUnloadedWindow, AskingWithoutAFormatListShowsNoMessage) {
   writecode(w, w.cmbCodeFormat->currentIndex());
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
   EXPECT_EQ(w.CodeFormat, -1);
+}
+
+TEST_F(CodePage, EverySqlVbAndSpssFormatFromTheList) {
+  formRarorOze* w = openWindow("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  logisticModel(w);
+  showCodePage(w);
+  const struct {
+    int format;
+    int answer;          // to the efficient-form question, 0 for none
+    const char* key;     // typed at the key prompt
+    const char* expected;
+    const char* absent;
+    const char* shot;
+  } cases[] = {
+      {1, 0, nullptr, "IIF(IsNull( [Income]),1,0) AS [Income_Missing]", "/*", "code_page_logistic_access.png"},
+      {2, vbNo, nullptr, " /* INTO\r\n\t", "#TABLE1", nullptr},
+      {2, vbYes, "ApplicantID", "SELECT\r\n\t[ApplicantID],", "\r\n\t[Bad]", "code_page_logistic_sqlserver.png"},
+      {3, 0, nullptr, "( CASE WHEN `Income` IS NULL THEN 1 ELSE 0 END) AS `Income_Missing`", "#TABLE1", nullptr},
+      {4, 0, nullptr, "'This VB.NET/VB2005 code is a logistic regression model", "IsNull(", "code_page_logistic_vb.png"},
+      {5, 0, nullptr, "'This VB6/VBA code is a logistic regression model", "IsNothing(", nullptr},
+      {6, 0, nullptr, "\tCOMPUTE Prob_Bad = 1 / (1 + Exp(-1 * coeff)) .", "[", "code_page_logistic_spss.png"},
+  };
+  for (const auto& k : cases) {
+    boxes.clear();
+    if (k.answer) boxes.answer(k.answer);
+    if (k.key) boxes.answerText(QString::fromLatin1(k.key));
+    pick(w, k.format);
+    const QString text = view(w)->text();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(k.expected))) << k.format << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromLatin1(k.absent))) << k.format << "\n" << text.toStdString();
+    QStringList prompts;
+    if (k.answer) prompts << "There are 2 versions of the SQL code, do you want Efficient SQL code?";
+    if (k.key) prompts << "Enter database primary key";
+    EXPECT_EQ(boxes.prompts(), prompts) << k.format;
+    if (k.key) {
+      EXPECT_EQ(w->MergeKey, k.key) << "the key stays on the window";
+    }
+    if (k.shot) saveShot(w, QString::fromLatin1(k.shot));
+  }
+  // The keyword colouring of each language reaches the view.
+  pick(w, 3);
+  const QString text = view(w)->text();
+  EXPECT_EQ(view(w)->colourAt(static_cast<int>(text.indexOf("SELECT"))), kCodeBlue);
 }

@@ -265,7 +265,8 @@ QString quotedLiteral(const QString& text) {
 QString GetSubPopFilterCode(const CodeContext& c, bool isSql, const QString& leftBracket, const QString& rightBracket,
                             bool withComment) {
   const FilterCodeInput& f = c.Filter;
-  if (!f.UseSubPop) return QString();
+  // A filter without a condition selects every record; "WHERE ( )" would not even parse.
+  if (!f.UseSubPop || f.Conditions.empty()) return QString();
   QString conditions;
   for (size_t k = 0; k < f.Conditions.size(); ++k) {
     if (k > 0) conditions += TAB + (f.Join == SubPopJoin::And ? QStringLiteral("AND") : QStringLiteral("OR")) + CRLF;

@@ -1,0 +1,231 @@
+#include "workbench/codegen/TransformCode.h"
+
+#include "platform/MsgBox.h"
+#include "platform/NumberFormat.h"
+#include "training/PublicFunctions.h"
+#include "workbench/codegen/CodeFormats.h"
+#include "workbench/codegen/SqlCode.h"
+
+#include <QLocale>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString TAB = QStringLiteral("\t");
+
+QString num(double value) { return formatCodeNumber(value); }
+
+// Replaces outside '...' literals (a doubled quote stays inside), so that a category text
+// is matched as it is.
+QString replaceOutsideQuotes(const QString& text, const QString& from, const QString& to) {
+  QString out;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const qsizetype quote = text.indexOf(QLatin1Char('\''), i);
+    out += QString(text.mid(i, (quote < 0 ? text.size() : quote) - i)).replace(from, to);
+    if (quote < 0) break;
+    qsizetype close = text.indexOf(QLatin1Char('\''), quote + 1);
+    while (close >= 0 && close + 1 < text.size() && text.at(close + 1) == QLatin1Char('\''))
+      close = text.indexOf(QLatin1Char('\''), close + 2);
+    const qsizetype end = close < 0 ? text.size() : close + 1;
+    out += text.mid(quote, end - quote);
+    i = end;
+  }
+  return out;
+}
+
+// The two clean-up passes.
+QString tidy(const QString& s) {
+  return replaceOutsideQuotes(replaceOutsideQuotes(s, QStringLiteral("- -"), QStringLiteral(" + ")), QStringLiteral("  "),
+                              QStringLiteral(" "));
+}
+
+// A name inside a comment: "*/" would end it early.
+QString inComment(QString name) { return name.replace(QStringLiteral("*/"), QStringLiteral("* /")); }
+
+QString quotedCategory(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+struct Profile {
+  std::vector<double> value, u, t;  // from 0 for point 1
+  int n = 0;
+  bool missingFirst = false;
+  int first = 0;  // index of the first non-missing point
+};
+
+Profile profileOf(const Array1<QString>& names, const QString& variable, const Array1<double>& values,
+                  const Array1<double>& probs, bool scaled, int16_t& scale) {
+  if (scale < 0 || scale > 2) scale = 0;
+  int16_t field = 0;
+  for (int64_t i = names.lbound(); !names.empty() && i <= names.ubound(); ++i)
+    if (names(i) == variable) {
+      field = static_cast<int16_t>(i - names.lbound() + 1);
+      break;
+    }
+  Profile p;
+  if (values.empty() || probs.empty()) throw std::runtime_error("The bin profile has no points");
+  for (int64_t k = values.lbound(); k <= values.ubound(); ++k) {
+    const double pk = probs(k);
+    double t = pk;
+    if (scale == 1) {
+      const double q = pk >= 1 ? 0.999999 : pk <= 0 ? 0.0000001 : pk;
+      t = std::log(q / (1 - q));
+    } else if (scale == 2) {
+      t = pk >= 0.999 ? 999999 : pk <= 0 ? 0 : pk / (1 - pk);
+    }
+    p.value.push_back(values(k));
+    p.u.push_back(scaleBinValue(scaled, values(k), field));
+    p.t.push_back(t);
+  }
+  p.n = static_cast<int>(p.value.size());
+  p.missingFirst = p.value[0] == -2;
+  p.first = p.missingFirst ? 1 : 0;
+  return p;
+}
+
+QString segment(const Profile& p, int k, const QString& x) {
+  const double lo = p.u[k], hi = p.u[k + 1];
+  if (p.t[k + 1] != p.t[k] && hi - lo != 0)
+    return f8(p.t[k]) + QStringLiteral(" + (") + QStringLiteral("(") + x + QStringLiteral(" - ") + num(lo) +
+           QStringLiteral(") * ") + num((p.t[k + 1] - p.t[k]) / (hi - lo)) + QStringLiteral(")");
+  return f8(p.t[k]);
+}
+
+const char* const kOpeners[] = {" /* PROBABILITY ", " /* LOG ODDS ", " /* ODDS "};
+const char* const kNormalise[] = {" /* normalise to let 0 represent population probabilty */",
+                                  " /* normalise to let 0 represent population log odds */",
+                                  " /* normalise to let 0 represent population odds */"};
+
+bool normalised(int16_t scale, double population) { return scale == 1 || scale == 2 || population > 0; }
+
+QString categoryOf(const BinVariable& kind, double value) {
+  const int category = static_cast<int>(std::lround(value));
+  return kind.categoryText ? kind.categoryText(category) : QString::number(category);
+}
+
+}  // namespace
+
+double scaleBinValue(bool scaled, double value, int16_t field) {
+  if (!scaled) return value;
+  return QLocale::c().toDouble(scaleup(value, field));
+}
+
+QString GenerateMIVprobsSAScode(const Array1<QString>& names, const QString& variable, const Array1<double>& values,
+                                const Array1<double>& probs, bool scaled, double population, int16_t& scale,
+                                const BinVariable& kind) {
+  try {
+    const Profile p = profileOf(names, variable, values, probs, scaled, scale);
+    const QString P = kind.varProbPrefix + variable;
+    QString s = QString::fromLatin1(kOpeners[scale]) + inComment(variable) + QStringLiteral(" */");
+    if (kind.kind == BinVariableKind::Continuous) {
+      const int j = p.first;
+      if (j >= p.n) throw std::runtime_error("The bin profile has only the missing-value point");
+      if (p.missingFirst)
+        s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" = . THEN ") + P + QStringLiteral(" = ") + f8(p.t[0]) +
+             QStringLiteral(";ELSE");
+      s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + num(p.u[j]) + QStringLiteral(" THEN ") + P +
+           QStringLiteral(" = ") + f8(p.t[j]) + QStringLiteral(";ELSE");
+      for (int k = j; k < p.n - 1; ++k)
+        s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + num(p.u[k + 1]) + QStringLiteral(" THEN ") + P +
+             QStringLiteral(" = ") + segment(p, k, variable) + QStringLiteral(";ELSE");
+      s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" >= ") + num(p.u[p.n - 1]) + QStringLiteral(" THEN ") + P +
+           QStringLiteral(" = ") + f8(p.t[p.n - 1]) + QStringLiteral(";");
+    } else {
+      s += CRLF + QStringLiteral(" /* categorical variable */");
+      for (int k = 0; k < p.n; ++k) {
+        if (kind.kind == BinVariableKind::MarkerCategory)
+          s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" EQ ") + quotedCategory(categoryOf(kind, p.value[k])) +
+               QStringLiteral(" THEN ");
+        else if (p.value[k] == -2)
+          s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" = . THEN ");
+        else
+          s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" = ") + num(p.u[k]) + QStringLiteral(" THEN ");
+        s += P + QStringLiteral(" = ") + f8(p.t[k]) + QStringLiteral(";");
+        if (k < p.n - 1) s += QStringLiteral("ELSE");
+      }
+    }
+    if (normalised(scale, population))
+      s += CRLF + QString::fromLatin1(kNormalise[scale]) + CRLF + QStringLiteral(" ") + P + QStringLiteral(" = ") + P +
+           QStringLiteral(" - ") + num(population) + QStringLiteral(";");
+    return tidy(s);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in Sub GenerateMIVprobsSAScode\n") + QString::fromUtf8(e.what()), vbOKOnly);
+    return QString();
+  }
+}
+
+QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QString>& names, const QString& variable,
+                                const Array1<double>& values, const Array1<double>& probs, bool scaled, double population,
+                                int16_t& scale, const BinVariable& kind) {
+  try {
+    const Profile p = profileOf(names, variable, values, probs, scaled, scale);
+    const QString L = getLeftBracket(codeFormat), R = getRightBracket(codeFormat);
+    const QString quoted = sqlName(variable, L, R);
+    const QString F = kind.isDate ? QStringLiteral("CAST (") + quoted + QStringLiteral(" AS REAL)") : quoted;
+    const QString o = population != 0 || scale != 0 ? QStringLiteral(" - ") + num(population) : QString();
+    const QString column = sqlName(kind.varProbPrefix + variable, L, R);
+    const bool continuous = kind.kind == BinVariableKind::Continuous;
+    const int j = p.first;
+    if (continuous && j >= p.n) throw std::runtime_error("The bin profile has only the missing-value point");
+    QString s;
+    if (!access) {
+      s = QString::fromLatin1(kOpeners[scale]) + inComment(variable) + QStringLiteral(" */");
+      if (continuous) {
+        s += CRLF + QStringLiteral("CASE");
+        if (p.missingFirst) s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + f8(p.t[0]) + o;
+        s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + num(p.u[j]) + QStringLiteral(" THEN ") + f8(p.t[j]) + o;
+        for (int k = j; k < p.n - 1; ++k)
+          s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + num(p.u[k + 1]) + QStringLiteral(" THEN ") +
+               segment(p, k, F) + o;
+        s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" >= ") + num(p.u[p.n - 1]) + QStringLiteral(" THEN ") +
+             f8(p.t[p.n - 1]) + o;
+      } else {
+        s += CRLF + QStringLiteral(" /* categorical variable */") + CRLF + QStringLiteral("CASE");
+        for (int k = 0; k < p.n; ++k) {
+          if (kind.kind == BinVariableKind::MarkerCategory)
+            s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + quotedCategory(categoryOf(kind, p.value[k])) +
+                 QStringLiteral(" THEN ") + f8(p.t[k]) + o;
+          else if (p.value[k] == -2)
+            s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + f8(p.t[k]) + o;
+          else
+            s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + num(p.u[k]) + QStringLiteral(" THEN ") +
+                 f8(p.t[k]) + o;
+        }
+      }
+      s += CRLF + QStringLiteral("END") + CRLF + TAB + QStringLiteral("AS ") + column;
+      if (normalised(scale, population)) s = QString::fromLatin1(kNormalise[scale]) + CRLF + s;
+      return tidy(s);
+    }
+    int opened = 0;
+    auto call = [&](const QString& condition, const QString& value, bool last) {
+      s += CRLF + TAB + QStringLiteral("IIF( ") + condition + QStringLiteral(" , ") + value + o;
+      // Access's IIf (and SQLite's iif) need three arguments: a value outside every bin is Null.
+      s += last ? QStringLiteral(" , Null") : QStringLiteral(" ,");
+      ++opened;
+    };
+    if (continuous) {
+      if (p.missingFirst) call(QStringLiteral("IsNull(") + F + QStringLiteral(")"), f8(p.t[0]), false);
+      call(F + QStringLiteral(" < ") + num(p.u[j]), f8(p.t[j]), false);
+      for (int k = j; k < p.n - 1; ++k) call(F + QStringLiteral(" < ") + num(p.u[k + 1]), segment(p, k, F), false);
+      call(F + QStringLiteral(" >= ") + num(p.u[p.n - 1]), f8(p.t[p.n - 1]), true);
+    } else {
+      for (int k = 0; k < p.n; ++k) {
+        const bool last = k == p.n - 1;
+        if (kind.kind == BinVariableKind::MarkerCategory)
+          call(F + QStringLiteral(" = ") + quotedCategory(categoryOf(kind, p.value[k])), f8(p.t[k]), last);
+        else if (p.value[k] == -2)
+          call(QStringLiteral("IsNull(") + F + QStringLiteral(")"), f8(p.t[k]), last);
+        else
+          call(F + QStringLiteral(" = ") + num(p.u[k]), f8(p.t[k]), last);
+      }
+    }
+    s += CRLF + TAB + QString(opened, QLatin1Char(')')) + CRLF + TAB + QStringLiteral("AS ") + column;
+    return tidy(s);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in Sub generateMIVprobsSQLcode\n") + QString::fromUtf8(e.what()), vbOKOnly);
+    return QString();
+  }
+}

@@ -1,0 +1,148 @@
+// The per-variable transform code: the worked example of three points in SAS (five lines)
+// and SQL Server (eight lines) to the byte, its values by hand (0.15 halfway between the
+// first two points, 0.4 beyond the last) in SQLite, the scales, the missing-value point,
+// categories with quotes, and the Access form's last IIF.
+#include "workbench/codegen/TransformCode.h"
+
+#include "platform/testing/Responders.h"
+#include "platform/Settings.h"
+#include "shell/ProgramSettings.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+Array1<double> points(std::initializer_list<double> v) {
+  Array1<double> a(1, static_cast<int64_t>(v.size()));
+  int64_t i = 1;
+  for (double x : v) a(i++) = x;
+  return a;
+}
+
+Array1<QString> namesOf(std::initializer_list<const char*> v) {
+  Array1<QString> a(0, static_cast<int64_t>(v.size()) - 1);
+  int64_t i = 0;
+  for (const char* x : v) a(i++) = QString::fromLatin1(x);
+  return a;
+}
+
+// The expression's value for x in SQLite; NAN for NULL.
+double sqliteAt(const QString& expression, const QString& x) {
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_stmt* st = nullptr;
+  const QString column = expression.section(QStringLiteral("\r\n\tAS "), 0, 0);
+  const QByteArray sql = ("SELECT " + column + " FROM (SELECT " + x + " AS x, 'a' AS d)").toUtf8();
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << sql.constData();
+  double v = NAN;
+  if (st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) v = sqlite3_column_double(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return v;
+}
+
+class TransformCode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setProgramName("Korvalen");
+    resetProgramSettings();
+  }
+  void TearDown() override {
+    resetProgramSettings();
+    setProgramName(QString());
+  }
+  ScopedSettingsStore store;
+  ScopedMsgBoxResponder boxes;
+  const Array1<QString> names = namesOf({"x"});
+  const Array1<double> values = points({1, 2, 3});
+  const Array1<double> probs = points({0.1, 0.2, 0.4});
+};
+
+TEST_F(TransformCode, TheWorkedExampleInSasToTheByte) {
+  int16_t scale = 0;
+  EXPECT_EQ(GenerateMIVprobsSAScode(names, "x", values, probs, false, 0, scale),
+            " /* PROBABILITY x */\r\n"
+            " IF x < 1 THEN Prob_x = 0.10000000;ELSE\r\n"
+            " IF x < 2 THEN Prob_x = 0.10000000 + ((x - 1) * 0.1);ELSE\r\n"
+            " IF x < 3 THEN Prob_x = 0.20000000 + ((x - 2) * 0.2);ELSE\r\n"
+            " IF x >= 3 THEN Prob_x = 0.40000000;");
+}
+
+TEST_F(TransformCode, TheWorkedExampleInSqlToTheByteAndItsValues) {
+  int16_t scale = 0;
+  const QString text = generateMIVprobsSQLcode(2, false, names, "x", values, probs, false, 0, scale);
+  EXPECT_EQ(text,
+            " /* PROBABILITY x */\r\nCASE\r\n"
+            "\tWHEN [x] < 1 THEN 0.10000000\r\n"
+            "\tWHEN [x] < 2 THEN 0.10000000 + (([x] - 1) * 0.1)\r\n"
+            "\tWHEN [x] < 3 THEN 0.20000000 + (([x] - 2) * 0.2)\r\n"
+            "\tWHEN [x] >= 3 THEN 0.40000000\r\n"
+            "END\r\n\tAS [Prob_x]");
+  // By hand: halfway between 0.1 at 1 and 0.2 at 2 is 0.15; beyond 3 the last value 0.4.
+  struct Case { const char* x; double expected; };
+  for (const Case& k : {Case{"1.5", 0.15}, {"9", 0.4}, {"0", 0.1}, {"2.5", 0.3}})
+    EXPECT_NEAR(sqliteAt(text, k.x), k.expected, 1e-12) << k.x;
+  const QString access = generateMIVprobsSQLcode(1, true, names, "x", values, probs, false, 0, scale);
+  EXPECT_TRUE(access.endsWith("\tIIF( [x] >= 3 , 0.40000000 , Null\r\n\t))))\r\n\tAS [Prob_x]")) << access.toStdString();
+  for (const Case& k : {Case{"1.5", 0.15}, {"9", 0.4}})
+    EXPECT_NEAR(sqliteAt(access, k.x), k.expected, 1e-12) << k.x;
+  EXPECT_TRUE(std::isnan(sqliteAt(access, "NULL"))) << "outside every bin: NULL, not a syntax error";
+}
+
+TEST_F(TransformCode, ScalesMissingPointsAndOffsets) {
+  int16_t scale = 1;
+  const Array1<double> withMissing = points({-2, -1.5, 2});
+  const Array1<double> p = points({0.5, 0, 1});
+  const QString sas = GenerateMIVprobsSAScode(names, "x", withMissing, p, false, 0, scale);
+  // ln(0.5 / 0.5) = 0; ln(1e-7 / (1 - 1e-7)) = -16.11809555 (closed form); the slope from
+  // -1.5 to 2 of ln(0.999999 / 0.000001) - ln(1e-7 / (1 - 1e-7)) over 3.5.
+  EXPECT_TRUE(sas.contains(" IF x = . THEN Prob_x = 0.00000000;ELSE")) << sas.toStdString();
+  EXPECT_TRUE(sas.contains(" IF x < -1.5 THEN Prob_x = -16.11809555;ELSE")) << sas.toStdString();
+  EXPECT_TRUE(sas.contains("((x + 1.5) * ")) << "a negative point reads as an addition";
+  EXPECT_TRUE(sas.endsWith(" /* normalise to let 0 represent population log odds */\r\n Prob_x = Prob_x - 0;"));
+  scale = 7;
+  const QString asZero = GenerateMIVprobsSAScode(names, "x", values, probs, false, 0, scale);
+  EXPECT_EQ(scale, 0);
+  EXPECT_TRUE(asZero.startsWith(" /* PROBABILITY x */"));
+  scale = 2;
+  const QString odds = generateMIVprobsSQLcode(3, false, names, "x", values, points({0.5, 0.9995, 0}), false, -2.1, scale);
+  EXPECT_TRUE(odds.contains("THEN 1.00000000 + 2.1")) << odds.toStdString();
+  EXPECT_TRUE(odds.contains("THEN 999999.00000000")) << odds.toStdString();
+  EXPECT_TRUE(odds.startsWith(" /* normalise to let 0 represent population odds */\r\n /* ODDS x */"));
+  EXPECT_TRUE(odds.endsWith("AS `Prob_x`"));
+}
+
+TEST_F(TransformCode, CategoriesAreQuotedAndNamesCannotCloseAComment) {
+  int16_t scale = 0;
+  BinVariable marker;
+  marker.kind = BinVariableKind::MarkerCategory;
+  marker.categoryText = [](int c) { return c == 1 ? QStringLiteral("O'Brien  x") : QStringLiteral("East"); };
+  const QString sas = GenerateMIVprobsSAScode(namesOf({"a*/b"}), "a*/b", points({1, 2}), points({0.25, 0.75}), false, 0,
+                                              scale, marker);
+  EXPECT_TRUE(sas.startsWith(" /* PROBABILITY a* /b */")) << sas.toStdString();
+  EXPECT_TRUE(sas.contains(" EQ 'O''Brien  x' THEN")) << "escaped and left as it is: " << sas.toStdString();
+  const QString access = generateMIVprobsSQLcode(1, true, names, "x", points({1, 2}), points({0.25, 0.75}), false, 0,
+                                                 scale, marker);
+  EXPECT_TRUE(access.contains("IIF( [x] = 'O''Brien  x' , 0.25000000 ,\r\n\tIIF( [x] = 'East' , 0.75000000 , Null"))
+      << access.toStdString();
+  BinVariable numeric;
+  numeric.kind = BinVariableKind::NumericCategory;
+  const QString server = generateMIVprobsSQLcode(2, false, names, "x", points({-2, 3, 7}), points({0.5, 0.25, 0.125}),
+                                                 false, 0, scale, numeric);
+  EXPECT_TRUE(server.contains("\tWHEN [x] IS NULL THEN 0.50000000\r\n\tWHEN [x] = 3 THEN 0.25000000")) << server.toStdString();
+  EXPECT_NEAR(sqliteAt(server, "7"), 0.125, 1e-15);
+}
+
+TEST_F(TransformCode, OnlyAMissingPointFailsThroughTheWritersHandler) {
+  int16_t scale = 0;
+  EXPECT_EQ(GenerateMIVprobsSAScode(names, "x", points({-2}), points({0.5}), false, 0, scale), "");
+  EXPECT_TRUE(boxes.anyContains("Error in Sub GenerateMIVprobsSAScode\n"));
+  EXPECT_EQ(generateMIVprobsSQLcode(2, false, names, "x", points({-2}), points({0.5}), false, 0, scale), "");
+  EXPECT_TRUE(boxes.anyContains("Error in Sub generateMIVprobsSQLcode\n"));
+}
+
+}  // namespace

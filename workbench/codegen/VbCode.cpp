@@ -1,0 +1,285 @@
+#include "workbench/codegen/VbCode.h"
+
+#include "platform/MsgBox.h"
+#include "platform/NumberFormat.h"
+#include "workbench/codegen/SasCode.h"
+#include "workbench/setup/RecodeTable.h"
+#include "workbench/setup/Workbench.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString TAB = QStringLiteral("\t");
+
+QString num(double value) { return formatCodeNumber(value); }
+
+QString name(const QString& n) {
+  if (!isVbName(n)) throw std::runtime_error(("\"" + n + "\" is not a name Visual Basic can hold").toStdString());
+  return n;
+}
+
+// A category as a VB literal: a stored text literal ('red', quotes doubled) becomes a VB
+// string ("red", inner " doubled), since ' starts a VB comment; a number stays as it is.
+QString vbLiteral(const QString& stored) {
+  if (stored.size() >= 2 && stored.startsWith(QLatin1Char('\'')) && stored.endsWith(QLatin1Char('\''))) {
+    QString inner = stored.mid(1, stored.size() - 2);
+    inner.replace(QStringLiteral("''"), QStringLiteral("'"));
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+  }
+  return stored;
+}
+
+// The ending replacements of every code writer, sparing VB strings ("...", "" inside):
+// ' starts a comment in VB, not a literal.
+QString replaceOutsideStrings(const QString& text, const QString& from, const QString& to) {
+  QString out;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const qsizetype quote = text.indexOf(QLatin1Char('"'), i);
+    out += QString(text.mid(i, (quote < 0 ? text.size() : quote) - i)).replace(from, to);
+    if (quote < 0) break;
+    qsizetype close = text.indexOf(QLatin1Char('"'), quote + 1);
+    while (close >= 0 && close + 1 < text.size() && text.at(close + 1) == QLatin1Char('"'))
+      close = text.indexOf(QLatin1Char('"'), close + 2);
+    const qsizetype end = close < 0 ? text.size() : close + 1;
+    out += text.mid(quote, end - quote);
+    i = end;
+  }
+  return out;
+}
+
+QString tidyVb(const QString& text) {
+  QString s = replaceOutsideStrings(text, QStringLiteral("- -"), QStringLiteral(" + "));
+  s = replaceOutsideStrings(s, QStringLiteral("  "), QStringLiteral(" "));
+  s = replaceOutsideStrings(s, QStringLiteral(" - 0)"), QStringLiteral(")"));
+  s = replaceOutsideStrings(s, QStringLiteral(" - 0.0)"), QStringLiteral(")"));
+  return replaceOutsideStrings(s, QStringLiteral("  "), QStringLiteral(" "));
+}
+
+QString myTanh(bool vb6) {
+  QString s = CRLF + CRLF + QStringLiteral("Function myTanh(byVal x as Double)") + CRLF;
+  const QString body = vb6 ? QStringLiteral("        myTanh = (Math.Exp(x) - Math.Exp(-x)) / (Math.Exp(x) + Math.Exp(-x))")
+                           : QStringLiteral("        myTanh = Math.Tanh(x)");
+  for (const QString& line : {QStringLiteral("    If x > 20 Then"), QStringLiteral("        myTanh = 1"),
+                              QStringLiteral("    ElseIf x < -20 Then"), QStringLiteral("        myTanh = -1"),
+                              QStringLiteral("    Else "), body, QStringLiteral("    End If")})
+    s += CRLF + TAB + line;
+  return s + CRLF + CRLF + QStringLiteral("End Function");
+}
+
+class VbWriter {
+ public:
+  VbWriter(const CodeContext& c, bool normalise, bool vb6) : c_(c), normalise_(normalise), vb6_(vb6) {}
+
+  QString write() {
+    if (c_.EnsembleMode) return QStringLiteral("VB Ensemble code under development");
+    if (c_.Recode.empty()) throw std::runtime_error("The recode table is empty");
+    const QString dialect = vb6_ ? QStringLiteral("VB6/VBA") : QStringLiteral("VB.NET/VB2005");
+    const int algorithm = c_.Algorithm;
+    const QString prob = name(c_.Prefixes.ProbPrefix + c_.OutputName);
+    QString s0;
+    if (algorithm == kDataRecoding)
+      s0 = QStringLiteral("'This ") + dialect + QStringLiteral(" code converts the source data in the following way...") + CRLF +
+           QStringLiteral("'Categorical values are converted to binary flags") + CRLF +
+           QStringLiteral("'A binary missing flag is created for all fields with missing values") + CRLF +
+           QStringLiteral("'For continuous fields with missing values the missing value is replace with the median") + CRLF +
+           CRLF + CRLF;
+    else if (algorithm == kLogisticRegression && c_.LogisticAlgorithm >= 0 && c_.LogisticAlgorithm <= 2)
+      s0 = QStringLiteral("'This ") + dialect +
+           (c_.LogisticAlgorithm == 2   ? QStringLiteral(" code is a logistic regression model trained with iteratively weighted least squares.")
+            : c_.LogisticAlgorithm == 1 ? QStringLiteral(" code is a logistic regression model trained with back propagation of errors.")
+                                        : QStringLiteral(" code is a logistic regression model trained with the BFGS algorithm.")) +
+           CRLF + CRLF;
+    else if (algorithm == kNeuralNetwork)
+      s0 = QStringLiteral("'This ") + dialect + QStringLiteral(" code is a neural network with tanh hidden units and a logistic output unit.") +
+           CRLF + CRLF;
+    else if (algorithm == kSupportVectorMachine)
+      s0 = QStringLiteral("'This is ") + dialect + QStringLiteral(" code is a support vector machine.") + CRLF + CRLF;
+
+    const int n = static_cast<int>(c_.Recode.size());
+    QString s1;
+    if (algorithm != kDataRecoding) {
+      s1 = CRLF + TAB + QStringLiteral("Dim ") + prob + QStringLiteral(" as Double");
+      if (algorithm == kSupportVectorMachine)
+        s1 += CRLF + TAB + QStringLiteral("Dim ") + name(c_.Prefixes.SvmPrefix + c_.OutputName) + QStringLiteral(" as Double");
+      for (int i = 1; i <= n; ++i) s1 += CRLF + TAB + QStringLiteral("Dim var_") + QString::number(i) + QStringLiteral(" as Double");
+    }
+
+    QString doit = QStringLiteral("Sub Doit") + CRLF + CRLF + TAB + QStringLiteral("Call SetData") + CRLF;
+    if (algorithm == kSupportVectorMachine)
+      doit += TAB + QStringLiteral("Call CalculateSVM") + CRLF + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")") + CRLF +
+              TAB + QStringLiteral("MsgBox(") + c_.Prefixes.SvmPrefix + c_.OutputName + QStringLiteral(")");
+    else if (algorithm == kNeuralNetwork)
+      doit += TAB + QStringLiteral("Call CalculateNeural") + CRLF + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
+    else if (algorithm == kLogisticRegression)
+      doit += TAB + QStringLiteral("Call CalculateLogistic") + CRLF + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
+    doit += CRLF + CRLF + QStringLiteral("End Sub");
+
+    // Every source field once: texts As String, a field that may be missing as a value that
+    // can hold a missing value (VB6/VBA Variant with IsNull; VB2005 Object with IsNothing).
+    QString head = QStringLiteral("Sub SetData") + CRLF + CRLF + TAB + QStringLiteral("'this is where the data is set");
+    QStringList sources;
+    for (const RecodeRow& r : c_.Recode)
+      if (!sources.contains(r.Source)) sources << r.Source;
+    for (const QString& source : sources) head += CRLF + TAB + QStringLiteral("Dim ") + name(source) + QStringLiteral(" as ") + typeOf(source);
+    head += CRLF;
+    for (const QString& source : sources)
+      head += CRLF + TAB + source + (c_.TextFields.contains(source) && !mayBeMissing(source) ? QStringLiteral(" = \"\"")
+                                                                                              : QStringLiteral(" = 0"));
+
+    QString s2;
+    for (const RecodeRow& r : c_.Recode)
+      if (r.Name != r.Source && !sources.contains(r.Name))
+        s2 += CRLF + TAB + QStringLiteral("Dim ") + name(r.Name) + QStringLiteral(" As Double");
+    const QString isMissing = vb6_ ? QStringLiteral("IsNull(") : QStringLiteral("IsNothing(");
+    bool blocks = false;
+    for (const RecodeRow& r : c_.Recode) {
+      if (r.Value != kContinuousValue) {
+        if (blocks) s2 += CRLF;
+        if (r.Value == kMissingFlagValue)
+          s2 += CRLF + TAB + QStringLiteral("IF ") + isMissing + name(r.Source) + QStringLiteral(") THEN");
+        else
+          s2 += CRLF + TAB + QStringLiteral("IF ") + name(r.Source) + QStringLiteral(" = ") + vbLiteral(r.Value) +
+                QStringLiteral(" THEN");
+        s2 += CRLF + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + num(c_.FlagTrueValue);
+        s2 += CRLF + TAB + QStringLiteral("ELSE ") + CRLF + TAB + TAB + r.Name + QStringLiteral(" = ") + num(c_.FlagFalseValue);
+        s2 += CRLF + TAB + QStringLiteral("END IF");
+        blocks = true;
+      } else if (hasMissingFlag(c_, r.Source)) {
+        if (blocks) s2 += CRLF;
+        s2 += CRLF + TAB + QStringLiteral("IF ") + isMissing + name(r.Source) + QStringLiteral(") THEN");
+        s2 += CRLF + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + r.Median;
+        s2 += CRLF + TAB + QStringLiteral("END IF");
+        blocks = true;
+      }
+    }
+    if (!s2.isEmpty()) s2 = CRLF + CRLF + TAB + QStringLiteral("' recode") + s2;
+    if (algorithm == kDataRecoding) return CRLF + tidyVb(s0 + s2);
+    s2 = CRLF + CRLF + head + s2;
+
+    QString lines;
+    if (normalise_) {
+      for (int i = 1; i <= n; ++i) {
+        const RecodeRow& r = c_.Recode.at(static_cast<size_t>(i - 1));
+        const QString var = CRLF + TAB + QStringLiteral("var_") + QString::number(i) + QStringLiteral(" = ");
+        if (r.Value != kContinuousValue) {
+          lines += var + name(r.Name);
+          continue;
+        }
+        const qsizetype input = c_.InputNames.indexOf(r.Source);
+        if (input < 0) throw std::runtime_error((r.Source + QStringLiteral(" is not an input")).toStdString());
+        const QString lo = getRealText(c_.FieldMin(input + 1)), hi = getRealText(c_.FieldMax(input + 1));
+        lines += var + QStringLiteral("2.0 * ((") + name(r.Name) + QStringLiteral(" - ") + lo + QStringLiteral(") / (") + hi +
+                 QStringLiteral(" - ") + lo + QStringLiteral(") - 0.5)");
+      }
+      if (!lines.isEmpty()) lines = CRLF + CRLF + TAB + QStringLiteral("' normalise variables") + lines;
+    }
+    const QString s3 = s2 + CRLF + lines + CRLF + CRLF + QStringLiteral("End Sub");
+
+    QString filter = GetSubPopFilterCode(c_, false, QString(), QString(), true);
+    filter.replace(CRLF, CRLF + QStringLiteral("'"));
+    const QString text = s0 + s1 + CRLF + CRLF + filter + CRLF + CRLF + doit + s3 + CRLF + CRLF + model(prob);
+    return CRLF + tidyVb(text);
+  }
+
+ private:
+  bool mayBeMissing(const QString& source) const { return hasMissingFlag(c_, source); }
+  QString typeOf(const QString& source) const {
+    if (mayBeMissing(source)) return vb6_ ? QStringLiteral("Variant") : QStringLiteral("Object");
+    return c_.TextFields.contains(source) ? QStringLiteral("String") : QStringLiteral("Double");
+  }
+
+  QString model(const QString& prob) const {
+    const int n = static_cast<int>(c_.Recode.size());
+    const Array1<double>& b = c_.ModelCoefficients;
+    if (c_.Algorithm == kLogisticRegression) {
+      const QString method = c_.LogisticAlgorithm == 2   ? QStringLiteral("least squares")
+                             : c_.LogisticAlgorithm == 1 ? QStringLiteral("backprop")
+                             : c_.LogisticAlgorithm == 0 ? QStringLiteral("BFGS")
+                                                         : QString();
+      QString s = CRLF + CRLF + QStringLiteral("Sub CalculateLogistic()") + CRLF + CRLF + TAB +
+                  QStringLiteral("' logistic regression - ") + method + CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF +
+                  TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" +");
+      for (int i = 1; i <= n; ++i)
+        s += QStringLiteral(" (var_") + QString::number(i) + QStringLiteral(" * ") + num(b(i)) + QStringLiteral(") ") +
+             (i < n ? QStringLiteral(" + ") : QString());
+      return s + CRLF + TAB + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + CRLF + CRLF + QStringLiteral("End Sub");
+    }
+    if (c_.Algorithm == kNeuralNetwork) {
+      const Array1<double>& ow = c_.OutputWeights;
+      if (ow.empty() || b.empty()) throw SubscriptOutOfRange();
+      QString s = CRLF + CRLF + QStringLiteral("Sub CalculateNeural()") + CRLF + CRLF + TAB + QStringLiteral("'logistic neural net") +
+                  CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF + CRLF + TAB + QStringLiteral("coeff = ") + num(ow(0)) +
+                  QStringLiteral(" _") + CRLF;
+      for (int64_t h = 1; h <= ow.ubound(); ++h) {
+        s += TAB + QStringLiteral(" + ") + QStringLiteral("(myTanh(") + num(c_.HiddenWeights(0, h)) + QStringLiteral(" + ");
+        for (int i = 1; i <= n; ++i)
+          s += QStringLiteral(" (var_") + QString::number(i) + QStringLiteral(" * ") + num(c_.HiddenWeights(i, h)) +
+               QStringLiteral(") ") + (i < n ? QStringLiteral(" + ") : QString());
+        s += QStringLiteral(" ) * ") + num(ow(h)) + QStringLiteral(")") + (h < ow.ubound() ? QStringLiteral(" _") + CRLF : CRLF);
+      }
+      // The calibration was fitted as p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's
+      // output, so b0 is added after the scaling.
+      s += CRLF + TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" + coeff * ") + num(b(1));
+      s += CRLF + TAB + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + CRLF + CRLF + QStringLiteral("End Sub");
+      return s + myTanh(vb6_);
+    }
+    if (c_.Algorithm == kSupportVectorMachine) {
+      QString svm = c_.SvmVbCode ? c_.SvmVbCode() : QString();
+      bool tanhUsed = false;
+      if (vb6_ && svm.contains(QStringLiteral("Math.Tanh("))) {
+        // VB6 has no Math.Tanh.
+        svm.replace(QStringLiteral("Math.Tanh("), QStringLiteral("myTanh("));
+        tanhUsed = true;
+      }
+      const QString tail = CRLF + TAB + c_.Prefixes.SvmPrefix + c_.OutputName + QStringLiteral(" = f") + CRLF + CRLF + TAB +
+                           QStringLiteral("'logistic transform") + CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF +
+                           TAB + QStringLiteral("coeff = f * ") + num(b(1)) + CRLF + TAB + prob +
+                           QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))");
+      QString s = CRLF + CRLF + QStringLiteral("Sub CalculateSVM") + CRLF + CRLF + svm + tail + CRLF + CRLF + QStringLiteral("End Sub");
+      if (tanhUsed) s += myTanh(true);
+      return s;
+    }
+    return QString();
+  }
+
+  const CodeContext& c_;
+  bool normalise_, vb6_;
+};
+
+}  // namespace
+
+bool isVbName(const QString& n) {
+  static const QRegularExpression form(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,254}$"));
+  static const QSet<QString> keywords = {
+      "ADDRESSOF", "ALIAS", "AND", "ANDALSO", "AS", "BOOLEAN", "BYREF", "BYTE", "BYVAL", "CALL", "CASE", "CATCH", "CBOOL",
+      "CBYTE", "CCHAR", "CDATE", "CDBL", "CDEC", "CHAR", "CINT", "CLASS", "CLNG", "COBJ", "CONST", "CONTINUE", "CSHORT",
+      "CSNG", "CSTR", "CTYPE", "DATE", "DECIMAL", "DECLARE", "DEFAULT", "DELEGATE", "DIM", "DIRECTCAST", "DO", "DOUBLE",
+      "EACH", "ELSE", "ELSEIF", "END", "ENDIF", "ENUM", "ERASE", "ERROR", "EVENT", "EXIT", "FALSE", "FINALLY", "FOR",
+      "FRIEND", "FUNCTION", "GET", "GETTYPE", "GLOBAL", "GOSUB", "GOTO", "HANDLES", "IF", "IMPLEMENTS", "IMPORTS", "IN",
+      "INHERITS", "INTEGER", "INTERFACE", "IS", "ISNOT", "LET", "LIB", "LIKE", "LONG", "LOOP", "ME", "MOD", "MODULE",
+      "MUSTINHERIT", "MUSTOVERRIDE", "MYBASE", "MYCLASS", "NAMESPACE", "NEW", "NEXT", "NOT", "NOTHING", "NULL", "OBJECT",
+      "OF", "ON", "OPERATOR", "OPTION", "OPTIONAL", "OR", "ORELSE", "OVERLOADS", "OVERRIDABLE", "OVERRIDES", "PARAMARRAY",
+      "PARTIAL", "PRESERVE", "PRIVATE", "PROPERTY", "PROTECTED", "PUBLIC", "RAISEEVENT", "READONLY", "REDIM", "REM",
+      "RESUME", "RETURN", "SELECT", "SET", "SHADOWS", "SHARED", "SHORT", "SINGLE", "STATIC", "STEP", "STOP", "STRING",
+      "STRUCTURE", "SUB", "SYNCLOCK", "THEN", "THROW", "TO", "TRUE", "TRY", "TYPE", "TYPEOF", "UNTIL", "USING", "VARIANT",
+      "WEND", "WHEN", "WHILE", "WITH", "WITHEVENTS", "WRITEONLY", "XOR"};
+  return form.match(n).hasMatch() && !keywords.contains(n.toUpper());
+}
+
+QString buildVbConversion(const CodeContext& c, bool normalise, bool vb6) { return VbWriter(c, normalise, vb6).write(); }
+
+QString GetVBConversion(const CodeContext& c, bool normalise, bool, bool, bool vb6) {
+  try {
+    return buildVbConversion(c, normalise, vb6);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in Sub GetVBConversion\n") + QString::fromUtf8(e.what()), vbOKOnly);
+    return QString();
+  }
+}
