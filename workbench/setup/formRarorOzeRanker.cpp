@@ -12,6 +12,7 @@
 #include "training/PublicFunctions.h"
 #include "workbench/results/IVRankTable.h"
 #include "workbench/results/ModelSummary.h"
+#include "workbench/results/ResultsPage.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/scorecard/Binning.h"
 #include "workbench/scorecard/IVChart.h"
@@ -93,6 +94,7 @@ void formRarorOze::cmbProbDist_Click() {
   ZoomLeftSteps = ZoomRightSteps = 0;  // a new variable is shown whole
   QCoreApplication::processEvents();
   plotIVGraph(getIVPlotKind(optProbWOE[0], optProbWOE[1], optProbWOE[2]));
+  scrollToVariableRow(vaSpreadRecodedData, name);
 }
 
 void formRarorOze::fillIVSpread(const Array3<double>& binTable, const Array1<QString>& names) {
