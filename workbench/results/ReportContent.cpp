@@ -12,17 +12,17 @@
 #include <stdexcept>
 
 namespace {
-const char* const kNumericLabels[] = {"Bin#", "Min", "Median", "Max", "#Obs", "%Obs",
+const char* const kBinRowLabels[] = {"Bin#", "Min", "Median", "Max", "#Obs", "%Obs",
                                       "Prob", "IV Cont", "WOE lo", "WOE", "WOE hi"};
 
-double binField(const Array3<double>& t, int32_t field, int32_t bin, int32_t position) {
+double reportBinField(const Array3<double>& t, int32_t field, int32_t bin, int32_t position) {
   if (t.empty() || bin < t.lbound(2) || bin > t.ubound(2) || position < t.lbound(3) || position > t.ubound(3))
     throw std::runtime_error("Subscript out of range");
   return t(field, bin, position);
 }
 
 // A normalised value in field units, "##,##0.0".
-QString inFieldUnits(double normalised, int32_t field) {
+QString reportFieldUnits(double normalised, int32_t field) {
   const QString text = scaleup(normalised, field);
   if (!IsNumericText(text)) return text;
   const double tenths = std::nearbyint(std::fabs(NumericTextValue(text)) * 10);
@@ -38,14 +38,14 @@ QString getRowTableHeading(int32_t statistic, bool categorical) {
   if (categorical && statistic == 2) return QStringLiteral("ID");
   if (categorical && statistic == 3) return QStringLiteral("Value");
   if (categorical && statistic == 4) return QString();
-  return QString::fromLatin1(kNumericLabels[statistic - 1]);
+  return QString::fromLatin1(kBinRowLabels[statistic - 1]);
 }
 
 QString getRowTableVal(formRarorOze& w, int32_t bin, int32_t statistic, int32_t position, const QString& name) {
   try {
     const Array3<double>& t = w.IVTable.IVBinsUp;
     const bool categorical = w.isMarkerCategorical(name);
-    auto field = [&](int32_t f) { return binField(t, f, bin, position); };
+    auto field = [&](int32_t f) { return reportBinField(t, f, bin, position); };
     const int32_t unitsField =
         w.IVTable.IVFieldIndex.empty() || position > w.IVTable.IVFieldIndex.ubound() ? 0 : w.IVTable.IVFieldIndex(position);
     const bool missing = field(2) == -2;
@@ -53,13 +53,13 @@ QString getRowTableVal(formRarorOze& w, int32_t bin, int32_t statistic, int32_t 
       case 1: return QString::number(bin);
       case 2:
         if (categorical) return QString::number(field(2), 'g', 15);
-        return missing ? QStringLiteral("Missing") : inFieldUnits(field(4), unitsField);
+        return missing ? QStringLiteral("Missing") : reportFieldUnits(field(4), unitsField);
       case 3:
         if (categorical) return w.getMarkerCategoryText(static_cast<int>(std::nearbyint(field(2))), name);
-        return missing ? QStringLiteral("Missing") : inFieldUnits(field(2), unitsField);
+        return missing ? QStringLiteral("Missing") : reportFieldUnits(field(2), unitsField);
       case 4:
         if (categorical) return QString();
-        return missing ? QStringLiteral("Missing") : inFieldUnits(field(5), unitsField);
+        return missing ? QStringLiteral("Missing") : reportFieldUnits(field(5), unitsField);
       case 5: return formatWholeGrouped(field(6));
       case 6: {
         const Array1<int32_t>& records = workbench().IVRecordCount;

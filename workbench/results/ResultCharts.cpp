@@ -59,9 +59,9 @@ double SeriesRmsError(const ResultSet& series) {
 }
 
 namespace {
-long packed(int r, int g, int b) { return static_cast<long>(r) | (static_cast<long>(g) << 8) | (static_cast<long>(b) << 16); }
+long packedRgb(int r, int g, int b) { return static_cast<long>(r) | (static_cast<long>(g) << 8) | (static_cast<long>(b) << 16); }
 
-void checkSeries(const ResultSet& series) {
+void checkResultSeries(const ResultSet& series) {
   if (!series.empty() && (series.lbound(1) != 1 || series.ubound(1) != 2))
     throw std::runtime_error("Subscript out of range");
 }
@@ -103,15 +103,15 @@ struct RocWalk {
 };
 
 // Whole number nearest, halves to even.
-int64_t roundEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+int64_t roundHalfEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
 }  // namespace
 
 const std::array<long, 16>& ChartColours() {
   static const std::array<long, 16> colours = {
-      packed(0, 0, 255),   packed(255, 0, 0),     packed(0, 0, 255),     packed(0, 128, 0),
-      packed(128, 0, 128), packed(0, 0, 0),       packed(0, 255, 255),   packed(0, 0, 128),
-      packed(0, 255, 0),   packed(128, 0, 0),     packed(128, 128, 0),   packed(0, 128, 128),
-      packed(255, 0, 255), packed(128, 128, 128), packed(192, 192, 192), packed(255, 255, 0)};
+      packedRgb(0, 0, 255),   packedRgb(255, 0, 0),     packedRgb(0, 0, 255),     packedRgb(0, 128, 0),
+      packedRgb(128, 0, 128), packedRgb(0, 0, 0),       packedRgb(0, 255, 255),   packedRgb(0, 0, 128),
+      packedRgb(0, 255, 0),   packedRgb(128, 0, 0),     packedRgb(128, 128, 0),   packedRgb(0, 128, 128),
+      packedRgb(255, 0, 255), packedRgb(128, 128, 128), packedRgb(192, 192, 192), packedRgb(255, 255, 0)};
   return colours;
 }
 
@@ -124,18 +124,18 @@ void SetChartPalette(std::vector<QColor>& palette) {
 }
 
 long EnsembleMemberColour(int64_t index, int64_t lastIndex) {
-  static const long back[] = {packed(50, 50, 200),   packed(200, 50, 50),   packed(50, 200, 50), packed(50, 100, 150),
-                              packed(100, 100, 150), packed(10, 100, 150), packed(150, 100, 50)};
+  static const long back[] = {packedRgb(50, 50, 200),   packedRgb(200, 50, 50),   packedRgb(50, 200, 50), packedRgb(50, 100, 150),
+                              packedRgb(100, 100, 150), packedRgb(10, 100, 150), packedRgb(150, 100, 50)};
   const int64_t fromLast = lastIndex - index;
   if (fromLast >= 0 && fromLast < 7) return back[fromLast];
-  return packed(200, 200, 200);
+  return packedRgb(200, 200, 200);
 }
 
 std::vector<RocSeries> rocCurves(const ResultSets& results, double class0, double class1) {
   std::vector<RocSeries> curves;
   for (int64_t s = 1; s <= seriesCount(results); ++s) {
     const ResultSet& series = results(s);
-    checkSeries(series);
+    checkResultSeries(series);
     RocSeries out;
     RocWalk walk;
     walk.count(series, class0, class1);
@@ -159,12 +159,12 @@ LiftChart liftBins(const ResultSets& results, double class0, double class1, int3
   bool first = true;
   for (int64_t s = 1; s <= n; ++s) {
     const ResultSet& series = results(s);
-    checkSeries(series);
+    checkResultSeries(series);
     RocWalk walk;
     walk.count(series, class0, class1);
     const int64_t total = walk.n0 + walk.n1;
     const double share = total == 0 ? 0.0 : static_cast<double>(walk.n1) / static_cast<double>(total);
-    int64_t size = roundEven(static_cast<double>(total) / bins);
+    int64_t size = roundHalfEven(static_cast<double>(total) / bins);
     if (size == 0) size = 1;
     int64_t b = 1, k = 0, k0 = 0, k1 = 0;
     auto& counts = chart.counts[static_cast<size_t>(s - 1)];
@@ -224,18 +224,18 @@ ProbabilityChart probabilityGroups(const ResultSets& results, double class0, dou
   bool firstPassEmpty = false;
   for (int64_t s = 1; s <= plotted; ++s) {
     const ResultSet& series = results(s);
-    checkSeries(series);
+    checkResultSeries(series);
     const int64_t n = seriesLength(series);
     int64_t t0 = 0, t1 = 0;
     for (int64_t j = 1; j <= n; ++j) {
       if (seriesClass(series, j) == class0) ++t0;
       else if (seriesClass(series, j) == class1) ++t1;
     }
-    const int64_t k0 = std::max<int64_t>(1, roundEven(static_cast<double>(t0) * percent / 100.0));
-    const int64_t k1 = std::max<int64_t>(1, roundEven(static_cast<double>(t1) * percent / 100.0));
+    const int64_t k0 = std::max<int64_t>(1, roundHalfEven(static_cast<double>(t0) * percent / 100.0));
+    const int64_t k1 = std::max<int64_t>(1, roundHalfEven(static_cast<double>(t1) * percent / 100.0));
     std::vector<QPointF> up, down;
     auto group = [&](int64_t a, int64_t b, int64_t c0, int64_t c1) {
-      const int64_t middle = roundEven((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
+      const int64_t middle = roundHalfEven((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
       return QPointF(seriesScore(series, middle), static_cast<double>(c1) / static_cast<double>(c0 + c1));
     };
     int64_t c0 = 0, c1 = 0, start = 1;

@@ -20,36 +20,36 @@
 #include <exception>
 
 namespace {
-const long kBlack = 0;
-const long kWhite = 0xFFFFFF;
+const long kChartBlack = 0;
+const long kChartWhite = 0xFFFFFF;
 
-formRarorOze* windowOf(QWidget* widget) {
+formRarorOze* workbenchOf(QWidget* widget) {
   for (QWidget* p = widget; p; p = p->parentWidget())
     if (auto* form = qobject_cast<formRarorOze*>(p)) return form;
   return nullptr;
 }
 
 template <typename T>
-T* control(QWidget* near, const char* name) {
-  formRarorOze* form = windowOf(near);
+T* formControl(QWidget* near, const char* name) {
+  formRarorOze* form = workbenchOf(near);
   return form ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
-QString fixed3(double v) { return formatUserFixed(v, 3); }
+QString giniText(double v) { return formatUserFixed(v, 3); }
 
-void startChart(PictureBox& pic) {
+void startResultChart(PictureBox& pic) {
   pic.setDrawWidth(1);
   pic.setDrawStyle(PictureBox::StyleSolid);
   pic.Cls();
   pic.Scale(-0.1, 1.1, 1.1, -0.1);
 }
 
-void frame(PictureBox& pic) { pic.Line(0, 0, 1, 1, kBlack, PictureBox::Box); }
+void drawChartFrame(PictureBox& pic) { pic.Line(0, 0, 1, 1, kChartBlack, PictureBox::Box); }
 
-double lineHeight(PictureBox& pic) { return std::abs(pic.TextHeight(QStringLiteral("X"))); }
-double textWidth(PictureBox& pic, const QString& t) { return std::abs(pic.TextWidth(t)); }
+double chartLineHeight(PictureBox& pic) { return std::abs(pic.TextHeight(QStringLiteral("X"))); }
+double chartTextWidth(PictureBox& pic, const QString& t) { return std::abs(pic.TextWidth(t)); }
 
-void printAt(PictureBox& pic, double x, double top, const QString& text, long colour = kBlack) {
+void printChartText(PictureBox& pic, double x, double top, const QString& text, long colour = kChartBlack) {
   const long kept = pic.ForeColor();
   pic.setForeColor(colour);
   pic.setCurrentX(x);
@@ -58,12 +58,12 @@ void printAt(PictureBox& pic, double x, double top, const QString& text, long co
   pic.setForeColor(kept);
 }
 
-void captions(PictureBox& pic, const QString& xCaption, const QString& yCaption) {
-  printAt(pic, 0.5 - textWidth(pic, xCaption) / 2, -0.02, xCaption);
-  printAt(pic, -0.09, 0.5, yCaption);
+void printAxisCaptions(PictureBox& pic, const QString& xCaption, const QString& yCaption) {
+  printChartText(pic, 0.5 - chartTextWidth(pic, xCaption) / 2, -0.02, xCaption);
+  printChartText(pic, -0.09, 0.5, yCaption);
 }
 
-void prepareLegend(Grid* legend, int64_t n) {
+void prepareChartLegend(Grid* legend, int64_t n) {
   if (!legend) return;
   legend->setMaxRows(static_cast<int>(n));
   legend->setColWidthChars(1, 5);
@@ -73,7 +73,7 @@ void prepareLegend(Grid* legend, int64_t n) {
   legend->setColHeaderText(3, QStringLiteral("RMS"));
 }
 
-void colourCell(Grid* legend, int row, long back, const long* fore) {
+void colourLegendCell(Grid* legend, int row, long back, const long* fore) {
   if (!legend) return;
   legend->setCol(1);
   legend->setRow(row);
@@ -85,23 +85,23 @@ void colourCell(Grid* legend, int row, long back, const long* fore) {
 }
 
 // The "Train"/"Val" labels of one or two series, k lines above the x axis.
-void setLabel(PictureBox& pic, int64_t n, int64_t s, double left, double gini, bool oneClass) {
-  const double h = lineHeight(pic);
-  const QString value = oneClass ? QStringLiteral("n/a") : fixed3(gini);
-  if (n == 1) printAt(pic, left, h, QStringLiteral("Train gini = ") + value, seriesColour(s));
+void printGiniLabel(PictureBox& pic, int64_t n, int64_t s, double left, double gini, bool oneClass) {
+  const double h = chartLineHeight(pic);
+  const QString value = oneClass ? QStringLiteral("n/a") : giniText(gini);
+  if (n == 1) printChartText(pic, left, h, QStringLiteral("Train gini = ") + value, seriesColour(s));
   if (n == 2) {
-    if (s == 1) printAt(pic, left, 2 * h, QStringLiteral("Train gini = ") + value, seriesColour(s));
-    else printAt(pic, left, h, QStringLiteral("Val    gini = ") + value, seriesColour(s));
+    if (s == 1) printChartText(pic, left, 2 * h, QStringLiteral("Train gini = ") + value, seriesColour(s));
+    else printChartText(pic, left, h, QStringLiteral("Val    gini = ") + value, seriesColour(s));
   }
 }
 
-void resetOutputs(int64_t n, Array1<double>& gini, Array1<double>& rms) {
+void resetChartOutputs(int64_t n, Array1<double>& gini, Array1<double>& rms) {
   gini.redim(1, n);
   rms.redim(1, n);
   for (int64_t s = 1; s <= n; ++s) gini(s) = rms(s) = 0.0;
 }
 
-void failure(const char* sub, const std::exception& e) {
+void reportChartFailure(const char* sub, const std::exception& e) {
   MsgBox(QStringLiteral("Error in Sub ") + QString::fromLatin1(sub) + QStringLiteral("\n") + QString::fromUtf8(e.what()),
          vbOKOnly);
 }
@@ -109,7 +109,7 @@ void failure(const char* sub, const std::exception& e) {
 
 void PlotSNChart(ResultSets& results, PictureBox* picture, double low, double high, Grid* legend,
                  Array1<double>& gini, Array1<double>& rmsError) {
-  auto* gini0 = control<QRadioButton>(picture, "optWhichROCPlot_0");
+  auto* gini0 = formControl<QRadioButton>(picture, "optWhichROCPlot_0");
   if (!gini0 || gini0->isChecked()) PlotSNROC(results, picture, low, high, legend, gini, rmsError);
   else PlotSNDecileLift(results, picture, low, high, legend, gini, rmsError);
 }
@@ -117,62 +117,62 @@ void PlotSNChart(ResultSets& results, PictureBox* picture, double low, double hi
 void PlotSNROC(ResultSets& results, PictureBox* picture, double low, double high, Grid* legend,
                Array1<double>& gini, Array1<double>& rmsError) {
   const int64_t n = seriesCount(results);
-  resetOutputs(n, gini, rmsError);
+  resetChartOutputs(n, gini, rmsError);
   try {
     if (picture) {
-      startChart(*picture);
-      picture->Line(0, 0, 1, 1, kBlack);
-      frame(*picture);
+      startResultChart(*picture);
+      picture->Line(0, 0, 1, 1, kChartBlack);
+      drawChartFrame(*picture);
     }
-    prepareLegend(legend, n);
+    prepareChartLegend(legend, n);
     const std::vector<RocSeries> curves = rocCurves(results, low, high);
     for (int64_t s = 1; s <= n; ++s) {
       const RocSeries& c = curves[static_cast<size_t>(s - 1)];
       const long colour = seriesColour(s);
-      colourCell(legend, static_cast<int>(s), colour, &kWhite);
+      colourLegendCell(legend, static_cast<int>(s), colour, &kChartWhite);
       gini(s) = c.gini;
       rmsError(s) = c.rms;
       if (picture) {
         for (const QLineF& segment : c.segments)
           picture->Line(segment.x1(), segment.y1(), segment.x2(), segment.y2(), colour);
-        setLabel(*picture, n, s, 1 - textWidth(*picture, QString(23, QLatin1Char('x'))), c.gini, c.oneClass);
+        printGiniLabel(*picture, n, s, 1 - chartTextWidth(*picture, QString(23, QLatin1Char('x'))), c.gini, c.oneClass);
       }
       if (legend) {
         QString name = n == 1 || s == 1 ? QStringLiteral("Train") : QStringLiteral("Val");
         if (n > 2) name = s == n ? QStringLiteral("R Ave") : s == n - 1 ? QStringLiteral("M Ave") : QStringLiteral("M %1").arg(s);
         legend->setText(1, static_cast<int>(s), name);
-        legend->setText(2, static_cast<int>(s), c.oneClass ? QStringLiteral("n/a") : fixed3(c.gini));
-        legend->setText(3, static_cast<int>(s), n > 2 && s == n ? QStringLiteral("----") : fixed3(c.rms));
+        legend->setText(2, static_cast<int>(s), c.oneClass ? QStringLiteral("n/a") : giniText(c.gini));
+        legend->setText(3, static_cast<int>(s), n > 2 && s == n ? QStringLiteral("----") : giniText(c.rms));
       }
     }
-    if (picture) captions(*picture, QStringLiteral("% Class1"), QStringLiteral("% Class2"));
+    if (picture) printAxisCaptions(*picture, QStringLiteral("% Class1"), QStringLiteral("% Class2"));
   } catch (const std::exception& e) {
-    failure("PlotSNROC", e);
+    reportChartFailure("PlotSNROC", e);
   }
 }
 
 void PlotSNDecileLift(ResultSets& results, PictureBox* picture, double low, double high, Grid* legend,
                       Array1<double>& gini, Array1<double>& rmsError) {
   const int64_t n = seriesCount(results);
-  resetOutputs(n, gini, rmsError);
+  resetChartOutputs(n, gini, rmsError);
   try {
-    const int32_t bins = getNumberOfBins(control<Grid>(picture, "vaSpreadLiftBins"));
+    const int32_t bins = getNumberOfBins(formControl<Grid>(picture, "vaSpreadLiftBins"));
     if (picture) {
-      startChart(*picture);
-      frame(*picture);
+      startResultChart(*picture);
+      drawChartFrame(*picture);
     }
-    prepareLegend(legend, n);
+    prepareChartLegend(legend, n);
     const LiftChart chart = liftBins(results, low, high, bins);
     for (int64_t s = 1; s <= n; ++s) {
       const size_t i = static_cast<size_t>(s - 1);
-      colourCell(legend, static_cast<int>(s), seriesColour(s), nullptr);
+      colourLegendCell(legend, static_cast<int>(s), seriesColour(s), nullptr);
       gini(s) = chart.gini[i];
       rmsError(s) = chart.rms[i];
-      if (picture) setLabel(*picture, n, s, textWidth(*picture, QStringLiteral("xx")), chart.gini[i], chart.oneClass[i]);
+      if (picture) printGiniLabel(*picture, n, s, chartTextWidth(*picture, QStringLiteral("xx")), chart.gini[i], chart.oneClass[i]);
       if (legend) {
         if (n <= 2) legend->setText(1, static_cast<int>(s), s == 1 ? QStringLiteral("Train") : QStringLiteral("Val"));
-        legend->setText(2, static_cast<int>(s), chart.oneClass[i] ? QStringLiteral("n/a") : fixed3(chart.gini[i]));
-        legend->setText(3, static_cast<int>(s), fixed3(chart.rms[i]));
+        legend->setText(2, static_cast<int>(s), chart.oneClass[i] ? QStringLiteral("n/a") : giniText(chart.gini[i]));
+        legend->setText(3, static_cast<int>(s), giniText(chart.rms[i]));
       }
     }
     if (chart.stop == LiftChart::Stop::TooPerfect) {
@@ -205,18 +205,18 @@ void PlotSNDecileLift(ResultSets& results, PictureBox* picture, double low, doub
       pic.setDrawStyle(PictureBox::StyleDash);
       pic.Line(1, atOne, 0, atOne, RGB(100, 100, 100));
       pic.setDrawStyle(PictureBox::StyleSolid);
-      const double h = lineHeight(pic);
-      printAt(pic, 0.5 - textWidth(pic, QStringLiteral("Bin")) / 2, -0.02, QStringLiteral("Bin"));
-      printAt(pic, -0.09, 0.5, QStringLiteral("Bin"));
-      printAt(pic, -0.09, 0.5 - h, QStringLiteral("Lift"));
-      printAt(pic, -textWidth(pic, QStringLiteral("00")), atOne + h / 2, QStringLiteral("1"));
-      const double valueLeft = -textWidth(pic, QStringLiteral("0.0000"));
-      printAt(pic, valueLeft, 1 + h / 2, fixed3(chart.maxLift));
-      printAt(pic, valueLeft, h / 2, fixed3(chart.minLift));
+      const double h = chartLineHeight(pic);
+      printChartText(pic, 0.5 - chartTextWidth(pic, QStringLiteral("Bin")) / 2, -0.02, QStringLiteral("Bin"));
+      printChartText(pic, -0.09, 0.5, QStringLiteral("Bin"));
+      printChartText(pic, -0.09, 0.5 - h, QStringLiteral("Lift"));
+      printChartText(pic, -chartTextWidth(pic, QStringLiteral("00")), atOne + h / 2, QStringLiteral("1"));
+      const double valueLeft = -chartTextWidth(pic, QStringLiteral("0.0000"));
+      printChartText(pic, valueLeft, 1 + h / 2, giniText(chart.maxLift));
+      printChartText(pic, valueLeft, h / 2, giniText(chart.minLift));
     }
-    if (Grid* table = control<Grid>(picture, "vaGridLiftData")) FillLiftTable(*table, chart.counts);
+    if (Grid* table = formControl<Grid>(picture, "vaGridLiftData")) FillLiftTable(*table, chart.counts);
   } catch (const std::exception& e) {
-    failure("PlotSNDecileLift", e);
+    reportChartFailure("PlotSNDecileLift", e);
   }
 }
 
@@ -302,7 +302,7 @@ std::vector<QStringList> liftTableCells(const std::vector<std::vector<LiftBinCou
 }
 
 void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double high, int32_t bands) {
-  formRarorOze* form = windowOf(picture);
+  formRarorOze* form = workbenchOf(picture);
   if (form) form->setCursor(Qt::WaitCursor);
   QCoreApplication::processEvents();
   try {
@@ -310,8 +310,8 @@ void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double hi
     const ProbabilityChart chart = probabilityGroups(results, low, high, bands, ensemble);
     if (picture) {
       PictureBox& pic = *picture;
-      startChart(pic);
-      frame(pic);
+      startResultChart(pic);
+      drawChartFrame(pic);
       const int64_t n = static_cast<int64_t>(chart.points.size());
       const double span = chart.hi - chart.lo;
       if (!chart.flat && span > 0) {
@@ -332,31 +332,31 @@ void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double hi
             }
           }
           if (n == 2) {
-            const double h = lineHeight(pic);
-            const double left = 1 - textWidth(pic, QStringLiteral("Validation   "));
-            printAt(pic, left, s == 1 ? 2 * h : h, s == 1 ? QStringLiteral("Train") : QStringLiteral("Validation"),
+            const double h = chartLineHeight(pic);
+            const double left = 1 - chartTextWidth(pic, QStringLiteral("Validation   "));
+            printChartText(pic, left, s == 1 ? 2 * h : h, s == 1 ? QStringLiteral("Train") : QStringLiteral("Validation"),
                     colour);
           }
         }
       }
-      pic.Line(0, 0, 1, 1, kBlack);
-      const double h = lineHeight(pic);
+      pic.Line(0, 0, 1, 1, kChartBlack);
+      const double h = chartLineHeight(pic);
       const double lo = chart.lo, hi = chart.hi, mid = (lo + hi) / 2;
       auto two = [](double v) { return formatUserFixed(v, 2); };
       auto four = [](double v) { return formatUserFixed(v, 4); };
-      printAt(pic, 0, -0.02, two(lo));
-      printAt(pic, 1 - textWidth(pic, two(hi)) / 2, -0.02, two(hi));
-      printAt(pic, 0.5 - textWidth(pic, two(mid)) / 2, -0.02, two(mid));
-      printAt(pic, 0.75 - textWidth(pic, QStringLiteral("p(model)")), -0.02, QStringLiteral("p(model)"));
+      printChartText(pic, 0, -0.02, two(lo));
+      printChartText(pic, 1 - chartTextWidth(pic, two(hi)) / 2, -0.02, two(hi));
+      printChartText(pic, 0.5 - chartTextWidth(pic, two(mid)) / 2, -0.02, two(mid));
+      printChartText(pic, 0.75 - chartTextWidth(pic, QStringLiteral("p(model)")), -0.02, QStringLiteral("p(model)"));
       const QString title = QStringLiteral("Model Estimate Probability v Actual Probability");
-      printAt(pic, 0.5 - textWidth(pic, title) / 2, 1 + h, title);
-      printAt(pic, -textWidth(pic, four(lo)), h / 2, two(lo));
-      printAt(pic, -textWidth(pic, four(hi)), 1, two(hi));
-      printAt(pic, -textWidth(pic, four(mid)), 0.5, two(mid));
-      printAt(pic, -0.09, 0.75 - h, QStringLiteral("p(Act)"));
+      printChartText(pic, 0.5 - chartTextWidth(pic, title) / 2, 1 + h, title);
+      printChartText(pic, -chartTextWidth(pic, four(lo)), h / 2, two(lo));
+      printChartText(pic, -chartTextWidth(pic, four(hi)), 1, two(hi));
+      printChartText(pic, -chartTextWidth(pic, four(mid)), 0.5, two(mid));
+      printChartText(pic, -0.09, 0.75 - h, QStringLiteral("p(Act)"));
     }
   } catch (const std::exception& e) {
-    failure("PlotSNProbs", e);
+    reportChartFailure("PlotSNProbs", e);
   }
   if (form) form->unsetCursor();
 }
@@ -366,13 +366,13 @@ void PlotGiniEnsembleDistribution(PictureBox* picture, const Array1<double>& gin
   PictureBox& pic = *picture;
   pic.setDrawWidth(1);
   pic.setDrawStyle(PictureBox::StyleSolid);
-  pic.setBackColor(kWhite);
+  pic.setBackColor(kChartWhite);
   pic.Cls();
   pic.Scale(-0.5, 1.1, 10.5, -0.1);
   for (const GiniBar& bar : ensembleGiniBars(ginis)) {
     const QRectF& r = bar.area;
     pic.Line(r.left(), r.top(), r.right(), r.bottom(), bar.colour, PictureBox::FilledBox);
-    pic.Line(r.left(), r.top(), r.right(), r.bottom(), kBlack, PictureBox::Box);
+    pic.Line(r.left(), r.top(), r.right(), r.bottom(), kChartBlack, PictureBox::Box);
   }
 }
 

@@ -24,32 +24,32 @@
 #include <exception>
 
 namespace {
-enum Page { kComponents = 0, kGini = 1, kProbabilities = 2, kModel = 4, kImportance = 6, kGiniHistory = 7,
-            kRanking = 8, kReport = 9, kTreeRings = 10 };
+enum ResultsTab { kTabComponents = 0, kTabGini = 1, kTabProbabilities = 2, kTabModel = 4, kTabImportance = 6, kTabGiniHistory = 7,
+            kTabRanking = 8, kTabReport = 9, kTabTreeRings = 10 };
 
 template <typename T>
-T* place(QWidget* parent, const QString& name, int left, int top, int width, int height) {
+T* placeOnPage(QWidget* parent, const QString& name, int left, int top, int width, int height) {
   auto* w = new T(parent);
   w->setObjectName(name);
   w->setGeometry(twipsRect(left, top, width, height));
   return w;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top, int width = 1095) {
-  auto* b = place<QPushButton>(parent, QString::fromLatin1(name), left, top, width, 375);
+QPushButton* pageButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width = 1095) {
+  auto* b = placeOnPage<QPushButton>(parent, QString::fromLatin1(name), left, top, width, 375);
   b->setText(QString::fromLatin1(caption));
   return b;
 }
 
-QWidget* page(formRarorOze& w, int index) { return w.SSTab2->widget(index); }
+QWidget* resultsPageAt(formRarorOze& w, int index) { return w.SSTab2->widget(index); }
 
 template <typename T>
-T* child(formRarorOze& w, const char* name) {
+T* namedChild(formRarorOze& w, const char* name) {
   return w.findChild<T*>(QString::fromLatin1(name));
 }
 
 // Plain text or rich text alone on the clipboard.
-void copyMime(QMimeData* data) {
+void copyMimeOnly(QMimeData* data) {
   try {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) throw std::runtime_error("The clipboard cannot be opened");
@@ -69,14 +69,14 @@ void cmdCopyROC_Click(formRarorOze& w) {
 void cmdCopyModel_Click(formRarorOze& w) {
   auto* data = new QMimeData;
   data->setText(w.txtModel->toPlainText());
-  copyMime(data);
+  copyMimeOnly(data);
 }
 
 void cmdCopyReport_Click(formRarorOze& w) {
   auto* data = new QMimeData;
   data->setData(QStringLiteral("text/rtf"), richTextAsRtf(w.txtReportRTF));
   data->setData(QStringLiteral("application/rtf"), richTextAsRtf(w.txtReportRTF));
-  copyMime(data);
+  copyMimeOnly(data);
 }
 }  // namespace
 
@@ -111,9 +111,9 @@ void cmdReplotActPred_Click(formRarorOze& w) {
 }
 
 void optWhichROCPlot_Click(formRarorOze& w, int index) {
-  auto* frameLift = child<QGroupBox>(w, "frameLift");
-  auto* legendBox = child<QCheckBox>(w, "chkLegendROC");
-  auto* chart = child<QRadioButton>(w, "optLiftData_0");
+  auto* frameLift = namedChild<QGroupBox>(w, "frameLift");
+  auto* legendBox = namedChild<QCheckBox>(w, "chkLegendROC");
+  auto* chart = namedChild<QRadioButton>(w, "optLiftData_0");
   const bool showChart = index == 0 || !chart || chart->isChecked();
   if (frameLift) frameLift->setVisible(index != 0);
   w.vaGridLiftData->setVisible(!showChart);
@@ -125,7 +125,7 @@ void optWhichROCPlot_Click(formRarorOze& w, int index) {
 }
 
 void optLiftData_Click(formRarorOze& w, int index) {
-  auto* legendBox = child<QCheckBox>(w, "chkLegendROC");
+  auto* legendBox = namedChild<QCheckBox>(w, "chkLegendROC");
   const bool chart = index == 0;
   if (legendBox) legendBox->setVisible(chart);
   w.picResults->setVisible(chart);
@@ -147,26 +147,26 @@ void scrollToVariableRow(Grid* grid, const QString& name) {
 }
 
 void buildResultChartControls(formRarorOze& w) {
-  QWidget* gini = page(w, kGini);
+  QWidget* gini = resultsPageAt(w, kTabGini);
   QRadioButton* which[2];
   const char* choices[] = {"Gini", "Lift"};
   for (int i = 0; i < 2; ++i) {
-    which[i] = place<QRadioButton>(gini, QStringLiteral("optWhichROCPlot_%1").arg(i), 480 + i * 840, 240, 795, 255);
+    which[i] = placeOnPage<QRadioButton>(gini, QStringLiteral("optWhichROCPlot_%1").arg(i), 480 + i * 840, 240, 795, 255);
     which[i]->setText(QString::fromLatin1(choices[i]));
   }
   which[0]->setChecked(true);
-  auto* frameLift = place<QGroupBox>(gini, QStringLiteral("frameLift"), 2280, 60, 3255, 600);
+  auto* frameLift = placeOnPage<QGroupBox>(gini, QStringLiteral("frameLift"), 2280, 60, 3255, 600);
   frameLift->setTitle(QString());
   QRadioButton* liftData[2];
   const char* views[] = {"Chart", "Data"};
   for (int i = 0; i < 2; ++i) {
-    liftData[i] = place<QRadioButton>(frameLift, QStringLiteral("optLiftData_%1").arg(i), 120 + i * 840, 210, 795, 255);
+    liftData[i] = placeOnPage<QRadioButton>(frameLift, QStringLiteral("optLiftData_%1").arg(i), 120 + i * 840, 210, 795, 255);
     liftData[i]->setText(QString::fromLatin1(views[i]));
   }
   liftData[0]->setChecked(true);
-  auto* binsLabel = place<QLabel>(frameLift, QStringLiteral("lblLiftBins"), 1860, 240, 735, 255);
+  auto* binsLabel = placeOnPage<QLabel>(frameLift, QStringLiteral("lblLiftBins"), 1860, 240, 735, 255);
   binsLabel->setText(QStringLiteral("Lift Bins"));
-  auto* bins = place<Grid>(frameLift, QStringLiteral("vaSpreadLiftBins"), 2640, 195, 495, 285);
+  auto* bins = placeOnPage<Grid>(frameLift, QStringLiteral("vaSpreadLiftBins"), 2640, 195, 495, 285);
   bins->setMaxCols(1);
   bins->setMaxRows(1);
   bins->horizontalHeader()->hide();
@@ -177,32 +177,32 @@ void buildResultChartControls(formRarorOze& w) {
   bins->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   bins->setText(1, 1, QStringLiteral("10"));
   frameLift->hide();
-  auto* legendBox = place<QCheckBox>(gini, QStringLiteral("chkLegendROC"), 5640, 240, 915, 255);
+  auto* legendBox = placeOnPage<QCheckBox>(gini, QStringLiteral("chkLegendROC"), 5640, 240, 915, 255);
   legendBox->setText(QStringLiteral("Legend"));
   legendBox->setChecked(true);
-  QPushButton* replotROC = button(gini, "cmdReplotROC", "Refresh", 6600, 180, 975);
-  QPushButton* copyROC = button(gini, "cmdCopyROC", "Copy", 7680, 180, 975);
+  QPushButton* replotROC = pageButton(gini, "cmdReplotROC", "Refresh", 6600, 180, 975);
+  QPushButton* copyROC = pageButton(gini, "cmdCopyROC", "Copy", 7680, 180, 975);
   w.vaSpreadLegendROC->raise();
 
-  QWidget* probabilities = page(w, kProbabilities);
-  QPushButton* replotActPred = button(probabilities, "cmdReplotActPred", "Refresh", 4200, 180, 975);
-  QPushButton* copyProbs = button(probabilities, "cmdCopyProbs", "Copy", 5280, 180, 975);
+  QWidget* probabilities = resultsPageAt(w, kTabProbabilities);
+  QPushButton* replotActPred = pageButton(probabilities, "cmdReplotActPred", "Refresh", 4200, 180, 975);
+  QPushButton* copyProbs = pageButton(probabilities, "cmdCopyProbs", "Copy", 5280, 180, 975);
 
-  QWidget* components = page(w, kComponents);
-  QPushButton* copyPic = button(components, "cmdCopyPic", "Copy Image", 240, 540);
-  QPushButton* copyGrid = button(components, "cmdCopy", "Copy Grid", 4800, 540);
-  QPushButton* copyModel = button(page(w, kModel), "cmdCopyModel", "Copy", 480, 240, 975);
-  QPushButton* copyImportance = button(page(w, kImportance), "cmdCopyImportance", "Copy Grid", 3600, 360);
-  QPushButton* copyRanking = button(page(w, kRanking), "cmdCopyivranking", "Copy Grid", 3600, 360);
-  QPushButton* copyReport = button(page(w, kReport), "cmdCopyReport", "Copy", 480, 240, 975);
-  QPushButton* copyTree = button(page(w, kTreeRings), "cmdCopyTree", "copy", 1320, 120, 735);
+  QWidget* components = resultsPageAt(w, kTabComponents);
+  QPushButton* copyPic = pageButton(components, "cmdCopyPic", "Copy Image", 240, 540);
+  QPushButton* copyGrid = pageButton(components, "cmdCopy", "Copy Grid", 4800, 540);
+  QPushButton* copyModel = pageButton(resultsPageAt(w, kTabModel), "cmdCopyModel", "Copy", 480, 240, 975);
+  QPushButton* copyImportance = pageButton(resultsPageAt(w, kTabImportance), "cmdCopyImportance", "Copy Grid", 3600, 360);
+  QPushButton* copyRanking = pageButton(resultsPageAt(w, kTabRanking), "cmdCopyivranking", "Copy Grid", 3600, 360);
+  QPushButton* copyReport = pageButton(resultsPageAt(w, kTabReport), "cmdCopyReport", "Copy", 480, 240, 975);
+  QPushButton* copyTree = pageButton(resultsPageAt(w, kTabTreeRings), "cmdCopyTree", "copy", 1320, 120, 735);
 
-  QWidget* history = page(w, kGiniHistory);
+  QWidget* history = resultsPageAt(w, kTabGiniHistory);
   // The Gini-progress chart of the scorecard builder draws on the same picture.
   auto* picGinis = history->findChild<PictureBox*>(QStringLiteral("picGinis"));
-  if (!picGinis) picGinis = place<PictureBox>(history, QStringLiteral("picGinis"), 240, 720, 5520, 3135);
-  QPushButton* copyHistory = button(history, "cmdCopyGiniHistory", "Copy Grid", 5880, 240);
-  QPushButton* historyImage = button(history, "cmdGiniHistoryImage", "Copy Image", 240, 240);
+  if (!picGinis) picGinis = placeOnPage<PictureBox>(history, QStringLiteral("picGinis"), 240, 720, 5520, 3135);
+  QPushButton* copyHistory = pageButton(history, "cmdCopyGiniHistory", "Copy Grid", 5880, 240);
+  QPushButton* historyImage = pageButton(history, "cmdGiniHistoryImage", "Copy Image", 240, 240);
 
   formRarorOze* form = &w;
   for (int i = 0; i < 2; ++i) {

@@ -11,6 +11,7 @@
 #include "shell/modVASpread.h"
 #include "training/PublicFunctions.h"
 #include "workbench/results/IVRankTable.h"
+#include "workbench/results/IVReport.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultsPage.h"
 #include "workbench/results/RunReports.h"
@@ -67,8 +68,6 @@ T* place(QWidget* parent, const QString& name, int left, int top, int width, int
   w->setGeometry(twipsRect(left, top, width, height));
   return w;
 }
-
-void CreateIVReport() { FeatureNotBuiltYet(QStringLiteral("The information value report")); }
 }  // namespace
 
 void formRarorOze::buildRankerControls() {
@@ -238,7 +237,7 @@ void formRarorOze::fillIVRankSpread(const Array1<QString>&) {
 
 void formRarorOze::cmdIVReport_Click() {
   setEnabled(false);
-  CreateIVReport();
+  ::CreateIVReport(*this);
   setEnabled(true);
 }
 
