@@ -40,7 +40,7 @@ namespace {
 const QString kReportCrLf = QStringLiteral("\r\n");
 constexpr int kReportTab = 9;
 
-QString dashes(int n) { return QString(n, QLatin1Char('-')); }
+QString reportDashes(int n) { return QString(n, QLatin1Char('-')); }
 
 void AppendReportText(formRarorOze& w, const QString& text, bool bold, bool italic, bool underline) {
   AppendRichText(w.txtReportRTF, text, bold, italic, underline);
@@ -76,25 +76,25 @@ void AppendReportFragment(formRarorOze& w, const QTextEdit* box) {
   cursor.insertFragment(QTextDocumentFragment(box->document()));
 }
 
-bool section(int index) {
+bool reportSection(int index) {
   const Array1<VbBool>& s = workbench().ReportSections;
   return !s.empty() && index >= s.lbound() && index <= s.ubound() && s(index) != 0;
 }
 
-QStringList selectedVariables(formRarorOze& w) {
+QStringList reportSelectedVariables(formRarorOze& w) {
   QStringList names;
   for (int i = 0; i < w.cmbProbDist->count(); ++i) names << w.cmbProbDist->itemText(i);
   return names;
 }
 
-int16_t plotKindOf(formRarorOze& w) { return getIVPlotKind(w.optProbWOE[0], w.optProbWOE[1], w.optProbWOE[2]); }
+int16_t reportPlotKind(formRarorOze& w) { return getIVPlotKind(w.optProbWOE[0], w.optProbWOE[1], w.optProbWOE[2]); }
 
 void writeRankingTable(formRarorOze& w) {
   const Array1<QString>& names = workbench().IVVarName;
   int32_t n = 0;
   if (!names.empty())
     for (int64_t p = names.lbound(); p <= names.ubound(); ++p) n += names(p).isEmpty() ? 0 : 1;
-  const QStringList selected = selectedVariables(w);
+  const QStringList selected = reportSelectedVariables(w);
   QString line;
   for (int32_t i = 0; i <= n; ++i) {
     for (int32_t c = 1; c <= 5; ++c) {
@@ -133,7 +133,7 @@ void writeBinTables(formRarorOze& w, int32_t position, const QString& name) {
 }
 
 void writeSummaryCharts(formRarorOze& w) {
-  AppendReportText(w, QStringLiteral("Summary Plots") + kReportCrLf + dashes(34) + kReportCrLf + kReportCrLf, true,
+  AppendReportText(w, QStringLiteral("Summary Plots") + kReportCrLf + reportDashes(34) + kReportCrLf + kReportCrLf, true,
                    false, false);
   auto* gini = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_0"));
   auto* lift = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_1"));
@@ -307,36 +307,36 @@ void WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) 
     AppendReportText(w, kReportCrLf + (scorecard ? QStringLiteral("Scorecard Builder Model Report")
                                                  : QStringLiteral("Information Value Report")),
                      true, false, false);
-    if (section(0)) {
+    if (reportSection(0)) {
       AppendReportPageBreak(w, toFile);
       AppendReportFragment(w, w.txtModel);
       AppendReportText(w, kReportCrLf, false, false, false);
     }
-    if (scorecard && section(3)) {
+    if (scorecard && reportSection(3)) {
       AppendReportPageBreak(w, toFile);
       writeSummaryCharts(w);
     }
-    if (section(1)) {
+    if (reportSection(1)) {
       AppendReportPageBreak(w, toFile);
       AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
-      AppendReportText(w, QStringLiteral("Information Value Summary") + kReportCrLf + dashes(42) + kReportCrLf + kReportCrLf,
+      AppendReportText(w, QStringLiteral("Information Value Summary") + kReportCrLf + reportDashes(42) + kReportCrLf + kReportCrLf,
                        true, false, false);
       writeRankingTable(w);
     }
-    if (section(4) || section(5)) {
+    if (reportSection(4) || reportSection(5)) {
       AppendReportPageBreak(w, toFile);
-      AppendReportText(w, QStringLiteral("Information Value Detail") + kReportCrLf + dashes(42) + kReportCrLf + kReportCrLf,
+      AppendReportText(w, QStringLiteral("Information Value Detail") + kReportCrLf + reportDashes(42) + kReportCrLf + kReportCrLf,
                        true, false, false);
-      const std::vector<int32_t> positions = detailedPositions(b.IVVarName, selectedVariables(w), topCount);
+      const std::vector<int32_t> positions = detailedPositions(b.IVVarName, reportSelectedVariables(w), topCount);
       for (size_t i = 0; i < positions.size(); ++i) {
         const int32_t k = static_cast<int32_t>(i) + 1, p = positions[i];
         const QString name = b.IVVarName(p);
         if (w.ProgressBar1->maximum() >= k) w.ProgressBar1->setValue(k);
-        if (!section(5) && k % 2 == 0) AppendReportText(w, kReportCrLf.repeated(4), false, false, false);
+        if (!reportSection(5) && k % 2 == 0) AppendReportText(w, kReportCrLf.repeated(4), false, false, false);
         else AppendReportPageBreak(w, toFile);
         AppendReportText(w, variableHeaderLine(p, b.IVValue(p), name), true, false, false);
         AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
-        if (section(4)) {
+        if (reportSection(4)) {
           const int16_t kinds[] = {1, 3, 2};
           for (int j = 0; j < 3; ++j) {
             ::plotIVGraph(w, *w.picProbDist, name, kinds[j]);
@@ -344,13 +344,13 @@ void WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) 
             AppendReportText(w, j < 2 ? QStringLiteral(" ") : kReportCrLf, false, false, false);
           }
         }
-        if (section(5)) writeBinTables(w, p, name);
+        if (reportSection(5)) writeBinTables(w, p, name);
       }
     }
-    if (section(6)) {
+    if (reportSection(6)) {
       AppendReportPageBreak(w, toFile);
       AppendReportText(w, (scorecard ? QStringLiteral("Model Generation Code") : QStringLiteral("Probability Generation Code")) +
-                              kReportCrLf + dashes(34) + kReportCrLf + kReportCrLf,
+                              kReportCrLf + reportDashes(34) + kReportCrLf + kReportCrLf,
                        true, false, false);
       AppendReportFragment(w, w.txtConversion);
       AppendReportText(w, kReportCrLf, false, false, false);
@@ -393,7 +393,7 @@ void CreateIVReport(formRarorOze& w) {
     QTextCursor cursor = w.txtReportRTF->textCursor();
     cursor.movePosition(QTextCursor::Start);
     w.txtReportRTF->setTextCursor(cursor);
-    if (w.cmbProbDist->count() > 0) ::plotIVGraph(w, *w.picProbDist, w.cmbProbDist->currentText(), plotKindOf(w));
+    if (w.cmbProbDist->count() > 0) ::plotIVGraph(w, *w.picProbDist, w.cmbProbDist->currentText(), reportPlotKind(w));
     w.ShowMemoryStatus(false);
     MsgBox(fileName.isEmpty() ? QStringLiteral("Finished") : QStringLiteral("Saving of ") + fileName + QStringLiteral(" complete."),
            vbOKOnly | vbInformation);

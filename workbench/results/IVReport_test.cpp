@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -114,6 +115,11 @@ TEST_F(IVReport, RichTextFileHasPageBreaksAndNoTemporaryFileIsLeft) {
   EXPECT_TRUE(rtf.contains("\\ul 2\\tab 0.25\\tab False\\tab 0.00\\tab Income")) << "the unselected variable is underlined";
   EXPECT_TRUE(rtf.contains("\\i Bin#\\tab \\tab ")) << "bin labels in italic";
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.rtf"});
+  // Kept beside the screenshots for a look in a word processor.
+  const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  QDir().mkpath(shots);
+  QFile::remove(shots + QStringLiteral("/iv_report.rtf"));
+  QFile::copy(path, shots + QStringLiteral("/iv_report.rtf"));
 }
 
 TEST_F(IVReport, WordNameFallsBackToRichTextAndCancelStopsQuietly) {

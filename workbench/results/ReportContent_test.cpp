@@ -51,7 +51,9 @@ TEST(ReportContent, TopCountAnswers) {
     boxes.answerText(QString::fromLatin1(c.answer));
     int32_t count = 0;
     EXPECT_EQ(getTopVariableCount(5, count), c.ok) << c.answer;
-    if (c.ok) EXPECT_EQ(count, c.count) << c.answer;
+    if (c.ok) {
+      EXPECT_EQ(count, c.count) << c.answer;
+    }
     EXPECT_EQ(boxes.prompts().value(0), "Include top x? - x = 1 to 5") << c.answer;
     EXPECT_EQ(boxes.anyContains("Invalid number"), c.invalid) << c.answer;
   }

@@ -103,7 +103,7 @@ struct RocWalk {
 };
 
 // Whole number nearest, halves to even.
-int64_t roundHalfEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+int64_t nearestEven64(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
 }  // namespace
 
 const std::array<long, 16>& ChartColours() {
@@ -164,7 +164,7 @@ LiftChart liftBins(const ResultSets& results, double class0, double class1, int3
     walk.count(series, class0, class1);
     const int64_t total = walk.n0 + walk.n1;
     const double share = total == 0 ? 0.0 : static_cast<double>(walk.n1) / static_cast<double>(total);
-    int64_t size = roundHalfEven(static_cast<double>(total) / bins);
+    int64_t size = nearestEven64(static_cast<double>(total) / bins);
     if (size == 0) size = 1;
     int64_t b = 1, k = 0, k0 = 0, k1 = 0;
     auto& counts = chart.counts[static_cast<size_t>(s - 1)];
@@ -231,11 +231,11 @@ ProbabilityChart probabilityGroups(const ResultSets& results, double class0, dou
       if (seriesClass(series, j) == class0) ++t0;
       else if (seriesClass(series, j) == class1) ++t1;
     }
-    const int64_t k0 = std::max<int64_t>(1, roundHalfEven(static_cast<double>(t0) * percent / 100.0));
-    const int64_t k1 = std::max<int64_t>(1, roundHalfEven(static_cast<double>(t1) * percent / 100.0));
+    const int64_t k0 = std::max<int64_t>(1, nearestEven64(static_cast<double>(t0) * percent / 100.0));
+    const int64_t k1 = std::max<int64_t>(1, nearestEven64(static_cast<double>(t1) * percent / 100.0));
     std::vector<QPointF> up, down;
     auto group = [&](int64_t a, int64_t b, int64_t c0, int64_t c1) {
-      const int64_t middle = roundHalfEven((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
+      const int64_t middle = nearestEven64((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
       return QPointF(seriesScore(series, middle), static_cast<double>(c1) / static_cast<double>(c0 + c1));
     };
     int64_t c0 = 0, c1 = 0, start = 1;

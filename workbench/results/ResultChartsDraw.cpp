@@ -35,7 +35,7 @@ T* formControl(QWidget* near, const char* name) {
   return form ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
-QString giniText(double v) { return formatUserFixed(v, 3); }
+QString chartFixed3(double v) { return formatUserFixed(v, 3); }
 
 void startResultChart(PictureBox& pic) {
   pic.setDrawWidth(1);
@@ -87,7 +87,7 @@ void colourLegendCell(Grid* legend, int row, long back, const long* fore) {
 // The "Train"/"Val" labels of one or two series, k lines above the x axis.
 void printGiniLabel(PictureBox& pic, int64_t n, int64_t s, double left, double gini, bool oneClass) {
   const double h = chartLineHeight(pic);
-  const QString value = oneClass ? QStringLiteral("n/a") : giniText(gini);
+  const QString value = oneClass ? QStringLiteral("n/a") : chartFixed3(gini);
   if (n == 1) printChartText(pic, left, h, QStringLiteral("Train gini = ") + value, seriesColour(s));
   if (n == 2) {
     if (s == 1) printChartText(pic, left, 2 * h, QStringLiteral("Train gini = ") + value, seriesColour(s));
@@ -141,8 +141,8 @@ void PlotSNROC(ResultSets& results, PictureBox* picture, double low, double high
         QString name = n == 1 || s == 1 ? QStringLiteral("Train") : QStringLiteral("Val");
         if (n > 2) name = s == n ? QStringLiteral("R Ave") : s == n - 1 ? QStringLiteral("M Ave") : QStringLiteral("M %1").arg(s);
         legend->setText(1, static_cast<int>(s), name);
-        legend->setText(2, static_cast<int>(s), c.oneClass ? QStringLiteral("n/a") : giniText(c.gini));
-        legend->setText(3, static_cast<int>(s), n > 2 && s == n ? QStringLiteral("----") : giniText(c.rms));
+        legend->setText(2, static_cast<int>(s), c.oneClass ? QStringLiteral("n/a") : chartFixed3(c.gini));
+        legend->setText(3, static_cast<int>(s), n > 2 && s == n ? QStringLiteral("----") : chartFixed3(c.rms));
       }
     }
     if (picture) printAxisCaptions(*picture, QStringLiteral("% Class1"), QStringLiteral("% Class2"));
@@ -171,8 +171,8 @@ void PlotSNDecileLift(ResultSets& results, PictureBox* picture, double low, doub
       if (picture) printGiniLabel(*picture, n, s, chartTextWidth(*picture, QStringLiteral("xx")), chart.gini[i], chart.oneClass[i]);
       if (legend) {
         if (n <= 2) legend->setText(1, static_cast<int>(s), s == 1 ? QStringLiteral("Train") : QStringLiteral("Val"));
-        legend->setText(2, static_cast<int>(s), chart.oneClass[i] ? QStringLiteral("n/a") : giniText(chart.gini[i]));
-        legend->setText(3, static_cast<int>(s), giniText(chart.rms[i]));
+        legend->setText(2, static_cast<int>(s), chart.oneClass[i] ? QStringLiteral("n/a") : chartFixed3(chart.gini[i]));
+        legend->setText(3, static_cast<int>(s), chartFixed3(chart.rms[i]));
       }
     }
     if (chart.stop == LiftChart::Stop::TooPerfect) {
@@ -211,8 +211,8 @@ void PlotSNDecileLift(ResultSets& results, PictureBox* picture, double low, doub
       printChartText(pic, -0.09, 0.5 - h, QStringLiteral("Lift"));
       printChartText(pic, -chartTextWidth(pic, QStringLiteral("00")), atOne + h / 2, QStringLiteral("1"));
       const double valueLeft = -chartTextWidth(pic, QStringLiteral("0.0000"));
-      printChartText(pic, valueLeft, 1 + h / 2, giniText(chart.maxLift));
-      printChartText(pic, valueLeft, h / 2, giniText(chart.minLift));
+      printChartText(pic, valueLeft, 1 + h / 2, chartFixed3(chart.maxLift));
+      printChartText(pic, valueLeft, h / 2, chartFixed3(chart.minLift));
     }
     if (Grid* table = formControl<Grid>(picture, "vaGridLiftData")) FillLiftTable(*table, chart.counts);
   } catch (const std::exception& e) {

@@ -4,7 +4,7 @@
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
-#include "platform/office/RtfText.h"
+#include "platform/office/RtfDocument.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/formRarorOze.h"
@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <exception>
 
@@ -28,7 +28,7 @@ enum ResultsTab { kTabComponents = 0, kTabGini = 1, kTabProbabilities = 2, kTabM
             kTabRanking = 8, kTabReport = 9, kTabTreeRings = 10 };
 
 template <typename T>
-T* placeOnPage(QWidget* parent, const QString& name, int left, int top, int width, int height) {
+T* putOnResultsPage(QWidget* parent, const QString& name, int left, int top, int width, int height) {
   auto* w = new T(parent);
   w->setObjectName(name);
   w->setGeometry(twipsRect(left, top, width, height));
@@ -36,7 +36,7 @@ T* placeOnPage(QWidget* parent, const QString& name, int left, int top, int widt
 }
 
 QPushButton* pageButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width = 1095) {
-  auto* b = placeOnPage<QPushButton>(parent, QString::fromLatin1(name), left, top, width, 375);
+  auto* b = putOnResultsPage<QPushButton>(parent, QString::fromLatin1(name), left, top, width, 375);
   b->setText(QString::fromLatin1(caption));
   return b;
 }
@@ -81,23 +81,8 @@ void cmdCopyReport_Click(formRarorOze& w) {
 }  // namespace
 
 QByteArray richTextAsRtf(const QTextEdit* box) {
-  QString text;
-  std::vector<QRgb> colours;
-  if (box) {
-    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
-      for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QRgb colour = fragment.charFormat().foreground().color().rgb();
-        text += fragment.text();
-        colours.insert(colours.end(), static_cast<size_t>(fragment.text().size()), colour);
-      }
-      if (block.next().isValid()) {
-        text += QStringLiteral("\r\n");
-        colours.insert(colours.end(), 2, 0);
-      }
-    }
-  }
-  return rtfFromColouredText(text, colours, QStringLiteral("Arial"), 10);
+  QTextDocument empty;
+  return rtfFromDocument(box ? *box->document() : empty);
 }
 
 void ReplotResultChart(formRarorOze& w) {
@@ -151,22 +136,22 @@ void buildResultChartControls(formRarorOze& w) {
   QRadioButton* which[2];
   const char* choices[] = {"Gini", "Lift"};
   for (int i = 0; i < 2; ++i) {
-    which[i] = placeOnPage<QRadioButton>(gini, QStringLiteral("optWhichROCPlot_%1").arg(i), 480 + i * 840, 240, 795, 255);
+    which[i] = putOnResultsPage<QRadioButton>(gini, QStringLiteral("optWhichROCPlot_%1").arg(i), 480 + i * 840, 240, 795, 255);
     which[i]->setText(QString::fromLatin1(choices[i]));
   }
   which[0]->setChecked(true);
-  auto* frameLift = placeOnPage<QGroupBox>(gini, QStringLiteral("frameLift"), 2280, 60, 3255, 600);
+  auto* frameLift = putOnResultsPage<QGroupBox>(gini, QStringLiteral("frameLift"), 2280, 60, 3255, 600);
   frameLift->setTitle(QString());
   QRadioButton* liftData[2];
   const char* views[] = {"Chart", "Data"};
   for (int i = 0; i < 2; ++i) {
-    liftData[i] = placeOnPage<QRadioButton>(frameLift, QStringLiteral("optLiftData_%1").arg(i), 120 + i * 840, 210, 795, 255);
+    liftData[i] = putOnResultsPage<QRadioButton>(frameLift, QStringLiteral("optLiftData_%1").arg(i), 120 + i * 840, 210, 795, 255);
     liftData[i]->setText(QString::fromLatin1(views[i]));
   }
   liftData[0]->setChecked(true);
-  auto* binsLabel = placeOnPage<QLabel>(frameLift, QStringLiteral("lblLiftBins"), 1860, 240, 735, 255);
+  auto* binsLabel = putOnResultsPage<QLabel>(frameLift, QStringLiteral("lblLiftBins"), 1860, 240, 735, 255);
   binsLabel->setText(QStringLiteral("Lift Bins"));
-  auto* bins = placeOnPage<Grid>(frameLift, QStringLiteral("vaSpreadLiftBins"), 2640, 195, 495, 285);
+  auto* bins = putOnResultsPage<Grid>(frameLift, QStringLiteral("vaSpreadLiftBins"), 2640, 195, 495, 285);
   bins->setMaxCols(1);
   bins->setMaxRows(1);
   bins->horizontalHeader()->hide();
@@ -177,7 +162,7 @@ void buildResultChartControls(formRarorOze& w) {
   bins->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   bins->setText(1, 1, QStringLiteral("10"));
   frameLift->hide();
-  auto* legendBox = placeOnPage<QCheckBox>(gini, QStringLiteral("chkLegendROC"), 5640, 240, 915, 255);
+  auto* legendBox = putOnResultsPage<QCheckBox>(gini, QStringLiteral("chkLegendROC"), 5640, 240, 915, 255);
   legendBox->setText(QStringLiteral("Legend"));
   legendBox->setChecked(true);
   QPushButton* replotROC = pageButton(gini, "cmdReplotROC", "Refresh", 6600, 180, 975);
@@ -200,7 +185,7 @@ void buildResultChartControls(formRarorOze& w) {
   QWidget* history = resultsPageAt(w, kTabGiniHistory);
   // The Gini-progress chart of the scorecard builder draws on the same picture.
   auto* picGinis = history->findChild<PictureBox*>(QStringLiteral("picGinis"));
-  if (!picGinis) picGinis = placeOnPage<PictureBox>(history, QStringLiteral("picGinis"), 240, 720, 5520, 3135);
+  if (!picGinis) picGinis = putOnResultsPage<PictureBox>(history, QStringLiteral("picGinis"), 240, 720, 5520, 3135);
   QPushButton* copyHistory = pageButton(history, "cmdCopyGiniHistory", "Copy Grid", 5880, 240);
   QPushButton* historyImage = pageButton(history, "cmdGiniHistoryImage", "Copy Image", 240, 240);
 
