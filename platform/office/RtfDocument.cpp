@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-void appendText(QByteArray& out, const QString& text) {
+void rtfAppendText(QByteArray& out, const QString& text) {
   for (QChar c : text) {
     const char16_t u = c.unicode();
     if (u == '\\' || u == '{' || u == '}') {
@@ -32,21 +32,21 @@ void appendText(QByteArray& out, const QString& text) {
   }
 }
 
-int indexOf(std::vector<QString>& list, const QString& value) {
+int rtfFontIndex(std::vector<QString>& list, const QString& value) {
   auto it = std::find(list.begin(), list.end(), value);
   if (it != list.end()) return static_cast<int>(it - list.begin());
   list.push_back(value);
   return static_cast<int>(list.size()) - 1;
 }
 
-int colourIndex(std::vector<QRgb>& list, QRgb value) {
+int rtfColourIndex(std::vector<QRgb>& list, QRgb value) {
   auto it = std::find(list.begin(), list.end(), value);
   if (it != list.end()) return static_cast<int>(it - list.begin()) + 1;  // 0 is the automatic colour
   list.push_back(value);
   return static_cast<int>(list.size());
 }
 
-QByteArray picture(const QImage& image) {
+QByteArray rtfPicture(const QImage& image) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
@@ -76,20 +76,20 @@ QByteArray rtfFromDocument(const QTextDocument& document, const QString& default
         QImage image = resource.value<QImage>();
         if (image.isNull()) image = QImage::fromData(resource.toByteArray());
         if (!image.isNull())
-          for (qsizetype k = 0; k < fragment.length(); ++k) body += picture(image);
+          for (qsizetype k = 0; k < fragment.length(); ++k) body += rtfPicture(image);
         continue;
       }
       const QString family = f.fontFamilies().toStringList().value(0);
-      const int font = family.isEmpty() ? 0 : indexOf(fonts, family);
+      const int font = family.isEmpty() ? 0 : rtfFontIndex(fonts, family);
       const double points = f.fontPointSize() > 0 ? f.fontPointSize() : defaultPointSize;
       const QRgb rgb = f.foreground().style() == Qt::NoBrush ? qRgb(0, 0, 0) : f.foreground().color().rgb();
       body += "{\\f" + QByteArray::number(font) + "\\fs" + QByteArray::number(qRound(points * 2)) + "\\cf" +
-              QByteArray::number(colourIndex(colours, rgb | 0xFF000000u));
+              QByteArray::number(rtfColourIndex(colours, rgb | 0xFF000000u));
       if (f.fontWeight() >= QFont::Bold) body += "\\b";
       if (f.fontItalic()) body += "\\i";
       if (f.fontUnderline()) body += "\\ul";
       body += ' ';
-      appendText(body, fragment.text());
+      rtfAppendText(body, fragment.text());
       body += "}";
     }
     if (block.next().isValid()) body += "\\par\r\n";
@@ -97,7 +97,7 @@ QByteArray rtfFromDocument(const QTextDocument& document, const QString& default
   QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
   for (size_t i = 0; i < fonts.size(); ++i) {
     out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil ";
-    appendText(out, fonts[i]);
+    rtfAppendText(out, fonts[i]);
     out += ";}";
   }
   out += "}\r\n{\\colortbl ;";

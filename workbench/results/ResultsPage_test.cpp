@@ -315,3 +315,35 @@ TEST(ResultChartPixels, FrameDiagonalCurveDashedLineAndDots) {
   EXPECT_NE(image.pixel(static_cast<int>(centre.x()) + 4, static_cast<int>(centre.y()) + 3), qRgb(255, 0, 0));
 }
 }  // namespace
+
+namespace {
+TEST(ResultChartLegend, SevenSeriesNamesColoursAndAOneClassSeries) {
+  ScopedMsgBoxResponder boxes;
+  Grid legend;
+  PictureBox pic;
+  pic.resize(300, 200);
+  ResultSets sets(1, 7);
+  for (int64_t s = 1; s <= 7; ++s) {
+    std::vector<double> scores, classes;
+    for (int j = 1; j <= 40; ++j) {
+      scores.push_back(j / 40.0);
+      classes.push_back(s == 3 ? 0 : (j * (s + 2)) % 5 < 2 ? 1 : 0);
+    }
+    sets(s) = MakeResultSet(scores, classes);
+  }
+  Array1<double> gini, rms;
+  PlotSNROC(sets, &pic, 0, 1, &legend, gini, rms);
+  ASSERT_EQ(legend.maxRows(), 7);
+  const char* names[] = {"M 1", "M 2", "M 3", "M 4", "M 5", "M Ave", "R Ave"};
+  const QColor colours[] = {{255, 0, 0}, {0, 0, 255}, {0, 128, 0}, {128, 0, 128}, {0, 0, 0}, {0, 255, 255}, {0, 0, 128}};
+  for (int s = 1; s <= 7; ++s) {
+    EXPECT_EQ(legend.text(1, s), names[s - 1]) << s;
+    EXPECT_EQ(legend.backColour(1, s), colours[s - 1]) << s;
+  }
+  EXPECT_EQ(legend.text(2, 3), "n/a") << "one class: no Gini to show";
+  EXPECT_EQ(gini(3), -1.0) << "while the builders still get -1";
+  EXPECT_EQ(legend.text(3, 7), "----");
+  EXPECT_EQ(legend.text(3, 6), QString::number(rms(6), 'f', 3));
+  EXPECT_TRUE(boxes.shown().empty());
+}
+}  // namespace
