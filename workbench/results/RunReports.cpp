@@ -86,7 +86,7 @@ int16_t getIVPlotKind(QRadioButton* probability, QRadioButton* contribution, QRa
   if (probability && probability->isChecked()) return 1;
   if (contribution && contribution->isChecked()) return 2;
   if (weightOfEvidence && weightOfEvidence->isChecked()) return 3;
-  MsgBox(QStringLiteral("unknown option!"), vbOKOnly);
+  MsgBox(QStringLiteral("unknown option!"), vbOKOnly | vbCritical);
   return 1;
 }
 

@@ -29,7 +29,7 @@ TEST(RunReports, StopTestHidesTheProgressFrameOnlyWhenStopped) {
 TEST(RunReports, GridIntegerFallsBackToTheDefaultAndWritesTheAnswerBack) {
   struct Case { const char* text; int16_t expected; };
   for (const Case& c : {Case{"12", 12}, Case{"1", 1}, Case{"0", 7}, Case{"", 7}, Case{"abc", 7}, Case{"2.5", 2},
-                        Case{"3.5", 4}, Case{"40000", 7}}) {
+                        Case{"3.5", 4}, Case{"40000", 7}, Case{"7.5", 8}, Case{"6.5", 6}, Case{"-3", 7}}) {
     Grid grid;
     grid.setMaxCols(1);
     grid.setMaxRows(1);
@@ -88,6 +88,7 @@ TEST(RunReports, PlotKindFromTheChosenOption) {
   woe.setAutoExclusive(false);
   EXPECT_EQ(getIVPlotKind(&probability, &contribution, &woe), 1);
   EXPECT_EQ(boxes.prompts(), QStringList{"unknown option!"});
+  EXPECT_EQ(boxes.shown()[0].buttons & vbCritical, vbCritical);
   contribution.setChecked(true);
   EXPECT_EQ(getIVPlotKind(&probability, &contribution, &woe), 2);
   contribution.setChecked(false);

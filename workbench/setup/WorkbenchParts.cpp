@@ -5,6 +5,7 @@
 #include "platform/PictureBox.h"
 #include "shell/Stubs.h"
 #include "workbench/codegen/CodePage.h"
+#include "workbench/results/ResultCharts.h"
 #include "workbench/scorecard/ScorecardWindowHost.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
@@ -35,8 +36,7 @@ int32_t WorkbenchParts::IncludedInputCount(formRarorOze& w) { return w.CountVisi
 void WorkbenchParts::SyncOptionsWithInputs(formRarorOze& w) { w.UpdateManualChoiceOption(); }
 
 void WorkbenchParts::SetChartPalette(formRarorOze& w) {
-  w.ChartPalette.clear();
-  for (int colour = 0; colour < 16; ++colour) w.ChartPalette.push_back(colourFromPacked(QBColor(colour)));
+  ::SetChartPalette(w.ChartPalette);
 }
 
 void WorkbenchParts::LayoutControls(formRarorOze& w) { w.LayoutControls(); }

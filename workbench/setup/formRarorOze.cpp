@@ -13,6 +13,7 @@
 #include "shell/modLocale.h"
 #include "shell/modMemory.h"
 #include "workbench/codegen/CodePage.h"
+#include "workbench/results/ResultsPage.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/AlgorithmSetup.h"
 #include "workbench/setup/NumericText.h"
@@ -300,6 +301,14 @@ void formRarorOze::buildOptionsPage(QWidget* page) {
       check(frameImportance, QStringLiteral("chkCalculateVariableImportance"), QStringLiteral("Calculate"), 120, 300, 1815);
   frameEnsembleSampVars =
       frame(page, QStringLiteral("frameEnsembleSampVars"), QStringLiteral("Random Variables"), 7800, 2160, 2295, 615);
+  label(frameEnsembleSampVars, QStringLiteral("lblEnsembleVars_0"), QStringLiteral("Randomly select"), 60, 210, 1035, 195);
+  txtVariablePercent = textBox(frameEnsembleSampVars, QStringLiteral("txtVariablePercent"), QStringLiteral("0"), 1110, 180,
+                               615, 240);
+  UpDownEnsembleVaruiables =
+      make<QSpinBox>(frameEnsembleSampVars, QStringLiteral("UpDownEnsembleVaruiables"), 1725, 180, 255, 240);
+  UpDownEnsembleVaruiables->setRange(0, 99);
+  label(frameEnsembleSampVars, QStringLiteral("lblEnsembleVars_1"),
+        QStringLiteral("of variables to initially remove in each model"), 60, 420, 2175, 180);
   frameSubPop = frame(page, QStringLiteral("frameSubPop"), QStringLiteral("Sub Population"), 5640, 2880, 4455, 2700);
   subPopHost_ = makeSubPopHost();
   subPopForm_ = new SubPopFilterForm(frameSubPop, SubPopFilterForm::Kind::Workbench, *subPopHost_);
@@ -347,6 +356,10 @@ void formRarorOze::buildResultsPage(QWidget* page) {
     SSTab2->addTab(p, QString::fromLatin1(caption));
   }
   picResults = make<PictureBox>(SSTab2->widget(1), QStringLiteral("picResults"), 480, 720, 8175, 3135);
+  vaSpreadLegendROC = make<Grid>(SSTab2->widget(1), QStringLiteral("vaSpreadLegendROC"), 6480, 840, 2055, 1095);
+  vaSpreadLegendROC->setMaxCols(3);
+  vaSpreadLegendROC->setMaxRows(0);
+  vaSpreadLegendROC->verticalHeader()->hide();
   txtModel = make<QTextEdit>(SSTab2->widget(4), QStringLiteral("txtModel"), 480, 720, 8175, 3135);
   txtConversion = make<RichText>(SSTab2->widget(5), QStringLiteral("txtConversion"), 480, 720, 8175, 3135);
   cmbCodeFormat = make<QComboBox>(SSTab2->widget(5), QStringLiteral("cmbCodeFormat"), 480, 240, 2295, 315);
@@ -370,6 +383,11 @@ void formRarorOze::buildResultsPage(QWidget* page) {
   vaGridLiftData = make<Grid>(SSTab2->widget(1), QStringLiteral("vaGridLiftData"), 240, 720, 8775, 3225);
   vaGridLiftData->hide();
   picActPred = make<PictureBox>(SSTab2->widget(2), QStringLiteral("picActPred"), 480, 720, 8175, 3135);
+  vaSpreadOddsCount = cellGrid(SSTab2->widget(2), QStringLiteral("vaSpreadOddsCount"), 480, 240);
+  vaSpreadOddsCount->resize(twipsToPixelsX(615), twipsToPixelsY(285));
+  vaSpreadOddsCount->setText(1, 1, QStringLiteral("5"));
+  label(SSTab2->widget(2), QStringLiteral("lblOddsCount"), QStringLiteral("% minimum of each class for bin"), 1200, 270,
+        2895);
 
   QWidget* importance = SSTab2->widget(6);
   vaSpreadImportance = make<Grid>(importance, QStringLiteral("vaSpreadImportance"), 240, 900, 8055, 2895);
@@ -409,6 +427,7 @@ void formRarorOze::buildResultsPage(QWidget* page) {
   lblGauge = label(tree, QStringLiteral("lblGauge"), QStringLiteral("Lift Gauge"), 8760, 120, 735, 195);
   cmdTreeVars = button(tree, QStringLiteral("cmdTreeVars"), QStringLiteral("vars"), 480, 120, 735, 375);
   buildRankerControls();
+  buildResultChartControls(*this);
 }
 
 void formRarorOze::buildStatusBar() {
@@ -455,6 +474,8 @@ void formRarorOze::connectHandlers() {
   connect(chkUseSubPopAsTest, &QCheckBox::clicked, this, [this] { chkUseSubPopAsTest_Click(); });
   connect(UpDownRandomPercent, &QSpinBox::valueChanged, this,
           [this](int value) { txtTestPercent->setText(QString::number(value)); });
+  connect(UpDownEnsembleVaruiables, &QSpinBox::valueChanged, this,
+          [this](int value) { txtVariablePercent->setText(QString::number(value)); });
   connect(UpDownDistinctLimit, &QSpinBox::valueChanged, this, [this](int value) {
     txtDistinctLimit->setText(QString::number(value));
     UpdateCategoricalCandidates();
@@ -468,7 +489,7 @@ void formRarorOze::connectHandlers() {
   connect(vaSpreadCategorical, &Grid::buttonClicked, this,
           [this](int col, int row) { vaSpreadCategorical_ButtonClicked(col, row); });
   connect(cmdWiden, &QPushButton::clicked, this, [this] { FitCategoricalPanel(); });
-  connect(cmdCopyCatDist, &QPushButton::clicked, this, [this] { vaSpreadMarkerValues->copyToClipboard(); });
+  connect(cmdCopyCatDist, &QPushButton::clicked, this, [this] { CopyGridToClipboard(vaSpreadMarkerValues); });
   connect(cmdSaveSelections, &QPushButton::clicked, this, [this] { cmdSaveSelections_Click(); });
   connect(cmdLoadSelections, &QPushButton::clicked, this, [this] { cmdLoadSelections_Click(); });
   connect(cmdWidenImportance, &QPushButton::clicked, this, [this] { FitImportanceGrid(); });

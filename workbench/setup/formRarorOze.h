@@ -399,6 +399,8 @@ class formRarorOze : public QWidget, public BinningWindow {
   QGroupBox* frameSubPop = nullptr;
   QCheckBox* chkUseSubPop = nullptr;
   QGroupBox* frameEnsembleSampVars = nullptr;
+  QLineEdit* txtVariablePercent = nullptr;
+  QSpinBox* UpDownEnsembleVaruiables = nullptr;
   QGroupBox* frameTrainPartition = nullptr;
 
   QGroupBox* frameCalibration = nullptr;
@@ -430,6 +432,8 @@ class formRarorOze : public QWidget, public BinningWindow {
   Grid* vaSpreadRecodedData = nullptr;
   Grid* vaGridLiftData = nullptr;
   PictureBox* picActPred = nullptr;
+  Grid* vaSpreadOddsCount = nullptr;
+  Grid* vaSpreadLegendROC = nullptr;
   Grid* vaSpreadImportance = nullptr;
   Grid* vaSpreadGiniHistory = nullptr;
   Grid* vaSpreadIVRanking = nullptr;

@@ -63,6 +63,10 @@ void formRarorOze::LayoutControls() {
       if (w == picResults) {
         const TwipsRect chart = twipsOf(picResults);
         place(vaGridLiftData, {chart.left, twipsOf(vaGridLiftData).top, chart.width, chart.height});
+        // The legend keeps to the chart's top right corner.
+        const TwipsRect legend = twipsOf(vaSpreadLegendROC);
+        vaSpreadLegendROC->move(twipsToPixelsX(std::max(chart.left + chart.width - legend.width - 120, chart.left)),
+                                twipsToPixelsY(chart.top + 120));
       }
     }
     for (Grid* g : {vaSpreadIVRanking, vaSpreadImportance}) setHeight(g, fittedHeight(H2, twipsOf(g).top, 400, 1000));

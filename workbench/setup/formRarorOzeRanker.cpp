@@ -11,7 +11,9 @@
 #include "shell/modVASpread.h"
 #include "training/PublicFunctions.h"
 #include "workbench/results/IVRankTable.h"
+#include "workbench/results/IVReport.h"
 #include "workbench/results/ModelSummary.h"
+#include "workbench/results/ResultsPage.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/scorecard/Binning.h"
 #include "workbench/scorecard/IVChart.h"
@@ -66,8 +68,6 @@ T* place(QWidget* parent, const QString& name, int left, int top, int width, int
   w->setGeometry(twipsRect(left, top, width, height));
   return w;
 }
-
-void CreateIVReport() { FeatureNotBuiltYet(QStringLiteral("The information value report")); }
 }  // namespace
 
 void formRarorOze::buildRankerControls() {
@@ -93,6 +93,7 @@ void formRarorOze::cmbProbDist_Click() {
   ZoomLeftSteps = ZoomRightSteps = 0;  // a new variable is shown whole
   QCoreApplication::processEvents();
   plotIVGraph(getIVPlotKind(optProbWOE[0], optProbWOE[1], optProbWOE[2]));
+  scrollToVariableRow(vaSpreadRecodedData, name);
 }
 
 void formRarorOze::fillIVSpread(const Array3<double>& binTable, const Array1<QString>& names) {
@@ -236,7 +237,7 @@ void formRarorOze::fillIVRankSpread(const Array1<QString>&) {
 
 void formRarorOze::cmdIVReport_Click() {
   setEnabled(false);
-  CreateIVReport();
+  ::CreateIVReport(*this);
   setEnabled(true);
 }
 

@@ -1,0 +1,403 @@
+#include "workbench/results/IVReport.h"
+
+#include "platform/FileDialog.h"
+#include "platform/MsgBox.h"
+#include "platform/PictureBox.h"
+#include "platform/office/RtfDocument.h"
+#include "shell/ProgramSettings.h"
+#include "workbench/results/IVRankTable.h"
+#include "workbench/results/ReportContent.h"
+#include "workbench/results/ResultsPage.h"
+#include "workbench/results/RunReports.h"
+#include "workbench/scorecard/IVChart.h"
+#include "workbench/setup/Workbench.h"
+#include "workbench/setup/formRarorOze.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTemporaryFile>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+const QString kReportCrLf = QStringLiteral("\r\n");
+constexpr int kReportTab = 9;
+
+QString reportDashes(int n) { return QString(n, QLatin1Char('-')); }
+
+void AppendReportText(formRarorOze& w, const QString& text, bool bold, bool italic, bool underline) {
+  AppendRichText(w.txtReportRTF, text, bold, italic, underline);
+}
+
+void AppendReportPageBreak(formRarorOze& w, bool newPage) {
+  const QString marker = newPage ? QStringLiteral("<page>") : QString();
+  AppendReportText(w, kReportCrLf + kReportCrLf + marker + kReportCrLf + kReportCrLf, false, true, false);
+}
+
+void MoveReportCaretToEnd(formRarorOze& w) {
+  QTextCursor cursor = w.txtReportRTF->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  w.txtReportRTF->setTextCursor(cursor);
+}
+
+// A picture box's image at the end of the report, in place of a clipboard paste.
+void AppendReportPicture(formRarorOze& w, PictureBox* picture) {
+  if (!picture) return;
+  QCoreApplication::processEvents();
+  MoveReportCaretToEnd(w);
+  QTextCursor cursor(w.txtReportRTF->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertImage(picture->image().copy());
+  QCoreApplication::processEvents();
+}
+
+// A text box's formatted content at the end of the report.
+void AppendReportFragment(formRarorOze& w, const QTextEdit* box) {
+  if (!box) return;
+  QTextCursor cursor(w.txtReportRTF->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertFragment(QTextDocumentFragment(box->document()));
+}
+
+bool reportSection(int index) {
+  const Array1<VbBool>& s = workbench().ReportSections;
+  return !s.empty() && index >= s.lbound() && index <= s.ubound() && s(index) != 0;
+}
+
+QStringList reportSelectedVariables(formRarorOze& w) {
+  QStringList names;
+  for (int i = 0; i < w.cmbProbDist->count(); ++i) names << w.cmbProbDist->itemText(i);
+  return names;
+}
+
+int16_t reportPlotKind(formRarorOze& w) { return getIVPlotKind(w.optProbWOE[0], w.optProbWOE[1], w.optProbWOE[2]); }
+
+void writeRankingTable(formRarorOze& w) {
+  const Array1<QString>& names = workbench().IVVarName;
+  int32_t n = 0;
+  if (!names.empty())
+    for (int64_t p = names.lbound(); p <= names.ubound(); ++p) n += names(p).isEmpty() ? 0 : 1;
+  const QStringList selected = reportSelectedVariables(w);
+  QString line;
+  for (int32_t i = 0; i <= n; ++i) {
+    for (int32_t c = 1; c <= 5; ++c) {
+      line += i == 0 ? getIVRankTableHeading(c) : getIVRankTableVal(c, i).toString();
+      if (c < 5) line += QLatin1Char('\t');
+    }
+    const bool unselected = i > 0 && !selected.contains(names(i), Qt::CaseSensitive);
+    AppendReportText(w, line, i == 0, false, unselected);
+    line = kReportCrLf;
+  }
+}
+
+void writeBinTables(formRarorOze& w, int32_t position, const QString& name) {
+  const int32_t end = getBinTableEnd(w.IVTable.IVBinsUp, position);
+  if (end > 22) {
+    AppendReportText(w, kReportCrLf + kReportCrLf + QStringLiteral("\tThis variable has ") + QString::number(end - 1) +
+                            QStringLiteral(" bins.") + kReportCrLf,
+                     false, false, false);
+    return;
+  }
+  const bool categorical = w.isMarkerCategorical(name);
+  for (const auto& [first, last] : binTableSpans(end)) {
+    AppendReportText(w, kReportCrLf, false, false, false);
+    for (int32_t statistic = 1; statistic <= 11; ++statistic) {
+      for (int32_t c = first; c <= last; ++c) {
+        if (c == first) {
+          AppendReportText(w, getRowTableHeading(statistic, categorical) + QStringLiteral("\t\t"), false, true, false);
+          continue;
+        }
+        const QString cell = getRowTableVal(w, c - 1, statistic, position, name);
+        AppendReportText(w, c == last ? cell : cell + QLatin1Char('\t'), false, false, false);
+      }
+      AppendReportText(w, kReportCrLf, false, false, false);
+    }
+  }
+}
+
+void writeSummaryCharts(formRarorOze& w) {
+  AppendReportText(w, QStringLiteral("Summary Plots") + kReportCrLf + reportDashes(34) + kReportCrLf + kReportCrLf, true,
+                   false, false);
+  auto* gini = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_0"));
+  auto* lift = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_1"));
+  if (!gini || gini->isChecked()) ReplotResultChart(w);
+  else gini->click();
+  AppendReportPicture(w, w.picResults);
+  AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
+  if (lift) lift->click();
+  AppendReportPicture(w, w.picResults);
+  AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
+  cmdReplotActPred_Click(w);
+  AppendReportPicture(w, w.picActPred);
+  AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
+  // The Gini history as the scorecard builder last drew it.
+  AppendReportPicture(w, w.findChild<PictureBox*>(QStringLiteral("picGinis")));
+  AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
+}
+
+void saveReportFile(formRarorOze& w, const QString& fileName) {
+  const QByteArray rtf = rtfFromDocument(*w.txtReportRTF->document());
+  // A unique temporary file beside the report, never a fixed name that could be a user's.
+  QTemporaryFile raw(QFileInfo(fileName).absolutePath() + QStringLiteral("/") + QFileInfo(fileName).fileName() +
+                     QStringLiteral(".XXXXXX"));
+  bool tidied = false;
+  if (raw.open() && raw.write(rtf) == rtf.size() && raw.flush()) {
+    raw.close();
+    tidied = TidyRTF(raw.fileName(), fileName);
+  }
+  if (!tidied && !SaveRTF(QString::fromLatin1(rtf), fileName))
+    throw std::runtime_error(("The report cannot be written to " + fileName).toStdString());
+}
+}  // namespace
+
+formReportContents::formReportContents(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("formReportContents"));
+  setWindowTitle(QStringLiteral("Report Contents"));
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  const char* captions[] = {"Data Summary",    "Variable IV Summary",   "Variable Correlations", "Summary Plots",
+                            "Individual Plots", "Individual Bin Counts", "Model Code"};
+  for (int i = 0; i < 7; ++i) {
+    chkContents[i] = new QCheckBox(QString::fromLatin1(captions[i]), this);
+    chkContents[i]->setObjectName(QStringLiteral("chkContents_%1").arg(i));
+    chkContents[i]->setChecked(i != 2);
+    layout->addWidget(chkContents[i]);
+  }
+  auto* frameFormat = new QGroupBox(QStringLiteral("Format"), this);
+  frameFormat->setObjectName(QStringLiteral("frameFormat"));
+  auto* formats = new QVBoxLayout(frameFormat);
+  const char* formatCaptions[] = {"MS Word (.doc)", "Rich Text (.rtf)", "Just display"};
+  for (int i = 0; i < 3; ++i) {
+    optFormat[i] = new QRadioButton(QString::fromLatin1(formatCaptions[i]), frameFormat);
+    optFormat[i]->setObjectName(QStringLiteral("optFormat_%1").arg(i));
+    formats->addWidget(optFormat[i]);
+  }
+  optFormat[2]->setChecked(true);
+  layout->addWidget(frameFormat);
+  auto* label = new QLabel(QStringLiteral("(by default, data will not be included where there are more than 40 bins)"), this);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("cmdOK"));
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("cmdCancel"));
+  layout->addWidget(ok);
+  layout->addWidget(cancel);
+  connect(ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  InitialiseSections();
+}
+
+void formReportContents::InitialiseSections() {
+  Workbench& b = workbench();
+  b.ReportSections.redim(0, 6);
+  b.ReportCancelled = false;
+  ClosedByButton = false;
+  if (b.AlgorithmCode == 4) {
+    chkContents[3]->setChecked(false);
+    chkContents[3]->setEnabled(false);
+  }
+}
+
+bool formReportContents::StoreSections() {
+  Workbench& b = workbench();
+  bool any = false;
+  for (int i = 0; i < 7; ++i) {
+    b.ReportSections(i) = chkContents[i]->isChecked() ? -1 : 0;
+    any = any || chkContents[i]->isChecked();
+  }
+  if (!any) MsgBox(QStringLiteral("Please make a selection, or press Cancel to abort."), vbOKOnly | vbExclamation);
+  return any;
+}
+
+void formReportContents::cmdOK_Click() {
+  if (!StoreSections()) return;
+  workbench().ReportFileType = optFormat[0]->isChecked()   ? QStringLiteral(".doc")
+                               : optFormat[1]->isChecked() ? QStringLiteral(".rtf")
+                                                           : QString();
+  ClosedByButton = true;
+  accept();
+}
+
+void formReportContents::cmdCancel_Click() {
+  workbench().ReportCancelled = true;
+  ClosedByButton = true;
+  reject();
+}
+
+void formReportContents::closeEvent(QCloseEvent* event) {
+  if (!ClosedByButton) workbench().ReportCancelled = true;
+  QDialog::closeEvent(event);
+}
+
+QString GetReportFileName(formRarorOze& w, const QString& extension) {
+  const QString key = QStringLiteral("Word");
+  FileDialogRequest request;
+  request.kind = FileDialogRequest::Save;
+  request.title = QStringLiteral("Save as...");
+  request.folder = dialogFolder(key);
+  request.filter = extension == QLatin1String(".rtf") ? QStringLiteral("Rich Text (*.rtf);;Word Document (*.doc)")
+                                                      : QStringLiteral("Word Document (*.doc);;Rich Text (*.rtf)");
+  request.overwritePrompt = true;
+  const FileDialogAnswer answer = showFileDialog(request, &w);
+  if (!answer.accepted || answer.path.trimmed().isEmpty()) return QString();
+  QString chosen = answer.path;
+  if (QFileInfo(chosen).suffix().isEmpty()) chosen += extension;
+  rememberDialogFolder(key, chosen);
+  return chosen;
+}
+
+bool TidyRTF(const QString& source, const QString& destination) {
+  if (!QFile::exists(source)) {
+    MsgBox(QStringLiteral("missing file ") + source);
+    return false;
+  }
+  try {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error(in.errorString().toStdString());
+    const QByteArray text = rtfWithPageBreaks(in.readAll());
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+      throw std::runtime_error(out.errorString().toStdString());
+    return true;
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in sub TidyRFT\r\n") + QString::fromUtf8(e.what()), vbOKOnly | vbCritical);
+    return false;
+  }
+}
+
+bool SaveRTF(const QString& text, const QString& path) {
+  QSaveFile out(path);
+  const QByteArray bytes = text.toLocal8Bit();
+  return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+
+void WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) {
+  const bool toFile = !fileName.trimmed().isEmpty();
+  const Workbench& b = workbench();
+  w.SSTab2->setTabVisible(kReportTab, true);
+  w.SSTab2->setCurrentIndex(kReportTab);
+  w.frameProgress->setTitle(QStringLiteral("Writing Report..."));
+  w.frameProgress->show();
+  w.ProgressBar1->setRange(0, std::max(topCount, 1));
+  w.ProgressBar1->setValue(0);
+  w.setCursor(Qt::WaitCursor);
+  QCoreApplication::processEvents();
+  try {
+    w.txtReportRTF->clear();
+    const bool scorecard = b.AlgorithmCode == 3;
+    AppendReportText(w, kReportCrLf + (scorecard ? QStringLiteral("Scorecard Builder Model Report")
+                                                 : QStringLiteral("Information Value Report")),
+                     true, false, false);
+    if (reportSection(0)) {
+      AppendReportPageBreak(w, toFile);
+      AppendReportFragment(w, w.txtModel);
+      AppendReportText(w, kReportCrLf, false, false, false);
+    }
+    if (scorecard && reportSection(3)) {
+      AppendReportPageBreak(w, toFile);
+      writeSummaryCharts(w);
+    }
+    if (reportSection(1)) {
+      AppendReportPageBreak(w, toFile);
+      AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
+      AppendReportText(w, QStringLiteral("Information Value Summary") + kReportCrLf + reportDashes(42) + kReportCrLf + kReportCrLf,
+                       true, false, false);
+      writeRankingTable(w);
+    }
+    if (reportSection(4) || reportSection(5)) {
+      AppendReportPageBreak(w, toFile);
+      AppendReportText(w, QStringLiteral("Information Value Detail") + kReportCrLf + reportDashes(42) + kReportCrLf + kReportCrLf,
+                       true, false, false);
+      const std::vector<int32_t> positions = detailedPositions(b.IVVarName, reportSelectedVariables(w), topCount);
+      for (size_t i = 0; i < positions.size(); ++i) {
+        const int32_t k = static_cast<int32_t>(i) + 1, p = positions[i];
+        const QString name = b.IVVarName(p);
+        if (w.ProgressBar1->maximum() >= k) w.ProgressBar1->setValue(k);
+        if (!reportSection(5) && k % 2 == 0) AppendReportText(w, kReportCrLf.repeated(4), false, false, false);
+        else AppendReportPageBreak(w, toFile);
+        AppendReportText(w, variableHeaderLine(p, b.IVValue(p), name), true, false, false);
+        AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
+        if (reportSection(4)) {
+          const int16_t kinds[] = {1, 3, 2};
+          for (int j = 0; j < 3; ++j) {
+            ::plotIVGraph(w, *w.picProbDist, name, kinds[j]);
+            AppendReportPicture(w, w.picProbDist);
+            AppendReportText(w, j < 2 ? QStringLiteral(" ") : kReportCrLf, false, false, false);
+          }
+        }
+        if (reportSection(5)) writeBinTables(w, p, name);
+      }
+    }
+    if (reportSection(6)) {
+      AppendReportPageBreak(w, toFile);
+      AppendReportText(w, (scorecard ? QStringLiteral("Model Generation Code") : QStringLiteral("Probability Generation Code")) +
+                              kReportCrLf + reportDashes(34) + kReportCrLf + kReportCrLf,
+                       true, false, false);
+      AppendReportFragment(w, w.txtConversion);
+      AppendReportText(w, kReportCrLf, false, false, false);
+    }
+    if (toFile) saveReportFile(w, fileName);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Premature end to writing report!\r\n") + QString::fromUtf8(e.what()));
+  }
+  w.frameProgress->hide();
+  w.unsetCursor();
+  QCoreApplication::processEvents();
+}
+
+void CreateIVReport(formRarorOze& w) {
+  Workbench& b = workbench();
+  try {
+    b.ReportFileType = QStringLiteral(".rtf");
+    {
+      formReportContents contents(&w);
+      contents.exec();
+    }
+    if (b.ReportCancelled) return;
+    int32_t top = 0;
+    if (!getTopVariableCount(w.cmbProbDist->count(), top)) return;
+    QString fileName;
+    if (!b.ReportFileType.isEmpty()) {
+      fileName = GetReportFileName(w, b.ReportFileType);
+      if (fileName.trimmed().isEmpty()) return;
+    }
+    if (fileName.right(4).toLower() == QLatin1String(".doc")) {
+      // No word processor is driven here: the report is written as rich text instead.
+      MsgBox(QStringLiteral("There are problems trying to open Microsoft Word - the file will be saved as a rich text "
+                            "file instead."),
+             vbOKOnly | vbInformation);
+      fileName = fileName.left(fileName.size() - 4) + QStringLiteral(".rtf");
+    }
+    QCoreApplication::processEvents();
+    w.BuildStartTime = QDateTime::currentDateTime();
+    WriteRTFReport(w, top, fileName);
+    QTextCursor cursor = w.txtReportRTF->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    w.txtReportRTF->setTextCursor(cursor);
+    if (w.cmbProbDist->count() > 0) ::plotIVGraph(w, *w.picProbDist, w.cmbProbDist->currentText(), reportPlotKind(w));
+    w.ShowMemoryStatus(false);
+    MsgBox(fileName.isEmpty() ? QStringLiteral("Finished") : QStringLiteral("Saving of ") + fileName + QStringLiteral(" complete."),
+           vbOKOnly | vbInformation);
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromUtf8(e.what()), vbOKOnly | vbCritical);
+  }
+}

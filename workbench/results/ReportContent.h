@@ -1,0 +1,30 @@
+#pragma once
+// What the information-value report holds, worked out once for every report format: the
+// bin tables' labels and cells, where a variable's bins end, which variables are detailed,
+// and how a bin table is split.
+#include "platform/VbArray.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class formRarorOze;
+
+// Label of statistic 1..11 ("?" for any other); categorical variables have ID/Value/"".
+QString getRowTableHeading(int32_t statistic, bool categorical);
+// One cell of the bin table; "Error in Sub getRowTableVal" and "" on a failure.
+QString getRowTableVal(formRarorOze& w, int32_t bin, int32_t statistic, int32_t position, const QString& name);
+// The first bin row whose probability is -99; 0 with no such row.
+int32_t getBinTableEnd(const Array3<double>& table, int32_t position);
+
+// Positions of the detailed variables: the first `top` named positions whose name is selected.
+std::vector<int32_t> detailedPositions(const Array1<QString>& names, const QStringList& selected, int32_t top);
+// The column positions of each bin table of a variable with bin-table end n: {first, last}
+// per table (position 1 the label column); empty when a note replaces the tables (n > 22).
+std::vector<std::pair<int32_t, int32_t>> binTableSpans(int32_t n);
+// "Rank = p<TAB> IV = 0.000<TAB> Variable = name".
+QString variableHeaderLine(int32_t position, double iv, const QString& name);
+// Asks "Include top x? - x = 1 to N"; false on an empty answer, "Invalid number" when the
+// answer is no number or its whole part lies outside 1..N.
+bool getTopVariableCount(int32_t selectedCount, int32_t& count);

@@ -1,0 +1,418 @@
+// The result charts' painters: each draws a computation of ResultCharts.cpp on a picture
+// box in the shared conventions (unit square with a margin of 0.1, y upward, black frame,
+// text by its top-left corner).
+#include "platform/Grid.h"
+#include "platform/MsgBox.h"
+#include "platform/PictureBox.h"
+#include "workbench/results/ResultCharts.h"
+#include "workbench/setup/NumericText.h"
+#include "workbench/setup/SubPopFilter.h"
+#include "workbench/setup/formRarorOze.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTableWidgetSelectionRange>
+#include <cmath>
+#include <exception>
+
+namespace {
+const long kChartBlack = 0;
+const long kChartWhite = 0xFFFFFF;
+
+formRarorOze* workbenchOf(QWidget* widget) {
+  for (QWidget* p = widget; p; p = p->parentWidget())
+    if (auto* form = qobject_cast<formRarorOze*>(p)) return form;
+  return nullptr;
+}
+
+template <typename T>
+T* formControl(QWidget* near, const char* name) {
+  formRarorOze* form = workbenchOf(near);
+  return form ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+QString chartFixed3(double v) { return formatUserFixed(v, 3); }
+
+void startResultChart(PictureBox& pic) {
+  pic.setDrawWidth(1);
+  pic.setDrawStyle(PictureBox::StyleSolid);
+  pic.Cls();
+  pic.Scale(-0.1, 1.1, 1.1, -0.1);
+}
+
+void drawChartFrame(PictureBox& pic) { pic.Line(0, 0, 1, 1, kChartBlack, PictureBox::Box); }
+
+double chartLineHeight(PictureBox& pic) { return std::abs(pic.TextHeight(QStringLiteral("X"))); }
+double chartTextWidth(PictureBox& pic, const QString& t) { return std::abs(pic.TextWidth(t)); }
+
+void printChartText(PictureBox& pic, double x, double top, const QString& text, long colour = kChartBlack) {
+  const long kept = pic.ForeColor();
+  pic.setForeColor(colour);
+  pic.setCurrentX(x);
+  pic.setCurrentY(top);
+  pic.Print(text, false);
+  pic.setForeColor(kept);
+}
+
+void printAxisCaptions(PictureBox& pic, const QString& xCaption, const QString& yCaption) {
+  printChartText(pic, 0.5 - chartTextWidth(pic, xCaption) / 2, -0.02, xCaption);
+  printChartText(pic, -0.09, 0.5, yCaption);
+}
+
+void prepareChartLegend(Grid* legend, int64_t n) {
+  if (!legend) return;
+  legend->setMaxRows(static_cast<int>(n));
+  legend->setColWidthChars(1, 5);
+  legend->setMaxCols(3);
+  legend->setColHeaderText(1, QStringLiteral("Line"));
+  legend->setColHeaderText(2, QStringLiteral("Gini"));
+  legend->setColHeaderText(3, QStringLiteral("RMS"));
+}
+
+void colourLegendCell(Grid* legend, int row, long back, const long* fore) {
+  if (!legend) return;
+  legend->setCol(1);
+  legend->setRow(row);
+  legend->setCol2(1);
+  legend->setRow2(row);
+  legend->setBlockMode(false);
+  legend->setBackColour(colourFromPacked(back));
+  if (fore) legend->setForeColour(colourFromPacked(*fore));
+}
+
+// The "Train"/"Val" labels of one or two series, k lines above the x axis.
+void printGiniLabel(PictureBox& pic, int64_t n, int64_t s, double left, double gini, bool oneClass) {
+  const double h = chartLineHeight(pic);
+  const QString value = oneClass ? QStringLiteral("n/a") : chartFixed3(gini);
+  if (n == 1) printChartText(pic, left, h, QStringLiteral("Train gini = ") + value, seriesColour(s));
+  if (n == 2) {
+    if (s == 1) printChartText(pic, left, 2 * h, QStringLiteral("Train gini = ") + value, seriesColour(s));
+    else printChartText(pic, left, h, QStringLiteral("Val    gini = ") + value, seriesColour(s));
+  }
+}
+
+void resetChartOutputs(int64_t n, Array1<double>& gini, Array1<double>& rms) {
+  gini.redim(1, n);
+  rms.redim(1, n);
+  for (int64_t s = 1; s <= n; ++s) gini(s) = rms(s) = 0.0;
+}
+
+void reportChartFailure(const char* sub, const std::exception& e) {
+  MsgBox(QStringLiteral("Error in Sub ") + QString::fromLatin1(sub) + QStringLiteral("\n") + QString::fromUtf8(e.what()),
+         vbOKOnly);
+}
+}  // namespace
+
+void PlotSNChart(ResultSets& results, PictureBox* picture, double low, double high, Grid* legend,
+                 Array1<double>& gini, Array1<double>& rmsError) {
+  auto* gini0 = formControl<QRadioButton>(picture, "optWhichROCPlot_0");
+  if (!gini0 || gini0->isChecked()) PlotSNROC(results, picture, low, high, legend, gini, rmsError);
+  else PlotSNDecileLift(results, picture, low, high, legend, gini, rmsError);
+}
+
+void PlotSNROC(ResultSets& results, PictureBox* picture, double low, double high, Grid* legend,
+               Array1<double>& gini, Array1<double>& rmsError) {
+  const int64_t n = seriesCount(results);
+  resetChartOutputs(n, gini, rmsError);
+  try {
+    if (picture) {
+      startResultChart(*picture);
+      picture->Line(0, 0, 1, 1, kChartBlack);
+      drawChartFrame(*picture);
+    }
+    prepareChartLegend(legend, n);
+    const std::vector<RocSeries> curves = rocCurves(results, low, high);
+    for (int64_t s = 1; s <= n; ++s) {
+      const RocSeries& c = curves[static_cast<size_t>(s - 1)];
+      const long colour = seriesColour(s);
+      colourLegendCell(legend, static_cast<int>(s), colour, &kChartWhite);
+      gini(s) = c.gini;
+      rmsError(s) = c.rms;
+      if (picture) {
+        for (const QLineF& segment : c.segments)
+          picture->Line(segment.x1(), segment.y1(), segment.x2(), segment.y2(), colour);
+        printGiniLabel(*picture, n, s, 1 - chartTextWidth(*picture, QString(23, QLatin1Char('x'))), c.gini, c.oneClass);
+      }
+      if (legend) {
+        QString name = n == 1 || s == 1 ? QStringLiteral("Train") : QStringLiteral("Val");
+        if (n > 2) name = s == n ? QStringLiteral("R Ave") : s == n - 1 ? QStringLiteral("M Ave") : QStringLiteral("M %1").arg(s);
+        legend->setText(1, static_cast<int>(s), name);
+        legend->setText(2, static_cast<int>(s), c.oneClass ? QStringLiteral("n/a") : chartFixed3(c.gini));
+        legend->setText(3, static_cast<int>(s), n > 2 && s == n ? QStringLiteral("----") : chartFixed3(c.rms));
+      }
+    }
+    if (picture) printAxisCaptions(*picture, QStringLiteral("% Class1"), QStringLiteral("% Class2"));
+  } catch (const std::exception& e) {
+    reportChartFailure("PlotSNROC", e);
+  }
+}
+
+void PlotSNDecileLift(ResultSets& results, PictureBox* picture, double low, double high, Grid* legend,
+                      Array1<double>& gini, Array1<double>& rmsError) {
+  const int64_t n = seriesCount(results);
+  resetChartOutputs(n, gini, rmsError);
+  try {
+    const int32_t bins = getNumberOfBins(formControl<Grid>(picture, "vaSpreadLiftBins"));
+    if (picture) {
+      startResultChart(*picture);
+      drawChartFrame(*picture);
+    }
+    prepareChartLegend(legend, n);
+    const LiftChart chart = liftBins(results, low, high, bins);
+    for (int64_t s = 1; s <= n; ++s) {
+      const size_t i = static_cast<size_t>(s - 1);
+      colourLegendCell(legend, static_cast<int>(s), seriesColour(s), nullptr);
+      gini(s) = chart.gini[i];
+      rmsError(s) = chart.rms[i];
+      if (picture) printGiniLabel(*picture, n, s, chartTextWidth(*picture, QStringLiteral("xx")), chart.gini[i], chart.oneClass[i]);
+      if (legend) {
+        if (n <= 2) legend->setText(1, static_cast<int>(s), s == 1 ? QStringLiteral("Train") : QStringLiteral("Val"));
+        legend->setText(2, static_cast<int>(s), chart.oneClass[i] ? QStringLiteral("n/a") : chartFixed3(chart.gini[i]));
+        legend->setText(3, static_cast<int>(s), chartFixed3(chart.rms[i]));
+      }
+    }
+    if (chart.stop == LiftChart::Stop::TooPerfect) {
+      MsgBox(QStringLiteral("Too perfect to plot lift!"), vbOKOnly | vbInformation);
+      return;
+    }
+    if (chart.stop == LiftChart::Stop::NoGain) {
+      MsgBox(QStringLiteral("No gain over random!"), vbOKOnly);
+      return;
+    }
+    if (picture && chart.closedBins() > 0) {
+      PictureBox& pic = *picture;
+      const double span = chart.maxLift - chart.minLift;
+      for (int64_t s = 1; s <= n; ++s) {
+        const auto& lifts = chart.lift[static_cast<size_t>(s - 1)];
+        const long colour = seriesColour(s);
+        for (int32_t b = 1; b <= bins; ++b) {
+          const double lift = lifts[static_cast<size_t>(b - 1)];
+          if (lift == -99.0) continue;
+          const double y = (lift - chart.minLift) / span, x = static_cast<double>(b) / bins;
+          pic.setDrawWidth(4);
+          pic.PSet(x, y, colour);
+          pic.setDrawWidth(1);
+          if (b > 1 && lifts[static_cast<size_t>(b - 2)] != -99.0)
+            pic.Line(x, y, static_cast<double>(b - 1) / bins, (lifts[static_cast<size_t>(b - 2)] - chart.minLift) / span,
+                     colour);
+        }
+      }
+      const double atOne = (1 - chart.minLift) / span;
+      pic.setDrawStyle(PictureBox::StyleDash);
+      pic.Line(1, atOne, 0, atOne, RGB(100, 100, 100));
+      pic.setDrawStyle(PictureBox::StyleSolid);
+      const double h = chartLineHeight(pic);
+      printChartText(pic, 0.5 - chartTextWidth(pic, QStringLiteral("Bin")) / 2, -0.02, QStringLiteral("Bin"));
+      printChartText(pic, -0.09, 0.5, QStringLiteral("Bin"));
+      printChartText(pic, -0.09, 0.5 - h, QStringLiteral("Lift"));
+      printChartText(pic, -chartTextWidth(pic, QStringLiteral("00")), atOne + h / 2, QStringLiteral("1"));
+      const double valueLeft = -chartTextWidth(pic, QStringLiteral("0.0000"));
+      printChartText(pic, valueLeft, 1 + h / 2, chartFixed3(chart.maxLift));
+      printChartText(pic, valueLeft, h / 2, chartFixed3(chart.minLift));
+    }
+    if (Grid* table = formControl<Grid>(picture, "vaGridLiftData")) FillLiftTable(*table, chart.counts);
+  } catch (const std::exception& e) {
+    reportChartFailure("PlotSNDecileLift", e);
+  }
+}
+
+int32_t getNumberOfBins(Grid* liftBins) {
+  const QString text = liftBins ? liftBins->text(1, 1).trimmed() : QString();
+  bool whole = false;
+  const int value = text.toInt(&whole);
+  if (whole && value >= 1) return value;
+  MsgBox(QStringLiteral("error in getNumberOfBins"), vbOKOnly);
+  return 20;
+}
+
+void FillLiftTable(Grid& grid, const std::vector<std::vector<LiftBinCount>>& counts) {
+  const std::vector<QStringList> cells = liftTableCells(counts);
+  grid.setMaxRows(0);
+  grid.setMaxCols(0);
+  grid.setMaxCols(9);
+  grid.setMaxRows(static_cast<int>(cells.size()) - 1);
+  for (int r = 1; r < static_cast<int>(cells.size()); ++r)
+    for (int c = 1; c <= cells[static_cast<size_t>(r)].size() && c <= 9; ++c)
+      if (!cells[static_cast<size_t>(r)][c - 1].isEmpty()) grid.setText(c, r, cells[static_cast<size_t>(r)][c - 1]);
+  grid.setHeadingRowHeight(20);
+  for (int c = 1; c <= 9; ++c) grid.setColHeaderText(c, cells.front()[c - 1]);
+}
+
+std::vector<QStringList> liftTableCells(const std::vector<std::vector<LiftBinCount>>& counts) {
+  const int64_t n = static_cast<int64_t>(counts.size());
+  const int64_t bins = counts.empty() ? 0 : static_cast<int64_t>(counts.front().size());
+  int64_t rows = n == 1 ? bins : n == 2 ? 2 * bins + 3 : n * bins + 2 * n;
+  std::vector<QStringList> cells(static_cast<size_t>(rows + 1), QStringList());
+  cells[0] = {QStringLiteral("Bin"),         QStringLiteral("Cases"),
+              QStringLiteral("Class 1"),     QStringLiteral("Class 2"),
+              QStringLiteral("Bin Lift"),    QStringLiteral("Cumulative Cases"),
+              QStringLiteral("Cumulative Class 1"), QStringLiteral("Cumulative Class 2"),
+              QStringLiteral("Cumulative Lift")};
+  auto put = [&](int64_t r, int col, const QString& text) {
+    QStringList& row = cells[static_cast<size_t>(r)];
+    while (row.size() < 9) row.append(QString());
+    row[col - 1] = text;
+  };
+  int64_t r = n == 1 ? 0 : 1;
+  if (n == 2) put(1, 1, QStringLiteral("Train"));
+  if (n > 2) put(1, 1, QStringLiteral("Model 1"));
+  for (int64_t s = 1; s <= n; ++s) {
+    if (n == 2 && s == 2) {
+      r += 2;
+      put(r, 1, QStringLiteral("Validation"));
+    }
+    if (n > 2 && s > 1) {
+      r += 2;
+      put(r, 1, s == n ? QStringLiteral("Rank Order Average")
+                       : s == n - 1 ? QStringLiteral("Model Average") : QStringLiteral("Model %1").arg(s));
+    }
+    const auto& series = counts[static_cast<size_t>(s - 1)];
+    int64_t t0 = 0, t1 = 0;
+    for (const LiftBinCount& b : series) {
+      t1 += b.class1;
+      t0 += b.class0;
+    }
+    // A series with one class closed no bin: its block stays empty.
+    const bool usable = t1 > 0 && t0 + t1 > 0;
+    const double share = usable ? static_cast<double>(t1) / static_cast<double>(t0 + t1) : 0.0;
+    int64_t c0 = 0, c1 = 0;
+    for (int64_t b = 1; b <= bins; ++b) {
+      ++r;
+      if (!usable) continue;
+      const LiftBinCount& k = series[static_cast<size_t>(b - 1)];
+      c1 += k.class1;
+      c0 += k.class0;
+      put(r, 1, QString::number(b));
+      put(r, 2, formatWholeGrouped(static_cast<double>(k.class0 + k.class1)));
+      put(r, 3, formatWholeGrouped(static_cast<double>(k.class1)));
+      put(r, 4, formatWholeGrouped(static_cast<double>(k.class0)));
+      if (k.class0 + k.class1 > 0)
+        put(r, 5, formatUserFixed(static_cast<double>(k.class1) / static_cast<double>(k.class0 + k.class1) / share, 2));
+      put(r, 6, formatWholeGrouped(static_cast<double>(c0 + c1)));
+      put(r, 7, formatWholeGrouped(static_cast<double>(c1)));
+      put(r, 8, formatWholeGrouped(static_cast<double>(c0)));
+      if (c0 + c1 > 0) put(r, 9, formatUserFixed(static_cast<double>(c1) / static_cast<double>(c0 + c1) / share, 2));
+    }
+  }
+  return cells;
+}
+
+void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double high, int32_t bands) {
+  formRarorOze* form = workbenchOf(picture);
+  if (form) form->setCursor(Qt::WaitCursor);
+  QCoreApplication::processEvents();
+  try {
+    const bool ensemble = form && form->BuildEnsemble;
+    const ProbabilityChart chart = probabilityGroups(results, low, high, bands, ensemble);
+    if (picture) {
+      PictureBox& pic = *picture;
+      startResultChart(pic);
+      drawChartFrame(pic);
+      const int64_t n = static_cast<int64_t>(chart.points.size());
+      const double span = chart.hi - chart.lo;
+      if (!chart.flat && span > 0) {
+        for (int64_t s = 1; s <= n; ++s) {
+          const auto& points = chart.points[static_cast<size_t>(s - 1)];
+          const long colour = seriesColour(s);
+          auto mapped = [&](size_t k) {
+            return QPointF((points[k].x() - chart.lo) / span, (points[k].y() - chart.lo) / span);
+          };
+          for (size_t k = 1; k < points.size(); ++k) {
+            const QPointF a = mapped(k - 1), b = mapped(k);
+            pic.setDrawWidth(1);
+            pic.Line(a.x(), a.y(), b.x(), b.y(), colour);
+            if (k >= 2) {
+              pic.setDrawWidth(5);
+              pic.PSet(a.x(), a.y(), colour);
+              pic.setDrawWidth(1);
+            }
+          }
+          if (n == 2) {
+            const double h = chartLineHeight(pic);
+            const double left = 1 - chartTextWidth(pic, QStringLiteral("Validation   "));
+            printChartText(pic, left, s == 1 ? 2 * h : h, s == 1 ? QStringLiteral("Train") : QStringLiteral("Validation"),
+                    colour);
+          }
+        }
+      }
+      pic.Line(0, 0, 1, 1, kChartBlack);
+      const double h = chartLineHeight(pic);
+      const double lo = chart.lo, hi = chart.hi, mid = (lo + hi) / 2;
+      auto two = [](double v) { return formatUserFixed(v, 2); };
+      auto four = [](double v) { return formatUserFixed(v, 4); };
+      printChartText(pic, 0, -0.02, two(lo));
+      printChartText(pic, 1 - chartTextWidth(pic, two(hi)) / 2, -0.02, two(hi));
+      printChartText(pic, 0.5 - chartTextWidth(pic, two(mid)) / 2, -0.02, two(mid));
+      printChartText(pic, 0.75 - chartTextWidth(pic, QStringLiteral("p(model)")), -0.02, QStringLiteral("p(model)"));
+      const QString title = QStringLiteral("Model Estimate Probability v Actual Probability");
+      printChartText(pic, 0.5 - chartTextWidth(pic, title) / 2, 1 + h, title);
+      printChartText(pic, -chartTextWidth(pic, four(lo)), h / 2, two(lo));
+      printChartText(pic, -chartTextWidth(pic, four(hi)), 1, two(hi));
+      printChartText(pic, -chartTextWidth(pic, four(mid)), 0.5, two(mid));
+      printChartText(pic, -0.09, 0.75 - h, QStringLiteral("p(Act)"));
+    }
+  } catch (const std::exception& e) {
+    reportChartFailure("PlotSNProbs", e);
+  }
+  if (form) form->unsetCursor();
+}
+
+void PlotGiniEnsembleDistribution(PictureBox* picture, const Array1<double>& ginis, const Array1<QString>&) {
+  if (!picture) return;
+  PictureBox& pic = *picture;
+  pic.setDrawWidth(1);
+  pic.setDrawStyle(PictureBox::StyleSolid);
+  pic.setBackColor(kChartWhite);
+  pic.Cls();
+  pic.Scale(-0.5, 1.1, 10.5, -0.1);
+  for (const GiniBar& bar : ensembleGiniBars(ginis)) {
+    const QRectF& r = bar.area;
+    pic.Line(r.left(), r.top(), r.right(), r.bottom(), bar.colour, PictureBox::FilledBox);
+    pic.Line(r.left(), r.top(), r.right(), r.bottom(), kChartBlack, PictureBox::Box);
+  }
+}
+
+void CopyGridToClipboard(Grid* grid) {
+  if (!grid) return;
+  try {
+    const int cols = grid->maxCols(), rows = grid->maxRows();
+    grid->clearSelection();
+    if (cols > 0 && rows > 0) grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, rows - 1, cols - 1), true);
+    const QString text = grid->blockText(1, 0, cols, rows);
+    QString html = QStringLiteral("<table>");
+    for (int r = 0; r <= rows; ++r) {
+      html += QStringLiteral("<tr>");
+      for (int c = 1; c <= cols; ++c) {
+        const QString cell = r == 0 ? grid->colHeaderText(c) : grid->displayText(c, r);
+        html += (r == 0 ? QStringLiteral("<th>") : QStringLiteral("<td>")) + cell.toHtmlEscaped() +
+                (r == 0 ? QStringLiteral("</th>") : QStringLiteral("</td>"));
+      }
+      html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) throw std::runtime_error("The clipboard cannot be opened");
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setHtml(html);
+    clipboard->setMimeData(data);
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
+  }
+}
+
+void CopyPictureToClipboard(PictureBox* picture) {
+  if (!picture) return;
+  try {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) throw std::runtime_error("The clipboard cannot be opened");
+    clipboard->clear();
+    clipboard->setImage(picture->image());
+  } catch (const std::exception& e) {
+    MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
+  }
+}
