@@ -4,6 +4,7 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/PictureBox.h"
+#include "workbench/results/ResultCharts.h"
 
 #include <QColor>
 #include <algorithm>
@@ -63,19 +64,6 @@ void fillGiniTableEnsemble(Grid& grid, const Array1<double>& ginis, const Array1
     grid.fitColumnToText(2, 1.05);
   } catch (const std::exception& e) {
     MsgBox("Error in sub fillGiniTableEnsemble\n" + errorText(e), vbCritical);
-  }
-}
-
-int32_t EnsembleMemberColour(int32_t member, int32_t last) {
-  switch (static_cast<int64_t>(last) - member) {
-    case 0: return RGB(50, 50, 200);
-    case 1: return RGB(200, 50, 50);
-    case 2: return RGB(50, 200, 50);
-    case 3: return RGB(50, 100, 150);
-    case 4: return RGB(100, 100, 150);
-    case 5: return RGB(10, 100, 150);
-    case 6: return RGB(150, 100, 50);
-    default: return RGB(200, 200, 200);
   }
 }
 

@@ -18,10 +18,6 @@ void fillGiniProgressTable(Grid& grid, const Array2<double>& steps, const Array1
 // colour of EnsembleMemberColour on white text.
 void fillGiniTableEnsemble(Grid& grid, const Array1<double>& ginis, const Array1<QString>& names, int32_t uncoloured);
 
-// Colour (red + 256 green + 65536 blue) of row or curve m when `last` is the last one:
-// counted back from the last, seven distinct colours, then light grey.
-int32_t EnsembleMemberColour(int32_t member, int32_t last);
-
 // Training (red) and validation (blue, when its range is not all zero) curves of a step
 // table; true when a chart was drawn. A single step or a flat table draws nothing.
 bool PlotGiniProgress(PictureBox& box, const Array2<double>& steps, bool withFrame);

@@ -1,4 +1,5 @@
 #include "workbench/setup/GiniProgress.h"
+#include "workbench/results/ResultCharts.h"
 
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
