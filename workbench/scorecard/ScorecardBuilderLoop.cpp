@@ -20,6 +20,8 @@
 #include <cmath>
 #include <limits>
 
+// File-local helpers in their own namespace: a unity build compiles this file with its neighbours.
+namespace scorecard_loop {
 namespace {
 const QString kLoopCrLf = QStringLiteral("\r\n");
 const QString kLoopTab = QStringLiteral("\t");
@@ -524,6 +526,7 @@ bool applyRemovalRules(ScorecardHost& host, ScorecardWork& k) {
   return true;
 }
 }  // namespace
+}  // namespace scorecard_loop
 
 bool isFailedFitStatus(int32_t status) {
   constexpr int32_t kNoSpread = 6;  // the fit's status for data without spread
@@ -556,7 +559,7 @@ QString addOrderRow(bool fineTuning, bool testOn, int32_t n, double gini, double
     fields << QString::number(n) << formatFixed(gini, 5) << (both ? gain(gini, prevGini) : QStringLiteral("???"))
            << formatFixed(giniTest, 5) << (both ? gain(giniTest, prevGiniTest) : QStringLiteral("???")) << name;
   }
-  return kLoopCrLf + fields.join(kLoopTab);
+  return scorecard_loop::kLoopCrLf + fields.join(scorecard_loop::kLoopTab);
 }
 
 int removalRulesFrom(int32_t runsSinceDrop) {
@@ -566,6 +569,7 @@ int removalRulesFrom(int32_t runsSinceDrop) {
 }
 
 ScorecardRun runStepwiseLoop(ScorecardHost& host, ScorecardWork& work) {
+  using namespace scorecard_loop;
   StepwiseLoop loop(host, work);
   switch (loop.run()) {
     case PassEnd::RunEnds:

@@ -74,7 +74,7 @@ TEST(ScorecardRules, RemovalRulesByRunsSinceTheLastDrop) {
 // a = r mod 4, b = (r div 4) mod 5, y = u < logistic(-1.5 + 0.9 a - 0.5 b) with
 // u = (7919 r mod 1000) / 1000; both inputs one bin per value, so each record's binned
 // probability is ave(y, x)).
-constexpr int kRecords = 200;
+constexpr int kLoopRecords = 200;
 constexpr double kGlm[3] = {-4.4038711460214968, 5.3618105568570043, 5.8984354392470166};  // glm(y ~ pa + pb)
 constexpr double kCalibration[2] = {-1.0820985776268961, 1.0000000005184142};             // glm(y ~ I(s - off))
 constexpr double kFitted[4] = {0.37057468502799235, 0.52838571172176352, 0.78469903942874031,
@@ -82,7 +82,7 @@ constexpr double kFitted[4] = {0.37057468502799235, 0.52838571172176352, 0.78469
 constexpr double kGiniLinear = 0.53972833273229948;  // 2 AUC - 1 of s, wilcox.test
 constexpr double kMivB = 0.35806256230949474, kIvA = 0.58295319105930232, kIvB = 0.35806256230949474;
 
-int32_t targetOf(int r) {
+int32_t loopTargetOf(int r) {
   const int a = r % 4, b = (r / 4) % 5;
   const double u = ((r * 7919) % 1000) / 1000.0;
   const double z = -1.5 + 0.9 * a - 0.5 * b;
@@ -100,16 +100,16 @@ class ScorecardLoopTest : public ::testing::Test {
     RandomizeSeed(20261216);
     workbench().BuildRunning = true;
     PatternSet& p = patternSet();
-    p.PatternCount = kRecords;
+    p.PatternCount = kLoopRecords;
     p.NumInputs = 2;
     p.BiasIndex = 3;
-    p.InputData.redim(1, kRecords, 1, 3);
-    p.OutputData.redim(1, kRecords);
-    for (int r = 1; r <= kRecords; ++r) {
+    p.InputData.redim(1, kLoopRecords, 1, 3);
+    p.OutputData.redim(1, kLoopRecords);
+    for (int r = 1; r <= kLoopRecords; ++r) {
       p.InputData(r, 1) = (r % 4) / 1.5 - 1.0;
       p.InputData(r, 2) = ((r / 4) % 5) / 2.0 - 1.0;
       p.InputData(r, 3) = 1.0;
-      p.OutputData(r) = targetOf(r);
+      p.OutputData(r) = loopTargetOf(r);
     }
     p.FieldMax.redim(1, 3);
     p.FieldMin.redim(1, 3);
@@ -122,9 +122,9 @@ class ScorecardLoopTest : public ::testing::Test {
     host.window.categorical = {{QStringLiteral("a"), false, true}, {QStringLiteral("b"), false, true}};
     host.window.binsCell = QStringLiteral("10");
     host.window.limitClass = 10;
-    host.window.flags.redim(1, kRecords, 1, 1);
+    host.window.flags.redim(1, kLoopRecords, 1, 1);
     host.window.flags.fill(1);
-    host.testFlags.redim(1, kRecords, 1, 1);
+    host.testFlags.redim(1, kLoopRecords, 1, 1);
     host.linearityOption = 0;
     boxes.clear();
   }
