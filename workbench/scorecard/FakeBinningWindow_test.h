@@ -18,6 +18,7 @@ class FakeBinningWindow : public BinningWindow {
   QString binsCell = QStringLiteral("3");
   bool autoBins = false;
   ProgressPanelState panel;
+  std::vector<QString> captions;  // every caption set, in order
   int steps = 0, yields = 0, stopTests = 0;
   int stopAtTest = 0;  // the n-th stop test clears BuildRunning (0 never)
   int32_t limitClass = 2, limitBins = 40;
@@ -46,7 +47,10 @@ class FakeBinningWindow : public BinningWindow {
   ProgressPanelState progressPanel() override { return panel; }
   void restoreProgressPanel(const ProgressPanelState& state) override { panel = state; }
   void showProgressPanel() override { panel.visible = true; }
-  void setProgressCaption(const QString& caption) override { panel.caption = caption; }
+  void setProgressCaption(const QString& caption) override {
+    panel.caption = caption;
+    captions.push_back(caption);
+  }
   void setProgressRange(int minimum, int maximum) override {
     panel.minimum = minimum;
     panel.maximum = maximum;

@@ -35,6 +35,10 @@ class FakeScorecardHost : public ScorecardHost {
   QString fitStatus = QStringLiteral("large weights"), shownProfile = QStringLiteral("Old");
   Array1<double> coefficients;
   Array1<int32_t> autoCounts;
+  QString buildDepth = QStringLiteral("7");
+  int16_t loops = 3;
+  int32_t runs = 0, sinceDrop = 0;
+  QString progressReport;
 
   BinningWindow& binning() override { return window; }
   CalibrationFields calibrationFields() override { return calibration; }
@@ -70,6 +74,15 @@ class FakeScorecardHost : public ScorecardHost {
   QString& shownProfileVar() override { return shownProfile; }
   Array1<double>& logisticCoefficients() override { return coefficients; }
   Array1<int32_t>& autoBinCounts() override { return autoCounts; }
+  int16_t buildDepthCell(int32_t defaultValue, int32_t minimum) override {
+    bool ok = false;
+    const int value = buildDepth.toInt(&ok);
+    return static_cast<int16_t>(ok && value >= minimum ? value : defaultValue);
+  }
+  int16_t importanceLoops() override { return loops; }
+  int32_t& buildRuns() override { return runs; }
+  int32_t& runsSinceDrop() override { return sinceDrop; }
+  void appendProgressReport(const QString& text) override { progressReport += text; }
 
   QString reportText() const {
     QString all;

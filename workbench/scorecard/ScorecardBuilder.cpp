@@ -349,25 +349,36 @@ ScorecardStart startScorecardRun(ScorecardHost& host, ScorecardWork& work) {
   return work.giniTrain < 1.0 ? ScorecardStart::StepwiseLoop : ScorecardStart::PerfectModel;
 }
 
-ScorecardStart SN_mivBuilder(ScorecardHost& host) {
+ScorecardRun SN_mivBuilder(ScorecardHost& host) {
   ScorecardWork work;
   // The dispatcher runs the builder again while the flag stays set: a replay run that
   // ended (a kept name not found, a known error) would otherwise repeat without end.
   struct EndReplay {
+    ScorecardWork& work;
     bool replay = workbench().RebuildScorecard;
     ~EndReplay() {
-      if (replay) workbench().RebuildScorecard = false;
+      if (replay && !work.rebuildRequested) workbench().RebuildScorecard = false;
     }
-  } endReplay;
+  } endReplay{work};
   try {
     const ScorecardStart start = startScorecardRun(host, work);
-    // The stepwise loop and the perfect-model branch follow here; until then the run
-    // stops with the one-variable model and the report head.
-    if (start == ScorecardStart::StepwiseLoop || start == ScorecardStart::PerfectModel) host.hideProgressPanel();
-    return start;
+    switch (start) {
+      case ScorecardStart::Ended:
+        return ScorecardRun::Ended;
+      case ScorecardStart::KnownError:
+        return ScorecardRun::KnownError;
+      case ScorecardStart::PerfectModel:
+        host.hideProgressPanel();
+        return ScorecardRun::Completed;
+      case ScorecardStart::StepwiseLoop:
+        break;
+    }
+    const ScorecardRun end = runStepwiseLoop(host, work);
+    if (end == ScorecardRun::Completed) host.hideProgressPanel();
+    return end;
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in sub SN_mivBuilder") + kCrLf + QString::fromUtf8(e.what()), vbCritical);
     host.hideProgressPanel();
-    return ScorecardStart::Ended;
+    return ScorecardRun::Error;
   }
 }

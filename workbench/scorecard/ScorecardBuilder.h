@@ -5,6 +5,7 @@
 // KeepVarNames) and builds the one-variable model with the head of its report.
 #include "platform/VbArray.h"
 #include "workbench/scorecard/BinningWindow.h"
+#include "numeric/Frame.h"
 #include "workbench/scorecard/Calibration.h"
 
 #include <QString>
@@ -47,7 +48,45 @@ struct ScorecardWork {
   Array1<double> fineTuneCoef;
   Array1<VbBool> noGainVars, smallGainVars;
   double trialGini[2] = {0.0, 0.0};
-  QString trialCode[4];
+
+  // The stepwise loop.
+  int32_t stepBins = 0;
+  int32_t binSlots = 0;
+  int32_t nColumns = 0;
+  int32_t stepsPlanned = 0;
+  bool stopBuild = false;
+  bool noNewVariable = false;
+  bool userFinished = false;
+  bool perfectModel = false;
+  int32_t newColumn = 0;
+  int32_t fallbackColumn = 0;
+  int32_t buildDepth = 0;
+  int32_t candidateCount = 0;  // K
+  Array3<double> candStats;    // (candidate, statistic 1..4, bin 1..2 x binSlots)
+  Array1<double> candMIV, candIV, candExplained;
+  Array1<QString> candNames;
+  Array1<int32_t> candColumns, rankedColumns;
+
+  // Adding, refitting and calibrating.
+  Array2<double> coefTrials;  // (1 warm start / 2 zero start / 3 before the pass, coefficient)
+  int32_t trialStatus[2] = {0, 0};
+  double giniFit = 0.0, prevGiniFit = 0.0;
+  int32_t fitStatus = 0;
+  double scoreOffset = 0.0;
+  Array2<double> fineTuneInput;
+  int32_t scoreBins = 0;
+  int32_t scoreBinResult = 0;
+
+  // The step tail, importance and removal.
+  QString scoreCode[4];
+  double prevGiniTrain = 0.0, prevGiniTest = 0.0;
+  Array1<double> importanceTrain, importanceTest;
+  Array1<int32_t> importanceRanks;
+  QString importanceText;
+  Array1<double> scrambledColumn;
+  int32_t removedCount = 0;
+  // The run itself asked for the next run (a removal rule, or a rebuild in the dialog).
+  bool rebuildRequested = false;
 };
 
 // The per-variable transform code of a binned variable, by code format (0 SAS, 1 SQL for
@@ -127,15 +166,46 @@ class ScorecardHost {
   virtual QString& shownProfileVar() = 0;
   virtual Array1<double>& logisticCoefficients() = 0;
   virtual Array1<int32_t>& autoBinCounts() = 0;
+  // The stepwise loop's window side.
+  virtual int16_t buildDepthCell(int32_t defaultValue, int32_t minimum) = 0;  // vaSpreadMaxLogIter
+  virtual int16_t importanceLoops() = 0;
+  virtual int32_t& buildRuns() = 0;
+  virtual int32_t& runsSinceDrop() = 0;
+  virtual void appendProgressReport(const QString& text) = 0;  // txtModelProgressReport
+  virtual KorProgress fitProgress() { return nullptr; }
 };
 
 // Where the start of a run left it.
 enum class ScorecardStart { Ended, KnownError, StepwiseLoop, PerfectModel };
 
-// One run of the builder as far as it is built: the start, then a clean stop before the
-// stepwise loop. Run-time errors end it with "Error in sub SN_mivBuilder" and the error.
-// A replay run clears RebuildScorecard when it ends, so the dispatcher stops.
-ScorecardStart SN_mivBuilder(ScorecardHost& host);
+// How one run of the builder ended.
+enum class ScorecardRun {
+  Ended,             // silently: a stop, a dialog answer, a binning result, a name not found
+  KnownError,
+  EarlyTermination,  // the score carried no information
+  Rebuild,           // a removal rule or the dialog asked for a replay run
+  Completed,         // the loop, importance and removal ran through
+  Error,             // a run-time error
+};
+
+// One run of the builder: the start, the stepwise loop, importance and removal. Run-time
+// errors end it with "Error in sub SN_mivBuilder" and the error. A replay run that ends
+// without asking for another clears RebuildScorecard, so the dispatcher stops.
+ScorecardRun SN_mivBuilder(ScorecardHost& host);
+// The stepwise loop on the state the start left, then importance and the removal rules.
+ScorecardRun runStepwiseLoop(ScorecardHost& host, ScorecardWork& work);
+
+// A fit whose status says it failed (-1, 1, 2, or no spread in the data); 3 to 5 are warnings.
+bool isFailedFitStatus(int32_t status);
+// Which coefficients a pass keeps: 1 the warm-start fit, 2 the zero-start fit (also on a
+// tie), 3 those before the pass when no fit that did not fail beats giniFit.
+int chooseRefitRow(const double trialGini[2], const int32_t trialStatus[2], double giniFit);
+// One row of the variable-addition table, CR LF first.
+QString addOrderRow(bool fineTuning, bool testOn, int32_t n, double gini, double prevGini, double giniTest,
+                    double prevGiniTest, const QString& name);
+// The first removal rule tried after that many runs without a drop: 1, 2, or 0 for none.
+int removalRulesFrom(int32_t runsSinceDrop);
+
 // The start of one run into work.
 ScorecardStart startScorecardRun(ScorecardHost& host, ScorecardWork& work);
 

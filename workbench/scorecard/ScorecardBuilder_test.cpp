@@ -296,20 +296,21 @@ TEST_F(ScorecardStartTest, ReplayRunsTakeTheLastKeptNameAndConsumeIt) {
   struct Case {
     const char* what;
     QStringList keep;
-    ScorecardStart result;
+    ScorecardRun result;
     QString first;
     QStringList left;
     QStringList boxes;
   };
+  // The stepwise loop replays the rest of the list, so a completed replay leaves it used up.
   const Case cases[] = {
-      {"two names", {"A", "B"}, ScorecardStart::StepwiseLoop, "B", {"A"}, {}},
-      {"one name left", {"A"}, ScorecardStart::StepwiseLoop, "A", {""}, {}},
-      {"a missing name", {"A", "Zed"}, ScorecardStart::Ended, "", {"A", "Zed"}, {"first input = -1!\r\nx Zed"}},
+      {"two names", {"A", "B"}, ScorecardRun::Completed, "B", {""}, {}},
+      {"one name left", {"A"}, ScorecardRun::Completed, "A", {""}, {}},
+      {"a missing name", {"A", "Zed"}, ScorecardRun::Ended, "", {"A", "Zed"}, {"first input = -1!\r\nx Zed"}},
   };
   for (const Case& c : cases) {
     SetUp();
     host.interactive = 1;  // a replay never shows the dialog
-    ASSERT_EQ(SN_mivBuilder(host), ScorecardStart::Ended) << "the stand-in dialog closes without a choice";
+    ASSERT_EQ(SN_mivBuilder(host), ScorecardRun::Ended) << "the stand-in dialog closes without a choice";
     const int64_t binned = workbench().IVVarName.size();
     Workbench& b = workbench();
     b.RebuildScorecard = true;
@@ -322,16 +323,25 @@ TEST_F(ScorecardStartTest, ReplayRunsTakeTheLastKeptNameAndConsumeIt) {
     work = ScorecardWork{};
     EXPECT_EQ(SN_mivBuilder(host), c.result) << c.what;
     EXPECT_FALSE(b.RebuildScorecard) << c.what << ": the dispatcher does not run it again";
-    EXPECT_EQ(host.dialogShown, 0) << c.what;
+    const bool completed = c.result == ScorecardRun::Completed;
+    // The start replays without the dialog; once the list is used up an interactive build
+    // shows it again (the stand-in closes it, which finishes the build).
+    EXPECT_EQ(host.dialogShown, completed ? 1 : 0) << c.what;
     EXPECT_EQ(boxes.prompts(), c.boxes) << c.what;
-    EXPECT_EQ(b.IVVarName.size(), binned) << c.what;
+    if (completed) {
+      ASSERT_EQ(b.IVVarName.size(), 1) << c.what << ": the score was binned after the replay";
+      EXPECT_EQ(b.IVVarName(1), "Model_Bad") << c.what;
+    } else {
+      EXPECT_EQ(b.IVVarName.size(), binned) << c.what;
+    }
     QStringList left;
     for (int64_t i = 1; i <= b.KeepVarNames.ubound(); ++i) left << b.KeepVarNames(i);
     EXPECT_EQ(left, c.left) << c.what;
     if (!c.first.isEmpty()) {
       EXPECT_EQ(b.ScorecardVars(1), c.first) << c.what;
       EXPECT_EQ(b.StepVarNames(1), c.first) << c.what;
-      EXPECT_EQ(host.code.calls.size(), 4u) << c.what;
+      ASSERT_GE(host.code.calls.size(), 4u) << c.what;
+      for (size_t i = 0; i < 4; ++i) EXPECT_EQ(host.code.calls[i].name, c.first) << c.what;
     }
     TearDown();
   }

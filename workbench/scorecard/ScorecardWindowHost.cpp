@@ -1,6 +1,8 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 
+#include "shell/ProgramSettings.h"
 #include "shell/Stubs.h"
+#include "shell/modProgress.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/formRarorOze.h"
@@ -64,3 +66,13 @@ QString& ScorecardWindowHost::fitStatusText() { return w_.FitStatusText; }
 QString& ScorecardWindowHost::shownProfileVar() { return w_.ShownProfileVar; }
 Array1<double>& ScorecardWindowHost::logisticCoefficients() { return w_.Coefficients; }
 Array1<int32_t>& ScorecardWindowHost::autoBinCounts() { return w_.AutoBinCounts; }
+int16_t ScorecardWindowHost::buildDepthCell(int32_t defaultValue, int32_t minimum) {
+  return getGridInteger(*w_.vaSpreadMaxLogIter, defaultValue, minimum);
+}
+int16_t ScorecardWindowHost::importanceLoops() { return programSettings().ImportanceLoops; }
+int32_t& ScorecardWindowHost::buildRuns() { return w_.ScorecardRuns[0]; }
+int32_t& ScorecardWindowHost::runsSinceDrop() { return w_.ScorecardRuns[1]; }
+void ScorecardWindowHost::appendProgressReport(const QString& text) {
+  w_.txtModelProgressReport->setPlainText(w_.txtModelProgressReport->toPlainText() + text);
+}
+KorProgress ScorecardWindowHost::fitProgress() { return &ProgressBuildStep; }

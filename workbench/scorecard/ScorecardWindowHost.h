@@ -32,6 +32,12 @@ class ScorecardWindowHost : public ScorecardHost {
   QString& shownProfileVar() override;
   Array1<double>& logisticCoefficients() override;
   Array1<int32_t>& autoBinCounts() override;
+  int16_t buildDepthCell(int32_t defaultValue, int32_t minimum) override;
+  int16_t importanceLoops() override;
+  int32_t& buildRuns() override;
+  int32_t& runsSinceDrop() override;
+  void appendProgressReport(const QString& text) override;
+  KorProgress fitProgress() override;
 
  private:
   formRarorOze& w_;

@@ -61,9 +61,10 @@ TEST_F(ScorecardWindow, AutoBinnedFirstRunChoosesDelinquentPaymentsAndWritesTheR
     EXPECT_GE(w->AutoBinCounts(i), 2) << b.RecodedVarNames(i).toStdString();
     EXPECT_LE(w->AutoBinCounts(i), std::max<int32_t>(w->BinLimit, 6)) << b.RecodedVarNames(i).toStdString();
   }
-  ASSERT_EQ(b.ScorecardVars.ubound(), 1);
+  ASSERT_GE(b.ScorecardVars.ubound(), 1);
   EXPECT_EQ(b.ScorecardVars(1), "DelinquentPayments");
-  EXPECT_EQ(b.IVVarName(1), "DelinquentPayments");
+  ASSERT_EQ(b.IVVarName.size(), 1) << "the last binning is the model's score";
+  EXPECT_EQ(b.IVVarName(1), "Model_Bad");
   ASSERT_FALSE(b.GiniProgress.empty());
   EXPECT_GT(b.GiniProgress(1, 1), 0.25);
   EXPECT_GT(b.GiniProgress(2, 1), 0.25);
@@ -103,7 +104,7 @@ TEST_F(ScorecardWindow, AnInvalidCalibrationFieldRefusesTheStartAndKeepsTheCoeff
   build(w);
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
   EXPECT_EQ(workbench().ScorecardVars(1), "DelinquentPayments");
-  EXPECT_EQ(w->Coefficients.ubound(), 1);
+  EXPECT_EQ(w->Coefficients.ubound(), workbench().ScorecardVars.ubound()) << "the model's own coefficients";
 }
 
 // The interactive builder: the dialog asks for a rebuild without Age's partner, so Go runs
@@ -114,19 +115,23 @@ TEST_F(ScorecardWindow, ARebuildAskedInTheDialogReplaysFromTheKeptNames) {
   w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("20"));
   w->findChild<QCheckBox*>("chkManualPSpline")->setChecked(true);
   int shown = 0;
+  // First a rebuild; after the replay the dialog shows again and the user finishes.
   setManualSplineResponder([&] {
     ++shown;
-    return ManualSplineOutcome{ManualSplineOutcome::Rebuild, {}, false, {"Age", "LoanAmount"}};
+    if (shown == 1) return ManualSplineOutcome{ManualSplineOutcome::Rebuild, {}, false, {"Age", "LoanAmount"}};
+    return ManualSplineOutcome{ManualSplineOutcome::Finish, {}, false, {}};
   });
   build(w);
   setManualSplineResponder({});
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(shown, 2);
   const Workbench& b = workbench();
   EXPECT_FALSE(b.RebuildScorecard);
+  ASSERT_EQ(b.ScorecardVars.ubound(), 2);
   EXPECT_EQ(b.ScorecardVars(1), "LoanAmount");
+  EXPECT_EQ(b.ScorecardVars(2), "Age");
   ASSERT_EQ(b.KeepVarNames.ubound(), 1);
-  EXPECT_EQ(b.KeepVarNames(1), "Age");
+  EXPECT_EQ(b.KeepVarNames(1), "") << "the replay used the list up";
   EXPECT_EQ(w->ScorecardRuns[0], 2);
 
   // Until the dialog lands its stand-in says so and closes without a choice.
