@@ -567,11 +567,12 @@ class Build {
     double value = 0;
   };
 
+  // Over the node's members only: a deep node costs its own records, not all of them.
   int32_t rankNode(int32_t node, double& best, std::optional<int32_t> only, int32_t bins) {
     BinningWindow& bw = w_.binning();
     const int32_t columns = static_cast<int32_t>(data_->cols());
-    return getBestInput(bw, node, best, *data_, inputCount_, true, bench_.InputHasMissing, bench_.RecodedVarNames,
-                        columns, bins, false, std::ref(w_.autoBinCounts()), only);
+    return getBestInputOverMembers(bw, node, best, *data_, inputCount_, true, bench_.InputHasMissing,
+                                   bench_.RecodedVarNames, columns, bins, false, std::ref(w_.autoBinCounts()), only);
   }
   // The node's automatic choice (with the Medium refinement when asked).
   int32_t rank(int32_t node, double& best, bool refine) {
