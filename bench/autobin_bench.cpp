@@ -136,7 +136,7 @@ trial <- function(v, miss, nb) {
   half <- runif(n) < 0.5
   known <- v[half & !miss]
   # Equal-count cuts over the binned half; equal values stay in one bin.
-  cuts <- unique(fsort(known)[pmax(1L, (seq_len(nb - 1L) * length(known)) %/% nb)])
+  cuts <- unique(sort(known, method = "radix")[pmax(1L, (seq_len(nb - 1L) * length(known)) %/% nb)])
   g <- findInterval(v, cuts, left.open = TRUE) + 1L
   g[miss] <- length(cuts) + 2L
   k <- length(cuts) + 2L
@@ -188,6 +188,7 @@ void BM_RDataTableTrials(benchmark::State& state) {
     QProcess r;
     r.start(QStringLiteral("Rscript"), {script, data, plan});
     if (!r.waitForFinished(-1) || r.exitCode() != 0) {
+      std::fprintf(stderr, "%s\n", r.readAllStandardError().constData());
       state.SkipWithError("Rscript with data.table failed (Debian r-base-core, r-cran-data.table)");
       return;
     }

@@ -5,11 +5,11 @@
 #include <QScrollBar>
 
 namespace {
-const char* const kName = "frozenColumns";
+const char* const kFrozenName = "frozenColumns";
 }
 
 FrozenColumns* FrozenColumns::of(const QTableView& host) {
-  return host.findChild<FrozenColumns*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+  return host.findChild<FrozenColumns*>(QLatin1String(kFrozenName), Qt::FindDirectChildrenOnly);
 }
 
 void FrozenColumns::freeze(QTableView& host, int count) {
@@ -23,7 +23,7 @@ void FrozenColumns::freeze(QTableView& host, int count) {
 }
 
 FrozenColumns::FrozenColumns(QTableView& host, int count) : QTableView(&host), host_(host), count_(count) {
-  setObjectName(QLatin1String(kName));
+  setObjectName(QLatin1String(kFrozenName));
   setModel(host.model());
   setSelectionModel(host.selectionModel());
   setItemDelegate(host.itemDelegate());
@@ -33,7 +33,7 @@ FrozenColumns::FrozenColumns(QTableView& host, int count) : QTableView(&host), h
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollMode(host.verticalScrollMode());
   verticalHeader()->hide();
-  horizontalHeader()->setVisible(host.horizontalHeader()->isVisible());
+  horizontalHeader()->setVisible(!host.horizontalHeader()->isHidden());  // shown or not, as the host's
   horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   setStyleSheet(QStringLiteral("QTableView { border: none; }"));
   host.viewport()->stackUnder(this);
@@ -103,8 +103,8 @@ void FrozenColumns::place() {
     if (!host_.isColumnHidden(c)) width += host_.columnWidth(c);
   horizontalHeader()->setFixedHeight(host_.horizontalHeader()->height());
   const int frame = host_.frameWidth();
-  const int left = frame + (host_.verticalHeader()->isVisible() ? host_.verticalHeader()->width() : 0);
-  const int headerHeight = host_.horizontalHeader()->isVisible() ? host_.horizontalHeader()->height() : 0;
+  const int left = frame + (host_.verticalHeader()->isHidden() ? 0 : host_.verticalHeader()->width());
+  const int headerHeight = host_.horizontalHeader()->isHidden() ? 0 : host_.horizontalHeader()->height();
   setGeometry(left, frame, width, host_.viewport()->height() + headerHeight);
   verticalScrollBar()->setValue(host_.verticalScrollBar()->value());
 }

@@ -161,6 +161,12 @@ TEST_F(Ranker, GoOnTheCreditTableRanksFillsTheGridsAndShowsFourTabs) {
   EXPECT_GT(report->horizontalScrollBar()->maximum(), 0) << "the bins do not fit the grid's width";
   EXPECT_EQ(labels->geometry(), before);
   EXPECT_EQ(labels->indexAt(QPoint(2, 2)).data().toString(), "Var = DelinquentPayments");
+  // Its rows lie on the grid's rows.
+  auto rowTop = [report](QTableView* view, int row) {
+    return view->viewport()->mapTo(report, QPoint(0, view->rowViewportPosition(row))).y();
+  };
+  for (int row : {0, 5, 12}) EXPECT_EQ(rowTop(labels, row), rowTop(report, row)) << row;
+  EXPECT_EQ(labels->mapTo(report, QPoint(0, 0)).x(), report->viewport()->mapTo(report, QPoint(0, 0)).x());
   report->verticalScrollBar()->setValue(15);
   QCoreApplication::processEvents();
   EXPECT_EQ(labels->verticalScrollBar()->value(), report->verticalScrollBar()->value());
