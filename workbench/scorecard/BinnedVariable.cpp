@@ -22,9 +22,9 @@ double interpolateProfile(double v, const Array1<double>& x, const Array1<double
 
 void MIVaddNewVarToData(BinningWindow& w, const Array2<double>& source, Array2<double>& target,
                         int32_t targetColumn, int32_t sourceColumn, const Array1<double>& x, const Array1<double>& y,
-                        const QString& name, int16_t mode) {
+                        const QString& name, int16_t mode, int32_t recordCount) {
   try {
-    const int32_t records = patternSet().PatternCount;
+    const int32_t records = recordCount < 0 ? patternSet().PatternCount : recordCount;
     if (isInputCategorical(w, name)) {
       for (int32_t r = 1; r <= records; ++r) {
         const double v = source(r, sourceColumn);

@@ -8,11 +8,12 @@
 
 enum BinnedValueMode : int16_t { kBinnedProbability = 0, kBinnedLogOdds = 1, kBinnedOdds = 2 };
 
-// Records 1..PatternCount of source(., sourceColumn) into target(., targetColumn); x and y
-// are the profile's positions and values. "_notcat_" forces the numeric treatment.
+// Records 1..PatternCount (or 1..records when given) of source(., sourceColumn) into
+// target(., targetColumn); x and y are the profile's positions and values. "_notcat_" forces
+// the numeric treatment.
 void MIVaddNewVarToData(BinningWindow& w, const Array2<double>& source, Array2<double>& target,
                         int32_t targetColumn, int32_t sourceColumn, const Array1<double>& x, const Array1<double>& y,
-                        const QString& name, int16_t mode);
+                        const QString& name, int16_t mode, int32_t records = -1);
 
 // The value of one record under the profile (numeric treatment).
 double interpolateProfile(double v, const Array1<double>& x, const Array1<double>& y);

@@ -29,14 +29,20 @@ struct EndRun {
 std::span<const double> span(const Array2<double>& a) { return {a.values().data(), a.values().size()}; }
 std::span<double> span(Array3<double>& a, int64_t elements) { return {a.first(), static_cast<size_t>(elements)}; }
 
-// One run's working state, inputs 1..N.
+// One run's working state, inputs 1..N, over records 1..records of the data, the targets
+// and the flags (the window's, or a node's members gathered apart).
 struct Run {
-  Run(BinningWindow& window, int32_t column, const Array2<double>& matrix, int32_t inputs)
-      : w(window), subPopColumn(column), data(matrix), inputCount(inputs) {}
+  Run(BinningWindow& window, int32_t column, const Array2<double>& matrix, int32_t inputs,
+      const Array1<double>& outputs, Array2<int32_t>& memberFlags, int32_t recordCount)
+      : w(window), subPopColumn(column), data(matrix), inputCount(inputs), targets(outputs), flags(memberFlags),
+        records(recordCount) {}
   BinningWindow& w;
   int32_t subPopColumn;
   const Array2<double>& data;
   int32_t inputCount;
+  const Array1<double>& targets;
+  Array2<int32_t>& flags;
+  int32_t records;
   int32_t slotCount = 0;
   Array1<double> iv, missingPercent;
   Array1<int32_t> counted;
@@ -48,8 +54,6 @@ struct Run {
 
   // The library's binning of input i over a flag column (bins 0: one per distinct value).
   korlog_facade::IvResult bin(int32_t input, int32_t column, int32_t bins) {
-    const Array2<int32_t>& flags = w.subPopFlags();
-    const Array1<double>& targets = patternSet().OutputData;
     if (data.rows() != targets.size() || flags.rows() != targets.size())
       throw std::runtime_error("the data, flags and targets hold different numbers of records");
     korlog_facade::IvField f;
@@ -66,8 +70,6 @@ struct Run {
   // The library leaves the share unwritten when it answers -999 or 2; the input's own
   // share is counted here so it never shows the previous input's.
   double missingShareOf(int32_t input, int32_t column) const {
-    const Array2<int32_t>& flags = w.subPopFlags();
-    const Array1<double>& targets = patternSet().OutputData;
     int64_t records = 0, missing = 0;
     for (int64_t r = 1; r <= targets.ubound(); ++r) {
       if (flags(r, column) != 1 || (targets(r) != 1.0 && targets(r) != -1.0)) continue;
@@ -140,9 +142,8 @@ namespace {
 // held-out Gini at the ceiling stayed below its reference in each of the first five.
 int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCounts, BinCountsRef binCounts) {
   BinningWindow& w = run.w;
-  PatternSet& patterns = patternSet();
-  const int32_t records = patterns.PatternCount;
-  Array2<int32_t>& flags = w.subPopFlags();
+  const int32_t records = run.records;
+  Array2<int32_t>& flags = run.flags;
   const int32_t columns = static_cast<int32_t>(flags.cols());
   const int32_t held = columns + 1, binned = columns + 2;
 
@@ -163,7 +164,7 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
     ~Shrink() { flags.redimPreserve(1, records, 1, columns); }
   } shrink{flags, records, columns};
 
-  const Array1<double>& targets = patterns.OutputData;
+  const Array1<double>& targets = run.targets;
   const std::span<const double> targetSpan(targets.values().data(), targets.values().size());
   BinProfile& profile = w.binProfile();
   auto trial = [&](int32_t count, bool both) {
@@ -173,7 +174,7 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
     run.bin(input, binned, count);
     getIVPlotVals(w, run.names1, run.up, run.down, run.names1(input), profile);
     MIVaddNewVarToData(w, inputColumn, scoreColumn, 1, 1, profile.ProfileX, profile.ProfileProb,
-                       QStringLiteral("_notcat_"), kBinnedProbability);
+                       QStringLiteral("_notcat_"), kBinnedProbability, records);
     const std::span<const int32_t> flagSpan(flags.values().data(), flags.values().size());
     const std::span<const double> scores(scoreColumn.values().data(), scoreColumn.values().size());
     BinSearchGinis g;
@@ -259,13 +260,16 @@ int32_t closeRun(Run& run, int32_t result) {
 
 }  // namespace
 
-int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
-                     int32_t inputCount, bool useGrids, const Array1<VbBool>& /*hasMissing*/,
-                     const Array1<QString>& names, int32_t flagCount, int32_t binsPerVariable,
-                     std::optional<bool> reuseBinCounts, BinCountsRef binCounts, std::optional<int32_t> onlyInput) {
+namespace {
+
+int32_t bestInput(Run& run, double& bestValue, bool useGrids, const Array1<QString>& names, int32_t flagCount,
+                  int32_t binsPerVariable, std::optional<bool> reuseBinCounts, BinCountsRef binCounts,
+                  std::optional<int32_t> onlyInput) {
+  BinningWindow& w = run.w;
+  const Array2<double>& data = run.data;
+  const int32_t inputCount = run.inputCount, subPopColumn = run.subPopColumn;
   Workbench& bench = workbench();
   IVBinTables& tables = w.ivBinTables();
-  Run run(w, subPopColumn, data, inputCount);
   ProgressPanelState remembered;
   try {
     const int32_t n = inputCount;
@@ -372,6 +376,55 @@ int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, 
     MsgBox(QStringLiteral("Error in sub getBestInput\n") + QString::fromUtf8(e.what()), vbOKOnly);
     return kBinningFailed;
   }
+}
+
+}  // namespace
+
+int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
+                     int32_t inputCount, bool useGrids, const Array1<VbBool>& /*hasMissing*/,
+                     const Array1<QString>& names, int32_t flagCount, int32_t binsPerVariable,
+                     std::optional<bool> reuseBinCounts, BinCountsRef binCounts, std::optional<int32_t> onlyInput) {
+  PatternSet& p = patternSet();
+  Run run(w, subPopColumn, data, inputCount, p.OutputData, w.subPopFlags(), p.PatternCount);
+  return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, reuseBinCounts, binCounts, onlyInput);
+}
+
+int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& bestValue,
+                                const Array2<double>& data, int32_t inputCount, bool useGrids,
+                                const Array1<VbBool>& /*hasMissing*/, const Array1<QString>& names,
+                                int32_t flagCount, int32_t binsPerVariable, std::optional<bool> reuseBinCounts,
+                                BinCountsRef binCounts, std::optional<int32_t> onlyInput) {
+  const PatternSet& p = patternSet();
+  const Array2<int32_t>& all = w.subPopFlags();
+  const int32_t records = p.PatternCount;
+  if (subPopColumn < 1 || subPopColumn > all.cols() || all.rows() < records || data.rows() < records ||
+      p.OutputData.size() < records) {
+    MsgBox(QStringLiteral("Error in sub getBestInput\nthe data, flags and targets hold different numbers of records"),
+           vbOKOnly);
+    return kBinningFailed;
+  }
+  // Every record flagged in the column, in record order, keeping its flag: the engine then
+  // sees the same members in the same order, and the random halves draw the same numbers.
+  std::vector<int32_t> members;
+  for (int32_t r = 1; r <= records; ++r)
+    if (all(r, subPopColumn) != 0) members.push_back(r);
+  const auto m = static_cast<int32_t>(members.size());
+  const int64_t columns = data.cols();
+  Array2<double> subset(1, std::max(m, 1), 1, columns);
+  Array1<double> targets(1, std::max(m, 1));
+  Array2<int32_t> flags(1, std::max(m, 1), 1, 1);
+  if (m == 0) {
+    targets.fill(0.0);
+    flags.fill(0);
+  }
+  for (int64_t c = 1; c <= columns; ++c)
+    for (int32_t i = 0; i < m; ++i) subset(i + 1, c) = data(members[static_cast<size_t>(i)], c);
+  for (int32_t i = 0; i < m; ++i) {
+    targets(i + 1) = p.OutputData(members[static_cast<size_t>(i)]);
+    flags(i + 1, 1) = all(members[static_cast<size_t>(i)], subPopColumn);
+  }
+  Run run(w, 1, subset, inputCount, targets, flags, std::max(m, 1));
+  return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, reuseBinCounts, binCounts, onlyInput);
 }
 
 int32_t getBinsPerVariable(BinningWindow& w) {

@@ -28,6 +28,16 @@ int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, 
                      std::optional<bool> reuseBinCounts = std::nullopt, BinCountsRef binCounts = std::nullopt,
                      std::optional<int32_t> onlyInput = std::nullopt);
 
+// getBestInput over the records flagged in one column only: they are gathered apart first,
+// so a small sub-population costs its own records, not all of them. The results are those
+// of getBestInput; the window's flags are not touched.
+int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& bestValue,
+                                const Array2<double>& data, int32_t inputCount, bool useGrids,
+                                const Array1<VbBool>& hasMissing, const Array1<QString>& names,
+                                int32_t flagCount, int32_t binsPerVariable,
+                                std::optional<bool> reuseBinCounts = std::nullopt,
+                                BinCountsRef binCounts = std::nullopt, std::optional<int32_t> onlyInput = std::nullopt);
+
 // The automatic bin count: six searches from 2 bins up to max(maxBins, 6), each stopping
 // when the held-out Gini's moving average (four counts) falls and lies clearly below the
 // binned half's; trial(count, bothHalves) bins one random half and gives both halves'

@@ -4,13 +4,16 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
+#include "numeric/facade/korLogFacade.h"
 #include "platform/testing/Responders.h"
 #include "workbench/scorecard/BinnedVariable.h"
 #include "workbench/scorecard/FakeBinningWindow_test.h"
 #include "workbench/setup/Workbench.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -412,6 +415,82 @@ TEST(AutomaticBinCount, AStopBeforeATrialEndsTheSearch) {
       [&](int s, int32_t b) { return !(s == 2 && b == 3); });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(trials, 6 + 9 + 1);  // references, the first search (2..10), then count 2
+}
+
+// Keeps the two split columns whenever a trial looks up the categorical grid (a few times
+// per trial, after its split): a new entry each time the split has changed.
+class SplitRecordingWindow : public FakeBinningWindow {
+ public:
+  std::vector<std::vector<int32_t>> splits;  // per trial: 1 binned half, 2 held-out half, 0 neither
+  int gridRowCount(BinGrid grid) override {
+    if (grid == BinGrid::Categorical && flags.cols() == 3) {
+      std::vector<int32_t> split;
+      for (int64_t r = 1; r <= flags.rows(); ++r) {
+        EXPECT_LE(flags(r, 2) + flags(r, 3), flags(r, 1)) << "a record in both halves or outside the sub-population";
+        split.push_back(flags(r, 3) == 1 ? 1 : flags(r, 2) == 1 ? 2 : 0);
+      }
+      if (splits.empty() || splits.back() != split) splits.push_back(split);
+    }
+    return FakeBinningWindow::gridRowCount(grid);
+  }
+};
+
+// The six reference splits (and every trial's) are drawn afresh; one seed gives the same
+// splits and counts again; the split columns go whatever ends the search.
+TEST(AutomaticBinSplits, FreshSplitPerTrialRepeatableUnderOneSeed) {
+  resetPatternSet();
+  resetWorkbench();
+  workbench().BuildRunning = true;
+  constexpr int32_t n = 120;
+  std::mt19937 engine(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  PatternSet& p = patternSet();
+  p.PatternCount = n;
+  p.OutputData.redim(1, n);
+  Array2<double> data(1, n, 1, 1);
+  for (int32_t r = 1; r <= n; ++r) {
+    data(r, 1) = 2.0 * unit(engine) - 1.0;
+    p.OutputData(r) = unit(engine) < 0.3 + 0.4 * (data(r, 1) > 0) ? 1.0 : -1.0;
+  }
+  Array1<QString> names(0, 0);
+  names(0) = QStringLiteral("x");
+  Array1<VbBool> hasMissing;
+  struct Run {
+    std::vector<std::vector<int32_t>> splits;
+    int32_t count;
+  };
+  auto runOnce = [&](int32_t seed) {
+    SplitRecordingWindow w;
+    w.limitBins = 6;
+    w.flags.redim(1, n, 1, 1);
+    for (int32_t r = 1; r <= n; ++r) w.flags(r, 1) = r % 6 == 0 ? 0 : 1;  // a sixth outside
+    Array1<int32_t> counts(1, 1);
+    double best = 0.0;
+    korlog_facade::korSetSeed(seed);
+    EXPECT_EQ(getBestInput(w, 1, best, data, 1, false, hasMissing, names, 1, -1, false, std::ref(counts)), 1);
+    EXPECT_EQ(w.flags.cols(), 1);
+    for (int32_t r = 1; r <= n; ++r) EXPECT_EQ(w.flags(r, 1), r % 6 == 0 ? 0 : 1) << r;
+    return Run{w.splits, counts(1)};
+  };
+  const Run first = runOnce(20261215), again = runOnce(20261215), other = runOnce(99);
+  korlog_facade::korSetSeed(-1);
+
+  // Each trial's split differs from the one before: six references, six searches of 2..6.
+  ASSERT_EQ(first.splits.size(), 6u + 6u * 5u);
+  for (size_t a = 0; a < 6; ++a)
+    for (size_t b = a + 1; b < 6; ++b) EXPECT_NE(first.splits[a], first.splits[b]) << "references " << a << ", " << b;
+  for (const auto& split : first.splits) {
+    const auto binned = std::count(split.begin(), split.end(), 1), held = std::count(split.begin(), split.end(), 2);
+    EXPECT_EQ(binned + held, n - n / 6);
+    EXPECT_GT(binned, 20);
+    EXPECT_GT(held, 20);
+  }
+  EXPECT_EQ(first.count, 6);
+  EXPECT_EQ(again.count, first.count);
+  EXPECT_EQ(again.splits, first.splits);
+  EXPECT_NE(other.splits, first.splits);
+  resetPatternSet();
+  resetWorkbench();
 }
 
 }  // namespace

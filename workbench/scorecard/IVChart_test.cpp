@@ -100,6 +100,22 @@ TEST_F(Chart, UnableToPlotWhenTheRangesAreEmpty) {
   EXPECT_DOUBLE_EQ(pic.ScaleLeft(), 12.0);
 }
 
+// One value bin besides the missing one: the x range is a point.
+TEST_F(Chart, UnableToPlotASinglePoint) {
+  for (Array3<double>* table : {&w.tables.IVBinsUp, &w.tables.IVBinsDown})
+    for (int s = 3; s <= 4; ++s)
+      for (int k = 1; k <= 9; ++k) (*table)(k, s, 1) = -99;
+  for (int16_t kind = 1; kind <= 3; ++kind) {
+    pic.Cls();
+    plotIVGraph(w, pic, QStringLiteral("v"), kind);
+    EXPECT_TRUE(boxes.shown().empty()) << kind;
+    EXPECT_DOUBLE_EQ(pic.ScaleLeft(), 12.0) << kind;
+    EXPECT_EQ(pic.Point(1, 1), RGB(100, 100, 100)) << kind;
+    EXPECT_EQ(pic.Point(11, 11), RGB(100, 100, 100)) << kind;
+  }
+  save("iv_chart_single_point");
+}
+
 TEST_F(Chart, BlankNameDrawsNothing) {
   plotIVGraph(w, pic, QStringLiteral("v"), 1);
   const QImage before = pic.image();

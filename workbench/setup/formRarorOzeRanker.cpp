@@ -2,6 +2,7 @@
 // (one block of rows per variable), the ranking grid, the profile list and chart.
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
+#include "platform/FrozenColumns.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
@@ -133,6 +134,8 @@ void formRarorOze::fillIVSpread(const Array3<double>& binTable, const Array1<QSt
     g->setMaxCols(slotCount + 1);
     g->setMaxRows(kBlockRows * m);
     for (int r = 1; r <= g->maxRows(); ++r) g->setGridRowHidden(r, false);
+    // The labels stay in view while the bins scroll past.
+    if (!FrozenColumns::of(*g)) FrozenColumns::freeze(*g, 1);
 
     auto categoricalText = [this](const QString& name) { return isMarkerCategorical(name); };
     int32_t widest = 1;

@@ -1,10 +1,12 @@
 // The variable ranker worked by object name: Go on the demo credit table, then the bin
 // report and ranking grids, the profile list and chart; and the grids on small tables.
 #include "workbench/setup/WorkbenchFixture_test.h"
+#include "workbench/setup/SubPopRows_test.h"
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "numeric/facade/korLogFacade.h"
+#include "platform/FrozenColumns.h"
 #include "platform/Grid.h"
 #include "platform/NumberFormat.h"
 #include "platform/PictureBox.h"
@@ -23,7 +25,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTextStream>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -136,6 +142,35 @@ TEST_F(Ranker, GoOnTheCreditTableRanksFillsTheGridsAndShowsFourTabs) {
       missingBin = true;
   EXPECT_TRUE(missingBin);
   EXPECT_EQ(report->text(report->maxCols(), income + 3), "") << "an empty column follows the last bin";
+  // The label column stays in view while the bins scroll sideways.
+  QCoreApplication::processEvents();
+  FrozenColumns* labels = FrozenColumns::of(*report);
+  ASSERT_NE(labels, nullptr);
+  EXPECT_EQ(labels->count(), 1);
+  EXPECT_EQ(labels->model(), report->model());
+  EXPECT_FALSE(labels->isColumnHidden(0));
+  for (int c = 1; c < report->maxCols(); ++c) EXPECT_TRUE(labels->isColumnHidden(c)) << c;
+  EXPECT_EQ(labels->columnWidth(0), report->columnWidth(0));
+  w->resize(1000, 700);
+  w->SSTab2->setCurrentIndex(0);
+  w->show();
+  QCoreApplication::processEvents();
+  const QRect before = labels->geometry();
+  report->horizontalScrollBar()->setValue(report->horizontalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  EXPECT_GT(report->horizontalScrollBar()->maximum(), 0) << "the bins do not fit the grid's width";
+  EXPECT_EQ(labels->geometry(), before);
+  EXPECT_EQ(labels->indexAt(QPoint(2, 2)).data().toString(), "Var = DelinquentPayments");
+  // Its rows lie on the grid's rows.
+  auto rowTop = [report](QTableView* view, int row) {
+    return view->viewport()->mapTo(report, QPoint(0, view->rowViewportPosition(row))).y();
+  };
+  for (int row : {0, 5, 12}) EXPECT_EQ(rowTop(labels, row), rowTop(report, row)) << row;
+  EXPECT_EQ(labels->mapTo(report, QPoint(0, 0)).x(), report->viewport()->mapTo(report, QPoint(0, 0)).x());
+  report->verticalScrollBar()->setValue(15);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(labels->verticalScrollBar()->value(), report->verticalScrollBar()->value());
+  report->verticalScrollBar()->setValue(0);
 
   // The profile list, the chart and the result tabs.
   auto* list = w->findChild<QComboBox*>("cmbProbDist");
@@ -221,6 +256,10 @@ TEST_F(Ranker, ATickedTextFieldIsRankedWithItsCategoryTexts) {
   texts.sort();
   EXPECT_EQ(texts.size(), 4) << texts.join(",").toStdString();
   EXPECT_FALSE(texts.contains("??"));
+  ASSERT_NE(FrozenColumns::of(*report), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(FrozenColumns::of(*report)->isRowHidden(top + 6)) << "the label column hides the row too";
+  EXPECT_FALSE(FrozenColumns::of(*report)->isRowHidden(top + 5));
   const int age = rowOf(report, "Var = Age") - 1;
   EXPECT_EQ(report->text(1, age + 5), "Bin_Min");
   EXPECT_FALSE(report->isGridRowHidden(age + 7));
@@ -260,6 +299,58 @@ TEST_F(Ranker, AutoBinnerUnderOneSeedChoosesTheSameCountsAndKeepsTheFlagColumns)
   EXPECT_EQ(w->findChild<Grid*>("vaSpreadIVRanking")->maxRows(), 2);
   EXPECT_FALSE(runs[0].isEmpty());
   EXPECT_EQ(runs[0], runs[1]);
+}
+
+// Records of demos/credit.csv with Age >= 40 and a known Bad, counted from the file itself.
+int olderApplicants() {
+  QFile file(QDir::current().filePath("../../demos/credit.csv"));
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  QTextStream in(&file);
+  const QStringList header = in.readLine().split(',');
+  const int age = header.indexOf("Age"), bad = header.indexOf("Bad");
+  int count = 0;
+  while (!in.atEnd()) {
+    const QStringList cells = in.readLine().split(',');
+    bool ok = false;
+    const double years = cells.value(age).toDouble(&ok);
+    if (ok && years >= 40 && (cells.value(bad) == "0" || cells.value(bad) == "1")) ++count;
+  }
+  return count;
+}
+
+// A filter with a typed validation share: the ranker bins every member of the filter,
+// holding none out, and ranks over those records only.
+TEST_F(Ranker, GoBinsEveryMemberOfTheFilterAndHoldsNoShareOut) {
+  loadCredit();
+  formRarorOze* w = openRanker();
+  ASSERT_NE(w, nullptr);
+  w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("10"));
+  QWidget* frame = w->findChild<QGroupBox*>("frameSubPop");
+  ASSERT_NE(frame, nullptr);
+  setSubPopRow(frame, 0, "Age", ">=", "40");
+  w->findChild<QLineEdit*>("txtTestPercent")->setText("30");
+  w->findChild<QPushButton*>("cmdGo")->click();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+
+  const int members = olderApplicants();
+  ASSERT_GT(members, 1000);
+  ASSERT_LT(members, 9000);
+  int64_t trained = 0, held = 0;
+  for (int64_t r = 1; r <= w->SubPopTrainFlags.rows(); ++r) trained += w->SubPopTrainFlags(r, 1);
+  for (int64_t r = 1; r <= w->SubPopTestFlags.rows(); ++r) held += w->SubPopTestFlags(r, 1);
+  EXPECT_FALSE(w->RandomTestShareOn);
+  EXPECT_EQ(trained, members);
+  EXPECT_EQ(held, 0);
+  // Every ranked input counted the members only.
+  const Workbench& b = workbench();
+  Grid* ranking = w->findChild<Grid*>("vaSpreadIVRanking");
+  ASSERT_EQ(ranking->maxRows(), 7);
+  for (int k = 1; k <= 7; ++k) EXPECT_EQ(b.IVRecordCount(k), members) << b.IVVarName(k).toStdString();
+  // The bins of the best input hold every member between them.
+  Grid* report = w->findChild<Grid*>("vaSpreadRecodedData");
+  int64_t inBins = 0;
+  for (int c = 2; c <= report->maxCols(); ++c) inBins += report->text(c, 8).toLongLong();
+  EXPECT_EQ(inBins, members);
 }
 
 // The grids on a hand-made table: two ranked variables, one of them not in the list.

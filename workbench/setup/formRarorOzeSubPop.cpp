@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/SubPopFilterForm.h"
+#include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 
 #include <QCheckBox>
@@ -29,7 +30,8 @@ class WorkbenchSubPopHost : public SubPopFilterHost {
   ValidationSplit validationSplit(bool filtered) override {
     const double share = w_.typedValidationShare();
     if (filtered) {
-      w_.RandomTestShareOn = share != 0;
+      // The ranker bins every member: it holds no records out, whatever share is typed.
+      w_.RandomTestShareOn = share != 0 && w_.algorithm() != kVariableRanker;
       w_.SubPopIsTestSet = share == 0 && w_.chkUseSubPopAsTest->isChecked();
     } else if (share == 0) {
       // Without a filter only the dispatcher switches the random share on.

@@ -20,6 +20,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -273,14 +274,26 @@ void GetTreeUsageHint(QString& hint) {
          QStringLiteral("More accurate models can be built with the other algorithms.");
 }
 
-bool Tree_addWOE(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<double>& splitValues,
-                 int32_t input, const Array1<double>& positions, const Array1<double>& woe, const QString& name) {
+namespace {
+
+// Tree_addWOE's work; membersOnly leaves out the records outside the node (training and,
+// with a validation side, validation members), which the split never reads.
+bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<double>& splitValues, int32_t input,
+            const Array1<double>& positions, const Array1<double>& woe, const QString& name, bool membersOnly) {
   try {
     const int32_t records = patternSet().PatternCount;
     if (splitValues.empty() || splitValues.ubound() < records) splitValues.redimPreserve(1, records);
+    const Array2<int32_t>& flags = w.trainFlags();
+    const Array2<int32_t>* test = nullptr;
+    if (membersOnly && w.validationOn() && !w.testFlags().empty() && w.testFlags().ubound(2) >= node)
+      test = &w.testFlags();
+    auto wanted = [&](int32_t r) { return !membersOnly || flags(r, node) == 1 || (test && (*test)(r, node) == 1); };
+    // One value's split value, worked out once: the written condition costs a number text.
+    std::unordered_map<double, double> known;
     if (isInputCategorical(w.binning(), name)) {
       const bool otherPositive = unmatchedPositive(w, node, data, input, positions, woe);
       for (int32_t r = 1; r <= records; ++r) {
+        if (!wanted(r)) continue;
         const double v = data(r, input);
         std::optional<double> found;
         for (int64_t k = positions.lbound(); k <= positions.ubound() && !found; ++k)
@@ -292,16 +305,22 @@ bool Tree_addWOE(TreeWindow& w, int32_t node, const Array2<double>& data, Array1
       const int32_t field = getInputIndex(name);
       const NumericPlan plan = planNumeric(positions, woe, field);
       for (int32_t r = 1; r <= records; ++r) {
+        if (!wanted(r)) continue;
         const double v = data(r, input);
+        const auto at = known.find(v);
+        if (at != known.end()) {
+          splitValues(r) = at->second;
+          continue;
+        }
         double s = interpolatedWoe(positions, woe, v);
         // The written condition decides, so the SQL selects exactly the members.
         const bool positive = routesPositive(plan, v, field);
         if (positive && s < 0) s = 0.0;
         if (!positive && s >= 0) s = kJustNegative;
         splitValues(r) = s;
+        known.emplace(v, s);
       }
     }
-    const Array2<int32_t>& flags = w.trainFlags();
     bool above = false, below = false;
     for (int32_t r = 1; r <= records; ++r) {
       if (flags(r, node) != 1) continue;
@@ -313,6 +332,13 @@ bool Tree_addWOE(TreeWindow& w, int32_t node, const Array2<double>& data, Array1
     MsgBox(QStringLiteral("Error in function Tree_addWOE\n") + errorText(e), vbOKOnly);
     return false;
   }
+}
+
+}  // namespace
+
+bool Tree_addWOE(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<double>& splitValues,
+                 int32_t input, const Array1<double>& positions, const Array1<double>& woe, const QString& name) {
+  return addWoe(w, node, data, splitValues, input, positions, woe, name, false);
 }
 
 bool Tree_FlagNewSubPops(TreeWindow& w, const Array1<double>& splitValues, int32_t node, bool validation,
@@ -567,11 +593,12 @@ class Build {
     double value = 0;
   };
 
+  // Over the node's members only: a deep node costs its own records, not all of them.
   int32_t rankNode(int32_t node, double& best, std::optional<int32_t> only, int32_t bins) {
     BinningWindow& bw = w_.binning();
     const int32_t columns = static_cast<int32_t>(data_->cols());
-    return getBestInput(bw, node, best, *data_, inputCount_, true, bench_.InputHasMissing, bench_.RecodedVarNames,
-                        columns, bins, false, std::ref(w_.autoBinCounts()), only);
+    return getBestInputOverMembers(bw, node, best, *data_, inputCount_, true, bench_.InputHasMissing,
+                                   bench_.RecodedVarNames, columns, bins, false, std::ref(w_.autoBinCounts()), only);
   }
   // The node's automatic choice (with the Medium refinement when asked).
   int32_t rank(int32_t node, double& best, bool refine) {
@@ -676,7 +703,7 @@ bool Build::split(int32_t node, int32_t input, double value) {
   profile = BinProfile();
   getIVPlotVals(w_.binning(), names, up, down, name, profile);
   if (profile.ProfileX.empty()) return false;
-  if (!Tree_addWOE(w_, node, *data_, splitValues_, input, profile.ProfileX, profile.ProfileWOE, name)) return false;
+  if (!addWoe(w_, node, *data_, splitValues_, input, profile.ProfileX, profile.ProfileWOE, name, true)) return false;
   if (!Tree_FlagNewSubPops(w_, splitValues_, node, validation_, t_.nodeCount())) throw Quiet{};
   t_.NodeSplitInput(node) = name;
   childBookkeeping(node, value);
