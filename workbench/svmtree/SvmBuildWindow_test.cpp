@@ -6,6 +6,7 @@
 #include "numeric/facade/SvmFacade.h"
 #include "workbench/results/ResultCharts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QProgressBar>
@@ -43,6 +44,7 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   ASSERT_NE(w, nullptr);
   watchProgress(w, 0, nullptr);
   cell(w, "vaSVM_Polydegree")->setText(1, 1, "2.5");
+  w->chkCalculateVariableImportance->setChecked(true);
   go(w);
   ASSERT_TRUE(boxes.shown().empty()) << prompts().join("|").toStdString();
   const SvmWorkingSet& ws = svmWorkingSet(*w);
@@ -91,6 +93,19 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   }
   EXPECT_EQ(pages->currentIndex(), 1);
   saveShot(w, "svm_results_gini.png");
+
+  // The importance table ranks the inputs by the fall of the training Gini.
+  ASSERT_TRUE(w->CalculateImportance);
+  Grid* importance = w->vaSpreadImportance;
+  ASSERT_EQ(importance->maxRows(), w->VariableCount);
+  EXPECT_EQ(importance->text(1, 1), "DelinquentPayments");
+  int shoeRow = 0;
+  for (int r = 1; r <= importance->maxRows(); ++r)
+    if (importance->text(1, r) == "ShoeSize") shoeRow = r;
+  EXPECT_GT(shoeRow, importance->maxRows() / 2) << "an input of no meaning ranks low";
+  EXPECT_GT(importance->columnWidth(2), 0) << "a validation column with a validation set";
+  pages->setCurrentIndex(6);
+  saveShot(w, "svm_results_importance.png");
 
   // A second run replaces the first run's folder.
   const QString firstFolder = ws.RunFolder;
