@@ -40,22 +40,24 @@ class SvmBuild : public SvmWindowFixture {
 };
 
 TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
-  formRarorOze* w = openSvm("30");
+  // A thousand records and a linear machine rank the inputs steadily.
+  formRarorOze* w = openSvm("30", 1000);
   ASSERT_NE(w, nullptr);
+  combo(w, "cmbSVM_Kernel")->setCurrentIndex(0);
   watchProgress(w, 0, nullptr);
   cell(w, "vaSVM_Polydegree")->setText(1, 1, "2.5");
   w->chkCalculateVariableImportance->setChecked(true);
   go(w);
   ASSERT_TRUE(boxes.shown().empty()) << prompts().join("|").toStdString();
   const SvmWorkingSet& ws = svmWorkingSet(*w);
-  EXPECT_EQ(ws.SvmTrainCount, 280);
-  EXPECT_EQ(ws.SvmValidCount, 120);
+  EXPECT_EQ(ws.SvmTrainCount, 700);
+  EXPECT_EQ(ws.SvmValidCount, 300);
   EXPECT_EQ(ws.Options.longOption(8), 2);
   EXPECT_EQ(cell(w, "vaSVM_Polydegree")->text(1, 1), "2") << "the cell shows what the build used";
   EXPECT_FALSE(ws.Arrays) << "working arrays are released";
   ASSERT_EQ(w->ChartResults.ubound(), 2);
-  EXPECT_EQ(seriesLength(w->ChartResults(1)), 280);
-  EXPECT_EQ(seriesLength(w->ChartResults(2)), 120);
+  EXPECT_EQ(seriesLength(w->ChartResults(1)), 700);
+  EXPECT_EQ(seriesLength(w->ChartResults(2)), 300);
   for (int set : {1, 2}) {
     const ResultSet& s = w->ChartResults(set);
     for (int64_t i = 1; i <= seriesLength(s); ++i) {
@@ -102,7 +104,7 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   int shoeRow = 0;
   for (int r = 1; r <= importance->maxRows(); ++r)
     if (importance->text(1, r) == "ShoeSize") shoeRow = r;
-  EXPECT_GT(shoeRow, importance->maxRows() / 2) << "an input of no meaning ranks low";
+  EXPECT_GT(shoeRow, importance->maxRows() / 2) << "an input of no meaning ranks low: row " << shoeRow;
   EXPECT_GT(importance->columnWidth(2), 0) << "a validation column with a validation set";
   pages->setCurrentIndex(6);
   saveShot(w, "svm_results_importance.png");
