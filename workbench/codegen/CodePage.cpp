@@ -168,6 +168,15 @@ void dispatch(formRarorOze& w, int32_t format) {
 
 }  // namespace
 
+namespace {
+std::function<QString(formRarorOze&)>& svmSasSource() {
+  static std::function<QString(formRarorOze&)> source;
+  return source;
+}
+}  // namespace
+
+void setSvmSasCodeSource(std::function<QString(formRarorOze&)> source) { svmSasSource() = std::move(source); }
+
 CodeWriters& codeWriters() {
   static CodeWriters writers;
   return writers;
@@ -207,6 +216,7 @@ CodeContext codeContextFrom(formRarorOze& w) {
   c.Filter.SubPopIsValidation = w.SubPopIsTestSet;
   c.TextFields = textFields();
   c.SvmSasCode = GetSVMSASConversion;
+  if (svmSasSource()) c.SvmSasCode = [&w] { return svmSasSource()(w); };
   return c;
 }
 

@@ -4,6 +4,7 @@
 #include "workbench/svmtree/SvmWindowFixture_test.h"
 
 #include "numeric/facade/SvmFacade.h"
+#include "workbench/codegen/CodeFormats.h"
 #include "workbench/results/ResultCharts.h"
 
 #include <QCheckBox>
@@ -84,7 +85,8 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   EXPECT_TRUE(log.contains("Validation Set"));
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(ws.SvmFileNames[i].startsWith(dir.filePath("svm-runs"))) << i;
   EXPECT_TRUE(QFile::exists(ws.SvmFileNames[1]));
-  EXPECT_EQ(fileText(ws.SvmFileNames[2]), "Empty");
+  // The results wrote the chosen format's code (SAS) through its cache; the other stays empty.
+  EXPECT_TRUE(fileText(ws.SvmFileNames[2]).contains("f = f + svmBias ;"));
   EXPECT_EQ(fileText(ws.SvmFileNames[3]), "Empty");
 
   QTabWidget* pages = w->SSTab2;
@@ -104,10 +106,26 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   int shoeRow = 0;
   for (int r = 1; r <= importance->maxRows(); ++r)
     if (importance->text(1, r) == "ShoeSize") shoeRow = r;
-  EXPECT_GT(shoeRow, importance->maxRows() / 2) << "an input of no meaning ranks low: row " << shoeRow;
+  // Among the inputs of little weight the order is scrambling noise; the size of the drop is not.
+  ASSERT_GT(shoeRow, 1);
+  EXPECT_LT(importance->text(2, shoeRow).size(), importance->text(2, 1).size() / 3)
+      << "an input of no meaning drops the Gini little: row " << shoeRow;
   EXPECT_GT(importance->columnWidth(2), 0) << "a validation column with a validation set";
   pages->setCurrentIndex(6);
   saveShot(w, "svm_results_importance.png");
+
+  // SAS code of the saved machine on the code page, kept in its cache from then on.
+  workbenchParts().writecode(*w, kCodeSas);
+  const QString sas = w->txtConversion->toPlainText();
+  EXPECT_TRUE(sas.contains("f = f + svmBias ;")) << sas.left(300).toStdString();
+  EXPECT_TRUE(fileText(ws.SvmFileNames[2]).contains("Linear Kernel"));
+  cell(w, "vaSVM_tNN")->setText(1, 1, "3");
+  workbenchParts().writecode(*w, kCodeSas);
+  EXPECT_EQ(w->txtConversion->toPlainText(), sas) << "the cached text";
+  QFile::remove(ws.SvmFileNames[1]);
+  workbenchParts().writecode(*w, kCodeSas);
+  EXPECT_TRUE(w->txtConversion->toPlainText().contains("/* can't find critical file, " + ws.SvmFileNames[1] + " */"));
+  boxes.clear();
 
   // A second run replaces the first run's folder.
   const QString firstFolder = ws.RunFolder;

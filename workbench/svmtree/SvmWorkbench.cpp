@@ -11,6 +11,8 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/codegen/CodePage.h"
+#include "workbench/svmtree/SvmCode.h"
 #include "workbench/svmtree/SvmImportance.h"
 #include "workbench/svmtree/SvmOptionPage.h"
 
@@ -117,6 +119,25 @@ void showSvmPages(formRarorOze& w, bool calibrated, bool importance) {
   tabs->setCurrentIndex(calibrated ? 1 : 4);
 }
 }  // namespace
+
+// The code page reads the saved machine's SAS statements through the window's files.
+const bool kSasSourceSet = [] {
+  setSvmSasCodeSource([](formRarorOze& w) {
+    SvmWorkingSet& ws = svmWorkingSet(w);
+    QString caption = w.frameProgress->title();
+    w.frameProgress->setTitle(QStringLiteral("Writing Code"));
+    w.ProgressBar1->setValue(w.ProgressBar1->minimum());
+    w.ProgressBar1->setMaximum(50);
+    struct Restore {
+      formRarorOze& w;
+      QString caption;
+      ~Restore() { w.frameProgress->setTitle(caption); }
+    } restore{w, caption};
+    return GetSVMSASConversion(ws.SvmFileNames[1], ws.SvmFileNames[2], ws.Options.longOption(5),
+                               ws.Options.longOption(6), [&w] { w.StepProgressBar(); });
+  });
+  return true;
+}();
 
 SvmWorkingSet& svmWorkingSet(formRarorOze& w) {
   auto* holder = dynamic_cast<WorkingSetHolder*>(
