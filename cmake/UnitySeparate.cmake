@@ -89,6 +89,16 @@ kor_unity_separate(
   workbench/setup/formRarorOzeRanker_test.cpp
   workbench/setup/formRarorOzeSelections.cpp
   workbench/svmtree/DecisionTree.cpp
+  workbench/svmtree/SvmBuild.cpp
+  workbench/svmtree/SvmBuildWindow_test.cpp
+  workbench/svmtree/SvmCode.cpp
+  workbench/svmtree/SvmCode_test.cpp
+  workbench/svmtree/SvmImportance.cpp
+  workbench/svmtree/SvmModelFile.cpp
+  workbench/svmtree/SvmOptionPage.cpp
+  workbench/svmtree/SvmOptions.cpp
+  workbench/svmtree/SvmWindow_test.cpp
+  workbench/svmtree/SvmWorkbench.cpp
   workbench/trainers/LogisticBackpropWindow_test.cpp
   workbench/trainers/LogisticStandard.cpp
 )

@@ -169,6 +169,15 @@ void dispatch(formRarorOze& w, int32_t format) {
 
 }  // namespace
 
+namespace {
+std::function<QString(formRarorOze&)>& svmSasSource() {
+  static std::function<QString(formRarorOze&)> source;
+  return source;
+}
+}  // namespace
+
+void setSvmSasCodeSource(std::function<QString(formRarorOze&)> source) { svmSasSource() = std::move(source); }
+
 CodeWriters& codeWriters() {
   static CodeWriters writers;
   return writers;
@@ -214,6 +223,7 @@ CodeContext codeContextFrom(formRarorOze& w) {
   c.Scorecard = scorecardModel(w);
   for (int64_t i = 1; !bench.ScorecardVars.empty() && i <= bench.ScorecardVars.ubound(); ++i)
     c.ScorecardVars << bench.ScorecardVars(i);
+  if (svmSasSource()) c.SvmSasCode = [&w] { return svmSasSource()(w); };
   return c;
 }
 

@@ -31,6 +31,8 @@ CodeContext codeContextFrom(formRarorOze& w);
 
 // The SVM's statements for f, from its saved model (not readable yet: empty).
 QString GetSVMSASConversion();
+// Where the window's saved SVM gives its SAS statements; unset leaves them empty.
+void setSvmSasCodeSource(std::function<QString(formRarorOze&)> source);
 
 // The SAS text of the window's model; on failure "Error in Sub GetSASConversion" with the
 // description, and "".

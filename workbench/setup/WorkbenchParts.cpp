@@ -9,6 +9,7 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/svmtree/SvmWorkbench.h"
 #include "workbench/svmtree/TreeWorkbench.h"
 #include "workbench/trainers/Trainers.h"
 
@@ -54,7 +55,7 @@ void WorkbenchParts::SN_mivBuilder(formRarorOze& w) {
 
 void WorkbenchParts::RankVariables(formRarorOze& w) { w.RunVariableRanker(); }
 
-void WorkbenchParts::SN_svm(formRarorOze&) { FeatureNotBuiltYet(QStringLiteral("The support vector machine")); }
+void WorkbenchParts::SN_svm(formRarorOze& w) { ::SN_svm(w); }
 
 void WorkbenchParts::BuildDecisionTree(formRarorOze& w) { runDecisionTree(w); }
 

@@ -3,6 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/NumberFormat.h"
+#include "workbench/svmtree/SvmOptionPage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,4 +37,6 @@ void ShowSVMOptions(QWidget& w) {
     tabs->setTabText(3, QStringLiteral("SVM Options"));
     tabs->setTabVisible(3, true);
   }
+  buildSvmOptionPage(w);
+  FillSvmOptionLists(w);
 }

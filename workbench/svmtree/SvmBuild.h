@@ -1,0 +1,58 @@
+#pragma once
+// The SVM run's engine steps without widgets: the training and validation split, the
+// calibration of the decision values, and the run's work files.
+#include "numeric/Frame.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The sets handed to the engine; matrices are patterns x features, pattern index fastest.
+struct SvmSets {
+  int32_t trainCount = 0, validCount = 0, featureCount = 0;
+  bool hasValidation = false;
+  int32_t validationPercent = 0, trainingPercent = 100;
+  std::vector<double> trainInputs, validInputs, trainTargets, validTargets;
+  std::vector<int32_t> allocation;  // 1 training, 2 validation; empty without validation
+};
+
+enum class SvmSplitOutcome { Ok, BadPercent, AllocationProblem, OneClassTraining, OneClassValidation };
+
+// Training patterns for a training percentage: all at 100, else the share rounded half even.
+int32_t svmTrainCount(int32_t patternCount, int32_t trainingPercent);
+
+// Splits patternCount patterns of featureCount inputs by the typed validation percentage,
+// stratified by class (class codes falseCode and trueCode) through the numeric library.
+SvmSplitOutcome splitSvmSets(const QString& percentText, std::span<const double> inputs,
+                             std::span<const double> targets, int32_t patternCount, int32_t featureCount,
+                             double falseCode, double trueCode, SvmSets& sets);
+// The message the user sees for a refused split ("" for Ok).
+QString svmSplitMessage(SvmSplitOutcome outcome);
+
+struct SvmCalibration {
+  bool ok = false;
+  QString cause;        // why no coefficients came out
+  int32_t status = 0;   // the fit's own status
+  double intercept = 0, slope = 0;
+  std::vector<double> trainProbabilities, validProbabilities;
+};
+// Logistic fit of the 0/1 targets on the decision values (at most 100 iterations, no
+// decay); the validation values get the same two coefficients. Iteration-limit and margin
+// stops keep their last coefficients; a fit that leaves none reports its cause.
+SvmCalibration calibrateSvmDecisions(std::span<const double> trainDecisions, std::span<const double> trainTargets,
+                                     std::span<const double> validDecisions, KorProgress progress = nullptr);
+
+// The four work files of one run: log, model, SAS cache, Visual Basic cache.
+struct SvmWorkFiles {
+  QString folder;
+  std::array<QString, 4> paths;
+};
+// The folder under which every run gets its own: the user's data folder.
+QString svmRunsFolder();
+// A fresh folder under base for this run, the previous run's folder removed, the two code
+// caches holding "Empty". False with a message naming the folder when it cannot be made.
+bool prepareSvmWorkFiles(const QString& base, const QString& previousFolder, SvmWorkFiles& files, QString& error);
+// After a stopped or failed run: no model file or code cache of that run remains.
+void discardSvmModel(const SvmWorkFiles& files);
