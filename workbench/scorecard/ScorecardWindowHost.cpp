@@ -1,6 +1,5 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 
-#include "shell/Stubs.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/formRarorOze.h"
@@ -46,8 +45,7 @@ void ScorecardWindowHost::showManualSpline() {
     applyManualSplineOutcome(responder());
     return;
   }
-  FeatureNotBuiltYet(QStringLiteral("The interactive builder"));
-  applyManualSplineOutcome({});
+  showManualSplineDialog(&w_);
 }
 
 QString ScorecardWindowHost::ModelOutputPrefix() { return w_.Prefixes.ModelPrefix; }
