@@ -12,6 +12,8 @@
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -19,20 +21,30 @@
 #include <numeric>
 
 void jumbleInput(int32_t column, Array2<double>& matrix, Array1<double>& saved, bool scramble) {
-  if (column < matrix.lbound(2) || column > matrix.ubound(2)) return;
+  if (matrix.empty() || column < matrix.lbound(2) || column > matrix.ubound(2)) return;
   const int64_t lo = matrix.lbound(1), hi = matrix.ubound(1);
   if (hi < lo) return;
-  if (scramble) {
-    saved.redim(lo, hi);
-    std::vector<double> keys(static_cast<size_t>(hi - lo + 1));
-    for (int64_t i = lo; i <= hi; ++i) saved(i) = matrix(i, column);
-    for (double& key : keys) key = Rnd();
-    const std::vector<int32_t> order = korlog_facade::MRGRNK(keys);
-    for (int64_t i = lo; i <= hi; ++i) matrix(i, column) = saved(lo + order[static_cast<size_t>(i - lo)] - 1);
-  } else {
-    if (saved.lbound() != lo || saved.ubound() != hi) return;
-    for (int64_t i = lo; i <= hi; ++i) matrix(i, column) = saved(i);
+  try {
+    if (scramble) {
+      saved.redim(lo, hi);
+      std::vector<double> keys(static_cast<size_t>(hi - lo + 1));
+      for (int64_t i = lo; i <= hi; ++i) saved(i) = matrix(i, column);
+      for (double& key : keys) key = Rnd();
+      const std::vector<int32_t> order = korlog_facade::MRGRNK(keys);
+      for (int64_t i = lo; i <= hi; ++i) matrix(i, column) = saved(lo + order[static_cast<size_t>(i - lo)] - 1);
+    } else {
+      // Both bounds must fit: a saved column of another range would write outside the matrix.
+      if (saved.empty() || saved.lbound() != lo || saved.ubound() != hi) {
+        MsgBox("error in sub jumbleInput\n", vbCritical);
+        return;
+      }
+      for (int64_t i = lo; i <= hi; ++i) matrix(i, column) = saved(i);
+    }
+  } catch (const std::exception& e) {
+    MsgBox(QString("error in sub jumbleInput\n") + QString::fromLocal8Bit(e.what()), vbCritical);
+    return;
   }
+  QCoreApplication::processEvents();
 }
 
 ScrambledColumn::ScrambledColumn(int32_t column, Array2<double>& matrix) : column_(column), matrix_(matrix) {

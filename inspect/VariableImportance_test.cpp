@@ -2,6 +2,7 @@
 
 #include "data/PatternSet.h"
 #include "inspect/InspectFixture_test.h"
+#include "platform/MsgBox.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 
@@ -179,4 +180,21 @@ TEST_F(VariableImportance, BarsRoundHalvesToEven) {
   for (auto [relative, length] : {Case{1.0, 51}, Case{0.5, 26}, Case{0.01, 1}, Case{0.03, 3}, Case{0.05, 3},
                                   Case{0.0, 0}, Case{-0.2, 0}})
     EXPECT_EQ(importanceBar(relative).size(), length) << relative;
+}
+
+TEST(JumbleInput, ARestoreOfAnotherRangeIsRefusedWithAMessage) {
+  Array2<double> data(1, 4, 1, 2);
+  for (int i = 1; i <= 4; ++i) data(i, 1) = i, data(i, 2) = 10 * i;
+  struct Case { int64_t lo, hi; };
+  const Case cases[] = {{1, 3}, {2, 4}, {0, 0}};
+  for (const Case& c : cases) {
+    Array1<double> saved;
+    if (c.hi > 0) saved.redim(c.lo, c.hi);
+    QString shown;
+    MsgBoxResponder old = setMsgBoxResponder([&](const MsgBoxRequest& r) { shown = r.prompt; return MsgBoxAnswer{}; });
+    jumbleInput(1, data, saved, false);
+    setMsgBoxResponder(old);
+    EXPECT_EQ(shown, "error in sub jumbleInput\n") << c.lo << ".." << c.hi;
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(data(i, 1), i) << "nothing restored";
+  }
 }

@@ -69,3 +69,6 @@ void PlotSNChart(ResultSets& results, PictureBox*, double, double, Grid*, Array1
 
 void PlotSNProbs(ResultSets&, PictureBox*, double, double, int32_t) {}
 
+
+// Draws nothing until the ensemble chart lands here.
+void PlotGiniEnsembleDistribution(PictureBox*, const Array1<double>&, const Array1<QString>&) {}

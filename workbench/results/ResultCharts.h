@@ -35,3 +35,6 @@ void PlotSNChart(ResultSets& results, PictureBox* picture, double low, double hi
                  Array1<double>& gini, Array1<double>& rmsError);
 // Model probability against actual probability per band, for every series.
 void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double high, int32_t bands);
+// The Gini of every ensemble member and rule as bars on the picture, coloured as the Gini
+// History table's rows.
+void PlotGiniEnsembleDistribution(PictureBox* picture, const Array1<double>& ginis, const Array1<QString>& names);

@@ -264,6 +264,13 @@ void formRarorOze::buildOptionsPage(QWidget* page) {
   lblLearningRate = label(f, QStringLiteral("lblLearningRate"), QStringLiteral("Learning Rate"), 2880, 1710, 1215);
   txtLearningRate = textBox(f, QStringLiteral("txtLearningRate"), QStringLiteral("0.07"), 4200, 1680, 855);
   chkBuildEnsemble = check(f, QStringLiteral("chkBuildEnsemble"), QStringLiteral("Build Ensemble"), 2880, 2160, 2400);
+  // The ensemble's own options, below its check box in the frame's tall form.
+  label(f, QStringLiteral("lblEnsembleModels"), QStringLiteral("Models in Ensemble"), 2880, 2550, 1500);
+  cellGrid(f, QStringLiteral("vaNumberEnsembleModels"), 4440, 2520)->setText(1, 1, QStringLiteral("10"));
+  label(f, QStringLiteral("lblEnsembleTableName"), QStringLiteral("Ensemble Table Name"), 120, 2910, 1700);
+  textBox(f, QStringLiteral("txtEnsembleTableName"), QStringLiteral("Ensemble"), 1860, 2880, 1000);
+  label(f, QStringLiteral("lblPrimaryKey"), QStringLiteral("Primary Key for merge"), 2880, 2910, 1600);
+  textBox(f, QStringLiteral("txtPrimaryKey"), QStringLiteral("PK"), 4440, 2880, 615);
   frameTreeSpeed = frame(f, QStringLiteral("frameTreeSpeed"), QString(), 120, 1800, 2535, 795);
   const char* speeds[] = {"Slow && Accurate", "Medium", "Quick && Dirty"};
   for (int i = 0; i < 3; ++i) {
@@ -369,6 +376,7 @@ void formRarorOze::buildResultsPage(QWidget* page) {
   cmdWidenImportance = button(importance, QStringLiteral("cmdWidenImportance"), QStringLiteral("maximise size >|"), 5520,
                               360, 1455, 375);
   vaSpreadGiniHistory = make<Grid>(SSTab2->widget(7), QStringLiteral("vaSpreadGiniHistory"), 5880, 720, 3735, 3135);
+  make<PictureBox>(SSTab2->widget(7), QStringLiteral("picGinis"), 240, 720, 5520, 3135);
   vaSpreadIVRanking = make<Grid>(ranking, QStringLiteral("vaSpreadIVRanking"), 240, 900, 6255, 2895);
   // Select Top: index 0 the ranking, 1 the importance grid; To Inputs the other way round.
   QWidget* selectTopPage[2] = {ranking, importance};

@@ -10,6 +10,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/trainers/EnsembleBuild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,10 +46,6 @@ void quietEnd(formRarorOze& w) {
   w.ShowMemoryStatus(false);
 }
 
-void RunEnsembleBuild(formRarorOze& w) {
-  (void)w;
-  FeatureNotBuiltYet(QStringLiteral("The ensemble builder"));
-}
 }  // namespace
 
 bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const TrainerPass& trainerPass) {
@@ -75,6 +72,8 @@ bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const Traine
     bool done = true;
     trainerPass(w, kind, method, done);
     if (done) return true;
+    // Removal took every variable: nothing is left to train, so the build ends bare.
+    if (w.VariableCount <= 0) return true;
     QCoreApplication::processEvents();
     if (w.isBuildStopped()) return false;
     ++pass;

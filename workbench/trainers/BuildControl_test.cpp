@@ -546,6 +546,8 @@ TEST_F(Build, TrainerBuildsShowTheirResultPages) {
   formRarorOze* w = openLeastSquares("0");
   ASSERT_NE(w, nullptr);
   auto* algorithm = w->findChild<QComboBox*>("cmbWhichLogisticAlgorithm");
+  // The full model: no automatic removal, no importance.
+  if (auto* removal = w->findChild<QCheckBox*>("chkManualPSpline"); removal->isChecked()) removal->click();
   w->findChild<QCheckBox*>("chkCalculateVariableImportance")->setChecked(false);
   algorithm->setCurrentIndex(algorithm->findText("BFGS"));
   w->findChild<Grid*>("vaSpreadMaxLogIter")->setText(1, 1, "500");

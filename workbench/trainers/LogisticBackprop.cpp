@@ -5,13 +5,21 @@
 #include "numeric/facade/SetsFacade.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "inspect/VariableImportance.h"
+#include "numeric/facade/GiniFacade.h"
+#include "numeric/facade/RankingFacade.h"
+#include "numeric/facade/SingularitiesFacade.h"
 #include "platform/NumberFormat.h"
+#include "shell/ProgramSettings.h"
 #include "shell/modLocale.h"
 #include "shell/modProgress.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/scorecard/FitStatusText.h"
+#include "workbench/scorecard/Importance.h"
+#include "workbench/setup/RecodeTable.h"
+#include "workbench/setup/Workbench.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/WindowLayout.h"
 #include "workbench/setup/WorkbenchParts.h"
@@ -24,9 +32,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <span>
@@ -121,8 +131,14 @@ int32_t gridIntegerOr(formRarorOze& w, const char* name, int32_t fallback, int32
   return grid ? getGridInteger(*grid, fallback, minimum) : fallback;
 }
 
-// One pass; throws on a run-time fault, which the caller reports.
-void runPass(formRarorOze& w, int16_t kind, int16_t method) {
+// Importance by scrambling (and, with automatic removal, the removal of the variables whose
+// scrambling does not lower the Gini). False when the pass ends here: stopped, a failed
+// halving, or variables removed (then done is false).
+bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoSets, int32_t n, int32_t v, bool& done);
+
+// One pass; throws on a run-time fault, which the caller reports. done false asks for
+// another pass.
+void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
   BackpropState& st = backpropState(w);
   BackpropWork& work = st.Work;
 
@@ -236,9 +252,12 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method) {
   copyInto(work.TrainScores, trainScores);
   hideProgress(w);
 
-  // Variable importance and removal come later; until then every pass scores its
-  // validation set here and ends the build.
-  if (twoSets) copyInto(work.ValidScores, scorePatterns(w, st, kind, whole(work.ValidMatrix), v));
+  if (w.CalculateImportance && !(w.BuildEnsemble && !w.InteractiveBuild)) {
+    // Its last sweep scores the unscrambled model, leaving both sets' scores.
+    if (!importancePhase(w, st, kind, twoSets, n, v, done)) return;
+  } else if (twoSets) {
+    copyInto(work.ValidScores, scorePatterns(w, st, kind, whole(work.ValidMatrix), v));
+  }
 
   for (bool& on : w.CodeBlockSwitches) on = true;
 
@@ -286,6 +305,152 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method) {
   showResultPages(w);
 }
 
+
+std::vector<int32_t> allOnes(int32_t count) { return std::vector<int32_t>(static_cast<size_t>(std::max(count, 0)), 1); }
+
+double giniUnder(const std::vector<int32_t>& mask, const std::vector<double>& scores, const Array1<double>& targets) {
+  return kf::GiniLog(1, mask, scores, whole(targets), -2, 1, 0);
+}
+
+bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoSets, int32_t n, int32_t v, bool& done) {
+  BackpropWork& work = st.Work;
+  const int32_t m = w.VariableCount;
+  const int32_t loops = std::max<int32_t>(1, programSettings().ImportanceLoops);
+  const bool removal = w.InteractiveBuild;
+  w.frameProgress->setTitle(QStringLiteral("Importance..."));
+  w.frameProgress->show();
+  w.frameProgress->repaint();
+  QCoreApplication::processEvents();
+  w.ProgressBar1->setValue(0);
+
+  std::vector<int32_t> all = allOnes(n), halfA = allOnes(n), halfB = allOnes(n);
+  if (removal) {
+    const int32_t h = roundHalfEven(n / 2.0);
+    kf::SetAllocation halves =
+        kf::fAllocateSets(whole(work.TrainTargets), n - h, h, w.FalseClassValue, w.TrueClassValue, 1, 2);
+    if (halves.status == 1) {
+      MsgBox(QStringLiteral("There is a problem allocating this data into train and validation set."), vbCritical);
+      return false;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      const bool first = halves.setCodes.at(static_cast<size_t>(i)) == 1;
+      halfA[static_cast<size_t>(i)] = first ? 1 : 0;
+      halfB[static_cast<size_t>(i)] = first ? 0 : 1;
+    }
+  }
+  const std::vector<int32_t> validMask = allOnes(v);
+  w.ProgressBar1->setMinimum(0);
+  w.ProgressBar1->setMaximum(kind == 2 ? m + 1 : m);
+
+  Array2<double>& trainRows = twoSets ? work.TrainMatrix : w.BuildMatrix;
+  std::vector<double> trainImp(static_cast<size_t>(m) + 1, 0.0), halfAImp = trainImp, halfBImp = trainImp,
+                      validImp = trainImp;
+  double baseTrain = 0, baseA = 0, baseB = 0, baseValid = 0;
+  Array1<double> saved;
+  for (int32_t j = m; j >= 0; --j) {
+    const size_t jj = static_cast<size_t>(j);
+    if (twoSets) {
+      for (int32_t loop = 0; loop < loops; ++loop) {
+        if (w.isBuildStopped()) return false;
+        jumbleInput(j, work.ValidMatrix, saved, true);
+        const std::vector<double> scores = scorePatterns(w, st, kind, whole(work.ValidMatrix), v);
+        jumbleInput(j, work.ValidMatrix, saved, false);
+        copyInto(work.ValidScores, scores);
+        const double g = giniUnder(validMask, scores, work.ValidTargets);
+        if (j > 0) validImp[jj] += g;
+        else baseValid = g;
+      }
+      if (j > 0) validImp[jj] /= loops;
+    }
+    for (int32_t loop = 0; loop < loops; ++loop) {
+      if (w.isBuildStopped()) return false;
+      jumbleInput(j, trainRows, saved, true);
+      const std::vector<double> scores = scorePatterns(w, st, kind, whole(trainRows), n);
+      jumbleInput(j, trainRows, saved, false);
+      copyInto(work.TrainScores, scores);
+      const double g = giniUnder(all, scores, work.TrainTargets);
+      const double gA = removal ? giniUnder(halfA, scores, work.TrainTargets) : 0.0;
+      const double gB = removal ? giniUnder(halfB, scores, work.TrainTargets) : 0.0;
+      if (j > 0) {
+        trainImp[jj] += g;
+        halfAImp[jj] += gA;
+        halfBImp[jj] += gB;
+      } else {
+        baseTrain = g;
+        baseA = gA;
+        baseB = gB;
+      }
+    }
+    if (j > 0) {
+      trainImp[jj] /= loops;
+      halfAImp[jj] /= loops;
+      halfBImp[jj] /= loops;
+    }
+    w.StepProgressBar();
+  }
+
+  QString text = QStringLiteral("The average model gini when the input is randomised ") + QString::number(loops) +
+                 QStringLiteral(" times (see options menu to vary this setting).\n\nRank\tGini");
+  if (twoSets) text += QStringLiteral("Tr\tGiniVal");
+  text += QStringLiteral("\tVariable");
+  const std::vector<int32_t> ranks = m > 0 ? kf::MRGRNK(std::span<const double>(trainImp.data() + 1, static_cast<size_t>(m)))
+                                           : std::vector<int32_t>{};
+
+  Workbench& bench = workbench();
+  if (removal) {
+    std::vector<bool> flags(static_cast<size_t>(m), false);
+    int32_t count = 0;
+    for (int32_t r = m; r >= 1 && count < w.RemovePerPass; --r) {
+      const int32_t k = ranks[static_cast<size_t>(r - 1)];
+      const size_t kk = static_cast<size_t>(k);
+      if (trainImp[kk] >= baseTrain || halfAImp[kk] >= baseA || halfBImp[kk] >= baseB) {
+        flags[kk - 1] = true;
+        ++count;
+      }
+    }
+    if (count > 0) {
+      w.frameProgress->setTitle(QStringLiteral("Removing ") + QString::number(count) + QStringLiteral(" variables..."));
+      w.repaint();
+      PruneRecodeTable(bench, flags, w.RemovedVariablesText);
+      std::vector<int16_t> remove;
+      for (bool f : flags) remove.push_back(f ? -1 : 0);
+      const kf::FieldShuffle shuffled = kf::fShuffleFieldsA(
+          std::span<double>(w.BuildMatrix.values().data(), static_cast<size_t>(w.PatternTotal) * m), w.PatternTotal, m,
+          remove);
+      w.VariableCount = shuffled.nColumns;
+      if (w.VariableCount > 0) w.BuildMatrix.redimPreserve(1, w.PatternTotal, 1, w.VariableCount);
+      w.RecodeStale = true;
+      done = false;
+      return false;
+    }
+  }
+  if (!w.BuildEnsemble) {
+    Array1<QString> names(1, m);
+    Array1<double> train(1, m), valid(1, m);
+    for (int32_t k = 1; k <= m; ++k) {
+      names(k) = !bench.RecodeName.empty() && k <= bench.RecodeName.ubound() ? bench.RecodeName(k) : QString();
+      train(k) = trainImp[static_cast<size_t>(k)];
+      valid(k) = validImp[static_cast<size_t>(k)];
+    }
+    if (twoSets) fillImportanceGrid(*w.vaSpreadImportance, names, baseTrain, train, baseValid, valid, true, w.UpDownKeep[1]);
+    else fillImportanceGrid(*w.vaSpreadImportance, names, baseTrain, train, baseTrain, train, false, w.UpDownKeep[1]);
+    bool lineShown = false;
+    for (int32_t r = 1; r <= m; ++r) {
+      const int32_t k = ranks[static_cast<size_t>(r - 1)];
+      const size_t kk = static_cast<size_t>(k);
+      if (!lineShown && trainImp[kk] > baseTrain) {
+        text += QStringLiteral("\n--- removing these variables improves the training set model ---");
+        lineShown = true;
+      }
+      text += QLatin1Char('\n') + QString::number(r) + QLatin1Char('\t') + shownFixed(trainImp[kk], 5) + QLatin1Char('\t');
+      if (twoSets) text += shownFixed(validImp[kk], 5) + QLatin1Char('\t');
+      text += names(k);
+    }
+    st.ImportanceText = text;
+  }
+  w.frameProgress->hide();
+  return true;
+}
 }  // namespace
 
 BackpropState& backpropState(formRarorOze& w) {
@@ -348,7 +513,7 @@ void WriteTrainValidationBreakdown(QTextEdit* box, int16_t setCount, int32_t tra
 void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
   done = true;
   try {
-    runPass(w, kind, method);
+    runPass(w, kind, method, done);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in Sub SN_LogisticBackprop\n") + QString::fromUtf8(e.what()) + "\n" +
                QString::number(errorNumber(e)),
@@ -357,5 +522,4 @@ void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& do
   // Whatever the exit, no progress caption stays behind.
   w.frameProgress->hide();
   EraseTrainerArrays(w);
-  done = true;
 }

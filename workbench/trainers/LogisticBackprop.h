@@ -5,7 +5,9 @@
 #include "platform/VbArray.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <vector>
 
 class QLineEdit;
 class QTextEdit;
@@ -29,6 +31,14 @@ struct BackpropState {
   Array2<float> MemberScores;    // (1..PatternTotal, 1..members), one column per ensemble member
   QString ImportanceText;
   BackpropWork Work;
+  // The ensemble: member code per format (0..6) and member, the weights the combination
+  // chose (a member above 0 is in the code) and their copy for the weighted average.
+  std::vector<QStringList> MemberCode;  // [format][member - 1]
+  Array1<double> MemberWeights, OptimisedWeights;
+  Array1<double> ColumnGini;
+  Array1<QString> ColumnNames;
+  bool CodeForAllMembers = false;
+  QString MemberTablePrefix = QStringLiteral("model");
 };
 
 // The state of this window (made on first use, lives as long as the window).

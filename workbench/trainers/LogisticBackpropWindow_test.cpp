@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QTextEdit>
 #include <QTextCursor>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -106,6 +108,9 @@ class TrainerBuild : public TrainerWindowFixture {
     auto* w = qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
     if (!w) return nullptr;
     w->findChild<QLineEdit*>("txtTestPercent")->setText(validationPercent);
+    // The full model: automatic removal (ticked by default) and importance off.
+    if (auto* removal = w->findChild<QCheckBox*>("chkManualPSpline"); removal->isChecked()) removal->click();
+    w->findChild<QCheckBox*>("chkCalculateVariableImportance")->setChecked(false);
     Grid* g = w->findChild<Grid*>("vaSpreadCategorical");
     g->setChecked(4, rowOf(g, "CreditCards"), true);
     boxes.clear();
@@ -225,6 +230,105 @@ TEST_F(TrainerBuild, BackpropagationFitsComeCloseToGlm) {
     EXPECT_NEAR(pairwiseGini(w->ChartResults(1)), kGlmGini, 0.02) << menu;
     unloadForm(QStringLiteral("ClassifierForm"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+class EnsembleBuild : public TrainerBuild {
+ protected:
+  formRarorOze* openEnsemble(const char* members) {
+    formRarorOze* w = openWindow("mnuLogistic", "25");
+    if (!w) return nullptr;
+    auto* algorithm = w->findChild<QComboBox*>("cmbWhichLogisticAlgorithm");
+    algorithm->setCurrentIndex(algorithm->findText("BFGS"));
+    if (auto* box = w->findChild<QCheckBox*>("chkBuildEnsemble"); !box->isChecked()) box->click();
+    w->findChild<Grid*>("vaNumberEnsembleModels")->setText(1, 1, QString::fromLatin1(members));
+    w->findChild<QLineEdit*>("txtEnsembleTableName")->setText("My Ensemble.v1");
+    w->findChild<QLineEdit*>("txtPrimaryKey")->setText("");
+    return w;
+  }
+  static int memberBlocks(const QString& code, const QString& marker) { return static_cast<int>(code.count(marker)); }
+};
+
+TEST_F(EnsembleBuild, FiveMembersFillTheGiniHistoryAndEveryFormat) {
+  loadCredit();
+  formRarorOze* w = openEnsemble("5");
+  ASSERT_NE(w, nullptr);
+  go(w);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  Grid* history = w->findChild<Grid*>("vaSpreadGiniHistory");
+  ASSERT_EQ(history->maxRows(), 12);
+  EXPECT_EQ(history->text(1, 6), "Mean (all)");
+  EXPECT_EQ(history->text(1, 9), "Mean (top 2)");
+  EXPECT_EQ(history->backColour(1, 12), QColor(50, 50, 200));
+  EXPECT_EQ(history->backColour(2, 6), QColor(150, 100, 50));
+  EXPECT_FALSE(history->backColour(1, 5).isValid()) << "member rows keep the grid's colours";
+  for (int r = 1; r <= 12; ++r) EXPECT_GT(history->text(2, r).toDouble(), 0.3) << r;
+  // Members by ascending Gini.
+  for (int r = 2; r <= 5; ++r) EXPECT_GE(history->text(2, r).toDouble(), history->text(2, r - 1).toDouble());
+  EXPECT_EQ(w->findChild<QLineEdit*>("txtPrimaryKey")->text(), "PrimaryKey");
+  EXPECT_TRUE(w->txtModelProgressReport->toPlainText().contains("Model No. 5 of 5"));
+  ASSERT_TRUE(w->EnsembleCodeReady);
+  ASSERT_EQ(w->EnsembleCode.size(), 7);
+  EXPECT_TRUE(w->EnsembleCode[0].contains("/* Merge the individual model scores into a single table */"));
+  EXPECT_TRUE(w->EnsembleCode[0].contains("Prob_Ave = (Prob_1 + Prob_2 + Prob_3 + Prob_4 + Prob_5) / 5.0 ;"));
+  EXPECT_TRUE(w->EnsembleCode[1].startsWith("\r\n/* Note - SQL can give the average score"));
+  EXPECT_TRUE(w->EnsembleCode[1].contains("NOTE - this will give you the guts of the SQL"));
+  EXPECT_TRUE(w->EnsembleCode[2].contains("INTO\r\n\t[MyEnsemblev11]\r\n")) << w->EnsembleCode[2].toStdString();
+  EXPECT_TRUE(w->EnsembleCode[3].contains("CREATE TABLE `MyEnsemblev11` AS"));
+  EXPECT_TRUE(w->EnsembleCode[3].contains("ORDER BY `PrimaryKey`"));
+  EXPECT_TRUE(w->EnsembleCode[6].endsWith("*** these 5 files now need to be merged and averaged - code under development ***"));
+  EXPECT_FALSE(w->EnsembleCode[4].contains("Merge")) << "the VB formats hold the members' code alone";
+  auto* pages = w->findChild<QTabWidget*>("SSTab2");
+  EXPECT_EQ(pages->currentIndex(), 7);
+  for (int t : {1, 2, 5, 7}) EXPECT_TRUE(pages->isTabVisible(t)) << t;
+  EXPECT_FALSE(pages->isTabVisible(4));
+  saveShot(w, "ensemble_gini_history.png");
+}
+
+TEST_F(EnsembleBuild, ElevenMembersAskWhichCodeToKeep) {
+  loadCredit();
+  formRarorOze* w = openEnsemble("11");
+  ASSERT_NE(w, nullptr);
+  boxes.answer(vbNo);
+  go(w);
+  ASSERT_EQ(boxes.prompts(), QStringList{"Geneate code for all models (YES) or just those in the optimised set (NO)"});
+  Grid* history = w->findChild<Grid*>("vaSpreadGiniHistory");
+  ASSERT_EQ(history->maxRows(), 18);
+  EXPECT_EQ(history->text(1, 15), "Mean (top 10)");
+  EXPECT_FALSE(history->backColour(1, 11).isValid()) << "the last member row";
+  EXPECT_EQ(history->backColour(1, 12), QColor(150, 100, 50));
+  const BackpropState& st = backpropState(*w);
+  ASSERT_EQ(st.MemberWeights.ubound(), 11);
+  const QString sql = w->EnsembleCode[2];
+  for (int i = 1; i <= 11; ++i) {
+    const bool kept = st.MemberWeights(i) > 0;
+    EXPECT_EQ(sql.contains(QString("DROP TABLE model%1\r\n").arg(i)), kept) << i;
+  }
+  EXPECT_FALSE(sql.contains("ModAverage"));
+  EXPECT_TRUE(sql.contains("ModWeightedAverage"));
+}
+
+TEST_F(EnsembleBuild, StopDuringTheFirstMemberKeepsNothing) {
+  loadCredit();
+  formRarorOze* w = openEnsemble("3");
+  ASSERT_NE(w, nullptr);
+  // Stop is pressed while the first member trains: the run sees it at its end.
+  boxes.answer(vbYes);  // "Abandon this model?"
+  auto* watch = new QTimer(w);
+  QObject::connect(watch, &QTimer::timeout, w, [w, watch] {
+    if (w->frameProgress->title() != "Computing...") return;
+    watch->stop();
+    w->findChild<QPushButton*>("cmdOK")->click();
+  });
+  watch->start(0);
+  go(w);
+  EXPECT_TRUE(boxes.prompts().contains("Model construction abandoned!")) << boxes.prompts().join("|").toStdString();
+  EXPECT_FALSE(w->EnsembleCodeReady);
+  EXPECT_EQ(w->findChild<Grid*>("vaSpreadGiniHistory")->maxRows(), 0);
+  EXPECT_FALSE(w->txtModelProgressReport->toPlainText().contains("Model No. 2"));
 }
 
 }  // namespace

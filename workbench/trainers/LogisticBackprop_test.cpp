@@ -7,6 +7,7 @@
 #include "platform/Grid.h"
 #include "platform/testing/Responders.h"
 #include "shell/modLocale.h"
+#include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/trainers/Trainers.h"
 
@@ -229,6 +230,7 @@ TEST_F(TrainerWindow, ShortIterationLimitIsReportedAndTheBuildGoesOn) {
 
 TEST_F(TrainerWindow, ResultPagesAreTheModelsOwn) {
   w->txtTestPercent->setText(QStringLiteral("0"));
+  workbench().BuildRunning = true;  // the importance sweeps end at once when no build runs
   for (bool importance : {false, true}) {
     w->CalculateImportance = importance;
     bool done = false;
@@ -242,6 +244,7 @@ TEST_F(TrainerWindow, ResultPagesAreTheModelsOwn) {
     EXPECT_EQ(w->SSTab2->tabText(w->SSTab2->currentIndex()), "Gini");
     EXPECT_TRUE(w->frameProgress->isHidden());
   }
+  workbench().BuildRunning = false;
 }
 
 TEST_F(TrainerWindow, RemovedVariablesAreListedAfterAutomaticRemoval) {
