@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 #include "shell/modLocale.h"
 #include "shell/modVASpread.h"
+#include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/SubPopFilter.h"
 #include "workbench/setup/Workbench.h"
 
@@ -28,10 +29,10 @@
 namespace {
 
 const QString kSplineCrLf = QStringLiteral("\r\n");
-constexpr double kNoBin = -99;
+constexpr double kSplineNoBin = -99;
 
 template <typename T>
-T* placed(QWidget* parent, const char* name, int left, int top, int width, int height) {
+T* splinePlaced(QWidget* parent, const char* name, int left, int top, int width, int height) {
   auto* w = new T(parent);
   w->setObjectName(QString::fromLatin1(name));
   w->setGeometry(twipsRect(left, top, width, height));
@@ -40,25 +41,20 @@ T* placed(QWidget* parent, const char* name, int left, int top, int width, int h
 
 QLabel* splineLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                     int height = 255) {
-  auto* l = placed<QLabel>(parent, name, left, top, width, height);
+  auto* l = splinePlaced<QLabel>(parent, name, left, top, width, height);
   l->setText(caption);
   return l;
 }
 
 QPushButton* splineButton(QWidget* parent, const char* name, const QString& caption, const QString& tip, int left,
                           int top, int width, int height) {
-  auto* b = placed<QPushButton>(parent, name, left, top, width, height);
+  auto* b = splinePlaced<QPushButton>(parent, name, left, top, width, height);
   b->setText(caption);
   b->setToolTip(tip);
   return b;
 }
 
-GiniProgressPlot& giniPlot() {
-  static GiniProgressPlot plot;
-  return plot;
-}
-
-bool inList(const QString& name, const Array1<QString>& list) {
+bool splineHasName(const QString& name, const Array1<QString>& list) {
   if (list.empty()) return false;
   for (int64_t i = list.lbound(); i <= list.ubound(); ++i)
     if (list(i) == name) return true;
@@ -80,7 +76,7 @@ QString groupedThreeDecimals(double value) {
 }
 
 // Every cell of the grid locked.
-void lockAll(Grid& g) {
+void splineLockAll(Grid& g) {
   g.setCol(-1);
   g.setRow(-1);
   g.setLock(true);
@@ -105,7 +101,7 @@ void FlagAvailableCandidates(const Array1<QString>& names, const Array1<QString>
   }
   flags.redim(names.lbound(), names.ubound());
   for (int64_t i = names.lbound(); i <= names.ubound(); ++i) {
-    const bool available = !names(i).trimmed().isEmpty() && !inList(names(i), modelVars);
+    const bool available = !names(i).trimmed().isEmpty() && !splineHasName(names(i), modelVars);
     flags(i) = available ? vbTrue : vbFalse;
     if (available) ++count;
   }
@@ -165,8 +161,8 @@ std::vector<BinPoint> candidateBinPoints(const Array3<double>& stats, int64_t ca
     BinPoint p;
     bool allEnd = true;
     for (int s = 0; s < 4; ++s) {
-      p.s[s] = s0 + s <= stats.ubound(2) ? stats(candidate, s0 + s, b) : kNoBin;
-      allEnd = allEnd && p.s[s] == kNoBin;
+      p.s[s] = s0 + s <= stats.ubound(2) ? stats(candidate, s0 + s, b) : kSplineNoBin;
+      allEnd = allEnd && p.s[s] == kSplineNoBin;
     }
     if (allEnd) break;
     out.push_back(p);
@@ -223,7 +219,7 @@ BinPlotRanges binPlotRanges(const std::vector<BinPoint>& plotted, const Array3<d
     const int64_t s0 = stats.lbound(2);
     for (int64_t c = stats.lbound(1); c <= stats.ubound(1); ++c) {
       for (int64_t b = stats.lbound(3); b <= stats.ubound(3); ++b) {
-        if (stats(c, s0 + 2, b) == kNoBin) break;
+        if (stats(c, s0 + 2, b) == kSplineNoBin) break;
         BinPoint p;
         p.s[2] = stats(c, s0 + 2, b);
         p.s[3] = stats(c, s0 + 3, b);
@@ -232,7 +228,7 @@ BinPlotRanges binPlotRanges(const std::vector<BinPoint>& plotted, const Array3<d
       }
       for (int64_t b = stats.lbound(3); b <= stats.ubound(3); ++b) {
         const double d = stats(c, s0 + 1, b);
-        if (d == kNoBin) break;
+        if (d == kSplineNoBin) break;
         r.dMin = std::min(r.dMin, d);
         r.dMax = std::max(r.dMax, d);
       }
@@ -260,8 +256,6 @@ std::vector<BinPoint> binPlotPoints(const Array3<double>& stats, int64_t candida
   return points;
 }
 
-void setGiniProgressPlot(GiniProgressPlot plot) { giniPlot() = std::move(plot); }
-
 // ---- The dialog ------------------------------------------------------------------------
 
 formManualSpline::formManualSpline(QWidget* parent) : QDialog(parent) {
@@ -276,15 +270,15 @@ void formManualSpline::buildControls() {
   cmdOK = splineButton(this, "cmdOK", QStringLiteral("   Add          >>  "), QStringLiteral(" Add variable to model "), 120,
                        120, 855, 735);
   lblSelectedInput = splineLabel(this, "lblSelectedInput", QStringLiteral("Next variable to add:"), 1080, 240, 2175);
-  txtSelectedInput = placed<QLineEdit>(this, "txtSelectedInput", 1080, 480, 2175, 285);
-  frameSort = placed<QGroupBox>(this, "frameSort", 3360, 120, 4575, 735);
+  txtSelectedInput = splinePlaced<QLineEdit>(this, "txtSelectedInput", 1080, 480, 2175, 285);
+  frameSort = splinePlaced<QGroupBox>(this, "frameSort", 3360, 120, 4575, 735);
   frameSort->setTitle(QStringLiteral("Sort Order"));
   const char* sortCaptions[5] = {"Name", "MIV", "IV", "Explained", "Order"};
   // The lefts let the tree flavour keep "IV" and "Name" in a narrower frame.
   const int sortLefts[5] = {2340, 120, 3060, 1020, 3780};
   const int sortWidths[5] = {735, 855, 675, 1155, 735};
   for (int i = 0; i < 5; ++i) {
-    optSort[i] = placed<QRadioButton>(frameSort, "", sortLefts[i], 330, sortWidths[i], 255);
+    optSort[i] = splinePlaced<QRadioButton>(frameSort, "", sortLefts[i], 330, sortWidths[i], 255);
     optSort[i]->setObjectName(QStringLiteral("optSort_%1").arg(i));
     optSort[i]->setText(QString::fromLatin1(sortCaptions[i]));
     connect(optSort[i], &QRadioButton::clicked, this, [this, i] { optSort_Click(static_cast<int16_t>(i)); });
@@ -299,19 +293,19 @@ void formManualSpline::buildControls() {
                             120, 975, 495);
   lblAdd = splineLabel(this, "lblAdd", QStringLiteral("Select the next variable to add to the model from this list:"), 120,
                        960, 5295);
-  vaSpreadChooseInput = placed<Grid>(this, "vaSpreadChooseInput", 120, 1200, 5295, 3495);
+  vaSpreadChooseInput = splinePlaced<Grid>(this, "vaSpreadChooseInput", 120, 1200, 5295, 3495);
   lblExisting = splineLabel(this, "lblExisting", QStringLiteral("Existing model variables:"), 5760, 960, 5295);
-  vaSpreadExistingVariables = placed<Grid>(this, "vaSpreadExistingVariables", 5880, 1200, 5295, 3615);
+  vaSpreadExistingVariables = splinePlaced<Grid>(this, "vaSpreadExistingVariables", 5880, 1200, 5295, 3615);
   vaSpreadExistingVariables->setMultiSelect(true);
   lblImprovement = splineLabel(this, "lblImprovement", QStringLiteral("Model Gini as variables are added..."), 5880, 5040,
                                5295);
-  picGinis = placed<PictureBox>(this, "picGinis", 5880, 5280, 5295, 2535);
+  picGinis = splinePlaced<PictureBox>(this, "picGinis", 5880, 5280, 5295, 2535);
   lbLDeltas = splineLabel(this, "lbLDeltas", QStringLiteral("Characteristic form"), 120, 5040, 1575);
   lblProb = splineLabel(this, "lblProb", QStringLiteral("Probability"), 1800, 5040, 975);
   lblWOE = splineLabel(this, "lblWOE", QStringLiteral("WOE - WOE(expected)"), 2880, 5040, 2175);
-  picProbs = placed<PictureBox>(this, "picProbs", 120, 5280, 5295, 2535);
-  UpDownZoomLeft = placed<QSpinBox>(this, "UpDownZoomLeft", 120, 7800, 495, 375);
-  UpDownZoomRight = placed<QSpinBox>(this, "UpDownZoomRight", 4920, 7800, 495, 375);
+  picProbs = splinePlaced<PictureBox>(this, "picProbs", 120, 5280, 5295, 2535);
+  UpDownZoomLeft = splinePlaced<QSpinBox>(this, "UpDownZoomLeft", 120, 7800, 495, 375);
+  UpDownZoomRight = splinePlaced<QSpinBox>(this, "UpDownZoomRight", 4920, 7800, 495, 375);
   for (QSpinBox* spin : {UpDownZoomLeft, UpDownZoomRight}) {
     spin->setRange(0, 2);
     spin->setValue(1);
@@ -319,7 +313,7 @@ void formManualSpline::buildControls() {
   connect(UpDownZoomLeft, &QSpinBox::valueChanged, this, [this](int) { UpDownZoomLeft_Change(); });
   connect(UpDownZoomRight, &QSpinBox::valueChanged, this, [this](int) { UpDownZoomRight_Change(); });
 
-  frameTree = placed<QGroupBox>(this, "frameTree", 5760, 960, 5415, 3975);
+  frameTree = splinePlaced<QGroupBox>(this, "frameTree", 5760, 960, 5415, 3975);
   const char* treeCaptions[16] = {"This Node", "Population", "Train", "Validation", "Train", "Validation",
                                   "N", "Class 1", "Class 2", "%Class 1", "%Class 2", "This Node Number:",
                                   "Parent Node Number:", "Parent Split By:", "Total Nodes:", "Total Terminal Nodes:"};
@@ -448,7 +442,7 @@ void formManualSpline::FillIVGrid() {
         g.setText(3, r, formatFixed(b.IVMissingPercent(i), 2));
       if (!b.IVCategorical.empty() && i <= b.IVCategorical.ubound()) g.setText(4, r, QString::number(b.IVCategorical(i)));
     }
-    lockAll(g);
+    splineLockAll(g);
   } catch (const std::exception&) {
   }
 }
@@ -476,7 +470,7 @@ void formManualSpline::FillCandidateGrid() {
         g.setText(4, row, formatFixed(b.CandidateExplained(i), 3));
       }
     }
-    lockAll(g);
+    splineLockAll(g);
     txtSelectedInput->setText(g.maxRows() >= 1 ? g.text(1, 1) : QString());
   } catch (const std::exception&) {
   }
@@ -499,7 +493,7 @@ void formManualSpline::FillModelVariableGrid() {
     if (!b.CandidateNames.empty()) {
       for (int64_t i = b.CandidateNames.ubound(); i >= b.CandidateNames.lbound() && row < g.maxRows(); --i) {
         const QString& name = b.CandidateNames(i);
-        if (name.trimmed().isEmpty() || !inList(name, b.ScorecardVars)) continue;
+        if (name.trimmed().isEmpty() || !splineHasName(name, b.ScorecardVars)) continue;
         ++row;
         g.setText(2, row, name);
         g.setText(3, row, formatFixed(b.CandidateMIV(i), 3));
@@ -513,16 +507,13 @@ void formManualSpline::FillModelVariableGrid() {
       }
     }
     for (int c = 1; c <= 5; ++c) g.fitColumnToText(c, 1.05);
-    lockAll(g);
+    splineLockAll(g);
   } catch (const std::exception&) {
   }
 }
 
 void formManualSpline::ShowGiniProgressChart() {
-  bool drawn = false;
-  if (giniPlot()) drawn = giniPlot()(*picGinis, workbench().GiniProgress, false);
-  else picGinis->hide();
-  if (!drawn) lblImprovement->hide();
+  if (!PlotGiniProgress(*picGinis, workbench().GiniProgress, false)) lblImprovement->hide();
 }
 
 void formManualSpline::ShowTreeNodeCounts() {

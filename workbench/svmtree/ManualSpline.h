@@ -67,11 +67,6 @@ QString binAxisLabel(double value, double span);
 // The list drawn for a candidate: non-missing points by position, repeats removed, zoomed.
 std::vector<BinPoint> binPlotPoints(const Array3<double>& stats, int64_t candidate, int32_t& left, int32_t& right);
 
-// The Gini chart of the model steps; the workbench's chart when it is put in, else a stand-in
-// that draws nothing and answers False.
-using GiniProgressPlot = std::function<bool(PictureBox&, const Array2<double>&, bool)>;
-void setGiniProgressPlot(GiniProgressPlot plot);
-
 class formManualSpline : public QDialog {
  public:
   explicit formManualSpline(QWidget* parent = nullptr);

@@ -10,6 +10,7 @@
 #include "shell/modLocale.h"
 #include "workbench/setup/Workbench.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,7 @@
 namespace {
 
 template <typename T>
-Array1<T> listOf(std::initializer_list<T> values) {
+Array1<T> splineList(std::initializer_list<T> values) {
   Array1<T> a(1, static_cast<int64_t>(values.size()));
   int64_t k = 1;
   for (const T& v : values) a(k++) = v;
@@ -46,13 +47,13 @@ QString xs(const std::vector<BinPoint>& points) {
 TEST(ManualSplineLists, AvailableCandidatesAndTheIvTableEnd) {
   Array1<VbBool> flags;
   int32_t count = -1;
-  FlagAvailableCandidates(listOf<QString>({"Age", " ", "Income", "Loan"}), listOf<QString>({"Income"}), flags, count);
+  FlagAvailableCandidates(splineList<QString>({"Age", " ", "Income", "Loan"}), splineList<QString>({"Income"}), flags, count);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(flags(1), vbTrue);
   EXPECT_EQ(flags(2), vbFalse) << "blank";
   EXPECT_EQ(flags(3), vbFalse) << "in the model";
   EXPECT_EQ(flags(4), vbTrue);
-  EXPECT_EQ(ivTableRowCount(listOf<QString>({"a", "b", "  ", "c"})), 2);
+  EXPECT_EQ(ivTableRowCount(splineList<QString>({"a", "b", "  ", "c"})), 2);
   EXPECT_EQ(ivTableRowCount(Array1<QString>()), 0);
 }
 
@@ -190,20 +191,20 @@ class ManualSplineDialog : public ::testing::Test {
   }
   static void ivTable() {
     Workbench& b = workbench();
-    b.IVVarName = listOf<QString>({"Income", "Age", "DelinquentPayments", " ", "Hidden"});
-    b.IVValue = listOf<double>({0.4, 0.3, 0.45, 0.9, 0.1});
-    b.IVMissingPercent = listOf<double>({0, 2.5, 0, 0, 0});
-    b.IVCategorical = listOf<int16_t>({0, 0, 1, 0, 0});
+    b.IVVarName = splineList<QString>({"Income", "Age", "DelinquentPayments", " ", "Hidden"});
+    b.IVValue = splineList<double>({0.4, 0.3, 0.45, 0.9, 0.1});
+    b.IVMissingPercent = splineList<double>({0, 2.5, 0, 0, 0});
+    b.IVCategorical = splineList<int16_t>({0, 0, 1, 0, 0});
   }
   // Two in the model (Income added first), two available, one blank.
   static void candidates() {
     Workbench& b = workbench();
-    b.CandidateNames = listOf<QString>({"Age", "Income", "", "LoanAmount", "DelinquentPayments"});
-    b.CandidateMIV = listOf<double>({0.01, 0.02, 0, 0.05, 0.09});
-    b.CandidateIV = listOf<double>({0.30, 0.10, 0, 0.20, 0.50});
-    b.CandidateExplained = listOf<double>({40, 10, 0, 25, 60});
-    b.ScorecardVars = listOf<QString>({"DelinquentPayments", "Income"});
-    b.StepVarNames = listOf<QString>({"Income", "DelinquentPayments"});
+    b.CandidateNames = splineList<QString>({"Age", "Income", "", "LoanAmount", "DelinquentPayments"});
+    b.CandidateMIV = splineList<double>({0.01, 0.02, 0, 0.05, 0.09});
+    b.CandidateIV = splineList<double>({0.30, 0.10, 0, 0.20, 0.50});
+    b.CandidateExplained = splineList<double>({40, 10, 0, 25, 60});
+    b.ScorecardVars = splineList<QString>({"DelinquentPayments", "Income"});
+    b.StepVarNames = splineList<QString>({"Income", "DelinquentPayments"});
     b.CandidateStats = statsOf({{pt(-1, -0.8, 2, 18), pt(1, 0.9, 18, 2)},
                                 {pt(-1, 0.5, 5, 5), pt(1, -0.5, 8, 2)},
                                 {},
@@ -211,6 +212,10 @@ class ManualSplineDialog : public ::testing::Test {
                                 {pt(-1, 0.1, 1, 9), pt(0, 0.2, 5, 5), pt(1, 0.3, 9, 1)}});
     b.AlgorithmCode = kScorecardBuilder;
     b.ManualChoiceFlag = false;
+  }
+  static void screenshot(QWidget& w, const char* name) {
+    const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
+    if (!folder.isEmpty()) w.grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
   }
   static QStringList column(Grid* g, int col) {
     QStringList out;
@@ -243,6 +248,7 @@ TEST_F(ManualSplineDialog, TreeFlavourShowsTheNodeCountsAndAnswersThroughYesNo) 
   EXPECT_FALSE(d.findChild<QPushButton*>("cmdLast")->isVisibleTo(&d));
   for (int i : {0, 13, 19, 24}) EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("lblTreeCounts_%1").arg(i))->text(), QStringLiteral("t%1").arg(i));
   EXPECT_EQ(d.findChild<QLabel*>("lblTree_11")->text(), QStringLiteral("This Node Number:"));
+  screenshot(d, "dialog-tree.png");
 
   Grid* g = d.findChild<Grid*>("vaSpreadChooseInput");
   EXPECT_EQ(column(g, 1), QStringList({"DelinquentPayments", "Income", "Age"})) << "IV descending, up to the blank";
@@ -299,6 +305,7 @@ TEST_F(ManualSplineDialog, ScorecardIvListMode) {
                              "lblProb", "lblWOE", "UpDownZoomLeft", "UpDownZoomRight"})
     EXPECT_FALSE(d.findChild<QWidget*>(hidden)->isVisibleTo(&d)) << hidden;
   for (int i : {1, 3, 4}) EXPECT_FALSE(d.optSort[i]->isEnabled()) << i;
+  screenshot(d, "dialog-ivlist.png");
   Grid* g = d.vaSpreadChooseInput;
   EXPECT_EQ(g->colHeaderText(3), QStringLiteral("%missing"));
   EXPECT_EQ(column(g, 3), QStringList({"0.00", "0.00", "2.50"}));
@@ -315,6 +322,7 @@ TEST_F(ManualSplineDialog, CandidateListModeGridsSortsAndRowClicks) {
   formManualSpline d;
   d.Form_Load();
   EXPECT_EQ(d.availableCount(), 2);
+  screenshot(d, "dialog-candidates.png");
   Grid* choose = d.vaSpreadChooseInput;
   Grid* model = d.vaSpreadExistingVariables;
   EXPECT_EQ(column(choose, 1), QStringList({"LoanAmount", "Age"})) << "MIV descending";
@@ -325,7 +333,8 @@ TEST_F(ManualSplineDialog, CandidateListModeGridsSortsAndRowClicks) {
   EXPECT_EQ(d.rememberedVariable(), QStringLiteral("LoanAmount"));
   EXPECT_TRUE(d.cmdRemove->isVisibleTo(&d));
   EXPECT_TRUE(d.cmdLast->isVisibleTo(&d));
-  EXPECT_FALSE(d.lblImprovement->isVisibleTo(&d)) << "the stand-in chart draws nothing";
+  EXPECT_FALSE(d.lblImprovement->isVisibleTo(&d)) << "no steps: no chart";
+  EXPECT_FALSE(d.picGinis->isVisibleTo(&d));
   EXPECT_GE(model->colWidthPixels(2), model->widestTextPixels(2));
 
   struct {
@@ -354,6 +363,24 @@ TEST_F(ManualSplineDialog, CandidateListModeGridsSortsAndRowClicks) {
   EXPECT_FALSE(b.LastChoice) << "two were available";
 }
 
+TEST_F(ManualSplineDialog, GiniChartOfTheSteps) {
+  candidates();
+  Array2<double>& g = workbench().GiniProgress;
+  g.redim(1, 2, 1, 3);
+  const double steps[2][3] = {{0.40, 0.55, 0.61}, {0.38, 0.50, 0.57}};
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 3; ++k) g(i + 1, k + 1) = steps[i][k];
+  formManualSpline d;
+  d.Form_Load();
+  EXPECT_TRUE(d.picGinis->isVisibleTo(&d));
+  EXPECT_TRUE(d.lblImprovement->isVisibleTo(&d));
+  const QImage& img = d.picGinis->image();
+  int drawn = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) drawn += img.pixelColor(x, y) != QColor(255, 255, 255) ? 1 : 0;
+  EXPECT_GT(drawn, 50);
+}
+
 TEST_F(ManualSplineDialog, FinishedBuildingAndTheLastCandidate) {
   candidates();
   Workbench& b = workbench();
@@ -365,7 +392,7 @@ TEST_F(ManualSplineDialog, FinishedBuildingAndTheLastCandidate) {
   EXPECT_TRUE(b.LastChoice);
 
   b.LastChoice = false;
-  b.ScorecardVars = listOf<QString>({"DelinquentPayments", "Income", "Age"});
+  b.ScorecardVars = splineList<QString>({"DelinquentPayments", "Income", "Age"});
   formManualSpline one;
   one.Form_Load();
   EXPECT_EQ(one.availableCount(), 1);
@@ -373,7 +400,7 @@ TEST_F(ManualSplineDialog, FinishedBuildingAndTheLastCandidate) {
   EXPECT_EQ(b.ChosenVariable, QStringLiteral("LoanAmount"));
   EXPECT_TRUE(b.LastChoice) << "the only candidate left";
 
-  b.ScorecardVars = listOf<QString>({"Income"});
+  b.ScorecardVars = splineList<QString>({"Income"});
   formManualSpline first;
   first.Form_Load();
   EXPECT_FALSE(first.cmdRemove->isVisibleTo(&first)) << "one model variable";
@@ -383,11 +410,11 @@ TEST_F(ManualSplineDialog, FinishedBuildingAndTheLastCandidate) {
 TEST_F(ManualSplineDialog, RemoveSeveralRows) {
   candidates();
   Workbench& b = workbench();
-  b.CandidateNames = listOf<QString>({"v1", "v2", "v3", "v4", "v5", "free"});
-  b.CandidateMIV = listOf<double>({0.6, 0.5, 0.4, 0.3, 0.2, 0.1});
+  b.CandidateNames = splineList<QString>({"v1", "v2", "v3", "v4", "v5", "free"});
+  b.CandidateMIV = splineList<double>({0.6, 0.5, 0.4, 0.3, 0.2, 0.1});
   b.CandidateIV = b.CandidateExplained = b.CandidateMIV;
-  b.ScorecardVars = listOf<QString>({"v1", "v2", "v3", "v4", "v5"});
-  b.StepVarNames = listOf<QString>({"v3", "v1", "v5", "v2", "v4"});
+  b.ScorecardVars = splineList<QString>({"v1", "v2", "v3", "v4", "v5"});
+  b.StepVarNames = splineList<QString>({"v3", "v1", "v5", "v2", "v4"});
   formManualSpline d;
   d.Form_Load();
   Grid* model = d.vaSpreadExistingVariables;
@@ -428,11 +455,12 @@ TEST_F(ManualSplineDialog, BinPlotPointsLieWhereTheyBelongAndTheZoomSteps) {
   DataSelection& sel = dataSelection();
   sel.InputNames = {"Age", "LoanAmount"};
   PatternSet& p = patternSet();
-  p.FieldMin = listOf<double>({18, 1000, 0});
-  p.FieldMax = listOf<double>({80, 5000, 1});
+  p.FieldMin = splineList<double>({18, 1000, 0});
+  p.FieldMax = splineList<double>({80, 5000, 1});
   formManualSpline d;
   d.Form_Load();
   PictureBox* pic = d.picProbs;
+  screenshot(*pic, "bin-plot.png");
   // LoanAmount: x -1, 0, 1; p 0.25, 0.5, 0.75; d -0.7, -0.1, 0.2. Over every candidate:
   // p from 0.1 to 0.9, d from -0.8 to 0.9 (the missing bin's 0.5 share and 0.3 inside).
   const long blue = RGB(0, 0, 200), red = RGB(200, 0, 0);

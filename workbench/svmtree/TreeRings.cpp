@@ -27,12 +27,12 @@ namespace {
 constexpr double kRingPi = 3.14159265358979;
 const QString kRingCrLf = QStringLiteral("\r\n");
 const QString kRingTab = QStringLiteral("\t");
-const QString kTrainTitle = QStringLiteral("Train");
-const QString kValidationTitle = QStringLiteral("Validation");
-constexpr QRgb kPathGreen = qRgb(75, 180, 0);
-constexpr QRgb kTextBlue = qRgb(0, 0, 255);
-constexpr QRgb kTextBlack = qRgb(0, 0, 0);
-constexpr QRgb kTextRed = qRgb(255, 0, 0);
+const QString kRingTrainTitle = QStringLiteral("Train");
+const QString kRingValidationTitle = QStringLiteral("Validation");
+constexpr QRgb kRingPathGreen = qRgb(75, 180, 0);
+constexpr QRgb kRingBlue = qRgb(0, 0, 255);
+constexpr QRgb kRingBlack = qRgb(0, 0, 0);
+constexpr QRgb kRingRed = qRgb(255, 0, 0);
 
 // Nearest whole number, halves to the even neighbour.
 long ringRound(double v) { return std::lrint(v); }
@@ -399,7 +399,7 @@ void TreeRingDisplay::drawRings(const DecisionTree& t, bool validation) {
   PictureBox* pic = page_.rings[validation ? 1 : 0];
   if (!pic) return;
   QString result;
-  Tree_DoDrawCheese(result, validation ? kValidationTitle : kTrainTitle, *pic,
+  Tree_DoDrawCheese(result, validation ? kRingValidationTitle : kRingTrainTitle, *pic,
                     validation ? t.TreeClassCountsVal : t.TreeClassCounts, t.TreeShownStrings, -1, -1, 0);
 }
 
@@ -499,7 +499,7 @@ void TreeRingDisplay::tree_c(int16_t which, double X, double Y) {
     const Array2<int32_t>& mine = validation ? t.TreeClassCountsVal : t.TreeClassCounts;
     const Array2<int32_t>& other = validation ? t.TreeClassCounts : t.TreeClassCountsVal;
     QString path;
-    Tree_DoDrawCheese(path, validation ? kValidationTitle : kTrainTitle, *pic, mine, t.TreeShownStrings, radius, angle, 0);
+    Tree_DoDrawCheese(path, validation ? kRingValidationTitle : kRingTrainTitle, *pic, mine, t.TreeShownStrings, radius, angle, 0);
     if (t.TreeHasValidation && page_.rings[validation ? 0 : 1]) {
       double otherRadius = radius, otherAngle = angle;
       if (radius <= 1) {
@@ -507,7 +507,7 @@ void TreeRingDisplay::tree_c(int16_t which, double X, double Y) {
         if (otherAngle < 0) otherRadius = otherAngle = 0;
       }
       QString scratch;
-      Tree_DoDrawCheese(scratch, validation ? kTrainTitle : kValidationTitle, *page_.rings[validation ? 0 : 1], other,
+      Tree_DoDrawCheese(scratch, validation ? kRingTrainTitle : kRingValidationTitle, *page_.rings[validation ? 0 : 1], other,
                         t.TreeShownStrings, otherRadius, otherAngle, 0);
     }
     if (page_.strength[0]) Tree_MarkNodeStrength(path, t.TreeClassCounts, *page_.strength[0], false);
@@ -567,12 +567,12 @@ void TreeRingDisplay::WriteTreeNodeRules(RichText& box, const QString& path, con
     if (page_.liftDisplay) page_.liftDisplay->clear();
     QString hint;
     GetTreeUsageHint(hint);
-    box.insertColoured(hint, kTextBlue);
+    box.insertColoured(hint, kRingBlue);
     box.setSelStart(1);
     return;
   }
   box.moveToEnd();
-  box.insertColoured(QStringLiteral("Node Path = ") + path + kRingCrLf, kPathGreen);
+  box.insertColoured(QStringLiteral("Node Path = ") + path + kRingCrLf, kRingPathGreen);
   if (page_.liftDisplay) page_.liftDisplay->setText(path);
   const QStringList nodes = path.trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts);
   QString text;
@@ -585,10 +585,10 @@ void TreeRingDisplay::WriteTreeNodeRules(RichText& box, const QString& path, con
     if (i + 1 < nodes.size()) text += separator + QLatin1Char(' ') + joiner;
   }
   box.moveToEnd();
-  box.insertColoured(text, kTextBlack);
+  box.insertColoured(text, kRingBlack);
   box.moveToEnd();
   box.insertColoured(kRingCrLf + kRingCrLf + GetTreeNodeLiftReport(tree(), static_cast<int16_t>(ringLastNode(path))),
-                     kTextBlue);
+                     kRingBlue);
   box.setSelStart(1);
 }
 
@@ -639,11 +639,11 @@ void TreeRingDisplay::Tree_NodeStrength(int16_t s) {
     if (t.nodeCount() == 0 || !page_.rules || !page_.temp[0] || !page_.temp[1]) return;
     page_.temp[0]->setText(QString());
     QString found, trainList, valList, common;
-    if (page_.rings[0]) Tree_DoDrawCheese(found, kTrainTitle, *page_.rings[0], t.TreeClassCounts, t.TreeShownStrings, -1, -1, s);
+    if (page_.rings[0]) Tree_DoDrawCheese(found, kRingTrainTitle, *page_.rings[0], t.TreeClassCounts, t.TreeShownStrings, -1, -1, s);
     Tree_SortString(found, trainList);
     if (t.TreeHasValidation && page_.rings[1]) {
       found.clear();
-      Tree_DoDrawCheese(found, kValidationTitle, *page_.rings[1], t.TreeClassCountsVal, t.TreeShownStrings, -1, -1, s);
+      Tree_DoDrawCheese(found, kRingValidationTitle, *page_.rings[1], t.TreeClassCountsVal, t.TreeShownStrings, -1, -1, s);
       Tree_SortString(found, valList);
       Tree_getCommonNodes(trainList, valList, common);
     }
@@ -669,7 +669,7 @@ void TreeRingDisplay::Tree_NodeStrength(int16_t s) {
     }
     RichText& rules = *page_.rules;
     rules.setText(QString());
-    const QRgb colour = L == 1 ? kTextBlack : (s > 0 ? kTextRed : kTextBlue);
+    const QRgb colour = L == 1 ? kRingBlack : (s > 0 ? kRingRed : kRingBlue);
     rules.insertColoured(summary, colour);
     rules.moveToEnd();
     rules.insertFormatted(*page_.temp[0]);
@@ -709,7 +709,7 @@ void TreeRingDisplay::optRules_Click(int index) {
       page_.rules->setText(QString());
       QString hint;
       GetTreeUsageHint(hint);
-      page_.rules->insertColoured(hint, kTextBlue);
+      page_.rules->insertColoured(hint, kRingBlue);
       page_.rules->setSelStart(1);
     }
     const bool validation = index == 1;

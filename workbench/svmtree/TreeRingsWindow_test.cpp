@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -31,7 +33,7 @@ namespace {
 
 class TreeRingsOnCredit : public WorkbenchOnLoadedRecords {
  protected:
-  formRarorOze* grow() {
+  formRarorOze* grow(bool validation = false) {
     EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     FieldSelectionLists l = lists(QStringLiteral("credit.csv"),
@@ -48,8 +50,17 @@ class TreeRingsOnCredit : public WorkbenchOnLoadedRecords {
     const PatternSet& p = patternSet();
     w->SubPopTrainFlags.redim(1, p.PatternCount, 1, 1);
     w->SubPopTrainFlags.fill(1);
+    w->SubPopTestFlags.redim(1, p.PatternCount, 1, 1);
+    w->SubPopTestFlags.fill(0);
+    // Every third record validates.
+    if (validation)
+      for (int32_t r = 3; r <= p.PatternCount; r += 3) {
+        w->SubPopTrainFlags(r, 1) = 0;
+        w->SubPopTestFlags(r, 1) = 1;
+      }
     w->SubPopColumnCount = 1;
-    w->RandomTestShareOn = w->SubPopIsTestSet = false;
+    w->RandomTestShareOn = validation;
+    w->SubPopIsTestSet = false;
     w->findChild<Grid*>("vaSpreadMaxLogIter")->setText(1, 1, QStringLiteral("150"));
     w->txtginidecrease1->setText(QStringLiteral("0.01"));
     workbench().BuildRunning = true;
@@ -186,6 +197,82 @@ TEST_F(TreeRingsOnCredit, ClickedNodesAndGaugeRulesSelectTheirRecordsInSql) {
       EXPECT_GE(otherShare / rootOther, L - 1e-9) << condition.toStdString();
     }
   });
+}
+
+TEST_F(TreeRingsOnCredit, ValidationRingsCommonNodesTheViewSwitchAndPruning) {
+  formRarorOze* w = grow(true);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  const DecisionTree& t = decisionTree();
+  ASSERT_TRUE(t.TreeHasValidation);
+  ASSERT_GE(t.nodeCount(), 5);
+  w->resize(1200, 800);
+  w->show();
+  auto* val = w->findChild<PictureBox*>("PicTreeRingsVal");
+  auto* rules = w->findChild<RichText*>("rtfBoxTreeRules");
+  EXPECT_TRUE(val->isVisible());
+  EXPECT_TRUE(w->findChild<QWidget*>("frameTreeVal")->isVisible());
+  EXPECT_TRUE(w->findChild<QLineEdit*>("txtLiftDisplay")->isVisible());
+
+  // A click on the validation rings selects the same node on both.
+  const int32_t k = t.nodeCount();
+  double angle = -1;
+  Tree_getPerc(t.TreeShownStrings, t.TreeClassCountsVal, t.TreeNodePaths(k), angle);
+  ASSERT_GE(angle, 0);
+  const int n = static_cast<int>(t.TreeShownStrings(1).split(',').size());
+  const double cx = std::lrint(val->ScaleWidth()) / 2, cy = std::lrint(val->ScaleHeight()) / 2;
+  const double rho = (n - 0.5) / n * std::min(cx, cy);
+  emit val->MouseDown(1, 0, cx + rho * std::cos(2 * M_PI * angle), cy + rho * std::sin(2 * M_PI * angle));
+  EXPECT_EQ(w->findChild<QLineEdit*>("txtLiftDisplay")->text(), t.TreeNodePaths(k));
+  EXPECT_TRUE(rules->text().contains(QStringLiteral("\r\n\r\nTrain:\r\n% of set")));
+  EXPECT_TRUE(rules->text().contains(QStringLiteral("\r\n\r\nValidation:\r\n% of set")));
+  auto hatched = [](PictureBox* pic) {
+    const QImage& img = pic->image();
+    int count = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) count += img.pixelColor(x, y) == QColor(200, 200, 200) ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(hatched(val), 0);
+  EXPECT_GT(hatched(w->findChild<PictureBox*>("PicTreeRings")), 0);
+  screenshot(w, "tree-validation.png");
+
+  // The gauge at -128 lists each set's strong nodes and their common ones.
+  w->findChild<QSpinBox*>("UpDown_Tree")->setValue(128);
+  const QString text = rules->text();
+  EXPECT_TRUE(text.contains(QStringLiteral("Validation Nodes")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Common Nodes")));
+  if (text.contains(QStringLiteral("Common Nodes \t = ")))
+    EXPECT_TRUE(text.contains(QStringLiteral(" on both training and validation set:")));
+
+  // Rules in front, then the validation rings.
+  w->findChild<QRadioButton*>("optRules_0")->click();
+  QString hint;
+  GetTreeUsageHint(hint);
+  EXPECT_EQ(rules->text(), hint);
+  EXPECT_TRUE(w->findChild<QComboBox*>("cmbTreeCodeFormat")->isVisible());
+  w->findChild<QRadioButton*>("optRules_1")->click();
+  EXPECT_FALSE(w->findChild<QComboBox*>("cmbTreeCodeFormat")->isVisible());
+  EXPECT_FALSE(w->findChild<QWidget*>("cmdTreeVars")->isVisible());
+
+  // A pruning step redraws the rings: the root's children alone, out to the rim, nothing
+  // selected.
+  auto* rings = w->findChild<PictureBox*>("PicTreeRings");
+  auto* pruning = w->findChild<QSpinBox*>("UpDown_TreePruning");
+  ASSERT_GT(pruning->maximum(), 1);
+  pruning->setValue(pruning->maximum());
+  ASSERT_EQ(t.TreeShownStrings.size(), 2);
+  for (int32_t child : {2, 3}) {
+    double at = -1;
+    Tree_getPerc(t.TreeShownStrings, t.TreeClassCounts, QStringLiteral("1,%1").arg(child), at);
+    const double ux = std::lrint(rings->ScaleWidth()) / 2, uy = std::lrint(rings->ScaleHeight()) / 2;
+    const double r = 0.9 * std::min(ux, uy);
+    EXPECT_EQ(rings->Point(ux + r * std::cos(2 * M_PI * at), uy + r * std::sin(2 * M_PI * at)),
+              treeNodeMix(t.TreeClassCounts, child).colour)
+        << child;
+  }
+  EXPECT_EQ(hatched(rings), 0);
+  EXPECT_EQ(rules->text(), hint);
 }
 
 }  // namespace
