@@ -1,6 +1,8 @@
 # Sources a unity build compiles on their own: weak default definitions, and files whose
 # file-local helpers share a name with a neighbour's.
 kor_unity_separate(
+  workbench/trainers/EnsembleBuild.cpp
+  workbench/trainers/EnsembleMerge.cpp
   converter/VbWindows_test.cpp
   converter/frmMain_test.cpp
   converter/generators/NetworkCode.cpp

@@ -691,6 +691,11 @@ void Grid::setRowHeaderText(int row, const QString& text) {
   setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
 }
 
+void Grid::setMultiSelect(bool on) {
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
 void Grid::sortRows(int keyCol, bool ascending) {
   if (keyCol < 1 || keyCol > columnCount()) return;
   struct Row {

@@ -103,6 +103,8 @@ class Grid : public QTableWidget {
   QList<int> selectedRowNumbers() const;
   // Adds the whole row to the selection or takes it out, leaving the other rows alone.
   void setRowSelected(int row, bool selected);
+  // Whole rows selected by the mouse, several with Ctrl (and Shift for a run); off: one cell.
+  void setMultiSelect(bool on);
 
   // Bold text in one cell.
   void setCellBold(int col, int row, bool bold);

@@ -403,6 +403,30 @@ TEST_F(GridTest, SeveralSelectedRowsReadInAscendingOrderHiddenOnesToo) {
   EXPECT_TRUE(grid.selectedRowNumbers().isEmpty());
 }
 
+TEST_F(GridTest, CtrlClicksSelectSeveralWholeRowsAPlainClickOne) {
+  grid.setMaxRows(5);
+  grid.setMultiSelect(true);
+  auto clickRow = [&](int row, Qt::KeyboardModifiers keys) {
+    const QPointF at = grid.visualRect(grid.model()->index(row - 1, 1)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, keys);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        keys);
+    QApplication::sendEvent(grid.viewport(), &press);
+    QApplication::sendEvent(grid.viewport(), &release);
+  };
+  clickRow(4, Qt::NoModifier);
+  clickRow(1, Qt::ControlModifier);
+  clickRow(3, Qt::ControlModifier);
+  EXPECT_EQ(grid.selectedRowNumbers(), (QList<int>{1, 3, 4}));
+  clickRow(3, Qt::ControlModifier);  // a second Ctrl click takes the row out
+  EXPECT_EQ(grid.selectedRowNumbers(), (QList<int>{1, 4}));
+  clickRow(2, Qt::NoModifier);
+  EXPECT_EQ(grid.selectedRowNumbers(), (QList<int>{2}));
+  grid.setMultiSelect(false);
+  clickRow(5, Qt::ControlModifier);
+  EXPECT_LE(grid.selectedRowNumbers().size(), 1);
+}
+
 TEST_F(GridTest, ClipTextLeavesOutHiddenRowsAndColumns) {
   grid.setColHeaderText(1, "Value");
   grid.setColHeaderText(3, "Count");

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -398,6 +399,73 @@ void PictureBox::Polygon(const std::vector<QPointF>& points) {
   applyFill(painter);
   painter.drawPolygon(poly);
   update();
+}
+
+namespace {
+// Qt angle (degrees counter-clockwise, y up) of a point seen from the box's centre.
+double screenAngle(const QRect& box, QPoint p) {
+  const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
+  const double a = std::atan2(-(p.y() - cy), p.x() - cx) * 180.0 / kPi;
+  return a < 0 ? a + 360.0 : a;
+}
+// Start and span in sixteenths of a degree from `from` counter-clockwise to `to`.
+std::pair<int, int> qtSweep(const QRect& box, QPoint from, QPoint to) {
+  const double a0 = screenAngle(box, from), a1 = screenAngle(box, to);
+  double span = a1 - a0;
+  if (span <= 0) span += 360.0;
+  if (from == to) span = 360.0;
+  return {static_cast<int>(std::lround(a0 * 16)), static_cast<int>(std::lround(span * 16))};
+}
+}  // namespace
+
+void PictureBox::pixelPie(const QRect& box, QPoint from, QPoint to, long colour, bool hatched) {
+  ensureImage();
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QBrush(colourFromPacked(colour), hatched ? Qt::DiagCrossPattern : Qt::SolidPattern));
+  const auto [start, span] = qtSweep(box, from, to);
+  // Filled without a pen, Qt covers the box less its right and bottom edges, as GDI does.
+  if (span >= 360 * 16) painter.drawEllipse(box);
+  else painter.drawPie(box, start, span);
+  update();
+}
+
+void PictureBox::pixelArc(const QRect& box, QPoint from, QPoint to, long colour) {
+  ensureImage();
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(colourFromPacked(colour), 0));
+  const auto [start, span] = qtSweep(box, from, to);
+  // A one-pixel pen runs along the box less its right and bottom edges.
+  painter.drawArc(box.adjusted(0, 0, -1, -1), start, span);
+  update();
+}
+
+void PictureBox::pixelLine(QPoint from, QPoint to, long colour) {
+  ensureImage();
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(colourFromPacked(colour), 0));
+  painter.drawLine(from, to);
+  update();
+}
+
+void PictureBox::pixelFillPolygon(const std::vector<QPoint>& corners, long colour) {
+  ensureImage();
+  if (corners.size() < 3) return;
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colourFromPacked(colour));
+  painter.drawPolygon(corners.data(), static_cast<int>(corners.size()), Qt::OddEvenFill);
+  update();
+}
+
+long PictureBox::pixel(int x, int y) {
+  ensureImage();
+  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return -1;
+  return packedFromColour(image_.pixelColor(x, y));
 }
 
 void PictureBox::Print(const QString& text, bool newLine) {

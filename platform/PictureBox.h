@@ -3,9 +3,12 @@
 // the widget paints on demand, so graphs render without a screen and tests can read pixels.
 // Colours are packed as 0x00BBGGRR, the form the graph code and the stored settings use.
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -123,6 +126,19 @@ class PictureBox : public QWidget {
   void Refresh() { update(); }
   const QImage& image();
   bool SavePicture(const QString& path);
+
+  // Pixel-level calls in the device's own terms (pixels, y down, no antialiasing), whatever
+  // the user scale. The pie and arc run counter-clockwise on the screen from the rim point
+  // `from` to `to` on the ellipse of `box` (its right and bottom edges excluded); equal points
+  // give the whole turn. `hatched` fills with a diagonal cross of the colour instead of solid.
+  void pixelPie(const QRect& box, QPoint from, QPoint to, long colour, bool hatched = false);
+  void pixelArc(const QRect& box, QPoint from, QPoint to, long colour);
+  void pixelLine(QPoint from, QPoint to, long colour);
+  // Even-odd filled polygon without an outline.
+  void pixelFillPolygon(const std::vector<QPoint>& corners, long colour);
+  long pixel(int x, int y);
+  int pixelWidth() const { return std::max(1, width()); }
+  int pixelHeight() const { return std::max(1, height()); }
 
   // Conversions between user units and pixels of the picture.
   QPointF toPixels(double x, double y) const;

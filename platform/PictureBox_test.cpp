@@ -306,3 +306,31 @@ TEST(PictureBoxChildren, WithoutAScaleUnitsArePixels) {
   EXPECT_EQ(legend.pos(), QPoint(7, 9));
   EXPECT_DOUBLE_EQ(chart.childHeight(&legend), 12);
 }
+
+TEST_F(PictureBoxTest, PixelPieRunsCounterClockwiseFromItsFirstRimPointWithoutAntialiasing) {
+  // From the rim point at six o'clock counter-clockwise (on screen) to three o'clock: the
+  // lower right quarter.
+  pic.Cls();
+  const QRect box(0, 0, 100, 100);
+  pic.pixelPie(box, QPoint(50, 100), QPoint(100, 50), RGB(255, 0, 0));
+  EXPECT_EQ(pic.pixel(75, 75), RGB(255, 0, 0));
+  for (const QPoint p : {QPoint(25, 25), QPoint(75, 25), QPoint(25, 75)}) EXPECT_EQ(pic.pixel(p.x(), p.y()), RGB(255, 255, 255));
+  // Equal rim points: the whole disc; hatched: a cross of the colour over what is there.
+  pic.pixelPie(box, QPoint(100, 50), QPoint(100, 50), RGB(0, 0, 255));
+  EXPECT_EQ(pic.pixel(25, 25), RGB(0, 0, 255));
+  pic.pixelPie(box, QPoint(100, 50), QPoint(100, 50), RGB(200, 200, 200), true);
+  int grey = 0, blue = 0, other = 0;
+  for (int y = 30; y < 70; ++y)
+    for (int x = 30; x < 70; ++x) {
+      const long c = pic.pixel(x, y);
+      (c == RGB(200, 200, 200) ? grey : c == RGB(0, 0, 255) ? blue : other) += 1;
+    }
+  EXPECT_GT(grey, 100);
+  EXPECT_GT(blue, 800);
+  EXPECT_EQ(other, 0) << "no blended pixels";
+  pic.pixelLine(QPoint(0, 0), QPoint(99, 0), RGB(0, 255, 0));
+  EXPECT_EQ(pic.pixel(50, 0), RGB(0, 255, 0));
+  pic.pixelFillPolygon({QPoint(0, 90), QPoint(0, 99), QPoint(20, 95)}, RGB(0, 0, 0));
+  EXPECT_EQ(pic.pixel(3, 95), RGB(0, 0, 0));
+  EXPECT_EQ(pic.pixel(-1, 5), -1);
+}

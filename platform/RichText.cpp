@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -83,6 +84,29 @@ int RichText::selStart() const { return selStart_; }
 int RichText::selLength() const { return selLength_; }
 
 void RichText::setSelColor(QRgb colour) { applyColours({{selStart_, selLength_, colour}}); }
+
+void RichText::insertColoured(const QString& boxText, QRgb colour) {
+  QString plain = boxText;
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QTextCursor cursor(document());
+  cursor.setPosition(documentPosition(selStart_));
+  QTextCharFormat format;
+  format.setForeground(QColor::fromRgb(colour));
+  const qsizetype before = text().size();
+  cursor.insertText(plain, format);
+  setSelStart(selStart_ + static_cast<int>(text().size() - before));
+}
+
+void RichText::insertFormatted(const RichText& from) {
+  QTextCursor cursor(document());
+  cursor.setPosition(documentPosition(selStart_));
+  const qsizetype before = text().size();
+  cursor.insertFragment(QTextDocumentFragment(from.document()));
+  setSelStart(selStart_ + static_cast<int>(text().size() - before));
+}
+
+void RichText::moveToEnd() { setSelStart(static_cast<int>(text().size())); }
 
 void RichText::colourWith(const std::function<void(ColourPass&)>& routine) {
   ColourPass pass(text());

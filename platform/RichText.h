@@ -26,6 +26,13 @@ class RichText : public QTextEdit {
   int selStart() const;
   int selLength() const;
   void setSelColor(QRgb colour);
+  // Puts text (CR LF line ends) at the caret in the colour and the caret after it, the
+  // selection length 0: what setting the selection colour and the selected text does.
+  void insertColoured(const QString& boxText, QRgb colour);
+  // The same with another box's text and colours.
+  void insertFormatted(const RichText& from);
+  // The caret at the end of the text.
+  void moveToEnd();
 
   // Runs a colouring routine over the text and applies its ranges in order.
   void colourWith(const std::function<void(ColourPass&)>& routine);

@@ -112,3 +112,25 @@ TEST(RichText, ColouredCodeRendersInItsColours) {
   EXPECT_GT(red, 5);
   EXPECT_GT(green, 20);
 }
+
+TEST(RichText, ColouredInsertsAtTheCaretAndFormattedTextCarriedToAnotherBox) {
+  RichText scratch;
+  scratch.insertColoured(QStringLiteral("green\r\n"), qRgb(75, 180, 0));
+  scratch.insertColoured(QStringLiteral("black"), qRgb(0, 0, 0));
+  EXPECT_EQ(scratch.text(), QStringLiteral("green\r\nblack"));
+  EXPECT_EQ(scratch.selStart(), 12) << "the caret after the inserted text";
+  RichText box;
+  box.setText(QStringLiteral("head "));
+  box.moveToEnd();
+  box.insertColoured(QStringLiteral("red"), qRgb(255, 0, 0));
+  box.moveToEnd();
+  box.insertFormatted(scratch);
+  box.setSelStart(0);
+  box.insertColoured(QStringLiteral(">"), qRgb(0, 0, 255));
+  EXPECT_EQ(box.text(), QStringLiteral(">head redgreen\r\nblack"));
+  const struct {
+    int position;
+    QRgb colour;
+  } expected[] = {{0, qRgb(0, 0, 255)}, {1, qRgb(0, 0, 0)}, {6, qRgb(255, 0, 0)}, {9, qRgb(75, 180, 0)}, {16, qRgb(0, 0, 0)}};
+  for (const auto& e : expected) EXPECT_EQ(box.colourAt(e.position), e.colour) << e.position;
+}

@@ -48,8 +48,7 @@ void ScorecardWindowHost::showManualSpline() {
     applyManualSplineOutcome(responder());
     return;
   }
-  FeatureNotBuiltYet(QStringLiteral("The interactive builder"));
-  applyManualSplineOutcome({});
+  showManualSplineDialog(&w_);
 }
 
 QString ScorecardWindowHost::ModelOutputPrefix() { return w_.Prefixes.ModelPrefix; }

@@ -44,7 +44,9 @@ class ScorecardWindowHost : public ScorecardHost {
   RecordingCodeWriter code_;
 };
 
-// Until the interactive variable dialog lands the window shows a stand-in that closes
-// without a choice; tests script the dialog's outcomes here (empty: the stand-in).
+// Tests script the interactive variable dialog's outcomes here; empty: the window shows the
+// dialog itself (formManualSpline, which writes the record directly).
 using ManualSplineResponder = std::function<ManualSplineOutcome()>;
 void setManualSplineResponder(ManualSplineResponder responder);
+// The modal dialog, implemented with the decision tree's window pieces.
+void showManualSplineDialog(QWidget* parent);

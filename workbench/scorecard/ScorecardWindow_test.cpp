@@ -7,6 +7,7 @@
 #include "platform/Grid.h"
 #include "shell/ProgramRandom.h"
 #include "workbench/scorecard/ScorecardWindowHost.h"
+#include "workbench/svmtree/ManualSpline.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 
@@ -134,10 +135,17 @@ TEST_F(ScorecardWindow, ARebuildAskedInTheDialogReplaysFromTheKeptNames) {
   EXPECT_EQ(b.KeepVarNames(1), "") << "the replay used the list up";
   EXPECT_EQ(w->ScorecardRuns[0], 2);
 
-  // Until the dialog lands its stand-in says so and closes without a choice.
+  // The dialog itself, closed by its close box at the first showing: the build ends at once.
   boxes.clear();
+  int dialogs = 0;
+  setManualSplineAnswer([&](formManualSpline& d) {
+    ++dialogs;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Choose Next Variable to Add"));
+  });
   build(w);
-  EXPECT_EQ(boxes.prompts(), QStringList{"The interactive builder is not built yet."});
+  setManualSplineAnswer({});
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join("|").toStdString();
   EXPECT_TRUE(b.ManualChoiceFlag);
   EXPECT_EQ(b.ScorecardVars(1), "LoanAmount") << "the last model stays";
 }

@@ -420,9 +420,24 @@ void formRarorOze::buildResultsPage(QWidget* page) {
   for (int i = 0; i < 3; ++i)
     picTree_NodeStrength[i] = make<PictureBox>(tree, QStringLiteral("picTree_NodeStrength_%1").arg(i), strengthLeft[i],
                                                600, 135, 3375);
-  rtfBoxTreeRules = make<QTextEdit>(tree, QStringLiteral("rtfBoxTreeRules"), 5520, 960, 3015, 2415);
+  rtfBoxTreeRules = make<RichText>(tree, QStringLiteral("rtfBoxTreeRules"), 5520, 960, 3015, 2415);
   rtfBoxTreeRules->hide();
+  for (int i = 0; i < 2; ++i) {
+    rtbTemp[i] = make<RichText>(tree, QStringLiteral("rtbTemp_%1").arg(i), 0, 0, 15, 15);
+    rtbTemp[i]->hide();
+  }
   UpDown_Tree = make<QSpinBox>(tree, QStringLiteral("UpDown_Tree"), 4560, 120, 255, 375);
+  UpDown_Tree->setRange(-255, 255);
+  UpDown_Tree->setValue(0);
+  label(tree, QStringLiteral("lblTreeGrow"), QStringLiteral("Grow"), 1320, 165, 435);
+  UpDown_TreePruning = make<QSpinBox>(tree, QStringLiteral("UpDown_TreePruning"), 1800, 120, 735, 375);
+  UpDown_TreePruning->setRange(1, 1);
+  label(tree, QStringLiteral("lblTreePrune"), QStringLiteral("Prune"), 2580, 165, 495);
+  frameTreeVal = frame(tree, QStringLiteral("frameTreeVal"), QString(), 5520, 60, 2055, 495);
+  optRules[0] = option(frameTreeVal, QStringLiteral("optRules_0"), QStringLiteral("Rules"), 60, 180, 855);
+  optRules[1] = option(frameTreeVal, QStringLiteral("optRules_1"), QStringLiteral("Validation"), 960, 180, 1035);
+  optRules[1]->setChecked(true);
+  frameTreeVal->hide();
   txtLiftDisplay = textBox(tree, QStringLiteral("txtLiftDisplay"), QString(), 4920, 120, 2655, 315);
   lblGauge = label(tree, QStringLiteral("lblGauge"), QStringLiteral("Lift Gauge"), 8760, 120, 735, 195);
   cmdTreeVars = button(tree, QStringLiteral("cmdTreeVars"), QStringLiteral("vars"), 480, 120, 735, 375);

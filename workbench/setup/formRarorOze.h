@@ -21,6 +21,7 @@
 
 class Grid;
 class PictureBox;
+class RichText;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -445,8 +446,12 @@ class formRarorOze : public QWidget, public BinningWindow {
   PictureBox* PicTreeRings = nullptr;
   PictureBox* PicTreeRingsVal = nullptr;
   PictureBox* picTree_NodeStrength[3] = {};
-  QTextEdit* rtfBoxTreeRules = nullptr;
-  QSpinBox* UpDown_Tree = nullptr;
+  RichText* rtfBoxTreeRules = nullptr;
+  RichText* rtbTemp[2] = {};  // hidden scratch boxes carrying coloured text
+  QSpinBox* UpDown_Tree = nullptr;  // the lift gauge's position, negated
+  QSpinBox* UpDown_TreePruning = nullptr;
+  QGroupBox* frameTreeVal = nullptr;
+  QRadioButton* optRules[2] = {};
   QLineEdit* txtLiftDisplay = nullptr;
   QLabel* lblGauge = nullptr;
   QPushButton* cmdTreeVars = nullptr;

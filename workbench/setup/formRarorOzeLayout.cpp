@@ -4,6 +4,7 @@
 // without being moved aside.
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
+#include "platform/RichText.h"
 #include "platform/Twips.h"
 #include "workbench/setup/WindowLayout.h"
 #include "workbench/setup/Workbench.h"

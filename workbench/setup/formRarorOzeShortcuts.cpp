@@ -2,6 +2,7 @@
 // the tree-variable list.
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/RichText.h"
 #include "workbench/setup/InputShortcuts.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"

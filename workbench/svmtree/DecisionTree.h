@@ -39,7 +39,7 @@ struct DecisionTree {
 
 DecisionTree& decisionTree();
 
-// What the ring display implements; a recording stand-in until it exists.
+// What the ring display implements (TreeRings); tests record the calls instead.
 class TreeDisplay {
  public:
   virtual ~TreeDisplay() = default;

@@ -6,6 +6,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/Grid.h"
+#include "platform/RichText.h"
 #include "shell/FormRegistry.h"
 #include "shell/frmMain.h"
 #include "workbench/setup/Workbench.h"
@@ -96,7 +97,7 @@ TEST_F(TreeWindowOnCredit, GrowsShowsPrunesAndItsSqlSelectsEveryNode) {
   EXPECT_TRUE(w->rtfBoxTreeRules->toPlainText().contains(QStringLiteral("\tDelinquentPayments")));
 
   // The spin over the levels and back to the grown tree.
-  QSpinBox* spin = w->findChild<QSpinBox*>("UpDown_Tree");
+  QSpinBox* spin = w->findChild<QSpinBox*>("UpDown_TreePruning");
   ASSERT_NE(spin, nullptr);
   EXPECT_EQ(spin->minimum(), 1);
   EXPECT_EQ(spin->maximum(), t.PruningMax);

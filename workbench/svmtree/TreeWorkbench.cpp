@@ -7,6 +7,8 @@
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/svmtree/ManualSpline.h"
+#include "workbench/svmtree/TreeRings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,9 +27,14 @@ std::function<void()>& manualChoice() {
   return show;
 }
 
+// A display put in by a test; none: the window's own ring display.
 std::unique_ptr<TreeDisplay>& installedDisplay() {
-  static std::unique_ptr<TreeDisplay> display = std::make_unique<TreeDisplay>();
+  static std::unique_ptr<TreeDisplay> display;
   return display;
+}
+
+TreeDisplay& displayFor(formRarorOze& w) {
+  return installedDisplay() ? *installedDisplay() : static_cast<TreeDisplay&>(treeRingDisplayOf(w));
 }
 
 // The results page of the window; the ring pictures come with the display.
@@ -62,7 +69,7 @@ class WindowTreeDisplay : public TreeDisplay {
 
 class WindowTree : public TreeWindow {
  public:
-  explicit WindowTree(formRarorOze& w) : w_(w), display_(w, *installedDisplay()) {}
+  explicit WindowTree(formRarorOze& w) : w_(w), display_(w, displayFor(w)) {}
   BinningWindow& binning() override { return w_; }
   int treeSpeed() override {
     for (int i = 0; i < 3; ++i)
@@ -93,7 +100,7 @@ class WindowTree : public TreeWindow {
   }
   void showManualChoice() override {
     if (manualChoice()) manualChoice()();
-    else workbench().ChosenVariable = QStringLiteral("-");
+    else showManualSplineDialog(&w_);
   }
   Array1<int32_t>& autoBinCounts() override { return w_.AutoBinCounts; }
   TreeDisplay& display() override { return display_; }
@@ -113,7 +120,7 @@ QString sqlOperand(const QString& value) {
 void setTreeManualChoice(std::function<void()> show) { manualChoice() = std::move(show); }
 
 void setTreeDisplay(std::unique_ptr<TreeDisplay> display) {
-  installedDisplay() = display ? std::move(display) : std::make_unique<TreeDisplay>();
+  installedDisplay() = std::move(display);
 }
 
 QString subPopFilterSql(const SubPopConditions& conditions, SubPopJoin join, bool subPopIsTestSet) {
@@ -144,7 +151,7 @@ void runDecisionTree(formRarorOze& w) {
   w.TreeRules = t.TreeShownStrings;
   w.TreeNodeDescriptions = t.TreeNodeRules;
   if (!w.TreeNodeDescriptions.empty()) w.TreeNodeDescriptions(1) = QString();
-  if (QSpinBox* spin = w.UpDown_Tree) {
+  if (QSpinBox* spin = w.UpDown_TreePruning) {
     spin->blockSignals(true);
     spin->setRange(t.PruningMin, std::max(t.PruningMin, t.PruningMax));
     spin->setValue(t.PruningValue);

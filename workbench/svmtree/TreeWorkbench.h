@@ -15,9 +15,9 @@ class formRarorOze;
 // A missing value meets "= missing" only and differs from every value, as the filter counts.
 QString subPopFilterSql(const SubPopConditions& conditions, SubPopJoin join, bool subPopIsTestSet);
 
-// The choice dialog's stand-in until it exists: answers "-" (decide automatically).
+// Puts another choice dialog in (tests); empty: formManualSpline.
 void setTreeManualChoice(std::function<void()> show);
-// The display's stand-in until it exists; nullptr goes back to the one that draws nothing.
+// Puts in another display (tests); nullptr goes back to the window's ring display.
 void setTreeDisplay(std::unique_ptr<TreeDisplay> display);
 
 void runDecisionTree(formRarorOze& w);
