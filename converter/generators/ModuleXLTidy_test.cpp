@@ -48,6 +48,7 @@ TEST(ModuleXLTidy, CleanMacroName) {
       {"Plain_Name1", "Plain_Name1"},
       {"2011 model.final", "A2011_model_final"},
       {"caf\xc3\xa9(x)", "caf__x_"},
+      {"-lead_CalculateIt", "A_lead_CalculateIt"},
   };
   for (const auto& c : cases) {
     QString name = QString::fromUtf8(c.in);
