@@ -26,8 +26,8 @@
 #include <memory>
 
 namespace {
-const QString kCredit = QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf");
-const QString kMarsRules = QDir(KOR_SOURCE_DIR).filePath("converter/core/testdata/housing_mars.txt");
+const QString kCreditWeights = QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf");
+const QString kHousingRules = QDir(KOR_SOURCE_DIR).filePath("converter/core/testdata/housing_mars.txt");
 
 class WorkbookWindowTest : public ::testing::Test {
  protected:
@@ -69,14 +69,14 @@ class WorkbookWindowTest : public ::testing::Test {
   // A loaded MARS model as the MARS load leaves it.
   void loadMars() {
     QStringList lines;
-    ASSERT_TRUE(ReadModelTextFile(kMarsRules, lines));
+    ASSERT_TRUE(ReadModelTextFile(kHousingRules, lines));
     MarsModel m;
     ASSERT_TRUE(ParseMarsLines(lines, m));
     marsState().model = m;
     marsState().MarsLoaded = true;
     ConverterNetwork& n = converterNetwork();
     n.MarsLoaded = true;
-    n.ModelFilePath = kMarsRules;
+    n.ModelFilePath = kHousingRules;
     n.OutputName = m.OutputName;
     setConverterInputNames(m.InputNames);
     modelKind() = kMarsModel;
@@ -102,7 +102,7 @@ std::vector<QString> sheetsOf(const QString& path) {
 }  // namespace
 
 TEST_F(WorkbookWindowTest, NetworkWorkbookSavesAndOpensOnYes) {
-  start({kCredit});
+  start({kCreditWeights});
   showConverterForm("frmEXCEL");
   auto* window = qobject_cast<frmEXCEL*>(converterForm("frmEXCEL"));
   ASSERT_NE(window, nullptr);

@@ -4,6 +4,7 @@
 #include "converter/NetworkLoad.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/generators/PredictionWorkbook.h"
+#include "platform/LineBreak.h"
 #include "platform/MsgBox.h"
 #include "platform/office/DesktopOpen.h"
 
@@ -13,9 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-const QString CRLF = QStringLiteral("\r\n");
-}
 
 QString MacroWorkbookPath(const QString& path) {
   const QString suffix = QFileInfo(path).suffix();
@@ -86,11 +84,11 @@ void frmEXCEL::GenerateWorkbook() {
   QApplication::restoreOverrideCursor();
   if (!written) {
     // The workbook is written whole or not at all: nothing of it stands at savePath_.
-    MsgBox(QStringLiteral("Problems saving this file - it might already exist and be open") + CRLF + why, vbOKOnly);
+    MsgBox(QStringLiteral("Problems saving this file - it might already exist and be open") + kCrLf + why, vbOKOnly);
     return;
   }
-  lblProgress_->setText(lblProgress_->text() + CRLF + savePath_);
-  if (MsgBox(QStringLiteral("Saving of ") + savePath_ + QStringLiteral(" complete.") + CRLF +
+  lblProgress_->setText(lblProgress_->text() + kCrLf + savePath_);
+  if (MsgBox(QStringLiteral("Saving of ") + savePath_ + QStringLiteral(" complete.") + kCrLf +
                  QStringLiteral("Do you want to look?"),
              vbYesNo | vbQuestion, QStringLiteral("Done")) == vbYes &&
       !OpenWithDesktopProgram(savePath_))

@@ -288,5 +288,5 @@ QString MarsCellFunctionText(const QString& functionName) {
   };
   QString text;
   for (const QString& line : l) text += CRLF + line;
-  return text + CRLF + fWriteRepresentsNull();
+  return text + fWriteRepresentsNull();
 }

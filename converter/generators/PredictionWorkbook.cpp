@@ -4,10 +4,10 @@
 #include "converter/generators/ModuleXLTidy.h"
 #include "converter/generators/NetworkCode.h"
 #include "converter/generators/VbMarsProject.h"
+#include "platform/LineBreak.h"
 #include "platform/office/Workbook.h"
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
 // Input cells: yellow on indigo; the modelled cells the other way round.
 const CellFormat kInputHeading{27, 55, false, false};
 const CellFormat kModelled{55, 27, false, false};
@@ -15,7 +15,7 @@ const CellFormat kEntry{27, 55, true, false};
 
 // A sheet name the spreadsheet takes: none of its reserved characters, no apostrophe at
 // either end, and the suffix kept within 31 characters.
-QString sheetName(const QString& identifier, const QString& suffix) {
+QString workbookSheetName(const QString& identifier, const QString& suffix) {
   QString name = identifier;
   for (QChar& c : name)
     if (QStringLiteral("[]:*?/\\").contains(c)) c = QLatin1Char('_');
@@ -25,19 +25,19 @@ QString sheetName(const QString& identifier, const QString& suffix) {
 }
 
 // Each piece as its own line, the way a text file of the module would hold them.
-QString joinPieces(const QStringList& pieces) {
+QString joinModulePieces(const QStringList& pieces) {
   QString text;
-  for (const QString& p : pieces) text += p + CRLF;
+  for (const QString& p : pieces) text += p + kCrLf;
   return text;
 }
 
-QStringList inputNames(const ConverterNetwork& n) {
+QStringList modelInputNames(const ConverterNetwork& n) {
   QStringList names;
   for (int i = 1; i <= n.InputCount; ++i) names << n.InputNames(i);
   return names;
 }
 
-QString num(int v) { return QString::number(v); }
+QString countText(int v) { return QString::number(v); }
 }  // namespace
 
 PredictionWorkbookNames predictionWorkbookNames(const QString& savePath) {
@@ -47,24 +47,24 @@ PredictionWorkbookNames predictionWorkbookNames(const QString& savePath) {
   names.module = CleanMacroName(module).left(31);
   QString function = names.identifier + QStringLiteral("_CalculateIt");
   names.function = CleanMacroName(function);
-  names.sheet1 = sheetName(names.identifier, QStringLiteral("_1"));
-  names.sheet2 = sheetName(names.identifier, QStringLiteral("_2"));
+  names.sheet1 = workbookSheetName(names.identifier, QStringLiteral("_1"));
+  names.sheet2 = workbookSheetName(names.identifier, QStringLiteral("_2"));
   return names;
 }
 
 QString NetworkWorkbookModuleText(const ConverterNetwork& n, const VbTextContext& c, const QString& function) {
   QString f = function;
-  return joinPieces({fVBAbout(n, c), fVBDataDefs(n), SheetConstantsText(), fVBDataVals(n), fVBCalcnet(n), fVBNormalise(),
+  return joinModulePieces({fVBAbout(n, c), fVBDataDefs(n), SheetConstantsText(), fVBDataVals(n), fVBCalcnet(n), fVBNormalise(),
                      fVBTanH(QStringLiteral("myTanh")), CellFunctionText(function, n.IsClassifier),
                      RangeWarningsText(n.IsClassifier),
-                     PrepareDataMacroText(n.InputCount + 1, f, inputNames(n), n.OutputName, QStringLiteral("Korvalen"),
+                     PrepareDataMacroText(n.InputCount + 1, f, modelInputNames(n), n.OutputName, QStringLiteral("Korvalen"),
                                           n.IsClassifier)});
 }
 
 QString MarsWorkbookModuleText(const ConverterNetwork& n, const MarsModel& m, const VbTextContext& c,
                                const QString& function) {
   QString f = function;
-  return joinPieces({MarsModuleHeaderText(n.ModelFilePath, c), DescribeMarsModel(m, QString(), QStringLiteral("'"), QString()),
+  return joinModulePieces({MarsModuleHeaderText(n.ModelFilePath, c), DescribeMarsModel(m, QString(), QStringLiteral("'"), QString()),
                      fVBDataDefsMARS(n, m), fVBCalcBasisFuncionsMARS(m, m.InputNames), MarsCellFunctionText(function),
                      PrepareDataMacroText(int(m.InputNames.size()) + 1, f, m.InputNames, m.OutputName,
                                           QStringLiteral("MARS"), false)});
@@ -87,11 +87,11 @@ void FillNetworkWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const VbT
   }
   w.setCell(s1, 0, k, "Modelled_" + n.OutputName);
   w.setFormat(s1, 0, k, kModelled);
-  w.setFormula(s1, 1, k, "=" + f + "(RC[-1]:RC[-" + num(k) + "]" + (cl ? ",1)" : ")"));
+  w.setFormula(s1, 1, k, "=" + f + "(RC[-1]:RC[-" + countText(k) + "]" + (cl ? ",1)" : ")"));
   if (cl) {
     w.setCell(s1, 0, k + 1, QStringLiteral("Strength"));
     w.setFormat(s1, 0, k + 1, kModelled);
-    w.setFormula(s1, 1, k + 1, "=" + f + "(RC[-2]:RC[-" + num(k + 1) + "],2)");
+    w.setFormula(s1, 1, k + 1, "=" + f + "(RC[-2]:RC[-" + countText(k + 1) + "],2)");
   }
   w.autofitColumns(s1, 0, k + 1);
 
@@ -108,11 +108,11 @@ void FillNetworkWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const VbT
   w.setCell(s2, k + 2, 0, QStringLiteral("Output"));
   w.setCell(s2, k + 2, 1, QStringLiteral("Model"));
   w.setCell(s2, k + 3, 0, n.OutputName);
-  w.setFormula(s2, k + 3, 1, "=" + f + "(R[-3]C:R[-" + num(k + 2) + "]C" + (cl ? ",1)" : ")"));
+  w.setFormula(s2, k + 3, 1, "=" + f + "(R[-3]C:R[-" + countText(k + 2) + "]C" + (cl ? ",1)" : ")"));
   w.setFormat(s2, k + 3, 1, kModelled);
   if (cl) {
     w.setCell(s2, k + 3, 2, QStringLiteral("Strength"));
-    w.setFormula(s2, k + 3, 3, "=" + f + "(R[-3]C[-2]:R[-" + num(k + 2) + "]C[-2],2)");
+    w.setFormula(s2, k + 3, 3, "=" + f + "(R[-3]C[-2]:R[-" + countText(k + 2) + "]C[-2],2)");
     w.setFormat(s2, k + 3, 3, kModelled);
   } else {
     w.setCell(s2, k + 3, 2, n.OutputSeenMin);
@@ -141,7 +141,7 @@ void FillMarsWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const MarsMo
   }
   w.setCell(s1, 0, k, "Modelled_" + m.OutputName);
   w.setFormat(s1, 0, k, kModelled);
-  w.setFormula(s1, 1, k, "=" + f + "(RC[-1]:RC[-" + num(k) + "])");
+  w.setFormula(s1, 1, k, "=" + f + "(RC[-1]:RC[-" + countText(k) + "])");
   w.autofitColumns(s1, 0, k);
 
   w.setCell(s2, 0, 0, QStringLiteral("Inputs"));
@@ -154,7 +154,7 @@ void FillMarsWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const MarsMo
   w.setCell(s2, k + 2, 0, QStringLiteral("Output"));
   w.setCell(s2, k + 2, 1, "Modelled_" + m.OutputName);
   w.setCell(s2, k + 3, 0, m.OutputName);
-  w.setFormula(s2, k + 3, 1, "=" + f + "(R[-3]C:R[-" + num(k + 2) + "]C)");
+  w.setFormula(s2, k + 3, 1, "=" + f + "(R[-3]C:R[-" + countText(k + 2) + "]C)");
   w.setFormat(s2, k + 3, 1, kModelled);
   w.autofitColumns(s2, 0, 3);
 
