@@ -5,10 +5,12 @@
 #include "converter/core/ConverterSettings.h"
 #include "converter/frmAbout.h"
 #include "converter/frmControl.h"
+#include "converter/frmEXCEL.h"
 #include "converter/frmEquation.h"
 #include "converter/frmHTML.h"
 #include "converter/frmMARS2HTML.h"
 #include "converter/frmMARS2SPSS.h"
+#include "converter/frmMARS2XL.h"
 #include "converter/frmMARS2tsql.h"
 #include "converter/frmMarsAbout.h"
 #include "converter/frmKor2SAS.h"
@@ -35,6 +37,8 @@ QWidget* createConverterWindow(const QString& name, QWidget* parent) {
   if (name == QLatin1String("frmVB")) return new frmVB(parent);
   if (name == QLatin1String("frmMARS2VB")) return new frmMARS2VB(parent);
   if (name == QLatin1String("frmEquation")) return new frmEquation(parent);
+  if (name == QLatin1String("frmEXCEL")) return new frmEXCEL(parent);
+  if (name == QLatin1String("frmMARS2XL")) return new frmMARS2XL(parent);
   auto* page = new QWidget(parent);
   page->setObjectName(name);
   return page;

@@ -1,7 +1,10 @@
 #include "converter/generators/ModuleXLTidy.h"
 
+#include "converter/generators/VbMarsProject.h"
+
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
+const QString TAB = QStringLiteral("\t");
 QString dq(const QString& text) {
   QString t = text;
   return QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
@@ -14,7 +17,9 @@ QString CleanMacroName(QString& name) {
     const bool kept = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
     if (!kept) c = QLatin1Char('_');
   }
-  if (!name.isEmpty() && name.at(0).unicode() >= '0' && name.at(0).unicode() <= '9') name.prepend(QLatin1Char('A'));
+  // The macro language's names start with a letter.
+  if (!name.isEmpty() && ((name.at(0).unicode() >= '0' && name.at(0).unicode() <= '9') || name.at(0) == QLatin1Char('_')))
+    name.prepend(QLatin1Char('A'));
   return name;
 }
 
@@ -151,4 +156,137 @@ QString InstructionSheetText() {
       "   Copy this formula cell and drag down to automatically produce modelled values for the whole spreadsheet.",
   };
   return l.join(QLatin1Char('\n'));
+}
+
+QString SheetConstantsText() {
+  const QStringList l = {"'these next two constants represent the cell location of the input data",
+                         "'if the cells are moved then change these two constants to represent the new location",
+                         "Const dataCol As Integer = 2",
+                         "Const firstRow As Integer = 2",
+                         QString(),
+                         "dim DataRead as boolean",
+                         QString()};
+  return l.join(CRLF) + CRLF;
+}
+
+QString CellFunctionText(const QString& functionName, bool classifier) {
+  const QString& f = functionName;
+  QStringList l = {
+      "Public Function " + f + (classifier ? "(rCells As Range, X as Integer) As Variant" : "(rCells As Range) As Variant"),
+      QString(),
+      TAB + "'This function 'lies' under the cell that displays the modelled value",
+      TAB + "'It is 'fired' every time an input value changes and focus is moved away from that cell",
+      TAB + "'The model is calculated and returned to the modelled value cell",
+      QString(),
+      TAB + "'the first time we need to read in all the weights - this only needs to happen once",
+      TAB + "If DataRead = False Then",
+      TAB + "  Call SetModelValues",
+      TAB + "  DataRead = True",
+      TAB + "End If",
+      QString(),
+      TAB + "Call ReadInputValues(rCells)",
+      QString(),
+      TAB + "Call calcNet",
+  };
+  if (!classifier) l << TAB + "'Call outputWarning(KorvalenPrediction)";
+  l << QString() << TAB + "'The function returns the modelled value";
+  if (classifier) {
+    l << QString() << TAB + "If X=1 then" << TAB + "  " + f + " = KorvalenPrediction" << TAB + "Else"
+      << TAB + "  " + f + " = conf" << TAB + "End If";
+  } else {
+    l << TAB + f + " = KorvalenPrediction";
+  }
+  l << QString() << "End Function" << QString() << QString() << QString() << "Private Sub ReadInputValues(rCells as Range)"
+    << QString() << TAB + "'This routine reads the data from the sheet" << TAB + "Dim rRange as Range"
+    << TAB + "Dim i as Integer" << TAB + "i = 1" << TAB + "For Each rRange in rCells" << TAB + "  inpval(i) = rRange"
+    << TAB + "  inpval(i) = normalise(inpVal(i),i)" << TAB + "  'Call inputWarnings(inpVal(i),i)" << TAB + "  i = i + 1"
+    << TAB + "Next rRange" << TAB + "inpVal(inppb) = 1" << QString() << "End Sub" << QString();
+  QString text;
+  for (const QString& line : l) text += CRLF + line;
+  return text + CRLF;
+}
+
+QString RangeWarningsText(bool classifier) {
+  const QString beware = QStringLiteral(",vbCritical,\"Beware!\"");
+  QStringList l = {
+      "Private Sub inputWarnings(myVal As Double, myIndex as Integer)",
+      QString(),
+      TAB + "If myVal < minSeen(myIndex) then",
+      TAB + TAB + "MsgBox \"Value for \" & Cells(myIndex + firstRow - 1, dataCol - 1).Value & \" is smaller than experienced "
+                  "during the creation of the model!\"" + beware,
+      TAB + "ElseIf myVal > maxSeen(myIndex) then",
+      TAB + TAB + "MsgBox \"Value for \" & Cells(myIndex + firstRow - 1, dataCol - 1).Value & \" is larger than experienced "
+                  "during the creation of the model!\"" + beware,
+      TAB + "End If",
+      QString(),
+      "End Sub",
+      QString(),
+  };
+  if (!classifier) {
+    l << QString() << "Private Sub outputWarning(myVal As Double)" << QString() << TAB + "If myVal < minSeenOut then"
+      << TAB + TAB + "MsgBox \"Warning - modelled value is smaller than experienced during the creation of the model!\"" + beware
+      << TAB + "ElseIf myVal > maxSeenOut then"
+      << TAB + TAB + "MsgBox \"Warning - modelled value is larger than experienced during the creation of the model!\"" + beware
+      << TAB + "End If" << QString() << "End Sub" << QString();
+  }
+  QString text;
+  for (const QString& line : l) text += CRLF + line;
+  return text;
+}
+
+QString MarsModuleHeaderText(const QString& modelFilePath, const VbTextContext& c) {
+  const QStringList l = {
+      QStringLiteral("'This file was generated by the Korvalen Development Kit - Version %1.%2").arg(c.majorVersion).arg(c.minorVersion),
+      "'" + c.makerWebAddress,
+      QString(),
+      "'MARS rules file: " + modelFilePath,
+      "'this file created: " + VbDateText(c.now),
+      QString(),
+  };
+  return l.join(CRLF) + CRLF;
+}
+
+QString MarsCellFunctionText(const QString& functionName) {
+  const QStringList l = {
+      "Public Function " + functionName + "(rCells As Range) As Variant",
+      QString(),
+      TAB + "'This function 'lies' under the cell that displays the modelled value",
+      TAB + "'It is 'fired' every time an input value changes and focus is moved away from that cell",
+      TAB + "'The modelled value is calculated and returned to the prediction cell",
+      QString(),
+      TAB + "'the first time we need to read in all the weights - this only needs to happen once",
+      TAB + "Call ReadInputValues(rCells)",
+      QString(),
+      TAB + "Call calcBasisFunctions",
+      QString(),
+      TAB + "'The function returns the modelled value",
+      TAB + functionName + " = calcEquation",
+      QString(),
+      "End Function",
+      QString(),
+      QString(),
+      QString(),
+      "Private Sub ReadInputValues(rCells as Range)",
+      QString(),
+      TAB + "'This routine reads the data from the sheet",
+      TAB + "Dim rRange as Range",
+      TAB + "Dim i as Integer",
+      TAB + "i = 1",
+      TAB + "For Each rRange in rCells",
+      TAB + "  If RepresentsNull(rRange) = TRUE THEN",
+      TAB + "    inpValRepresentsNull(i) = TRUE",
+      TAB + "    inpVal(i) = 0",
+      TAB + "  Else",
+      TAB + "    inpValRepresentsNull(i) = FALSE",
+      TAB + "    inpval(i) = rRange",
+      TAB + "  End If",
+      TAB + "  i = i + 1",
+      TAB + "Next rRange",
+      QString(),
+      "End Sub",
+      QString(),
+  };
+  QString text;
+  for (const QString& line : l) text += CRLF + line;
+  return text + fWriteRepresentsNull();
 }

@@ -1,6 +1,7 @@
 // The workbook macro and instruction texts against golden texts written by hand from their
 // line lists.
 #include "converter/generators/ModuleXLTidy.h"
+#include "converter/generators/VbMarsProject.h"
 #include "converter/generators/testing/Networks.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ TEST(ModuleXLTidy, CleanMacroName) {
       {"Plain_Name1", "Plain_Name1"},
       {"2011 model.final", "A2011_model_final"},
       {"caf\xc3\xa9(x)", "caf__x_"},
+      {"-lead_CalculateIt", "A_lead_CalculateIt"},
   };
   for (const auto& c : cases) {
     QString name = QString::fromUtf8(c.in);
@@ -102,4 +104,41 @@ TEST(ModuleXLTidy, InstructionText) {
   EXPECT_EQ(lines[7], "   This will order the columns in the correct order, delete unrequired columns and insert the model "
                       "equation formula on the first line.");
   EXPECT_EQ(lines[8], "   Copy this formula cell and drag down to automatically produce modelled values for the whole spreadsheet.");
+}
+
+// The network module's cell function and warnings in both variants; the MARS cell function
+// under the one cleaned name, followed by the null test.
+TEST(ModuleXLTidy, CellFunctionVariants) {
+  struct Case {
+    bool classifier;
+    const char* head;
+    QStringList present, absent;
+  };
+  for (const Case& c :
+       {Case{false, "\r\nPublic Function F_CalculateIt(rCells As Range) As Variant\r\n",
+             {"\tCall calcNet\r\n\t'Call outputWarning(KorvalenPrediction)\r\n\r\n\t'The function returns the modelled value\r\n"
+              "\tF_CalculateIt = KorvalenPrediction\r\n\r\nEnd Function\r\n\r\n\r\n\r\nPrivate Sub ReadInputValues"},
+             {"If X=1"}},
+        Case{true, "\r\nPublic Function F_CalculateIt(rCells As Range, X as Integer) As Variant\r\n",
+             {"\t'The function returns the modelled value\r\n\r\n\tIf X=1 then\r\n\t  F_CalculateIt = KorvalenPrediction\r\n"
+              "\tElse\r\n\t  F_CalculateIt = conf\r\n\tEnd If\r\n"},
+             {"outputWarning"}}}) {
+    const QString text = CellFunctionText("F_CalculateIt", c.classifier);
+    EXPECT_TRUE(text.startsWith(c.head)) << c.classifier;
+    EXPECT_TRUE(text.endsWith("\tNext rRange\r\n\tinpVal(inppb) = 1\r\n\r\nEnd Sub\r\n\r\n")) << c.classifier;
+    for (const QString& p : c.present) EXPECT_TRUE(text.contains(p)) << c.classifier;
+    for (const QString& a : c.absent) EXPECT_FALSE(text.contains(a)) << c.classifier;
+    const QString warnings = RangeWarningsText(c.classifier);
+    EXPECT_TRUE(warnings.startsWith("\r\nPrivate Sub inputWarnings(myVal As Double, myIndex as Integer)\r\n"));
+    EXPECT_EQ(warnings.contains("Private Sub outputWarning(myVal As Double)"), !c.classifier);
+  }
+  EXPECT_EQ(SheetConstantsText(),
+            "'these next two constants represent the cell location of the input data\r\n'if the cells are moved then "
+            "change these two constants to represent the new location\r\nConst dataCol As Integer = 2\r\nConst firstRow "
+            "As Integer = 2\r\n\r\ndim DataRead as boolean\r\n\r\n");
+  const QString mars = MarsCellFunctionText("my_model_CalculateIt");
+  EXPECT_TRUE(mars.startsWith("\r\nPublic Function my_model_CalculateIt(rCells As Range) As Variant\r\n"));
+  EXPECT_TRUE(mars.contains("\tmy_model_CalculateIt = calcEquation\r\n"));
+  EXPECT_TRUE(mars.contains("\t  If RepresentsNull(rRange) = TRUE THEN\r\n\t    inpValRepresentsNull(i) = TRUE\r\n"));
+  EXPECT_TRUE(mars.endsWith("\r\nEnd Sub\r\n" + fWriteRepresentsNull()));
 }

@@ -335,13 +335,213 @@ void WorkbookWriter::setCell(const QString& sheet, int row, int column, const QV
     if (s.name == sheet && !s.isChart) s.cells[row][column] = value;
 }
 
+WorkbookWriter::Sheet* WorkbookWriter::sheet(const QString& name) {
+  for (Sheet& s : sheets_)
+    if (s.name == name && !s.isChart) return &s;
+  return nullptr;
+}
+const WorkbookWriter::Sheet* WorkbookWriter::sheet(const QString& name) const {
+  for (const Sheet& s : sheets_)
+    if (s.name == name && !s.isChart) return &s;
+  return nullptr;
+}
+
+void WorkbookWriter::setFormula(const QString& name, int row, int column, const QString& r1c1) {
+  Sheet* s = sheet(name);
+  if (!s) return;
+  QString a1, why;
+  if (R1C1ToA1(r1c1, row, column, &a1, &why)) {
+    s->formulas[row][column] = a1;
+    s->cells[row].erase(column);
+  } else if (s->formulaError.isEmpty()) {
+    s->formulaError = QStringLiteral("The formula %1 in cell %2%3 of sheet \"%4\" cannot be written: %5")
+                          .arg(r1c1, columnLetters(column))
+                          .arg(row + 1)
+                          .arg(name, why);
+  }
+}
+
+void WorkbookWriter::setFormat(const QString& name, int row, int column, const CellFormat& format) {
+  if (Sheet* s = sheet(name)) s->formats[row][column] = format;
+}
+
+void WorkbookWriter::setColumnWidth(const QString& name, int column, double width) {
+  if (Sheet* s = sheet(name)) s->widths[column] = width;
+}
+
+double WorkbookWriter::columnWidth(const QString& name, int column) const {
+  const Sheet* s = sheet(name);
+  if (!s) return 0;
+  const auto found = s->widths.find(column);
+  return found == s->widths.end() ? 0 : found->second;
+}
+
+void WorkbookWriter::autofitColumns(const QString& name, int firstColumn, int lastColumn) {
+  Sheet* s = sheet(name);
+  if (!s) return;
+  // The default font's characters are about one width unit each; a spreadsheet adds a
+  // little padding and keeps a column at 255 at most.
+  constexpr double kDefault = 8.43, kPadding = 1.0, kMost = 255.0;
+  for (int column = firstColumn; column <= lastColumn; ++column) {
+    qsizetype longest = 0;
+    for (const auto& [row, columns] : s->cells) {
+      const auto found = columns.find(column);
+      if (found == columns.end() || found->second.isNull()) continue;
+      for (const QString& line : found->second.toString().split(QLatin1Char('\n')))
+        longest = std::max(longest, line.size());
+    }
+    for (const auto& [row, columns] : s->formulas)
+      if (columns.count(column)) longest = std::max<qsizetype>(longest, 10);  // a computed number
+    s->widths[column] = longest == 0 ? kDefault : std::min(kMost, std::max(kDefault, double(longest) + kPadding));
+  }
+}
+
+void WorkbookWriter::setMacroModules(const std::vector<VbaModule>& modules) { modules_ = modules; }
+
+bool operator==(const CellFormat& a, const CellFormat& b) {
+  return a.fontColorIndex == b.fontColorIndex && a.fillColorIndex == b.fillColorIndex && a.unlocked == b.unlocked &&
+         a.wrap == b.wrap;
+}
+
+int paletteColour(int colorIndex) {
+  // The default palette of ColorIndex 1 to 56.
+  static const int palette[56] = {
+      0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+      0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+      0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+      0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+      0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+      0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+  return colorIndex >= 1 && colorIndex <= 56 ? palette[colorIndex - 1] : -1;
+}
+
+QString columnLetters(int column) {
+  QString letters;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+  return letters;
+}
+
+namespace {
+// One end of an R1C1 reference: an absolute number, a relative offset in brackets, or
+// nothing (this row or column).
+struct R1C1Part {
+  bool absolute = false;
+  int value = 0;
+};
+
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.'; }
+
+// Reads "R..C.." at i; false when the text there is no reference.
+bool readReference(const QString& f, qsizetype& i, R1C1Part& row, R1C1Part& column) {
+  qsizetype k = i;
+  auto part = [&](QChar letter, R1C1Part& out) {
+    if (k >= f.size() || f[k].toUpper() != letter) return false;
+    ++k;
+    out = {};
+    if (k < f.size() && f[k] == u'[') {
+      const qsizetype close = f.indexOf(u']', k);
+      if (close < 0) return false;
+      bool ok = false;
+      out.value = f.mid(k + 1, close - k - 1).toInt(&ok);
+      if (!ok) return false;
+      k = close + 1;
+    } else {
+      qsizetype d = k;
+      while (d < f.size() && f[d].isDigit()) ++d;
+      if (d > k) {
+        out.absolute = true;
+        out.value = f.mid(k, d - k).toInt();
+        k = d;
+      }
+    }
+    return true;
+  };
+  if (!part(u'R', row) || !part(u'C', column)) return false;
+  if (k < f.size() && (isNameChar(f[k]) || f[k] == u'(')) return false;  // a name such as RCount(
+  i = k;
+  return true;
+}
+
+struct A1Ref {
+  int row = 0, column = 0;
+  bool rowAbsolute = false, columnAbsolute = false;
+};
+
+QString a1Text(const A1Ref& r) {
+  return (r.columnAbsolute ? QStringLiteral("$") : QString()) + columnLetters(r.column) +
+         (r.rowAbsolute ? QStringLiteral("$") : QString()) + QString::number(r.row + 1);
+}
+}  // namespace
+
+bool R1C1ToA1(const QString& f, int row, int column, QString* a1, QString* error) {
+  constexpr int kRows = 1048576, kColumns = 16384;
+  QString out;
+  auto resolve = [&](const R1C1Part& rp, const R1C1Part& cp, A1Ref& r) {
+    r.rowAbsolute = rp.absolute;
+    r.columnAbsolute = cp.absolute;
+    r.row = rp.absolute ? rp.value - 1 : row + rp.value;
+    r.column = cp.absolute ? cp.value - 1 : column + cp.value;
+    if (r.row < 0 || r.row >= kRows || r.column < 0 || r.column >= kColumns) {
+      if (error) *error = QStringLiteral("the reference points outside the sheet");
+      return false;
+    }
+    return true;
+  };
+  for (qsizetype i = 0; i < f.size();) {
+    const QChar c = f[i];
+    if (c == u'"') {  // a text: copied up to its closing quote ("" is a quote inside)
+      qsizetype k = i + 1;
+      while (k < f.size()) {
+        if (f[k] == u'"' && (k + 1 >= f.size() || f[k + 1] != u'"')) break;
+        k += f[k] == u'"' ? 2 : 1;
+      }
+      out += f.mid(i, k + 1 - i);
+      i = k + 1;
+      continue;
+    }
+    R1C1Part rp, cp;
+    qsizetype k = i;
+    if ((i == 0 || !isNameChar(f[i - 1])) && readReference(f, k, rp, cp)) {
+      A1Ref first;
+      if (!resolve(rp, cp, first)) return false;
+      qsizetype m = k;
+      R1C1Part rp2, cp2;
+      if (m < f.size() && f[m] == u':' && (++m, readReference(f, m, rp2, cp2))) {
+        A1Ref second;
+        if (!resolve(rp2, cp2, second)) return false;
+        // Kept top left to bottom right, each end keeping its own absolute marks.
+        A1Ref top = first, bottom = second;
+        if (second.row < first.row) std::swap(top.row, bottom.row), std::swap(top.rowAbsolute, bottom.rowAbsolute);
+        if (second.column < first.column)
+          std::swap(top.column, bottom.column), std::swap(top.columnAbsolute, bottom.columnAbsolute);
+        out += a1Text(top) + u':' + a1Text(bottom);
+        i = m;
+      } else {
+        out += a1Text(first);
+        i = k;
+      }
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  *a1 = out;
+  return true;
+}
+
 bool WorkbookWriter::build(ZipPackage& package, QString* error) const {
   QTemporaryDir dir;
   if (!dir.isValid()) {
     if (error) *error = QStringLiteral("No temporary folder for the workbook.");
     return false;
   }
-  const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("book.xlsx")));
+  for (const Sheet& s : sheets_)
+    if (!s.formulaError.isEmpty()) {
+      if (error) *error = s.formulaError;
+      return false;
+    }
+  const bool macros = !modules_.empty();
+  const QByteArray file = QFile::encodeName(dir.filePath(macros ? QStringLiteral("book.xlsm") : QStringLiteral("book.xlsx")));
   const QByteArray tmpdir = QFile::encodeName(dir.path());
   // Constant-memory mode writes strings inline, so the sheets need no shared-string table
   // and can join another workbook unchanged.
@@ -371,27 +571,85 @@ bool WorkbookWriter::build(ZipPackage& package, QString* error) const {
       worksheets[s.name] = workbook_add_worksheet(book, name.constData());
     }
   }
+  std::vector<std::pair<CellFormat, lxw_format*>> formats;
+  auto formatOf = [&](const CellFormat& f) -> lxw_format* {
+    for (const auto& [known, made] : formats)
+      if (known == f) return made;
+    lxw_format* made = workbook_add_format(book);
+    if (paletteColour(f.fontColorIndex) >= 0) format_set_font_color(made, lxw_color_t(paletteColour(f.fontColorIndex)));
+    if (paletteColour(f.fillColorIndex) >= 0) {
+      format_set_pattern(made, LXW_PATTERN_SOLID);
+      format_set_bg_color(made, lxw_color_t(paletteColour(f.fillColorIndex)));
+    }
+    if (f.unlocked) format_set_unlocked(made);
+    if (f.wrap) format_set_text_wrap(made);
+    formats.push_back({f, made});
+    return made;
+  };
+  int worksheetNumber = 0;
   for (const Sheet& s : sheets_) {
     if (s.isChart) continue;
     lxw_worksheet* ws = worksheets[s.name];
+    if (macros) worksheet_set_vba_name(ws, QStringLiteral("Sheet%1").arg(++worksheetNumber).toUtf8().constData());
+    for (const auto& [column, width] : s.widths)
+      worksheet_set_column(ws, lxw_col_t(column), lxw_col_t(column), width, nullptr);
+    // Constant-memory mode takes the cells row by row, left to right.
+    std::map<int, std::set<int>> used;
     for (const auto& [row, columns] : s.cells)
-      for (const auto& [column, value] : columns) {
-        if (value.isNull()) continue;
+      for (const auto& [column, value] : columns)
+        if (!value.isNull()) used[row].insert(column);
+    for (const auto& [row, columns] : s.formulas)
+      for (const auto& [column, formula] : columns) used[row].insert(column);
+    for (const auto& [row, columns] : s.formats)
+      for (const auto& [column, format] : columns) used[row].insert(column);
+    for (const auto& [row, columns] : used)
+      for (int column : columns) {
         const auto r = static_cast<lxw_row_t>(row);
         const auto c = static_cast<lxw_col_t>(column);
+        lxw_format* format = nullptr;
+        if (auto fr = s.formats.find(row); fr != s.formats.end())
+          if (auto fc = fr->second.find(column); fc != fr->second.end()) format = formatOf(fc->second);
+        if (auto fr = s.formulas.find(row); fr != s.formulas.end())
+          if (auto fc = fr->second.find(column); fc != fr->second.end()) {
+            worksheet_write_formula(ws, r, c, fc->second.toUtf8().constData(), format);
+            continue;
+          }
+        QVariant value;
+        if (auto vr = s.cells.find(row); vr != s.cells.end())
+          if (auto vc = vr->second.find(column); vc != vr->second.end()) value = vc->second;
+        if (value.isNull()) {
+          worksheet_write_blank(ws, r, c, format);
+          continue;
+        }
         switch (value.typeId()) {
           case QMetaType::Bool:
-            worksheet_write_boolean(ws, r, c, value.toBool(), nullptr);
+            worksheet_write_boolean(ws, r, c, value.toBool(), format);
             break;
           case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
           case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
           case QMetaType::Long: case QMetaType::ULong:
-            worksheet_write_number(ws, r, c, value.toDouble(), nullptr);
+            worksheet_write_number(ws, r, c, value.toDouble(), format);
             break;
           default:
-            worksheet_write_string(ws, r, c, value.toString().toUtf8().constData(), nullptr);
+            worksheet_write_string(ws, r, c, value.toString().toUtf8().constData(), format);
         }
       }
+  }
+  if (macros) {
+    std::vector<VbaModule> modules = {{QStringLiteral("ThisWorkbook"), VbaModule::Document, QString()}};
+    for (int k = 1; k <= worksheetNumber; ++k)
+      modules.push_back({QStringLiteral("Sheet%1").arg(k), VbaModule::Document, QString()});
+    modules.insert(modules.end(), modules_.begin(), modules_.end());
+    const QString binPath = dir.filePath(QStringLiteral("vbaProject.bin"));
+    QFile bin(binPath);
+    const QByteArray project = BuildVbaProject(modules);
+    if (!bin.open(QIODevice::WriteOnly) || bin.write(project) != project.size())
+      return fail(QStringLiteral("The macro project cannot be written to %1.").arg(binPath));
+    bin.close();
+    workbook_set_vba_name(book, "ThisWorkbook");
+    const lxw_error added = workbook_add_vba_project(book, QFile::encodeName(binPath).constData());
+    if (added != LXW_NO_ERROR)
+      return fail(QStringLiteral("The macro project cannot be added: %1.").arg(QString::fromUtf8(lxw_strerror(added))));
   }
   for (auto& [chartsheet, s] : chartsheets) {
     const WorkbookChart& spec = s->chart;
