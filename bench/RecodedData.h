@@ -4,6 +4,8 @@
 // text the peers read) and every third variable a 0/1 flag; a logistic truth decides the class.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -36,6 +38,20 @@ inline const Recoded& recoded() {
     return t;
   }();
   return r;
+}
+
+// The matrix, one record a line with its class and its set code, in the temporary folder
+// under the given name, for a peer to read.
+inline std::filesystem::path writeRecodedCsv(const char* name, const std::vector<int32_t>& setCodes) {
+  const auto file = std::filesystem::temp_directory_path() / name;
+  FILE* out = std::fopen(file.c_str(), "w");
+  const Recoded& r = recoded();
+  for (int32_t i = 0; i < kRecords; ++i) {
+    for (int32_t j = 0; j < kVariables; ++j) std::fprintf(out, "%.10g,", r.matrix[static_cast<size_t>(j) * kRecords + i]);
+    std::fprintf(out, "%d,%d\n", static_cast<int>(r.targets[i]), setCodes.at(static_cast<size_t>(i)));
+  }
+  std::fclose(out);
+  return file;
 }
 
 }  // namespace bench_data

@@ -5,6 +5,7 @@
 // records, equal-count bins on one half (missing values apart), every record scored by its
 // bin's share of the true class on that half, and the Gini of each half, timed inside R
 // after the read. Prints both times, the ratio and the trial count.
+#include "bench/BinningTable.h"
 #include "data/PatternSet.h"
 #include "numeric/facade/korLogFacade.h"
 #include "workbench/scorecard/Binning.h"
@@ -32,31 +33,8 @@ constexpr int32_t kInputs = 20;
 constexpr int32_t kMaxBins = 12;
 constexpr int32_t kSeed = 20261215;
 
-struct Table {
-  Array2<double> data;
-  std::vector<double> targets;
-  Table() : data(1, kRecords, 1, kInputs), targets(kRecords) {
-    std::mt19937_64 engine(kSeed);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<double> signal(kRecords);
-    for (int32_t r = 0; r < kRecords; ++r) signal[r] = unit(engine);
-    for (int32_t r = 0; r < kRecords; ++r) targets[r] = unit(engine) < 0.1 + 0.2 * signal[r] ? 1.0 : -1.0;
-    for (int32_t c = 1; c <= kInputs; ++c) {
-      const double weight = static_cast<double>(c % 10) / 10.0;
-      for (int32_t r = 1; r <= kRecords; ++r) {
-        if (unit(engine) < 0.05) {
-          data(r, c) = -2.0;
-          continue;
-        }
-        const double v = weight * signal[r - 1] + (1.0 - weight) * unit(engine);
-        data(r, c) = std::round((2.0 * v - 1.0) * 500.0) / 500.0;  // 1001 distinct values
-      }
-    }
-  }
-};
-
-const Table& table() {
-  static const Table t;
+const bench_data::BinningTable& table() {
+  static const bench_data::BinningTable t(kRecords, kInputs, kSeed);
   return t;
 }
 
@@ -82,7 +60,7 @@ std::vector<int32_t> engineCounts;
 double engineSeconds = 0.0;
 
 void BM_getBestInputAuto(benchmark::State& state) {
-  const Table& t = table();
+  const auto& t = table();
   PatternSet& p = patternSet();
   p.PatternCount = kRecords;
   p.OutputData.redim(1, kRecords);
@@ -157,7 +135,7 @@ void BM_RDataTableTrials(benchmark::State& state) {
   static char name[] = "autobin_bench";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  const Table& t = table();
+  const auto& t = table();
   QTemporaryDir dir;
   const QString data = dir.filePath(QStringLiteral("autobin.csv")), plan = dir.filePath(QStringLiteral("plan.csv")),
                 script = dir.filePath(QStringLiteral("autobin.R"));

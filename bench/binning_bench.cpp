@@ -5,6 +5,7 @@
 // weight of evidence, information value (mean of the upward and downward passes), then the
 // order, timed inside R after the read. Prints both times, the ratio and the largest IV
 // difference (the library also keeps a one-class bin open, so small differences remain).
+#include "bench/BinningTable.h"
 #include "data/PatternSet.h"
 #include "workbench/scorecard/Binning.h"
 #include "workbench/scorecard/FakeBinningWindow_test.h"
@@ -29,31 +30,8 @@ constexpr int32_t kRecords = 100'000;
 constexpr int32_t kInputs = 200;
 constexpr int32_t kBins = 20;
 
-struct Table {
-  Array2<double> data;
-  std::vector<double> targets;
-  Table() : data(1, kRecords, 1, kInputs), targets(kRecords) {
-    std::mt19937_64 engine(20261215);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<double> signal(kRecords);
-    for (int32_t r = 0; r < kRecords; ++r) signal[r] = unit(engine);
-    for (int32_t r = 0; r < kRecords; ++r) targets[r] = unit(engine) < 0.1 + 0.2 * signal[r] ? 1.0 : -1.0;
-    for (int32_t c = 1; c <= kInputs; ++c) {
-      const double weight = static_cast<double>(c % 10) / 10.0;
-      for (int32_t r = 1; r <= kRecords; ++r) {
-        if (unit(engine) < 0.05) {
-          data(r, c) = -2.0;
-          continue;
-        }
-        const double v = weight * signal[r - 1] + (1.0 - weight) * unit(engine);
-        data(r, c) = std::round((2.0 * v - 1.0) * 500.0) / 500.0;  // 1001 distinct values
-      }
-    }
-  }
-};
-
-const Table& table() {
-  static const Table t;
+const bench_data::BinningTable& table() {
+  static const bench_data::BinningTable t(kRecords, kInputs, 20261215);
   return t;
 }
 
@@ -61,7 +39,7 @@ std::vector<double> engineValues;
 double engineSeconds = 0.0;
 
 void BM_getBestInput(benchmark::State& state) {
-  const Table& t = table();
+  const auto& t = table();
   PatternSet& p = patternSet();
   p.PatternCount = kRecords;
   p.OutputData.redim(1, kRecords);
@@ -128,7 +106,7 @@ void BM_RDataTable(benchmark::State& state) {
   static char name[] = "binning_bench";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  const Table& t = table();
+  const auto& t = table();
   QTemporaryDir dir;
   const QString data = dir.filePath(QStringLiteral("binning.csv")), script = dir.filePath(QStringLiteral("binning.R"));
   {

@@ -116,18 +116,7 @@ void BM_NetworkBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_NetworkBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The matrix and the build's own split, for the peer.
-std::filesystem::path dataFile() {
-  const auto file = std::filesystem::temp_directory_path() / "korvalen_trainer_build_bench.csv";
-  FILE* out = std::fopen(file.c_str(), "w");
-  const Recoded& r = recoded();
-  for (int32_t i = 0; i < kRecords; ++i) {
-    for (int32_t j = 0; j < kVariables; ++j) std::fprintf(out, "%.10g,", r.matrix[static_cast<size_t>(j) * kRecords + i]);
-    std::fprintf(out, "%d,%d\n", static_cast<int>(r.targets[i]), setCodes.at(static_cast<size_t>(i)));
-  }
-  std::fclose(out);
-  return file;
-}
+std::filesystem::path dataFile() { return writeRecodedCsv("korvalen_trainer_build_bench.csv", setCodes); }
 
 void BM_ScikitLearnBuilds(benchmark::State& state) {
   if (setCodes.empty()) {
