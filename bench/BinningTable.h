@@ -4,6 +4,10 @@
 // grid of 1001 values in [-1, 1].
 #include "platform/VbArray.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -31,6 +35,21 @@ struct BinningTable {
         data(r, c) = std::round((2.0 * v - 1.0) * 500.0) / 500.0;  // 1001 distinct values
       }
     }
+  }
+
+  // The table as R reads it: a header "y,v1,..", the class as 0/1, values to 17 digits.
+  bool writeCsv(const QString& path) const {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    QByteArray line = "y";
+    for (int64_t c = 1; c <= data.ubound(2); ++c) line += ",v" + QByteArray::number(c);
+    out.write(line + '\n');
+    for (int64_t r = 1; r <= data.ubound(1); ++r) {
+      line = targets[r - 1] == 1.0 ? "1" : "0";
+      for (int64_t c = 1; c <= data.ubound(2); ++c) line += ',' + QByteArray::number(data(r, c), 'g', 17);
+      out.write(line + '\n');
+    }
+    return true;
   }
 };
 

@@ -140,18 +140,9 @@ void BM_RDataTableTrials(benchmark::State& state) {
   const QString data = dir.filePath(QStringLiteral("autobin.csv")), plan = dir.filePath(QStringLiteral("plan.csv")),
                 script = dir.filePath(QStringLiteral("autobin.R"));
   {
-    QFile out(data);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!t.writeCsv(data)) {
       state.SkipWithError("cannot write the data file");
       return;
-    }
-    QByteArray line = "y";
-    for (int32_t c = 1; c <= kInputs; ++c) line += ",v" + QByteArray::number(c);
-    out.write(line + '\n');
-    for (int32_t r = 1; r <= kRecords; ++r) {
-      line = t.targets[r - 1] == 1.0 ? "1" : "0";
-      for (int32_t c = 1; c <= kInputs; ++c) line += ',' + QByteArray::number(t.data(r, c), 'g', 17);
-      out.write(line + '\n');
     }
     QFile trials(plan);
     if (!trials.open(QIODevice::WriteOnly)) return;

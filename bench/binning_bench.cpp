@@ -110,18 +110,9 @@ void BM_RDataTable(benchmark::State& state) {
   QTemporaryDir dir;
   const QString data = dir.filePath(QStringLiteral("binning.csv")), script = dir.filePath(QStringLiteral("binning.R"));
   {
-    QFile out(data);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!t.writeCsv(data)) {
       state.SkipWithError("cannot write the data file");
       return;
-    }
-    QByteArray line = "y";
-    for (int32_t c = 1; c <= kInputs; ++c) line += ",v" + QByteArray::number(c);
-    out.write(line + '\n');
-    for (int32_t r = 1; r <= kRecords; ++r) {
-      line = t.targets[r - 1] == 1.0 ? "1" : "0";
-      for (int32_t c = 1; c <= kInputs; ++c) line += ',' + QByteArray::number(t.data(r, c), 'g', 17);
-      out.write(line + '\n');
     }
     QFile s(script);
     if (!s.open(QIODevice::WriteOnly)) return;
