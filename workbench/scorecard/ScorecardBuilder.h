@@ -173,6 +173,12 @@ class ScorecardHost {
   virtual int32_t& runsSinceDrop() = 0;
   virtual void appendProgressReport(const QString& text) = 0;  // txtModelProgressReport
   virtual KorProgress fitProgress() { return nullptr; }
+  // The results page of a finished run: grids, charts and tabs. perfectFirst: the first
+  // variable alone gave a perfect model.
+  virtual void showScorecardResults(ScorecardWork& work, bool perfectFirst) {
+    (void)work;
+    (void)perfectFirst;
+  }
 };
 
 // Where the start of a run left it.

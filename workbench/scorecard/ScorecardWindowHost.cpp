@@ -5,6 +5,7 @@
 #include "shell/modProgress.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/RunReports.h"
+#include "workbench/scorecard/ScorecardResults.h"
 #include "workbench/setup/formRarorOze.h"
 
 #include <QCheckBox>
@@ -75,3 +76,6 @@ void ScorecardWindowHost::appendProgressReport(const QString& text) {
   w_.txtModelProgressReport->setPlainText(w_.txtModelProgressReport->toPlainText() + text);
 }
 KorProgress ScorecardWindowHost::fitProgress() { return &ProgressBuildStep; }
+void ScorecardWindowHost::showScorecardResults(ScorecardWork& work, bool perfectFirst) {
+  ::showScorecardResults(w_, *this, work, perfectFirst);
+}

@@ -38,6 +38,7 @@ class ScorecardWindowHost : public ScorecardHost {
   int32_t& runsSinceDrop() override;
   void appendProgressReport(const QString& text) override;
   KorProgress fitProgress() override;
+  void showScorecardResults(ScorecardWork& work, bool perfectFirst) override;
 
  private:
   formRarorOze& w_;

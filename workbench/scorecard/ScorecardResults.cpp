@@ -1,0 +1,8 @@
+#include "workbench/scorecard/ScorecardResults.h"
+
+void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& work, bool perfectFirst) {
+  (void)w;
+  (void)host;
+  (void)work;
+  (void)perfectFirst;
+}
