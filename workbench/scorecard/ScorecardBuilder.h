@@ -204,13 +204,16 @@ enum class ScorecardRun {
   KnownError,
   EarlyTermination,  // the score carried no information
   Rebuild,           // a removal rule or the dialog asked for a replay run
-  Completed,         // the loop, importance and removal ran through
+  Completed,         // the loop, importance and removal ran through (and, from SN_mivBuilder, the end)
   Error,             // a run-time error
 };
 
-// One run of the builder: the start, the stepwise loop, importance and removal. Run-time
-// errors end it with "Error in sub SN_mivBuilder" and the error. A replay run that ends
-// without asking for another clears RebuildScorecard, so the dispatcher stops.
+// One run of the builder: the start, the stepwise loop, importance and removal, then the
+// correlations, the stored scorecard and its code, the report and the results page. A
+// run-time error ends it with "Error in sub SN_mivBuilder", its description and number (the
+// "Unknown Error" text for an error of no known kind) and hides the progress panel. A
+// replay run that ends without asking for another clears RebuildScorecard, so the
+// dispatcher stops.
 ScorecardRun SN_mivBuilder(ScorecardHost& host);
 // The stepwise loop on the state the start left, then importance and the removal rules.
 ScorecardRun runStepwiseLoop(ScorecardHost& host, ScorecardWork& work);

@@ -30,21 +30,21 @@ constexpr PairFigure kRSquared[] = {
     {"x", "ab", 0.11177347242921011, 0.22796352583586629},
 };
 
-constexpr int kRecords = 12;
+constexpr int kCorrRecords = 12;
 
 class CorrelationFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    const double x[kRecords] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 100, -50};
-    const double xy[kRecords] = {2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 0, 7};
-    const double ab[kRecords] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 99, 99};
+    const double x[kCorrRecords] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 100, -50};
+    const double xy[kCorrRecords] = {2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 0, 7};
+    const double ab[kCorrRecords] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 99, 99};
     // Two values in the sets, a third in a record outside them: too few to measure.
-    const double sparse[kRecords] = {5, 6, -2, -2, -2, -2, -2, -2, -2, -2, 7, -2};
-    data.redim(1, kRecords, 1, 4);
-    targets.redim(1, kRecords);
-    train.redim(1, kRecords, 1, 1);
-    test.redim(1, kRecords, 1, 1);
-    for (int r = 1; r <= kRecords; ++r) {
+    const double sparse[kCorrRecords] = {5, 6, -2, -2, -2, -2, -2, -2, -2, -2, 7, -2};
+    data.redim(1, kCorrRecords, 1, 4);
+    targets.redim(1, kCorrRecords);
+    train.redim(1, kCorrRecords, 1, 1);
+    test.redim(1, kCorrRecords, 1, 1);
+    for (int r = 1; r <= kCorrRecords; ++r) {
       data(r, 1) = ab[r - 1];
       data(r, 2) = x[r - 1];
       data(r, 3) = sparse[r - 1];
@@ -65,7 +65,7 @@ class CorrelationFixture : public ::testing::Test {
     in.inputNames = &inputs;
     in.inputData = &data;
     in.targets = &targets;
-    in.records = kRecords;
+    in.records = kCorrRecords;
     in.trainFlags = &train;
     if (withTest) in.testFlags = &test;
     in.step = [this] { ++steps; };
@@ -161,7 +161,7 @@ class ScorecardReportTest : public CorrelationFixture {
     resetDataSelection();
     resetWorkbench();
     PatternSet& p = patternSet();
-    p.PatternCount = kRecords;
+    p.PatternCount = kCorrRecords;
     p.NumInputs = 4;
     p.InputData = data;
     p.OutputData = targets;

@@ -400,7 +400,11 @@ TEST_F(ScorecardLoopTest, APerfectFirstVariableIsStoredFittedAndCalibrated) {
   // Fitted, calibrated and score-binned before the store, without a row of its own.
   ASSERT_EQ(host.coefficients.ubound(), 1);
   EXPECT_GT(host.coefficients(1), 0.0);
-  EXPECT_GT(host.stored.TransformCoefficients(1), 0.0);
+  // No calibration can be fitted to a perfectly separating score: the model's own
+  // probabilities stand, logistic(b0 + s).
+  EXPECT_EQ(host.stored.TransformCoefficients(1), 1.0);
+  const double offset = host.stored.PopulationValue * host.coefficients(1);
+  EXPECT_DOUBLE_EQ(host.stored.TransformCoefficients(0), host.coefficients(0) + offset);
   EXPECT_EQ(host.resultsShown, 1);
   EXPECT_TRUE(host.resultsPerfectFirst);
   EXPECT_TRUE(host.resultsPerfectModel);
