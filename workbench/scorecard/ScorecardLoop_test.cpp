@@ -376,6 +376,26 @@ TEST_F(ScorecardLoopTest, TheStoredScorecardHoldsTheRunAndItsCalibrationGivesFin
   EXPECT_EQ(host.resultsShown, 1);
 }
 
+// The user finishes at the first choice: the one-variable model had no refit yet.
+TEST_F(ScorecardLoopTest, FinishingAtTheFirstChoiceStoresAFittedOneVariableModel) {
+  host.interactive = 1;
+  host.dialog = [] {
+    if (workbench().ManualChoiceFlag) return ManualSplineOutcome{ManualSplineOutcome::Chosen, QStringLiteral("a")};
+    return ManualSplineOutcome{ManualSplineOutcome::Finish};
+  };
+  ASSERT_EQ(SN_mivBuilder(host), ScorecardRun::Completed);
+  ASSERT_EQ(host.storeCalls, 1);
+  // R 4.2.2 glm(y ~ pa, family = binomial), scorecard_loop.R.
+  const double glmA[2] = {-2.4102258207810285, 4.8513222325525236};
+  ASSERT_EQ(host.coefficients.ubound(), 1);
+  for (int j = 0; j <= 1; ++j) EXPECT_NEAR(host.coefficients(j), glmA[j], 1e-4) << j;
+  EXPECT_GT(host.stored.TransformCoefficients(1), 0.0);
+  int scoreCalls = 0;
+  for (const RecordingCodeWriter::Call& c : host.code.calls) scoreCalls += !c.scorecardVariable;
+  EXPECT_EQ(scoreCalls, 4) << "the score's bins in each of the four formats";
+  EXPECT_FALSE(host.reportText().contains(QStringLiteral("Variable Correlations")));
+}
+
 int32_t perfectInA(int r) { return r % 4 >= 2 ? 1 : -1; }
 int32_t perfectInAAndB(int r) { return r % 4 >= 2 && (r / 4) % 5 >= 2 ? 1 : -1; }
 
