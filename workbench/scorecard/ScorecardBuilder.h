@@ -113,7 +113,7 @@ class ScorecardCodeWriter {
                                           double prior, int16_t linearity) = 0;
 };
 
-// Stands in for the code writers until they land: records each call and writes no code.
+// Records each call and writes no code: the builder's tests read what was asked.
 class RecordingCodeWriter : public ScorecardCodeWriter {
  public:
   struct Call {
