@@ -2,8 +2,11 @@
 // The information-value report: the contents window, the driver behind the results page's
 // report button, and the rich-text writer into txtReportRTF and an .rtf file.
 #include <QDialog>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QRadioButton;
@@ -29,6 +32,13 @@ class formReportContents : public QDialog {
   void InitialiseSections();
   bool ClosedByButton = false;
 };
+
+// What every report writer shares: whether section box i was ticked, the variables the build
+// selected, and the four summary charts drawn in turn (ROC, lift, probability, Gini history),
+// each handed to copy as the report should show it.
+bool isReportSectionChosen(int index);
+QStringList reportSelectedVariables(formRarorOze& w);
+void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>& copy);
 
 // The whole report run of the report button.
 void CreateIVReport(formRarorOze& w);
