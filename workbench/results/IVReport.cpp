@@ -147,7 +147,7 @@ void saveReportFile(formRarorOze& w, const QString& fileName) {
     raw.close();
     tidied = TidyRTF(raw.fileName(), fileName);
   }
-  if (!tidied && !SaveRTF(QString::fromLatin1(rtf), fileName))
+  if (!tidied && !SaveRTF(QString::fromLatin1(rtfWithPageBreaks(rtf)), fileName))
     throw std::runtime_error(("The report cannot be written to " + fileName).toStdString());
 }
 }  // namespace
@@ -309,7 +309,7 @@ bool SaveRTF(const QString& text, const QString& path) {
   return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
 
-void WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) {
+bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) {
   const bool toFile = !fileName.trimmed().isEmpty();
   const Workbench& b = workbench();
   w.SSTab2->setTabVisible(kReportTab, true);
@@ -374,13 +374,23 @@ void WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) 
       AppendReportFragment(w, w.txtConversion);
       AppendReportText(w, kReportCrLf, false, false, false);
     }
-    if (toFile) saveReportFile(w, fileName);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Premature end to writing report!\r\n") + QString::fromUtf8(e.what()));
+  }
+  // What was written is saved, even after a premature end.
+  bool saved = true;
+  if (toFile) {
+    try {
+      saveReportFile(w, fileName);
+    } catch (const std::exception& e) {
+      MsgBox(QString::fromUtf8(e.what()), vbOKOnly | vbCritical);
+      saved = false;
+    }
   }
   w.frameProgress->hide();
   w.unsetCursor();
   QCoreApplication::processEvents();
+  return saved;
 }
 
 void CreateIVReport(formRarorOze& w) {
@@ -412,10 +422,11 @@ void CreateIVReport(formRarorOze& w) {
     if (word) {
       if (!SaveWordReport(w, top, fileName)) return;
     } else {
-      WriteRTFReport(w, top, fileName);
+      const bool saved = WriteRTFReport(w, top, fileName);
       QTextCursor cursor = w.txtReportRTF->textCursor();
       cursor.movePosition(QTextCursor::Start);
       w.txtReportRTF->setTextCursor(cursor);
+      if (!saved) return;
     }
     if (w.cmbProbDist->count() > 0) ::plotIVGraph(w, *w.picProbDist, w.cmbProbDist->currentText(), reportPlotKind(w));
     w.ShowMemoryStatus(false);

@@ -44,8 +44,9 @@ void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>
 void CreateIVReport(formRarorOze& w);
 // The save dialog ("Save as...", folder key "Word"); "" when cancelled.
 QString GetReportFileName(formRarorOze& w, const QString& extension);
-// The report into txtReportRTF; with a file name also saved as RTF with page breaks.
-void WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName);
+// The report into txtReportRTF; with a file name also saved as RTF with page breaks (false
+// with a message naming the file when it cannot be saved).
+bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName);
 // Copies the source to the destination with every "<page>" turned into "\page"; the
 // destination is written under a temporary name and renamed over the old file.
 bool TidyRTF(const QString& source, const QString& destination);

@@ -389,3 +389,23 @@ TEST_F(IVReport, ScorecardSummaryChartsArePicturesAndTheWindowKeepsTheUnframedHi
   EXPECT_TRUE(w.findChild<QRadioButton*>("optWhichROCPlot_1")->isChecked()) << "the page is left on the lift view";
 }
 }  // namespace
+
+namespace {
+// A report that cannot be saved says so, naming the file, and never "complete".
+TEST_F(IVReport, AFileThatCannotBeWrittenIsNamedAndNotReportedSaved) {
+  for (int format : {0, 1}) {
+    const QString path = dir.filePath(format == 0 ? "missing-folder/r.docx" : "missing-folder/r.rtf");
+    onContents([format](formReportContents& c) {
+      c.optFormat[format]->setChecked(true);
+      c.findChild<QPushButton*>("cmdOK")->click();
+    });
+    boxes.clear();
+    boxes.answerText("1");
+    dialogs.choose(path);
+    CreateIVReport(w);
+    EXPECT_TRUE(boxes.anyContains("The report cannot be written to " + path)) << boxes.prompts().join("|").toStdString();
+    EXPECT_FALSE(boxes.anyContains("complete.")) << format;
+    EXPECT_FALSE(QFile::exists(path));
+  }
+}
+}  // namespace
