@@ -489,6 +489,21 @@ TEST_F(MenuTest, ModelMonitorOpensAsAWindowOfItsOwn) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(MenuTest, Html2XlOpensTheGathererModally) {
+  QString title;
+  QTimer::singleShot(0, [&title] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      title = modal->objectName() + "/" + modal->windowTitle();
+      modal->close();
+    }
+  });
+  boxes.clear();
+  run("mnuHtml2Xl");
+  EXPECT_EQ(title, "formHTML2XL/html2xl");
+  EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(loadedForm("formHTML2XL"), nullptr) << "unloaded when it closes";
+}
+
 TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
   struct Case { const char* command; const char* prompt; };
   const Case cases[] = {
@@ -502,7 +517,6 @@ TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {
       {"mnuDecisionForest", ""},  // opens the classifier workbench
       {"mnuMARS", ""},  // opens the classifier workbench
       {"mnuRarorOze", ""},  // opens the data-recoding workbench
-      {"mnuHtml2Xl", "The html to spreadsheet window is not built yet."},
       {"tb:excel", "This graph has no data to export."},  // the default graph is CONNECTIONS
   };
   for (const Case& c : cases) {

@@ -20,6 +20,7 @@
 #include "inspect/frmViewWeights.h"
 #include "monitor/formScorecard.h"
 #include "viewer3d/formAV.h"
+#include "workbench/results/formHTML2XL.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 #include "summary/frmDataSummary.h"
@@ -84,6 +85,7 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("formScorecard")) return new formScorecard;
   if (name == QLatin1String("frmDataSummary")) return new frmDataSummary;
   if (name == QLatin1String("frmDistData")) return new frmDistData;
+  if (name == QLatin1String("formHTML2XL")) return new formHTML2XL;
   return nullptr;
 }
 }  // namespace

@@ -9,7 +9,9 @@
 #include "workbench/results/ReportContent.h"
 #include "workbench/results/ResultsPage.h"
 #include "workbench/results/RunReports.h"
+#include "workbench/results/WordReport.h"
 #include "workbench/scorecard/IVChart.h"
+#include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 
@@ -57,15 +59,18 @@ void MoveReportCaretToEnd(formRarorOze& w) {
   w.txtReportRTF->setTextCursor(cursor);
 }
 
-// A picture box's image at the end of the report, in place of a clipboard paste.
-void AppendReportPicture(formRarorOze& w, PictureBox* picture) {
-  if (!picture) return;
+// A picture at the end of the report, in place of a clipboard paste.
+void AppendReportImage(formRarorOze& w, const QImage& image) {
   QCoreApplication::processEvents();
   MoveReportCaretToEnd(w);
   QTextCursor cursor(w.txtReportRTF->document());
   cursor.movePosition(QTextCursor::End);
-  cursor.insertImage(picture->image().copy());
+  cursor.insertImage(image);
   QCoreApplication::processEvents();
+}
+
+void AppendReportPicture(formRarorOze& w, PictureBox* picture) {
+  if (picture) AppendReportImage(w, picture->image().copy());
 }
 
 // A text box's formatted content at the end of the report.
@@ -76,16 +81,7 @@ void AppendReportFragment(formRarorOze& w, const QTextEdit* box) {
   cursor.insertFragment(QTextDocumentFragment(box->document()));
 }
 
-bool reportSection(int index) {
-  const Array1<VbBool>& s = workbench().ReportSections;
-  return !s.empty() && index >= s.lbound() && index <= s.ubound() && s(index) != 0;
-}
-
-QStringList reportSelectedVariables(formRarorOze& w) {
-  QStringList names;
-  for (int i = 0; i < w.cmbProbDist->count(); ++i) names << w.cmbProbDist->itemText(i);
-  return names;
-}
+bool reportSection(int index) { return isReportSectionChosen(index); }
 
 int16_t reportPlotKind(formRarorOze& w) { return getIVPlotKind(w.optProbWOE[0], w.optProbWOE[1], w.optProbWOE[2]); }
 
@@ -135,21 +131,10 @@ void writeBinTables(formRarorOze& w, int32_t position, const QString& name) {
 void writeSummaryCharts(formRarorOze& w) {
   AppendReportText(w, QStringLiteral("Summary Plots") + kReportCrLf + reportDashes(34) + kReportCrLf + kReportCrLf, true,
                    false, false);
-  auto* gini = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_0"));
-  auto* lift = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_1"));
-  if (!gini || gini->isChecked()) ReplotResultChart(w);
-  else gini->click();
-  AppendReportPicture(w, w.picResults);
-  AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
-  if (lift) lift->click();
-  AppendReportPicture(w, w.picResults);
-  AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
-  cmdReplotActPred_Click(w);
-  AppendReportPicture(w, w.picActPred);
-  AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
-  // The Gini history as the scorecard builder last drew it.
-  AppendReportPicture(w, w.findChild<PictureBox*>(QStringLiteral("picGinis")));
-  AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
+  copySummaryCharts(w, [&w](const QImage& image) {
+    AppendReportImage(w, image);
+    AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
+  });
 }
 
 void saveReportFile(formRarorOze& w, const QString& fileName) {
@@ -162,10 +147,44 @@ void saveReportFile(formRarorOze& w, const QString& fileName) {
     raw.close();
     tidied = TidyRTF(raw.fileName(), fileName);
   }
-  if (!tidied && !SaveRTF(QString::fromLatin1(rtf), fileName))
+  if (!tidied && !SaveRTF(QString::fromLatin1(rtfWithPageBreaks(rtf)), fileName))
     throw std::runtime_error(("The report cannot be written to " + fileName).toStdString());
 }
 }  // namespace
+
+bool isReportSectionChosen(int index) {
+  const Array1<VbBool>& s = workbench().ReportSections;
+  return !s.empty() && index >= s.lbound() && index <= s.ubound() && s(index) != 0;
+}
+
+QStringList reportSelectedVariables(formRarorOze& w) {
+  QStringList names;
+  for (int i = 0; i < w.cmbProbDist->count(); ++i) names << w.cmbProbDist->itemText(i);
+  return names;
+}
+
+void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>& copy) {
+  auto* gini = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_0"));
+  auto* lift = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_1"));
+  if (!gini || gini->isChecked()) ReplotResultChart(w);
+  else gini->click();
+  copy(w.picResults->image().copy());
+  if (lift) lift->click();
+  copy(w.picResults->image().copy());
+  cmdReplotActPred_Click(w);
+  copy(w.picActPred->image().copy());
+  // The Gini history goes into the report framed; the window keeps it without the frame.
+  if (auto* ginis = w.findChild<PictureBox*>(QStringLiteral("picGinis"))) {
+    const Array2<double>& steps = workbench().GiniProgress;
+    if (!steps.empty() && PlotGiniProgress(*ginis, steps, true)) {
+      const QImage framed = ginis->image().copy();
+      PlotGiniProgress(*ginis, steps, false);
+      copy(framed);
+    } else {
+      copy(ginis->image().copy());
+    }
+  }
+}
 
 formReportContents::formReportContents(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("formReportContents"));
@@ -183,7 +202,7 @@ formReportContents::formReportContents(QWidget* parent) : QDialog(parent) {
   auto* frameFormat = new QGroupBox(QStringLiteral("Format"), this);
   frameFormat->setObjectName(QStringLiteral("frameFormat"));
   auto* formats = new QVBoxLayout(frameFormat);
-  const char* formatCaptions[] = {"MS Word (.doc)", "Rich Text (.rtf)", "Just display"};
+  const char* formatCaptions[] = {"MS Word (.docx)", "Rich Text (.rtf)", "Just display"};
   for (int i = 0; i < 3; ++i) {
     optFormat[i] = new QRadioButton(QString::fromLatin1(formatCaptions[i]), frameFormat);
     optFormat[i]->setObjectName(QStringLiteral("optFormat_%1").arg(i));
@@ -230,7 +249,7 @@ bool formReportContents::StoreSections() {
 
 void formReportContents::cmdOK_Click() {
   if (!StoreSections()) return;
-  workbench().ReportFileType = optFormat[0]->isChecked()   ? QStringLiteral(".doc")
+  workbench().ReportFileType = optFormat[0]->isChecked()   ? QStringLiteral(".docx")
                                : optFormat[1]->isChecked() ? QStringLiteral(".rtf")
                                                            : QString();
   ClosedByButton = true;
@@ -254,8 +273,8 @@ QString GetReportFileName(formRarorOze& w, const QString& extension) {
   request.kind = FileDialogRequest::Save;
   request.title = QStringLiteral("Save as...");
   request.folder = dialogFolder(key);
-  request.filter = extension == QLatin1String(".rtf") ? QStringLiteral("Rich Text (*.rtf);;Word Document (*.doc)")
-                                                      : QStringLiteral("Word Document (*.doc);;Rich Text (*.rtf)");
+  request.filter = extension == QLatin1String(".rtf") ? QStringLiteral("Rich Text (*.rtf);;Word Document (*.docx)")
+                                                      : QStringLiteral("Word Document (*.docx);;Rich Text (*.rtf)");
   request.overwritePrompt = true;
   const FileDialogAnswer answer = showFileDialog(request, &w);
   if (!answer.accepted || answer.path.trimmed().isEmpty()) return QString();
@@ -290,7 +309,7 @@ bool SaveRTF(const QString& text, const QString& path) {
   return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
 
-void WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) {
+bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) {
   const bool toFile = !fileName.trimmed().isEmpty();
   const Workbench& b = workbench();
   w.SSTab2->setTabVisible(kReportTab, true);
@@ -355,13 +374,23 @@ void WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) 
       AppendReportFragment(w, w.txtConversion);
       AppendReportText(w, kReportCrLf, false, false, false);
     }
-    if (toFile) saveReportFile(w, fileName);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Premature end to writing report!\r\n") + QString::fromUtf8(e.what()));
+  }
+  // What was written is saved, even after a premature end.
+  bool saved = true;
+  if (toFile) {
+    try {
+      saveReportFile(w, fileName);
+    } catch (const std::exception& e) {
+      MsgBox(QString::fromUtf8(e.what()), vbOKOnly | vbCritical);
+      saved = false;
+    }
   }
   w.frameProgress->hide();
   w.unsetCursor();
   QCoreApplication::processEvents();
+  return saved;
 }
 
 void CreateIVReport(formRarorOze& w) {
@@ -380,19 +409,25 @@ void CreateIVReport(formRarorOze& w) {
       fileName = GetReportFileName(w, b.ReportFileType);
       if (fileName.trimmed().isEmpty()) return;
     }
+    // Word documents are written in the word processor's own format, .docx.
     if (fileName.right(4).toLower() == QLatin1String(".doc")) {
-      // No word processor is driven here: the report is written as rich text instead.
-      MsgBox(QStringLiteral("There are problems trying to open Microsoft Word - the file will be saved as a rich text "
-                            "file instead."),
-             vbOKOnly | vbInformation);
-      fileName = fileName.left(fileName.size() - 4) + QStringLiteral(".rtf");
+      fileName += QLatin1Char('x');
+      if (QFileInfo::exists(fileName) &&
+          MsgBox(fileName + QStringLiteral(" already exists.\r\nDo you want to replace it?"), vbYesNo | vbQuestion) != vbYes)
+        return;
     }
+    const bool word = fileName.right(5).toLower() == QLatin1String(".docx");
     QCoreApplication::processEvents();
     w.BuildStartTime = QDateTime::currentDateTime();
-    WriteRTFReport(w, top, fileName);
-    QTextCursor cursor = w.txtReportRTF->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    w.txtReportRTF->setTextCursor(cursor);
+    if (word) {
+      if (!SaveWordReport(w, top, fileName)) return;
+    } else {
+      const bool saved = WriteRTFReport(w, top, fileName);
+      QTextCursor cursor = w.txtReportRTF->textCursor();
+      cursor.movePosition(QTextCursor::Start);
+      w.txtReportRTF->setTextCursor(cursor);
+      if (!saved) return;
+    }
     if (w.cmbProbDist->count() > 0) ::plotIVGraph(w, *w.picProbDist, w.cmbProbDist->currentText(), reportPlotKind(w));
     w.ShowMemoryStatus(false);
     MsgBox(fileName.isEmpty() ? QStringLiteral("Finished") : QStringLiteral("Saving of ") + fileName + QStringLiteral(" complete."),

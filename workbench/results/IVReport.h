@@ -2,8 +2,11 @@
 // The information-value report: the contents window, the driver behind the results page's
 // report button, and the rich-text writer into txtReportRTF and an .rtf file.
 #include <QDialog>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QRadioButton;
@@ -30,12 +33,20 @@ class formReportContents : public QDialog {
   bool ClosedByButton = false;
 };
 
+// What every report writer shares: whether section box i was ticked, the variables the build
+// selected, and the four summary charts drawn in turn (ROC, lift, probability, Gini history),
+// each handed to copy as the report should show it.
+bool isReportSectionChosen(int index);
+QStringList reportSelectedVariables(formRarorOze& w);
+void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>& copy);
+
 // The whole report run of the report button.
 void CreateIVReport(formRarorOze& w);
 // The save dialog ("Save as...", folder key "Word"); "" when cancelled.
 QString GetReportFileName(formRarorOze& w, const QString& extension);
-// The report into txtReportRTF; with a file name also saved as RTF with page breaks.
-void WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName);
+// The report into txtReportRTF; with a file name also saved as RTF with page breaks (false
+// with a message naming the file when it cannot be saved).
+bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName);
 // Copies the source to the destination with every "<page>" turned into "\page"; the
 // destination is written under a temporary name and renamed over the old file.
 bool TidyRTF(const QString& source, const QString& destination);

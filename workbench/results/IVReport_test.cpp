@@ -3,6 +3,10 @@
 #include "workbench/results/IVReport.h"
 
 #include "platform/Grid.h"
+#include "platform/PictureBox.h"
+#include "workbench/results/ResultCharts.h"
+#include "platform/office/ZipPackage.h"
+#include "platform/office/testing/HeadlessWriter.h"
 #include "platform/testing/Responders.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
@@ -13,7 +17,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -21,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <pugixml.hpp>
 
 namespace {
 // Acts on the contents window once it shows (it is modal).
@@ -122,8 +129,9 @@ TEST_F(IVReport, RichTextFileHasPageBreaksAndNoTemporaryFileIsLeft) {
   QFile::copy(path, shots + QStringLiteral("/iv_report.rtf"));
 }
 
-TEST_F(IVReport, WordNameFallsBackToRichTextAndCancelStopsQuietly) {
+TEST_F(IVReport, WordNameGetsDocxAndCancelStopsQuietly) {
   onContents([](formReportContents& c) {
+    EXPECT_EQ(c.optFormat[0]->text(), "MS Word (.docx)");
     c.chkContents[4]->setChecked(false);
     c.optFormat[0]->setChecked(true);
     c.findChild<QPushButton*>("cmdOK")->click();
@@ -131,8 +139,29 @@ TEST_F(IVReport, WordNameFallsBackToRichTextAndCancelStopsQuietly) {
   boxes.answerText("1");
   dialogs.choose(dir.filePath("my.doc.folder.doc"));
   CreateIVReport(w);
-  EXPECT_TRUE(boxes.anyContains("the file will be saved as a rich text file instead."));
-  EXPECT_TRUE(QFile::exists(dir.filePath("my.doc.folder.rtf")));
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_TRUE(dialogs.shown()[0].filter.startsWith("Word Document (*.docx)")) << dialogs.shown()[0].filter.toStdString();
+  const QString written = dir.filePath("my.doc.folder.docx");
+  EXPECT_TRUE(boxes.anyContains("Saving of " + written + " complete.")) << boxes.prompts().join("|").toStdString();
+  EXPECT_FALSE(boxes.anyContains("rich text file instead"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my.doc.folder.docx"})
+      << "only the document, no temporary file";
+  EXPECT_TRUE(w.txtReportRTF->toPlainText().isEmpty()) << "a Word report does not fill the report box";
+
+  // The .docx beside a chosen .doc already exists: replaced only after Yes.
+  QFile(written).resize(3);
+  onContents([](formReportContents& c) {
+    c.optFormat[0]->setChecked(true);
+    c.findChild<QPushButton*>("cmdOK")->click();
+  });
+  boxes.clear();
+  boxes.answerText("1");
+  boxes.answer(vbNo);
+  dialogs.choose(dir.filePath("my.doc.folder.doc"));
+  CreateIVReport(w);
+  EXPECT_TRUE(boxes.anyContains(written + " already exists."));
+  EXPECT_EQ(QFileInfo(written).size(), 3) << "No keeps the old file";
+  EXPECT_FALSE(boxes.anyContains("complete."));
 
   boxes.clear();
   onContents([](formReportContents& c) { c.findChild<QPushButton*>("cmdCancel")->click(); });
@@ -166,5 +195,217 @@ TEST(TidyRTF, PageMarkersBecomeBreaksAndAMissingSourceIsNamed) {
   EXPECT_EQ(out.readAll(), "{\\rtf1 one\\par \\page \\par two \\page }");
   EXPECT_FALSE(TidyRTF(dir.filePath("none.raw"), destination));
   EXPECT_TRUE(boxes.anyContains("missing file " + dir.filePath("none.raw")));
+}
+}  // namespace
+
+namespace {
+// The paragraphs' texts of a written .docx (tabs as tabs), and its section orientations.
+struct DocxText {
+  QStringList paragraphs;
+  std::vector<std::string> orientations;
+  pugi::xml_document body;
+};
+
+void readDocx(const QString& path, DocxText* out) {
+  ZipPackage package;
+  QString error;
+  ASSERT_TRUE(package.load(path, &error)) << error.toStdString();
+  const std::string xml = package.entry("word/document.xml");
+  ASSERT_TRUE(out->body.load_buffer(xml.data(), xml.size()));
+  for (const pugi::xpath_node& p : out->body.select_nodes("//w:p")) {
+    QString text;
+    for (const pugi::xml_node r : p.node().children("w:r"))
+      for (const pugi::xml_node piece : r.children()) {
+        if (std::string(piece.name()) == "w:tab") text += QLatin1Char('\t');
+        else if (std::string(piece.name()) == "w:t") text += QString::fromUtf8(piece.text().get());
+      }
+    out->paragraphs << text;
+  }
+  for (const pugi::xpath_node& s : out->body.select_nodes("//w:sectPr"))
+    out->orientations.push_back(s.node().child("w:pgSz").attribute("w:orient").value());
+}
+
+TEST_F(IVReport, WordReportHasItsPartsBreaksTablesAndMarks) {
+  onContents([](formReportContents& c) {
+    c.chkContents[4]->setChecked(false);  // bin counts only: every variable on a page of its own
+    c.optFormat[0]->setChecked(true);
+    c.findChild<QPushButton*>("cmdOK")->click();
+  });
+  boxes.answerText("3");
+  const QString path = dir.filePath("report.docx");
+  dialogs.choose(path);
+  CreateIVReport(w);
+  EXPECT_TRUE(boxes.anyContains("Saving of " + path + " complete.")) << boxes.prompts().join("|").toStdString();
+  DocxText doc;
+  readDocx(path, &doc);
+  // Title and data summary, ranking, details (landscape), code.
+  EXPECT_EQ(doc.orientations, (std::vector<std::string>{"", "", "landscape", ""}));
+  const QString all = doc.paragraphs.join("\n");
+  for (const char* piece : {"Information Value Report", "Data Summary of the build", "\t\tCharacteristics Summary",
+                            "Probability Generation Code", "DATA scored ;", "\tThis variable has 25 bins."})
+    EXPECT_TRUE(doc.paragraphs.contains(QString::fromLatin1(piece))) << piece << "\n" << all.toStdString();
+  const QStringList headers = doc.paragraphs.filter(QRegularExpression("^Rank = \\d"));
+  ASSERT_EQ(headers.size(), 3) << all.toStdString();
+  EXPECT_TRUE(headers[0].startsWith("Rank = 1\t IV = 0.500\t Variable = Age\tGeneration Date = ")) << headers[0].toStdString();
+  EXPECT_TRUE(headers[1].startsWith("Rank = 3\t IV = 0.167\t Variable = Debt\t"));
+  EXPECT_TRUE(headers[2].startsWith("Rank = 4\t IV = 0.125\t Variable = Region\t"));
+  EXPECT_EQ(doc.body.select_nodes("//w:br[@w:type='page']").size(), 3u) << "each variable with bin counts on a new page";
+  // The ranking table: a heading row and four ranked variables; the unselected one in italic
+  // and RGB(102, 102, 153).
+  const pugi::xpath_node_set tables = doc.body.select_nodes("//w:tbl");
+  ASSERT_EQ(tables.size(), 3u) << "ranking, Age's and Region's bin tables";
+  EXPECT_EQ(tables[0].node().select_nodes("w:tr").size(), 5u);
+  const pugi::xml_node income = doc.body.select_node("//w:tbl[1]//w:r[w:t='Income']").node();
+  EXPECT_TRUE(income.child("w:rPr").child("w:i"));
+  EXPECT_STREQ(income.child("w:rPr").child("w:color").attribute("w:val").value(), "666699");
+  const pugi::xml_node age = doc.body.select_node("//w:tbl[1]//w:r[w:t='Age']").node();
+  EXPECT_FALSE(age.child("w:rPr").child("w:i"));
+  EXPECT_FALSE(age.child("w:rPr").child("w:color"));
+  // Age has 4 bins: 11 statistics by a label column and 4 bins, every cell centred.
+  EXPECT_EQ(tables[1].node().select_nodes("w:tr").size(), 11u);
+  EXPECT_EQ(tables[1].node().select_nodes("w:tr[1]/w:tc").size(), 5u);
+  EXPECT_EQ(tables[1].node().select_nodes(".//w:vAlign[@w:val='center']").size(), 55u);
+  for (const pugi::xpath_node& r : doc.body.select_nodes("//w:r"))
+    ASSERT_STREQ(r.node().child("w:rPr").child("w:sz").attribute("w:val").value(), "16") << "Arial 8 throughout";
+}
+
+// The two report files as a user opens them: LibreOffice lays both out (one process for
+// both), pdftotext reads the pages back.
+TEST_F(IVReport, LibreOfficeLaysOutTheWordAndRichTextReports) {
+  if (!writerAvailable()) GTEST_SKIP() << kWriterMissing;
+  const QString rtf = dir.filePath("report.rtf"), docx = dir.filePath("report.docx");
+  for (const QString& path : {rtf, docx}) {
+    onContents([path](formReportContents& c) {
+      c.optFormat[path.endsWith(".rtf") ? 1 : 0]->setChecked(true);
+      c.findChild<QPushButton*>("cmdOK")->click();
+    });
+    boxes.answerText("3");
+    dialogs.choose(path);
+    CreateIVReport(w);
+    ASSERT_TRUE(boxes.anyContains("Saving of " + path + " complete.")) << boxes.prompts().join("|").toStdString();
+  }
+  QString why;
+  const QString out = dir.filePath("pdf");
+  QDir().mkpath(out);
+  ASSERT_TRUE(runOfficeJobs({{rtf, {}, out + "/rtf.pdf", "writer_pdf_Export", {}},
+                             {docx, {}, out + "/docx.pdf", "writer_pdf_Export", {}}},
+                            &why))
+      << why.toStdString();
+  const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  QDir().mkpath(shots);
+  const QRegularExpression rankingHead("Rank\\s+IV\\s+Cat\\s+%mis\\s+Var"), incomeRow("2\\s+0\\.25\\s+False\\s+0\\.00\\s+Income");
+  for (const char* kind : {"rtf", "docx"}) {
+    const QString pdf = out + "/" + kind + ".pdf";
+    const std::vector<PdfPage> pages = readPdfPages(pdf);
+    ASSERT_GE(pages.size(), 6u) << kind << " " << why.toStdString();
+    pdfPagePictures(pdf, shots + "/iv_report_" + kind);
+    auto pageOf = [&pages](const QRegularExpression& re) {
+      for (size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].text.contains(re)) return static_cast<int>(i);
+      return -1;
+    };
+    QString all;
+    for (const PdfPage& p : pages) all += p.text;
+    EXPECT_FALSE(all.contains("<page>") || all.contains("\\page")) << kind;
+    for (const char* piece : {"Information Value Report", "Data Summary of the build", "This variable has 25 bins.",
+                              "Probability Generation Code", "DATA scored ;", "Bin#", "WOE hi"})
+      EXPECT_TRUE(all.contains(QString::fromLatin1(piece))) << kind << " " << piece;
+    const int title = pageOf(QRegularExpression("Information Value Report"));
+    const int ranking = pageOf(rankingHead);
+    const int code = pageOf(QRegularExpression("Probability Generation Code"));
+    EXPECT_EQ(title, 0) << kind;
+    EXPECT_GT(ranking, title) << kind << ": the ranking starts a page";
+    EXPECT_EQ(pageOf(incomeRow), ranking) << kind;
+    const int age = pageOf(QRegularExpression("Rank = 1\\s+IV = 0\\.500\\s+Variable = Age"));
+    const int debt = pageOf(QRegularExpression("Rank = 3\\s+IV = 0\\.167\\s+Variable = Debt"));
+    const int region = pageOf(QRegularExpression("Rank = 4\\s+IV = 0\\.125\\s+Variable = Region"));
+    EXPECT_GT(age, ranking) << kind;
+    EXPECT_GT(debt, age) << kind << ": each variable with bin counts on a new page";
+    EXPECT_GT(region, debt) << kind;
+    EXPECT_GT(code, region) << kind;
+    if (QString(kind) == "docx") {
+      const int summary = pageOf(QRegularExpression("Characteristics Summary"));
+      EXPECT_GT(summary, ranking);
+      EXPECT_LT(summary, age);
+      for (int p : {summary, age, debt, region}) EXPECT_TRUE(pages[static_cast<size_t>(p)].landscape) << "page " << p + 1;
+      for (int p : {title, ranking, code}) EXPECT_FALSE(pages[static_cast<size_t>(p)].landscape) << "page " << p + 1;
+    }
+  }
+}
+}  // namespace
+
+namespace {
+// A scorecard build's summary charts: ROC, lift, probability and the framed Gini history,
+// each a picture of the Word report; the window keeps the history without its frame.
+TEST_F(IVReport, ScorecardSummaryChartsArePicturesAndTheWindowKeepsTheUnframedHistory) {
+  workbench().AlgorithmCode = 3;
+  w.ShowResultsTab();
+  w.ChartResults.redim(1, 2);
+  for (int s = 1; s <= 2; ++s) {
+    std::vector<double> scores, classes;
+    for (int j = 1; j <= 200; ++j) {
+      scores.push_back(j / 200.0);
+      classes.push_back((j * 37 + s) % 100 < j / 2 ? 1 : 0);
+    }
+    w.ChartResults(s) = MakeResultSet(scores, classes);
+  }
+  Array2<double>& ginis = workbench().GiniProgress;
+  ginis.redim(1, 2, 1, 4);
+  for (int k = 1; k <= 4; ++k) {
+    ginis(1, k) = 0.2 + 0.1 * k;
+    ginis(2, k) = 0.15 + 0.1 * k;
+  }
+  onContents([](formReportContents& c) {
+    EXPECT_TRUE(c.chkContents[3]->isEnabled() && c.chkContents[3]->isChecked()) << "ticked for the scorecard builder";
+    for (int i : {0, 1, 4, 5, 6}) c.chkContents[i]->setChecked(false);
+    c.optFormat[0]->setChecked(true);
+    c.findChild<QPushButton*>("cmdOK")->click();
+  });
+  boxes.answerText("1");
+  const QString path = dir.filePath("charts.docx");
+  dialogs.choose(path);
+  CreateIVReport(w);
+  EXPECT_TRUE(boxes.anyContains("Saving of " + path + " complete.")) << boxes.prompts().join("|").toStdString();
+  ZipPackage package;
+  QString error;
+  ASSERT_TRUE(package.load(path, &error)) << error.toStdString();
+  std::vector<QImage> pictures;
+  for (int i = 1; package.contains("word/media/image" + std::to_string(i) + ".png"); ++i)
+    pictures.push_back(QImage::fromData(QByteArray::fromStdString(package.entry("word/media/image" + std::to_string(i) + ".png"))));
+  ASSERT_EQ(pictures.size(), 4u);
+  auto* history = w.findChild<PictureBox*>("picGinis");
+  ASSERT_NE(history, nullptr);
+  const QImage shown = history->image().convertToFormat(QImage::Format_RGB32);
+  const QImage copied = pictures[3].convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(copied.size(), shown.size());
+  auto blackPixels = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 40 ? 1 : 0;
+    return n;
+  };
+  // The frame runs round the chart: at least its two long sides more black than the window's.
+  EXPECT_GT(blackPixels(copied), blackPixels(shown) + copied.width()) << "the report's history is framed, the window's not";
+  EXPECT_TRUE(w.findChild<QRadioButton*>("optWhichROCPlot_1")->isChecked()) << "the page is left on the lift view";
+}
+}  // namespace
+
+namespace {
+// A report that cannot be saved says so, naming the file, and never "complete".
+TEST_F(IVReport, AFileThatCannotBeWrittenIsNamedAndNotReportedSaved) {
+  for (int format : {0, 1}) {
+    const QString path = dir.filePath(format == 0 ? "missing-folder/r.docx" : "missing-folder/r.rtf");
+    onContents([format](formReportContents& c) {
+      c.optFormat[format]->setChecked(true);
+      c.findChild<QPushButton*>("cmdOK")->click();
+    });
+    boxes.clear();
+    boxes.answerText("1");
+    dialogs.choose(path);
+    CreateIVReport(w);
+    EXPECT_TRUE(boxes.anyContains("The report cannot be written to " + path)) << boxes.prompts().join("|").toStdString();
+    EXPECT_FALSE(boxes.anyContains("complete.")) << format;
+    EXPECT_FALSE(QFile::exists(path));
+  }
 }
 }  // namespace

@@ -84,7 +84,7 @@ struct Workbench {
   // Word-processor report choices.
   Array1<VbBool> ReportSections;
   bool ReportCancelled = false;
-  QString ReportFileType;                 // ".doc", ".rtf" or ""
+  QString ReportFileType;                 // ".docx", ".rtf" or ""
 
   Array2<double> GiniProgress;            // (1..2 training/validation, step)
   bool RebuildScorecard = false;

@@ -48,12 +48,8 @@ inline bool writeCalcProfile(const QString& profile) {
   return f.write(x.toUtf8()) > 0;
 }
 
-// The profile's Basic library: Recalc opens each workbook with its macros allowed (a plain
-// --convert-to opens documents with macros disabled, so cell functions give #VALUE!), has
-// Calc recalculate every formula, and writes each sheet as "<base>-<sheet>.csv" (values as
-// stored, not as shown) and the whole workbook with its computed values as "<base>.ods" (to
-// look at); then the program ends.
-inline bool writeCalcMacros(const QString& profile) {
+// A Basic module in the profile's Standard library, as LibreOffice keeps one.
+inline bool writeBasicModule(const QString& profile, const QString& moduleName, const QString& code) {
   const QString basic = profile + QStringLiteral("/user/basic");
   if (!QDir().mkpath(basic + QStringLiteral("/Standard"))) return false;
   const QString head = QStringLiteral(
@@ -71,6 +67,33 @@ inline bool writeCalcMacros(const QString& profile) {
                           QStringLiteral("<library:library xmlns:library=\"http://openoffice.org/2000/library\" "
                                          "library:name=\"Standard\" library:readonly=\"false\" "
                                          "library:passwordprotected=\"false\">%1</library:library>\n");
+  QString escaped = code.toHtmlEscaped();
+  const QString module = head.arg(QStringLiteral("module"), QStringLiteral("module")).replace(
+                             QStringLiteral("library:module"), QStringLiteral("script:module")) +
+                         QStringLiteral("<script:module xmlns:script=\"http://openoffice.org/2000/script\" "
+                                        "script:name=\"%1\" script:language=\"StarBasic\">%2</script:module>\n")
+                             .arg(moduleName, escaped);
+  const std::pair<QString, QString> files[] = {
+      {basic + QStringLiteral("/script.xlc"), container("script")},
+      {basic + QStringLiteral("/dialog.xlc"), container("dialog")},
+      {basic + QStringLiteral("/Standard/script.xlb"),
+       library.arg(QStringLiteral("\n <library:element library:name=\"%1\"/>\n").arg(moduleName))},
+      {basic + QStringLiteral("/Standard/dialog.xlb"), library.arg(QString())},
+      {basic + QStringLiteral("/Standard/") + moduleName + QStringLiteral(".xba"), module},
+  };
+  for (const auto& [path, text] : files) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) <= 0) return false;
+  }
+  return true;
+}
+
+// The profile's Basic library: Recalc opens each workbook with its macros allowed (a plain
+// --convert-to opens documents with macros disabled, so cell functions give #VALUE!), has
+// Calc recalculate every formula, and writes each sheet as "<base>-<sheet>.csv" (values as
+// stored, not as shown) and the whole workbook with its computed values as "<base>.ods" (to
+// look at); then the program ends.
+inline bool writeCalcMacros(const QString& profile) {
   const QString code = QStringLiteral(
       "Sub Recalc(list As String)\n"
       "  Dim files() As String\n  Dim k As Integer\n  Dim i As Integer\n  Dim doc As Object\n"
@@ -95,25 +118,7 @@ inline bool writeCalcMacros(const QString& profile) {
       "  Next k\n"
       "  StarDesktop.terminate()\n"
       "End Sub\n");
-  QString escaped = code.toHtmlEscaped();
-  const QString module = head.arg(QStringLiteral("module"), QStringLiteral("module")).replace(
-                             QStringLiteral("library:module"), QStringLiteral("script:module")) +
-                         QStringLiteral("<script:module xmlns:script=\"http://openoffice.org/2000/script\" "
-                                        "script:name=\"KorCalc\" script:language=\"StarBasic\">%1</script:module>\n")
-                             .arg(escaped);
-  const std::pair<QString, QString> files[] = {
-      {basic + QStringLiteral("/script.xlc"), container("script")},
-      {basic + QStringLiteral("/dialog.xlc"), container("dialog")},
-      {basic + QStringLiteral("/Standard/script.xlb"),
-       library.arg(QStringLiteral("\n <library:element library:name=\"KorCalc\"/>\n"))},
-      {basic + QStringLiteral("/Standard/dialog.xlb"), library.arg(QString())},
-      {basic + QStringLiteral("/Standard/KorCalc.xba"), module},
-  };
-  for (const auto& [path, text] : files) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) <= 0) return false;
-  }
-  return true;
+  return writeBasicModule(profile, QStringLiteral("KorCalc"), code);
 }
 
 // One LibreOffice process recalculates every workbook and writes its sheets' CSV files and
