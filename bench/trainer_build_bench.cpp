@@ -73,6 +73,7 @@ std::vector<double> bfgsCoefficients;
 std::vector<int32_t> setCodes;
 
 void BM_BfgsBuild(benchmark::State& state) {
+  recoded();  // the recoded matrix is the build's input: made before the clock starts
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const Split s = split();

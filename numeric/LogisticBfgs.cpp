@@ -62,14 +62,63 @@ double logLikelihoodTerm(double m) {
   return m >= 0.0 ? -std::log1p(std::exp(-m)) : m - std::log1p(std::exp(m));
 }
 
+// The signed design matrix Z(0, j) = e_j, Z(i, j) = e_j x(j, i) (e_j = -1 for the lower target)
+// is never stored: its products are formed from the caller's columns and the signs, with
+// every element's terms added in the order the stored matrix would give, so the sums are
+// the same to the bit. Column-wise passes over the patterns vectorise; a stored Z would be
+// walked one short pattern column at a time.
+constexpr int32_t kBlock = 256;  // patterns per block: the block's sums stay in the first cache
+
+// H first: a size that cannot be had fails before anything large is filled.
 struct Work {
-  Matrix Z, beta, start, betaPrev, best, s, g, gPrev, y, p, v, H;
-  Matrix margins, q, u, w, scalar;
+  Matrix H, beta, start, betaPrev, best, s, g, gPrev, y, p, v, scalar;
+  std::vector<double> sign, q;
   Work(int32_t P, int32_t N)
-      : Z(P, N), beta(P, 1), start(P, 1), betaPrev(P, 1), best(P, 1), s(P, 1), g(P, 1),
-        gPrev(P, 1), y(P, 1), p(P, 1), v(P, 1), H(P, P), margins(1, N), q(N, 1), u(1, N),
-        w(N, 1), scalar(1, 1) {}
+      : H(P, P), beta(P, 1), start(P, 1), betaPrev(P, 1), best(P, 1), s(P, 1), g(P, 1), gPrev(P, 1),
+        y(P, 1), p(P, 1), v(P, 1), scalar(1, 1), sign(N), q(N) {}
 };
+
+// t(j) = c(0) + sum over i of c(i) x(j, i) for the patterns j0 .. j0 + count - 1: the unsigned
+// product of a coefficient vector with Z's columns, terms in ascending i from zero.
+void blockProduct(const double* c, const double* patterns, int32_t n, int32_t N, int32_t j0, int32_t count,
+                  double* t) {
+  for (int32_t j = 0; j < count; ++j) t[j] = 0.0 + c[0];
+  for (int32_t i = 1; i <= n; ++i) {
+    const double ci = c[i];
+    const double* column = patterns + static_cast<int64_t>(i - 1) * N + j0;
+    for (int32_t j = 0; j < count; ++j) t[j] += ci * column[j];
+  }
+}
+
+// g(i) += sum over the block of x(j, i) qs(j), each row's terms in ascending j; rows in groups
+// of four so that four running sums are in flight at once.
+void blockGradient(const double* qs, const double* patterns, int32_t n, int32_t N, int32_t j0, int32_t count,
+                   double* g) {
+  double g0 = g[0];
+  for (int32_t j = 0; j < count; ++j) g0 += qs[j];
+  g[0] = g0;
+  int32_t i = 1;
+  for (; i + 3 <= n; i += 4) {
+    const double* a = patterns + static_cast<int64_t>(i - 1) * N + j0;
+    const double* b = a + N;
+    const double* c = b + N;
+    const double* d = c + N;
+    double ga = g[i], gb = g[i + 1], gc = g[i + 2], gd = g[i + 3];
+    for (int32_t j = 0; j < count; ++j) {
+      ga += a[j] * qs[j];
+      gb += b[j] * qs[j];
+      gc += c[j] * qs[j];
+      gd += d[j] * qs[j];
+    }
+    g[i] = ga, g[i + 1] = gb, g[i + 2] = gc, g[i + 3] = gd;
+  }
+  for (; i <= n; ++i) {
+    const double* a = patterns + static_cast<int64_t>(i - 1) * N + j0;
+    double gi = g[i];
+    for (int32_t j = 0; j < count; ++j) gi += a[j] * qs[j];
+    g[i] = gi;
+  }
+}
 
 void fit(const int16_t* probabilityScores, const double* patterns, const int32_t* targets,
          double* coefficients, int32_t n, int32_t N, double lambda, int32_t* iterations,
@@ -86,12 +135,8 @@ void fit(const int16_t* probabilityScores, const double* patterns, const int32_t
     return;
   }
   Work& W = *work;
-  Matrix& Z = W.Z;
+  std::vector<double>& sign = W.sign;
 
-  for (int32_t j = 0; j < N; ++j) {
-    Z(0, j) = 1.0;
-    for (int32_t i = 1; i <= n; ++i) Z(i, j) = patterns[static_cast<int64_t>(i - 1) * N + j];
-  }
   if (N > 0) {
     int32_t tMax = targets[0], tMin = targets[0];
     for (int32_t j = 1; j < N; ++j) {
@@ -102,10 +147,12 @@ void fit(const int16_t* probabilityScores, const double* patterns, const int32_t
     shared.targetMin = tMin;
     for (int32_t j = 0; j < N; ++j) {
       if (targets[j] == tMin) {
-        for (int32_t i = 0; i < P; ++i) Z(i, j) = -Z(i, j);
+        sign[j] = -1.0;
       } else if (targets[j] != tMax) {
         *status = korlog::kBfgsMoreThanTwoClasses;
         return;
+      } else {
+        sign[j] = 1.0;
       }
     }
   }
@@ -115,10 +162,12 @@ void fit(const int16_t* probabilityScores, const double* patterns, const int32_t
       *status = korlog::kBfgsNoSpread;
       return;
     }
-    double hi = Z(i, 0), lo = hi;
+    const double* column = i == 0 ? nullptr : patterns + static_cast<int64_t>(i - 1) * N;
+    auto z = [&](int32_t j) { return column ? sign[j] * column[j] : sign[j]; };
+    double hi = z(0), lo = hi;
     for (int32_t j = 1; j < N; ++j) {
-      hi = std::max(hi, Z(i, j));
-      lo = std::min(lo, Z(i, j));
+      hi = std::max(hi, z(j));
+      lo = std::min(lo, z(j));
     }
     spread[i] = hi - lo;
     if (spread[i] < (std::fabs(hi) + std::fabs(lo)) * kEpsilon) {
@@ -138,15 +187,29 @@ void fit(const int16_t* probabilityScores, const double* patterns, const int32_t
     *status = korlog::kBfgsProductRefused;
     return false;
   };
+  double t[kBlock], qs[kBlock];
 
   while (k <= L) {
     if (progress) progress(&k);
     W.start.data = W.beta.data;
-    if (!product(W.margins, W.beta, 1, Z, 0)) return;
-    double mMax = N > 0 ? W.margins.data[0] : 0.0, mMin = mMax;
-    for (double m : W.margins.data) {
-      mMax = std::max(mMax, m);
-      mMin = std::min(mMin, m);
+    // One pass gives the margins, the log-likelihood, q and the gradient Z q; the margin
+    // tests come before any of them is used.
+    double mMax = 0.0, mMin = 0.0, ll = 0.0;
+    std::fill(W.g.data.begin(), W.g.data.end(), 0.0);
+    for (int32_t j0 = 0; j0 < N; j0 += kBlock) {
+      const int32_t count = std::min(kBlock, N - j0);
+      blockProduct(W.beta.data.data(), patterns, n, N, j0, count, t);
+      if (j0 == 0) mMax = mMin = sign[0] * t[0];
+      for (int32_t j = 0; j < count; ++j) {
+        const double m = sign[j0 + j] * t[j];
+        mMax = std::max(mMax, m);
+        mMin = std::min(mMin, m);
+        ll += logLikelihoodTerm(m);
+        const double qj = 1.0 / (std::exp(m) + 1.0);
+        W.q[j0 + j] = qj;
+        qs[j] = sign[j0 + j] * qj;
+      }
+      blockGradient(qs, patterns, n, N, j0, count, W.g.data.data());
     }
     if (mMax > kMarginHigh) {
       *status = korlog::kBfgsMarginTooHigh;
@@ -156,15 +219,11 @@ void fit(const int16_t* probabilityScores, const double* patterns, const int32_t
       *status = korlog::kBfgsMarginTooLow;
       break;
     }
-    double ll = 0.0;
-    for (double m : W.margins.data) ll += logLikelihoodTerm(m);
     if (!bestSet || ll > shared.bestLogLikelihood) {
       shared.bestLogLikelihood = ll;
       W.best.data = W.beta.data;
       bestSet = true;
     }
-    for (int32_t j = 0; j < N; ++j) W.q.data[j] = 1.0 / (std::exp(W.margins.data[j]) + 1.0);
-    if (!product(W.g, Z, 0, W.q, 0)) return;
     if (lambda != 0.0)
       for (int32_t i = 0; i < P; ++i) W.g.data[i] -= lambda * W.beta.data[i];
 
@@ -189,12 +248,15 @@ void fit(const int16_t* probabilityScores, const double* patterns, const int32_t
     for (double& e : W.p.data) e = -e;
     W.betaPrev.data = W.beta.data;
 
-    if (!product(W.u, W.p, 1, Z, 0)) return;
+    // Line step: u = p'Z, whose sign drops out of u^2.
     double curvature = 0.0;
-    for (int32_t j = 0; j < N; ++j) {
-      const double qj = W.q.data[j];
-      W.w.data[j] = qj * (1.0 - qj);
-      curvature += W.u.data[j] * W.u.data[j] * W.w.data[j];
+    for (int32_t j0 = 0; j0 < N; j0 += kBlock) {
+      const int32_t count = std::min(kBlock, N - j0);
+      blockProduct(W.p.data.data(), patterns, n, N, j0, count, t);
+      for (int32_t j = 0; j < count; ++j) {
+        const double qj = W.q[j0 + j];
+        curvature += t[j] * t[j] * (qj * (1.0 - qj));
+      }
     }
     if (lambda != 0.0) {
       if (!product(W.scalar, W.p, 1, W.p, 0)) return;

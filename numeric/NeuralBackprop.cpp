@@ -134,7 +134,12 @@ void train(int32_t earlyStop, int32_t iterations, const Net& net, const int32_t*
         error += d * d;
       }
       if (c == 1) {
+        // The weights that gave the best error are kept with it: falling back to the start
+        // weights instead would undo the first epoch, and halving the rate each time after
+        // could leave a run of any length with its random start weights.
         shared.bestError = error;
+        std::copy_n(wOut, H + 1, bestOut.begin());
+        std::copy_n(wIn, hiddenWeights, bestIn.begin());
       } else if (error < shared.bestError * kImprovement) {
         shared.bestError = error;
         rate *= kRateGrowth;

@@ -193,6 +193,38 @@ TEST(NeuralBackprop, EarlyStopComesAtAnEvaluationAfterEpoch400) {
   }
 }
 
+// An evaluation without improvement falls back to the weights that gave the best error so far.
+// At epoch 1 those are the weights after its steps, never the random start weights: else a
+// run whose later evaluations all fail ends untrained, however many epochs it has.
+TEST(NeuralBackprop, NoImprovementFallsBackToTheFirstEpochsWeights) {
+  korlog_test::TestRandom rng{3u};
+  std::vector<double> x(80);
+  std::vector<int32_t> y(80);
+  for (int i = 0; i < 80; ++i) {
+    x[i] = rng.next();
+    y[i] = i % 3 == 0 ? 1 : 0;  // unrelated to the input: later epochs rarely improve
+  }
+  auto runFor = [&](int32_t seed, int32_t epochs) {
+    seedLibrary(seed);
+    NeuralRun fit(1, 2, 80, x, y);
+    fit.iterations = epochs;
+    fit.learningRate = 2.0;
+    return fit.run();
+  };
+  int failedAtSix = 0;
+  for (int32_t seed = 1; seed <= 20; ++seed) {
+    const NeuralRun six = runFor(seed, 6);
+    if (six.learningRate != 1.0) continue;  // epoch 6 improved: the rate grew instead
+    ++failedAtSix;
+    const NeuralRun one = runFor(seed, 1), start = runFor(seed, 0);
+    EXPECT_EQ(six.outputWeights, one.outputWeights) << "seed " << seed;
+    EXPECT_EQ(six.inputWeights, one.inputWeights) << "seed " << seed;
+    EXPECT_NE(six.outputWeights, start.outputWeights) << "seed " << seed;
+    EXPECT_EQ(six.rescore(), six.scores);
+  }
+  EXPECT_GT(failedAtSix, 0) << "no seed failed to improve at epoch 6";
+}
+
 TEST(NeuralBackprop, WeightsStayWithinFifteen) {
   seedLibrary(6);
   NeuralRun fit(makeBinaryTable(200, 12u), 3);

@@ -43,17 +43,21 @@ KORLOG_API void fSplitSets(const int32_t* setCodes, const double* patterns, doub
                            const double* targets, double* targetsA, double* targetsB, const int32_t* nA,
                            const int32_t* nB, const int32_t* nVars, const int32_t* codeA, const int32_t*) {
   const int64_t rowsA = std::max(*nA, 0), rowsB = std::max(*nB, 0), total = rowsA + rowsB;
-  int64_t nextA = 0, nextB = 0;
-  for (int64_t i = 0; i < total; ++i) {
-    const bool toA = setCodes[i] == *codeA;
-    int64_t& next = toA ? nextA : nextB;
-    const int64_t rows = toA ? rowsA : rowsB;
-    // Codes that do not match the sizes would otherwise write past the set's matrix.
-    if (next >= rows) continue;
-    double* matrix = toA ? patternsA : patternsB;
-    for (int64_t v = 0; v < *nVars; ++v) matrix[v * rows + next] = patterns[v * total + i];
-    (toA ? targetsA : targetsB)[next] = targets[i];
-    ++next;
+  // Column by column, the targets as one more column: each pass reads one column and writes
+  // two in order, where a pattern at a time would touch every column's cache lines at once.
+  for (int64_t v = -1; v < *nVars; ++v) {
+    const double* from = v < 0 ? targets : patterns + v * total;
+    double* toA = v < 0 ? targetsA : patternsA + v * rowsA;
+    double* toB = v < 0 ? targetsB : patternsB + v * rowsB;
+    int64_t nextA = 0, nextB = 0;
+    for (int64_t i = 0; i < total; ++i) {
+      if (setCodes[i] == *codeA) {
+        // Codes that do not match the sizes would otherwise write past the set's matrix.
+        if (nextA < rowsA) toA[nextA++] = from[i];
+      } else if (nextB < rowsB) {
+        toB[nextB++] = from[i];
+      }
+    }
   }
 }
 

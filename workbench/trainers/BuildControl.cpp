@@ -120,8 +120,10 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
   const int code = w.algorithm();
   w.VariableCount = w.BuildRecodeTable(code != kDataRecoding);
   if (w.VariableCount < 1) return;
+  // The Go button armed the flag; arming it again here would lose a Stop pressed while the
+  // recode table was built (it yields), so that stop ends the build as any other would.
+  if (w.isBuildStopped()) return;
   w.setCursor(Qt::WaitCursor);
-  bench.BuildRunning = true;
 
   if (code == kDataRecoding) {
     ShowRecodingCode(w);

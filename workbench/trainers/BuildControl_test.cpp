@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -441,6 +442,47 @@ TEST_F(Build, StopsAndRepeatedScorecardRuns) {
   EXPECT_EQ(boxes.prompts(), QStringList{"Abandon this model?"});
   EXPECT_TRUE(w->findChild<QGroupBox*>("frameProgress")->isHidden());
   EXPECT_FALSE(workbench().BuildRunning);
+}
+
+// A Stop pressed while the recode table is built (it yields to the message loop) ends the
+// build there: no builder runs and no further message is shown, for every kind of build.
+TEST_F(Build, AStopDuringTheRecodeTableIsKept) {
+  loadCredit();
+  auto owned = std::make_unique<ScriptedParts>();
+  ScriptedParts* parts = owned.get();
+  setWorkbenchParts(std::move(owned));
+  struct Case { const char* menu; const char* form; };
+  for (const Case& c : {Case{"mnuIVRanker", "ClassifierForm"}, Case{"mnuLogistic", "ClassifierForm"},
+                        Case{"mnuRarorOze", "RecodingForm"}}) {
+    SCOPED_TRACE(c.menu);
+    main->menuItem(QString::fromLatin1(c.menu))->trigger();
+    auto* w = qobject_cast<formRarorOze*>(loadedForm(QString::fromLatin1(c.form)));
+    ASSERT_NE(w, nullptr);
+    w->findChild<QLineEdit*>("txtTestPercent")->setText("0");
+    auto* frame = w->findChild<QGroupBox*>("frameProgress");
+    bool pressed = false;
+    const auto stopper = QObject::connect(w->findChild<QProgressBar*>("ProgressBar1"), &QProgressBar::valueChanged, w,
+                                          [&] {
+                                            if (pressed || frame->title() != "Thinking...") return;
+                                            pressed = true;
+                                            w->findChild<QPushButton*>("cmdOK")->click();
+                                          });
+    parts->rankerRuns = 0;
+    boxes.clear();
+    boxes.answer(vbYes);  // "Abandon this model?"
+    go(w);
+    QObject::disconnect(stopper);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(boxes.prompts(), QStringList{"Abandon this model?"});
+    EXPECT_EQ(parts->rankerRuns, 0);
+    EXPECT_TRUE(frame->isHidden());
+    EXPECT_FALSE(workbench().BuildRunning);
+    EXPECT_EQ(w->findChild<QPushButton*>("cmdOK")->text(), "Exit");
+    // Nothing was trained or written: the results page stays hidden.
+    EXPECT_FALSE(w->findChild<QTabWidget*>("SSTab1")->isTabVisible(4));
+    EXPECT_EQ(loadedForm(QString::fromLatin1(c.form)), w);
+    w->findChild<QPushButton*>("cmdOK")->click();  // Exit
+  }
 }
 
 TEST_F(Build, DataRecodingShowsOnlyTheCodePage) {

@@ -4,6 +4,7 @@
 
 #include "platform/Grid.h"
 #include "platform/testing/Responders.h"
+#include "shell/ProgramSettings.h"
 #include "shell/FormRegistry.h"
 #include "shell/frmMain.h"
 #include "workbench/results/ResultCharts.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTextCursor>
@@ -30,6 +32,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace {
@@ -49,6 +52,20 @@ constexpr double kSklearnGini = 0.4470253251;
 constexpr double kSklearnRms = 0.3502557890;
 // Rscript testdata/glm_credit_gini.R on the same matrix: glm(family = binomial)'s Gini.
 constexpr double kGlmGini = 0.44702489379;
+
+// /usr/bin/python3 testdata/importance_credit.py (scikit-learn 1.2.1): permutation_importance
+// of the same model, 50 repeats scored by roc_auc on every record, as Gini drops (2 x the AUC
+// drop), most important first, with the standard deviation over the repeats.
+struct Drop { const char* name; double mean, sd; };
+const Drop kPermutationDrops[] = {
+    {"DelinquentPayments", 0.255346, 0.009757}, {"CreditCards_2", 0.072227, 0.006549},
+    {"CreditCards_3", 0.058363, 0.006507},      {"Age", 0.043797, 0.005003},
+    {"CreditCards_1", 0.035897, 0.004465},      {"LoanAmount", 0.033186, 0.004377},
+    {"YearsAtAddress", 0.030402, 0.004512},     {"CreditCards_0", 0.021951, 0.003301},
+    {"Income", 0.017228, 0.003774},             {"CreditCards_4", 0.016328, 0.002874},
+    {"CreditCards_5", 0.004665, 0.002128},      {"Income_Missing", 0.001105, 0.000633},
+    {"ShoeSize", 0.000429, 0.000467},           {"YearsAtAddress_Missing", 0.000035, 0.000152}};
+constexpr double kPermutationBase = 0.447025;
 
 // Gini of one set by counting every (true, false) pair, ties half: 2 x AUC - 1.
 double pairwiseGini(const ResultSet& s) {
@@ -214,6 +231,68 @@ TEST_F(TrainerBuild, NetworkWithValidationIsCalibratedOnItsTrainingOutputs) {
   saveShot(w, "backprop_network_breakdown.png");
 }
 
+// A network whose evaluations after the first epoch never improve: from library seed 15 on
+// this table every later evaluation falls back and halves the rate, so the network ends with
+// the weights it fell back to. Those are the first epoch's, which already rank like glm; the
+// random start weights would give a Gini near 0.05.
+TEST_F(TrainerBuild, ANetworkThatStopsImprovingKeepsItsFirstEpoch) {
+  loadCredit();
+  formRarorOze* w = openWindow("mnuNeuralC", "0");
+  ASSERT_NE(w, nullptr);
+  w->findChild<QCheckBox*>("chkBuildEnsemble")->setChecked(false);
+  ASSERT_EQ(w->findChild<Grid*>("vaSpreadMaxLogIter")->text(1, 1), "100");
+  korlog_facade::korSetSeed(15);
+  go(w);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  ASSERT_EQ(w->ChartResults.ubound(), 1);
+  EXPECT_NEAR(pairwiseGini(w->ChartResults(1)), kGlmGini, 0.03);
+}
+
+// Importance by scrambling with 50 sweeps on every record against scikit-learn's
+// permutation_importance of the same model. Both means are over 50 random permutations: the
+// widest standard deviation (0.0098) gives a standard error of the difference near 0.002, so
+// 0.01 is five of them. Ranks are compared where the reference's gaps are that wide.
+TEST_F(TrainerBuild, ImportanceAgreesWithPermutationImportance) {
+  loadCredit();
+  formRarorOze* w = openWindow("mnuLogistic", "0");
+  ASSERT_NE(w, nullptr);
+  auto* algorithm = w->findChild<QComboBox*>("cmbWhichLogisticAlgorithm");
+  algorithm->setCurrentIndex(algorithm->findText("BFGS"));
+  w->findChild<Grid*>("vaSpreadMaxLogIter")->setText(1, 1, "500");
+  w->findChild<QCheckBox*>("chkCalculateVariableImportance")->setChecked(true);
+  const int32_t loopsBefore = programSettings().ImportanceLoops;
+  programSettings().ImportanceLoops = 50;
+  go(w);
+  programSettings().ImportanceLoops = loopsBefore;
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  const QString text = backpropState(*w).ImportanceText;
+  ASSERT_TRUE(text.startsWith("The average model gini when the input is randomised 50 times")) << text.toStdString();
+  const double base = pairwiseGini(w->ChartResults(1));
+  EXPECT_NEAR(base, kPermutationBase, 1e-5);
+
+  // Rows "rank, mean scrambled Gini, name", most important first.
+  std::vector<QString> order;
+  std::map<QString, double> drop;
+  const QRegularExpression row(R"(\n(\d+)\t([-0-9.]+)\t([A-Za-z_0-9]+)(?=\n|$))");
+  for (auto m = row.globalMatch(text); m.hasNext();) {
+    const auto match = m.next();
+    order.push_back(match.captured(3));
+    drop[match.captured(3)] = base - match.captured(2).toDouble();
+  }
+  ASSERT_EQ(order.size(), std::size(kPermutationDrops)) << text.toStdString();
+  for (const Drop& d : kPermutationDrops) {
+    ASSERT_TRUE(drop.count(d.name)) << d.name;
+    EXPECT_NEAR(drop[d.name], d.mean, 0.01) << d.name;
+  }
+  // The four leading ranks are far apart in the reference; the three at the foot carry
+  // nothing and may come in any order.
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(order[static_cast<size_t>(r)], kPermutationDrops[r].name) << r + 1;
+  const std::vector<QString> foot(order.end() - 3, order.end());
+  for (const char* name : {"Income_Missing", "ShoeSize", "YearsAtAddress_Missing"})
+    EXPECT_NE(std::find(foot.begin(), foot.end(), QString::fromLatin1(name)), foot.end()) << name;
+  EXPECT_TRUE(w->findChild<QTabWidget*>("SSTab2")->isTabVisible(6)) << "the Importance page";
+}
+
 TEST_F(TrainerBuild, BackpropagationFitsComeCloseToGlm) {
   loadCredit();
   for (const char* menu : {"mnuLogistic", "mnuNeuralC"}) {
@@ -309,6 +388,36 @@ TEST_F(EnsembleBuild, ElevenMembersAskWhichCodeToKeep) {
   }
   EXPECT_FALSE(sql.contains("ModAverage"));
   EXPECT_TRUE(sql.contains("ModWeightedAverage"));
+}
+
+// Yes keeps every member: all eleven are joined, dropped and averaged.
+TEST_F(EnsembleBuild, ElevenMembersAnsweredYesKeepEveryMember) {
+  loadCredit();
+  formRarorOze* w = openEnsemble("11");
+  ASSERT_NE(w, nullptr);
+  boxes.answer(vbYes);
+  go(w);
+  ASSERT_EQ(boxes.prompts(), QStringList{"Geneate code for all models (YES) or just those in the optimised set (NO)"});
+  Grid* history = w->findChild<Grid*>("vaSpreadGiniHistory");
+  ASSERT_EQ(history->maxRows(), 18);
+  const BackpropState& st = backpropState(*w);
+  ASSERT_EQ(st.MemberWeights.ubound(), 11);
+  EXPECT_TRUE(st.CodeForAllMembers);
+  QStringList average;
+  for (int i = 1; i <= 11; ++i) {
+    EXPECT_EQ(st.MemberWeights(i), 1.0) << i;
+    average << QString("Prob_%1").arg(i);
+  }
+  for (int f : {2, 3}) {
+    const QString sql = w->EnsembleCode[f];
+    for (int i = 1; i <= 11; ++i) EXPECT_TRUE(sql.contains(QString("DROP TABLE model%1\r\n").arg(i))) << f << " " << i;
+    EXPECT_TRUE(sql.contains("ModWeightedAverage")) << f;
+    EXPECT_TRUE(sql.contains(",(" + average.join(" + ") + ") / 11.0 AS ModAverage")) << f << sql.toStdString();
+  }
+  EXPECT_TRUE(w->EnsembleCode[0].contains("Prob_Ave = (" + average.join(" + ") + ") / 11.0 ;"))
+      << w->EnsembleCode[0].toStdString();
+  auto* pages = w->findChild<QTabWidget*>("SSTab2");
+  EXPECT_EQ(pages->currentIndex(), 7);
 }
 
 TEST_F(EnsembleBuild, StopDuringTheFirstMemberKeepsNothing) {
