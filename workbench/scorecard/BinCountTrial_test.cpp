@@ -13,6 +13,8 @@
 #include <cmath>
 #include <stdexcept>
 
+// Named apart: a unity build compiles this file with its neighbours.
+namespace bin_count_trial_test {
 namespace {
 
 // The fixture of workbench/scorecard/testdata/bin_count_trial.R: records r = 1..200,
@@ -99,3 +101,4 @@ TEST_F(BinCountTrial, AColumnOrInputThatNamesNothingIsRefused) {
 }
 
 }  // namespace
+}  // namespace bin_count_trial_test

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+// Named apart: a unity build compiles this file with its neighbours.
+namespace scorecard_passes_test {
 namespace {
 
 // R 4.2.2, Rscript workbench/scorecard/testdata/scorecard_passes.R: 20 bins, linear in the
@@ -223,3 +225,4 @@ TEST_F(ScorecardPasses, EveryPassOfTheCreditBuildAsR) {
 }
 
 }  // namespace
+}  // namespace scorecard_passes_test
