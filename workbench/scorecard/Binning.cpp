@@ -137,6 +137,27 @@ BinSearchResult searchBinCountByGini(int32_t maxBins, const std::function<BinSea
 
 namespace {
 
+// One trial on the split in the flag columns held and binned: the input cut into count bins
+// over the binned half, every record scored by its bin profile's share, each half's Gini
+// (the binned half's only when asked).
+BinSearchGinis binnedHalfTrial(Run& run, int32_t input, int32_t count, bool both, int32_t held, int32_t binned,
+                               Array2<double>& inputColumn, Array2<double>& scoreColumn) {
+  BinningWindow& w = run.w;
+  const std::span<const double> targetSpan(run.targets.values().data(), run.targets.values().size());
+  BinProfile& profile = w.binProfile();
+  resetBinTables(input, run.slotCount, run.up, run.down, -99);
+  run.bin(input, binned, count);
+  getIVPlotVals(w, run.names1, run.up, run.down, run.names1(input), profile);
+  MIVaddNewVarToData(w, inputColumn, scoreColumn, 1, 1, profile.ProfileX, profile.ProfileProb,
+                     QStringLiteral("_notcat_"), kBinnedProbability, run.records);
+  const std::span<const int32_t> flagSpan(run.flags.values().data(), run.flags.values().size());
+  const std::span<const double> scores(scoreColumn.values().data(), scoreColumn.values().size());
+  BinSearchGinis g;
+  if (both) g.binned = korlog_facade::GiniLog(binned, flagSpan, scores, targetSpan);
+  g.held = korlog_facade::GiniLog(held, flagSpan, scores, targetSpan);
+  return g;
+}
+
 // Splits the records into two random halves until the held-out Gini stops improving; the
 // count chosen is the mean of six searches' stopping counts, or the ceiling when the
 // held-out Gini at the ceiling stayed below its reference in each of the first five.
@@ -164,23 +185,11 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
     ~Shrink() { flags.redimPreserve(1, records, 1, columns); }
   } shrink{flags, records, columns};
 
-  const Array1<double>& targets = run.targets;
-  const std::span<const double> targetSpan(targets.values().data(), targets.values().size());
-  BinProfile& profile = w.binProfile();
+  const std::span<const double> targetSpan(run.targets.values().data(), run.targets.values().size());
   auto trial = [&](int32_t count, bool both) {
     korlog_facade::fSplitSubPop(run.subPopColumn, targetSpan, {flags.values().data(), flags.values().size()},
                                 records, binned);
-    resetBinTables(input, run.slotCount, run.up, run.down, -99);
-    run.bin(input, binned, count);
-    getIVPlotVals(w, run.names1, run.up, run.down, run.names1(input), profile);
-    MIVaddNewVarToData(w, inputColumn, scoreColumn, 1, 1, profile.ProfileX, profile.ProfileProb,
-                       QStringLiteral("_notcat_"), kBinnedProbability, records);
-    const std::span<const int32_t> flagSpan(flags.values().data(), flags.values().size());
-    const std::span<const double> scores(scoreColumn.values().data(), scoreColumn.values().size());
-    BinSearchGinis g;
-    if (both) g.binned = korlog_facade::GiniLog(binned, flagSpan, scores, targetSpan);
-    g.held = korlog_facade::GiniLog(held, flagSpan, scores, targetSpan);
-    return g;
+    return binnedHalfTrial(run, input, count, both, held, binned, inputColumn, scoreColumn);
   };
 
   const BinSearchResult found = searchBinCountByGini(
@@ -482,4 +491,22 @@ void resetBinTables(int32_t input, int32_t slotCount, Array3<double>& up, Array3
 int32_t getInputIndex(const QString& name) {
   const int64_t at = dataSelection().InputNames.indexOf(name);
   return at < 0 ? -1 : static_cast<int32_t>(at + 1);
+}
+
+BinSearchGinis binCountTrial(BinningWindow& w, const Array2<double>& data, int32_t input, const Array1<QString>& names,
+                             int32_t count, int32_t heldColumn, int32_t binnedColumn) {
+  PatternSet& p = patternSet();
+  const int32_t inputs = static_cast<int32_t>(data.cols());
+  Run run(w, binnedColumn, data, inputs, p.OutputData, w.subPopFlags(), p.PatternCount);
+  if (input < 1 || input > inputs || heldColumn < 1 || binnedColumn < 1 || heldColumn > run.flags.cols() ||
+      binnedColumn > run.flags.cols() || data.rows() < run.records)
+    throw std::invalid_argument("binCountTrial: the input or a flag column is out of range");
+  run.slotCount = std::max(w.classLimit(), count) + 5;
+  run.up.redim(1, 9, 1, run.slotCount, 1, inputs);
+  run.down.redim(1, 9, 1, run.slotCount, 1, inputs);
+  run.names1.redim(1, inputs);
+  for (int32_t i = 1; i <= inputs; ++i) run.names1(i) = names(i - 1);
+  Array2<double> inputColumn(1, run.records, 1, 1), scoreColumn(1, run.records, 1, 1);
+  for (int32_t r = 1; r <= run.records; ++r) inputColumn(r, 1) = data(r, input);
+  return binnedHalfTrial(run, input, count, true, heldColumn, binnedColumn, inputColumn, scoreColumn);
 }

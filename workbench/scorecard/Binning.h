@@ -53,6 +53,14 @@ struct BinSearchResult {
 BinSearchResult searchBinCountByGini(int32_t maxBins, const std::function<BinSearchGinis(int32_t, bool)>& trial,
                                      const std::function<bool(int, int32_t)>& beforeTrial);
 
+// One trial of that search on a split already in the window's flag columns: input (of
+// data, names from index 0) cut into count bins over the records flagged in binnedColumn,
+// every record scored by its bin profile's share, and the Gini of each half, the figures
+// the search itself compares. Throws std::invalid_argument for an input or column that
+// names nothing.
+BinSearchGinis binCountTrial(BinningWindow& w, const Array2<double>& data, int32_t input, const Array1<QString>& names,
+                             int32_t count, int32_t heldColumn, int32_t binnedColumn);
+
 // -1 when "Auto Binner" is ticked, else the whole number in the bins cell (at least 1);
 // 20 with a message when the cell holds no number.
 int32_t getBinsPerVariable(BinningWindow& w);
