@@ -14,9 +14,10 @@ namespace {
 constexpr uint64_t kIndexMask = 0xFFFF;
 constexpr int kCountShift = 16;
 constexpr int kRoundShift = 32;
-// How long a thread watches for work before it sleeps: longer than the gap between two
-// columns of a solver, shorter than its serial stretches.
-constexpr std::chrono::nanoseconds kSpinFor = std::chrono::microseconds(30);
+// How long a thread watches for work before it sleeps: longer than the gap between the
+// two columns of a solver step, shorter than the serial pass over the patterns between
+// steps, during which a spinning thread would only burn processor time.
+constexpr std::chrono::nanoseconds kSpinFor = std::chrono::microseconds(20);
 
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -39,9 +40,9 @@ bool spinUntil(Done done) {
   }
 }
 
-uint32_t roundOf(uint64_t ticket) { return static_cast<uint32_t>(ticket >> kRoundShift); }
-uint64_t countOf(uint64_t ticket) { return (ticket >> kCountShift) & kIndexMask; }
-uint64_t indexOf(uint64_t ticket) { return ticket & kIndexMask; }
+uint32_t ticketRound(uint64_t ticket) { return static_cast<uint32_t>(ticket >> kRoundShift); }
+uint64_t ticketChunks(uint64_t ticket) { return (ticket >> kCountShift) & kIndexMask; }
+uint64_t ticketIndex(uint64_t ticket) { return ticket & kIndexMask; }
 
 }  // namespace
 
@@ -67,11 +68,11 @@ void WorkerPool::finishChunk() {
 void WorkerPool::workChunks(uint32_t round) {
   uint64_t ticket = ticket_.load(std::memory_order_acquire);
   for (;;) {
-    if (roundOf(ticket) != round || indexOf(ticket) >= countOf(ticket)) return;
+    if (ticketRound(ticket) != round || ticketIndex(ticket) >= ticketChunks(ticket)) return;
     if (!ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel, std::memory_order_acquire))
       continue;
     // The chunk is ours: the round cannot end, nor the run change, before it is finished.
-    const int64_t begin = static_cast<int64_t>(indexOf(ticket)) * chunk_;
+    const int64_t begin = static_cast<int64_t>(ticketIndex(ticket)) * chunk_;
     (*work_)(begin, std::min(n_, begin + chunk_));
     finishChunk();
     ticket = ticket_.load(std::memory_order_acquire);
