@@ -1,8 +1,9 @@
 // Loads a 1,000,000-row x 20-input CSV end to end as the workbench does (connection, the
 // record count, the range queries, the load query, the read with scaling, the training
-// matrix) and prints the time of each step, the peak memory of the process and its ratio to
-// the pattern arrays (RawPatternData, InputData and OutputData at their largest), and, just
-// after, the read of the same records alone through the data layer with the load's ratio to it.
+// matrix) and prints the wall and processor time of each step, the peak memory of the
+// process and its ratio to the pattern arrays (RawPatternData, InputData and OutputData at
+// their largest), and, just after, the read of the same records alone through the data
+// layer with the load's ratio to it.
 #include "data/Connect.h"
 #include "data/DataLoad.h"
 #include "data/DataSelection.h"
@@ -57,6 +58,13 @@ QString dataFile() {
   return path;
 }
 
+// Processor seconds (user + system) of every thread of this process so far.
+double processorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 double peakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -73,9 +81,12 @@ class TimedSteps : public LoadProgress {
     finish();
     current = caption;
     timer.start();
+    processorStart = processorSeconds();
   }
   void finish() {
-    if (!current.isEmpty()) std::printf("  %-28s %8.3f s\n", qPrintable(current), timer.nsecsElapsed() / 1e9);
+    if (!current.isEmpty())
+      std::printf("  %-28s %8.3f s (%.3f s processor)\n", qPrintable(current), timer.nsecsElapsed() / 1e9,
+                  processorSeconds() - processorStart);
     current.clear();
   }
   void setProgressMaximum(int32_t) override {}
@@ -88,13 +99,15 @@ class TimedSteps : public LoadProgress {
  private:
   QString current;
   QElapsedTimer timer;
+  double processorStart = 0;
 };
 
 // The read alone, as a reference for the load: the data layer opens the file, runs the
 // SELECT of every loaded field and walks every record.
-double readAloneSeconds() {
+double readAloneSeconds(double* processor) {
   QElapsedTimer timer;
   timer.start();
+  const double processorStart = processorSeconds();
   ado::Connection connection;
   if (!connection.open("Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=" +
                        folder().path() + "/;Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=csv;"
@@ -108,6 +121,7 @@ double readAloneSeconds() {
   for (; !rs.eof(); rs.moveNext())
     for (int c = 0; c <= kInputs; ++c) sum += rs.field(c).toDouble();
   benchmark::DoNotOptimize(sum);
+  *processor = processorSeconds() - processorStart;
   return timer.nsecsElapsed() / 1e9;
 }
 
@@ -126,6 +140,7 @@ void BM_LoadCsvIntoPatternArrays(benchmark::State& state) {
     RandomizeSeed(1);
     QElapsedTimer total;
     total.start();
+    const double processorStart = processorSeconds();
     TimedSteps steps;
     ScopedLoadProgress scoped(&steps);
     steps.showStep(QStringLiteral("Opening the connection"));
@@ -144,6 +159,7 @@ void BM_LoadCsvIntoPatternArrays(benchmark::State& state) {
     runDataLoad(done);
     steps.finish();
     const double seconds = total.nsecsElapsed() / 1e9;
+    const double processor = processorSeconds() - processorStart;
     const PatternSet& p = patternSet();
     if (p.LoadFailed || p.PatternCount != kRows) {
       state.SkipWithError("the load failed");
@@ -154,13 +170,17 @@ void BM_LoadCsvIntoPatternArrays(benchmark::State& state) {
     const double raw = double(kRows) * (kInputs + 1) * sizeof(double) / megabytes;
     const double arrays = raw + (p.InputData.values().capacity() + p.OutputData.values().capacity()) * sizeof(double) / megabytes;
     const double peak = peakMegabytes();
-    std::printf("load: %.3f s; peak memory %.0f MB (%.0f MB before the load); pattern arrays %.0f MB; "
+    std::printf("load: %.3f s (%.3f s processor); peak memory %.0f MB (%.0f MB before the load); pattern arrays %.0f MB; "
                 "peak / pattern arrays = %.2f\n",
-                seconds, peak, baseline, arrays, peak / arrays);
+                seconds, processor, peak, baseline, arrays, peak / arrays);
     // After the peak is taken: the read holds its own copy of the table.
-    const double readAlone = readAloneSeconds();
-    std::printf("read alone: %.3f s; load / read alone = %.2f\n", readAlone, seconds / readAlone);
+    double readProcessor = 0;
+    const double readAlone = readAloneSeconds(&readProcessor);
+    std::printf("read alone: %.3f s (%.3f s processor); load / read alone = %.2f (processor %.2f)\n", readAlone,
+                readProcessor, seconds / readAlone, processor / readProcessor);
     state.counters["load_per_read"] = seconds / readAlone;
+    state.counters["cpu_load_per_read"] = processor / readProcessor;
+    state.counters["cpu_s"] = processor;
     state.counters["seconds"] = seconds;
     state.counters["peak_MB"] = peak;
     state.counters["arrays_MB"] = arrays;

@@ -20,12 +20,27 @@ void createTrainingData(int32_t patterns, int32_t inputs, double* inputData, dou
   try {
     korlog_facade::dllCreateData(patterns, inputs, inputData, outputData, raw);
   } catch (const MissingRoutine&) {
-    const size_t rows = static_cast<size_t>(patterns);
-    std::copy(raw, raw + rows * inputs, inputData);
-    std::fill(inputData + rows * inputs, inputData + rows * (inputs + 1), 1.0);
-    std::copy(raw + rows * inputs, raw + rows * (inputs + 1), outputData);
+    if (patterns <= 0) return;
+    const size_t rows = static_cast<size_t>(patterns), fields = static_cast<size_t>(std::max(0, inputs));
+    std::copy(raw + rows * fields, raw + rows * (fields + 1), outputData);
+    if (inputData != raw) std::copy(raw, raw + rows * fields, inputData);
+    std::fill(inputData + rows * fields, inputData + rows * (fields + 1), 1.0);
   }
 }
+
+namespace {
+
+// The work matrix has the loaded one's shape: the inputs, then one more column (the bias
+// where the loaded one holds the target).
+bool workMatrixFitsLoaded(const PatternSet& p) {
+  const Array2<double>& raw = p.RawPatternData;
+  const Array2<double>& work = p.InputData;
+  return !raw.empty() && p.NumColumns == p.NumInputs + 1 && raw.lbound(1) == 1 && raw.ubound(1) == p.PatternCount &&
+         raw.lbound(2) == 1 && raw.ubound(2) == p.NumColumns && work.lbound(1) == 1 &&
+         work.ubound(1) == p.PatternCount && work.lbound(2) == 1 && work.ubound(2) == p.NumInputs + 1;
+}
+
+}  // namespace
 
 void runDataLoad(bool& loadDone) {
   LoadProgress& ui = loadProgress();
@@ -72,7 +87,15 @@ void runDataLoad(bool& loadDone) {
   }
 
   ui.showStep(QStringLiteral("Converting Data..."));
-  createTrainingData(p.PatternCount, p.NumInputs, p.InputData.at(1, 1), p.OutputData.at(1), p.RawPatternData.at(1, 1));
+  if (workMatrixFitsLoaded(p)) {
+    // The loaded matrix becomes the work matrix: its input columns are the work matrix's
+    // already, so a second copy of the table is never made.
+    Array2<double> work = std::move(p.RawPatternData);
+    createTrainingData(p.PatternCount, p.NumInputs, work.at(1, 1), p.OutputData.at(1), work.at(1, 1));
+    p.InputData = std::move(work);
+  } else {
+    createTrainingData(p.PatternCount, p.NumInputs, p.InputData.at(1, 1), p.OutputData.at(1), p.RawPatternData.at(1, 1));
+  }
   p.RawPatternData = Array2<double>();  // gives the memory back; erase() would keep it
   if (!app.ResumingModel) RandomiseWeights(net.FirstHidden, net.LastHidden, net.BiasIndex, net.WIH, net.WHO);
   CopyWeightsToBest();

@@ -326,9 +326,11 @@ KORLOG_API void dllCreateData(const int32_t* nPatterns, const int32_t* nInputs, 
   const int64_t n = *nPatterns > 0 ? *nPatterns : 0;
   const int64_t fields = *nInputs > 0 ? *nInputs : 0;
   if (n == 0) return;
-  if (fields > 0) std::memcpy(InputData, raw, static_cast<size_t>(n * fields) * sizeof(double));
-  for (int64_t p = 0; p < n; ++p) InputData[fields * n + p] = 1.0;
+  // The targets first: the work matrix may be the loaded one itself, whose last column
+  // the bias then overwrites.
   std::memcpy(OutputData, raw + fields * n, static_cast<size_t>(n) * sizeof(double));
+  if (fields > 0 && InputData != raw) std::memcpy(InputData, raw, static_cast<size_t>(n * fields) * sizeof(double));
+  for (int64_t p = 0; p < n; ++p) InputData[fields * n + p] = 1.0;
 }
 
 KORLOG_API void dllset_pattern(const int32_t* rows, const int32_t* pattern, double* PatternInputs,

@@ -10,6 +10,7 @@
 #include "numeric/Frame.h"
 
 // InputData(p, f) = raw(p, f) for f = 1..N, InputData(p, N+1) = 1, OutputData(p) = raw(p, N+1).
+// InputData may be raw itself (the loaded matrix turned into the work matrix in place).
 KORLOG_API void dllCreateData(const int32_t* nPatterns, const int32_t* nInputs, double* InputData,
                               double* OutputData, const double* raw);
 

@@ -147,6 +147,27 @@ TEST(NetSteps, CreateDataAddsTheBiasColumnAndSetPatternReadsARow) {
   EXPECT_EQ(untouchedOut, std::vector<double>(3, -1));
 }
 
+// The load hands the loaded matrix itself as the work matrix: the targets must be taken
+// before the bias column overwrites them, and the inputs stay as they are.
+TEST(NetSteps, CreateDataInPlaceGivesWhatASeparateMatrixGets) {
+  struct Case { int32_t n, inputs; };
+  for (const Case c : {Case{3, 2}, Case{1, 1}, Case{4, 0}, Case{5, 3}}) {
+    std::vector<double> raw(static_cast<size_t>(c.n) * (c.inputs + 1));
+    for (size_t k = 0; k < raw.size(); ++k) raw[k] = 0.5 * k - 2;
+    std::vector<double> data(raw.size(), -9), outputs(c.n, -9);
+    dllCreateData(&c.n, &c.inputs, data.data(), outputs.data(), raw.data());
+    std::vector<double> inPlace = raw, inPlaceOutputs(c.n, -9);
+    dllCreateData(&c.n, &c.inputs, inPlace.data(), inPlaceOutputs.data(), inPlace.data());
+    EXPECT_EQ(inPlace, data) << c.n << " x " << c.inputs;
+    EXPECT_EQ(inPlaceOutputs, outputs) << c.n << " x " << c.inputs;
+    // Hand-worked: the last raw column is the target, the last work column all 1.
+    for (int32_t p = 0; p < c.n; ++p) {
+      EXPECT_EQ(outputs[p], 0.5 * (static_cast<size_t>(c.inputs) * c.n + p) - 2);
+      EXPECT_EQ(data[static_cast<size_t>(c.inputs) * c.n + p], 1.0);
+    }
+  }
+}
+
 TEST(NetSteps, WeightHolderCopiesEveryUnitsColumnAndOutputWeight) {
   const int32_t first = 4, last = 6, rows = 2;
   const std::vector<double> wih = {1, 2, 3, 4, 5, 6}, who = {7, 8, 9};

@@ -1,8 +1,50 @@
 #include "svm/WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace korsvm {
+
+namespace {
+
+constexpr uint64_t kIndexMask = 0xFFFF;
+constexpr int kCountShift = 16;
+constexpr int kRoundShift = 32;
+// How long a thread watches for work before it sleeps: longer than the gap between the
+// two columns of a solver step, shorter than the serial pass over the patterns between
+// steps, during which a spinning thread would only burn processor time.
+constexpr std::chrono::nanoseconds kSpinFor = std::chrono::microseconds(20);
+
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Spins until done() holds or the spin time is over; done()'s last answer.
+template <typename Done>
+bool spinUntil(Done done) {
+  const auto until = std::chrono::steady_clock::now() + kSpinFor;
+  for (;;) {
+    for (int k = 0; k < 32; ++k) {
+      if (done()) return true;
+      relax();
+    }
+    if (std::chrono::steady_clock::now() >= until) return done();
+  }
+}
+
+uint32_t ticketRound(uint64_t ticket) { return static_cast<uint32_t>(ticket >> kRoundShift); }
+uint64_t ticketChunks(uint64_t ticket) { return (ticket >> kCountShift) & kIndexMask; }
+uint64_t ticketIndex(uint64_t ticket) { return ticket & kIndexMask; }
+
+}  // namespace
 
 WorkerPool::WorkerPool(int32_t threads) {
   // A few threads at most by default: the desktop keeps processors for its other work,
@@ -13,65 +55,67 @@ WorkerPool::WorkerPool(int32_t threads) {
 }
 
 WorkerPool::~WorkerPool() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-    generation_.fetch_add(1);
-  }
-  wake_.notify_all();
+  quit_.store(true);
+  round_.fetch_add(1);
+  round_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
-bool WorkerPool::takeChunk(int64_t& begin, int64_t& end) {
-  if (next_ >= n_) return false;
-  begin = next_;
-  end = std::min(n_, begin + chunk_);
-  next_ = end;
-  return true;
+void WorkerPool::finishChunk() {
+  if (left_.fetch_sub(1) == 1 && callerAsleep_.load()) left_.notify_one();
+}
+
+void WorkerPool::workChunks(uint32_t round) {
+  uint64_t ticket = ticket_.load(std::memory_order_acquire);
+  for (;;) {
+    if (ticketRound(ticket) != round || ticketIndex(ticket) >= ticketChunks(ticket)) return;
+    if (!ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+      continue;
+    // The chunk is ours: the round cannot end, nor the run change, before it is finished.
+    const int64_t begin = static_cast<int64_t>(ticketIndex(ticket)) * chunk_;
+    (*work_)(begin, std::min(n_, begin + chunk_));
+    finishChunk();
+    ticket = ticket_.load(std::memory_order_acquire);
+  }
 }
 
 void WorkerPool::workerLoop() {
-  uint64_t seen = 0;
+  uint32_t seen = 0;
   for (;;) {
-    for (int spin = 0; spin < 4000 && generation_.load(std::memory_order_acquire) == seen; ++spin)
-      if (spin > 500) std::this_thread::yield();
-    std::unique_lock<std::mutex> lock(mutex_);
-    ++sleeping_;
-    wake_.wait(lock, [&] { return quit_ || generation_.load() != seen; });
-    --sleeping_;
-    if (quit_) return;
-    seen = generation_.load();
-    int64_t begin, end;
-    while (takeChunk(begin, end)) {
-      ++busy_;
-      lock.unlock();
-      (*work_)(begin, end);
-      lock.lock();
-      --busy_;
+    uint32_t round = round_.load(std::memory_order_acquire);
+    if (round == seen) spinUntil([&] { return (round = round_.load(std::memory_order_acquire)) != seen; });
+    while (round == seen) {
+      // Counted before the last look, so that a caller raising the round after it
+      // sees the sleeper and wakes it.
+      sleepers_.fetch_add(1);
+      round_.wait(seen);
+      sleepers_.fetch_sub(1);
+      round = round_.load();
     }
-    if (busy_ == 0) done_.notify_all();
+    if (quit_.load()) return;
+    seen = round;
+    workChunks(round);
   }
 }
 
 void WorkerPool::run(int64_t n, int64_t minChunk, const std::function<void(int64_t, int64_t)>& work) {
   if (n <= 0) return;
   const int64_t parts = threads();
-  std::unique_lock<std::mutex> lock(mutex_);
   work_ = &work;
   n_ = n;
-  next_ = 0;
   chunk_ = std::max<int64_t>(std::max<int64_t>(minChunk, 1), (n + parts * 2 - 1) / (parts * 2));
-  generation_.fetch_add(1, std::memory_order_release);
-  if (sleeping_ > 0) wake_.notify_all();
-  int64_t begin, end;
-  while (takeChunk(begin, end)) {
-    ++busy_;
-    lock.unlock();
-    work(begin, end);
-    lock.lock();
-    --busy_;
+  const uint64_t chunks = static_cast<uint64_t>((n + chunk_ - 1) / chunk_);
+  const uint32_t round = round_.load(std::memory_order_relaxed) + 1;
+  left_.store(static_cast<uint32_t>(chunks), std::memory_order_relaxed);
+  ticket_.store((uint64_t{round} << kRoundShift) | (chunks << kCountShift), std::memory_order_release);
+  round_.store(round);
+  if (sleepers_.load() > 0) round_.notify_all();
+  workChunks(round);
+  if (!spinUntil([&] { return left_.load(std::memory_order_acquire) == 0; })) {
+    callerAsleep_.store(true);
+    for (uint32_t v = left_.load(); v != 0; v = left_.load()) left_.wait(v);
+    callerAsleep_.store(false);
   }
-  done_.wait(lock, [&] { return busy_ == 0 && next_ >= n_; });
   work_ = nullptr;
 }
 

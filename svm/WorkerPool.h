@@ -5,10 +5,8 @@
 // The pool lives for one job; the caller's procedure is only ever called on the caller's
 // thread.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,25 +21,32 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   // Runs work(begin, end) over [0, n) in chunks of at least minChunk indices, on the
-  // workers and the calling thread; returns when every chunk is done.
+  // workers and the calling thread; returns when every chunk is done. One caller at a time.
   void run(int64_t n, int64_t minChunk, const std::function<void(int64_t, int64_t)>& work);
   int32_t threads() const { return static_cast<int32_t>(workers_.size()) + 1; }
 
  private:
   void workerLoop();
-  bool takeChunk(int64_t& begin, int64_t& end);
+  // Works chunks of the given round until none is left to hand out.
+  void workChunks(uint32_t round);
+  void finishChunk();
 
   std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  // The current run; written by the caller only while no chunk of a round is out.
   const std::function<void(int64_t, int64_t)>* work_ = nullptr;
-  int64_t n_ = 0, chunk_ = 1, next_ = 0;
-  int32_t busy_ = 0;
-  // Raised for every run; workers watch it for a moment before they sleep, since a
-  // solver asks for a column every few microseconds and a wake-up costs more than that.
-  std::atomic<uint64_t> generation_{0};
-  int32_t sleeping_ = 0;
-  bool quit_ = false;
+  int64_t n_ = 0, chunk_ = 1;
+  // Round in the high 32 bits, chunk count in the next 16, next chunk to hand out in the
+  // low 16: a worker that wakes late sees another round and cannot take a later run's chunk.
+  alignas(64) std::atomic<uint64_t> ticket_{0};
+  // The round the workers wait on (spinning a moment, then asleep: a solver asks for a
+  // column every few microseconds and a wake-up costs about that, but between jobs and
+  // in the serial stretches of a solver a spinning thread only burns processor time).
+  alignas(64) std::atomic<uint32_t> round_{0};
+  std::atomic<int32_t> sleepers_{0};
+  // Chunks of the round not yet finished; the caller waits on it.
+  alignas(64) std::atomic<uint32_t> left_{0};
+  std::atomic<bool> callerAsleep_{false};
+  std::atomic<bool> quit_{false};
 };
 
 // Runs work over [0, n) on the pool when there is one and the loop is long enough,

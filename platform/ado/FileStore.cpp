@@ -346,6 +346,90 @@ class StatementCursor : public Cursor {
   bool atEnd_ = false;
 };
 
+// The rows of a plain column list (SELECT [a], [b] FROM [table]) read from the columns in
+// memory instead of stepping SQLite through the virtual table: each value as
+// StatementCursor would take it from SQLite (whole numbers of integer columns through a
+// 64-bit integer, a NaN as NULL, the kind from the declared type), names and declared
+// types from the statement SQLite prepared.
+class ColumnsCursor : public Cursor {
+ public:
+  ColumnsCursor(sqlite3_stmt* statement, const FileTable& table, std::vector<size_t> columns)
+      : table_(table), columns_(std::move(columns)), rows_(table.rowCount()) {
+    const int count = sqlite3_column_count(statement);
+    for (int c = 0; c < count; ++c) {
+      names_.push_back(QString::fromUtf8(sqlite3_column_name(statement, c)));
+      declared_.push_back(declaredAdoType(sqlite3_column_decltype(statement, c)));
+    }
+    row_.resize(static_cast<size_t>(count));
+    fill();
+  }
+
+  int columnCount() const override { return static_cast<int>(names_.size()); }
+  QString columnName(int column) const override { return names_[column]; }
+  int columnType(int column) const override { return declared_[column] >= 0 ? declared_[column] : adDouble; }
+  bool atEnd() const override { return at_ >= rows_; }
+  bool next(QString*) override {
+    if (at_ < rows_) ++at_;
+    fill();
+    return true;
+  }
+  bool rewind(QString*) override {
+    at_ = 0;
+    fill();
+    return true;
+  }
+  const Value& value(int column) const override { return row_[column]; }
+
+ private:
+  // The current row's values; at the end the last row's stay, as a statement's do.
+  void fill() {
+    if (at_ >= rows_) return;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      const size_t column = columns_[c];
+      const ColumnData& data = table_.data[column];
+      Value& v = row_[c];
+      const uint8_t kind = at_ < data.size() ? data.kind[at_] : uint8_t{ColumnData::Null};
+      double x = 0;
+      switch (kind) {
+        case ColumnData::Null:
+          v.kind = Value::Null;
+          continue;
+        case ColumnData::Text: {
+          const std::string_view text = data.textAt(at_);
+          v.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+          v.kind = Value::Text;
+          continue;
+        }
+        case ColumnData::Number:
+          x = data.number[at_];
+          if (servedAsInteger(table_, column, x)) x = static_cast<double>(static_cast<sqlite3_int64>(x));
+          break;
+        case ColumnData::Boolean:
+          x = data.number[at_] != 0 ? -1 : 0;
+          break;
+        default:  // a date
+          x = data.number[at_];
+          break;
+      }
+      if (std::isnan(x)) {  // SQLite takes a NaN result as NULL
+        v.kind = Value::Null;
+        continue;
+      }
+      v.number = x;
+      const int declared = declared_[c];
+      v.kind = declared == adBoolean ? Value::Boolean : isDateTimeType(declared) ? Value::Date : Value::Number;
+    }
+  }
+
+  const FileTable& table_;
+  std::vector<size_t> columns_;
+  size_t rows_;
+  size_t at_ = 0;
+  std::vector<QString> names_;
+  std::vector<int> declared_;
+  std::vector<Value> row_;
+};
+
 int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*) {
   switch (action) {
     case SQLITE_SELECT: case SQLITE_READ: case SQLITE_FUNCTION: case SQLITE_RECURSIVE:
@@ -492,6 +576,34 @@ int compareItems(const SqlItem& a, const SqlItem& b) {
   return 0;
 }
 
+// The table and its columns when sql is a plain list of bracketed columns of one table of
+// the store (no view, no expression, no clause); nullptr otherwise.
+const FileTable* plainColumnList(const std::vector<std::unique_ptr<FileTable>>& tables, const QString& sql,
+                                 std::vector<size_t>* columns) {
+  static const QRegularExpression shape(
+      QStringLiteral(R"(^\s*SELECT\s+(\[(?:[^\]]|\]\])+\](?:\s*,\s*\[(?:[^\]]|\]\])+\])*)\s+FROM\s+\[((?:[^\]]|\]\])+)\]\s*;?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression item(QStringLiteral(R"(\[((?:[^\]]|\]\])+)\])"));
+  const QRegularExpressionMatch whole = shape.match(sql);
+  if (!whole.hasMatch()) return nullptr;
+  const QString tableName = unbracketed(whole.captured(2));
+  const FileTable* table = nullptr;
+  for (const auto& t : tables)
+    if (sameSqlName(t->name, tableName)) table = t.get();
+  if (!table) return nullptr;
+  columns->clear();
+  QRegularExpressionMatchIterator names = item.globalMatch(whole.captured(1));
+  while (names.hasNext()) {
+    const QString name = unbracketed(names.next().captured(1));
+    size_t column = table->sqlNames.size();
+    for (size_t c = 0; c < table->sqlNames.size(); ++c)
+      if (sameSqlName(table->sqlNames[c], name)) column = c;
+    if (column == table->sqlNames.size()) return nullptr;  // SQLite says what is wrong
+    columns->push_back(column);
+  }
+  return columns->empty() ? nullptr : table;
+}
+
 }  // namespace
 
 std::unique_ptr<Cursor> FileStore::columnExtremes(const QString& sql, QString* error, bool* handled) {
@@ -593,6 +705,19 @@ std::unique_ptr<Cursor> FileStore::query(const QString& sql, QString* error) {
     if (error) *error = QStringLiteral("The data source is read-only.");
     sqlite3_finalize(statement);
     return nullptr;
+  }
+  // The load reads every record of a few columns: served from the columns themselves,
+  // once they are read (a table that fails to read fails through SQLite, as before).
+  std::vector<size_t> columns;
+  if (const FileTable* table = plainColumnList(tables_, sql, &columns);
+      table && static_cast<size_t>(sqlite3_column_count(statement)) == columns.size()) {
+    FileTable& t = const_cast<FileTable&>(*table);
+    QString loadError;
+    if (t.loaded || ensureLoaded(t, &loadError)) {
+      auto direct = std::make_unique<ColumnsCursor>(statement, t, std::move(columns));
+      sqlite3_finalize(statement);
+      return direct;
+    }
   }
   auto cursor = std::make_unique<StatementCursor>(db_, statement);
   if (!cursor->start(error)) return nullptr;

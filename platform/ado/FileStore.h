@@ -3,6 +3,7 @@
 // served to an embedded SQLite database as virtual tables so that the workbench's own SQL
 // ([name] quoting, iif, CASE WHEN, aggregates, DISTINCT, ORDER BY) runs on them unchanged.
 // A table is declared when the source opens (names and types) and read on first use.
+#include "platform/VbArray.h"
 #include "platform/ado/Backend.h"
 
 #include <QString>
@@ -19,8 +20,10 @@ namespace ado {
 
 struct ColumnData {
   enum Kind : uint8_t { Null = 0, Number = 1, Text = 2, Date = 3, Boolean = 4 };
-  std::vector<double> number;    // Number, Date (day number), Boolean (-1/0)
-  std::vector<uint8_t> kind;     // one per row
+  // Zero-filled from the system: a column sized to the table before it is filled costs
+  // no second pass over its memory.
+  ArrayStorage<double> number;   // Number, Date (day number), Boolean (-1/0)
+  ArrayStorage<uint8_t> kind;    // one per row
   std::vector<std::string> text; // UTF-8; only as long as the last text row needs
 
   size_t size() const { return kind.size(); }

@@ -2,6 +2,7 @@
 #include "platform/ado/FileStore.h"
 #include "platform/testing/QStringPrinter.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -171,5 +172,102 @@ TEST(FileStoreExtremes, AFileThatCannotBeReadReportsItsError) {
   QString error;
   ASSERT_TRUE(store.addTable(std::move(table), &error));
   EXPECT_FALSE(store.query("SELECT Max([x]) AS [MAXX], Min([x]) AS [MINN] FROM [bad.csv]", &error));
+  EXPECT_EQ(error, "Line 3 of bad.csv has an unclosed quote.");
+}
+
+namespace {
+
+// Every row of a cursor: names, types, then each value's kind, number and text.
+struct Walk {
+  std::vector<QString> names;
+  std::vector<int> types;
+  std::vector<std::vector<Value>> rows;
+};
+
+Walk walk(FileStore& store, const QString& sql) {
+  QString error;
+  std::unique_ptr<Cursor> cursor = store.query(sql, &error);
+  EXPECT_TRUE(cursor) << qPrintable(sql) << ": " << qPrintable(error);
+  Walk w;
+  if (!cursor) return w;
+  for (int c = 0; c < cursor->columnCount(); ++c) {
+    w.names.push_back(cursor->columnName(c));
+    w.types.push_back(cursor->columnType(c));
+  }
+  for (int pass = 0; pass < 2; ++pass) {  // the second walk after a rewind must repeat the first
+    std::vector<std::vector<Value>> rows;
+    for (; !cursor->atEnd(); cursor->next(&error)) {
+      rows.emplace_back();
+      for (int c = 0; c < cursor->columnCount(); ++c) rows.back().push_back(cursor->value(c));
+    }
+    if (pass == 0) w.rows = rows;
+    else EXPECT_EQ(rows.size(), w.rows.size()) << qPrintable(sql);
+    cursor->rewind(&error);
+  }
+  return w;
+}
+
+void expectSameWalk(const Walk& fast, const Walk& sqlite, const QString& what) {
+  EXPECT_EQ(fast.names, sqlite.names) << qPrintable(what);
+  EXPECT_EQ(fast.types, sqlite.types) << qPrintable(what);
+  ASSERT_EQ(fast.rows.size(), sqlite.rows.size()) << qPrintable(what);
+  for (size_t r = 0; r < fast.rows.size(); ++r)
+    for (size_t c = 0; c < fast.rows[r].size(); ++c) {
+      const Value &a = fast.rows[r][c], &b = sqlite.rows[r][c];
+      EXPECT_EQ(a.kind, b.kind) << qPrintable(what) << " row " << r << " column " << c;
+      if (a.kind == Value::Text) {
+        EXPECT_EQ(a.text, b.text) << qPrintable(what) << " row " << r;
+      } else if (a.kind != Value::Null) {
+        EXPECT_EQ(a.number, b.number) << qPrintable(what) << " row " << r;
+        EXPECT_EQ(std::signbit(a.number), std::signbit(b.number)) << qPrintable(what) << " row " << r;
+      }
+    }
+}
+
+}  // namespace
+
+// The load's plain column lists are read from the columns in memory; a WHERE clause sends
+// the same list through SQLite, the reference for every name, type and value (a -0 of an
+// integer column comes back as 0, a NaN as NULL, a Boolean in a real column as a number).
+TEST(FileStoreColumns, PlainColumnListsReadAsSqliteReadsThem) {
+  std::vector<ColumnCase> cases = columnCases();
+  cases.push_back({"minus zero", adInteger, {num(-0.0), num(-0.0)}});
+  cases.push_back({"real minus zero", adDouble, {num(-0.0)}});
+  cases.push_back({"UTF-8 text and a separator", adVarWChar, {text("\xc3\xa9t\xc3\xa9"), text("a,b"), null()}});
+  FileStore store(QStringLiteral("test"));
+  QString error;
+  ASSERT_TRUE(store.addTable(tableOf(QStringLiteral("Data.csv"), cases), &error)) << qPrintable(error);
+  QStringList all;
+  for (size_t c = 0; c < cases.size(); ++c) all << bracket(c == 1 ? QStringLiteral("x") : QStringLiteral("col]%1").arg(c));
+  all << "[x_2]";
+  const QStringList selects = {
+      "SELECT " + all.join(", ") + " FROM [Data.csv]",
+      // Letter case of names, a column twice, a trailing semicolon, line breaks.
+      "select [X], [COL]]0], [x],[col]]2] from [data.CSV] ;",
+      "SELECT\n[col]]4]\n,\n[col]]6]\nFROM\n[Data.csv]",
+  };
+  for (const QString& select : selects) {
+    const QString viaSqlite = QString(select).replace(QRegularExpression(R"(\s*;\s*$)"), "") + " WHERE 1 = 1";
+    expectSameWalk(walk(store, select), walk(store, viaSqlite), select);
+  }
+  // What is not a plain list, or names what the table lacks, still goes to SQLite.
+  EXPECT_FALSE(store.query("SELECT [nosuch] FROM [Data.csv]", &error));
+  EXPECT_TRUE(error.contains("nosuch")) << qPrintable(error);
+  EXPECT_FALSE(store.query("SELECT [x] FROM [Data.csv]; DELETE FROM [Data.csv]", &error));
+}
+
+// A table that cannot be read fails the plain list with the reader's own message.
+TEST(FileStoreColumns, AFileThatCannotBeReadReportsItsError) {
+  FileStore store(QStringLiteral("test"));
+  auto table = std::make_unique<FileTable>();
+  table->name = QStringLiteral("bad.csv");
+  table->columns.push_back({QStringLiteral("x"), adDouble});
+  table->load = [](std::vector<ColumnData>&, QString* error) {
+    *error = QStringLiteral("Line 3 of bad.csv has an unclosed quote.");
+    return false;
+  };
+  QString error;
+  ASSERT_TRUE(store.addTable(std::move(table), &error));
+  EXPECT_FALSE(store.query("SELECT [x] FROM [bad.csv]", &error));
   EXPECT_EQ(error, "Line 3 of bad.csv has an unclosed quote.");
 }

@@ -295,6 +295,20 @@ void reserveFor(std::vector<ColumnData>& data, size_t bytes) {
   for (ColumnData& column : data) column.reserve(std::min<size_t>(estimate, 50000000));
 }
 
+// The records of text without a quote, as the parser finds them: each run of characters
+// between line ends is one (empty lines hold none). Counting them this way spares the
+// block count a parse of every field.
+size_t countPlainRecords(const char* p, const char* end) {
+  size_t records = 0;
+  bool afterLineEnd = true;
+  for (; p < end; ++p) {
+    const bool lineEnd = *p == '\n' || *p == '\r';
+    records += afterLineEnd && !lineEnd;
+    afterLineEnd = lineEnd;
+  }
+  return records;
+}
+
 // Below this much text one thread reads as fast as several.
 constexpr size_t kParallelFrom = 4 << 20;
 
@@ -358,7 +372,14 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
   std::vector<size_t> records(parts, 0);
   std::vector<char> sound(parts, 0);
   onThreads(parts, [&](size_t k) {
-    RecordParser parser(starts[k], starts[k + 1], delimiter, false);
+    const char* from = starts[k];
+    const char* to = starts[k + 1];
+    if (!std::memchr(from, '"', static_cast<size_t>(to - from))) {
+      records[k] = countPlainRecords(from, to);
+      sound[k] = 1;
+      return;
+    }
+    RecordParser parser(from, to, delimiter, false);
     size_t n = 0;
     while (parser.next()) ++n;
     records[k] = n;

@@ -372,3 +372,47 @@ TEST(TextSourceBlocks, AQuoteNeverClosedDeepInALargeFileRefusesIt) {
                                .arg(openLine);
   EXPECT_TRUE(connection.errorText().contains(expected)) << connection.errorText().toStdString();
 }
+
+// Blocks without a single quote are counted without parsing their fields: the counts must
+// still come out as the parser's, with blank lines, lone CR, CR LF and LF ends, records of
+// empty cells and a last record without a line end; and the same when only the second
+// half of the file has quotes, so that quoted and plain blocks meet.
+TEST(TextSourceBlocks, PlainBlocksCountTheRecordsTheParserFinds) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const bool quotesLater : {false, true}) {
+    SCOPED_TRACE(quotesLater);
+    QByteArray bytes = "x,n\n";
+    std::vector<double> expected;  // NaN: empty cell
+    for (int r = 0; bytes.size() < (12 << 20); ++r) {
+      const bool empty = r % 13 == 0;
+      const double x = r * 0.5 - 7.0;
+      const bool quoted = quotesLater && bytes.size() > (6 << 20) && r % 5 == 0;
+      QByteArray cell = empty ? QByteArray() : QByteArray::number(x, 'g', 17);
+      if (quoted && !empty) cell = "\"" + cell + "\"";
+      bytes += cell + "," + QByteArray::number(r);
+      expected.push_back(empty ? std::nan("") : x);
+      bytes += r % 500 == 499 ? "\r" : r % 3 == 0 ? "\r\n" : "\n";
+      if (r % 777 == 776) bytes += "\r\n\n\r";  // blank lines hold no record
+    }
+    bytes += "1.5,";
+    bytes += QByteArray::number(static_cast<qlonglong>(expected.size()));
+    expected.push_back(1.5);
+    writeFile(dir.filePath("plain.csv"), bytes);
+    Connection connection;
+    ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+    Recordset rs = connection.execute("SELECT [x], [n] FROM [plain.csv]");
+    ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+    size_t row = 0, wrong = 0;
+    for (; !rs.eof() && row < expected.size() && wrong < 5; rs.moveNext(), ++row) {
+      const bool xRight = std::isnan(expected[row]) ? rs.field(0).isNull() : rs.field(0).toDouble() == expected[row];
+      if (!xRight || rs.field(1).toDouble() != static_cast<double>(row)) {
+        ++wrong;
+        ADD_FAILURE() << "row " << row << ": " << rs.field(0).toString().toStdString() << " | "
+                      << rs.field(1).toString().toStdString();
+      }
+    }
+    EXPECT_EQ(row, expected.size());
+    EXPECT_TRUE(rs.eof());
+  }
+}
