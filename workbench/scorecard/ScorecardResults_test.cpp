@@ -140,7 +140,7 @@ struct FinishedRun {
 // Go runs the start and the stepwise loop, then the results page on the run's state.
 class ResultsParts : public WorkbenchParts {
  public:
-  explicit ResultsParts(std::optional<FinishedRun>& run) : run_(run) {}
+  ResultsParts(std::optional<FinishedRun>& run, bool& stopBeforeResults) : run_(run), stop_(stopBeforeResults) {}
   void SN_mivBuilder(formRarorOze& w) override {
     ScorecardWindowHost host(w);
     FinishedRun run;
@@ -149,12 +149,14 @@ class ResultsParts : public WorkbenchParts {
     if (start == ScorecardStart::StepwiseLoop && runStepwiseLoop(host, run.work) != ScorecardRun::Completed) return;
     if (start != ScorecardStart::StepwiseLoop && !run.perfectFirst) return;
     run.binCountsBefore = w.AutoBinCounts;
+    if (stop_) workbench().BuildRunning = false;  // the stop button, pressed while the inputs are binned again
     host.showScorecardResults(run.work, run.perfectFirst);
     run_ = std::move(run);
   }
 
  private:
   std::optional<FinishedRun>& run_;
+  bool& stop_;
 };
 
 // A drawn chart has more than its background and one line colour.
@@ -211,7 +213,7 @@ class ScorecardResultsWindow : public WorkbenchOnLoadedRecords {
  protected:
   void SetUp() override {
     WorkbenchOnLoadedRecords::SetUp();
-    setWorkbenchParts(std::make_unique<ResultsParts>(run));
+    setWorkbenchParts(std::make_unique<ResultsParts>(run, stopBeforeResults));
   }
   void TearDown() override {
     setWorkbenchParts(nullptr);
@@ -235,6 +237,9 @@ class ScorecardResultsWindow : public WorkbenchOnLoadedRecords {
                        QStringLiteral("Bad"));
   }
   void build(formRarorOze* w) {
+    // Shown at its working size, so the charts are drawn as a user sees them.
+    w->resize(1100, 760);
+    w->show();
     RandomizeSeed(20261215);
     korlog_facade::korSetSeed(20261215);
     w->findChild<QPushButton*>("cmdGo")->click();
@@ -245,8 +250,6 @@ class ScorecardResultsWindow : public WorkbenchOnLoadedRecords {
     const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);
-    w->resize(1100, 760);
-    w->show();
     QTabWidget* tabs = w->findChild<QTabWidget*>("SSTab2");
     const int selected = tabs->currentIndex();
     for (int t = 0; t < tabs->count(); ++t) {
@@ -258,7 +261,25 @@ class ScorecardResultsWindow : public WorkbenchOnLoadedRecords {
     }
     tabs->setCurrentIndex(selected);
   }
+  // A table whose first input is the target itself: the first variable alone is a perfect model.
+  formRarorOze* openLeak() {
+    QFile file(dir.filePath("leak.csv"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream out(&file);
+    out << "Id,Noise,Leak,Bad\n";
+    for (int r = 1; r <= 400; ++r) {
+      const int bad = (r * 7919 % 1000) < 300 ? 1 : 0;
+      out << r << "," << (r * 37 % 101) << "," << bad << "," << bad << "\n";
+    }
+    file.close();
+    formRarorOze* w = openBuilder(QStringLiteral("leak.csv"), {"Noise", "Leak"}, QStringLiteral("Bad"));
+    if (!w) return w;
+    w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("5"));
+    w->findChild<QLineEdit*>("txtTestPercent")->setText(QStringLiteral("0"));
+    return w;
+  }
   std::optional<FinishedRun> run;
+  bool stopBeforeResults = false;
 };
 
 TEST_F(ScorecardResultsWindow, ABuildWithATestShareEndsOnTheGiniTabWithTheModelsGridsAndCharts) {
@@ -372,22 +393,9 @@ TEST_F(ScorecardResultsWindow, WithoutATestSetLogisticChartsOneSetOfCalibratedPr
   saveTabs(w, QStringLiteral("scorecard_results_no_test"));
 }
 
-// A table whose first input is the target itself: the first variable alone is a perfect model.
 TEST_F(ScorecardResultsWindow, APerfectFirstVariableShowsFiveTabsChartedFromItsScores) {
-  {
-    QFile file(dir.filePath("leak.csv"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-    QTextStream out(&file);
-    out << "Id,Noise,Leak,Bad\n";
-    for (int r = 1; r <= 400; ++r) {
-      const int bad = (r * 7919 % 1000) < 300 ? 1 : 0;
-      out << r << "," << (r * 37 % 101) << "," << bad << "," << bad << "\n";
-    }
-  }
-  formRarorOze* w = openBuilder(QStringLiteral("leak.csv"), {"Noise", "Leak"}, QStringLiteral("Bad"));
+  formRarorOze* w = openLeak();
   ASSERT_NE(w, nullptr);
-  w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("5"));
-  w->findChild<QLineEdit*>("txtTestPercent")->setText(QStringLiteral("0"));
   auto* importance = w->findChild<Grid*>("vaSpreadImportance");
   importance->setMaxRows(0);
   build(w);
@@ -403,6 +411,25 @@ TEST_F(ScorecardResultsWindow, APerfectFirstVariableShowsFiveTabsChartedFromItsS
   expectTableOf(w->ChartResults(1), run->work.score, w->SubPopTrainFlags, "training");
   EXPECT_EQ(w->findChild<Grid*>("vaSpreadGiniHistory")->maxRows(), 1);
   saveTabs(w, QStringLiteral("scorecard_results_perfect"));
+}
+
+// A stop pressed during the report binning ends the run there: the page of the last build stays.
+TEST_F(ScorecardResultsWindow, AStopDuringTheReportBinningLeavesThePreviousPage) {
+  formRarorOze* w = openLeak();
+  ASSERT_NE(w, nullptr);
+  auto* tabs = w->findChild<QTabWidget*>("SSTab2");
+  for (int t = 0; t < tabs->count(); ++t) tabs->setTabVisible(t, t == 9);
+  tabs->setCurrentIndex(9);
+  w->ChartResults.redim(1, 3);
+  w->findChild<Grid*>("vaSpreadGiniHistory")->setMaxRows(0);
+  stopBeforeResults = true;
+  build(w);
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(visibleTabs(tabs), QStringList({"Report"}));
+  EXPECT_EQ(tabs->currentIndex(), 9);
+  EXPECT_EQ(w->ChartResults.ubound(), 3) << "the last build's chart tables stay";
+  EXPECT_EQ(w->findChild<Grid*>("vaSpreadGiniHistory")->maxRows(), 0);
+  EXPECT_FALSE(w->findChild<QGroupBox*>("frameProgress")->isVisible());
 }
 
 }  // namespace
