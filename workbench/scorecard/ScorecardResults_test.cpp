@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -411,6 +412,29 @@ TEST_F(ScorecardResultsWindow, APerfectFirstVariableShowsFiveTabsChartedFromItsS
   expectTableOf(w->ChartResults(1), run->work.score, w->SubPopTrainFlags, "training");
   EXPECT_EQ(w->findChild<Grid*>("vaSpreadGiniHistory")->maxRows(), 1);
   saveTabs(w, QStringLiteral("scorecard_results_perfect"));
+}
+
+// Go with the workbench's own builder: the run's end shows the results page.
+TEST_F(ScorecardResultsWindow, GoWithTheBuiltInBuilderEndsOnTheResultsPage) {
+  setWorkbenchParts(nullptr);
+  formRarorOze* w = openCredit();
+  ASSERT_NE(w, nullptr);
+  w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("10"));
+  w->findChild<QLineEdit*>("txtTestPercent")->setText(QStringLiteral("30"));
+  build(w);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  auto* tabs = w->findChild<QTabWidget*>("SSTab2");
+  EXPECT_EQ(visibleTabs(tabs), QStringList({"Components", "Gini", "Probabilities", "Model", "Model Code",
+                                            "Importance", "Gini History", "Ranking"}));
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Gini");
+  const std::set<QString> model = modelVariables();
+  EXPECT_EQ(reportBlocks(w->findChild<Grid*>("vaSpreadRecodedData")), model);
+  EXPECT_EQ(w->findChild<Grid*>("vaSpreadImportance")->maxRows(), static_cast<int>(model.size()));
+  EXPECT_EQ(w->findChild<Grid*>("vaSpreadGiniHistory")->maxRows(), static_cast<int>(model.size()));
+  ASSERT_EQ(w->ChartResults.ubound(), 2);
+  EXPECT_EQ(w->ChartResults(1).cols() + w->ChartResults(2).cols(), patternSet().PatternCount);
+  EXPECT_TRUE(w->findChild<QTextEdit*>("txtModel")->toPlainText().contains("Variable Importance"));
+  EXPECT_FALSE(w->findChild<QGroupBox*>("frameProgress")->isVisible());
 }
 
 // A stop pressed during the report binning ends the run there: the page of the last build stays.
