@@ -435,6 +435,7 @@ TEST_F(ScorecardResultsWindow, GoWithTheBuiltInBuilderEndsOnTheResultsPage) {
   EXPECT_EQ(w->ChartResults(1).cols() + w->ChartResults(2).cols(), patternSet().PatternCount);
   EXPECT_TRUE(w->findChild<QTextEdit*>("txtModel")->toPlainText().contains("Variable Importance"));
   EXPECT_FALSE(w->findChild<QGroupBox*>("frameProgress")->isVisible());
+  saveTabs(w, QStringLiteral("scorecard_go"));
 }
 
 // A stop pressed during the report binning ends the run there: the page of the last build stays.
