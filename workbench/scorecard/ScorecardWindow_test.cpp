@@ -66,8 +66,10 @@ TEST_F(ScorecardWindow, AutoBinnedFirstRunChoosesDelinquentPaymentsAndWritesTheR
   }
   ASSERT_GE(b.ScorecardVars.ubound(), 1);
   EXPECT_EQ(b.ScorecardVars(1), "DelinquentPayments");
-  ASSERT_EQ(b.IVVarName.size(), 1) << "the last binning is the model's score";
-  EXPECT_EQ(b.IVVarName(1), "Model_Bad");
+  // The results page bins every input again for its grids: the table ranks the inputs, not the score.
+  ASSERT_GE(b.IVVarName.size(), 7);
+  EXPECT_EQ(b.IVVarName(1), "DelinquentPayments");
+  for (int64_t k = b.IVVarName.lbound(); k <= b.IVVarName.ubound(); ++k) EXPECT_NE(b.IVVarName(k), "Model_Bad");
   ASSERT_FALSE(b.GiniProgress.empty());
   EXPECT_GT(b.GiniProgress(1, 1), 0.25);
   EXPECT_GT(b.GiniProgress(2, 1), 0.25);

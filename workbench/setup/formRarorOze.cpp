@@ -319,7 +319,7 @@ void formRarorOze::buildOptionsPage(QWidget* page) {
 }
 
 void formRarorOze::buildCalibrationPage(QWidget* page) {
-  frameCalibration = frame(page, QStringLiteral("frameCalibration"), QStringLiteral("Calibration"), 120, 120, 5400, 3555);
+  frameCalibration = frame(page, QStringLiteral("frameCalibration"), QStringLiteral("Calibration"), 120, 120, 5400, 4215);
   lblCalibTarget = label(frameCalibration, QStringLiteral("lblCalibTarget"), QString(), 120, 360, 1815);
   cmbGoodFlag = make<QComboBox>(frameCalibration, QStringLiteral("cmbGoodFlag"), 2040, 330, 1215, 315);
   label(frameCalibration, QStringLiteral("lblKorX"), QStringLiteral("Score at standard odds"), 120, 840, 2535);
@@ -342,6 +342,12 @@ void formRarorOze::buildCalibrationPage(QWidget* page) {
     optLinearIn[i] = option(linearity, QStringLiteral("optLinearIn_%1").arg(i), QString::fromLatin1(representations[i]),
                             120 + i * 1680, 240, 1575);
   optLinearIn[0]->setChecked(true);
+  auto* charted = frame(frameCalibration, QStringLiteral("frameWhichProb"), QStringLiteral("CHART THE SCORE"), 120, 3480, 5160, 615);
+  const char* scores[] = {"Splined", "Logistic"};
+  for (int i = 0; i < 2; ++i)
+    optWhichProb[i] = option(charted, QStringLiteral("optWhichProb_%1").arg(i), QString::fromLatin1(scores[i]),
+                             120 + i * 1680, 240, 1575);
+  optWhichProb[0]->setChecked(true);
   frameSVM = frame(page, QStringLiteral("frameSVM"), QStringLiteral("SVM"), 120, 120, 9855, 4455);
   frameNet = frame(page, QStringLiteral("frameNet"), QStringLiteral("Network"), 5640, 120, 4335, 2055);
 }

@@ -415,6 +415,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   QLineEdit* txtGoodFraction = nullptr;
   QLineEdit* txtBADFraction = nullptr;
   QRadioButton* optLinearIn[3] = {};
+  QRadioButton* optWhichProb[2] = {};  // the scorecard's charted score: 0 "Splined", 1 "Logistic"
 
   QComboBox* cmbCodeFormat = nullptr;
   QComboBox* cmbTreeCodeFormat = nullptr;
