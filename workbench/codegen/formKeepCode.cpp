@@ -167,36 +167,36 @@ formKeepCode::formKeepCode(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("formKeepCode"));
   setWindowTitle(QStringLiteral("Variable Selection Code"));
   setWindowFlag(Qt::Dialog);
-  resize(twipsRect(0, 0, 7200, 5400).size());
+  resize(twipsRect(0, 0, 8400, 5640).size());
   txtKeepCode = new RichText(this);
   txtKeepCode->setObjectName(QStringLiteral("txtKeepCode"));
-  txtKeepCode->setGeometry(twipsRect(120, 600, 6960, 3960));
+  txtKeepCode->setGeometry(twipsRect(120, 840, 8160, 3960));
   lblFormat = new QLabel(QStringLiteral("Select format..."), this);
   lblFormat->setObjectName(QStringLiteral("lblFormat"));
-  lblFormat->setGeometry(twipsRect(120, 160, 1300, 255));
+  lblFormat->setGeometry(twipsRect(120, 400, 1300, 255));
   cmbFormat = new QComboBox(this);
   cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
-  cmbFormat->setGeometry(twipsRect(1440, 120, 1695, 315));
+  cmbFormat->setGeometry(twipsRect(1440, 360, 1695, 315));
   FrameKeep = new QGroupBox(QStringLiteral("Frame1"), this);
   FrameKeep->setObjectName(QStringLiteral("FrameKeep"));
-  FrameKeep->setGeometry(twipsRect(3360, 0, 3720, 555));
+  FrameKeep->setGeometry(twipsRect(3480, 60, 4800, 675));
   const char* const options[] = {"Keep selected", "Drop un-selected"};
   for (int i = 0; i < 2; ++i) {
     optKeep[i] = new QRadioButton(QString::fromLatin1(options[i]), FrameKeep);
     optKeep[i]->setObjectName(QStringLiteral("optKeep(%1)").arg(i));
-    optKeep[i]->setGeometry(twipsRect(120 + i * 1800, 220, 1680, 255));
+    optKeep[i]->setGeometry(twipsRect(120 + i * 2280, 300, 2280, 255));
     connect(optKeep[i], &QRadioButton::clicked, this, [this] { optKeep_Click(); });
   }
   optKeep[0]->setChecked(true);
   auto button = [this](const char* name, const char* caption, int left) {
     auto* b = new QPushButton(QString::fromLatin1(caption), this);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twipsRect(left, 4680, 1095, 375));
+    b->setGeometry(twipsRect(left, 4920, 1095, 375));
     return b;
   };
   cmdCopy = button("cmdCopy", "Copy", 120);
   cmdSave = button("cmdSave", "Save", 1320);
-  cmdOK = button("cmdOK", "OK", 5985);
+  cmdOK = button("cmdOK", "OK", 7185);
   connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
   connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

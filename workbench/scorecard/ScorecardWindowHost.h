@@ -1,6 +1,5 @@
 #pragma once
 // The scorecard builder's view of the classifier workbench window.
-#include "workbench/codegen/ScorecardTransformWriter.h"
 #include "workbench/scorecard/ScorecardBuilder.h"
 
 #include <functional>
@@ -9,7 +8,7 @@ class formRarorOze;
 
 class ScorecardWindowHost : public ScorecardHost {
  public:
-  explicit ScorecardWindowHost(formRarorOze& window) : w_(window), code_(transformCodeWriterFor(window)) {}
+  explicit ScorecardWindowHost(formRarorOze& window) : w_(window) {}
   BinningWindow& binning() override;
   CalibrationFields calibrationFields() override;
   int checkedLinearityOption() override;
@@ -25,7 +24,7 @@ class ScorecardWindowHost : public ScorecardHost {
   void AppendRichText(const QString& text, bool bold, bool italic, bool underline) override;
   void WriteModelDataSummary() override;
   void hideProgressPanel() override;
-  ScorecardCodeWriter& codeWriter() override { return *code_; }
+  ScorecardCodeWriter& codeWriter() override { return code_; }
   Array2<int32_t>& testSubPopFlags() override;
   bool testShareOn() override;
   bool subPopIsTestSet() override;
@@ -43,7 +42,7 @@ class ScorecardWindowHost : public ScorecardHost {
 
  private:
   formRarorOze& w_;
-  std::unique_ptr<TransformCodeWriter> code_;  // the variables' transform code for the stored scorecard
+  RecordingCodeWriter code_;
 };
 
 // Tests script the interactive variable dialog's outcomes here; empty: the window shows the
