@@ -173,13 +173,13 @@ formKeepCode::formKeepCode(QWidget* parent) : QWidget(parent) {
   txtKeepCode->setGeometry(twipsRect(120, 840, 8160, 3960));
   lblFormat = new QLabel(QStringLiteral("Select format..."), this);
   lblFormat->setObjectName(QStringLiteral("lblFormat"));
-  lblFormat->setGeometry(twipsRect(120, 400, 1300, 255));
+  lblFormat->setGeometry(twipsRect(120, 400, 1500, 255));
   cmbFormat = new QComboBox(this);
   cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
-  cmbFormat->setGeometry(twipsRect(1440, 360, 1695, 315));
+  cmbFormat->setGeometry(twipsRect(1680, 360, 1695, 315));
   FrameKeep = new QGroupBox(QStringLiteral("Frame1"), this);
   FrameKeep->setObjectName(QStringLiteral("FrameKeep"));
-  FrameKeep->setGeometry(twipsRect(3480, 60, 4800, 675));
+  FrameKeep->setGeometry(twipsRect(3600, 60, 4680, 675));
   const char* const options[] = {"Keep selected", "Drop un-selected"};
   for (int i = 0; i < 2; ++i) {
     optKeep[i] = new QRadioButton(QString::fromLatin1(options[i]), FrameKeep);
