@@ -3,6 +3,7 @@
 // options as plain members, the report recorded call by call, the dialog's outcome
 // scripted, and the binning side from FakeBinningWindow.
 #include "workbench/scorecard/FakeBinningWindow_test.h"
+#include "workbench/codegen/ScorecardModel.h"
 #include "workbench/scorecard/ScorecardBuilder.h"
 
 #include <QString>
@@ -83,6 +84,39 @@ class FakeScorecardHost : public ScorecardHost {
   int32_t& buildRuns() override { return runs; }
   int32_t& runsSinceDrop() override { return sinceDrop; }
   void appendProgressReport(const QString& text) override { progressReport += text; }
+
+  // The end of the run.
+  ScorecardModel stored;
+  int storeCalls = 0, codeWritten = 0, caret = -1;
+  std::function<void()> onStore;  // a test may fail the store here
+  void StoreScorecardModel(double prior, const Array2<QString>& varCode, const Array1<QString>& modelName,
+                           const Array1<double>& fineTuneCoef, int16_t linearity,
+                           const Array1<QString>& scoreCode) override {
+    ++storeCalls;
+    if (onStore) onStore();
+    stored = ScorecardModel{};
+    stored.Stored = true;
+    stored.PopulationValue = prior;
+    stored.SplineCode = varCode;
+    stored.ScoreName = modelName;
+    stored.TransformCoefficients = fineTuneCoef;
+    stored.SplineScale = linearity;
+    stored.ScoreSplineCode = scoreCode;
+  }
+  void writecode() override { ++codeWritten; }
+  // What the results page was given.
+  int resultsShown = 0;
+  bool resultsPerfectFirst = false, resultsPerfectModel = false;
+  Array1<double> resultsFinalProb, resultsScore, resultsCalibration;
+  void showScorecardResults(ScorecardWork& work, bool perfectFirst) override {
+    ++resultsShown;
+    resultsPerfectFirst = perfectFirst;
+    resultsPerfectModel = work.perfectModel;
+    resultsFinalProb = work.finalProb;
+    resultsScore = work.score;
+    resultsCalibration = work.fineTuneCoef;
+  }
+  void setModelCaret(int position) override { caret = position; }
 
   QString reportText() const {
     QString all;

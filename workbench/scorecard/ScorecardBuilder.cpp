@@ -59,6 +59,25 @@ int32_t findFirstInput(const QString& name) {
   return -1;
 }
 
+// Any other run-time error of the run; an error while it reports is ignored.
+void generalError(ScorecardHost& host, const ScorecardWork& work, const QString& description, int32_t number) {
+  try {
+    if (number != 0)
+      MsgBox(QStringLiteral("Error in sub SN_mivBuilder") + kCrLf + description + kCrLf + QString::number(number),
+             vbCritical | vbOKOnly);
+    else
+      MsgBox(QStringLiteral("Unknown Error in sub SN_mivBuilder - please remove all text inputs to solve issue?") +
+                 kCrLf + work.errMsg + kCrLf + QStringLiteral("description = ") + description + kCrLf +
+                 QStringLiteral("number = ") + QString::number(number),
+             vbCritical | vbOKOnly);
+  } catch (...) {
+  }
+  try {
+    host.hideProgressPanel();
+  } catch (...) {
+  }
+}
+
 void notAnInput(const QString& name) {
   MsgBox(QStringLiteral("first input = -1!") + kCrLf + QStringLiteral("x ") + name, vbCritical);
 }
@@ -368,17 +387,21 @@ ScorecardRun SN_mivBuilder(ScorecardHost& host) {
       case ScorecardStart::KnownError:
         return ScorecardRun::KnownError;
       case ScorecardStart::PerfectModel:
-        host.hideProgressPanel();
-        return ScorecardRun::Completed;
-      case ScorecardStart::StepwiseLoop:
+        work.perfectFirst = true;
         break;
+      case ScorecardStart::StepwiseLoop: {
+        const ScorecardRun end = runStepwiseLoop(host, work);
+        if (end != ScorecardRun::Completed) return end;
+        break;
+      }
     }
-    const ScorecardRun end = runStepwiseLoop(host, work);
+    const ScorecardRun end = finishScorecardRun(host, work);
     if (end == ScorecardRun::Completed) host.hideProgressPanel();
     return end;
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Error in sub SN_mivBuilder") + kCrLf + QString::fromUtf8(e.what()), vbCritical);
-    host.hideProgressPanel();
-    return ScorecardRun::Error;
+    generalError(host, work, QString::fromUtf8(e.what()), runtimeErrorNumber(&e));
+  } catch (...) {
+    generalError(host, work, QString(), 0);
   }
+  return ScorecardRun::Error;
 }

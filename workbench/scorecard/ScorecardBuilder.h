@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 // The representation of a bin's value in the model and its code.
@@ -87,6 +88,12 @@ struct ScorecardWork {
   int32_t removedCount = 0;
   // The run itself asked for the next run (a removal rule, or a rebuild in the dialog).
   bool rebuildRequested = false;
+
+  // The end of the run.
+  bool perfectFirst = false;  // the first variable alone gave a training Gini of 1
+  QString corrText;
+  // What the current model has had since its last change; the store needs all three.
+  bool modelRefit = false, modelCalibrated = false, scoreBinned = false;
 };
 
 // The per-variable transform code of a binned variable, by code format (0 SAS, 1 SQL for
@@ -106,7 +113,7 @@ class ScorecardCodeWriter {
                                           double prior, int16_t linearity) = 0;
 };
 
-// Stands in for the code writers until they land: records each call and writes no code.
+// Records each call and writes no code: the builder's tests read what was asked.
 class RecordingCodeWriter : public ScorecardCodeWriter {
  public:
   struct Call {
@@ -179,6 +186,13 @@ class ScorecardHost {
     (void)work;
     (void)perfectFirst;
   }
+  // The end of the run: the scorecard stored for the code writers (with the window's
+  // calibration settings), its code in the format chosen in cmbCodeFormat, the report's caret.
+  virtual void StoreScorecardModel(double prior, const Array2<QString>& varCode, const Array1<QString>& modelName,
+                                   const Array1<double>& fineTuneCoef, int16_t linearity,
+                                   const Array1<QString>& scoreCode) = 0;
+  virtual void writecode() = 0;
+  virtual void setModelCaret(int position) = 0;
 };
 
 // Where the start of a run left it.
@@ -190,13 +204,16 @@ enum class ScorecardRun {
   KnownError,
   EarlyTermination,  // the score carried no information
   Rebuild,           // a removal rule or the dialog asked for a replay run
-  Completed,         // the loop, importance and removal ran through
+  Completed,         // the loop, importance and removal ran through (and, from SN_mivBuilder, the end)
   Error,             // a run-time error
 };
 
-// One run of the builder: the start, the stepwise loop, importance and removal. Run-time
-// errors end it with "Error in sub SN_mivBuilder" and the error. A replay run that ends
-// without asking for another clears RebuildScorecard, so the dispatcher stops.
+// One run of the builder: the start, the stepwise loop, importance and removal, then the
+// correlations, the stored scorecard and its code, the report and the results page. A
+// run-time error ends it with "Error in sub SN_mivBuilder", its description and number (the
+// "Unknown Error" text for an error of no known kind) and hides the progress panel. A
+// replay run that ends without asking for another clears RebuildScorecard, so the
+// dispatcher stops.
 ScorecardRun SN_mivBuilder(ScorecardHost& host);
 // The stepwise loop on the state the start left, then importance and the removal rules.
 ScorecardRun runStepwiseLoop(ScorecardHost& host, ScorecardWork& work);
@@ -211,6 +228,15 @@ QString addOrderRow(bool fineTuning, bool testOn, int32_t n, double gini, double
                     double prevGiniTest, const QString& name);
 // The first removal rule tried after that many runs without a drop: 1, 2, or 0 for none.
 int removalRulesFrom(int32_t runsSinceDrop);
+
+// The fine-tuning pass's refit, calibration and score binning on the final model, without a
+// row in the variable-addition table: Completed, or how the binning ended the run.
+ScorecardRun fineTuneForStore(ScorecardHost& host, ScorecardWork& work);
+// The end of a run that reached the store: the correlations (not after a perfect first
+// variable), the stored scorecard and its code, the rest of the report, the results page.
+ScorecardRun finishScorecardRun(ScorecardHost& host, ScorecardWork& work);
+// The number of a run-time error, 0 when it is none the builder knows.
+int32_t runtimeErrorNumber(const std::exception* e);
 
 // The start of one run into work.
 ScorecardStart startScorecardRun(ScorecardHost& host, ScorecardWork& work);

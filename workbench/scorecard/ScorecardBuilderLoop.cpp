@@ -99,6 +99,7 @@ class StepwiseLoop {
       : host_(host), work_(work), w_(host.binning()), bench_(workbench()), patterns_(patternSet()) {}
 
   PassEnd run();
+  PassEnd finishForStore();
 
  private:
   void beforeLoop();
@@ -108,6 +109,8 @@ class StepwiseLoop {
   void refit();
   void calibrate();
   PassEnd binScore();
+  PassEnd binScoreColumn();
+  void scoreProfileAndCode();
   void stepTail();
   void writeFinalProb();
 
@@ -262,6 +265,7 @@ void StepwiseLoop::addVariable() {
   ScorecardWork& k = work_;
   const QString name = bench_.RecodedVarNames(k.newColumn - 1);
   k.stopBuild = false;
+  k.modelRefit = k.modelCalibrated = k.scoreBinned = false;
   Array1<QString>& vars = bench_.ScorecardVars;
   vars.redimPreserve(vars.lbound(), vars.ubound() + 1);
   vars(vars.ubound()) = name;
@@ -321,6 +325,8 @@ void StepwiseLoop::refit() {
   k.prevGiniFit = k.giniFit;
   k.giniFit = giniOfTraining({k.trainScores.values().begin(), k.trainScores.values().end()}, k.trainOut);
   if (!k.noNewVariable && k.giniFit - k.prevGiniFit < k.minGiniGain) k.smallGainVars(v) = vbTrue;
+  k.modelRefit = true;
+  k.modelCalibrated = k.scoreBinned = false;
   w_.yieldToEvents();
   w_.repaintWindow();
 }
@@ -343,8 +349,16 @@ void StepwiseLoop::calibrate() {
     k.fineTuneCoef(j) = fit.coefficients[static_cast<size_t>(j)];
   for (int32_t r = 1; r <= k.nTrain && r <= static_cast<int32_t>(fit.scores.size()); ++r)
     k.fineTuneScores(r) = fit.scores[static_cast<size_t>(r - 1)];
+  if (isFailedFitStatus(k.fitStatus)) {
+    // No calibration can be fitted (a perfectly separating score has none): the model's own
+    // probabilities stand rather than one probability for every record.
+    k.fineTuneCoef(0) = coefficients(0) + k.scoreOffset;
+    k.fineTuneCoef(1) = 1.0;
+    for (int32_t r = 1; r <= k.nTrain; ++r) k.fineTuneScores(r) = k.fineTuneCoef(0) + k.fineTuneInput(r, 1);
+  }
   int16_t kind = 0;
   host_.fitStatusText() = getFitErrorText(kind, k.fitStatus);
+  k.modelCalibrated = true;
 }
 
 void StepwiseLoop::writeFinalProb() {
@@ -359,6 +373,11 @@ PassEnd StepwiseLoop::binScore() {
   fillModelScoreColumns(k.trainScores, k.trainScoreColumn, k.allScores, k.scoreColumn, w_.subPopFlags(),
                         host_.testSubPopFlags());
   if (bench_.RebuildScorecard) return PassEnd::Next;
+  return binScoreColumn();
+}
+
+PassEnd StepwiseLoop::binScoreColumn() {
+  ScorecardWork& k = work_;
   Array1<VbBool> notCategorical(1, 1);
   k.modelName = host_.ModelOutputPrefix() + dataSelection().OutputName;
   Array1<QString> names(0, 0);
@@ -379,10 +398,11 @@ PassEnd StepwiseLoop::binScore() {
   return PassEnd::Next;
 }
 
-void StepwiseLoop::stepTail() {
+// The binned score's profile mapped into score, its code, and finalProb after a fine-tuning refit.
+void StepwiseLoop::scoreProfileAndCode() {
   ScorecardWork& k = work_;
   const int32_t records = patterns_.PatternCount;
-  if (!bench_.RebuildScorecard) {
+  {
     BinProfile& profile = w_.binProfile();
     IVBinTables& tables = w_.ivBinTables();
     getIVPlotVals(w_, bench_.IVVarName, tables.IVBinsUp, tables.IVBinsDown, k.modelName, profile);
@@ -402,6 +422,15 @@ void StepwiseLoop::stepTail() {
                                                        false, 0.0, kLinearityProbability);
     for (int32_t r = 1; r <= records; ++r) k.score(r) = scoreBinned(r, 1);
     if (k.noNewVariable) writeFinalProb();
+  }
+  k.scoreBinned = true;
+}
+
+void StepwiseLoop::stepTail() {
+  ScorecardWork& k = work_;
+  const int32_t records = patterns_.PatternCount;
+  if (!bench_.RebuildScorecard) {
+    scoreProfileAndCode();
   } else {
     const std::vector<double> p =
         korlog_facade::fCalcLogisticBackProp(true, all(k.modelData), records, k.nModelVars, all(host_.logisticCoefficients()));
@@ -456,6 +485,21 @@ PassEnd StepwiseLoop::run() {
     if (k.perfectModel) return PassEnd::LoopEnds;
   }
   return PassEnd::LoopEnds;
+}
+
+PassEnd StepwiseLoop::finishForStore() {
+  ScorecardWork& k = work_;
+  k.noNewVariable = true;
+  w_.showProgressPanel();
+  w_.setProgressCaption(QStringLiteral("Fine Tuning..."));
+  w_.yieldToEvents();
+  refit();
+  calibrate();
+  fillModelScoreColumns(k.trainScores, k.trainScoreColumn, k.allScores, k.scoreColumn, w_.subPopFlags(),
+                        host_.testSubPopFlags());
+  if (const PassEnd binned = binScoreColumn(); binned != PassEnd::Next) return binned;
+  scoreProfileAndCode();
+  return PassEnd::Next;
 }
 
 void computeImportance(ScorecardHost& host, ScorecardWork& k) {
@@ -584,4 +628,17 @@ ScorecardRun runStepwiseLoop(ScorecardHost& host, ScorecardWork& work) {
   computeImportance(host, work);
   if (applyRemovalRules(host, work)) return ScorecardRun::Rebuild;
   return ScorecardRun::Completed;
+}
+
+ScorecardRun fineTuneForStore(ScorecardHost& host, ScorecardWork& work) {
+  using namespace scorecard_loop;
+  StepwiseLoop loop(host, work);
+  switch (loop.finishForStore()) {
+    case PassEnd::Next:
+      return ScorecardRun::Completed;
+    case PassEnd::EarlyTermination:
+      return ScorecardRun::EarlyTermination;
+    default:
+      return ScorecardRun::Ended;
+  }
 }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -136,6 +138,32 @@ class ScorecardLoopTest : public ::testing::Test {
   ScorecardRun run() {
     if (startScorecardRun(host, work) != ScorecardStart::StepwiseLoop) return ScorecardRun::Ended;
     return runStepwiseLoop(host, work);
+  }
+  // Targets from a rule of the record number instead.
+  void retarget(int32_t (*target)(int)) {
+    for (int r = 1; r <= kLoopRecords; ++r) patternSet().OutputData(r) = target(r);
+  }
+  // Two more inputs c and d, both 0 on every record.
+  void addConstantInputs() {
+    PatternSet& p = patternSet();
+    Array2<double> data(1, kLoopRecords, 1, 5);
+    for (int r = 1; r <= kLoopRecords; ++r) {
+      data(r, 1) = p.InputData(r, 1);
+      data(r, 2) = p.InputData(r, 2);
+      data(r, 5) = 1.0;
+    }
+    p.InputData = data;
+    p.NumInputs = 4;
+    p.BiasIndex = 5;
+    p.FieldMax.redimPreserve(1, 5);
+    p.FieldMin.redimPreserve(1, 5);
+    p.FieldMax(3) = p.FieldMax(4) = 1.0;
+    p.FieldMax(5) = 1.0;
+    dataSelection().InputNames << QStringLiteral("c") << QStringLiteral("d");
+    for (const char* name : {"c", "d"}) {
+      host.window.include.push_back({QString::fromLatin1(name)});
+      host.window.categorical.push_back({QString::fromLatin1(name), false, true});
+    }
   }
   QStringList vars() const {
     QStringList out;
@@ -310,6 +338,160 @@ TEST_F(ScorecardLoopTest, UnderOneSeedABuildWithRemovalsRepeatsExactly) {
   EXPECT_EQ(one.log, two.log);
   EXPECT_EQ(one.vars, two.vars);
   EXPECT_EQ(one.coefficients, two.coefficients);
+}
+
+// The end of a run: the stored scorecard, its calibration and the report.
+
+TEST_F(ScorecardLoopTest, TheStoredScorecardHoldsTheRunAndItsCalibrationGivesFinalProb) {
+  ASSERT_EQ(run(), ScorecardRun::Completed);
+  ASSERT_EQ(finishScorecardRun(host, work), ScorecardRun::Completed);
+  ASSERT_EQ(host.storeCalls, 1);
+  EXPECT_EQ(host.codeWritten, 1);
+  const ScorecardModel& m = host.stored;
+  EXPECT_DOUBLE_EQ(m.PopulationValue, work.prior);
+  EXPECT_EQ(m.SplineScale, kLinearityProbability);
+  EXPECT_EQ(m.ScoreName(0), QStringLiteral("Model_y"));
+  EXPECT_EQ(m.SplineCode.ubound(1), 3);
+  EXPECT_EQ(m.SplineCode.ubound(2), 2) << "one column per model variable";
+  EXPECT_EQ(m.ScoreSplineCode.ubound(), 3);
+  // R's calibration, and finalProb as the stored calibration gives it from the linear score.
+  EXPECT_NEAR(m.TransformCoefficients(0), kCalibration[0], 1e-4);
+  EXPECT_NEAR(m.TransformCoefficients(1), kCalibration[1], 1e-4);
+  const double offset = m.PopulationValue * (host.coefficients(1) + host.coefficients(2));
+  for (int r = 1; r <= kLoopRecords; ++r) {
+    const double s = host.coefficients(1) * work.modelData(r, 1) + host.coefficients(2) * work.modelData(r, 2);
+    const double p =
+        1.0 / (1.0 + std::exp(-(m.TransformCoefficients(0) + m.TransformCoefficients(1) * (s - offset))));
+    ASSERT_NEAR(work.finalProb(r), p, 1e-12) << r;
+  }
+  for (int r = 1; r <= 4; ++r) EXPECT_NEAR(work.finalProb(r), kFitted[r - 1], 1e-4) << r;
+  // The code of the score's bins was written in all four formats.
+  int scoreCalls = 0;
+  for (const RecordingCodeWriter::Call& c : host.code.calls) scoreCalls += !c.scorecardVariable;
+  EXPECT_GE(scoreCalls, 4);
+  // a and b are uncorrelated over the 200 records: R 4.2.2 cor(a, b)^2 = 0.
+  EXPECT_TRUE(host.reportText().endsWith(
+      QStringLiteral("\r\n2 variables >> 1 correlations\r\n\r\nRank\tCorr\tVar1\tVar2\r\n1\t0.000\ta\tb")))
+      << host.reportText().toStdString();
+  EXPECT_EQ(host.resultsShown, 1);
+}
+
+// The user finishes at the first choice: the one-variable model had no refit yet.
+TEST_F(ScorecardLoopTest, FinishingAtTheFirstChoiceStoresAFittedOneVariableModel) {
+  host.interactive = 1;
+  host.dialog = [] {
+    if (workbench().ManualChoiceFlag) return ManualSplineOutcome{ManualSplineOutcome::Chosen, QStringLiteral("a")};
+    return ManualSplineOutcome{ManualSplineOutcome::Finish};
+  };
+  ASSERT_EQ(SN_mivBuilder(host), ScorecardRun::Completed);
+  ASSERT_EQ(host.storeCalls, 1);
+  // R 4.2.2 glm(y ~ pa, family = binomial), scorecard_loop.R.
+  const double glmA[2] = {-2.4102258207810285, 4.8513222325525236};
+  ASSERT_EQ(host.coefficients.ubound(), 1);
+  for (int j = 0; j <= 1; ++j) EXPECT_NEAR(host.coefficients(j), glmA[j], 1e-4) << j;
+  EXPECT_GT(host.stored.TransformCoefficients(1), 0.0);
+  int scoreCalls = 0;
+  for (const RecordingCodeWriter::Call& c : host.code.calls) scoreCalls += !c.scorecardVariable;
+  EXPECT_EQ(scoreCalls, 4) << "the score's bins in each of the four formats";
+  EXPECT_FALSE(host.reportText().contains(QStringLiteral("Variable Correlations")));
+}
+
+int32_t perfectInA(int r) { return r % 4 >= 2 ? 1 : -1; }
+int32_t perfectInAAndB(int r) { return r % 4 >= 2 && (r / 4) % 5 >= 2 ? 1 : -1; }
+
+// Every positive scored above every negative.
+bool separates(const Array1<double>& scores) {
+  double lowestPositive = 2.0, highestNegative = -1.0;
+  for (int r = 1; r <= kLoopRecords; ++r) {
+    if (patternSet().OutputData(r) > 0) lowestPositive = std::min(lowestPositive, scores(r));
+    else highestNegative = std::max(highestNegative, scores(r));
+  }
+  return lowestPositive > highestNegative;
+}
+
+TEST_F(ScorecardLoopTest, APerfectFirstVariableIsStoredFittedAndCalibrated) {
+  retarget(perfectInA);
+  ASSERT_EQ(SN_mivBuilder(host), ScorecardRun::Completed);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("Perfect model using only 1 variable!"));
+  EXPECT_EQ(boxes.shown()[0].buttons, vbInformation | vbOKOnly);
+  EXPECT_EQ(vars(), QStringList{"a"});
+  ASSERT_EQ(host.storeCalls, 1);
+  // Fitted, calibrated and score-binned before the store, without a row of its own.
+  ASSERT_EQ(host.coefficients.ubound(), 1);
+  EXPECT_GT(host.coefficients(1), 0.0);
+  // No calibration can be fitted to a perfectly separating score: the model's own
+  // probabilities stand, logistic(b0 + s).
+  EXPECT_EQ(host.stored.TransformCoefficients(1), 1.0);
+  const double offset = host.stored.PopulationValue * host.coefficients(1);
+  EXPECT_DOUBLE_EQ(host.stored.TransformCoefficients(0), host.coefficients(0) + offset);
+  EXPECT_EQ(host.resultsShown, 1);
+  EXPECT_TRUE(host.resultsPerfectFirst);
+  EXPECT_TRUE(host.resultsPerfectModel);
+  EXPECT_TRUE(separates(host.resultsFinalProb));
+  const QString report = host.reportText();
+  EXPECT_EQ(report.count(QStringLiteral("\r\n1\t")), 1) << "one row in the addition table";
+  EXPECT_FALSE(report.contains(QStringLiteral("Fine Tuning")));
+  EXPECT_TRUE(report.endsWith(QStringLiteral("randomised 3 times (see options menu to vary this setting).\r\n\r\n")))
+      << "an empty importance text and no correlations";
+  const std::vector<QString>& captions = host.window.captions;
+  EXPECT_EQ(std::find(captions.begin(), captions.end(), QStringLiteral("Calculating Correlations...")), captions.end());
+  EXPECT_FALSE(host.window.panel.visible);
+}
+
+TEST_F(ScorecardLoopTest, APerfectModelInAnAddingPassIsCalibratedBeforeTheStore) {
+  retarget(perfectInAAndB);
+  ASSERT_EQ(SN_mivBuilder(host), ScorecardRun::Completed);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(vars().size(), 2);
+  EXPECT_TRUE(host.resultsPerfectModel);
+  EXPECT_FALSE(host.resultsPerfectFirst);
+  EXPECT_EQ(workbench().GiniProgress(1, 2), 1.0);
+  ASSERT_EQ(host.storeCalls, 1);
+  EXPECT_GT(host.stored.TransformCoefficients(1), 0.0) << "a calibration was fitted";
+  EXPECT_TRUE(separates(host.resultsFinalProb));
+  const QString report = host.reportText();
+  EXPECT_FALSE(report.contains(QStringLiteral("Fine Tuning"))) << "no fine-tuning row";
+  EXPECT_TRUE(report.contains(QStringLiteral("2 variables >> 1 correlations")));
+}
+
+TEST_F(ScorecardLoopTest, AScoreWithoutInformationTerminatesEarly) {
+  addConstantInputs();
+  host.interactive = 1;
+  int shown = 0;
+  host.dialog = [&] {
+    return ManualSplineOutcome{ManualSplineOutcome::Chosen, QString::fromLatin1(++shown == 1 ? "c" : "d")};
+  };
+  ASSERT_EQ(SN_mivBuilder(host), ScorecardRun::EarlyTermination);
+  EXPECT_EQ(boxes.prompts().last(), QStringLiteral("Early termination with 2 inputs added:\r\nc\r\nd"));
+  EXPECT_EQ(host.storeCalls, 0);
+  EXPECT_EQ(host.resultsShown, 0);
+}
+
+TEST_F(ScorecardLoopTest, ARunTimeErrorEndsTheRunWithItsDescriptionAndNumber) {
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {"a known error", [] { throw std::overflow_error("Overflow"); }, "Error in sub SN_mivBuilder\r\nOverflow\r\n6"},
+      {"an error of no known kind", [] { throw 42; },
+       "Unknown Error in sub SN_mivBuilder - please remove all text inputs to solve issue?\r\nUndetected "
+       "error\r\ndescription = \r\nnumber = 0"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    host.onStore = c.fail;
+    EXPECT_EQ(SN_mivBuilder(host), ScorecardRun::Error) << c.what;
+    ASSERT_FALSE(boxes.shown().empty()) << c.what;
+    EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(c.prompt)) << c.what;
+    EXPECT_EQ(boxes.shown().back().buttons & 7, vbOKOnly) << c.what;
+    EXPECT_FALSE(host.window.panel.visible) << c.what;
+    EXPECT_GE(host.progressHidden, 1) << c.what;
+    EXPECT_EQ(host.resultsShown, 0) << c.what;
+    TearDown();
+  }
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 #include "shell/ProgramSettings.h"
 #include "shell/Stubs.h"
 #include "shell/modProgress.h"
+#include "data/DataSelection.h"
+#include "workbench/codegen/ScorecardModel.h"
+#include "workbench/codegen/TransformCode.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/RunReports.h"
+#include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/ScorecardResults.h"
+#include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
 
 #include <QCheckBox>
@@ -13,6 +18,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace {
@@ -20,7 +26,36 @@ ManualSplineResponder& manualSplineResponder() {
   static ManualSplineResponder responder;
   return responder;
 }
+BinVariable binVariableOf(formRarorOze& w, const QString& name, bool scorecardVariable) {
+  BinVariable v;
+  v.varProbPrefix = w.Prefixes.VarProbPrefix;
+  if (!scorecardVariable || !isInputCategorical(w, name)) return v;
+  if (dataSelection().MarkerNames.contains(name)) {
+    v.kind = BinVariableKind::MarkerCategory;
+    v.categoryText = [&w, name](int category) { return w.getMarkerCategoryText(category, name); };
+  } else {
+    v.kind = BinVariableKind::NumericCategory;
+  }
+  return v;
+}
 }  // namespace
+
+QString TransformCodeWriter::GenerateMIVprobsSAScode(int16_t, const Array1<VbBool>&, const Array1<QString>& names,
+                                                     const QString& name, const BinProfile& profile,
+                                                     bool scorecardVariable, double prior, int16_t linearity) {
+  int16_t scale = linearity;
+  return ::GenerateMIVprobsSAScode(names, name, profile.ProfileX, profile.ProfileProb, scorecardVariable, prior, scale,
+                                   binVariableOf(w_, name, scorecardVariable));
+}
+
+QString TransformCodeWriter::generateMIVprobsSQLcode(int32_t sqlKind, bool access, int16_t, const Array1<VbBool>&,
+                                                     const Array1<QString>& names, const QString& name,
+                                                     const BinProfile& profile, bool scorecardVariable, double prior,
+                                                     int16_t linearity) {
+  int16_t scale = linearity;
+  return ::generateMIVprobsSQLcode(sqlKind, access, names, name, profile.ProfileX, profile.ProfileProb,
+                                   scorecardVariable, prior, scale, binVariableOf(w_, name, scorecardVariable));
+}
 
 void setManualSplineResponder(ManualSplineResponder responder) { manualSplineResponder() = std::move(responder); }
 
@@ -78,4 +113,15 @@ void ScorecardWindowHost::appendProgressReport(const QString& text) {
 KorProgress ScorecardWindowHost::fitProgress() { return &ProgressBuildStep; }
 void ScorecardWindowHost::showScorecardResults(ScorecardWork& work, bool perfectFirst) {
   ::showScorecardResults(w_, *this, work, perfectFirst);
+}
+void ScorecardWindowHost::StoreScorecardModel(double prior, const Array2<QString>& varCode,
+                                              const Array1<QString>& modelName, const Array1<double>& fineTuneCoef,
+                                              int16_t linearity, const Array1<QString>& scoreCode) {
+  ::StoreScorecardModel(w_, prior, varCode, modelName, fineTuneCoef, linearity, scoreCode);
+}
+void ScorecardWindowHost::writecode() { workbenchParts().writecode(w_, w_.cmbCodeFormat->currentIndex()); }
+void ScorecardWindowHost::setModelCaret(int position) {
+  QTextCursor cursor = w_.txtModel->textCursor();
+  cursor.setPosition(std::min(position, static_cast<int>(w_.txtModel->document()->characterCount()) - 1));
+  w_.txtModel->setTextCursor(cursor);
 }

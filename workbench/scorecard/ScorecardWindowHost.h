@@ -6,9 +6,25 @@
 
 class formRarorOze;
 
+// The workbench's transform code writers behind the builder's code interface: a scorecard
+// variable's profile in field units (categories one by one), the score's as it stands.
+class TransformCodeWriter : public ScorecardCodeWriter {
+ public:
+  explicit TransformCodeWriter(formRarorOze& window) : w_(window) {}
+  QString GenerateMIVprobsSAScode(int16_t mode, const Array1<VbBool>& hasMissing, const Array1<QString>& names,
+                                  const QString& name, const BinProfile& profile, bool scorecardVariable, double prior,
+                                  int16_t linearity) override;
+  QString generateMIVprobsSQLcode(int32_t sqlKind, bool access, int16_t mode, const Array1<VbBool>& hasMissing,
+                                  const Array1<QString>& names, const QString& name, const BinProfile& profile,
+                                  bool scorecardVariable, double prior, int16_t linearity) override;
+
+ private:
+  formRarorOze& w_;
+};
+
 class ScorecardWindowHost : public ScorecardHost {
  public:
-  explicit ScorecardWindowHost(formRarorOze& window) : w_(window) {}
+  explicit ScorecardWindowHost(formRarorOze& window) : w_(window), code_(window) {}
   BinningWindow& binning() override;
   CalibrationFields calibrationFields() override;
   int checkedLinearityOption() override;
@@ -39,10 +55,15 @@ class ScorecardWindowHost : public ScorecardHost {
   void appendProgressReport(const QString& text) override;
   KorProgress fitProgress() override;
   void showScorecardResults(ScorecardWork& work, bool perfectFirst) override;
+  void StoreScorecardModel(double prior, const Array2<QString>& varCode, const Array1<QString>& modelName,
+                           const Array1<double>& fineTuneCoef, int16_t linearity,
+                           const Array1<QString>& scoreCode) override;
+  void writecode() override;
+  void setModelCaret(int position) override;
 
  private:
   formRarorOze& w_;
-  RecordingCodeWriter code_;
+  TransformCodeWriter code_;
 };
 
 // Tests script the interactive variable dialog's outcomes here; empty: the window shows the

@@ -6,6 +6,8 @@
 #include "numeric/facade/korLogFacade.h"
 #include "platform/Grid.h"
 #include "shell/ProgramRandom.h"
+#include "workbench/codegen/CodePage.h"
+#include "workbench/codegen/ScorecardModel.h"
 #include "workbench/scorecard/ScorecardWindowHost.h"
 #include "workbench/svmtree/ManualSpline.h"
 #include "workbench/setup/Workbench.h"
@@ -106,6 +108,45 @@ TEST_F(ScorecardWindow, AnInvalidCalibrationFieldRefusesTheStartAndKeepsTheCoeff
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
   EXPECT_EQ(workbench().ScorecardVars(1), "DelinquentPayments");
   EXPECT_EQ(w->Coefficients.ubound(), workbench().ScorecardVars.ubound()) << "the model's own coefficients";
+}
+
+TEST_F(ScorecardWindow, ABuildToItsEndStoresTheScorecardAndShowsItsCodeAndWholeReport) {
+  formRarorOze* w = openBuilder();
+  ASSERT_NE(w, nullptr);
+  w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("10"));
+  w->findChild<QLineEdit*>("txtTestPercent")->setText(QStringLiteral("30"));
+  w->findChild<QComboBox*>("cmbCodeFormat")->setCurrentIndex(0);
+  RandomizeSeed(20261216);
+  korlog_facade::korSetSeed(20261216);
+  build(w);
+  korlog_facade::korSetSeed(-1);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+
+  const Workbench& b = workbench();
+  ASSERT_GE(b.ScorecardVars.ubound(), 2);
+  const ScorecardModel& m = scorecardModel(*w);
+  ASSERT_TRUE(m.Stored);
+  EXPECT_EQ(m.ScoreName(0), QStringLiteral("Model_Bad"));
+  ASSERT_EQ(m.SplineCode.ubound(2), b.ScorecardVars.ubound());
+  for (int64_t j = 1; j <= b.ScorecardVars.ubound(); ++j)
+    for (int f = 0; f <= 3; ++f)
+      EXPECT_TRUE(m.SplineCode(f, j).contains(b.ScorecardVars(j))) << f << " " << b.ScorecardVars(j).toStdString();
+  for (int f = 0; f <= 3; ++f) EXPECT_TRUE(m.ScoreSplineCode(f).contains(QStringLiteral("Model_Bad"))) << f;
+  EXPECT_NE(m.TransformCoefficients(1), 0.0) << "a fitted calibration";
+  const QString code = w->findChild<QTextEdit*>("txtConversion")->toPlainText();
+  EXPECT_EQ(code, writeScorecardSAS(codeContextFrom(*w)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  EXPECT_TRUE(code.contains(QStringLiteral("DelinquentPayments")));
+
+  const QString report = w->findChild<QTextEdit*>("txtModel")->toPlainText();
+  for (const char* part : {"Variable Addition Order", "Fine Tuning", "Variable Importance",
+                           "The average model gini when the input is randomised", "Variable Correlations",
+                           "(0-1) The higher the value, "})
+    EXPECT_TRUE(report.contains(QString::fromLatin1(part))) << part << "\n" << report.toStdString();
+  const int n = static_cast<int>(b.ScorecardVars.ubound());
+  EXPECT_TRUE(report.contains(QString::number(n) + QStringLiteral(" variables >> ") +
+                              QString::number(n * (n - 1) / 2) + QStringLiteral(" correlations")));
+  EXPECT_EQ(w->findChild<QTextEdit*>("txtModel")->textCursor().position(), 1);
+  EXPECT_FALSE(w->findChild<QGroupBox*>("frameProgress")->isVisible());
 }
 
 // The interactive builder: the dialog asks for a rebuild without Age's partner, so Go runs

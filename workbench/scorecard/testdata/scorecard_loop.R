@@ -38,3 +38,8 @@ cal <- glm(y ~ I(s - off), family = binomial)
 cat("calibration:", sprintf("%.17g", coef(cal)), "\n")
 cat("fitted 1..4:", sprintf("%.17g", fitted(cal)[1:4]), "\n")
 cat("gini s:", sprintf("%.17g", gini(s, y)), "\n")
+# The correlation table of the two inputs over all 200 records.
+cat("cor(a, b)^2:", sprintf("%.17g", cor(a, b)^2), sprintf("%.3f", cor(a, b)^2), "\n")
+# A build finished in its first pass: the one-variable model refit before it is stored.
+fit1 <- glm(y ~ pa, family = binomial)
+cat("coef a alone:", sprintf("%.17g", coef(fit1)), "\n")
