@@ -20,6 +20,7 @@
 #include "inspect/frmViewWeights.h"
 #include "monitor/formScorecard.h"
 #include "viewer3d/formAV.h"
+#include "workbench/codegen/formKeepCode.h"
 #include "workbench/results/formHTML2XL.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
@@ -77,6 +78,7 @@ QWidget* createWindow(const QString& name) {
   if (name == QLatin1String("formNetFinder")) return new formNetFinder;
   if (name == QLatin1String("formClassifierCosts")) return new formClassifierCosts;
   if (name == QLatin1String("formAV")) return new formAV;
+  if (name == QLatin1String("formKeepCode")) return new formKeepCode;
   if (name == QLatin1String("ClassifierForm") || name == QLatin1String("RecodingForm")) {
     auto* form = new formRarorOze(name);
     (name == QLatin1String("ClassifierForm") ? workbench().ClassifierForm : workbench().RecodingForm) = form;

@@ -420,7 +420,10 @@ TEST_F(DataSummaryWindowTest, KeepButtonsMarkTheRowsOfThePredictivePowerTable) {
     EXPECT_EQ(count->text(), c.after) << c.typed;
   }
   keep(3);
-  EXPECT_EQ(boxes.prompts().last(), "formKeepCode is not built yet.");
+  QWidget* code = loadedForm("formKeepCode");
+  ASSERT_NE(code, nullptr) << "Select Code opens the keep-code window";
+  EXPECT_TRUE(code->isVisible());
+  unloadForm("formKeepCode");
 }
 
 TEST_F(DataSummaryWindowTest, ChartColourIsChosenKeptAndRedrawn) {

@@ -5,6 +5,7 @@
 #include "platform/VbArray.h"
 #include "workbench/codegen/CodeFormats.h"
 #include "workbench/codegen/ScorecardModel.h"
+#include "workbench/codegen/TransformCode.h"
 #include "workbench/setup/SubPopFilter.h"
 
 #include <QSet>
@@ -24,6 +25,14 @@ struct FilterCodeInput {
   SubPopConditions Conditions;
   SubPopJoin Join = SubPopJoin::Or;
   bool SubPopIsValidation = false;
+};
+
+// One entry of the ranker's profile list: its bin profile (normalised values) and kind.
+struct RankerVariable {
+  QString Name;
+  bool Included = true;  // still in the input list
+  Array1<double> Values, Probs;
+  BinVariable Kind;
 };
 
 struct CodeContext {
@@ -57,4 +66,7 @@ struct CodeContext {
   // The window's stored scorecard and its variables (from 1, weight i in ModelCoefficients(i)).
   ScorecardModel Scorecard;
   QStringList ScorecardVars;
+  // The ranker's profile list in list order, and the names that number its fields (from 0).
+  std::vector<RankerVariable> RankerVariables;
+  Array1<QString> RankerNames;
 };

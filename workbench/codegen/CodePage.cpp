@@ -8,8 +8,10 @@
 #include "shell/ProgramSettings.h"
 #include "shell/modLocale.h"
 #include "workbench/codegen/CodeHighlight.h"
+#include "workbench/codegen/RankerCode.h"
 #include "workbench/codegen/SasCode.h"
 #include "workbench/codegen/ScorecardModel.h"
+#include "workbench/scorecard/BinProfiles.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/setup/SubPopFilterForm.h"
@@ -91,6 +93,33 @@ QSet<QString> textFields() {
     if (!numbersOnly) fields.insert(s.MarkerNames.at(j));
   }
   return fields;
+}
+
+// The ranker's profile list with each entry's bin profile, as the ranker left them.
+void rankerVariables(formRarorOze& w, CodeContext& c) {
+  const Workbench& bench = workbench();
+  c.RankerNames = bench.RecodedVarNames;
+  for (int i = 0; i < w.cmbProbDist->count(); ++i) {
+    RankerVariable v;
+    v.Name = w.cmbProbDist->itemText(i);
+    v.Included = !v.Name.trimmed().isEmpty() && w.isInputIncluded(v.Name);
+    if (v.Included) {
+      // A profile of its own: the chart's profile stays as the chart drew it.
+      BinProfile profile;
+      getIVPlotVals(w, bench.IVVarName, w.IVTable.IVBinsUp, w.IVTable.IVBinsDown, v.Name, profile);
+      v.Values = profile.ProfileX;
+      v.Probs = profile.ProfileProb;
+      if (w.isMarkerCategorical(v.Name)) {
+        v.Kind.kind = BinVariableKind::MarkerCategory;
+        v.Kind.categoryText = [&w, name = v.Name](int category) { return w.getMarkerCategoryText(category, name); };
+      } else if (isInputCategorical(w, v.Name)) {
+        v.Kind.kind = BinVariableKind::NumericCategory;
+      }
+      v.Kind.isDate = c.DateFields.contains(v.Name);
+      v.Kind.varProbPrefix = c.Prefixes.VarProbPrefix;
+    }
+    c.RankerVariables.push_back(std::move(v));
+  }
 }
 
 void dispatch(formRarorOze& w, int32_t format) {
@@ -224,6 +253,7 @@ CodeContext codeContextFrom(formRarorOze& w) {
   for (int64_t i = 1; !bench.ScorecardVars.empty() && i <= bench.ScorecardVars.ubound(); ++i)
     c.ScorecardVars << bench.ScorecardVars(i);
   if (svmSasSource()) c.SvmSasCode = [&w] { return svmSasSource()(w); };
+  if (c.Algorithm == kVariableRanker && w.cmbProbDist) rankerVariables(w, c);
   return c;
 }
 

@@ -3,6 +3,7 @@
 // notice, the colouring of the result, the ensemble's stored texts, copy and save. The
 // writers of the other formats plug into codeWriters().
 #include "workbench/codegen/CodeContext.h"
+#include "workbench/codegen/RankerCode.h"
 #include "workbench/codegen/ScorecardCode.h"
 #include "workbench/codegen/SpssCode.h"
 #include "workbench/codegen/SqlCode.h"
@@ -20,7 +21,7 @@ struct CodeWriters {
   std::function<QString(const CodeContext&, bool, bool, bool, int32_t codeFormat)> Sql = GetSQLConversion;
   std::function<QString(const CodeContext&, bool, bool, bool, bool vb6)> Vb = GetVBConversion;
   std::function<QString(const CodeContext&, bool, bool, bool)> Spss = GetSPSSConversion;
-  std::function<QString(const CodeContext&, int32_t codeFormat)> Transform;
+  std::function<QString(const CodeContext&, int32_t codeFormat)> Transform = GenerateRankerProbsCode;
   std::function<QString(const CodeContext&)> ScorecardSas = writeScorecardSAS;
   std::function<QString(const CodeContext&, int32_t codeFormat)> ScorecardSql = writeScorecardSQL;
 };

@@ -229,8 +229,8 @@ TEST_F(CodePage, NoticesOfTheOtherAlgorithmsAndFormats) {
     const char* message;  // a message box that must show
   } cases[] = {
       {kLogisticRegression, -1, nullptr, "code not developed yet in this format"},
-      {kVariableRanker, 2, "code not developed yet in this format", nullptr},
-      {kVariableRanker, 0, "code not developed yet in this format", nullptr},
+      {kVariableRanker, 4, "VB - under development", nullptr},
+      {kVariableRanker, 6, "SPSS - under development", nullptr},
       {kSupportVectorMachine, 1, "svm Access - too complicated!", nullptr},
       {kSupportVectorMachine, 2, "svm SQL - too complicated!", nullptr},
       {kSupportVectorMachine, 3, "svm SQL - too complicated!", nullptr},

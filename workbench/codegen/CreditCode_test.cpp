@@ -5,6 +5,7 @@
 // must select exactly the records the workbench's own filter selects.
 #include "workbench/codegen/SasCode.h"
 #include "platform/NumberFormat.h"
+#include "workbench/codegen/CodeEngines_test.h"
 #include "workbench/codegen/SasReadBack_test.h"
 #include "workbench/codegen/SpssCode.h"
 #include "workbench/codegen/SqlCode.h"
@@ -248,7 +249,8 @@ TEST_F(FilterInSqlite, WhereClauseSelectsTheWorkbenchsTrainingRecords) {
 // directly on the raw fields (the same reference as the SAS read-back above).
 namespace {
 
-const char kEndOfQuery[] = "kor-end-of-query";
+using codeengines::accessIsNull;
+using codeengines::kEndOfQuery;
 
 // The demo table for an engine: integer columns stay INTEGER, a missing income is NULL.
 QString creditTableSql(const std::vector<Record>& records, const QString& l, const QString& r) {
@@ -266,10 +268,6 @@ QString creditTableSql(const std::vector<Record>& records, const QString& l, con
     s += ";\n";
   }
   return s;
-}
-
-void accessIsNull(sqlite3_context* context, int, sqlite3_value** values) {
-  sqlite3_result_int(context, sqlite3_value_type(values[0]) == SQLITE_NULL ? -1 : 0);
 }
 
 // Each query's last column, in the order the rows came.

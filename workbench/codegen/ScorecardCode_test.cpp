@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "shell/ProgramSettings.h"
+#include "workbench/codegen/CodeEngines_test.h"
 #include "workbench/codegen/TransformCode.h"
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <cmath>
 #include <stdexcept>
 
@@ -95,9 +97,7 @@ TEST(ScorecardSas, ShortNamesAndNoStoredScorecard) {
 
 namespace {
 
-void naturalLog(sqlite3_context* context, int, sqlite3_value** values) {
-  sqlite3_result_double(context, std::log(sqlite3_value_double(values[0])));
-}
+using codeengines::naturalLog;
 
 Array1<double> profile(double a, double b) {
   Array1<double> v(1, 2);
@@ -127,6 +127,22 @@ CodeContext twoVariables(const char* goodBad) {
         generateMIVprobsSQLcode(format, false, names, "Income", profile(10000, 50000), profile(0.4, 0.2), false, 0, scale);
   }
   return c;
+}
+
+struct HandWorked {
+  double coeff, sampled, real, score;
+};
+
+HandWorked handWorked(const char* goodBad, double ageValue, double incomeValue) {
+  const double age = std::clamp(0.1 + (ageValue - 20) * 0.2 / 40, 0.1, 0.3);
+  const double income = std::clamp(0.4 - (incomeValue - 10000) * 0.2 / 40000, 0.2, 0.4);
+  const double coeff = -0.25 + 1.5 * (1.5 * age - 2 * income);
+  const double p1 = 1 / (1 + std::exp(-coeff));
+  const double g = 4;
+  const double real = goodBad[0] == '1' ? 1 / (1 + g * (1 / p1 - 1)) : 1 - 1 / (1 + g * (1 / (1 - p1) - 1));
+  const double bad = goodBad[0] == '1' ? real : 1 - real;
+  const double score = 600 + std::log((1 / bad - 1) / 60) * 20 / std::log(2.0);
+  return {coeff, p1, real, score};
 }
 
 class ScorecardSql : public ::testing::Test {
@@ -178,21 +194,92 @@ TEST_F(ScorecardSql, RunsInSqliteAsWorkedByHand) {
     const int columns = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
       const Row& x = rows[r++];
-      const double age = std::clamp(0.1 + (x.age - 20) * 0.2 / 40, 0.1, 0.3);
-      const double income = std::clamp(0.4 - (x.income - 10000) * 0.2 / 40000, 0.2, 0.4);
-      const double coeff = -0.25 + 1.5 * (1.5 * age - 2 * income);
-      const double p1 = 1 / (1 + std::exp(-coeff));
-      const double g = 4;
-      const double real = goodBad[0] == '1' ? 1 / (1 + g * (1 / p1 - 1)) : 1 - 1 / (1 + g * (1 / (1 - p1) - 1));
-      const double bad = goodBad[0] == '1' ? real : 1 - real;
-      const double score = 600 + std::log((1 / bad - 1) / 60) * 20 / std::log(2.0);
-      EXPECT_NEAR(sqlite3_column_double(st, columns - 2), real, 1e-12) << goodBad << " row " << r;
-      EXPECT_NEAR(sqlite3_column_double(st, columns - 1), score, 1e-9) << goodBad << " row " << r;
+      const HandWorked want = handWorked(goodBad, x.age, x.income);
+      EXPECT_NEAR(sqlite3_column_double(st, columns - 2), want.real, 1e-12) << goodBad << " row " << r;
+      EXPECT_NEAR(sqlite3_column_double(st, columns - 1), want.score, 1e-9) << goodBad << " row " << r;
     }
     EXPECT_EQ(r, 3);
     sqlite3_finalize(st);
   }
   sqlite3_close(db);
+}
+
+// The demo table per ApplicantID: coeff, the sampled and the real probability and the
+// calibrated score (the last four columns) against the hand formula above.
+void expectHandWorked(const std::vector<codeengines::Rows>& got, const std::vector<sasreadback::Record>& records,
+                      const char* engine) {
+  ASSERT_EQ(got.size(), 2u) << engine;
+  std::map<int, const sasreadback::Record*> byId;
+  for (const sasreadback::Record& r : records) byId[r.at("ApplicantID").toInt()] = &r;
+  const char* codes[] = {"1", "2"};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(got[k].size(), records.size()) << engine;
+    double worst[4] = {0, 0, 0, 0};
+    int missing = 0;
+    for (const std::vector<double>& row : got[k]) {
+      ASSERT_GE(row.size(), 16u);
+      const sasreadback::Record& r = *byId.at(static_cast<int>(row[0]));
+      // The profiles have no missing bin: a missing income leaves the whole score NULL.
+      if (r.at("Income").isEmpty()) {
+        ++missing;
+        for (size_t c = row.size() - 4; c < row.size(); ++c) EXPECT_TRUE(std::isnan(row[c])) << engine << " " << row[0];
+        continue;
+      }
+      const HandWorked want = handWorked(codes[k], r.at("Age").toDouble(), r.at("Income").toDouble());
+      const double expected[4] = {want.coeff, want.sampled, want.real, want.score};
+      for (int c = 0; c < 4; ++c) {
+        const double d = std::fabs(row[row.size() - 4 + c] - expected[c]);
+        EXPECT_FALSE(std::isnan(d)) << engine << " record " << row[0] << " column " << c;
+        if (d > worst[c])
+          std::cerr << engine << " record " << row[0] << " column " << c << ": " << row[row.size() - 4 + c] << " for "
+                    << expected[c] << "\n";
+        worst[c] = std::max(worst[c], d);
+      }
+    }
+    EXPECT_GT(missing, 0) << "the demo table has missing incomes";
+    EXPECT_LT(worst[0], 1e-7) << engine << " coeff, kor_gb " << codes[k];
+    EXPECT_LT(worst[1], 1e-7) << engine << " sampled probability, kor_gb " << codes[k];
+    EXPECT_LT(worst[2], 1e-7) << engine << " real probability, kor_gb " << codes[k];
+    EXPECT_LT(worst[3], 1e-4) << engine << " calibrated score, kor_gb " << codes[k];
+  }
+}
+
+TEST_F(ScorecardSql, ServerFormInSqliteOnTheDemoTable) {
+  const std::vector<sasreadback::Record> records = sasreadback::readCredit();
+  QStringList queries;
+  for (const char* goodBad : {"1", "2"}) queries << writeScorecardSQL(twoVariables(goodBad), 2).remove("USE YOUR_DATABASE_NAME_HERE");
+  expectHandWorked(codeengines::sqliteRows(codeengines::creditTableSql(records, "credit", "[", "]"), queries), records, "SQLite");
+}
+
+TEST_F(ScorecardSql, ServerFormInPostgresqlWithQuoteBrackets) {
+  QString psql;
+  QStringList arguments;
+  if (!codeengines::postgresArguments(psql, arguments)) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  programSettings().OverwriteBrackets = true;
+  SaveSetting("Settings", "txtLeftBracket", "\"");
+  SaveSetting("Settings", "txtRightBracket", "\"");
+  const std::vector<sasreadback::Record> records = sasreadback::readCredit();
+  QString script = "\\set ON_ERROR_STOP on\n" + codeengines::postgresNaturalLog() + "DROP TABLE IF EXISTS public.\"credit\";\n" +
+                   codeengines::creditTableSql(records, "credit", "\"", "\"");
+  for (const char* goodBad : {"1", "2"}) {
+    const QString text = writeScorecardSQL(twoVariables(goodBad), 2);
+    EXPECT_TRUE(text.contains("AS \"Prob1_Model_Bad\"")) << text.toStdString();
+    script += QString(text).remove("USE YOUR_DATABASE_NAME_HERE") + ";\n" + codeengines::endOfQuery();
+  }
+  programSettings().OverwriteBrackets = false;
+  expectHandWorked(codeengines::clientRows(psql, arguments, script, '|'), records, "PostgreSQL");
+}
+
+TEST_F(ScorecardSql, MySqlFormInMariadbUnchanged) {
+  QString client;
+  QStringList arguments;
+  if (!codeengines::mariadbArguments(client, arguments)) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  const std::vector<sasreadback::Record> records = sasreadback::readCredit();
+  QString script = "CREATE DATABASE IF NOT EXISTS YOUR_DATABASE_NAME_HERE;\nUSE YOUR_DATABASE_NAME_HERE;\n"
+                   "DROP TABLE IF EXISTS credit;\n" +
+                   codeengines::creditTableSql(records, "credit", "`", "`");
+  for (const char* goodBad : {"1", "2"}) script += writeScorecardSQL(twoVariables(goodBad), 3) + ";\n" + codeengines::endOfQuery();
+  expectHandWorked(codeengines::clientRows(client, arguments, script, '\t'), records, "MariaDB");
 }
 
 }  // namespace
