@@ -13,7 +13,6 @@
 #include <vector>
 
 namespace {
-using namespace svm_reference;
 
 TEST(SvmReference, ScoringAgreesWithNumpyForEveryKernelAndNormalisation) {
   QTemporaryDir dir;
@@ -21,9 +20,9 @@ TEST(SvmReference, ScoringAgreesWithNumpyForEveryKernelAndNormalisation) {
   const int32_t n = 5, d = 3;
   std::vector<double> x(static_cast<size_t>(n) * d);
   for (int32_t i = 0; i < n; ++i)
-    for (int32_t j = 0; j < d; ++j) x[static_cast<size_t>(j) * n + i] = kPatterns[i][j];
+    for (int32_t j = 0; j < d; ++j) x[static_cast<size_t>(j) * n + i] = svm_reference::kPatterns[i][j];
   int file = 0;
-  for (const Reference& r : kReferences) {
+  for (const svm_reference::Reference& r : svm_reference::kReferences) {
     const QString path = dir.filePath(QStringLiteral("m%1.svm").arg(++file));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -44,7 +43,7 @@ TEST(SvmReference, AKFoldFileIsNotScored) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   // Two folds' machines one after the other.
-  f.write(QByteArray(kReferences[0].model) + "\r\n" + kReferences[1].model);
+  f.write(QByteArray(svm_reference::kReferences[0].model) + "\r\n" + svm_reference::kReferences[1].model);
   f.close();
   std::vector<double> x(15, 0.5), scored;
   EXPECT_FALSE(ScoreWithSVMModel(path, x, 5, 3, scored));
