@@ -96,9 +96,11 @@ kor_unity_separate(
   workbench/svmtree/SvmCode.cpp
   workbench/svmtree/SvmCode_test.cpp
   workbench/svmtree/SvmImportance.cpp
+  workbench/svmtree/SvmImportance_test.cpp
   workbench/svmtree/SvmModelFile.cpp
   workbench/svmtree/SvmOptionPage.cpp
   workbench/svmtree/SvmOptions.cpp
+  workbench/svmtree/SvmReference_test.cpp
   workbench/svmtree/SvmWindow_test.cpp
   workbench/svmtree/SvmWorkbench.cpp
   workbench/trainers/LogisticBackpropWindow_test.cpp

@@ -207,6 +207,15 @@ std::function<QString(formRarorOze&)>& svmSasSource() {
 
 void setSvmSasCodeSource(std::function<QString(formRarorOze&)> source) { svmSasSource() = std::move(source); }
 
+namespace {
+std::function<QString(formRarorOze&)>& svmVbSource() {
+  static std::function<QString(formRarorOze&)> source;
+  return source;
+}
+}  // namespace
+
+void setSvmVbCodeSource(std::function<QString(formRarorOze&)> source) { svmVbSource() = std::move(source); }
+
 CodeWriters& codeWriters() {
   static CodeWriters writers;
   return writers;
@@ -253,6 +262,7 @@ CodeContext codeContextFrom(formRarorOze& w) {
   for (int64_t i = 1; !bench.ScorecardVars.empty() && i <= bench.ScorecardVars.ubound(); ++i)
     c.ScorecardVars << bench.ScorecardVars(i);
   if (svmSasSource()) c.SvmSasCode = [&w] { return svmSasSource()(w); };
+  if (svmVbSource()) c.SvmVbCode = [&w] { return svmVbSource()(w); };
   if (c.Algorithm == kVariableRanker && w.cmbProbDist) rankerVariables(w, c);
   return c;
 }

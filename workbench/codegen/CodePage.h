@@ -34,6 +34,8 @@ CodeContext codeContextFrom(formRarorOze& w);
 QString GetSVMSASConversion();
 // Where the window's saved SVM gives its SAS statements; unset leaves them empty.
 void setSvmSasCodeSource(std::function<QString(formRarorOze&)> source);
+// The same for its Visual Basic 2005 statements.
+void setSvmVbCodeSource(std::function<QString(formRarorOze&)> source);
 
 // The SAS text of the window's model; on failure "Error in Sub GetSASConversion" with the
 // description, and "".

@@ -35,6 +35,20 @@ const double kJustNegative = -std::numeric_limits<double>::denorm_min();
 
 QString errorText(const std::exception& e) { return QString::fromStdString(e.what()); }
 
+// A membership matrix (records 1..n, nodes 1..k) with `width` node columns, the first ones
+// kept and new ones 0: the kept columns lie at the front of the storage, so they are copied
+// in one run instead of element by element.
+void setMembershipColumns(Array2<int32_t>& m, int64_t width) {
+  if (m.empty() || m.lbound(1) != 1 || m.lbound(2) != 1) {
+    m.redimPreserve(1, m.ubound(1), 1, width);
+    return;
+  }
+  Array2<int32_t> next(1, m.ubound(1), 1, width);
+  const size_t kept = static_cast<size_t>(m.rows() * std::min(m.cols(), width));
+  std::copy(m.first(), m.first() + kept, next.first());
+  m = std::move(next);
+}
+
 // "##,##": no digit for zero.
 QString countText(int32_t n) { return n == 0 ? QString() : formatWholeGrouped(n); }
 QString shareText(int32_t part, int32_t total) {
@@ -216,9 +230,14 @@ void Tree_countSubPopPats(int32_t node, int32_t& trueCount, int32_t& otherCount,
     const PatternSet& p = patternSet();
     if (node < membership.lbound(2) || node > membership.ubound(2)) throw std::out_of_range("Subscript out of range");
     const int64_t last = std::min<int64_t>(p.PatternCount, membership.ubound(1));
-    for (int64_t r = 1; r <= last; ++r) {
-      if (membership(r, node) != 1) continue;
-      if (p.OutputData(r) > 0) ++trueCount;
+    if (last < 1) return;
+    if (membership.lbound(1) != 1 || p.OutputData.lbound() > 1 || p.OutputData.ubound() < last)
+      throw std::out_of_range("Subscript out of range");
+    const int32_t* flags = &membership(1, node);
+    const double* targets = &p.OutputData(1);
+    for (int64_t r = 0; r < last; ++r) {
+      if (flags[r] != 1) continue;
+      if (targets[r] > 0) ++trueCount;
       else ++otherCount;
     }
   } catch (const std::exception& e) {
@@ -349,16 +368,22 @@ bool Tree_FlagNewSubPops(TreeWindow& w, const Array1<double>& splitValues, int32
     const int64_t c = (nodes < 0 ? train.ubound(2) : nodes) + 2;
     // Growing by half again keeps the copies of a deep tree's matrices few.
     const int64_t width = nodes < 0 ? c : std::max<int64_t>(c, train.ubound(2) + train.ubound(2) / 2);
-    if (train.ubound(2) < c) train.redimPreserve(1, rows, 1, width);
+    if (train.ubound(2) < c) setMembershipColumns(train, width);
     Array2<int32_t>& test = w.testFlags();
-    if (validation && test.ubound(2) < c) test.redimPreserve(1, rows, 1, std::max(width, c));
+    if (validation && test.ubound(2) < c) setMembershipColumns(test, std::max(width, c));
+    if (node < 1 || node > train.ubound(2) || (validation && node > test.ubound(2)) || splitValues.lbound() > 1 ||
+        splitValues.ubound() < rows || (validation && (test.ubound(1) < rows || test.lbound(1) != 1)) || train.lbound(1) != 1)
+      throw SubscriptOutOfRange();
+    // Whole columns at a time: every record is read, so the checks are done once above.
+    const double* split = &splitValues(1);
     auto flag = [&](Array2<int32_t>& m) {
-      for (int64_t r = 1; r <= rows; ++r) {
-        m(r, c - 1) = 0;
-        m(r, c) = 0;
-        if (m(r, node) != 1) continue;
-        if (splitValues(r) < 0) m(r, c - 1) = 1;
-        else m(r, c) = 1;
+      const int32_t* parent = m.column(node);
+      int32_t* negativeChild = m.column(c - 1);
+      int32_t* positiveChild = m.column(c);
+      for (int64_t r = 0; r < rows; ++r) {
+        const bool member = parent[r] == 1;
+        negativeChild[r] = member && split[r] < 0 ? 1 : 0;
+        positiveChild[r] = member && !(split[r] < 0) ? 1 : 0;
       }
     };
     flag(train);
@@ -719,7 +744,7 @@ void Build::run() {
     ~Trim() {
       const int64_t nodes = std::max(1, b.t_.nodeCount());
       for (Array2<int32_t>* m : {&b.w_.trainFlags(), &b.w_.testFlags()})
-        if (!m->empty() && m->ubound(2) > nodes) m->redimPreserve(1, m->ubound(1), 1, nodes);
+        if (!m->empty() && m->ubound(2) > nodes) setMembershipColumns(*m, nodes);
     }
   } trim{*this};
   try {
@@ -742,7 +767,15 @@ void Build::run() {
 
     // Children are numbered by the column count: columns of an earlier tree must go.
     for (Array2<int32_t>* m : {&w_.trainFlags(), &w_.testFlags()})
-      if (!m->empty() && m->ubound(2) > 1) m->redimPreserve(1, m->ubound(1), 1, 1);
+      if (!m->empty() && m->ubound(2) > 1) setMembershipColumns(*m, 1);
+    // Room for the nodes a tree of this size is likely to reach, taken once: a column costs
+    // no memory until its node is made, and every growth would copy all columns before it.
+    for (Array2<int32_t>* m : {&w_.trainFlags(), &w_.testFlags()})
+      if (!m->empty() && m->rows() > 0) {
+        const int64_t likely = 4 * (m->rows() / (2 * std::max(1, minClass_))) + 3;
+        const int64_t affordable = std::max<int64_t>(3, (int64_t{1} << 27) / m->rows());
+        setMembershipColumns(*m, std::min({likely, affordable, int64_t{kMaxNodes}}));
+      }
     int32_t yes = 0, no = 0, total = 0;
     Tree_countSubPopPats(1, yes, no, total, w_.trainFlags());
     if (total < 1) {

@@ -122,9 +122,26 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   cell(w, "vaSVM_tNN")->setText(1, 1, "3");
   workbenchParts().writecode(*w, kCodeSas);
   EXPECT_EQ(w->txtConversion->toPlainText(), sas) << "the cached text";
+  // Visual Basic 2005 and VB6 code of the same machine through its own cache.
+  w->frameProgress->setTitle("before");
+  workbenchParts().writecode(*w, kCodeVb2005);
+  EXPECT_EQ(w->frameProgress->title(), "before") << "the caption is given back";
+  const QString vb = w->txtConversion->toPlainText();
+  EXPECT_TRUE(vb.contains("Sub CalculateSVM")) << vb.left(300).toStdString();
+  EXPECT_TRUE(vb.contains("\tf = f + svmBias")) << vb.right(600).toStdString();
+  EXPECT_TRUE(vb.contains("'Linear Kernel"));
+  EXPECT_TRUE(fileText(ws.SvmFileNames[3]).startsWith("\t'  SVM...\r\n"));
+  cell(w, "vaSVM_tNN")->setText(1, 1, "4");
+  workbenchParts().writecode(*w, kCodeVb2005);
+  EXPECT_EQ(w->txtConversion->toPlainText(), vb) << "the cached text";
+  workbenchParts().writecode(*w, kCodeVb6);
+  EXPECT_TRUE(w->txtConversion->toPlainText().contains("\tf = f + svmBias"));
   QFile::remove(ws.SvmFileNames[1]);
   workbenchParts().writecode(*w, kCodeSas);
   EXPECT_TRUE(w->txtConversion->toPlainText().contains("/* can't find critical file, " + ws.SvmFileNames[1] + " */"));
+  workbenchParts().writecode(*w, kCodeVb2005);
+  EXPECT_TRUE(w->txtConversion->toPlainText().contains("/* can't find critical file, " + ws.SvmFileNames[1] + " */"))
+      << "the cache holds code, but the machine is gone";
   boxes.clear();
 
   // A second run replaces the first run's folder.
@@ -133,6 +150,9 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   EXPECT_TRUE(boxes.shown().empty()) << prompts().join("|").toStdString();
   EXPECT_NE(ws.RunFolder, firstFolder);
   EXPECT_FALSE(QDir(firstFolder).exists());
+  // The new build emptied both caches; the results wrote the chosen format's code afresh.
+  EXPECT_EQ(fileText(ws.SvmFileNames[3]), "Empty");
+  EXPECT_TRUE(fileText(ws.SvmFileNames[2]).contains("f = f + svmBias ;"));
 }
 
 TEST_F(SvmBuild, StopDuringTheEngineAbandonsQuietly) {

@@ -36,11 +36,11 @@ ImportanceSet makeSet(const std::vector<double>& inputs, const std::vector<doubl
   return s;
 }
 
-// Every pattern of the set counts, a decision value of -2 too: it is a score, not a gap.
-double setGini(const std::vector<double>& scores, const std::vector<int32_t>& classes) {
+}  // namespace
+
+double svmImportanceGini(const std::vector<double>& scores, const std::vector<int32_t>& classes) {
   return korlog_facade::GiniF1(scores, classes).gini;
 }
-}  // namespace
 
 bool CalculateSvmImportance(formRarorOze& w) {
   SvmWorkingSet& ws = svmWorkingSet(w);
@@ -82,7 +82,7 @@ bool CalculateSvmImportance(formRarorOze& w) {
           w.vaSpreadImportance->setMaxRows(0);
           return false;
         }
-        const double g = setGini(scores, s.classes);
+        const double g = svmImportanceGini(scores, s.classes);
         if (v == 0) {
           s.base = g;
           break;

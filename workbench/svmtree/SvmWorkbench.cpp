@@ -30,6 +30,7 @@
 #include <QTextEdit>
 #include <QTextStream>
 #include <exception>
+#include <functional>
 #include <new>
 
 namespace {
@@ -120,22 +121,51 @@ void showSvmPages(formRarorOze& w, bool calibrated, bool importance) {
 }
 }  // namespace
 
-// The code page reads the saved machine's SAS statements through the window's files.
-const bool kSasSourceSet = [] {
-  setSvmSasCodeSource([](formRarorOze& w) {
-    SvmWorkingSet& ws = svmWorkingSet(w);
-    QString caption = w.frameProgress->title();
-    w.frameProgress->setTitle(QStringLiteral("Writing Code"));
+namespace {
+// "Writing Code" stands on the progress frame while a writer works, the old caption after.
+template <typename Write>
+QString writingCode(formRarorOze& w, Write write) {
+  struct Restore {
+    formRarorOze& w;
+    QString caption;
+    ~Restore() { w.frameProgress->setTitle(caption); }
+  } restore{w, w.frameProgress->title()};
+  w.frameProgress->setTitle(QStringLiteral("Writing Code"));
+  return write([&w] { w.StepProgressBar(); }, [&w] {
     w.ProgressBar1->setValue(w.ProgressBar1->minimum());
     w.ProgressBar1->setMaximum(50);
-    struct Restore {
-      formRarorOze& w;
-      QString caption;
-      ~Restore() { w.frameProgress->setTitle(caption); }
-    } restore{w, caption};
-    return GetSVMSASConversion(ws.SvmFileNames[1], ws.SvmFileNames[2], ws.Options.longOption(5),
-                               ws.Options.longOption(6), [&w] { w.StepProgressBar(); });
   });
+}
+}  // namespace
+
+QString GetSVMSASConversion(formRarorOze& w) {
+  SvmWorkingSet& ws = svmWorkingSet(w);
+  return writingCode(w, [&ws](const std::function<void()>& step, const std::function<void()>& start) {
+    return GetSVMSASConversion(ws.SvmFileNames[1], ws.SvmFileNames[2], ws.Options.longOption(5),
+                               ws.Options.longOption(6), step, start);
+  });
+}
+
+QString GetSVMSASConversionText(formRarorOze& w) {
+  SvmWorkingSet& ws = svmWorkingSet(w);
+  // This form leaves the progress bar's range as it is.
+  return writingCode(w, [&ws](const std::function<void()>& step, const std::function<void()>&) {
+    return GetSVMSASConversionText(ws.SvmFileNames[1], ws.Options.longOption(5), ws.Options.longOption(6), step);
+  });
+}
+
+QString GetSVMVBConversion(formRarorOze& w) {
+  SvmWorkingSet& ws = svmWorkingSet(w);
+  return writingCode(w, [&ws](const std::function<void()>& step, const std::function<void()>& start) {
+    return GetSVMVBConversion(ws.SvmFileNames[1], ws.SvmFileNames[3], ws.Options.longOption(5),
+                              ws.Options.longOption(6), step, start);
+  });
+}
+
+// The code page reads the saved machine's statements through the window's files.
+const bool kSvmCodeSourcesSet = [] {
+  setSvmSasCodeSource([](formRarorOze& w) { return GetSVMSASConversion(w); });
+  setSvmVbCodeSource([](formRarorOze& w) { return GetSVMVBConversion(w); });
   return true;
 }();
 

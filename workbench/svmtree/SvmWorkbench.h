@@ -48,6 +48,12 @@ void CalibrateSvmOutputs(formRarorOze& w);
 void ShowSvmResults(formRarorOze& w);
 void EraseSvmWorkArrays(formRarorOze& w);
 
+// The saved machine's SAS and Visual Basic statements from the window's files, with
+// "Writing Code" on the progress frame meanwhile (see SvmCode.h).
+QString GetSVMSASConversion(formRarorOze& w);
+QString GetSVMSASConversionText(formRarorOze& w);
+QString GetSVMVBConversion(formRarorOze& w);
+
 // Appends the text file (every line ended by CR LF) or "Can't find " and the path.
 void ShowSvmLog(QTextEdit* box, const QString& path);
 
