@@ -5,6 +5,7 @@
 
 #include "platform/MsgBox.h"
 #include "platform/testing/Responders.h"
+#include "workbench/codegen/SmallLogisticModel_test.h"
 #include "workbench/setup/Workbench.h"
 
 #include <gtest/gtest.h>
@@ -15,28 +16,9 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// Age (0 to 80, its missing values filled with 33) and one Region flag.
 CodeContext smallModel() {
-  CodeContext c;
-  c.Algorithm = kLogisticRegression;
-  c.LogisticAlgorithm = 0;
-  c.ModelName = "Korvalen_Logistic";
-  c.OutputName = "Bad";
-  c.InputNames = {"Age"};
-  c.FieldMin.redim(1, 2);
-  c.FieldMax.redim(1, 2);
-  c.FieldMin(1) = 0;
-  c.FieldMax(1) = 80;
-  c.Recode = {{"Age_Missing", "Age", ".", "Age", ".", ""},
-              {"Age", "Age", "AllRarorOze", "Age", "AllRarorOze", "33"},
-              {"Region_East", "Region", "'East'", "Region", "'East'", ""}};
+  CodeContext c = smallLogisticModel();
   c.TextFields = {"Region"};
-  c.ModelCoefficients.redim(0, 3);
-  c.ModelCoefficients(0) = -0.5;
-  c.ModelCoefficients(1) = 0.25;
-  c.ModelCoefficients(2) = 1.5;
-  c.ModelCoefficients(3) = -2e-5;
-  c.Prefixes = SetOutputPrefixes(false);
   return c;
 }
 
