@@ -1,6 +1,6 @@
 // The decision tree on 100,000 seeded synthetic records x 20 numeric inputs (MinClassCount
 // 100, required IV 0.001) at "Quick && Dirty" and "Medium" ("Slow && Accurate" too with
-// --slow). In the same run tree_bench_peer.py
+// --slow; only "Quick && Dirty" with --quick). In the same run tree_bench_peer.py
 // (Debian's /usr/bin/python3 with scikit-learn) fits DecisionTreeClassifier(criterion=
 // "entropy") with max_leaf_nodes set to our leaf count on the same arrays; both times, leaf
 // counts, training Ginis and the ratio are printed. Target: ahead of scikit-learn at
@@ -99,9 +99,11 @@ int main(int argc, char** argv) {
   }
 
   // "Slow && Accurate" bins every input of every node automatically: only with --slow.
+  // --quick: "Quick && Dirty" only, for profiling it.
   const bool slow = app.arguments().contains(QStringLiteral("--slow"));
+  const bool quickOnly = app.arguments().contains(QStringLiteral("--quick"));
   const char* speeds[] = {"Quick && Dirty", "Medium", "Slow && Accurate"};
-  for (int speed = 0; speed < (slow ? 3 : 2); ++speed) {
+  for (int speed = 0; speed < (quickOnly ? 1 : slow ? 3 : 2); ++speed) {
     resetWorkbench();
     workbench().BuildRunning = true;
     FakeTreeWindow w;

@@ -50,14 +50,29 @@ const Ranked& rankUsable(const int32_t* member, const double* column, const doub
   r.k = static_cast<int32_t>(w.value.size());
   r.nT = r.nF = 0.0;
   const auto k = static_cast<size_t>(r.k);
-  w.ranks.resize(k);
-  w.scratchA.resize(k);
-  w.scratchB.resize(k);
-  korlog::rankValues(w.value.data(), w.ranks.data(), r.k, w.scratchA.data(), w.scratchB.data());
   r.value.resize(k);
   r.target.resize(k);
   r.isTrue.resize(k);
   r.probability.resize(probabilities ? k : 0);
+  // Members handed over in value order (a caller that keeps each field sorted) need no
+  // ranking: the stable ranking of an ordered run is the run itself. NaN never compares
+  // in order, so such a field is always ranked.
+  bool ordered = true;
+  for (size_t i = 1; i < k && ordered; ++i) ordered = w.value[i - 1] <= w.value[i];
+  if (ordered) {
+    for (size_t i = 0; i < k; ++i) {
+      r.value[i] = w.value[i];
+      r.target[i] = w.target[i];
+      r.isTrue[i] = w.target[i] == trueCode ? 1 : 0;
+      if (probabilities) r.probability[i] = w.probability[i];
+      (r.isTrue[i] ? r.nT : r.nF) += 1.0;
+    }
+    return r;
+  }
+  w.ranks.resize(k);
+  w.scratchA.resize(k);
+  w.scratchB.resize(k);
+  korlog::rankValues(w.value.data(), w.ranks.data(), r.k, w.scratchA.data(), w.scratchB.data());
   for (size_t i = 0; i < k; ++i) {
     const auto from = static_cast<size_t>(w.ranks[i] - 1);
     r.value[i] = w.value[from];

@@ -12,8 +12,12 @@
 #include "workbench/setup/Workbench.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <span>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -28,6 +32,8 @@ struct EndRun {
 
 std::span<const double> span(const Array2<double>& a) { return {a.values().data(), a.values().size()}; }
 std::span<double> span(Array3<double>& a, int64_t elements) { return {a.first(), static_cast<size_t>(elements)}; }
+
+struct OrderedMembers;
 
 // One run's working state, inputs 1..N, over records 1..records of the data, the targets
 // and the flags (the window's, or a node's members gathered apart).
@@ -49,11 +55,13 @@ struct Run {
   Array1<VbBool> selected, categorical;
   Array1<QString> names1;
   Array3<double> up, down;
+  OrderedMembers* ordered = nullptr;  // a group handed over input by input in value order
 
   int64_t tableSize() const { return 9LL * slotCount * inputCount; }
 
   // The library's binning of input i over a flag column (bins 0: one per distinct value).
   korlog_facade::IvResult bin(int32_t input, int32_t column, int32_t bins) {
+    if (ordered) return binOrdered(input);
     if (data.rows() != targets.size() || flags.rows() != targets.size())
       throw std::runtime_error("the data, flags and targets hold different numbers of records");
     korlog_facade::IvField f;
@@ -70,6 +78,7 @@ struct Run {
   // The library leaves the share unwritten when it answers -999 or 2; the input's own
   // share is counted here so it never shows the previous input's.
   double missingShareOf(int32_t input, int32_t column) const {
+    if (ordered) return orderedMissingShare(input);
     int64_t records = 0, missing = 0;
     for (int64_t r = 1; r <= targets.ubound(); ++r) {
       if (flags(r, column) != 1 || (targets(r) != 1.0 && targets(r) != -1.0)) continue;
@@ -78,6 +87,9 @@ struct Run {
     }
     return records > 0 ? static_cast<double>(missing) / static_cast<double>(records) : 0.0;
   }
+
+  korlog_facade::IvResult binOrdered(int32_t input);
+  double orderedMissingShare(int32_t input) const;
 };
 
 bool isSpecialAnswer(double value) { return value == -999.0 || value == 2.0; }
@@ -434,6 +446,149 @@ int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& 
   }
   Run run(w, 1, subset, inputCount, targets, flags, std::max(m, 1));
   return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, reuseBinCounts, binCounts, onlyInput);
+}
+
+namespace {
+
+// Below this many member values in all a node's inputs together, threads cost more than
+// they save.
+constexpr int64_t kParallelFrom = 40'000;
+
+// work(j) for j in [0, n), on this thread and up to three more; each j is worked exactly as
+// in a plain loop. Of the failures, the lowest j's is thrown here once all are done, as a
+// plain loop would have met it first.
+void forEachParallel(int32_t n, int64_t size, const std::function<void(int32_t)>& work) {
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const int32_t threads = size < kParallelFrom ? 1 : std::min<int32_t>({4, n, static_cast<int32_t>(processors)});
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(std::max(n, 0)));
+  std::atomic<int32_t> next{0};
+  auto loop = [&] {
+    for (int32_t j = next++; j < n; j = next++) {
+      try {
+        work(j);
+      } catch (...) {
+        failures[static_cast<size_t>(j)] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int32_t t = 1; t < threads; ++t) helpers.emplace_back(loop);
+  loop();
+  for (std::thread& h : helpers) h.join();
+  for (const std::exception_ptr& e : failures)
+    if (e) std::rethrow_exception(e);
+}
+
+// A group handed over as each input's member records in that input's value order. The
+// engine then finds every input already ranked, so a node costs no sorting at all.
+struct OrderedMembers {
+  std::span<const std::span<const int32_t>> lists;
+  int32_t bins = 0;
+  bool binned = false;
+  std::vector<korlog_facade::IvResult> results;  // input i at i - 1
+  Array3<double> up, down;
+};
+
+// Every selected input binned at once, each over its own list, into tables of their own:
+// the run's loop then takes each input's result in its turn.
+void binAllOrdered(Run& run) {
+  OrderedMembers& o = *run.ordered;
+  const int32_t n = run.inputCount, slotCount = run.slotCount;
+  if (run.data.lbound(1) != 1 || run.targets.lbound() != 1 || run.data.cols() < n)
+    throw std::runtime_error("the data and targets do not start at record 1");
+  o.up.redim(1, 9, 1, slotCount, 1, n);
+  o.down.redim(1, 9, 1, slotCount, 1, n);
+  const int64_t cells = 9LL * slotCount * n;
+  std::fill(o.up.first(), o.up.first() + cells, -99.0);
+  std::fill(o.down.first(), o.down.first() + cells, -99.0);
+  o.results.assign(static_cast<size_t>(n), korlog_facade::IvResult{});
+  std::vector<int32_t> inputs;
+  int64_t size = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (!run.selected(i)) continue;
+    inputs.push_back(i);
+    size += static_cast<int64_t>(o.lists[static_cast<size_t>(i - 1)].size());
+  }
+  const double* targets = run.targets.values().data();
+  const int64_t rows = run.data.rows();
+  const int32_t records = std::min<int32_t>(run.records, static_cast<int32_t>(std::min<int64_t>(rows, run.targets.size())));
+  const size_t block = 9 * static_cast<size_t>(slotCount);
+  forEachParallel(static_cast<int32_t>(inputs.size()), size, [&](int32_t j) {
+    const int32_t i = inputs[static_cast<size_t>(j)];
+    const std::span<const int32_t> list = o.lists[static_cast<size_t>(i - 1)];
+    const double* column = run.data.values().data() + static_cast<int64_t>(i - run.data.lbound(2)) * rows;
+    // An empty group is one non-member, as the engine wants at least one record.
+    const size_t m = std::max<size_t>(list.size(), 1);
+    thread_local std::vector<double> values, classes;
+    thread_local std::vector<int32_t> flags;
+    values.assign(m, 0.0);
+    classes.assign(m, 0.0);
+    flags.assign(m, list.empty() ? 0 : 1);
+    for (size_t k = 0; k < list.size(); ++k) {
+      const int32_t r = list[k];
+      if (r < 1 || r > records) throw std::runtime_error("a member record lies outside the data");
+      values[k] = column[r - 1];
+      classes[k] = targets[r - 1];
+    }
+    korlog_facade::IvField f;
+    f.memberColumn = 1;
+    f.memberFlags = {flags.data(), m};
+    f.patterns = {values.data(), m};
+    f.targets = {classes.data(), m};
+    f.field = 1;
+    f.nBins = run.categorical(i) ? 0 : o.bins;
+    f.missingCode = kMissingCode;
+    o.results[static_cast<size_t>(i - 1)] =
+        korlog_facade::fInformationValue(f, {&o.up(1, 1, i), block}, {&o.down(1, 1, i), block}, slotCount);
+  });
+  o.binned = true;
+}
+
+korlog_facade::IvResult Run::binOrdered(int32_t input) {
+  if (!ordered->binned) binAllOrdered(*this);
+  for (int32_t slot = 1; slot <= slotCount; ++slot)
+    for (int s = 1; s <= 9; ++s) {
+      up(s, slot, input) = ordered->up(s, slot, input);
+      down(s, slot, input) = ordered->down(s, slot, input);
+    }
+  return ordered->results[static_cast<size_t>(input - 1)];
+}
+
+double Run::orderedMissingShare(int32_t input) const {
+  int64_t counted = 0, missing = 0;
+  for (int32_t r : ordered->lists[static_cast<size_t>(input - 1)]) {
+    if (targets(r) != 1.0 && targets(r) != -1.0) continue;
+    ++counted;
+    if (data(r, input) == kMissingCode) ++missing;
+  }
+  return counted > 0 ? static_cast<double>(missing) / static_cast<double>(counted) : 0.0;
+}
+
+}  // namespace
+
+int32_t getBestInputOverOrderedMembers(BinningWindow& w, std::span<const std::span<const int32_t>> membersByInput,
+                                       double& bestValue, const Array2<double>& data, int32_t inputCount,
+                                       bool useGrids, const Array1<QString>& names, int32_t flagCount,
+                                       int32_t binsPerVariable) {
+  const PatternSet& p = patternSet();
+  const int32_t records = p.PatternCount;
+  if (binsPerVariable < 0) {
+    MsgBox(QStringLiteral("Invalid options in getBestInput"), vbOKOnly | vbCritical);
+    return kBinningFailed;
+  }
+  if (static_cast<int64_t>(membersByInput.size()) < inputCount || data.rows() < records ||
+      p.OutputData.size() < records) {
+    MsgBox(QStringLiteral("Error in sub getBestInput\nthe data, flags and targets hold different numbers of records"),
+           vbOKOnly);
+    return kBinningFailed;
+  }
+  Run run(w, 1, data, inputCount, p.OutputData, w.subPopFlags(), records);
+  OrderedMembers group;
+  group.lists = membersByInput;
+  group.bins = binsPerVariable;
+  run.ordered = &group;
+  return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, std::nullopt, std::nullopt,
+                   std::nullopt);
 }
 
 int32_t getBinsPerVariable(BinningWindow& w) {

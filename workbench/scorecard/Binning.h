@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 // Results of getBestInput besides the best input's 1-based column.
@@ -37,6 +38,17 @@ int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& 
                                 int32_t flagCount, int32_t binsPerVariable,
                                 std::optional<bool> reuseBinCounts = std::nullopt,
                                 BinCountsRef binCounts = std::nullopt, std::optional<int32_t> onlyInput = std::nullopt);
+
+// getBestInputOverMembers at a fixed bin count (binsPerVariable >= 0; -1 is refused), over
+// a group handed over input by input: membersByInput[i-1] lists the records flagged 1 in the
+// group (1-based), in the order of input i's values, equal values by record number, the
+// order a stable ranking of the group gives. Results and tables are those of
+// getBestInputOverMembers on the group; no input is sorted, and the inputs are binned on
+// several threads. The window's flags are not read.
+int32_t getBestInputOverOrderedMembers(BinningWindow& w, std::span<const std::span<const int32_t>> membersByInput,
+                                       double& bestValue, const Array2<double>& data, int32_t inputCount,
+                                       bool useGrids, const Array1<QString>& names, int32_t flagCount,
+                                       int32_t binsPerVariable);
 
 // The automatic bin count: six searches from 2 bins up to max(maxBins, 6), each stopping
 // when the held-out Gini's moving average (four counts) falls and lies clearly below the

@@ -12,14 +12,21 @@
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/SubPopFilter.h"
 #include "workbench/setup/Workbench.h"
+#include "workbench/svmtree/NodeMemberOrder.h"
 
 #include <QSet>
 #include <QStringList>
+#include <sys/mman.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <exception>
 #include <limits>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -43,11 +50,83 @@ void setMembershipColumns(Array2<int32_t>& m, int64_t width) {
     m.redimPreserve(1, m.ubound(1), 1, width);
     return;
   }
-  Array2<int32_t> next(1, m.ubound(1), 1, width);
   const size_t kept = static_cast<size_t>(m.rows() * std::min(m.cols(), width));
+  if (width <= m.cols()) {
+    // Fewer columns: the storage itself is cut short. A copy of a deep tree's matrix would
+    // cost a page fault for every page of the new storage.
+    ArrayStorage<int32_t> storage = std::move(m.values());
+    storage.resize(kept);
+    m.redim(1, m.ubound(1), 1, width);  // fresh storage, never touched, given back below
+    m.values().swap(storage);
+    return;
+  }
+  Array2<int32_t> next(1, m.ubound(1), 1, width);
   std::copy(m.first(), m.first() + kept, next.first());
   m = std::move(next);
 }
+
+// Faults in a membership matrix's next columns on a thread of its own while the build
+// ranks: the first write to fresh pages costs more than the split that fills them. Pages
+// are only made present (their zeros kept), so the build may write anywhere meanwhile.
+class ColumnPrefault {
+ public:
+  ~ColumnPrefault() { stop(); }
+  // Columns up to `last` of m (1-based) present soon; a matrix given new storage starts over.
+  void ahead(Array2<int32_t>& m, int64_t last) {
+    if (m.empty() || m.rows() * static_cast<int64_t>(sizeof(int32_t)) * m.cols() < kWorthFrom) return;
+    std::unique_lock lock(mutex_);
+    if (failed_) return;
+    auto* base = reinterpret_cast<char*>(m.first());
+    const int64_t column = m.rows() * static_cast<int64_t>(sizeof(int32_t));
+    if (base != base_) {
+      base_ = base;
+      done_ = 0;
+    }
+    bytes_ = column * m.cols();
+    target_ = std::min(bytes_, column * std::max<int64_t>(0, last));
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    lock.unlock();
+    wake_.notify_one();
+  }
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    if (worker_.joinable()) worker_.join();
+  }
+
+ private:
+  static constexpr int64_t kWorthFrom = int64_t{64} << 20;
+  void work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return quit_ || (!failed_ && done_ < target_); });
+      if (quit_) return;
+      // Page-aligned pieces of 2 MB, so a new target or storage is seen soon.
+      constexpr int64_t kPiece = int64_t{2} << 20;
+      char* base = base_;
+      const int64_t from = done_ & ~(kPiece - 1), to = std::min(from + kPiece, target_);
+      done_ = to;
+      lock.unlock();
+      const bool ok = madvise(base + from, static_cast<size_t>(to - from), kPopulateWrite) == 0 || errno == ENOMEM;
+      lock.lock();
+      if (!ok) failed_ = true;  // a kernel without it: the build writes as before
+    }
+  }
+#ifdef MADV_POPULATE_WRITE
+  static constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+  static constexpr int kPopulateWrite = 23;
+#endif
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::thread worker_;
+  char* base_ = nullptr;
+  int64_t bytes_ = 0, target_ = 0, done_ = 0;
+  bool quit_ = false, failed_ = false;
+};
 
 // "##,##": no digit for zero.
 QString countText(int32_t n) { return n == 0 ? QString() : formatWholeGrouped(n); }
@@ -296,9 +375,11 @@ void GetTreeUsageHint(QString& hint) {
 namespace {
 
 // Tree_addWOE's work; membersOnly leaves out the records outside the node (training and,
-// with a validation side, validation members), which the split never reads.
+// with a validation side, validation members), which the split never reads. `ordered`,
+// when given, lists the node's training members in the input's value order.
 bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<double>& splitValues, int32_t input,
-            const Array1<double>& positions, const Array1<double>& woe, const QString& name, bool membersOnly) {
+            const Array1<double>& positions, const Array1<double>& woe, const QString& name, bool membersOnly,
+            std::span<const int32_t> ordered = {}) {
   try {
     const int32_t records = patternSet().PatternCount;
     if (splitValues.empty() || splitValues.ubound() < records) splitValues.redimPreserve(1, records);
@@ -307,9 +388,12 @@ bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<doub
     if (membersOnly && w.validationOn() && !w.testFlags().empty() && w.testFlags().ubound(2) >= node)
       test = &w.testFlags();
     auto wanted = [&](int32_t r) { return !membersOnly || flags(r, node) == 1 || (test && (*test)(r, node) == 1); };
+    // Only the training members need a value: the list holds exactly them.
+    const bool categorical = isInputCategorical(w.binning(), name);
+    const bool fromList = membersOnly && !test && !ordered.empty() && !categorical;
     // One value's split value, worked out once: the written condition costs a number text.
     std::unordered_map<double, double> known;
-    if (isInputCategorical(w.binning(), name)) {
+    if (categorical) {
       const bool otherPositive = unmatchedPositive(w, node, data, input, positions, woe);
       for (int32_t r = 1; r <= records; ++r) {
         if (!wanted(r)) continue;
@@ -323,28 +407,50 @@ bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<doub
     } else {
       const int32_t field = getInputIndex(name);
       const NumericPlan plan = planNumeric(positions, woe, field);
-      for (int32_t r = 1; r <= records; ++r) {
-        if (!wanted(r)) continue;
-        const double v = data(r, input);
-        const auto at = known.find(v);
-        if (at != known.end()) {
-          splitValues(r) = at->second;
-          continue;
-        }
+      auto splitValueOf = [&](double v) {
         double s = interpolatedWoe(positions, woe, v);
         // The written condition decides, so the SQL selects exactly the members.
         const bool positive = routesPositive(plan, v, field);
         if (positive && s < 0) s = 0.0;
         if (!positive && s >= 0) s = kJustNegative;
-        splitValues(r) = s;
-        known.emplace(v, s);
+        return s;
+      };
+      if (fromList) {
+        // Equal values stand together: one split value per run of them.
+        double last = 0.0, s = 0.0;
+        bool first = true;
+        for (int32_t r : ordered) {
+          const double v = data(r, input);
+          if (first || !(v == last)) s = splitValueOf(v);
+          first = false;
+          last = v;
+          splitValues(r) = s;
+        }
+      } else {
+        for (int32_t r = 1; r <= records; ++r) {
+          if (!wanted(r)) continue;
+          const double v = data(r, input);
+          const auto at = known.find(v);
+          if (at != known.end()) {
+            splitValues(r) = at->second;
+            continue;
+          }
+          const double s = splitValueOf(v);
+          splitValues(r) = s;
+          known.emplace(v, s);
+        }
       }
     }
     bool above = false, below = false;
-    for (int32_t r = 1; r <= records; ++r) {
-      if (flags(r, node) != 1) continue;
+    auto side = [&](int32_t r) {
       above = above || splitValues(r) > 0 || (splitValues(r) == 0 && !std::signbit(splitValues(r)));
       below = below || splitValues(r) < 0;
+    };
+    if (fromList) {
+      for (int32_t r : ordered) side(r);
+    } else {
+      for (int32_t r = 1; r <= records; ++r)
+        if (flags(r, node) == 1) side(r);
     }
     return above && below;
   } catch (const std::exception& e) {
@@ -547,6 +653,13 @@ void Tree_createPruningOrder(DecisionTree& t) {
     std::vector<VbBool> grown(static_cast<size_t>(nodes) + 1, vbFalse);
     for (int32_t n = 1; n <= nodes; ++n) grown[static_cast<size_t>(n)] = t.TreeNodeTerminal(n) ? vbTrue : vbFalse;
     levels.push_back(grown);
+    // The leaf strings' node numbers, read once for all levels.
+    std::vector<std::vector<int32_t>> paths;
+    for (int64_t s = t.TreeMasterStrings.lbound(); s <= t.TreeMasterStrings.ubound(); ++s) {
+      const QStringList parts = splitPath(t.TreeMasterStrings(s));
+      std::vector<int32_t>& path = paths.emplace_back();
+      for (qsizetype j = 1; j < parts.size(); ++j) path.push_back(parts[j].toInt());
+    }
     double previous = 0.0;
     for (int32_t n : order) {
       if (t.TreeNodeTerminal(n)) continue;
@@ -554,11 +667,9 @@ void Tree_createPruningOrder(DecisionTree& t) {
       if (v == previous) continue;
       previous = v;
       std::vector<VbBool> column = grown;
-      for (int64_t s = t.TreeMasterStrings.lbound(); s <= t.TreeMasterStrings.ubound(); ++s) {
-        const QStringList parts = splitPath(t.TreeMasterStrings(s));
+      for (const std::vector<int32_t>& path : paths) {
         bool cutting = false;
-        for (qsizetype j = 1; j < parts.size(); ++j) {
-          const int32_t e = parts[j].toInt();
+        for (const int32_t e : path) {
           cutting = cutting || t.NodeSplitValue(e) <= v;
           column[static_cast<size_t>(e)] = cutting ? vbTrue : vbFalse;
         }
@@ -622,6 +733,10 @@ class Build {
   int32_t rankNode(int32_t node, double& best, std::optional<int32_t> only, int32_t bins) {
     BinningWindow& bw = w_.binning();
     const int32_t columns = static_cast<int32_t>(data_->cols());
+    // A fixed bin count ranks over the inputs' lists sorted once for the tree.
+    if (bins >= 0 && !only && order_.started())
+      return getBestInputOverOrderedMembers(bw, order_.members(node), best, *data_, inputCount_, true,
+                                            bench_.RecodedVarNames, columns, bins);
     return getBestInputOverMembers(bw, node, best, *data_, inputCount_, true, bench_.InputHasMissing,
                                    bench_.RecodedVarNames, columns, bins, false, std::ref(w_.autoBinCounts()), only);
   }
@@ -676,6 +791,25 @@ class Build {
   int32_t minClass_ = 100;
   int32_t inputCount_ = 0;  // variables ranked, without the bias column
   Array1<double> splitValues_;
+  NodeMemberOrder order_;
+  ColumnPrefault prefaultTrain_, prefaultTest_;
+  // Columns faulted in ahead of the last node made.
+  static constexpr int64_t kColumnsAhead = 48;
+  // Tree_countSubPopPats over the training flags; from the node's list when there is one.
+  void countTraining(int32_t node, int32_t& yes, int32_t& no) {
+    if (!order_.started() || order_.members(node).empty()) {
+      int32_t total = 0;
+      Tree_countSubPopPats(node, yes, no, total, w_.trainFlags());
+      return;
+    }
+    yes = no = 0;
+    const Array1<double>& targets = patternSet().OutputData;
+    for (const int32_t r : order_.members(node).front()) (targets(r) > 0 ? yes : no) += 1;
+  }
+  void prefault() {
+    prefaultTrain_.ahead(w_.trainFlags(), t_.nodeCount() + kColumnsAhead);
+    if (validation_) prefaultTest_.ahead(w_.testFlags(), t_.nodeCount() + kColumnsAhead);
+  }
 };
 
 void Build::grow(int64_t nodes) {
@@ -706,7 +840,7 @@ void Build::childBookkeeping(int32_t node, double value) {
     t_.NodeParent(k) = node;
     t_.TreeNodePaths(k) = t_.TreeNodePaths(node) + QLatin1Char(',') + QString::number(k);
     int32_t yes = 0, no = 0, total = 0;
-    Tree_countSubPopPats(static_cast<int32_t>(k), yes, no, total, w_.trainFlags());
+    countTraining(static_cast<int32_t>(k), yes, no);
     t_.TreeClassCounts(1, k) = yes;
     t_.TreeClassCounts(2, k) = no;
     t_.TreeNodeTerminal(k) = (yes <= minClass_ || no <= minClass_) ? vbTrue : vbFalse;
@@ -728,10 +862,16 @@ bool Build::split(int32_t node, int32_t input, double value) {
   profile = BinProfile();
   getIVPlotVals(w_.binning(), names, up, down, name, profile);
   if (profile.ProfileX.empty()) return false;
-  if (!addWoe(w_, node, *data_, splitValues_, input, profile.ProfileX, profile.ProfileWOE, name, true)) return false;
+  std::span<const int32_t> members;
+  if (order_.started() && input >= 1 && static_cast<size_t>(input) <= order_.members(node).size())
+    members = order_.members(node)[static_cast<size_t>(input - 1)];
+  if (!addWoe(w_, node, *data_, splitValues_, input, profile.ProfileX, profile.ProfileWOE, name, true, members))
+    return false;
   if (!Tree_FlagNewSubPops(w_, splitValues_, node, validation_, t_.nodeCount())) throw Quiet{};
+  if (order_.started()) order_.split(node, t_.nodeCount() + 1, t_.nodeCount() + 2, w_.trainFlags());
   t_.NodeSplitInput(node) = name;
   childBookkeeping(node, value);
+  prefault();
   Tree_extractRules(w_, node, t_.TreeNodeRules, t_.TreeNodeSQL, input, profile.ProfileX, profile.ProfileWOE, name,
                     *data_);
   return true;
@@ -742,6 +882,8 @@ void Build::run() {
   struct Trim {
     Build& b;
     ~Trim() {
+      b.prefaultTrain_.stop();
+      b.prefaultTest_.stop();
       const int64_t nodes = std::max(1, b.t_.nodeCount());
       for (Array2<int32_t>* m : {&b.w_.trainFlags(), &b.w_.testFlags()})
         if (!m->empty() && m->ubound(2) > nodes) setMembershipColumns(*m, nodes);
@@ -801,6 +943,8 @@ void Build::run() {
     inputCount_ = markers ? static_cast<int32_t>(bench_.RecodedData.cols()) : p.NumInputs;
     w_.autoBinCounts().redim(bench_.RecodedVarNames.lbound(), bench_.RecodedVarNames.ubound());
     splitValues_.redim(1, p.PatternCount);
+    prefault();
+    if (bins_ >= 0) order_.start(*data_, inputCount_, w_.trainFlags(), p.PatternCount);
 
     double best = 0;
     int32_t input = rank(1, best, !interactive_);

@@ -1,0 +1,81 @@
+#include "workbench/svmtree/NodeMemberOrder.h"
+
+#include "numeric/facade/RankingFacade.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+bool NodeMemberOrder::start(const Array2<double>& data, int32_t inputs, const Array2<int32_t>& flags,
+                            int32_t records, int32_t node) {
+  started_ = false;
+  lists_.clear();
+  stretches_.clear();
+  view_.clear();
+  if (records > data.rows() || records > flags.rows() || inputs > data.cols() || node < 1 || node > flags.cols() ||
+      data.lbound(1) != 1 || flags.lbound(1) != 1 || flags.lbound(2) != 1 || inputs < 0)
+    return false;
+  std::vector<int32_t> members;
+  for (int32_t r = 1; r <= records; ++r)
+    if (flags(r, node) == 1) members.push_back(r);
+  const size_t m = members.size();
+  lists_.resize(static_cast<size_t>(std::max(inputs, 0)));
+  std::vector<double> values(m);
+  for (int32_t i = 1; i <= inputs; ++i) {
+    std::vector<int32_t>& list = lists_[static_cast<size_t>(i - 1)];
+    bool nan = false;
+    for (size_t k = 0; k < m; ++k) {
+      values[k] = data(members[k], i);
+      nan = nan || std::isnan(values[k]);
+    }
+    if (nan) {
+      list = members;
+      continue;
+    }
+    const std::vector<int32_t> ranks = korlog_facade::MRGRNK(values);
+    if (ranks.size() != m) throw std::runtime_error("the ranking answered with another length");
+    list.resize(m);
+    for (size_t k = 0; k < m; ++k) list[k] = members[static_cast<size_t>(ranks[k] - 1)];
+  }
+  stretches_.resize(static_cast<size_t>(node) + 1);
+  stretches_[static_cast<size_t>(node)] = {0, static_cast<int32_t>(m)};
+  scratch_.resize(m);
+  started_ = true;
+  return true;
+}
+
+void NodeMemberOrder::split(int32_t node, int32_t first, int32_t second, const Array2<int32_t>& flags) {
+  if (node < 1 || first < 1 || second < 1 || first > flags.cols() || flags.lbound(1) != 1 || flags.lbound(2) != 1)
+    throw std::invalid_argument("a node to split or a child names no flag column");
+  const size_t most = static_cast<size_t>(std::max({node, first, second})) + 1;
+  if (stretches_.size() < most) stretches_.resize(most);
+  const Stretch s = stretches_[static_cast<size_t>(node)];
+  const int32_t* inFirst = flags.values().data() + static_cast<int64_t>(first - 1) * flags.rows();
+  const int64_t rows = flags.rows();
+  int32_t firstCount = 0;
+  for (std::vector<int32_t>& list : lists_) {
+    int32_t* at = list.data() + s.begin;
+    const int32_t n = s.end - s.begin;
+    int32_t kept = 0, moved = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t r = at[k];
+      if (r < 1 || r > rows) throw std::out_of_range("a member record lies outside the flags");
+      if (inFirst[r - 1] == 1) at[kept++] = r;
+      else scratch_[static_cast<size_t>(moved++)] = r;
+    }
+    std::copy(scratch_.begin(), scratch_.begin() + moved, at + kept);
+    firstCount = kept;
+  }
+  stretches_[static_cast<size_t>(first)] = {s.begin, s.begin + firstCount};
+  stretches_[static_cast<size_t>(second)] = {s.begin + firstCount, s.end};
+  stretches_[static_cast<size_t>(node)] = {};
+}
+
+const std::vector<std::span<const int32_t>>& NodeMemberOrder::members(int32_t node) {
+  Stretch s;
+  if (node >= 1 && static_cast<size_t>(node) < stretches_.size()) s = stretches_[static_cast<size_t>(node)];
+  view_.clear();
+  for (const std::vector<int32_t>& list : lists_)
+    view_.emplace_back(list.data() + s.begin, static_cast<size_t>(s.end - s.begin));
+  return view_;
+}
