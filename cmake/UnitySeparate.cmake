@@ -103,6 +103,8 @@ kor_unity_separate(
   workbench/svmtree/SvmReference_test.cpp
   workbench/svmtree/SvmWindow_test.cpp
   workbench/svmtree/SvmWorkbench.cpp
+  workbench/svmtree/ManualSpline.cpp
+  workbench/svmtree/TreeWorkbench.cpp
   workbench/trainers/LogisticBackpropWindow_test.cpp
   workbench/trainers/LogisticStandard.cpp
 )

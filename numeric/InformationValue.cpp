@@ -37,38 +37,49 @@ const Ranked& rankUsable(const int32_t* member, const double* column, const doub
   };
   static thread_local Work work;
   Work& w = work;
-  w.value.clear();
-  w.target.clear();
-  w.probability.clear();
-  for (int32_t i = 0; i < n; ++i) {
-    if (member[i] != 1 || (targets[i] != trueCode && targets[i] != falseCode)) continue;
-    w.value.push_back(column[i]);
-    w.target.push_back(targets[i]);
-    if (probabilities) w.probability.push_back(probabilities[i]);
-  }
-  Ranked& r = w.r;
-  r.k = static_cast<int32_t>(w.value.size());
-  r.nT = r.nF = 0.0;
-  const auto k = static_cast<size_t>(r.k);
-  r.value.resize(k);
-  r.target.resize(k);
-  r.isTrue.resize(k);
-  r.probability.resize(probabilities ? k : 0);
+  // Sized for every pattern, then cut to the usable ones: no growth checks in the loop.
+  const auto all = static_cast<size_t>(std::max(n, 0));
+  w.value.resize(all);
+  w.target.resize(all);
+  w.probability.resize(probabilities ? all : 0);
+  double* value = w.value.data();
+  double* target = w.target.data();
+  double* probability = w.probability.data();
   // Members handed over in value order (a caller that keeps each field sorted) need no
   // ranking: the stable ranking of an ordered run is the run itself. NaN never compares
   // in order, so such a field is always ranked.
   bool ordered = true;
-  for (size_t i = 1; i < k && ordered; ++i) ordered = w.value[i - 1] <= w.value[i];
+  size_t used = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (member[i] != 1 || (targets[i] != trueCode && targets[i] != falseCode)) continue;
+    ordered = ordered && (used == 0 || value[used - 1] <= column[i]);
+    value[used] = column[i];
+    target[used] = targets[i];
+    if (probabilities) probability[used] = probabilities[i];
+    ++used;
+  }
+  w.value.resize(used);
+  w.target.resize(used);
+  if (probabilities) w.probability.resize(used);
+  Ranked& r = w.r;
+  r.k = static_cast<int32_t>(used);
+  r.nT = r.nF = 0.0;
+  const auto k = static_cast<size_t>(r.k);
   if (ordered) {
+    r.value.swap(w.value);
+    r.target.swap(w.target);
+    r.probability.swap(w.probability);
+    r.isTrue.resize(k);
     for (size_t i = 0; i < k; ++i) {
-      r.value[i] = w.value[i];
-      r.target[i] = w.target[i];
-      r.isTrue[i] = w.target[i] == trueCode ? 1 : 0;
-      if (probabilities) r.probability[i] = w.probability[i];
+      r.isTrue[i] = r.target[i] == trueCode ? 1 : 0;
       (r.isTrue[i] ? r.nT : r.nF) += 1.0;
     }
     return r;
   }
+  r.value.resize(k);
+  r.target.resize(k);
+  r.isTrue.resize(k);
+  r.probability.resize(probabilities ? k : 0);
   w.ranks.resize(k);
   w.scratchA.resize(k);
   w.scratchB.resize(k);

@@ -9,15 +9,13 @@
 #include "platform/MsgBox.h"
 #include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/BinnedVariable.h"
+#include "workbench/scorecard/ParallelWork.h"
 #include "workbench/setup/Workbench.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <span>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -450,35 +448,6 @@ int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& 
 
 namespace {
 
-// Below this many member values in all a node's inputs together, threads cost more than
-// they save.
-constexpr int64_t kParallelFrom = 40'000;
-
-// work(j) for j in [0, n), on this thread and up to three more; each j is worked exactly as
-// in a plain loop. Of the failures, the lowest j's is thrown here once all are done, as a
-// plain loop would have met it first.
-void forEachParallel(int32_t n, int64_t size, const std::function<void(int32_t)>& work) {
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  const int32_t threads = size < kParallelFrom ? 1 : std::min<int32_t>({4, n, static_cast<int32_t>(processors)});
-  std::vector<std::exception_ptr> failures(static_cast<size_t>(std::max(n, 0)));
-  std::atomic<int32_t> next{0};
-  auto loop = [&] {
-    for (int32_t j = next++; j < n; j = next++) {
-      try {
-        work(j);
-      } catch (...) {
-        failures[static_cast<size_t>(j)] = std::current_exception();
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (int32_t t = 1; t < threads; ++t) helpers.emplace_back(loop);
-  loop();
-  for (std::thread& h : helpers) h.join();
-  for (const std::exception_ptr& e : failures)
-    if (e) std::rethrow_exception(e);
-}
-
 // A group handed over as each input's member records in that input's value order. The
 // engine then finds every input already ranked, so a node costs no sorting at all.
 struct OrderedMembers {
@@ -513,22 +482,29 @@ void binAllOrdered(Run& run) {
   const int64_t rows = run.data.rows();
   const int32_t records = std::min<int32_t>(run.records, static_cast<int32_t>(std::min<int64_t>(rows, run.targets.size())));
   const size_t block = 9 * static_cast<size_t>(slotCount);
-  forEachParallel(static_cast<int32_t>(inputs.size()), size, [&](int32_t j) {
+  forEachInParallel(static_cast<int32_t>(inputs.size()), size, [&](int32_t j) {
     const int32_t i = inputs[static_cast<size_t>(j)];
     const std::span<const int32_t> list = o.lists[static_cast<size_t>(i - 1)];
     const double* column = run.data.values().data() + static_cast<int64_t>(i - run.data.lbound(2)) * rows;
     // An empty group is one non-member, as the engine wants at least one record.
     const size_t m = std::max<size_t>(list.size(), 1);
-    thread_local std::vector<double> values, classes;
-    thread_local std::vector<int32_t> flags;
-    values.assign(m, 0.0);
-    classes.assign(m, 0.0);
-    flags.assign(m, list.empty() ? 0 : 1);
+    thread_local std::vector<double> valueStore, classStore;
+    thread_local std::vector<int32_t> flagStore;
+    std::vector<double>& values = valueStore;
+    std::vector<double>& classes = classStore;
+    std::vector<int32_t>& flags = flagStore;
+    values.resize(m);
+    classes.resize(m);
+    if (flags.size() < m) flags.resize(m, 1);
+    flags[0] = list.empty() ? 0 : 1;
+    values[0] = classes[0] = 0.0;
+    double* value = values.data();
+    double* target = classes.data();
     for (size_t k = 0; k < list.size(); ++k) {
       const int32_t r = list[k];
       if (r < 1 || r > records) throw std::runtime_error("a member record lies outside the data");
-      values[k] = column[r - 1];
-      classes[k] = targets[r - 1];
+      value[k] = column[r - 1];
+      target[k] = targets[r - 1];
     }
     korlog_facade::IvField f;
     f.memberColumn = 1;

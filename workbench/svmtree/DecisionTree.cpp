@@ -188,9 +188,23 @@ size_t intervalOf(const NumericPlan& p, double written) {
   return i;
 }
 
-bool routesPositive(const NumericPlan& p, double x, int32_t field) {
+// The value x stands for once written, as the SQL reads it; `known` keeps the values
+// written before (a build splits one input many times over the same values). A value that
+// cannot be written (its message shown) is not kept, so it is told again.
+double writtenOf(double x, int32_t field, std::unordered_map<double, double>* known) {
+  if (known) {
+    const auto at = known->find(x);
+    if (at != known->end()) return at->second;
+  }
+  const QString text = sqlFieldNumber(x, field);
+  const double written = writtenValue(text);
+  if (known && !text.isEmpty()) known->emplace(x, written);
+  return written;
+}
+
+bool routesPositive(const NumericPlan& p, double x, int32_t field, std::unordered_map<double, double>* known) {
   if (x == kMissing) return p.missingPositive;
-  const bool onA = intervalOf(p, writtenValue(sqlFieldNumber(x, field))) % 2 == 1;
+  const bool onA = intervalOf(p, writtenOf(x, field, known)) % 2 == 1;
   return onA == p.sideAPositive;
 }
 
@@ -376,10 +390,11 @@ namespace {
 
 // Tree_addWOE's work; membersOnly leaves out the records outside the node (training and,
 // with a validation side, validation members), which the split never reads. `ordered`,
-// when given, lists the node's training members in the input's value order.
+// when given, lists the node's training members in the input's value order;
+// `writtenValues`, when given, keeps the input's written values from split to split.
 bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<double>& splitValues, int32_t input,
             const Array1<double>& positions, const Array1<double>& woe, const QString& name, bool membersOnly,
-            std::span<const int32_t> ordered = {}) {
+            std::span<const int32_t> ordered = {}, std::unordered_map<double, double>* writtenValues = nullptr) {
   try {
     const int32_t records = patternSet().PatternCount;
     if (splitValues.empty() || splitValues.ubound() < records) splitValues.redimPreserve(1, records);
@@ -410,7 +425,7 @@ bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<doub
       auto splitValueOf = [&](double v) {
         double s = interpolatedWoe(positions, woe, v);
         // The written condition decides, so the SQL selects exactly the members.
-        const bool positive = routesPositive(plan, v, field);
+        const bool positive = routesPositive(plan, v, field, writtenValues);
         if (positive && s < 0) s = 0.0;
         if (!positive && s >= 0) s = kJustNegative;
         return s;
@@ -792,6 +807,7 @@ class Build {
   int32_t inputCount_ = 0;  // variables ranked, without the bias column
   Array1<double> splitValues_;
   NodeMemberOrder order_;
+  std::unordered_map<int32_t, std::unordered_map<double, double>> writtenValues_;  // by input
   ColumnPrefault prefaultTrain_, prefaultTest_;
   // Columns faulted in ahead of the last node made.
   static constexpr int64_t kColumnsAhead = 48;
@@ -865,7 +881,8 @@ bool Build::split(int32_t node, int32_t input, double value) {
   std::span<const int32_t> members;
   if (order_.started() && input >= 1 && static_cast<size_t>(input) <= order_.members(node).size())
     members = order_.members(node)[static_cast<size_t>(input - 1)];
-  if (!addWoe(w_, node, *data_, splitValues_, input, profile.ProfileX, profile.ProfileWOE, name, true, members))
+  if (!addWoe(w_, node, *data_, splitValues_, input, profile.ProfileX, profile.ProfileWOE, name, true, members,
+              &writtenValues_[input]))
     return false;
   if (!Tree_FlagNewSubPops(w_, splitValues_, node, validation_, t_.nodeCount())) throw Quiet{};
   if (order_.started()) order_.split(node, t_.nodeCount() + 1, t_.nodeCount() + 2, w_.trainFlags());

@@ -1,6 +1,7 @@
 #include "workbench/svmtree/NodeMemberOrder.h"
 
 #include "numeric/facade/RankingFacade.h"
+#include "workbench/scorecard/ParallelWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +21,11 @@ bool NodeMemberOrder::start(const Array2<double>& data, int32_t inputs, const Ar
     if (flags(r, node) == 1) members.push_back(r);
   const size_t m = members.size();
   lists_.resize(static_cast<size_t>(std::max(inputs, 0)));
-  std::vector<double> values(m);
-  for (int32_t i = 1; i <= inputs; ++i) {
-    std::vector<int32_t>& list = lists_[static_cast<size_t>(i - 1)];
+  // Each input sorted on its own: the inputs share nothing but the members.
+  forEachInParallel(inputs, static_cast<int64_t>(m) * inputs, [&](int32_t j) {
+    const int32_t i = j + 1;
+    std::vector<int32_t>& list = lists_[static_cast<size_t>(j)];
+    std::vector<double> values(m);
     bool nan = false;
     for (size_t k = 0; k < m; ++k) {
       values[k] = data(members[k], i);
@@ -30,16 +33,15 @@ bool NodeMemberOrder::start(const Array2<double>& data, int32_t inputs, const Ar
     }
     if (nan) {
       list = members;
-      continue;
+      return;
     }
     const std::vector<int32_t> ranks = korlog_facade::MRGRNK(values);
     if (ranks.size() != m) throw std::runtime_error("the ranking answered with another length");
     list.resize(m);
     for (size_t k = 0; k < m; ++k) list[k] = members[static_cast<size_t>(ranks[k] - 1)];
-  }
+  });
   stretches_.resize(static_cast<size_t>(node) + 1);
   stretches_[static_cast<size_t>(node)] = {0, static_cast<int32_t>(m)};
-  scratch_.resize(m);
   started_ = true;
   return true;
 }
@@ -52,20 +54,27 @@ void NodeMemberOrder::split(int32_t node, int32_t first, int32_t second, const A
   const Stretch s = stretches_[static_cast<size_t>(node)];
   const int32_t* inFirst = flags.values().data() + static_cast<int64_t>(first - 1) * flags.rows();
   const int64_t rows = flags.rows();
-  int32_t firstCount = 0;
-  for (std::vector<int32_t>& list : lists_) {
-    int32_t* at = list.data() + s.begin;
-    const int32_t n = s.end - s.begin;
-    int32_t kept = 0, moved = 0;
+  const int32_t n = s.end - s.begin;
+  std::vector<int32_t> kept(lists_.size());
+  // A value moved costs a tenth of one ranked: threads only for large nodes.
+  const int64_t size = static_cast<int64_t>(n) * static_cast<int64_t>(lists_.size()) / 10;
+  forEachInParallel(static_cast<int32_t>(lists_.size()), size, [&](int32_t j) {
+    int32_t* at = lists_[static_cast<size_t>(j)].data() + s.begin;
+    thread_local std::vector<int32_t> movedStore;
+    std::vector<int32_t>& movedList = movedStore;
+    movedList.resize(static_cast<size_t>(n));
+    int32_t* moved = movedList.data();
+    int32_t front = 0, back = 0;
     for (int32_t k = 0; k < n; ++k) {
       const int32_t r = at[k];
       if (r < 1 || r > rows) throw std::out_of_range("a member record lies outside the flags");
-      if (inFirst[r - 1] == 1) at[kept++] = r;
-      else scratch_[static_cast<size_t>(moved++)] = r;
+      if (inFirst[r - 1] == 1) at[front++] = r;
+      else moved[back++] = r;
     }
-    std::copy(scratch_.begin(), scratch_.begin() + moved, at + kept);
-    firstCount = kept;
-  }
+    std::copy(moved, moved + back, at + front);
+    kept[static_cast<size_t>(j)] = front;
+  });
+  const int32_t firstCount = kept.empty() ? 0 : kept.front();
   stretches_[static_cast<size_t>(first)] = {s.begin, s.begin + firstCount};
   stretches_[static_cast<size_t>(second)] = {s.begin + firstCount, s.end};
   stretches_[static_cast<size_t>(node)] = {};

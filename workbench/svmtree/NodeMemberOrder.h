@@ -3,6 +3,7 @@
 // lie in one stretch of every input's list, in that input's value order with equal values
 // by record number (what a stable ranking of the node's members gives), and a split
 // partitions its stretch stably into the two children's. Ranking a node then sorts nothing.
+// The inputs are sorted and partitioned on several threads.
 #include "platform/VbArray.h"
 
 #include <cstdint>
@@ -29,7 +30,6 @@ class NodeMemberOrder {
   };
   std::vector<std::vector<int32_t>> lists_;  // one per input, all of the root's length
   std::vector<Stretch> stretches_;           // by node
-  std::vector<int32_t> scratch_;
   std::vector<std::span<const int32_t>> view_;
   bool started_ = false;
 };

@@ -1,0 +1,103 @@
+#include "workbench/scorecard/ParallelWork.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Below this many values in all, waking helpers costs more than they save.
+constexpr int64_t kParallelFrom = 40'000;
+
+// One call's pieces: whoever takes a piece (the caller or a helper) works it.
+struct Job {
+  const std::function<void(int32_t)>* work = nullptr;
+  int32_t n = 0;
+  std::atomic<int32_t> next{0}, finished{0};
+  std::vector<std::exception_ptr> failures;
+
+  void takePieces() {
+    for (int32_t j = next++; j < n; j = next++) {
+      try {
+        (*work)(j);
+      } catch (...) {
+        failures[static_cast<size_t>(j)] = std::current_exception();
+      }
+      ++finished;
+    }
+  }
+};
+
+// Helpers kept for the program's life, asleep between calls. The caller works pieces itself
+// and waits only for those a helper has taken, never for a helper the system has not yet
+// run (on a busy machine that wait would cost more than the whole piece of work).
+class Helpers {
+ public:
+  Helpers() {
+    const auto processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int32_t t = 1; t < std::min(4, processors); ++t) threads_.emplace_back([this] { serve(); });
+  }
+  ~Helpers() {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  bool any() const { return !threads_.empty(); }
+  void offer(const std::shared_ptr<Job>& job) {
+    {
+      std::lock_guard lock(mutex_);
+      job_ = job;
+      ++round_;
+    }
+    wake_.notify_all();
+  }
+
+ private:
+  void serve() {
+    uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [&] { return quit_ || round_ != seen; });
+      if (quit_) return;
+      seen = round_;
+      const std::shared_ptr<Job> job = job_;
+      lock.unlock();
+      if (job) job->takePieces();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::shared_ptr<Job> job_;
+  uint64_t round_ = 0;
+  bool quit_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+void forEachInParallel(int32_t n, int64_t size, const std::function<void(int32_t)>& work) {
+  if (n <= 0) return;
+  auto job = std::make_shared<Job>();
+  job->work = &work;
+  job->n = n;
+  job->failures.resize(static_cast<size_t>(n));
+  if (size >= kParallelFrom && n > 1) {
+    static Helpers helpers;
+    if (helpers.any()) helpers.offer(job);
+  }
+  job->takePieces();
+  // Pieces a helper took are short: wait for them by yielding.
+  while (job->finished.load() < n) std::this_thread::yield();
+  for (const std::exception_ptr& e : job->failures)
+    if (e) std::rethrow_exception(e);
+}
