@@ -961,7 +961,12 @@ void Build::run() {
     w_.autoBinCounts().redim(bench_.RecodedVarNames.lbound(), bench_.RecodedVarNames.ubound());
     splitValues_.redim(1, p.PatternCount);
     prefault();
-    if (bins_ >= 0) order_.start(*data_, inputCount_, w_.trainFlags(), p.PatternCount);
+    // Without the lists (a ranking that fails) every node is ranked as before, with its messages.
+    try {
+      if (bins_ >= 0) order_.start(*data_, inputCount_, w_.trainFlags(), p.PatternCount);
+    } catch (const std::exception&) {
+      order_ = NodeMemberOrder();
+    }
 
     double best = 0;
     int32_t input = rank(1, best, !interactive_);
