@@ -9,6 +9,7 @@
 #include "platform/MsgBox.h"
 #include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/BinnedVariable.h"
+#include "workbench/scorecard/SortedBinTrial.h"
 #include "workbench/setup/Workbench.h"
 
 #include <algorithm>
@@ -158,6 +159,32 @@ BinSearchGinis binnedHalfTrial(Run& run, int32_t input, int32_t count, bool both
   return g;
 }
 
+// binnedHalfTrial on the input ranked once (the same tables, profile and Ginis).
+BinSearchGinis sortedHalfTrial(Run& run, SortedBinTrial& sorted, int32_t input, int32_t count, bool both,
+                               int32_t held, int32_t binned) {
+  BinningWindow& w = run.w;
+  BinProfile& profile = w.binProfile();
+  const int64_t rows = run.flags.rows();
+  const int32_t* flagData = run.flags.values().data();
+  sorted.split(flagData + (held - 1) * rows, flagData + (binned - 1) * rows);
+  resetBinTables(input, run.slotCount, run.up, run.down, -99);
+  if (run.data.rows() != run.targets.size() || rows != run.targets.size())
+    throw std::runtime_error("the data, flags and targets hold different numbers of records");
+  sorted.informationValue(count, span(run.up, run.tableSize()), span(run.down, run.tableSize()), run.slotCount, input);
+  getIVPlotVals(w, run.names1, run.up, run.down, run.names1(input), profile);
+  if (!sorted.score(profile.ProfileX, profile.ProfileProb)) {
+    // No profile to read: the scoring reports it as it would over the records, and the
+    // scores stay as they were.
+    Array2<double> one(1, 1, 1, 1), unused(1, 1, 1, 1);
+    MIVaddNewVarToData(w, one, unused, 1, 1, profile.ProfileX, profile.ProfileProb, QStringLiteral("_notcat_"),
+                       kBinnedProbability, 1);
+  }
+  BinSearchGinis g;
+  if (both) g.binned = sorted.gini(true);
+  g.held = sorted.gini(false);
+  return g;
+}
+
 // Splits the records into two random halves until the held-out Gini stops improving; the
 // count chosen is the mean of six searches' stopping counts, or the ceiling when the
 // held-out Gini at the ceiling stayed below its reference in each of the first five.
@@ -186,10 +213,18 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
   } shrink{flags, records, columns};
 
   const std::span<const double> targetSpan(run.targets.values().data(), run.targets.values().size());
+  SortedBinTrial sorted(std::span<const double>(inputColumn.values().data(), static_cast<size_t>(records)),
+                        targetSpan.first(std::min<size_t>(targetSpan.size(), static_cast<size_t>(records))));
   auto trial = [&](int32_t count, bool both) {
     korlog_facade::fSplitSubPop(run.subPopColumn, targetSpan, {flags.values().data(), flags.values().size()},
                                 records, binned);
-    return binnedHalfTrial(run, input, count, both, held, binned, inputColumn, scoreColumn);
+    if (!sorted.exact()) return binnedHalfTrial(run, input, count, both, held, binned, inputColumn, scoreColumn);
+    if (!isInputCategorical(w, QStringLiteral("_notcat_"))) return sortedHalfTrial(run, sorted, input, count, both, held, binned);
+    // A categorical row of that name: the plain trial, over the scores as they stand.
+    sorted.putScores(scoreColumn.values().data());
+    const BinSearchGinis g = binnedHalfTrial(run, input, count, both, held, binned, inputColumn, scoreColumn);
+    sorted.takeScores(scoreColumn.values().data());
+    return g;
   };
 
   const BinSearchResult found = searchBinCountByGini(
