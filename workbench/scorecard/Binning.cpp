@@ -433,11 +433,49 @@ int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, 
   return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, reuseBinCounts, binCounts, onlyInput);
 }
 
+namespace {
+
+// getBestInputOverMembers for one input with automatic binning: the members' records of
+// that column alone are gathered (the others stay zero and are never read).
+int32_t bestAutoInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
+                                 int32_t inputCount, bool useGrids, const Array1<QString>& names, int32_t flagCount,
+                                 std::optional<bool> reuseBinCounts, BinCountsRef binCounts, int32_t onlyInput) {
+  const PatternSet& p = patternSet();
+  const Array2<int32_t>& all = w.subPopFlags();
+  const int32_t records = p.PatternCount;
+  if (subPopColumn < 1 || subPopColumn > all.cols() || all.rows() < records || data.rows() < records ||
+      p.OutputData.size() < records) {
+    MsgBox(QStringLiteral("Error in sub getBestInput\nthe data, flags and targets hold different numbers of records"),
+           vbOKOnly);
+    return kBinningFailed;
+  }
+  std::vector<int32_t> members;
+  for (int32_t r = 1; r <= records; ++r)
+    if (all(r, subPopColumn) != 0) members.push_back(r);
+  const auto m = static_cast<int32_t>(members.size());
+  Array2<double> subset(1, std::max(m, 1), 1, data.cols());
+  Array1<double> targets(1, std::max(m, 1));
+  Array2<int32_t> flags(1, std::max(m, 1), 1, 1);
+  for (int32_t i = 0; i < m; ++i) {
+    const int32_t r = members[static_cast<size_t>(i)];
+    subset(i + 1, onlyInput) = data(r, onlyInput);
+    targets(i + 1) = p.OutputData(r);
+    flags(i + 1, 1) = all(r, subPopColumn);
+  }
+  Run run(w, 1, subset, inputCount, targets, flags, std::max(m, 1));
+  return bestInput(run, bestValue, useGrids, names, flagCount, -1, reuseBinCounts, binCounts, onlyInput);
+}
+
+}  // namespace
+
 int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& bestValue,
                                 const Array2<double>& data, int32_t inputCount, bool useGrids,
                                 const Array1<VbBool>& /*hasMissing*/, const Array1<QString>& names,
                                 int32_t flagCount, int32_t binsPerVariable, std::optional<bool> reuseBinCounts,
                                 BinCountsRef binCounts, std::optional<int32_t> onlyInput) {
+  if (binsPerVariable == -1 && onlyInput && *onlyInput >= 1 && *onlyInput <= inputCount && *onlyInput <= data.cols())
+    return bestAutoInputOverMembers(w, subPopColumn, bestValue, data, inputCount, useGrids, names, flagCount,
+                                    reuseBinCounts, binCounts, *onlyInput);
   const PatternSet& p = patternSet();
   const Array2<int32_t>& all = w.subPopFlags();
   const int32_t records = p.PatternCount;

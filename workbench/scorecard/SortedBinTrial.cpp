@@ -267,14 +267,29 @@ double SortedBinTrial::giniOf(const HalfCounts& half) const {
     const double y = 100.0 * static_cast<double>(c) / nT;
     area += size * yPrev + 0.5 * size * (y - yPrev);
   }
-  double perfect = 0.0;
-  for (int32_t i = 1; i <= k; ++i) {
-    if (i <= trues) {
-      const double low = i == 1 ? 0.0 : 100.0 * (i - 1) / nT;
-      perfect += low + 0.5 * (100.0 * i / nT - low);
-    } else {
+  // The perfect curve's area, summed in GiniLog's order.
+  double perfect = 0.0, low = 0.0;
+  for (int32_t i = 1; i <= trues; ++i) {
+    const double high = 100.0 * i / nT;
+    perfect += low + 0.5 * (high - low);
+    low = high;
+  }
+  // Then 100 for each false record, one addition at a time. Below the next power of two
+  // each such sum is exact (100 is a multiple of the spacing there), so a run of them is one
+  // addition; the steps across it are made one by one.
+  for (int64_t left = k - trues; left > 0;) {
+    int exponent = 0;
+    std::frexp(perfect, &exponent);
+    const double top = std::ldexp(1.0, exponent);
+    const int64_t run = static_cast<int64_t>((top - perfect) / 100.0) - 1;
+    if (perfect < 1.0 || top > 0x1p52 || run < 1) {
       perfect += 100.0;
+      --left;
+      continue;
     }
+    const int64_t steps = std::min(run, left);
+    perfect += 100.0 * static_cast<double>(steps);
+    left -= steps;
   }
   const double diagonal = 0.5 * 100.0 * k;
   if (area - diagonal < 0.0) area = 2.0 * diagonal - area;
