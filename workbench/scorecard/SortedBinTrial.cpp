@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -56,18 +57,14 @@ SortedBinTrial::SortedBinTrial(std::span<const double> values, std::span<const d
   scoreOrder_.resize(groups);
   for (size_t g = 0; g < groups; ++g) scoreOrder_[g] = static_cast<int32_t>(g) + 1;
   for (HalfCounts* h : {&held_, &binned_}) {
-    h->trues.assign(groups, 0);
-    h->falses.assign(groups, 0);
+    h->count.assign(2 * groups, 0);
   }
   firstClass_.assign(groups, kNone);
   lastClass_.assign(groups, kNone);
 }
 
 void SortedBinTrial::split(const int32_t* held, const int32_t* binned) {
-  for (HalfCounts* h : {&held_, &binned_}) {
-    std::fill(h->trues.begin(), h->trues.end(), 0);
-    std::fill(h->falses.begin(), h->falses.end(), 0);
-  }
+  for (HalfCounts* h : {&held_, &binned_}) std::fill(h->count.begin(), h->count.end(), 0);
   std::fill(firstClass_.begin(), firstClass_.end(), kNone);
   binnedFlags_ = binned;
   int32_t k = 0;
@@ -76,14 +73,14 @@ void SortedBinTrial::split(const int32_t* held, const int32_t* binned) {
   for (int32_t r = 0; r < n; ++r) {
     const unsigned char c = class_[static_cast<size_t>(r)];
     if (c == 2) continue;
+    // Without branches on the halves, which a random split would mispredict half the time.
     const auto g = static_cast<size_t>(groupOf_[static_cast<size_t>(r)]);
-    if (binned[r] == 1) {
-      ++(c ? binned_.trues : binned_.falses)[g];
-      if (firstClass_[g] == kNone) firstClass_[g] = c;
-      lastClass_[g] = c;
-      ++k;
-    }
-    if (held[r] == 1) ++(c ? held_.trues : held_.falses)[g];
+    const bool inBinned = binned[r] == 1;
+    binned_.count[2 * g + c] += inBinned;
+    held_.count[2 * g + c] += held[r] == 1;
+    firstClass_[g] = inBinned && firstClass_[g] == kNone ? c : firstClass_[g];
+    lastClass_[g] = inBinned ? c : lastClass_[g];
+    k += inBinned;
   }
   binnedCount_ = k;
 }
@@ -113,7 +110,7 @@ korlog_facade::IvResult SortedBinTrial::informationValue(int32_t bins, std::span
   double nT = 0.0, nF = 0.0;
   int32_t nMissing = 0;
   for (size_t g = 0; g < groupValue_.size(); ++g) {
-    const int32_t t = binned_.trues[g], f = binned_.falses[g];
+    const int32_t t = binned_.trues(g), f = binned_.falses(g);
     if (t + f == 0) continue;
     groups.push_back(static_cast<int32_t>(g));
     lastAt.push_back((lastAt.empty() ? 0 : lastAt.back()) + t + f);
@@ -158,8 +155,8 @@ korlog_facade::IvResult SortedBinTrial::informationValue(int32_t bins, std::span
     for (int32_t step = 0; step < groupCount; ++step) {
       const int32_t j = upward ? step : groupCount - 1 - step;
       const auto g = static_cast<size_t>(groups[static_cast<size_t>(j)]);
-      tb += binned_.trues[g];
-      fb += binned_.falses[g];
+      tb += binned_.trues(g);
+      fb += binned_.falses(g);
       // The group's end in the pass's direction, and the position beyond it.
       const int32_t i = upward ? lastAt[static_cast<size_t>(j)] : (j == 0 ? 1 : lastAt[static_cast<size_t>(j) - 1] + 1);
       const bool last = upward ? j == groupCount - 1 : j == 0;
@@ -216,7 +213,7 @@ void SortedBinTrial::putScores(double* scores) const {
 void SortedBinTrial::takeScores(const double* scores) {
   for (size_t g = 0; g < groupValue_.size(); ++g)
     groupScore_[g] = scores[record_[static_cast<size_t>(g == 0 ? 0 : groupEnd_[g - 1])]];
-  scoreOrder_ = korlog_facade::MRGRNK(groupScore_);
+  orderScores();
 }
 
 bool SortedBinTrial::score(const Array1<double>& x, const Array1<double>& y) {
@@ -229,8 +226,54 @@ bool SortedBinTrial::score(const Array1<double>& x, const Array1<double>& y) {
     if (!ordered) from = x.lbound();
     groupScore_[g] = interpolateProfileFrom(groupValue_[g], x, y, from);
   }
-  scoreOrder_ = korlog_facade::MRGRNK(groupScore_);
+  orderScores();
   return true;
+}
+
+// The groups by ascending score. Between two profile points the score moves one way only,
+// so the groups in value order fall into few ordered runs: reversed where they fall, then
+// merged pairwise. The walk needs equal scores side by side, not in any order among them.
+void SortedBinTrial::orderScores() {
+  const size_t groups = groupScore_.size();
+  const double* s = groupScore_.data();
+  for (size_t g = 0; g < groups; ++g)
+    if (std::isnan(s[g])) {
+      scoreOrder_ = korlog_facade::MRGRNK(groupScore_);
+      return;
+    }
+  scoreOrder_.resize(groups);
+  runBounds_.assign(1, 0);
+  for (size_t i = 0; i < groups;) {
+    size_t j = i + 1;
+    if (j < groups && s[j] < s[i]) {
+      while (j < groups && s[j] <= s[j - 1]) ++j;
+      for (size_t t = i; t < j; ++t) scoreOrder_[t] = static_cast<int32_t>(i + j - t);  // reversed, 1-based
+    } else {
+      while (j < groups && s[j] >= s[j - 1]) ++j;
+      for (size_t t = i; t < j; ++t) scoreOrder_[t] = static_cast<int32_t>(t + 1);
+    }
+    runBounds_.push_back(j);
+    i = j;
+  }
+  auto byScore = [s](int32_t a, int32_t b) { return s[a - 1] < s[b - 1]; };
+  mergeScratch_.resize(groups);
+  while (runBounds_.size() > 2) {
+    size_t kept = 1;
+    for (size_t r = 0; r + 1 < runBounds_.size(); r += 2) {
+      const auto from = static_cast<ptrdiff_t>(runBounds_[r]), middle = static_cast<ptrdiff_t>(runBounds_[r + 1]);
+      if (r + 2 < runBounds_.size()) {
+        const auto to = static_cast<ptrdiff_t>(runBounds_[r + 2]);
+        std::merge(scoreOrder_.begin() + from, scoreOrder_.begin() + middle, scoreOrder_.begin() + middle,
+                   scoreOrder_.begin() + to, mergeScratch_.begin() + from, byScore);
+        runBounds_[kept++] = runBounds_[r + 2];
+      } else {
+        std::copy(scoreOrder_.begin() + from, scoreOrder_.begin() + middle, mergeScratch_.begin() + from);
+        runBounds_[kept++] = runBounds_[r + 1];
+      }
+    }
+    runBounds_.resize(kept);
+    scoreOrder_.swap(mergeScratch_);
+  }
 }
 
 double SortedBinTrial::gini(bool binnedHalf) const { return giniOf(binnedHalf ? binned_ : held_); }
@@ -240,8 +283,8 @@ double SortedBinTrial::giniOf(const HalfCounts& half) const {
   int64_t trues = 0, falses = 0;
   for (size_t g = 0; g < groupScore_.size(); ++g) {
     if (groupScore_[g] == kTrialMissing) continue;
-    trues += half.trues[g];
-    falses += half.falses[g];
+    trues += half.trues(g);
+    falses += half.falses(g);
   }
   if (trues + falses < 2) return kTrialTooFewForGini;
   if (trues == 0) return kTrialNoTrue;
@@ -256,8 +299,8 @@ double SortedBinTrial::giniOf(const HalfCounts& half) const {
     int64_t t = 0, f = 0;
     do {
       const auto g = static_cast<size_t>(scoreOrder_[at] - 1);
-      t += half.trues[g];
-      f += half.falses[g];
+      t += half.trues(g);
+      f += half.falses(g);
       ++at;
     } while (at < groups && groupScore_[static_cast<size_t>(scoreOrder_[at] - 1)] == s);
     if (s == kTrialMissing || t + f == 0) continue;

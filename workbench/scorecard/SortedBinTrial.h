@@ -40,9 +40,12 @@ class SortedBinTrial {
 
  private:
   struct HalfCounts {
-    std::vector<int32_t> trues, falses;  // per value group
+    std::vector<int32_t> count;  // per value group g: falses at 2 g, trues at 2 g + 1
+    int32_t trues(size_t g) const { return count[2 * g + 1]; }
+    int32_t falses(size_t g) const { return count[2 * g]; }
   };
   double giniOf(const HalfCounts& half) const;
+  void orderScores();
   // The value at position `at` (0-based) among the binned half's records of group g.
   double binnedValue(size_t g, int32_t at) const;
 
@@ -57,7 +60,9 @@ class SortedBinTrial {
   std::vector<unsigned char> mixedSigns_;  // per group: values that differ in their bits
   std::vector<int32_t> groupOf_;
   std::vector<unsigned char> class_;
-  std::vector<int32_t> scoreOrder_;  // value groups in ascending score (1-based, stable)
+  std::vector<int32_t> scoreOrder_;  // value groups in ascending score (1-based)
+  std::vector<int32_t> mergeScratch_;
+  std::vector<size_t> runBounds_;
   // The split: both halves' counts per group, and the classes of the binned half's first
   // and last record of each group in value order (kNone when it has none).
   HalfCounts held_, binned_;
