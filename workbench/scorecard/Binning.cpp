@@ -219,7 +219,8 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
     korlog_facade::fSplitSubPop(run.subPopColumn, targetSpan, {flags.values().data(), flags.values().size()},
                                 records, binned);
     if (!sorted.exact()) return binnedHalfTrial(run, input, count, both, held, binned, inputColumn, scoreColumn);
-    if (!isInputCategorical(w, QStringLiteral("_notcat_"))) return sortedHalfTrial(run, sorted, input, count, both, held, binned);
+    if (!isInputCategorical(w, QStringLiteral("_notcat_")))
+      return sortedHalfTrial(run, sorted, input, count, both, held, binned);
     // A categorical row of that name: the plain trial, over the scores as they stand.
     sorted.putScores(scoreColumn.values().data());
     const BinSearchGinis g = binnedHalfTrial(run, input, count, both, held, binned, inputColumn, scoreColumn);

@@ -39,7 +39,8 @@ class MembersBinning : public ::testing::Test {
     data.redim(1, kRecords, 1, kInputs);
     flags.redim(1, kRecords, 1, 2);
     for (int32_t r = 1; r <= kRecords; ++r) {
-      const double a = std::round((2 * unit(engine) - 1) * 25) / 25, b = unit(engine), c = unit(engine) < 0.05 ? -2.0 : unit(engine);
+      const double a = std::round((2 * unit(engine) - 1) * 25) / 25, b = unit(engine);
+      const double c = unit(engine) < 0.05 ? -2.0 : unit(engine);
       data(r, 1) = a;
       data(r, 2) = b;
       data(r, 3) = c;

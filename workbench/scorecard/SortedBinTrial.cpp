@@ -31,6 +31,12 @@ SortedBinTrial::SortedBinTrial(std::span<const double> values, std::span<const d
   // ranking of the half alone gives them, so its bins see them as the library's do.
   const std::vector<int32_t> ranks = korlog_facade::MRGRNK(values);
   const size_t n = values.size();
+  // Ranks left unwritten (no work storage) name no record.
+  auto named = [n](int32_t r) { return r >= 1 && static_cast<size_t>(r) <= n; };
+  if (ranks.size() != n || !std::all_of(ranks.begin(), ranks.end(), named)) {
+    exact_ = false;
+    return;
+  }
   record_.resize(n);
   value_.resize(n);
   groupOf_.resize(n);
@@ -56,9 +62,7 @@ SortedBinTrial::SortedBinTrial(std::span<const double> values, std::span<const d
   groupScore_.assign(groups, 0.0);
   scoreOrder_.resize(groups);
   for (size_t g = 0; g < groups; ++g) scoreOrder_[g] = static_cast<int32_t>(g) + 1;
-  for (HalfCounts* h : {&held_, &binned_}) {
-    h->count.assign(2 * groups, 0);
-  }
+  for (HalfCounts* h : {&held_, &binned_}) h->count.assign(2 * groups, 0);
   firstClass_.assign(groups, kNone);
   lastClass_.assign(groups, kNone);
 }
