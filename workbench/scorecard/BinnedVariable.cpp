@@ -8,9 +8,9 @@
 #include <cmath>
 #include <stdexcept>
 
-double interpolateProfile(double v, const Array1<double>& x, const Array1<double>& y) {
-  if (x.lbound() != y.lbound() || x.ubound() != y.ubound()) throw std::invalid_argument("profile bounds differ");
-  for (int64_t k = x.lbound(); k < x.ubound(); ++k) {
+double interpolateProfileFrom(double v, const Array1<double>& x, const Array1<double>& y, int64_t& from) {
+  for (; from < x.ubound(); ++from) {
+    const int64_t k = from;
     const double x0 = x(k), x1 = x(k + 1);
     if (v == x0) return y(k);
     if (v == x1) return y(k + 1);
@@ -18,6 +18,12 @@ double interpolateProfile(double v, const Array1<double>& x, const Array1<double
     if (v > x0 && v < x1 && x0 != x1) return y(k) + (y(k + 1) - y(k)) * (v - x0) / (x1 - x0);
   }
   return y(y.ubound());
+}
+
+double interpolateProfile(double v, const Array1<double>& x, const Array1<double>& y) {
+  if (x.lbound() != y.lbound() || x.ubound() != y.ubound()) throw std::invalid_argument("profile bounds differ");
+  int64_t from = x.lbound();
+  return interpolateProfileFrom(v, x, y, from);
 }
 
 void MIVaddNewVarToData(BinningWindow& w, const Array2<double>& source, Array2<double>& target,

@@ -17,6 +17,10 @@ void MIVaddNewVarToData(BinningWindow& w, const Array2<double>& source, Array2<d
 
 // The value of one record under the profile (numeric treatment).
 double interpolateProfile(double v, const Array1<double>& x, const Array1<double>& y);
+// The same from point `from` on, which moves to the point that answered: a point passed for
+// one value is passed for every larger one, so ascending values resume where the last
+// stopped (unless a point is NaN). The bounds are not compared.
+double interpolateProfileFrom(double v, const Array1<double>& x, const Array1<double>& y, int64_t& from);
 
 // Keeps the names and both bin tables of a run in the caller's arrays (save) or puts them
 // back (anything else). A restore from arrays never saved throws and changes nothing.

@@ -10,6 +10,7 @@
 #include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/BinnedVariable.h"
 #include "workbench/scorecard/ParallelWork.h"
+#include "workbench/scorecard/SortedBinTrial.h"
 #include "workbench/setup/Workbench.h"
 
 #include <algorithm>
@@ -168,6 +169,32 @@ BinSearchGinis binnedHalfTrial(Run& run, int32_t input, int32_t count, bool both
   return g;
 }
 
+// binnedHalfTrial on the input ranked once (the same tables, profile and Ginis).
+BinSearchGinis sortedHalfTrial(Run& run, SortedBinTrial& sorted, int32_t input, int32_t count, bool both,
+                               int32_t held, int32_t binned) {
+  BinningWindow& w = run.w;
+  BinProfile& profile = w.binProfile();
+  const int64_t rows = run.flags.rows();
+  const int32_t* flagData = run.flags.values().data();
+  sorted.split(flagData + (held - 1) * rows, flagData + (binned - 1) * rows);
+  resetBinTables(input, run.slotCount, run.up, run.down, -99);
+  if (run.data.rows() != run.targets.size() || rows != run.targets.size())
+    throw std::runtime_error("the data, flags and targets hold different numbers of records");
+  sorted.informationValue(count, span(run.up, run.tableSize()), span(run.down, run.tableSize()), run.slotCount, input);
+  getIVPlotVals(w, run.names1, run.up, run.down, run.names1(input), profile);
+  if (!sorted.score(profile.ProfileX, profile.ProfileProb)) {
+    // No profile to read: the scoring reports it as it would over the records, and the
+    // scores stay as they were.
+    Array2<double> one(1, 1, 1, 1), unused(1, 1, 1, 1);
+    MIVaddNewVarToData(w, one, unused, 1, 1, profile.ProfileX, profile.ProfileProb, QStringLiteral("_notcat_"),
+                       kBinnedProbability, 1);
+  }
+  BinSearchGinis g;
+  if (both) g.binned = sorted.gini(true);
+  g.held = sorted.gini(false);
+  return g;
+}
+
 // Splits the records into two random halves until the held-out Gini stops improving; the
 // count chosen is the mean of six searches' stopping counts, or the ceiling when the
 // held-out Gini at the ceiling stayed below its reference in each of the first five.
@@ -196,10 +223,19 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
   } shrink{flags, records, columns};
 
   const std::span<const double> targetSpan(run.targets.values().data(), run.targets.values().size());
+  SortedBinTrial sorted(std::span<const double>(inputColumn.values().data(), static_cast<size_t>(records)),
+                        targetSpan.first(std::min<size_t>(targetSpan.size(), static_cast<size_t>(records))));
   auto trial = [&](int32_t count, bool both) {
     korlog_facade::fSplitSubPop(run.subPopColumn, targetSpan, {flags.values().data(), flags.values().size()},
                                 records, binned);
-    return binnedHalfTrial(run, input, count, both, held, binned, inputColumn, scoreColumn);
+    if (!sorted.exact()) return binnedHalfTrial(run, input, count, both, held, binned, inputColumn, scoreColumn);
+    if (!isInputCategorical(w, QStringLiteral("_notcat_")))
+      return sortedHalfTrial(run, sorted, input, count, both, held, binned);
+    // A categorical row of that name: the plain trial, over the scores as they stand.
+    sorted.putScores(scoreColumn.values().data());
+    const BinSearchGinis g = binnedHalfTrial(run, input, count, both, held, binned, inputColumn, scoreColumn);
+    sorted.takeScores(scoreColumn.values().data());
+    return g;
   };
 
   const BinSearchResult found = searchBinCountByGini(
@@ -408,11 +444,49 @@ int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, 
   return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, reuseBinCounts, binCounts, onlyInput);
 }
 
+namespace {
+
+// getBestInputOverMembers for one input with automatic binning: the members' records of
+// that column alone are gathered (the others stay zero and are never read).
+int32_t bestAutoInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
+                                 int32_t inputCount, bool useGrids, const Array1<QString>& names, int32_t flagCount,
+                                 std::optional<bool> reuseBinCounts, BinCountsRef binCounts, int32_t onlyInput) {
+  const PatternSet& p = patternSet();
+  const Array2<int32_t>& all = w.subPopFlags();
+  const int32_t records = p.PatternCount;
+  if (subPopColumn < 1 || subPopColumn > all.cols() || all.rows() < records || data.rows() < records ||
+      p.OutputData.size() < records) {
+    MsgBox(QStringLiteral("Error in sub getBestInput\nthe data, flags and targets hold different numbers of records"),
+           vbOKOnly);
+    return kBinningFailed;
+  }
+  std::vector<int32_t> members;
+  for (int32_t r = 1; r <= records; ++r)
+    if (all(r, subPopColumn) != 0) members.push_back(r);
+  const auto m = static_cast<int32_t>(members.size());
+  Array2<double> subset(1, std::max(m, 1), 1, data.cols());
+  Array1<double> targets(1, std::max(m, 1));
+  Array2<int32_t> flags(1, std::max(m, 1), 1, 1);
+  for (int32_t i = 0; i < m; ++i) {
+    const int32_t r = members[static_cast<size_t>(i)];
+    subset(i + 1, onlyInput) = data(r, onlyInput);
+    targets(i + 1) = p.OutputData(r);
+    flags(i + 1, 1) = all(r, subPopColumn);
+  }
+  Run run(w, 1, subset, inputCount, targets, flags, std::max(m, 1));
+  return bestInput(run, bestValue, useGrids, names, flagCount, -1, reuseBinCounts, binCounts, onlyInput);
+}
+
+}  // namespace
+
 int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& bestValue,
                                 const Array2<double>& data, int32_t inputCount, bool useGrids,
                                 const Array1<VbBool>& /*hasMissing*/, const Array1<QString>& names,
                                 int32_t flagCount, int32_t binsPerVariable, std::optional<bool> reuseBinCounts,
                                 BinCountsRef binCounts, std::optional<int32_t> onlyInput) {
+  if (binsPerVariable == -1 && onlyInput && *onlyInput >= 1 && *onlyInput <= inputCount && *onlyInput <= data.cols())
+    return bestAutoInputOverMembers(w, subPopColumn, bestValue, data, inputCount, useGrids, names, flagCount,
+                                    reuseBinCounts, binCounts, *onlyInput);
   const PatternSet& p = patternSet();
   const Array2<int32_t>& all = w.subPopFlags();
   const int32_t records = p.PatternCount;

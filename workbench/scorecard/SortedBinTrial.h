@@ -1,0 +1,72 @@
+#pragma once
+// The trials of the automatic bin-count search on one input with its records ranked once:
+// a trial then costs one pass over the records and a pass over the distinct values instead
+// of three rankings, and the bin profile is read once per distinct value instead of once
+// per record. The bin tables and Ginis come out as fInformationValue, MIVaddNewVarToData
+// (numeric treatment) and GiniLog give them on the same records, to the bit.
+#include "numeric/facade/InformationValueFacade.h"
+#include "platform/VbArray.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class SortedBinTrial {
+ public:
+  // values and targets of records 0..n-1 (targets 1 true, -1 false; others not counted).
+  SortedBinTrial(std::span<const double> values, std::span<const double> targets);
+
+  // False when the values hold a NaN or an infinity (or the targets are fewer): the
+  // library's rankings and sums may treat those apart, so the caller keeps the plain trial.
+  bool exact() const { return exact_; }
+
+  // Takes a split: held and binned are the two halves' flag columns (one per record); the
+  // binned one is read again by informationValue.
+  void split(const int32_t* held, const int32_t* binned);
+  // fInformationValue over the binned half with that bin count, written into the field's
+  // block of up and down (9 x slots x fields, first index fastest).
+  korlog_facade::IvResult informationValue(int32_t bins, std::span<double> up, std::span<double> down,
+                                           int32_t slotCount, int32_t field) const;
+  // Every record's score under the profile (x, y). False, the scores kept, when the two do
+  // not form a profile (bounds differ, or no point).
+  bool score(const Array1<double>& x, const Array1<double>& y);
+  // GiniLog of the scores over one half of the split.
+  double gini(bool binnedHalf) const;
+
+  // The scores as a column of one per record, and back from one (whose records of one value
+  // share a score), for a trial made the plain way in between.
+  void putScores(double* scores) const;
+  void takeScores(const double* scores);
+
+ private:
+  struct HalfCounts {
+    std::vector<int32_t> count;  // per value group g: falses at 2 g, trues at 2 g + 1
+    int32_t trues(size_t g) const { return count[2 * g + 1]; }
+    int32_t falses(size_t g) const { return count[2 * g]; }
+  };
+  double giniOf(const HalfCounts& half) const;
+  void orderScores();
+  // The value at position `at` (0-based) among the binned half's records of group g.
+  double binnedValue(size_t g, int32_t at) const;
+
+  bool exact_ = true;
+  // Sorted positions: record, value (a group of zeros may hold -0 beside 0); value groups:
+  // end position (exclusive), value, score; records: group, class (1 true, 0 false, 2 not
+  // counted).
+  std::vector<int32_t> record_;
+  std::vector<double> value_;
+  std::vector<int32_t> groupEnd_;
+  std::vector<double> groupValue_, groupScore_;
+  std::vector<unsigned char> mixedSigns_;  // per group: values that differ in their bits
+  std::vector<int32_t> groupOf_;
+  std::vector<unsigned char> class_;
+  std::vector<int32_t> scoreOrder_;  // value groups in ascending score (1-based)
+  std::vector<int32_t> mergeScratch_;
+  std::vector<size_t> runBounds_;
+  // The split: both halves' counts per group, and the classes of the binned half's first
+  // and last record of each group in value order (kNone when it has none).
+  HalfCounts held_, binned_;
+  std::vector<unsigned char> firstClass_, lastClass_;
+  const int32_t* binnedFlags_ = nullptr;
+  int32_t binnedCount_ = 0;
+};
