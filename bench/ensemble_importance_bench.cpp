@@ -80,7 +80,8 @@ void BM_ImportancePhase(benchmark::State& state) {
     importanceSeconds = seconds(start);
     benchmark::DoNotOptimize(drop);
     state.SetIterationTime(importanceSeconds);
-    std::printf("Importance phase (%d variables, %d loops, both sets): %.3f s\n", kVariables, kLoops, importanceSeconds);
+    std::printf("Importance phase (%d variables, %d loops, both sets): %.3f s, sum of the Ginis %.17g\n", kVariables,
+                kLoops, importanceSeconds, drop);
   }
 }
 BENCHMARK(BM_ImportancePhase)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
