@@ -7,7 +7,8 @@
 // scikit-learn (Debian python3-sklearn) runs permutation_importance (3 repeats, roc_auc) of
 // the same fitted model on both sets, and BaggingClassifier(LogisticRegression(penalty=None),
 // n_estimators=10, max_samples=0.75, bootstrap=False) fit and predict_proba on every record,
-// each timed without reading the file. Prints the times and their ratios.
+// each timed without reading the file. Prints the times and their ratios, and the sum of
+// the importance Ginis (with a fixed allocation it shows a faster path keeps the figures).
 #include "bench/PeerRun.h"
 #include "bench/RecodedData.h"
 #include "inspect/VariableImportance.h"
