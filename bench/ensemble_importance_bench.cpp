@@ -7,7 +7,8 @@
 // scikit-learn (Debian python3-sklearn) runs permutation_importance (3 repeats, roc_auc) of
 // the same fitted model on both sets, and BaggingClassifier(LogisticRegression(penalty=None),
 // n_estimators=10, max_samples=0.75, bootstrap=False) fit and predict_proba on every record,
-// each timed without reading the file. Prints the times and their ratios.
+// each timed without reading the file. Prints the times and their ratios, and the sum of
+// the importance Ginis (with a fixed allocation it shows a faster path keeps the figures).
 #include "bench/PeerRun.h"
 #include "bench/RecodedData.h"
 #include "inspect/VariableImportance.h"
@@ -80,7 +81,8 @@ void BM_ImportancePhase(benchmark::State& state) {
     importanceSeconds = seconds(start);
     benchmark::DoNotOptimize(drop);
     state.SetIterationTime(importanceSeconds);
-    std::printf("Importance phase (%d variables, %d loops, both sets): %.3f s\n", kVariables, kLoops, importanceSeconds);
+    std::printf("Importance phase (%d variables, %d loops, both sets): %.3f s, sum of the Ginis %.17g\n", kVariables,
+                kLoops, importanceSeconds, drop);
   }
 }
 BENCHMARK(BM_ImportancePhase)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

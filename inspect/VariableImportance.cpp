@@ -20,25 +20,99 @@
 #include <exception>
 #include <numeric>
 
+namespace {
+// Storage of the scramble, kept from call to call: the importance sweeps scramble columns
+// of one length over and over, and fresh storage of this size costs more in page faults
+// than the work done in it.
+struct ShuffleWork {
+  std::vector<double> keys, sortedKeys;
+  std::vector<int32_t> order;
+  std::vector<uint32_t> ends;
+};
+ShuffleWork& shuffleWork() {
+  thread_local ShuffleWork work;
+  return work;
+}
+// More keys than this in one bucket: not spread evenly, rank them the general way.
+constexpr uint32_t kMostPerBucket = 64;
+}  // namespace
+
+void rankUniformKeys(std::span<const double> keys, std::vector<int32_t>& order) {
+  const size_t n = keys.size();
+  order.resize(n);
+  if (n == 0) return;
+  bool inRange = n <= static_cast<size_t>(INT32_MAX);
+  for (double key : keys) inRange &= key >= 0.0 && key < 1.0;  // NaN fails too
+  ShuffleWork& w = shuffleWork();
+  if (inRange) {
+    // Buckets of equal width, a power of two of them so that key x count is exact: the
+    // bucket never decreases as the key grows, and the last one holds keys below 1.
+    size_t buckets = 1;
+    while (buckets < n) buckets <<= 1;
+    const double scale = static_cast<double>(buckets);
+    w.ends.assign(buckets, 0);
+    for (double key : keys) ++w.ends[static_cast<size_t>(key * scale)];
+    uint32_t end = 0;
+    for (uint32_t& e : w.ends) {
+      inRange &= e <= kMostPerBucket;
+      e = end += e;
+    }
+    if (inRange) {
+      // Filled from the back, so each bucket holds its keys in index order; then one
+      // insertion pass that moves a key only past strictly greater ones (all in its own
+      // bucket) puts them in order and keeps equal keys in index order.
+      w.sortedKeys.resize(n);
+      double* sorted = w.sortedKeys.data();
+      int32_t* index = order.data();
+      for (size_t i = n; i-- > 0;) {
+        const uint32_t at = --w.ends[static_cast<size_t>(keys[i] * scale)];
+        sorted[at] = keys[i];
+        index[at] = static_cast<int32_t>(i + 1);
+      }
+      for (size_t i = 1; i < n; ++i) {
+        const double key = sorted[i];
+        const int32_t at = index[i];
+        size_t j = i;
+        for (; j > 0 && sorted[j - 1] > key; --j) {
+          sorted[j] = sorted[j - 1];
+          index[j] = index[j - 1];
+        }
+        sorted[j] = key;
+        index[j] = at;
+      }
+      return;
+    }
+  }
+  const std::vector<int32_t> ranked = korlog_facade::MRGRNK(keys);
+  std::copy(ranked.begin(), ranked.end(), order.begin());
+}
+
 void jumbleInput(int32_t column, Array2<double>& matrix, Array1<double>& saved, bool scramble) {
   if (matrix.empty() || column < matrix.lbound(2) || column > matrix.ubound(2)) return;
   const int64_t lo = matrix.lbound(1), hi = matrix.ubound(1);
   if (hi < lo) return;
   try {
+    const size_t n = static_cast<size_t>(hi - lo + 1);
+    double* values = matrix.column(column);
     if (scramble) {
-      saved.redim(lo, hi);
-      std::vector<double> keys(static_cast<size_t>(hi - lo + 1));
-      for (int64_t i = lo; i <= hi; ++i) saved(i) = matrix(i, column);
-      for (double& key : keys) key = Rnd();
-      const std::vector<int32_t> order = korlog_facade::MRGRNK(keys);
-      for (int64_t i = lo; i <= hi; ++i) matrix(i, column) = saved(lo + order[static_cast<size_t>(i - lo)] - 1);
+      // Every element is written below: storage of the right bounds is reused as it is.
+      if (saved.lbound() != lo || saved.ubound() != hi || saved.size() != static_cast<int64_t>(n)) saved.redim(lo, hi);
+      double* old = saved.first();
+      ShuffleWork& w = shuffleWork();
+      w.keys.resize(n);
+      for (size_t i = 0; i < n; ++i) {
+        old[i] = values[i];
+        w.keys[i] = Rnd();
+      }
+      rankUniformKeys(w.keys, w.order);
+      for (size_t i = 0; i < n; ++i) values[i] = old[w.order[i] - 1];
     } else {
       // Both bounds must fit: a saved column of another range would write outside the matrix.
       if (saved.empty() || saved.lbound() != lo || saved.ubound() != hi) {
         MsgBox("error in sub jumbleInput\n", vbCritical);
         return;
       }
-      for (int64_t i = lo; i <= hi; ++i) matrix(i, column) = saved(i);
+      std::copy(saved.first(), saved.first() + n, values);
     }
   } catch (const std::exception& e) {
     MsgBox(QString("error in sub jumbleInput\n") + QString::fromLocal8Bit(e.what()), vbCritical);

@@ -9,11 +9,17 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 // Scrambles (scramble true) or restores (false) one column of the matrix; saved keeps the
 // column's old values. A column outside the matrix changes nothing.
 void jumbleInput(int32_t column, Array2<double>& matrix, Array1<double>& saved, bool scramble);
+
+// The stable ascending ranking of keys that MRGRNK gives (order[0] the 1-based index of the
+// smallest, equal keys in index order), in linear time for keys spread over [0, 1) as Rnd
+// draws them; other keys are ranked by MRGRNK.
+void rankUniformKeys(std::span<const double> keys, std::vector<int32_t>& order);
 
 // Keeps one input column scrambled for its lifetime: the column is restored however the
 // scope is left, an error in the evaluation included.

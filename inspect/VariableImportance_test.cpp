@@ -2,11 +2,14 @@
 
 #include "data/PatternSet.h"
 #include "inspect/InspectFixture_test.h"
+#include "numeric/facade/RankingFacade.h"
 #include "platform/MsgBox.h"
+#include "shell/ProgramRandom.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -60,6 +63,56 @@ TEST_F(VariableImportance, JumbleKeepsTheValuesAndRestoresThemExactly) {
   jumbleInput(99, data, saved, true);
   EXPECT_EQ(column(1), before);
   EXPECT_EQ(column(patternSet().BiasIndex), bias);
+}
+
+// The scramble's ranking must be MRGRNK's to the last index: on draws of the program's
+// generator, on keys with ties (kept in index order), signed zeros, the largest key below
+// 1, keys bunched in one bucket, and keys outside [0, 1) that the general ranking takes.
+TEST_F(VariableImportance, UniformKeysRankAsTheGeneralRankingRanksThem) {
+  std::vector<std::vector<double>> tables = {{},
+                                             {0.5},
+                                             {0.5, 0.25, 0.5, 0.0, 0.25, -0.0, 0.0, std::nextafter(1.0, 0.0), 0.75},
+                                             {0.3, 0.3, 0.3, 0.3},
+                                             {0.2, 1.0, 0.1},
+                                             {0.2, -0.1, 0.1},
+                                             {0.2, std::nan(""), 0.1}};
+  RandomizeSeed(7);
+  for (int32_t n : {1000, 200000}) {
+    std::vector<double> draws(static_cast<size_t>(n));
+    for (double& d : draws) d = Rnd();
+    tables.push_back(draws);
+    for (size_t i = 0; i < draws.size(); i += 3) draws[i] = draws[i / 2];  // ties scattered through
+    tables.push_back(draws);
+  }
+  std::vector<double> bunched;  // 300 keys within one bucket of 512, with ties
+  for (int32_t i = 0; i < 300; ++i) bunched.push_back(0.5 + (i * 37 % 101) * 1e-9);
+  tables.push_back(bunched);
+  std::vector<int32_t> order;
+  for (const std::vector<double>& keys : tables) {
+    SCOPED_TRACE(keys.size());
+    rankUniformKeys(keys, order);
+    EXPECT_EQ(order, korlog_facade::MRGRNK(keys));
+  }
+}
+
+// The scramble puts row i of the column at the i-th smallest of one Rnd draw per row,
+// drawn in row order; the generator is left just past those draws.
+TEST_F(VariableImportance, JumbleOrdersTheColumnByTheRankOfOneDrawPerRow) {
+  Array2<double> data(1, 5000, 1, 2);
+  for (int32_t i = 1; i <= 5000; ++i) data(i, 2) = i * 0.5;
+  Array1<double> saved(1, 3);  // bounds of another column: replaced
+  RandomizeSeed(11);
+  jumbleInput(2, data, saved, true);
+  const double next = Rnd();
+  RandomizeSeed(11);
+  std::vector<double> keys(5000);
+  for (double& k : keys) k = Rnd();
+  EXPECT_EQ(Rnd(), next);
+  const std::vector<int32_t> order = korlog_facade::MRGRNK(keys);
+  for (int32_t i = 1; i <= 5000; ++i) ASSERT_EQ(data(i, 2), order[static_cast<size_t>(i - 1)] * 0.5) << i;
+  jumbleInput(2, data, saved, false);
+  for (int32_t i = 1; i <= 5000; ++i) ASSERT_EQ(data(i, 2), i * 0.5) << i;
+  for (int32_t i = 1; i <= 5000; ++i) EXPECT_EQ(data(i, 1), 0.0);
 }
 
 TEST_F(VariableImportance, ScrambledColumnIsRestoredWhenAnErrorInterrupts) {

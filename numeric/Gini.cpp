@@ -190,6 +190,89 @@ bool sortedSweep(const double* scores, const int32_t* classes, int32_t n, int32_
   return true;
 }
 
+// GiniLog's usual case, every usable score of one sign and none NaN: the score's ordered
+// key shifted up with the class in the freed bit, so one sort orders the patterns by score
+// and the walk reads both from the keys. The sums run over the same groups in the same
+// order as walkCurve's, so the Gini comes out to the same bit. The storage is kept from
+// call to call (the importance sweeps take Ginis of one set over and over): fresh storage
+// of this size costs more in page faults than the sort.
+struct ClassKeys {
+  std::vector<uint64_t> keys, scratch;
+  int64_t perfectFor = -1, perfectTrue = -1;  // the last curve's size and true count
+  double perfect = 0.0;                       // ... and its perfect area
+};
+
+ClassKeys& classKeys() {
+  static thread_local ClassKeys work;
+  return work;
+}
+
+// Returns false (and does nothing) where walkCurve must decide: a NaN score, or scores of
+// both signs (their keys need every bit).
+bool keyedGini(const int32_t* member, const double* scores, const double* targets, int32_t n, double missing,
+               double trueCode, double falseCode, double* gini) {
+  ClassKeys& w = classKeys();
+  w.keys.resize(static_cast<size_t>(n));
+  uint64_t* keys = w.keys.data();
+  size_t k = 0;
+  int64_t nTrue = 0;
+  uint64_t anySign = 0, allSigns = ~uint64_t{0};
+  bool nan = false;
+  for (int32_t i = 0; i < n; ++i) {
+    if (member[i] != 1 || scores[i] == missing || targets[i] == missing) continue;
+    const bool isTrue = targets[i] == trueCode;
+    if (!isTrue && targets[i] != falseCode) continue;
+    nan |= std::isnan(scores[i]);
+    const uint64_t key = korlog::orderedDoubleKey(scores[i]);
+    anySign |= key;
+    allSigns &= key;
+    keys[k++] = (key << 1) | (isTrue ? 1u : 0u);
+    nTrue += isTrue;
+  }
+  constexpr uint64_t kTop = uint64_t{1} << 63;
+  if (nan || (anySign & kTop) != (allSigns & kTop)) return false;
+  const int64_t nFalse = static_cast<int64_t>(k) - nTrue;
+  if (k < 2) *gini = kTooFew;
+  else if (nTrue == 0) *gini = kNoTrue;
+  else if (nFalse == 0) *gini = kNoFalse;
+  if (k < 2 || nTrue == 0 || nFalse == 0) return true;
+
+  w.scratch.resize(k);
+  korlog::sortKeys(keys, k, w.scratch.data());
+  const double nT = static_cast<double>(nTrue);
+  double area = 0.0;
+  int64_t c = 0;
+  for (size_t at = 0; at < k;) {
+    const uint64_t score = keys[at] >> 1;
+    const size_t from = at;
+    const double yPrev = 100.0 * static_cast<double>(c) / nT;
+    for (; at < k && keys[at] >> 1 == score; ++at) c += static_cast<int64_t>(keys[at] & 1u);
+    const double g = static_cast<double>(at - from);
+    const double y = 100.0 * static_cast<double>(c) / nT;
+    area += g * yPrev + 0.5 * g * (y - yPrev);
+  }
+  // The perfect curve depends on the counts alone.
+  const auto count = static_cast<int32_t>(k);
+  if (w.perfectFor != count || w.perfectTrue != nTrue) {
+    double perfect = 0.0;
+    for (int32_t i = 1; i <= count; ++i) {
+      if (i <= nTrue) {
+        const double low = i == 1 ? 0.0 : 100.0 * (i - 1) / nT;
+        perfect += low + 0.5 * (100.0 * i / nT - low);
+      } else {
+        perfect += 100.0;
+      }
+    }
+    w.perfect = perfect;
+    w.perfectFor = count;
+    w.perfectTrue = nTrue;
+  }
+  const double diagonal = 0.5 * 100.0 * count;
+  if (area - diagonal < 0.0) area = 2.0 * diagonal - area;
+  *gini = (area - diagonal) / (w.perfect - diagonal);
+  return true;
+}
+
 }  // namespace
 
 KORLOG_API double GiniF1(const double* scores, const int32_t* classes, const int32_t* nPatterns,
@@ -235,6 +318,8 @@ KORLOG_API double GiniLog(const int32_t* memberColumn, const int32_t* /*reserved
     if (*memberColumn < 1) return kTooFew;
     const int32_t* member = memberFlags + static_cast<int64_t>(*memberColumn - 1) * n;
     const double missing = *missingCode, trueCode = *trueValue, falseCode = *falseValue;
+    double gini = 0.0;
+    if (keyedGini(member, scores, targets, n, missing, trueCode, falseCode, &gini)) return gini;
     Usable usable;
     usable.scores.reserve(static_cast<size_t>(n));
     usable.isTrue.reserve(static_cast<size_t>(n));

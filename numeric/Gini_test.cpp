@@ -201,6 +201,69 @@ TEST(GiniLog, ReportsWhatIsMissingWithItsCode) {
             -999.0);
 }
 
+// GiniLog sorts keys that carry the class where it can and walks them itself; GiniF ranks
+// the patterns one by one. They must give the very same Gini, to the bit: on scores of a
+// logistic model (many ties, as the exponent is taken of a single-precision value), on
+// scores of one sign or of both, with signed zeros and NaN, outside the group or missing,
+// and call after call with the counts changing and coming back.
+TEST(GiniLog, AgreesToTheBitWithTheRankedWalkOfGiniF) {
+  struct Case {
+    int32_t n;
+    double offset;     // added to the logit: shifts the scores' signs in the linear cases
+    bool probability;  // 1 / (1 + exp(-z)) of a single-precision z, else z itself
+    int32_t trueEvery;
+    int32_t outsideEvery;  // every so many patterns outside the group or missing (0: none)
+    int32_t oddEvery;      // every so many scores -0 or +0 (0: none)
+    bool nanToo;           // ... or NaN
+    double grid = 0.0;     // the logit rounded to this step: ties across the classes
+  };
+  const Case cases[] = {
+      {150000, 0.0, true, 3, 0, 0, false}, {50000, 0.0, true, 4, 7, 0, false}, {150000, 0.0, true, 5, 0, 0, false},
+      {3000, -9.0, false, 3, 5, 0, false}, {3000, 9.0, false, 2, 0, 11, false}, {3000, 9.0, false, 2, 0, 11, true},
+      {3000, 0.0, false, 3, 0, 13, false}, {3000, -9.0, false, 3, 0, 17, false}, {999, 0.0, true, 2, 3, 0, false},
+      {2, 0.0, true, 2, 0, 0, false},      {3000, 0.0, true, 3, 0, 29, true},   {150000, 0.0, true, 3, 0, 0, false},
+      {150000, 0.0, true, 3, 0, 0, false, 0.01}, {20000, -9.0, false, 4, 0, 0, false, 0.25}};
+  for (const Case& c : cases) {
+    std::vector<double> scores, targets, kept, keptTargets;
+    std::vector<int32_t> flags;
+    uint64_t state = 88172645463325252ull + static_cast<uint64_t>(c.n);
+    for (int32_t i = 0; i < c.n; ++i) {
+      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+      const bool isTrue = i % c.trueEvery == 0;
+      const double u = static_cast<double>(state >> 11) * 0x1.0p-53;
+      double logit = 4.0 * u - 2.0 + (isTrue ? 0.8 : 0.0) + c.offset;
+      if (c.grid > 0) logit = std::round(logit / c.grid) * c.grid;
+      const auto z = static_cast<float>(logit);
+      double score = c.probability ? 1.0 / (std::exp(-static_cast<double>(z)) + 1.0) : static_cast<double>(z);
+      if (c.oddEvery && i % c.oddEvery == 0) {
+        const uint64_t pick = (state >> 60) % (c.nanToo ? 3 : 2);
+        score = pick == 0 ? -0.0 : pick == 1 ? 0.0 : std::nan("");
+      }
+      const int32_t outside = c.outsideEvery && i % c.outsideEvery == 0 ? static_cast<int32_t>((state >> 50) % 3) : -1;
+      const double target = outside == 1 ? -2.0 : isTrue ? 1.0 : 0.0;
+      if (outside == 2) score = -2.0;
+      scores.push_back(score);
+      targets.push_back(target);
+      flags.push_back(outside == 0 ? 0 : 1);
+      if (outside == -1) {
+        kept.push_back(score);
+        keptTargets.push_back(target);
+      }
+    }
+    int32_t n = c.n, column = 1, reserved = 0, missing = -2, trueValue = 1, falseValue = 0;
+    const double gini = GiniLog(&column, &reserved, flags.data(), scores.data(), targets.data(), &n, &missing,
+                                &trueValue, &falseValue);
+    int32_t k = static_cast<int32_t>(kept.size()), bins = 10;
+    double iv = 0, ks = 0, split = 0, lift1 = 0, lift2 = 0;
+    const double ranked = GiniF(kept.data(), keptTargets.data(), &k, &column, &column, &reserved, &missing,
+                                &trueValue, &falseValue, &iv, &bins, &ks, &split, &lift1, &lift2);
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " offset " << c.offset << " odd " << c.oddEvery << " NaN "
+                                    << c.nanToo << " grid " << c.grid);
+    EXPECT_EQ(gini, ranked);
+    EXPECT_GT(gini, 0.1);
+  }
+}
+
 struct GiniFResult {
   double gini;
   double iv = -5, ks = -5, split = -5, lift1 = -5, lift2 = -5;

@@ -5,6 +5,7 @@
 #include "workbench/setup/WindowLayout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -13,9 +14,41 @@ namespace kf = korlog_facade;
 
 namespace {
 
-double giniOf(const std::vector<double>& column, const std::vector<int32_t>& classes) {
-  return kf::GiniF1(column, classes).gini;
-}
+// The Gini of a column against the target. Where the target holds exactly two codes,
+// GiniLog gives GiniF1's Gini to the bit and keeps its storage from call to call (the
+// greedy weights take dozens of Ginis of one length); anything else goes to GiniF1, whose
+// answers (not a number for one class, -99 for a third code) stand.
+class TargetGini {
+ public:
+  explicit TargetGini(const std::vector<int32_t>& classes) : classes_(classes) {
+    if (classes.empty()) return;
+    const auto [low, high] = std::minmax_element(classes.begin(), classes.end());
+    low_ = *low;
+    high_ = *high;
+    twoCodes_ = low_ != high_ && std::all_of(classes.begin(), classes.end(),
+                                              [&](int32_t c) { return c == low_ || c == high_; });
+    // A code that names neither class: GiniLog leaves out what equals it.
+    for (int32_t code : {INT32_MIN, INT32_MAX, 0})
+      if (code != low_ && code != high_) {
+        missing_ = code;
+        break;
+      }
+    if (!twoCodes_) return;
+    codes_.assign(classes.begin(), classes.end());
+    everyone_.assign(classes.size(), 1);
+  }
+  double operator()(const std::vector<double>& column) const {
+    const bool keyed = twoCodes_ && std::none_of(column.begin(), column.end(), [&](double v) { return v == missing_; });
+    return keyed ? kf::GiniLog(1, everyone_, column, codes_, missing_, high_, low_) : kf::GiniF1(column, classes_).gini;
+  }
+
+ private:
+  const std::vector<int32_t>& classes_;
+  std::vector<double> codes_;
+  std::vector<int32_t> everyone_;
+  bool twoCodes_ = false;
+  int32_t low_ = 0, high_ = 0, missing_ = INT32_MIN;
+};
 
 std::vector<double> columnOf(const Array2<float>& s, int64_t c, int64_t n) {
   std::vector<double> v(static_cast<size_t>(n));
@@ -57,6 +90,7 @@ EnsembleCombination combineMemberScores(Array2<float>& scores, const Array1<doub
 
   std::vector<int32_t> classes(static_cast<size_t>(N));
   for (int64_t p = 1; p <= N; ++p) classes[static_cast<size_t>(p - 1)] = static_cast<int32_t>(std::lround(targets(p)));
+  const TargetGini giniOf(classes);
 
   // Mean, median and clipped mean per pattern.
   std::vector<float> row(static_cast<size_t>(M));
@@ -97,7 +131,7 @@ EnsembleCombination combineMemberScores(Array2<float>& scores, const Array1<doub
   out.ColumnNames.redim(1, M + 7);
   out.MemberWeights.redim(1, M);
   for (int32_t c = 1; c <= M + 7; ++c) {
-    if (c < M + 4 || c > M + 6) out.ColumnGini(c) = giniOf(columnOf(scores, c, N), classes);
+    if (c < M + 4 || c > M + 6) out.ColumnGini(c) = giniOf(columnOf(scores, c, N));
     tick();
   }
 
@@ -121,7 +155,7 @@ EnsembleCombination combineMemberScores(Array2<float>& scores, const Array1<doub
     scores(p, M + 5) = static_cast<float>(s);
   }
   for (int32_t k = M - T + 1; k <= M; ++k) out.MemberWeights(order[static_cast<size_t>(k - 1)]) = 1.0;
-  out.ColumnGini(M + 4) = giniOf(columnOf(scores, M + 4, N), classes);
+  out.ColumnGini(M + 4) = giniOf(columnOf(scores, M + 4, N));
   double best = out.ColumnGini(M + 4);
   int32_t W = T;
 
@@ -135,7 +169,7 @@ EnsembleCombination combineMemberScores(Array2<float>& scores, const Array1<doub
       const int32_t member = order[static_cast<size_t>(k - 1)];
       for (int64_t p = 1; p <= N; ++p)
         trial[static_cast<size_t>(p - 1)] = static_cast<double>(scores(p, member)) + static_cast<double>(scores(p, M + 5));
-      const double g = giniOf(trial, classes);
+      const double g = giniOf(trial);
       if (g > best) {
         best = g;
         chosen = k;
@@ -151,7 +185,7 @@ EnsembleCombination combineMemberScores(Array2<float>& scores, const Array1<doub
     previous = chosen;
   }
   for (int64_t p = 1; p <= N; ++p) scores(p, M + 5) = static_cast<float>(static_cast<double>(scores(p, M + 5)) / W);
-  out.ColumnGini(M + 5) = giniOf(columnOf(scores, M + 5, N), classes);
+  out.ColumnGini(M + 5) = giniOf(columnOf(scores, M + 5, N));
   out.WeightSum = W;
 
   // Weighted list without its smallest and largest entry; with two entries nothing would
@@ -171,7 +205,7 @@ EnsembleCombination combineMemberScores(Array2<float>& scores, const Array1<doub
     const double value = W == 2 ? s / 2.0 : (s - lowest - highest) / (W - 2);
     scores(p, M + 6) = static_cast<float>(value);
   }
-  out.ColumnGini(M + 6) = giniOf(columnOf(scores, M + 6, N), classes);
+  out.ColumnGini(M + 6) = giniOf(columnOf(scores, M + 6, N));
   tick();
 
   const QString rules[7] = {QStringLiteral("Mean (all)"),

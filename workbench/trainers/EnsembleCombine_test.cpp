@@ -1,5 +1,7 @@
 #include "workbench/trainers/EnsembleCombine.h"
 
+#include "numeric/facade/GiniFacade.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +84,35 @@ TEST(EnsembleCombination, RulesGinisAndWeightsMatchTheNumpyReference) {
             << "pattern " << patterns[i] << " rule " << rule + 1;
     // Member columns stay as they were.
     EXPECT_EQ(s.scores(18, 2), combineScore(18, 2));
+  }
+}
+
+// Every column's Gini is GiniF1's of that column to the bit, whatever codes the target
+// uses: two codes (the larger one true), one code only (not a number), or a third code (-99).
+TEST(EnsembleCombination, EveryGiniIsTheLibrarysGiniOfItsColumn) {
+  const struct {
+    int low, high, third;  // target codes; third replaces every seventh target when not 0
+  } codings[] = {{0, 1, 0}, {7, 2, 0}, {-1, -1, 0}, {0, 1, 5}};
+  for (const auto& coding : codings) {
+    SCOPED_TRACE(testing::Message() << coding.low << " " << coding.high << " " << coding.third);
+    CombineMembers s = combineMembers(11);
+    std::vector<int32_t> classes;
+    for (int p = 1; p <= kCombinePatterns; ++p) {
+      s.targets(p) = coding.third && p % 7 == 0 ? coding.third : combineTarget(p) ? coding.high : coding.low;
+      classes.push_back(static_cast<int32_t>(s.targets(p)));
+    }
+    const EnsembleCombination c = combineMemberScores(s.scores, s.targets);
+    auto libraryGini = [&](int column) {
+      std::vector<double> values;
+      for (int p = 1; p <= kCombinePatterns; ++p) values.push_back(s.scores(p, column));
+      return korlog_facade::GiniF1(values, classes).gini;
+    };
+    for (int k = 1; k <= 11 + 7; ++k) {
+      const int column = k <= 11 ? c.ColumnNames(k).mid(6).toInt() : k;
+      const double expected = libraryGini(column);
+      if (std::isnan(expected)) EXPECT_TRUE(std::isnan(c.ColumnGini(k))) << "column " << k;
+      else EXPECT_EQ(c.ColumnGini(k), expected) << "column " << k;
+    }
   }
 }
 
