@@ -8,6 +8,7 @@
 #include "platform/office/ZipPackage.h"
 #include "platform/office/testing/HeadlessWriter.h"
 #include "platform/testing/Responders.h"
+#include "workbench/results/ReportContentsResponder_test.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 
@@ -30,19 +31,6 @@
 #include <pugixml.hpp>
 
 namespace {
-// Acts on the contents window once it shows (it is modal).
-void onContents(std::function<void(formReportContents&)> act) {
-  QTimer::singleShot(0, [act] {
-    auto* contents = qobject_cast<formReportContents*>(QApplication::activeModalWidget());
-    if (!contents) {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* c = qobject_cast<formReportContents*>(top); c && c->isVisible()) contents = c;
-    }
-    ASSERT_NE(contents, nullptr);
-    act(*contents);
-  });
-}
-
 class IVReport : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,7 +64,7 @@ class IVReport : public ::testing::Test {
 };
 
 TEST_F(IVReport, JustDisplayWritesTheBoxOnly) {
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     EXPECT_FALSE(c.chkContents[3]->isEnabled()) << "the ranker has no summary plots";
     EXPECT_TRUE(c.optFormat[2]->isChecked());
     c.chkContents[4]->setChecked(false);
@@ -98,7 +86,7 @@ TEST_F(IVReport, JustDisplayWritesTheBoxOnly) {
 }
 
 TEST_F(IVReport, RichTextFileHasPageBreaksAndNoTemporaryFileIsLeft) {
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     c.chkContents[4]->setChecked(false);
     c.optFormat[1]->setChecked(true);
     c.findChild<QPushButton*>("cmdOK")->click();
@@ -130,7 +118,7 @@ TEST_F(IVReport, RichTextFileHasPageBreaksAndNoTemporaryFileIsLeft) {
 }
 
 TEST_F(IVReport, WordNameGetsDocxAndCancelStopsQuietly) {
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     EXPECT_EQ(c.optFormat[0]->text(), "MS Word (.docx)");
     c.chkContents[4]->setChecked(false);
     c.optFormat[0]->setChecked(true);
@@ -150,7 +138,7 @@ TEST_F(IVReport, WordNameGetsDocxAndCancelStopsQuietly) {
 
   // The .docx beside a chosen .doc already exists: replaced only after Yes.
   QFile(written).resize(3);
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     c.optFormat[0]->setChecked(true);
     c.findChild<QPushButton*>("cmdOK")->click();
   });
@@ -164,13 +152,13 @@ TEST_F(IVReport, WordNameGetsDocxAndCancelStopsQuietly) {
   EXPECT_FALSE(boxes.anyContains("complete."));
 
   boxes.clear();
-  onContents([](formReportContents& c) { c.findChild<QPushButton*>("cmdCancel")->click(); });
+  onReportContents([](formReportContents& c) { c.findChild<QPushButton*>("cmdCancel")->click(); });
   CreateIVReport(w);
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(workbench().ReportCancelled);
 
   // No section ticked: the window stays open with its message until Cancel.
-  onContents([this](formReportContents& c) {
+  onReportContents([this](formReportContents& c) {
     for (QCheckBox* box : c.chkContents) box->setChecked(false);
     c.findChild<QPushButton*>("cmdOK")->click();
     EXPECT_TRUE(c.isVisible());
@@ -226,7 +214,7 @@ void readDocx(const QString& path, DocxText* out) {
 }
 
 TEST_F(IVReport, WordReportHasItsPartsBreaksTablesAndMarks) {
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     c.chkContents[4]->setChecked(false);  // bin counts only: every variable on a page of its own
     c.optFormat[0]->setChecked(true);
     c.findChild<QPushButton*>("cmdOK")->click();
@@ -275,7 +263,7 @@ TEST_F(IVReport, LibreOfficeLaysOutTheWordAndRichTextReports) {
   if (!writerAvailable()) GTEST_SKIP() << kWriterMissing;
   const QString rtf = dir.filePath("report.rtf"), docx = dir.filePath("report.docx");
   for (const QString& path : {rtf, docx}) {
-    onContents([path](formReportContents& c) {
+    onReportContents([path](formReportContents& c) {
       c.optFormat[path.endsWith(".rtf") ? 1 : 0]->setChecked(true);
       c.findChild<QPushButton*>("cmdOK")->click();
     });
@@ -355,7 +343,7 @@ TEST_F(IVReport, ScorecardSummaryChartsArePicturesAndTheWindowKeepsTheUnframedHi
     ginis(1, k) = 0.2 + 0.1 * k;
     ginis(2, k) = 0.15 + 0.1 * k;
   }
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     EXPECT_TRUE(c.chkContents[3]->isEnabled() && c.chkContents[3]->isChecked()) << "ticked for the scorecard builder";
     for (int i : {0, 1, 4, 5, 6}) c.chkContents[i]->setChecked(false);
     c.optFormat[0]->setChecked(true);
@@ -395,7 +383,7 @@ namespace {
 TEST_F(IVReport, AFileThatCannotBeWrittenIsNamedAndNotReportedSaved) {
   for (int format : {0, 1}) {
     const QString path = dir.filePath(format == 0 ? "missing-folder/r.docx" : "missing-folder/r.rtf");
-    onContents([format](formReportContents& c) {
+    onReportContents([format](formReportContents& c) {
       c.optFormat[format]->setChecked(true);
       c.findChild<QPushButton*>("cmdOK")->click();
     });
