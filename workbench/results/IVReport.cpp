@@ -164,12 +164,21 @@ QStringList reportSelectedVariables(formRarorOze& w) {
 }
 
 void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>& copy) {
+  // The report button disables the window while the report is written, and a disabled radio
+  // button ignores click(): each view is chosen and drawn as its click would.
   auto* gini = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_0"));
   auto* lift = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_1"));
-  if (!gini || gini->isChecked()) ReplotResultChart(w);
-  else gini->click();
+  if (!gini || gini->isChecked()) {
+    ReplotResultChart(w);
+  } else {
+    gini->setChecked(true);
+    optWhichROCPlot_Click(w, 0);
+  }
   copy(w.picResults->image().copy());
-  if (lift) lift->click();
+  if (lift) {
+    lift->setChecked(true);
+    optWhichROCPlot_Click(w, 1);
+  }
   copy(w.picResults->image().copy());
   cmdReplotActPred_Click(w);
   copy(w.picActPred->image().copy());

@@ -4,6 +4,8 @@
 #include "workbench/setup/WorkbenchFixture_test.h"
 
 #include "numeric/facade/korLogFacade.h"
+#include "platform/PictureBox.h"
+#include "platform/office/ZipPackage.h"
 #include "platform/office/testing/HeadlessWriter.h"
 #include "shell/ProgramRandom.h"
 #include "workbench/results/ReportContent.h"
@@ -17,6 +19,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -158,6 +163,28 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
   }
   EXPECT_EQ(QDir(dir.path()).entryList({"demo report*"}, QDir::Files | QDir::Hidden),
             QStringList({"demo report.docx", "demo report.rtf"}));
+  // The summary plots as pictures: ROC, lift, probability and Gini history, four different
+  // charts although the report button disables the window while the report is written.
+  ZipPackage package;
+  QString error;
+  ASSERT_TRUE(package.load(docx, &error)) << error.toStdString();
+  std::vector<QImage> charts;
+  for (int i = 1; i <= 4 && package.contains("word/media/image" + std::to_string(i) + ".png"); ++i)
+    charts.push_back(QImage::fromData(QByteArray::fromStdString(package.entry("word/media/image" + std::to_string(i) + ".png")))
+                         .convertToFormat(QImage::Format_RGB32));
+  ASSERT_EQ(charts.size(), 4u);
+  EXPECT_FALSE(charts[0] == charts[1]) << "the lift chart is not a second copy of the ROC chart";
+  EXPECT_TRUE(w->findChild<QRadioButton*>("optWhichROCPlot_1")->isChecked()) << "the page is left on the lift view";
+  EXPECT_TRUE(charts[1] == w->picResults->image().convertToFormat(QImage::Format_RGB32)) << "the lift chart the page shows";
+  EXPECT_TRUE(w->isEnabled()) << "the window is usable again";
+
+  const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  QDir().mkpath(shots);
+  for (const QString& path : {rtf, docx}) {
+    const QString kept = shots + "/scorecard_report." + QFileInfo(path).suffix();
+    QFile::remove(kept);
+    QFile::copy(path, kept);
+  }
 
   // Which detailed variables have a note in place of their bin tables.
   const int top = w->cmbProbDist->count();
@@ -183,8 +210,6 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
                              {docx, {}, out + "/docx.pdf", "writer_pdf_Export", {}}},
                             &why))
       << why.toStdString();
-  const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-  QDir().mkpath(shots);
   for (const char* kind : {"rtf", "docx"}) {
     SCOPED_TRACE(kind);
     const bool word = QString(kind) == "docx";
