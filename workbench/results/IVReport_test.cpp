@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -27,6 +29,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <pugixml.hpp>
 
@@ -395,5 +398,43 @@ TEST_F(IVReport, AFileThatCannotBeWrittenIsNamedAndNotReportedSaved) {
     EXPECT_FALSE(boxes.anyContains("complete.")) << format;
     EXPECT_FALSE(QFile::exists(path));
   }
+}
+}  // namespace
+
+namespace {
+// The width of a text in Arial at a point size, in pixels at 96 an inch.
+double arialWidth(const QString& text, double points) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(1000);
+  return QFontMetricsF(font).horizontalAdvance(text) * points * 96.0 / 72.0 / 1000.0;
+}
+
+// A bin table's columns: stops past the widest label and the widest cell; the label's two
+// tabs reach the first cell; a table too wide for the page is set smaller to fit it.
+TEST(BinTableLayout, ColumnsLineUpAndAWideTableIsSetSmallerToFitThePage) {
+  const std::vector<QStringList> narrow{{"Bin#", "1", "2", "3"}, {"IV Cont", "0.123", "-0.447", "0.5"}};
+  const BinTableLayout a = binTableLayout(narrow);
+  EXPECT_EQ(a.points, 0) << "fits at the report's own size";
+  ASSERT_EQ(a.tabs.size(), 4);
+  EXPECT_GT(a.tabs[0].position, arialWidth("IV Cont", 10));
+  EXPECT_NEAR(a.tabs[1].position, a.tabs[0].position, 1.5) << "the label's second tab";
+  for (int i = 2; i < 4; ++i) {
+    EXPECT_GT(a.tabs[i].position - a.tabs[i - 1].position, arialWidth("-0.447", 10)) << i;
+    EXPECT_EQ(a.tabs[i].type, QTextOption::LeftTab);
+  }
+  EXPECT_NEAR(a.tabs[3].position - a.tabs[2].position, a.tabs[2].position - a.tabs[1].position, 1e-9) << "even columns";
+
+  // Eleven six-figure bounds do not fit a portrait line at 10 points.
+  std::vector<QStringList> wide{{"Median"}};
+  for (int c = 0; c < 11; ++c) wide[0] << "162,660.0";
+  const BinTableLayout b = binTableLayout(wide);
+  EXPECT_GT(b.points, 6);
+  EXPECT_LT(b.points, 10);
+  EXPECT_EQ(std::fmod(b.points * 2, 1.0), 0.0) << "half points";
+  EXPECT_LE(b.tabs.back().position + arialWidth("162,660.0", b.points), 6.2 * 96) << "the last cell ends within the page";
+  // Beyond what 6 points can hold the table stays at 6 points.
+  std::vector<QStringList> huge{{"Max"}};
+  for (int c = 0; c < 40; ++c) huge[0] << "1,234,567.0";
+  EXPECT_EQ(binTableLayout(huge).points, 6);
 }
 }  // namespace

@@ -228,6 +228,28 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
                               "Model Generation Code"})
       EXPECT_TRUE(all.contains(QString::fromLatin1(piece))) << piece;
 
+    // Every row of every bin table on one line, with a cell for each bin of its table: a
+    // table wider than the page would wrap its rows.
+    static const QRegularExpression space("\\s+");
+    const QStringList labels{"Min", "Median", "Max", "#Obs", "%Obs", "Prob", "IV Cont", "WOE lo", "WOE", "WOE hi"};
+    const QStringList lines = all.split(QLatin1Char('\n'));
+    int tables = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (!lines[i].trimmed().startsWith("Bin#")) continue;
+      ++tables;
+      const qsizetype bins = lines[i].trimmed().split(space).size() - 1;
+      qsizetype j = i;
+      for (const QString& label : labels) {
+        while (++j < lines.size() && lines[j].trimmed().isEmpty()) {
+        }
+        ASSERT_LT(j, lines.size());
+        const QString row = lines[j].trimmed();
+        EXPECT_TRUE(row.startsWith(label)) << label.toStdString() << " row of the table at line " << i << ": " << row.toStdString();
+        EXPECT_EQ(row.split(space).size(), bins + label.count(' ') + 1) << row.toStdString();
+      }
+    }
+    EXPECT_GT(tables, 0);
+
     const int title = pageOf(pages, QRegularExpression("Scorecard Builder Model Report"));
     EXPECT_EQ(title, 0);
     const int summary = pageOf(pages, QRegularExpression("Data Summary"));
