@@ -154,6 +154,9 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
         << v.toStdString();
   }
   EXPECT_FALSE(shown.contains("<page>"));
+  const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  QDir().mkpath(shots);
+  w->SSTab2->grab().save(shots + "/scorecard_report_tab.png");
 
   // The two files through the save dialog.
   const QString rtf = dir.filePath("demo report.rtf"), docx = dir.filePath("demo report.docx");
@@ -178,8 +181,6 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
   EXPECT_TRUE(charts[1] == w->picResults->image().convertToFormat(QImage::Format_RGB32)) << "the lift chart the page shows";
   EXPECT_TRUE(w->isEnabled()) << "the window is usable again";
 
-  const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-  QDir().mkpath(shots);
   for (const QString& path : {rtf, docx}) {
     const QString kept = shots + "/scorecard_report." + QFileInfo(path).suffix();
     QFile::remove(kept);
