@@ -5,6 +5,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFormat>
+#include <QTextOption>
 #include <QTextImageFormat>
 #include <QUrl>
 #include <QVariant>
@@ -66,7 +68,17 @@ QByteArray rtfFromDocument(const QTextDocument& document, const QString& default
   std::vector<QString> fonts{defaultFont};
   std::vector<QRgb> colours;
   QByteArray body;
+  bool tabbed = false;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    // A paragraph's own tab stops (pixels at 96 an inch, as pictures); the next paragraph
+    // without any goes back to the default stops.
+    const QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
+    if (!tabs.isEmpty() || tabbed) {
+      body += "\\pard";
+      for (const QTextOption::Tab& tab : tabs) body += "\\tx" + QByteArray::number(qRound(tab.position * 15));
+      body += ' ';
+    }
+    tabbed = !tabs.isEmpty();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       const QTextCharFormat f = fragment.charFormat();

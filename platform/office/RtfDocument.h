@@ -6,7 +6,7 @@
 
 class QTextDocument;
 
-// The document's paragraphs in order; each image of the document goes in as a PNG picture
+// The document's paragraphs in order, each with its own tab stops where it has any; each image of the document goes in as a PNG picture
 // at its size in pixels (96 per inch). Text is written as it stands (a "<page>" marker stays
 // text for the caller to turn into a break).
 QByteArray rtfFromDocument(const QTextDocument& document, const QString& defaultFont = QStringLiteral("Arial"),

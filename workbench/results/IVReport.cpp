@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -31,12 +33,19 @@
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTemporaryFile>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextFormat>
+#include <QTextOption>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 const QString kReportCrLf = QStringLiteral("\r\n");
@@ -114,17 +123,35 @@ void writeBinTables(formRarorOze& w, int32_t position, const QString& name) {
   const bool categorical = w.isMarkerCategorical(name);
   for (const auto& [first, last] : binTableSpans(end)) {
     AppendReportText(w, kReportCrLf, false, false, false);
+    std::vector<QStringList> rows;
     for (int32_t statistic = 1; statistic <= 11; ++statistic) {
-      for (int32_t c = first; c <= last; ++c) {
-        if (c == first) {
-          AppendReportText(w, getRowTableHeading(statistic, categorical) + QStringLiteral("\t\t"), false, true, false);
-          continue;
-        }
-        const QString cell = getRowTableVal(w, c - 1, statistic, position, name);
-        AppendReportText(w, c == last ? cell : cell + QLatin1Char('\t'), false, false, false);
+      QStringList row{getRowTableHeading(statistic, categorical)};
+      for (int32_t c = first + 1; c <= last; ++c) row << getRowTableVal(w, c - 1, statistic, position, name);
+      rows.push_back(row);
+    }
+    const BinTableLayout layout = binTableLayout(rows);
+    QTextBlockFormat stops;
+    stops.setTabPositions(layout.tabs);
+    for (const QStringList& row : rows) {
+      QTextCursor cursor(w.txtReportRTF->document());
+      cursor.movePosition(QTextCursor::End);
+      cursor.mergeBlockFormat(stops);
+      QTextCharFormat label, cell;
+      label.setFontItalic(true);
+      if (layout.points > 0) {
+        label.setFontPointSize(layout.points);
+        cell.setFontPointSize(layout.points);
       }
+      cursor.insertText(row[0] + QStringLiteral("\t\t"), label);
+      cursor.insertText(row.mid(1).join(QLatin1Char('\t')), cell);
       AppendReportText(w, kReportCrLf, false, false, false);
     }
+    // What follows the table keeps the default stops.
+    QTextCursor after(w.txtReportRTF->document());
+    after.movePosition(QTextCursor::End);
+    QTextBlockFormat plain = after.blockFormat();
+    plain.clearProperty(QTextFormat::TabPositions);
+    after.setBlockFormat(plain);
   }
 }
 
@@ -152,6 +179,45 @@ void saveReportFile(formRarorOze& w, const QString& fileName) {
 }
 }  // namespace
 
+// A bin table's lines as the report file lays them out: Arial at 10 points (the RTF's own
+// size), a portrait page's text width of 6.2 inches (A4 and Letter with 1 inch margins).
+namespace {
+constexpr double kBinTablePoints = 10.0, kBinTableMinPoints = 6.0, kBinTableWidthInches = 6.2;
+}  // namespace
+
+BinTableLayout binTableLayout(const std::vector<QStringList>& rows) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(100);
+  const QFontMetricsF metrics(font);
+  double label = 0, cell = 0;
+  int columns = 0;
+  for (const QStringList& row : rows) {
+    columns = std::max(columns, static_cast<int>(row.size()) - 1);
+    for (qsizetype i = 0; i < row.size(); ++i) {
+      double& widest = i == 0 ? label : cell;
+      widest = std::max(widest, metrics.horizontalAdvance(row[i]));
+    }
+  }
+  const double gap = metrics.horizontalAdvance(QStringLiteral("00"));
+  const double pixelsPerPoint = 96.0 / 72.0;
+  // Widths in pixels of the 100-pixel font, scaled to a point size.
+  const double needed = label + gap + columns * (cell + gap);
+  const double page = kBinTableWidthInches * 96.0;
+  BinTableLayout layout;
+  double points = kBinTablePoints;
+  if (needed * kBinTablePoints * pixelsPerPoint / 100.0 > page) {
+    points = std::max(kBinTableMinPoints, std::floor(2.0 * page * 100.0 / (needed * pixelsPerPoint)) / 2.0);
+    layout.points = points;
+  }
+  const double scale = points * pixelsPerPoint / 100.0;
+  double at = (label + gap) * scale;
+  layout.tabs << QTextOption::Tab(at, QTextOption::LeftTab);
+  at += 1.0;
+  layout.tabs << QTextOption::Tab(at, QTextOption::LeftTab);
+  for (int c = 1; c < columns; ++c) layout.tabs << QTextOption::Tab(at + c * (cell + gap) * scale, QTextOption::LeftTab);
+  return layout;
+}
+
 bool isReportSectionChosen(int index) {
   const Array1<VbBool>& s = workbench().ReportSections;
   return !s.empty() && index >= s.lbound() && index <= s.ubound() && s(index) != 0;
@@ -164,12 +230,21 @@ QStringList reportSelectedVariables(formRarorOze& w) {
 }
 
 void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>& copy) {
+  // The report button disables the window while the report is written, and a disabled radio
+  // button ignores click(): each view is chosen and drawn as its click would.
   auto* gini = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_0"));
   auto* lift = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_1"));
-  if (!gini || gini->isChecked()) ReplotResultChart(w);
-  else gini->click();
+  if (!gini || gini->isChecked()) {
+    ReplotResultChart(w);
+  } else {
+    gini->setChecked(true);
+    optWhichROCPlot_Click(w, 0);
+  }
   copy(w.picResults->image().copy());
-  if (lift) lift->click();
+  if (lift) {
+    lift->setChecked(true);
+    optWhichROCPlot_Click(w, 1);
+  }
   copy(w.picResults->image().copy());
   cmdReplotActPred_Click(w);
   copy(w.picActPred->image().copy());

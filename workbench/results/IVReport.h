@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTextOption>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QRadioButton;
@@ -39,6 +41,16 @@ class formReportContents : public QDialog {
 bool isReportSectionChosen(int index);
 QStringList reportSelectedVariables(formRarorOze& w);
 void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>& copy);
+
+// The tab stops of a bin table's lines in the report box and its RTF file (pixels at 96 an
+// inch): at the widest label and the widest cell, so the columns line up; a table too wide for
+// a portrait page is set smaller (not below 6 points) rather than wrapped line by line. Each
+// label is followed by two tabs, so the second stop lies just after the first.
+struct BinTableLayout {
+  QList<QTextOption::Tab> tabs;
+  double points = 0;  // 0: the report's own size (10 points)
+};
+BinTableLayout binTableLayout(const std::vector<QStringList>& rows);
 
 // The whole report run of the report button.
 void CreateIVReport(formRarorOze& w);

@@ -8,6 +8,7 @@
 #include "platform/office/ZipPackage.h"
 #include "platform/office/testing/HeadlessWriter.h"
 #include "platform/testing/Responders.h"
+#include "workbench/results/ReportContentsResponder_test.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -26,23 +29,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <pugixml.hpp>
 
 namespace {
-// Acts on the contents window once it shows (it is modal).
-void onContents(std::function<void(formReportContents&)> act) {
-  QTimer::singleShot(0, [act] {
-    auto* contents = qobject_cast<formReportContents*>(QApplication::activeModalWidget());
-    if (!contents) {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* c = qobject_cast<formReportContents*>(top); c && c->isVisible()) contents = c;
-    }
-    ASSERT_NE(contents, nullptr);
-    act(*contents);
-  });
-}
-
 class IVReport : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,7 +67,7 @@ class IVReport : public ::testing::Test {
 };
 
 TEST_F(IVReport, JustDisplayWritesTheBoxOnly) {
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     EXPECT_FALSE(c.chkContents[3]->isEnabled()) << "the ranker has no summary plots";
     EXPECT_TRUE(c.optFormat[2]->isChecked());
     c.chkContents[4]->setChecked(false);
@@ -98,7 +89,7 @@ TEST_F(IVReport, JustDisplayWritesTheBoxOnly) {
 }
 
 TEST_F(IVReport, RichTextFileHasPageBreaksAndNoTemporaryFileIsLeft) {
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     c.chkContents[4]->setChecked(false);
     c.optFormat[1]->setChecked(true);
     c.findChild<QPushButton*>("cmdOK")->click();
@@ -130,7 +121,7 @@ TEST_F(IVReport, RichTextFileHasPageBreaksAndNoTemporaryFileIsLeft) {
 }
 
 TEST_F(IVReport, WordNameGetsDocxAndCancelStopsQuietly) {
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     EXPECT_EQ(c.optFormat[0]->text(), "MS Word (.docx)");
     c.chkContents[4]->setChecked(false);
     c.optFormat[0]->setChecked(true);
@@ -150,7 +141,7 @@ TEST_F(IVReport, WordNameGetsDocxAndCancelStopsQuietly) {
 
   // The .docx beside a chosen .doc already exists: replaced only after Yes.
   QFile(written).resize(3);
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     c.optFormat[0]->setChecked(true);
     c.findChild<QPushButton*>("cmdOK")->click();
   });
@@ -164,13 +155,13 @@ TEST_F(IVReport, WordNameGetsDocxAndCancelStopsQuietly) {
   EXPECT_FALSE(boxes.anyContains("complete."));
 
   boxes.clear();
-  onContents([](formReportContents& c) { c.findChild<QPushButton*>("cmdCancel")->click(); });
+  onReportContents([](formReportContents& c) { c.findChild<QPushButton*>("cmdCancel")->click(); });
   CreateIVReport(w);
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(workbench().ReportCancelled);
 
   // No section ticked: the window stays open with its message until Cancel.
-  onContents([this](formReportContents& c) {
+  onReportContents([this](formReportContents& c) {
     for (QCheckBox* box : c.chkContents) box->setChecked(false);
     c.findChild<QPushButton*>("cmdOK")->click();
     EXPECT_TRUE(c.isVisible());
@@ -226,7 +217,7 @@ void readDocx(const QString& path, DocxText* out) {
 }
 
 TEST_F(IVReport, WordReportHasItsPartsBreaksTablesAndMarks) {
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     c.chkContents[4]->setChecked(false);  // bin counts only: every variable on a page of its own
     c.optFormat[0]->setChecked(true);
     c.findChild<QPushButton*>("cmdOK")->click();
@@ -275,7 +266,7 @@ TEST_F(IVReport, LibreOfficeLaysOutTheWordAndRichTextReports) {
   if (!writerAvailable()) GTEST_SKIP() << kWriterMissing;
   const QString rtf = dir.filePath("report.rtf"), docx = dir.filePath("report.docx");
   for (const QString& path : {rtf, docx}) {
-    onContents([path](formReportContents& c) {
+    onReportContents([path](formReportContents& c) {
       c.optFormat[path.endsWith(".rtf") ? 1 : 0]->setChecked(true);
       c.findChild<QPushButton*>("cmdOK")->click();
     });
@@ -355,7 +346,7 @@ TEST_F(IVReport, ScorecardSummaryChartsArePicturesAndTheWindowKeepsTheUnframedHi
     ginis(1, k) = 0.2 + 0.1 * k;
     ginis(2, k) = 0.15 + 0.1 * k;
   }
-  onContents([](formReportContents& c) {
+  onReportContents([](formReportContents& c) {
     EXPECT_TRUE(c.chkContents[3]->isEnabled() && c.chkContents[3]->isChecked()) << "ticked for the scorecard builder";
     for (int i : {0, 1, 4, 5, 6}) c.chkContents[i]->setChecked(false);
     c.optFormat[0]->setChecked(true);
@@ -395,7 +386,7 @@ namespace {
 TEST_F(IVReport, AFileThatCannotBeWrittenIsNamedAndNotReportedSaved) {
   for (int format : {0, 1}) {
     const QString path = dir.filePath(format == 0 ? "missing-folder/r.docx" : "missing-folder/r.rtf");
-    onContents([format](formReportContents& c) {
+    onReportContents([format](formReportContents& c) {
       c.optFormat[format]->setChecked(true);
       c.findChild<QPushButton*>("cmdOK")->click();
     });
@@ -407,5 +398,43 @@ TEST_F(IVReport, AFileThatCannotBeWrittenIsNamedAndNotReportedSaved) {
     EXPECT_FALSE(boxes.anyContains("complete.")) << format;
     EXPECT_FALSE(QFile::exists(path));
   }
+}
+}  // namespace
+
+namespace {
+// The width of a text in Arial at a point size, in pixels at 96 an inch.
+double arialWidth(const QString& text, double points) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(1000);
+  return QFontMetricsF(font).horizontalAdvance(text) * points * 96.0 / 72.0 / 1000.0;
+}
+
+// A bin table's columns: stops past the widest label and the widest cell; the label's two
+// tabs reach the first cell; a table too wide for the page is set smaller to fit it.
+TEST(BinTableLayout, ColumnsLineUpAndAWideTableIsSetSmallerToFitThePage) {
+  const std::vector<QStringList> narrow{{"Bin#", "1", "2", "3"}, {"IV Cont", "0.123", "-0.447", "0.5"}};
+  const BinTableLayout a = binTableLayout(narrow);
+  EXPECT_EQ(a.points, 0) << "fits at the report's own size";
+  ASSERT_EQ(a.tabs.size(), 4);
+  EXPECT_GT(a.tabs[0].position, arialWidth("IV Cont", 10));
+  EXPECT_NEAR(a.tabs[1].position, a.tabs[0].position, 1.5) << "the label's second tab";
+  for (int i = 2; i < 4; ++i) {
+    EXPECT_GT(a.tabs[i].position - a.tabs[i - 1].position, arialWidth("-0.447", 10)) << i;
+    EXPECT_EQ(a.tabs[i].type, QTextOption::LeftTab);
+  }
+  EXPECT_NEAR(a.tabs[3].position - a.tabs[2].position, a.tabs[2].position - a.tabs[1].position, 1e-9) << "even columns";
+
+  // Eleven six-figure bounds do not fit a portrait line at 10 points.
+  std::vector<QStringList> wide{{"Median"}};
+  for (int c = 0; c < 11; ++c) wide[0] << "162,660.0";
+  const BinTableLayout b = binTableLayout(wide);
+  EXPECT_GT(b.points, 6);
+  EXPECT_LT(b.points, 10);
+  EXPECT_EQ(std::fmod(b.points * 2, 1.0), 0.0) << "half points";
+  EXPECT_LE(b.tabs.back().position + arialWidth("162,660.0", b.points), 6.2 * 96) << "the last cell ends within the page";
+  // Beyond what 6 points can hold the table stays at 6 points.
+  std::vector<QStringList> huge{{"Max"}};
+  for (int c = 0; c < 40; ++c) huge[0] << "1,234,567.0";
+  EXPECT_EQ(binTableLayout(huge).points, 6);
 }
 }  // namespace

@@ -13,9 +13,14 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -104,6 +109,27 @@ void WriteModelDataSummary(QTextEdit* box, formRarorOze& w) {
   } catch (const std::exception&) {
     // The heading stays alone, as the summary is appended only when complete.
   }
+}
+
+bool UpdateModelSummaryGinis(QTextEdit* box, const formRarorOze& w) {
+  if (!box) return false;
+  const QString head = QStringLiteral("Set") + kTab + QStringLiteral("Patterns") + kTab + QStringLiteral("True") + kTab +
+                       QStringLiteral("False") + kTab + QStringLiteral("%True") + kTab + QStringLiteral("Gini");
+  QTextBlock block = box->document()->begin();
+  while (block.isValid() && block.text() != head) block = block.next();
+  if (!block.isValid()) return false;
+  bool updated = false;
+  for (const auto& [label, gini] : {std::pair{QStringLiteral("Train"), w.TrainGini}, std::pair{QStringLiteral("Val"), w.ValidationGini}}) {
+    block = block.next();
+    if (!block.isValid() || !block.text().startsWith(label + kTab)) break;
+    const int cell = static_cast<int>(block.text().lastIndexOf(kTab)) + 1;
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + cell);
+    cursor.setPosition(block.position() + static_cast<int>(block.text().size()), QTextCursor::KeepAnchor);
+    cursor.insertText(fixed(gini, 3), cursor.charFormat());
+    updated = true;
+  }
+  return updated;
 }
 
 QString getIRLSDescription() {

@@ -14,5 +14,10 @@ void countSetClasses(const formRarorOze& w, int16_t set, int32_t& count, int32_t
 // the scorecard builder and the variable ranker) the class table of the two sets. A failure
 // part way leaves the heading alone.
 void WriteModelDataSummary(QTextEdit* box, formRarorOze& w);
+// Rewrites the Gini cells of the "Train" and "Val" rows of the scorecard builder's data
+// summary in the box with TrainGini and ValidationGini: the summary heads the model report
+// before the model exists, so its Ginis are known only when the build ends. False when the
+// box holds no such summary.
+bool UpdateModelSummaryGinis(QTextEdit* box, const formRarorOze& w);
 // The fixed description of the least-squares package, lines joined by CR LF.
 QString getIRLSDescription();

@@ -1,6 +1,7 @@
 // The data summary that opens a model text, on the demo credit table loaded through the
 // data layer, and the fixed description of the least-squares package.
 #include "workbench/results/ModelSummary.h"
+#include "workbench/results/RunReports.h"
 
 #include "workbench/setup/WorkbenchFixture_test.h"
 
@@ -19,6 +20,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace {
@@ -105,6 +108,30 @@ TEST_F(Summary, RankerAndScorecardCountTheClassesOfTheirSets) {
   EXPECT_TRUE(text.contains("Set\tPatterns\tTrue\tFalse\t%True\tGini\n"));
   EXPECT_TRUE(text.contains("\nTrain\t5,357\t1,031\t4,326\t19.2\t0.412\nVal\t4,643\t639\t4,004\t13.8\t0.300\n"))
       << text.toStdString();
+
+  // The build's end puts its Ginis in place of those known when the summary was written;
+  // the rest of the text, the row's format and what follows stay.
+  AppendRichText(w->txtModel, "Gini Description\r\n", true, false, false);
+  w->TrainGini = 0.52751;
+  w->ValidationGini = 0.4;
+  ASSERT_TRUE(UpdateModelSummaryGinis(w->txtModel, *w));
+  const QString updated = w->txtModel->toPlainText();
+  EXPECT_EQ(updated, QString(text).replace("\t19.2\t0.412\n", "\t19.2\t0.528\n").replace("\t13.8\t0.300\n", "\t13.8\t0.400\n") +
+                         "Gini Description\n")
+      << updated.toStdString();
+  QTextCursor cursor(w->txtModel->document()->findBlock(static_cast<int>(updated.indexOf("0.528"))));
+  cursor.setPosition(static_cast<int>(updated.indexOf("0.528")) + 1);
+  EXPECT_FALSE(cursor.charFormat().fontWeight() == QFont::Bold) << "the figure keeps the row's plain format";
+
+  // Without its validation row only the training Gini changes; a box without the set table is left alone.
+  w->txtModel->setPlainText("Set\tPatterns\tTrue\tFalse\t%True\tGini\nTrain\t1\t1\t0\t100.0\t0.000\n\nVal\t1\t1\t0\t100.0\t0.000");
+  ASSERT_TRUE(UpdateModelSummaryGinis(w->txtModel, *w));
+  EXPECT_EQ(w->txtModel->toPlainText(), "Set\tPatterns\tTrue\tFalse\t%True\tGini\nTrain\t1\t1\t0\t100.0\t0.528\n\nVal\t1\t1\t0\t100.0\t0.000");
+  for (const char* other : {"", "Set\tPatterns\tTrue\tFalse\t%True\nTrain\t1\t1\t0\t100.0", "Train\t1\t1\t0\t100.0\t0.000"}) {
+    w->txtModel->setPlainText(other);
+    EXPECT_FALSE(UpdateModelSummaryGinis(w->txtModel, *w)) << other;
+    EXPECT_EQ(w->txtModel->toPlainText(), other);
+  }
 }
 
 TEST(IRLSDescription, HoldsTheModelAndBothNotes) {

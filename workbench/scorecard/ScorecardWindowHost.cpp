@@ -112,6 +112,10 @@ void ScorecardWindowHost::appendProgressReport(const QString& text) {
 }
 KorProgress ScorecardWindowHost::fitProgress() { return &ProgressBuildStep; }
 void ScorecardWindowHost::showScorecardResults(ScorecardWork& work, bool perfectFirst) {
+  // The report's data summary was written before the model existed: it gets the model's Ginis now.
+  w_.TrainGini = work.giniTrain;
+  w_.ValidationGini = work.testOn ? work.giniTest : 0.0;
+  UpdateModelSummaryGinis(w_.txtModel, w_);
   ::showScorecardResults(w_, *this, work, perfectFirst);
 }
 void ScorecardWindowHost::StoreScorecardModel(double prior, const Array2<QString>& varCode,
