@@ -126,8 +126,8 @@ ManualSplineSort manualSplineSortFor(bool ivListMode, int option) {
   }
 }
 
-KeepList keepListFor(const QList<int>& selected, const QStringList& names, const std::vector<double>& orders) {
-  KeepList out;
+SplineKeepList keepListFor(const QList<int>& selected, const QStringList& names, const std::vector<double>& orders) {
+  SplineKeepList out;
   const int rows = static_cast<int>(names.size());
   if (selected.isEmpty()) return out;
   if (selected.size() == rows) {
@@ -572,7 +572,7 @@ QString formManualSpline::fPopulateKeepArray(Grid& grid) {
       names << grid.text(2, r);
       orders.push_back(grid.value(1, r));
     }
-    const KeepList k = keepListFor(grid.selectedRowNumbers(), names, orders);
+    const SplineKeepList k = keepListFor(grid.selectedRowNumbers(), names, orders);
     if (k.allSelected) {
       MsgBox(QStringLiteral("You can't remove all the variables") + kSplineCrLf + QStringLiteral("- you might as well just start again!"),
              vbOKOnly | vbInformation);

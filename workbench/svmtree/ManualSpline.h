@@ -37,12 +37,12 @@ ManualSplineSort manualSplineSortFor(bool ivListMode, int option);
 // From the selected rows (in order), the model grid's names (column 2) and orders (column 1)
 // by row: the removal list text (a line break before each name) and the kept names, most
 // recently added first. Empty text when nothing or everything is selected.
-struct KeepList {
+struct SplineKeepList {
   QString text;
   QStringList keep;
   bool allSelected = false;
 };
-KeepList keepListFor(const QList<int>& selected, const QStringList& names, const std::vector<double>& orders);
+SplineKeepList keepListFor(const QList<int>& selected, const QStringList& names, const std::vector<double>& orders);
 
 // ---- Bin plot --------------------------------------------------------------------------
 struct BinPoint {

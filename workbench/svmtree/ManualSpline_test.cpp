@@ -79,7 +79,7 @@ TEST(ManualSplineLists, KeepListAfterRemovingOrdersTwoAndFour) {
   // names of orders 5, 3 and 1, most recently added first.
   const QStringList names = {"c", "a", "e", "b", "d"};
   const std::vector<double> orders = {3, 1, 5, 2, 4};
-  KeepList k = keepListFor({4, 5}, names, orders);
+  SplineKeepList k = keepListFor({4, 5}, names, orders);
   EXPECT_EQ(k.text, QStringLiteral("\r\nb\r\nd"));
   EXPECT_EQ(k.keep, QStringList({"e", "c", "a"}));
   k = keepListFor({}, names, orders);
