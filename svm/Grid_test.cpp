@@ -86,6 +86,7 @@ TEST(BestRow, LowerPiThenLowerCorrThenEarlierRow) {
 
 // --- The model selection inside a job -----------------------------------------------------
 
+#include "svm/Decision.h"
 #include "svm/Driver.h"
 #include "svm/Training.h"
 #include "svm/korSVM.h"
@@ -200,6 +201,15 @@ TEST(ModelSelection, ModelFileIsRewrittenOnEveryNewBestRowAndHoldsTheBestMachine
     std::getline(lines, count);
     std::getline(lines, gamma);
     EXPECT_NEAR(std::stod(gamma), log.rows[best].gamma, 1e-12 * log.rows[best].gamma) << estimate;
+
+    // The training outputs come from the best row's training-error pass (none under K-fold):
+    // bit for bit the values the final machine gives when summed afresh.
+    std::vector<double> kept(s.n), fresh(s.n);
+    ASSERT_TRUE(computeDecisionValues(job, job.data.train.data(), s.n, kept.data()));
+    EXPECT_EQ(job.final.trainValues.size(), estimate == kKFold ? 0u : static_cast<size_t>(s.n)) << estimate;
+    job.final.trainValues.clear();
+    ASSERT_TRUE(computeDecisionValues(job, job.data.train.data(), s.n, fresh.data()));
+    for (int32_t i = 0; i < s.n; ++i) EXPECT_EQ(kept[i], fresh[i]) << "estimate " << estimate << " pattern " << i;
   }
   fs::remove_all(dir);
 }

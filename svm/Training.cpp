@@ -210,7 +210,8 @@ TrainingFit trainingFit(SvmJob& job, const TrainedMachine& trained, const std::v
   const int32_t d = job.settings.d;
   // The machine's own targets (a relabelled copy differs from the job's).
   const SupportSet support(machine, job.data, targets.data(), d);
-  std::vector<double> f(n);
+  std::vector<double>& f = fit.values;
+  f.resize(n);
   if (!supportValues(job, support, job.cache.kernel(), n,
                      [&](int32_t i) { return job.data.pattern(machine.patterns[i], d); }, f.data())) {
     fit.stopped = true;

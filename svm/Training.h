@@ -51,6 +51,7 @@ struct TrainingFit {
   double hinge = 0;            // H: sum of 1 - m over the margins below 1
   int32_t errors = 0;
   bool stopped = false;
+  std::vector<double> values;  // f of each place, as computeDecisionValues gives it
 };
 TrainingFit trainingFit(SvmJob& job, const TrainedMachine& trained, const std::vector<double>& targets);
 
