@@ -185,12 +185,17 @@ bool supportValues(SvmJob& job, const SupportSet& support, const Kernel& kernel,
   WorkerPool* pool = job.workers.get();
   // Work of one value: a kernel term per support vector; a few thousand values per block
   // keep the threads busy while a stop is still seen within a fraction of a second.
+  // Each thread takes whole runs of SupportSet::values's 64 vectors: shorter runs read the
+  // support vectors again for every few values.
   const int64_t perValue = static_cast<int64_t>(support.coefficients.size()) * (d + 8) + 1;
-  const int32_t block = static_cast<int32_t>(std::clamp<int64_t>((int64_t{1} << 24) / perValue, 64, 65536));
+  const int64_t threads = pool ? pool->threads() : 1;
+  const int32_t block =
+      static_cast<int32_t>(std::clamp<int64_t>((int64_t{1} << 24) / perValue, 64 * threads, 65536));
   std::vector<double> ahead(std::min(block, std::max(count, 0)));
   for (int32_t first = 0; first < count; first += block) {
     const int32_t size = std::min(block, count - first);
-    forRange(pool, size, std::max<int64_t>(1, (int64_t{1} << 15) / perValue), [&](int64_t begin, int64_t end) {
+    const int64_t run = std::max<int64_t>((int64_t{1} << 15) / perValue, std::min<int64_t>(64, (size + threads - 1) / threads));
+    forRange(pool, size, std::max<int64_t>(1, run), [&](int64_t begin, int64_t end) {
       std::vector<const double*> rows(static_cast<size_t>(end - begin));
       for (int64_t k = begin; k < end; ++k) rows[k - begin] = vectorOf(first + static_cast<int32_t>(k));
       support.values(kernel, rows.data(), static_cast<int32_t>(end - begin), d, ahead.data() + begin);
