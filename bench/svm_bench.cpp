@@ -3,6 +3,7 @@
 // flipped (10 per cent, and 40 per cent for the hard case where nearly every pattern is a
 // support vector). Wall and processor times of each.
 //   BM_TrainGaussian: the whole doCSVM job (set-up, solver, training-error pass, outputs).
+//   BM_JobAgainstSolver: that job against the solver alone on its patterns, in pairs.
 //   BM_SolverAgainstSvmTrain: the solver alone on the job's normalised patterns, and
 //   LIBSVM's svm-train (Debian libsvm-tools) run on the same problem in the same run as the
 //   yardstick: wall and processor times, the ratio of the wall times, both iteration
@@ -87,9 +88,13 @@ double processorSeconds(int who) {
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
-void BM_TrainGaussian(benchmark::State& state) {
-  const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
-                                      static_cast<int32_t>(state.range(2)));
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+
+// One whole doCSVM job on the problem with the bench's settings; out gets the training
+// outputs, callbacks the number of progress calls.
+Timing timeJob(const Problem& problem, std::vector<double>& out, int64_t& callbacks, int32_t& status) {
   const fs::path dir = benchDir();
   const std::string log = (dir / "log.txt").string(), model = (dir / "model.svm").string();
   const char* names[2] = {log.c_str(), model.c_str()};
@@ -108,33 +113,43 @@ void BM_TrainGaussian(benchmark::State& state) {
   dbl[2] = 1.0;
   dbl[3] = 0.95;
   const int32_t two = 2, b8 = 8, b25 = 25;
-  std::vector<double> out(problem.n);
+  out.assign(problem.n, 0.0);
+  Timing t;
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = processorSeconds(RUSAGE_SELF);
+  std::vector<double> y = problem.y;
+  status = 0;
+  g_callbacks = 0;
+  doCSVM(&status, names, &two, io.data(), &b8, lo.data(), &b25, dbl.data(), &b8, problem.x.data(), y.data(),
+         out.data(), nullptr, nullptr, nullptr, countCallback);
+  callbacks = g_callbacks;
+  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  t.cpu = processorSeconds(RUSAGE_SELF) - cpuStart;
+  fs::remove_all(dir);
+  return t;
+}
+
+void BM_TrainGaussian(benchmark::State& state) {
+  const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                                      static_cast<int32_t>(state.range(2)));
+  std::vector<double> out;
   int64_t callbacks = 0;
-  double wall = 0, cpu = 0;
+  Timing job;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = processorSeconds(RUSAGE_SELF);
-    std::vector<double> y = problem.y;
     int32_t status = 0;
-    g_callbacks = 0;
-    doCSVM(&status, names, &two, io.data(), &b8, lo.data(), &b25, dbl.data(), &b8, problem.x.data(), y.data(),
-           out.data(), nullptr, nullptr, nullptr, countCallback);
+    job = timeJob(problem, out, callbacks, status);
     if (status != 0) state.SkipWithError("doCSVM failed");
-    callbacks = g_callbacks;
-    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu = processorSeconds(RUSAGE_SELF) - cpuStart;
   }
-  state.counters["job_s"] = wall;
-  state.counters["job_cpu_s"] = cpu;
+  state.counters["job_s"] = job.wall;
+  state.counters["job_cpu_s"] = job.cpu;
   std::fprintf(stderr, "job n=%d d=%d flipped %d%%: %.2f s (%.2f s processor)\n", problem.n, problem.d,
-               static_cast<int>(state.range(2)), wall, cpu);
+               static_cast<int>(state.range(2)), job.wall, job.cpu);
   int64_t errors = 0;
   for (int32_t i = 0; i < problem.n; ++i) errors += (out[i] > 0) != (problem.y[i] > 0);
   // One call per row, one per solver update (and one to end), one per pattern in the
   // training-error pass and one per decision value.
   state.counters["solver_updates"] = static_cast<double>(callbacks - 2 - 2 * problem.n);
   state.counters["training_error"] = static_cast<double>(errors) / problem.n;
-  fs::remove_all(dir);
 }
 
 // The job's normalisation 1 ([min, max] to [-1, 1]) with the engine's formulas; patterns
@@ -227,6 +242,37 @@ double gaussian(const double* a, const double* b, int32_t d, double g) {
   return std::exp(-g * sum);
 }
 
+// The engine's solver alone on the normalised patterns, on the given threads.
+Timing timeSolver(const std::vector<double>& patterns, const std::vector<double>& targets, int32_t n, int32_t d,
+                  korsvm::WorkerPool& pool, std::vector<double>& alpha, korsvm::SmoResult& result) {
+  korsvm::SvmLogSink log;
+  std::vector<double> gradient(n), bound(n, kC), linear(n, -1.0);
+  korsvm::QCache cache;
+  cache.init(n, d, korsvm::kSignedColumns, kCacheMB);
+  std::copy(patterns.begin(), patterns.end(), cache.patterns());
+  std::copy(targets.begin(), targets.end(), cache.targets());
+  korsvm::setGaussianKernel(cache, korsvm::kGaussian, kGamma / d);
+  cache.setWorkers(&pool);
+  alpha.assign(n, 0.0);
+  korsvm::SmoProblem pb;
+  pb.n = n;
+  pb.cache = &cache;
+  pb.linear = linear.data();
+  pb.y = targets.data();
+  pb.alpha = alpha.data();
+  pb.bound = bound.data();
+  pb.gradient = gradient.data();
+  korsvm::Progress progress;
+  Timing t;
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = processorSeconds(RUSAGE_SELF);
+  result = korsvm::smoSolve(pb, progress, log);
+  g_misses = cache.misses();
+  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  t.cpu = processorSeconds(RUSAGE_SELF) - cpuStart;
+  return t;
+}
+
 void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
                                       static_cast<int32_t>(state.range(2)));
@@ -250,35 +296,15 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   }
 
   korsvm::WorkerPool pool;
-  korsvm::SvmLogSink log;
-  std::vector<double> alpha, gradient(n), bound(n, kC), linear(n, -1.0);
+  std::vector<double> alpha;
   korsvm::SmoResult result;
   double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
   int64_t theirIterations = -1;
   LibsvmModel reference;
   for (auto _ : state) {
-    korsvm::QCache cache;
-    cache.init(n, d, korsvm::kSignedColumns, kCacheMB);
-    std::copy(patterns.begin(), patterns.end(), cache.patterns());
-    std::copy(targets.begin(), targets.end(), cache.targets());
-    korsvm::setGaussianKernel(cache, korsvm::kGaussian, g);
-    cache.setWorkers(&pool);
-    alpha.assign(n, 0.0);
-    korsvm::SmoProblem pb;
-    pb.n = n;
-    pb.cache = &cache;
-    pb.linear = linear.data();
-    pb.y = targets.data();
-    pb.alpha = alpha.data();
-    pb.bound = bound.data();
-    pb.gradient = gradient.data();
-    korsvm::Progress progress;
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = processorSeconds(RUSAGE_SELF);
-    result = korsvm::smoSolve(pb, progress, log);
-    g_misses = cache.misses();
-    ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    oursCpu = processorSeconds(RUSAGE_SELF) - cpuStart;
+    const Timing solver = timeSolver(patterns, targets, n, d, pool, alpha, result);
+    ours = solver.wall;
+    oursCpu = solver.cpu;
 
     if (haveSvmTrain) {
       char gText[32];
@@ -346,6 +372,45 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+// The whole job against its solver alone, in pairs run back to back (the machine may be
+// shared, so each pair is compared within itself): wall and processor ratio of each pair
+// and their medians. Both must take the same number of solver iterations.
+void BM_JobAgainstSolver(benchmark::State& state) {
+  const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                                      static_cast<int32_t>(state.range(2)));
+  const int32_t pairs = static_cast<int32_t>(state.range(3));
+  std::vector<double> patterns, targets;
+  normalise(problem, patterns, targets);
+  korsvm::WorkerPool pool;
+  std::vector<double> wallRatios, cpuRatios, out, alpha;
+  korsvm::SmoResult result;
+  for (auto _ : state) {
+    for (int32_t k = 0; k < pairs; ++k) {
+      int64_t callbacks = 0;
+      int32_t status = 0;
+      const Timing job = timeJob(problem, out, callbacks, status);
+      if (status != 0) state.SkipWithError("doCSVM failed");
+      const Timing solver = timeSolver(patterns, targets, problem.n, problem.d, pool, alpha, result);
+      if (callbacks - 2 - 2 * problem.n != result.iterations) state.SkipWithError("the job and the solver alone differ");
+      wallRatios.push_back(job.wall / solver.wall);
+      cpuRatios.push_back(job.cpu / solver.cpu);
+      std::fprintf(stderr, "pair %d: job %.2f s (%.2f s processor), solver %.2f s (%.2f s processor): %.3f (processor %.3f)\n",
+                   k + 1, job.wall, job.cpu, solver.wall, solver.cpu, wallRatios.back(), cpuRatios.back());
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  const auto [wallLow, wallHigh] = std::minmax_element(wallRatios.begin(), wallRatios.end());
+  const auto [cpuLow, cpuHigh] = std::minmax_element(cpuRatios.begin(), cpuRatios.end());
+  std::fprintf(stderr, "n=%d d=%d: job / solver alone, median of %d pairs %.3f (%.3f to %.3f), processor %.3f (%.3f to %.3f)\n",
+               problem.n, problem.d, pairs, median(wallRatios), *wallLow, *wallHigh, median(cpuRatios), *cpuLow,
+               *cpuHigh);
+  state.counters["job_per_solver"] = median(wallRatios);
+  state.counters["cpu_job_per_solver"] = median(cpuRatios);
+}
+
 }  // namespace
 
 // Arguments: patterns, inputs, per cent of labels flipped.
@@ -353,3 +418,4 @@ BENCHMARK(BM_TrainGaussian)->Args({2000, 10, 10})->Args({5000, 10, 10})->Args({2
     ->Args({100000, 10, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SolverAgainstSvmTrain)->Args({20000, 20, 10})->Args({20000, 20, 40})->Args({100000, 10, 10})
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_JobAgainstSolver)->Args({100000, 10, 10, 3})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -17,9 +17,19 @@ class SubscriptOutOfRange : public std::out_of_range {
   SubscriptOutOfRange() : std::out_of_range("Subscript out of range") {}
 };
 
-// Storage of plain values as zero-filled memory from the system: a fresh array costs no
-// memory until it is written (the pattern arrays of a million records are sized long
-// before they are filled).
+class QString;
+
+// Types whose default value is all zero bits, so that zero-filled memory holds them made:
+// plain values, and Qt 6's QString (no data block, no text, size 0).
+template <typename T>
+struct ZeroBitsDefault
+    : std::bool_constant<std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>> {};
+template <>
+struct ZeroBitsDefault<QString> : std::true_type {};
+
+// Storage of such values as zero-filled memory from the system: a fresh array costs no
+// memory until it is written (the pattern arrays of a million records, and their text
+// arrays, are sized long before they are filled, if ever).
 template <typename T>
 struct ZeroedAllocator {
   using value_type = T;
@@ -27,7 +37,7 @@ struct ZeroedAllocator {
   template <typename U>
   ZeroedAllocator(const ZeroedAllocator<U>&) {}
   T* allocate(size_t n) {
-    if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+    if constexpr (ZeroBitsDefault<T>::value) {
       if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
       if (void* p = allocateZeroed(n * sizeof(T))) return static_cast<T*>(p);
       throw std::bad_alloc();
@@ -36,13 +46,14 @@ struct ZeroedAllocator {
     }
   }
   void deallocate(T* p, size_t n) {
-    if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) freeZeroed(p, n * sizeof(T));
+    if constexpr (ZeroBitsDefault<T>::value) freeZeroed(p, n * sizeof(T));
     else std::allocator<T>().deallocate(p, n);
   }
-  // Value-initialising a plain value in calloc'd storage would only write the zero it holds.
+  // Value-initialising such a value in calloc'd storage would only write the zeros it holds
+  // (and fault in every page). The arrays only ever grow into fresh storage.
   template <typename U, typename... Args>
   void construct(U* p, Args&&... args) {
-    if constexpr (sizeof...(Args) == 0 && std::is_trivially_copyable_v<U> && std::is_trivially_default_constructible_v<U>)
+    if constexpr (sizeof...(Args) == 0 && ZeroBitsDefault<U>::value)
       return;
     else
       ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);

@@ -1,6 +1,9 @@
 #include "platform/VbArray.h"
 
+#include <QString>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 TEST(VbArray, BoundsAreCheckedAndStorageIsColumnMajor) {
   Array2<double> w(1, 2, 3, 4);  // rows 1..2, columns 3..4
@@ -51,6 +54,34 @@ TEST(VbArray, FreshResizeOfLargeAndSmallArraysReadsZeroAgain) {
   names(1) = "x";
   names.redim(0, 3);
   EXPECT_EQ(names(1), "");
+}
+
+TEST(VbArray, TextArraysStartNullInZeroedStorageAndKeepWhatIsWritten) {
+  // The storage relies on an empty QString being all zero bits.
+  const QString empty;
+  const unsigned char zeros[sizeof(QString)] = {};
+  EXPECT_EQ(std::memcmp(&empty, zeros, sizeof(QString)), 0);
+  for (int64_t rows : {int64_t{3}, int64_t{600000}}) {
+    Array1<QString> text(1, rows);
+    EXPECT_TRUE(text(1).isNull()) << rows;
+    EXPECT_TRUE(text(rows).isEmpty()) << rows;
+    text(rows) = QStringLiteral("ID=%1").arg(rows);
+    text(2) += QLatin1String("x");
+    const Array1<QString> copy = text;
+    text.redimPreserve(1, rows + 1);
+    EXPECT_EQ(text(rows), QStringLiteral("ID=%1").arg(rows));
+    EXPECT_EQ(text(2), "x");
+    EXPECT_TRUE(text(rows + 1).isNull());
+    EXPECT_EQ(copy(2), "x");
+    text.redim(1, rows);
+    EXPECT_TRUE(text(rows).isNull()) << rows;
+    Array2<QString> cells(1, rows, 0, 1);
+    cells(rows, 1) = QStringLiteral("York");
+    EXPECT_TRUE(cells(1, 0).isNull());
+    cells.redimPreserve(1, rows, 0, 2);
+    EXPECT_EQ(cells(rows, 1), "York");
+    EXPECT_TRUE(cells(rows, 2).isNull());
+  }
 }
 
 TEST(VbArray, ThreeIndicesRunTheFirstFastestAndCheckEveryBound) {

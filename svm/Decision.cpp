@@ -12,6 +12,14 @@ bool computeDecisionValues(SvmJob& job, const double* patterns, int32_t ne, doub
   const int32_t d = job.settings.d;
   const Kernel kernel = rowKernel(job.settings.kernel, final.gamma, final.degree, d);
   const int32_t folds = static_cast<int32_t>(final.folds.size());
+  if (!final.folded && patterns == job.data.train.data() && final.trainValues.size() == static_cast<size_t>(ne)) {
+    // The training-error pass summed these already, term for term as below.
+    for (int32_t i = 0; i < ne; ++i) {
+      if (job.progress.step()) return false;
+      outputs[i] = final.trainValues[i];
+    }
+    return true;
+  }
   if (!final.folded) {
     const SupportSet support(final.single, job.data, nullptr, d);
     return supportValues(job, support, kernel, ne,

@@ -26,7 +26,7 @@ void runSingleRow(SvmJob& job) {
   const std::vector<double> targets = targetsOf(job, patterns);
   TrainedMachine trained = trainMachine(job, s.c, patterns, targets);
   if (trained.result.stopped) return;
-  const TrainingFit fit = trainingFit(job, trained, targets);
+  TrainingFit fit = trainingFit(job, trained, targets);
   if (fit.stopped) return;
   const double train = fit.errorRate, corr = 0, pi = fit.errorRate;
   job.log->tableRow(1, 1, false, false, false, s.c, s.gamma, s.degree, train, corr, pi - corr, pi);
@@ -37,6 +37,7 @@ void runSingleRow(SvmJob& job) {
   job.final.gamma = s.gamma;
   job.final.degree = s.degree;
   job.final.single = std::move(trained.machine);
+  job.final.trainValues = std::move(fit.values);
   if (!writeModelFile(job)) {
     job.log->fatal("*** ERROR *** cannot write the SVM model file");
     throw JobFailure{korsvm_status::kModelFileNotWritten};

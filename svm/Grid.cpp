@@ -113,6 +113,7 @@ void runModelSelection(SvmJob& job) {
     job.final.c = point.c;
     job.final.gamma = point.gamma;
     job.final.degree = point.degree;
+    if (wholeSetMachine) job.final.trainValues = std::move(fit.values);
     const bool written = job.final.folded ? writeFoldModelsFile(job) : writeModelFile(job);
     if (!written) {
       job.log->fatal("*** ERROR *** cannot write the SVM model file");

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 using namespace korsvm;
 
@@ -86,8 +87,10 @@ TEST(BestRow, LowerPiThenLowerCorrThenEarlierRow) {
 
 // --- The model selection inside a job -----------------------------------------------------
 
+#include "svm/Decision.h"
 #include "svm/Driver.h"
 #include "svm/Training.h"
+#include "svm/WorkerPool.h"
 #include "svm/korSVM.h"
 
 #include <filesystem>
@@ -200,7 +203,51 @@ TEST(ModelSelection, ModelFileIsRewrittenOnEveryNewBestRowAndHoldsTheBestMachine
     std::getline(lines, count);
     std::getline(lines, gamma);
     EXPECT_NEAR(std::stod(gamma), log.rows[best].gamma, 1e-12 * log.rows[best].gamma) << estimate;
+
+    // The training outputs come from the best row's training-error pass (none under K-fold):
+    // bit for bit the values the final machine gives when summed afresh.
+    std::vector<double> kept(s.n), fresh(s.n);
+    ASSERT_TRUE(computeDecisionValues(job, job.data.train.data(), s.n, kept.data()));
+    EXPECT_EQ(job.final.trainValues.size(), estimate == kKFold ? 0u : static_cast<size_t>(s.n)) << estimate;
+    job.final.trainValues.clear();
+    ASSERT_TRUE(computeDecisionValues(job, job.data.train.data(), s.n, fresh.data()));
+    for (int32_t i = 0; i < s.n; ++i) EXPECT_EQ(kept[i], fresh[i]) << "estimate " << estimate << " pattern " << i;
   }
+  fs::remove_all(dir);
+}
+
+// Long enough for the support vectors' own values to come from their kernel matrix by
+// tiles: the training outputs are still the plain sums of the final machine, bit for bit.
+TEST(ModelSelection, TrainingOutputsOfManySupportVectorsAreThePlainSums) {
+  const fs::path dir = scratchFolder("tiles");
+  RecordingLog log;
+  SvmJob job;
+  job.modelPath = log.modelPath = (dir / "korvalen_svm.svm").string();
+  job.log = &log;
+  job.workers = std::make_unique<WorkerPool>(3);
+  job.cache.setWorkers(job.workers.get());
+  Settings& s = job.settings;
+  s.n = s.nGiven = 1500;
+  s.d = 2;
+  s.kernel = kGaussian;
+  s.gamma = 2.0;
+  s.c = 10;
+  s.cScaling = 1;
+  s.cacheMB = 4;
+  s.estimate = kTrainingSet;
+  noisyClouds(s.n, job.data.train, job.data.targets);
+  for (int32_t i = 0; i < s.n; ++i) (job.data.targets[i] > 0 ? job.data.positives : job.data.negatives).push_back(i);
+  runModelSelection(job);
+  int32_t supportVectors = 0;
+  for (double a : job.final.single.alpha) supportVectors += a > 0;
+  ASSERT_GE(supportVectors, 256);
+  ASSERT_EQ(job.final.trainValues.size(), static_cast<size_t>(s.n));
+  const std::vector<double> kept = job.final.trainValues;
+  job.final.trainValues.clear();
+  std::vector<double> fresh(s.n);
+  ASSERT_TRUE(computeDecisionValues(job, job.data.train.data(), s.n, fresh.data()));
+  for (int32_t i = 0; i < s.n; ++i)
+    EXPECT_EQ(std::memcmp(&kept[i], &fresh[i], sizeof(double)), 0) << "pattern " << i << ": " << kept[i] << " vs " << fresh[i];
   fs::remove_all(dir);
 }
 

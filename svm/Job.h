@@ -96,6 +96,9 @@ struct FinalMachine {
   double gamma = 0;           // as searched or given (the kernel works with gamma / d)
   int32_t degree = 2;
   Machine single;
+  // The single machine's values on the job's n training patterns, kept from its
+  // training-error pass so the outputs need not sum them again (empty: not known).
+  std::vector<double> trainValues;
   bool folded = false;
   int32_t foldType = kFoldRandom;
   std::vector<Machine> folds;

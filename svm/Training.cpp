@@ -179,18 +179,108 @@ void SupportSet::values(const Kernel& kernel, const double* const* rows, int32_t
   }
 }
 
+namespace {
+
+// acc[r] += c[k] * K(r, k) for k = 0..kn-1 in order, for rows r of a tile whose entry (r, k)
+// sits at r * rowStride + k * columnStride; four rows at a time, each its own chain.
+void addTerms(double* acc, int32_t rows, const double* c, int32_t kn, const double* tile, int64_t rowStride,
+              int64_t columnStride) {
+  int32_t r = 0;
+  for (; r + 4 <= rows; r += 4) {
+    double a0 = acc[r], a1 = acc[r + 1], a2 = acc[r + 2], a3 = acc[r + 3];
+    const double* t = tile + r * rowStride;
+    for (int32_t k = 0; k < kn; ++k) {
+      const double* e = t + k * columnStride;
+      a0 += c[k] * e[0];
+      a1 += c[k] * e[rowStride];
+      a2 += c[k] * e[2 * rowStride];
+      a3 += c[k] * e[3 * rowStride];
+    }
+    acc[r] = a0;
+    acc[r + 1] = a1;
+    acc[r + 2] = a2;
+    acc[r + 3] = a3;
+  }
+  for (; r < rows; ++r) {
+    double a = acc[r];
+    for (int32_t k = 0; k < kn; ++k) a += c[k] * tile[r * rowStride + k * columnStride];
+    acc[r] = a;
+  }
+}
+
+}  // namespace
+
+bool SupportSet::ownValues(const Kernel& kernel, int32_t d, WorkerPool* pool,
+                           const std::function<bool(int32_t, int32_t)>& finished, double* out) const {
+  constexpr int32_t kTile = 64;
+  const int32_t count = static_cast<int32_t>(coefficients.size());
+  const int32_t blocks = (count + kTile - 1) / kTile;
+  const double g = kernel.g;
+  std::vector<double> sum(count, 0.0);
+  std::vector<double> tiles(static_cast<size_t>(blocks) * kTile * kTile);
+  std::vector<double> columns(static_cast<size_t>(d) * kTile);
+  // Block s: tile a holds K(row block a, column block s), row-major. The rows of block
+  // a < s take the column block s (they have every earlier one); then the rows of block s
+  // take the column blocks 0..s-1 from the tiles read across, and their own block.
+  for (int32_t s = 0; s < blocks; ++s) {
+    const int32_t c0 = s * kTile, cn = std::min(kTile, count - c0);
+    for (int32_t k = 0; k < cn; ++k)
+      for (int32_t j = 0; j < d; ++j) columns[static_cast<size_t>(j) * kTile + k] = vectors[c0 + k][j];
+    forRange(pool, s + 1, 1, [&](int64_t first, int64_t last) {
+      double term[kTile];
+      for (int64_t a = first; a < last; ++a) {
+        const int32_t r0 = static_cast<int32_t>(a) * kTile, rn = std::min(kTile, count - r0);
+        double* tile = &tiles[static_cast<size_t>(a) * kTile * kTile];
+        for (int32_t r = 0; r < rn; ++r) {
+          const double* x = vectors[r0 + r];
+          for (int32_t k = 0; k < cn; ++k) term[k] = 0;
+          // Features in order, as values sums them ((u - v)^2 and (v - u)^2 are the same bits).
+          for (int32_t j = 0; j < d; ++j) {
+            const double* column = &columns[static_cast<size_t>(j) * kTile];
+            const double xj = x[j];
+            for (int32_t k = 0; k < cn; ++k) {
+              const double diff = column[k] - xj;
+              term[k] += diff * diff;
+            }
+          }
+          for (int32_t k = 0; k < cn; ++k) tile[r * kTile + k] = std::exp(-g * term[k]);
+        }
+        if (a < s) addTerms(&sum[r0], rn, &coefficients[c0], cn, tile, kTile, 1);
+      }
+    });
+    forRange(pool, cn, 16, [&](int64_t first, int64_t last) {
+      const int32_t rows = static_cast<int32_t>(last - first);
+      for (int32_t a = 0; a <= s; ++a) {
+        const double* tile = &tiles[static_cast<size_t>(a) * kTile * kTile];
+        const int32_t k0 = a * kTile, kn = std::min(kTile, count - k0);
+        if (a < s) addTerms(&sum[c0 + first], rows, &coefficients[k0], kn, tile + first, 1, kTile);
+        else addTerms(&sum[c0 + first], rows, &coefficients[k0], kn, tile + first * kTile, kTile, 1);
+      }
+    });
+    if (finished(c0, cn)) return false;
+  }
+  // A row has every column only after the last block.
+  for (int32_t r = 0; r < count; ++r) out[r] = sum[r] + b;
+  return true;
+}
+
 bool supportValues(SvmJob& job, const SupportSet& support, const Kernel& kernel, int32_t count,
                    const std::function<const double*(int32_t)>& vectorOf, double* out) {
   const int32_t d = job.settings.d;
   WorkerPool* pool = job.workers.get();
   // Work of one value: a kernel term per support vector; a few thousand values per block
   // keep the threads busy while a stop is still seen within a fraction of a second.
+  // Each thread takes whole runs of SupportSet::values's 64 vectors: shorter runs read the
+  // support vectors again for every few values.
   const int64_t perValue = static_cast<int64_t>(support.coefficients.size()) * (d + 8) + 1;
-  const int32_t block = static_cast<int32_t>(std::clamp<int64_t>((int64_t{1} << 24) / perValue, 64, 65536));
+  const int64_t threads = pool ? pool->threads() : 1;
+  const int32_t block =
+      static_cast<int32_t>(std::clamp<int64_t>((int64_t{1} << 24) / perValue, 64 * threads, 65536));
   std::vector<double> ahead(std::min(block, std::max(count, 0)));
   for (int32_t first = 0; first < count; first += block) {
     const int32_t size = std::min(block, count - first);
-    forRange(pool, size, std::max<int64_t>(1, (int64_t{1} << 15) / perValue), [&](int64_t begin, int64_t end) {
+    const int64_t run = std::max<int64_t>((int64_t{1} << 15) / perValue, std::min<int64_t>(64, (size + threads - 1) / threads));
+    forRange(pool, size, std::max<int64_t>(1, run), [&](int64_t begin, int64_t end) {
       std::vector<const double*> rows(static_cast<size_t>(end - begin));
       for (int64_t k = begin; k < end; ++k) rows[k - begin] = vectorOf(first + static_cast<int32_t>(k));
       support.values(kernel, rows.data(), static_cast<int32_t>(end - begin), d, ahead.data() + begin);
@@ -203,6 +293,42 @@ bool supportValues(SvmJob& job, const SupportSet& support, const Kernel& kernel,
   return true;
 }
 
+namespace {
+
+// The machine's value at each of its places, one progress step per place; false on a stop.
+// Under the Gaussian kernel the support vectors' own values come from their symmetric
+// kernel matrix, half of it worked out, when that matrix is more than a tile or two.
+bool fitValues(SvmJob& job, const SupportSet& support, const Machine& machine, std::vector<double>& f) {
+  const int32_t n = static_cast<int32_t>(machine.patterns.size());
+  const int32_t d = job.settings.d;
+  const Kernel& kernel = job.cache.kernel();
+  std::vector<int32_t> supportPlaces, otherPlaces;
+  for (int32_t i = 0; i < n; ++i) (machine.alpha[i] > 0 ? supportPlaces : otherPlaces).push_back(i);
+  if (kernel.kind == kGaussian && supportPlaces.size() >= 256) {
+    try {
+      std::vector<double> own(supportPlaces.size()), others(otherPlaces.size());
+      const bool done = support.ownValues(kernel, d, job.workers.get(), [&](int32_t, int32_t count) {
+        for (int32_t k = 0; k < count; ++k)
+          if (job.progress.step()) return true;
+        return false;
+      }, own.data());
+      if (!done) return false;
+      for (size_t k = 0; k < supportPlaces.size(); ++k) f[supportPlaces[k]] = own[k];
+      if (!supportValues(job, support, kernel, static_cast<int32_t>(otherPlaces.size()),
+                         [&](int32_t k) { return job.data.pattern(machine.patterns[otherPlaces[k]], d); }, others.data()))
+        return false;
+      for (size_t k = 0; k < otherPlaces.size(); ++k) f[otherPlaces[k]] = others[k];
+      return true;
+    } catch (const std::bad_alloc&) {
+      // No room for the tiles: the plain pass below needs none.
+    }
+  }
+  return supportValues(job, support, kernel, n, [&](int32_t i) { return job.data.pattern(machine.patterns[i], d); },
+                       f.data());
+}
+
+}  // namespace
+
 TrainingFit trainingFit(SvmJob& job, const TrainedMachine& trained, const std::vector<double>& targets) {
   TrainingFit fit;
   const Machine& machine = trained.machine;
@@ -210,9 +336,9 @@ TrainingFit trainingFit(SvmJob& job, const TrainedMachine& trained, const std::v
   const int32_t d = job.settings.d;
   // The machine's own targets (a relabelled copy differs from the job's).
   const SupportSet support(machine, job.data, targets.data(), d);
-  std::vector<double> f(n);
-  if (!supportValues(job, support, job.cache.kernel(), n,
-                     [&](int32_t i) { return job.data.pattern(machine.patterns[i], d); }, f.data())) {
+  std::vector<double>& f = fit.values;
+  f.resize(n);
+  if (!fitValues(job, support, machine, f)) {
     fit.stopped = true;
     return fit;
   }

@@ -51,6 +51,7 @@ struct TrainingFit {
   double hinge = 0;            // H: sum of 1 - m over the margins below 1
   int32_t errors = 0;
   bool stopped = false;
+  std::vector<double> values;  // f of each place, as computeDecisionValues gives it
 };
 TrainingFit trainingFit(SvmJob& job, const TrainedMachine& trained, const std::vector<double>& targets);
 
@@ -66,6 +67,13 @@ struct SupportSet {
   // out[i] = value(kernel, rows[i], d) for i < count, bit for bit: the same terms added in
   // the same order, worked out for a block of vectors at once so that the loops vectorise.
   void values(const Kernel& kernel, const double* const* rows, int32_t count, int32_t d, double* out) const;
+  // out[s] = value(kernel, vectors[s], d) for every support vector s, bit for bit, under
+  // the Gaussian kernel, whose K(u, v) is the same bits either way round: each tile of the
+  // support vectors' own kernel matrix is worked out once for its rows and its columns.
+  // finished(first, count) follows the work of each block of 64 vectors (the values are
+  // all written at the end); true from it stops the pass, out unwritten (false returned).
+  bool ownValues(const Kernel& kernel, int32_t d, WorkerPool* pool,
+                 const std::function<bool(int32_t, int32_t)>& finished, double* out) const;
 };
 
 // out[k] = the machine's value for vectorOf(k), k = 0..count-1, with one progress step

@@ -1,5 +1,6 @@
 #include "svm/Kernels.h"
 #include "svm/Training.h"
+#include "svm/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,42 @@ TEST(SupportSetValues, EqualThePlainSumBitForBit) {
         EXPECT_EQ(std::memcmp(&plain, &block[i], sizeof plain), 0)
             << "kernel " << c.kind << " d " << c.d << " value " << i << ": " << plain << " vs " << block[i];
       }
+    }
+  }
+}
+
+// The support vectors' own values from their symmetric kernel matrix are the plain sums to
+// the last bit: support-vector counts about the 64-vector tile edges, more features than one
+// copy pass, with and without threads, and a stop after the first block.
+TEST(SupportSetOwnValues, EqualThePlainSumBitForBit) {
+  struct Case { int32_t n, d; double g; };
+  const Case cases[] = {{3, 2, 0.5}, {190, 3, 0.2}, {192, 10, 0.1}, {195, 4, 1.0}, {600, 20, 0.05}, {400, 70, 0.01}};
+  WorkerPool pool(3);
+  for (const Case& c : cases) {
+    const Fixture f = makeFixture(c.n, c.d, 11u + static_cast<unsigned>(c.n));
+    const SupportSet support(f.machine, f.data, nullptr, c.d);
+    const Kernel kernel{kGaussian, c.g, 0};
+    const int32_t count = static_cast<int32_t>(support.coefficients.size());
+    for (WorkerPool* threads : {static_cast<WorkerPool*>(nullptr), &pool}) {
+      std::vector<double> own(count, -1.0);
+      int32_t next = 0;
+      ASSERT_TRUE(support.ownValues(kernel, c.d, threads, [&](int32_t first, int32_t size) {
+        EXPECT_EQ(first, next);  // blocks in order, each once
+        next = first + size;
+        return false;
+      }, own.data()));
+      EXPECT_EQ(next, count);
+      for (int32_t s = 0; s < count; ++s) {
+        const double plain = support.value(kernel, support.vectors[s], c.d);
+        EXPECT_EQ(std::memcmp(&plain, &own[s], sizeof plain), 0)
+            << "n " << c.n << " d " << c.d << " vector " << s << ": " << plain << " vs " << own[s];
+      }
+      // A stop at the first block ends the pass (nothing to stop without a support vector).
+      int32_t calls = 0;
+      const bool done =
+          support.ownValues(kernel, c.d, threads, [&](int32_t, int32_t) { return ++calls == 1; }, own.data());
+      EXPECT_EQ(done, count == 0) << "n " << c.n;
+      EXPECT_EQ(calls, count == 0 ? 0 : 1);
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -650,7 +651,14 @@ std::unique_ptr<Cursor> FileStore::columnExtremes(const QString& sql, QString* e
   for (const Term& t : terms) {
     // As SQLite's max() and min(): NULLs skipped, the first of equal values kept.
     SqlItem best;
-    for (size_t r = 0; r < rows; ++r) {
+    const ColumnData& data = table->data[t.column];
+    const size_t filled = std::min(rows, data.size());  // the rows past a short column are NULL
+    for (size_t r = 0; r < filled; ++r) {
+      // A plain number that does not beat a number found already (a NaN never does) needs
+      // no item: nearly every cell of a numeric field.
+      if (data.kind[r] == ColumnData::Number && best.cls == SqlItem::Numeric &&
+          !(t.max ? data.number[r] > best.number : data.number[r] < best.number))
+        continue;
       const SqlItem item = sqlItem(*table, t.column, r);
       if (item.cls == SqlItem::Null) continue;
       const int order = best.cls == SqlItem::Null ? (t.max ? 1 : -1) : compareItems(item, best);

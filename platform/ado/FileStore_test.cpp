@@ -46,6 +46,8 @@ const std::vector<ColumnCase>& columnCases() {
       {"boolean tie with a real", adDouble, {boolean(true), num(-1.0), num(0.0), boolean(false)}},
       {"a NaN reads as NULL", adDouble, {num(std::numeric_limits<double>::quiet_NaN()), num(1)}},
       {"infinities", adDouble, {num(-INFINITY), num(4), num(INFINITY)}},
+      {"a NaN after numbers, then text and numbers again", adVarWChar,
+       {num(2), num(std::numeric_limits<double>::quiet_NaN()), num(-7), text("z"), num(9), num(-8)}},
   };
   return cases;
 }
