@@ -446,11 +446,9 @@ int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, 
 
 namespace {
 
-// getBestInputOverMembers for one input with automatic binning: the members' records of
-// that column alone are gathered (the others stay zero and are never read).
-int32_t bestAutoInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
-                                 int32_t inputCount, bool useGrids, const Array1<QString>& names, int32_t flagCount,
-                                 std::optional<bool> reuseBinCounts, BinCountsRef binCounts, int32_t onlyInput) {
+// The records flagged in the column, in record order; nullopt (after the message) when the
+// data, flags and targets disagree in length.
+std::optional<std::vector<int32_t>> flaggedMembers(BinningWindow& w, int32_t subPopColumn, const Array2<double>& data) {
   const PatternSet& p = patternSet();
   const Array2<int32_t>& all = w.subPopFlags();
   const int32_t records = p.PatternCount;
@@ -458,11 +456,24 @@ int32_t bestAutoInputOverMembers(BinningWindow& w, int32_t subPopColumn, double&
       p.OutputData.size() < records) {
     MsgBox(QStringLiteral("Error in sub getBestInput\nthe data, flags and targets hold different numbers of records"),
            vbOKOnly);
-    return kBinningFailed;
+    return std::nullopt;
   }
   std::vector<int32_t> members;
   for (int32_t r = 1; r <= records; ++r)
     if (all(r, subPopColumn) != 0) members.push_back(r);
+  return members;
+}
+
+// getBestInputOverMembers for one input with automatic binning: the members' records of
+// that column alone are gathered (the others stay zero and are never read).
+int32_t bestAutoInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
+                                 int32_t inputCount, bool useGrids, const Array1<QString>& names, int32_t flagCount,
+                                 std::optional<bool> reuseBinCounts, BinCountsRef binCounts, int32_t onlyInput) {
+  const std::optional<std::vector<int32_t>> flagged = flaggedMembers(w, subPopColumn, data);
+  if (!flagged) return kBinningFailed;
+  const std::vector<int32_t>& members = *flagged;
+  const PatternSet& p = patternSet();
+  const Array2<int32_t>& all = w.subPopFlags();
   const auto m = static_cast<int32_t>(members.size());
   Array2<double> subset(1, std::max(m, 1), 1, data.cols());
   Array1<double> targets(1, std::max(m, 1));
@@ -487,20 +498,13 @@ int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& 
   if (binsPerVariable == -1 && onlyInput && *onlyInput >= 1 && *onlyInput <= inputCount && *onlyInput <= data.cols())
     return bestAutoInputOverMembers(w, subPopColumn, bestValue, data, inputCount, useGrids, names, flagCount,
                                     reuseBinCounts, binCounts, *onlyInput);
-  const PatternSet& p = patternSet();
-  const Array2<int32_t>& all = w.subPopFlags();
-  const int32_t records = p.PatternCount;
-  if (subPopColumn < 1 || subPopColumn > all.cols() || all.rows() < records || data.rows() < records ||
-      p.OutputData.size() < records) {
-    MsgBox(QStringLiteral("Error in sub getBestInput\nthe data, flags and targets hold different numbers of records"),
-           vbOKOnly);
-    return kBinningFailed;
-  }
   // Every record flagged in the column, in record order, keeping its flag: the engine then
   // sees the same members in the same order, and the random halves draw the same numbers.
-  std::vector<int32_t> members;
-  for (int32_t r = 1; r <= records; ++r)
-    if (all(r, subPopColumn) != 0) members.push_back(r);
+  const std::optional<std::vector<int32_t>> flagged = flaggedMembers(w, subPopColumn, data);
+  if (!flagged) return kBinningFailed;
+  const std::vector<int32_t>& members = *flagged;
+  const PatternSet& p = patternSet();
+  const Array2<int32_t>& all = w.subPopFlags();
   const auto m = static_cast<int32_t>(members.size());
   const int64_t columns = data.cols();
   Array2<double> subset(1, std::max(m, 1), 1, columns);
