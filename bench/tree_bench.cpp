@@ -99,11 +99,12 @@ int main(int argc, char** argv) {
   }
 
   // "Slow && Accurate" bins every input of every node automatically: only with --slow.
-  // --quick: "Quick && Dirty" only, for profiling it.
+  // --quick: "Quick && Dirty" only, --medium: "Medium" only, for profiling either.
   const bool slow = app.arguments().contains(QStringLiteral("--slow"));
   const bool quickOnly = app.arguments().contains(QStringLiteral("--quick"));
+  const bool mediumOnly = app.arguments().contains(QStringLiteral("--medium"));
   const char* speeds[] = {"Quick && Dirty", "Medium", "Slow && Accurate"};
-  for (int speed = 0; speed < (quickOnly ? 1 : slow ? 3 : 2); ++speed) {
+  for (int speed = mediumOnly ? 1 : 0; speed < (quickOnly ? 1 : slow ? 3 : 2); ++speed) {
     resetWorkbench();
     workbench().BuildRunning = true;
     FakeTreeWindow w;

@@ -20,6 +20,7 @@ bool& seedFixed() {
 
 namespace korlog {
 double uniform() { return std::generate_canonical<double, 53>(generator()); }
+bool aboveHalf() { return generator()() > kHalfDraw; }
 void seed(uint64_t value) { generator().seed(value); }
 void seedFromClock() {
   if (seedFixed()) return;

@@ -70,13 +70,11 @@ KORLOG_API void fSplitSubPop(const int32_t* memberColumn, const double*, int32_t
   int32_t* lower = memberFlags + (*halfColumn - 2) * n;
   korlog::seedFromClock();
   for (int64_t i = 0; i < n; ++i) {
-    if (members[i] != 0) {
-      const int32_t half = korlog::uniform() > 0.5 ? 1 : 0;
-      upper[i] = half;
-      lower[i] = 1 - half;
-    } else {
-      upper[i] = lower[i] = 0;
-    }
+    // One draw per member only, so the halves follow the generator's sequence.
+    const int32_t member = members[i] != 0 ? 1 : 0;
+    const int32_t half = member != 0 && korlog::aboveHalf() ? 1 : 0;
+    upper[i] = half;
+    lower[i] = member - half;
   }
 }
 

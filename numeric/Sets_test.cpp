@@ -1,7 +1,11 @@
 #include "numeric/Sets.h"
 
+#include "numeric/Frame.h"
+#include "numeric/Random.h"  // kHalfDraw
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -125,6 +129,39 @@ TEST(Sets, SubPopulationHalvesSplitOnlyTheMembers) {
   const int32_t four = 4;
   fSplitSubPop(&memberColumn, targets.data(), empty.data(), &four, &halfColumn);
   EXPECT_EQ(std::vector<int32_t>(empty.begin() + 4, empty.end()), std::vector<int32_t>(8, 0));
+}
+
+// The halves come from the generator's sequence as uniform() > 0.5 gives them, one draw per
+// member, so a seeded split stays the same however the draw is tested.
+TEST(Sets, SubPopulationHalvesFollowTheSeededSequence) {
+  // The draw just at and just past the last one uniform() takes to 0.5, through the standard
+  // library's own conversion.
+  struct Fixed {
+    uint64_t x;
+    static constexpr uint64_t min() { return 0; }
+    static constexpr uint64_t max() { return ~uint64_t{0}; }
+    uint64_t operator()() const { return x; }
+  };
+  for (const auto& [x, above] : {std::pair{korlog::kHalfDraw, false}, std::pair{korlog::kHalfDraw + 1, true},
+                                 std::pair{uint64_t{1} << 63, false}, std::pair{~uint64_t{0}, true}}) {
+    Fixed g{x};
+    const bool canonicalAbove = std::generate_canonical<double, 53>(g) > 0.5;
+    EXPECT_EQ(canonicalAbove, above) << x;
+  }
+
+  const int32_t n = 100000, memberColumn = 1, halfColumn = 3, seed = 424242, clock = -1;
+  std::vector<int32_t> flags(3 * n, 7);
+  for (int i = 0; i < n; ++i) flags[i] = i % 3 == 0 ? 0 : 1;
+  const std::vector<double> targets(n, 1);
+  korSetSeed(&seed);
+  fSplitSubPop(&memberColumn, targets.data(), flags.data(), &n, &halfColumn);
+  std::mt19937_64 reference(seed);  // the library's generator, seeded as korSetSeed seeds it
+  for (int i = 0; i < n; ++i) {
+    if (flags[i] == 0) continue;
+    const int32_t expected = std::generate_canonical<double, 53>(reference) > 0.5 ? 1 : 0;
+    ASSERT_EQ(flags[2 * n + i], expected) << i;
+  }
+  korSetSeed(&clock);
 }
 
 TEST(Sets, FlagAllMarksEveryPattern) {
