@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <random>
 #include <vector>
 
 KORLOG_API void fAllocateSets(const double* targets, int32_t* setCodes, const int32_t* nA, const int32_t* nB,
@@ -69,12 +70,42 @@ KORLOG_API void fSplitSubPop(const int32_t* memberColumn, const double*, int32_t
   int32_t* upper = memberFlags + (*halfColumn - 1) * n;
   int32_t* lower = memberFlags + (*halfColumn - 2) * n;
   korlog::seedFromClock();
-  for (int64_t i = 0; i < n; ++i) {
-    // One draw per member only, so the halves follow the generator's sequence.
-    const int32_t member = members[i] != 0 ? 1 : 0;
-    const int32_t half = member != 0 && korlog::aboveHalf() ? 1 : 0;
-    upper[i] = half;
-    lower[i] = member - half;
+  if (!korlog::seedIsFixed()) {
+    // Seeded afresh, nothing can tell one split from another of the same odds: each member
+    // takes one bit of a generator of its own (calls on several threads never share one).
+    std::mt19937_64 own(korlog::freshSeed());
+    uint64_t bits = 0;
+    int left = 0;
+    for (int64_t i = 0; i < n; ++i) {
+      const int32_t member = members[i] != 0 ? 1 : 0;
+      if (left == 0) {
+        bits = own();
+        left = 64;
+      }
+      const auto half = static_cast<int32_t>(bits & static_cast<uint64_t>(member));
+      bits >>= member;
+      left -= member;
+      upper[i] = half;
+      lower[i] = member - half;
+    }
+    return;
+  }
+  // A fixed seed's sequence: one draw per member, in record order, as uniform() > 0.5; drawn a
+  // block of members at a time.
+  constexpr int64_t kBlock = 4096;
+  unsigned char draws[kBlock];
+  for (int64_t from = 0; from < n;) {
+    int64_t to = from, count = 0;
+    for (; to < n && count < kBlock; ++to) count += members[to] != 0 ? 1 : 0;
+    korlog::aboveHalf(draws, count);
+    for (int64_t i = from, k = 0; i < to; ++i) {
+      const int32_t member = members[i] != 0 ? 1 : 0;
+      const int32_t half = member != 0 ? draws[k] : 0;
+      k += member;
+      upper[i] = half;
+      lower[i] = member - half;
+    }
+    from = to;
   }
 }
 

@@ -23,7 +23,8 @@ KORLOG_API void fSplitSets(const int32_t* setCodes, const double* patterns, doub
 
 // Members of column memberColumn of memberFlags (nPatterns rows, 1-based columns) go at
 // random to column halfColumn or halfColumn - 1 (1 there, 0 in the other); non-members get
-// 0 in both. halfColumn below 2 or memberColumn below 1 writes nothing.
+// 0 in both. halfColumn below 2 or memberColumn below 1 writes nothing. Unless a fixed seed
+// is in force, calls on several threads at once (on columns of their own) are safe.
 KORLOG_API void fSplitSubPop(const int32_t* memberColumn, const double* targets, int32_t* memberFlags,
                              const int32_t* nPatterns, const int32_t* halfColumn);
 

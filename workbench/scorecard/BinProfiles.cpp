@@ -4,6 +4,7 @@
 #include "platform/MsgBox.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -69,95 +70,126 @@ void report(const QString& title, const std::exception& e) {
 
 int64_t profilePoints(const BinProfile& profile) { return profile.ProfileX.size(); }
 
+namespace {
+
+// A variable's bins as unordered profile points, with the pure bins' ranges.
+struct ProfileWork {
+  BinProfile work;
+  Array2<double> pureRanges;
+};
+
+// The profile's variable index set; no points (nullopt) when the variable has no bins.
+std::optional<ProfileWork> gatherBins(const Array1<QString>& names, const Array3<double>& up, const Array3<double>& down,
+                                      const QString& name, BinProfile& profile) {
+  int32_t index = 0;
+  for (int64_t i = std::max<int64_t>(1, names.lbound()); i <= names.ubound(); ++i)
+    if (names(i) == name) {
+      index = static_cast<int32_t>(i);
+      break;
+    }
+  // Profiling whatever variable the index last named would draw the wrong bins.
+  if (index == 0) throw std::runtime_error("no binned variable is named \"" + name.toStdString() + "\"");
+  profile.ProfileVarIndex = index;
+
+  const BinCount inUp = countBins(up, index), inDown = countBins(down, index);
+  const int64_t total = inUp.bins + inDown.bins + inUp.pure + inDown.pure;
+  if (total == 0) return std::nullopt;
+
+  ProfileWork g;
+  BinProfile& work = g.work;
+  sizeProfile(work, total);
+  g.pureRanges.redim(1, 2, 0, inUp.pure + inDown.pure);
+  Array2<double>& pureRanges = g.pureRanges;
+  int64_t k = 0;
+  auto take = [&](const Array3<double>& table, int64_t bins, int64_t firstEntry) {
+    for (int64_t b = 1; b <= bins; ++b) {
+      const int64_t slot = table.lbound(2) + b - 1;
+      const double s[10] = {0,
+                            table(1, slot, index), table(2, slot, index), table(3, slot, index),
+                            table(4, slot, index), table(5, slot, index), table(6, slot, index),
+                            table(7, slot, index), table(8, slot, index), table(9, slot, index)};
+      auto put = [&](int64_t e, double x) {
+        work.ProfileX(e) = x;
+        work.ProfileMax(e) = s[5];
+        work.ProfileMin(e) = s[4];
+        work.ProfileProb(e) = s[1];
+        work.ProfileIV(e) = s[3];
+        work.ProfileWOE(e) = s[7];
+        work.ProfileWOENear(e) = s[8];
+        work.ProfileWOEFar(e) = s[9];
+      };
+      const int64_t e = firstEntry + b - 1;
+      if (isPure(s[1])) {
+        ++k;
+        put(e, s[4]);
+        pureRanges(1, k) = s[4];
+        pureRanges(2, k) = s[5];
+        put(inUp.bins + inDown.bins + k, s[5]);
+      } else {
+        put(e, s[2]);
+      }
+    }
+  };
+  take(up, inUp.bins, 1);
+  take(down, inDown.bins, inUp.bins + 1);
+  return g;
+}
+
+void rankAndRemoveDupes(BinProfile& profile, const BinProfile& work, const Array2<double>& pureRanges, bool categorical) {
+  const int64_t n = profilePoints(work);
+  const auto& x = work.ProfileX.values();
+  const std::vector<int32_t> order = korlog_facade::MRGRNK(std::span<const double>(x.data(), x.size()));
+  sizeProfile(profile, n);
+  const auto from = columns(work);
+  const auto to = columns(profile);
+  int64_t m = 0;
+  for (int64_t r = 0; r < n; ++r) {
+    const int64_t e = order[static_cast<size_t>(r)];
+    const double xe = work.ProfileX(e);
+    if (m > 0 && (xe == profile.ProfileX(m) || isInsidePureBin(xe, pureRanges))) continue;
+    ++m;
+    for (size_t c = 0; c < 8; ++c) (*to[c])(m) = (*from[c])(e);
+  }
+  if (m < n) shrinkProfile(profile, m);
+  if (categorical && m > 0) {
+    const auto& woe = profile.ProfileWOE.values();
+    const std::vector<int32_t> byWoe = korlog_facade::MRGRNK(std::span<const double>(woe.data(), woe.size()));
+    BinProfile sorted;
+    sizeProfile(sorted, m);
+    const auto dst = columns(sorted);
+    for (int64_t i = 1; i <= m; ++i)
+      for (size_t c = 0; c < 8; ++c) (*dst[c])(i) = (*to[c])(byWoe[static_cast<size_t>(i - 1)]);
+    for (size_t c = 0; c < 8; ++c) *to[c] = std::move(*dst[c]);
+  }
+  setAxis(profile, categorical);
+}
+
+}  // namespace
+
 void getIVPlotVals(BinningWindow& w, const Array1<QString>& names, const Array3<double>& up,
                    const Array3<double>& down, const QString& name, BinProfile& profile, bool zoom) {
   try {
-    int32_t index = 0;
-    for (int64_t i = std::max<int64_t>(1, names.lbound()); i <= names.ubound(); ++i)
-      if (names(i) == name) {
-        index = static_cast<int32_t>(i);
-        break;
-      }
-    // Profiling whatever variable the index last named would draw the wrong bins.
-    if (index == 0) throw std::runtime_error("no binned variable is named \"" + name.toStdString() + "\"");
-    profile.ProfileVarIndex = index;
-
-    const BinCount inUp = countBins(up, index), inDown = countBins(down, index);
-    const int64_t total = inUp.bins + inDown.bins + inUp.pure + inDown.pure;
-    if (total == 0) return;
-
-    BinProfile work;
-    sizeProfile(work, total);
-    Array2<double> pureRanges(1, 2, 0, inUp.pure + inDown.pure);
-    int64_t k = 0;
-    auto take = [&](const Array3<double>& table, int64_t bins, int64_t firstEntry) {
-      for (int64_t b = 1; b <= bins; ++b) {
-        const int64_t slot = table.lbound(2) + b - 1;
-        const double s[10] = {0,
-                              table(1, slot, index), table(2, slot, index), table(3, slot, index),
-                              table(4, slot, index), table(5, slot, index), table(6, slot, index),
-                              table(7, slot, index), table(8, slot, index), table(9, slot, index)};
-        auto put = [&](int64_t e, double x) {
-          work.ProfileX(e) = x;
-          work.ProfileMax(e) = s[5];
-          work.ProfileMin(e) = s[4];
-          work.ProfileProb(e) = s[1];
-          work.ProfileIV(e) = s[3];
-          work.ProfileWOE(e) = s[7];
-          work.ProfileWOENear(e) = s[8];
-          work.ProfileWOEFar(e) = s[9];
-        };
-        const int64_t e = firstEntry + b - 1;
-        if (isPure(s[1])) {
-          ++k;
-          put(e, s[4]);
-          pureRanges(1, k) = s[4];
-          pureRanges(2, k) = s[5];
-          put(inUp.bins + inDown.bins + k, s[5]);
-        } else {
-          put(e, s[2]);
-        }
-      }
-    };
-    take(up, inUp.bins, 1);
-    take(down, inDown.bins, inUp.bins + 1);
-    RankandRemoveDupes(w, profile, work, name, pureRanges);
+    const std::optional<ProfileWork> g = gatherBins(names, up, down, name, profile);
+    if (!g) return;
+    RankandRemoveDupes(w, profile, g->work, name, g->pureRanges);
     if (zoom) doZoomRange(w, profile, name);
   } catch (const std::exception& e) {
     report(QStringLiteral("error in Sub getIVPlotVals"), e);
   }
 }
 
+bool binProfileOf(const Array1<QString>& names, const Array3<double>& up, const Array3<double>& down,
+                  const QString& name, bool categorical, BinProfile& profile) {
+  const std::optional<ProfileWork> g = gatherBins(names, up, down, name, profile);
+  if (!g) return false;
+  rankAndRemoveDupes(profile, g->work, g->pureRanges, categorical);
+  return true;
+}
+
 void RankandRemoveDupes(BinningWindow& w, BinProfile& profile, const BinProfile& work, const QString& name,
                         const Array2<double>& pureRanges) {
   try {
-    const bool categorical = isInputCategorical(w, name);
-    const int64_t n = profilePoints(work);
-    const auto& x = work.ProfileX.values();
-    const std::vector<int32_t> order = korlog_facade::MRGRNK(std::span<const double>(x.data(), x.size()));
-    sizeProfile(profile, n);
-    const auto from = columns(work);
-    const auto to = columns(profile);
-    int64_t m = 0;
-    for (int64_t r = 0; r < n; ++r) {
-      const int64_t e = order[static_cast<size_t>(r)];
-      const double xe = work.ProfileX(e);
-      if (m > 0 && (xe == profile.ProfileX(m) || isInsidePureBin(xe, pureRanges))) continue;
-      ++m;
-      for (size_t c = 0; c < 8; ++c) (*to[c])(m) = (*from[c])(e);
-    }
-    if (m < n) shrinkProfile(profile, m);
-    if (categorical && m > 0) {
-      const auto& woe = profile.ProfileWOE.values();
-      const std::vector<int32_t> byWoe = korlog_facade::MRGRNK(std::span<const double>(woe.data(), woe.size()));
-      BinProfile sorted;
-      sizeProfile(sorted, m);
-      const auto dst = columns(sorted);
-      for (int64_t i = 1; i <= m; ++i)
-        for (size_t c = 0; c < 8; ++c) (*dst[c])(i) = (*to[c])(byWoe[static_cast<size_t>(i - 1)]);
-      for (size_t c = 0; c < 8; ++c) *to[c] = std::move(*dst[c]);
-    }
-    setAxis(profile, categorical);
+    rankAndRemoveDupes(profile, work, pureRanges, isInputCategorical(w, name));
   } catch (const std::exception& e) {
     report(QStringLiteral("error in sub RankandRemoveDupes"), e);
   }

@@ -11,6 +11,11 @@
 // as it was; the first with a message. zoom applies the window's zoom counts.
 void getIVPlotVals(BinningWindow& w, const Array1<QString>& names, const Array3<double>& up,
                    const Array3<double>& down, const QString& name, BinProfile& profile, bool zoom = false);
+// getIVPlotVals without a window, the variable's categorical flag given: false, the profile
+// as it was but for its variable index, when the variable has no bins; throws where
+// getIVPlotVals would give a message. Safe on several threads at once.
+bool binProfileOf(const Array1<QString>& names, const Array3<double>& up, const Array3<double>& down,
+                  const QString& name, bool categorical, BinProfile& profile);
 // Orders the work points into the profile, dropping repeated x values and points strictly
 // inside a pure bin, and sets the axis. pureRanges: (1 lower / 2 upper, 0..k), column 0 unused.
 void RankandRemoveDupes(BinningWindow& w, BinProfile& profile, const BinProfile& work, const QString& name,

@@ -6,6 +6,7 @@
 #include "numeric/facade/InformationValueFacade.h"
 #include "numeric/facade/RankingFacade.h"
 #include "numeric/facade/SetsFacade.h"
+#include "numeric/facade/korLogFacade.h"
 #include "platform/MsgBox.h"
 #include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/BinnedVariable.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -93,18 +95,74 @@ struct Run {
 
 bool isSpecialAnswer(double value) { return value == -999.0 || value == 2.0; }
 
+// Asks the trials in the search's order, beginning up to `ahead` of them at once on the
+// guess that none stops its search early; a guess that fails drops the trials after it.
+class TrialCursor {
+ public:
+  TrialCursor(int32_t ahead, int32_t firstCount, int32_t lastCount, BinTrialsAhead& trials)
+      : ahead_(std::max(ahead, 1)), firstCount_(firstCount), lastCount_(lastCount), trials_(trials) {}
+  BinSearchGinis get(const BinTrialRequest& r) {
+    if (at_ < begun_.size() && begun_[at_] == r) return trials_.take(at_++);
+    begun_.assign(1, r);
+    for (BinTrialRequest next = r; static_cast<int32_t>(begun_.size()) < ahead_ && following(next, next);)
+      begun_.push_back(next);
+    trials_.start(begun_);
+    at_ = 1;
+    return trials_.take(0);
+  }
+
+ private:
+  // The trial after r when r does not stop its search (or stops it at the ceiling).
+  bool following(const BinTrialRequest& r, BinTrialRequest& next) const {
+    if (r.search == 0 && r.rep + 1 < kAutoSearches) {
+      next = {0, r.rep + 1, lastCount_, false};
+    } else if (r.search > 0 && r.count < lastCount_) {
+      next = {r.search, 0, r.count + 1, true};
+    } else if (r.search < kAutoSearches) {
+      next = {r.search + 1, 0, firstCount_, true};
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  const int32_t ahead_, firstCount_, lastCount_;
+  BinTrialsAhead& trials_;
+  std::vector<BinTrialRequest> begun_;
+  size_t at_ = 0;
+};
+
+// One trial at a time, as asked.
+class TrialsInTurn final : public BinTrialsAhead {
+ public:
+  explicit TrialsInTurn(const std::function<BinSearchGinis(int32_t, bool)>& trial) : trial_(trial) {}
+  void start(std::span<const BinTrialRequest> requests) override { begun_.assign(requests.begin(), requests.end()); }
+  BinSearchGinis take(size_t j) override { return trial_(begun_.at(j).count, begun_.at(j).both); }
+
+ private:
+  const std::function<BinSearchGinis(int32_t, bool)>& trial_;
+  std::vector<BinTrialRequest> begun_;
+};
+
 }  // namespace
 
 BinSearchResult searchBinCountByGini(int32_t maxBins, const std::function<BinSearchGinis(int32_t, bool)>& trial,
                                      const std::function<bool(int, int32_t)>& beforeTrial) {
+  TrialsInTurn inTurn(trial);
+  return searchBinCountByGiniAhead(maxBins, 1, inTurn, beforeTrial);
+}
+
+BinSearchResult searchBinCountByGiniAhead(int32_t maxBins, int32_t ahead, BinTrialsAhead& trials,
+                                          const std::function<bool(int, int32_t)>& beforeTrial) {
   constexpr int32_t firstCount = 2;
   const int32_t lastCount = std::max(maxBins, firstCount + 4);
+  TrialCursor cursor(ahead, firstCount, lastCount, trials);
   Array2<double> gini(1, 2, firstCount, lastCount);
   BinSearchResult result;
   result.chosen = lastCount;
 
   double reference = 0.0;
-  for (int rep = 0; rep < kAutoSearches; ++rep) reference += trial(lastCount, false).held;
+  for (int rep = 0; rep < kAutoSearches; ++rep) reference += cursor.get({0, rep, lastCount, false}).held;
   reference /= kAutoSearches;
 
   int32_t stopSum = 0;
@@ -118,7 +176,7 @@ BinSearchResult searchBinCountByGini(int32_t maxBins, const std::function<BinSea
         return result;
       }
       ++tried;
-      const BinSearchGinis g = trial(b, true);
+      const BinSearchGinis g = cursor.get({search, 0, b, true});
       gini(1, b) = g.binned;
       gini(2, b) = g.held;
       if (tried > 4) {
@@ -195,6 +253,152 @@ BinSearchGinis sortedHalfTrial(Run& run, SortedBinTrial& sorted, int32_t input, 
   return g;
 }
 
+// The first index of names that holds name (0 when none does).
+int32_t firstNamed(const Array1<QString>& names, const QString& name) {
+  for (int64_t i = std::max<int64_t>(1, names.lbound()); i <= names.ubound(); ++i)
+    if (names(i) == name) return static_cast<int32_t>(i);
+  return 0;
+}
+
+// Trials begun at once, and the fewest records for which that pays (below it one at a time).
+constexpr int32_t kTrialsAhead = 8;
+constexpr int32_t kTrialsAheadFrom = 2;
+// A trial passes over its records about ten times (halves, split, ranking, scores, two Ginis).
+constexpr int64_t kTrialPasses = 10;
+
+// Trials on copies of the ranked input, several at once: each trial draws its halves into
+// columns of its own on the thread that works it (one trial at a time, on this thread, under
+// a fixed seed) and bins, profiles and scores without the window. A trial that meets
+// anything unusual (no bins, no profile, a failure) is worked again the plain way when
+// taken, in order, from the scores the trials before it left, so its messages and figures
+// are the plain search's.
+class TrialsSideBySide final : public BinTrialsAhead {
+ public:
+  // profile: the window's profile before the search.
+  TrialsSideBySide(Run& run, SortedBinTrial& sorted, int32_t input, int32_t held, int32_t binned, size_t most,
+                   const BinProfile& profile)
+      : run_(run), sorted_(sorted), input_(input), held_(held), binned_(binned),
+        rows_(static_cast<size_t>(run.records)), categorical_(isInputCategorical(run.w, run.names1(input))),
+        inFlags_(most == 1), name_(1, 1), halves_(kept().halves), slots_(kept().slotStore) {
+    name_(1) = run.names1(input);
+    if (!inFlags_) {
+      halves_.resize((1 + 2 * most) * rows_);
+      const int32_t* members = run.flags.values().data() + static_cast<int64_t>(run.subPopColumn - 1) * rows_;
+      std::copy(members, members + rows_, halves_.begin());
+    }
+    slots_.resize(most);
+    for (Slot& s : slots_) {
+      if (s.trial) *s.trial = sorted;
+      else s.trial.emplace(sorted);
+      // The input's own tables only, as the field of a table of one.
+      if (s.up.empty() || s.up.ubound(2) != run.slotCount) {
+        s.up.redim(1, 9, 1, run.slotCount, 1, 1);
+        s.down.redim(1, 9, 1, run.slotCount, 1, 1);
+      }
+      s.profile = profile;
+    }
+  }
+
+  void start(std::span<const BinTrialRequest> requests) override {
+    keepScores();
+    begun_.assign(requests.begin(), requests.end());
+    const auto n = static_cast<int32_t>(std::min(begun_.size(), slots_.size()));
+    const std::span<const double> targets(run_.targets.values().data(), run_.targets.values().size());
+    forEachInParallel(n, kTrialPasses * n * static_cast<int64_t>(rows_), [&](int32_t j) {
+      if (inFlags_)
+        korlog_facade::fSplitSubPop(run_.subPopColumn, targets, {run_.flags.values().data(), run_.flags.values().size()},
+                                    run_.records, binned_);
+      else
+        korlog_facade::fSplitSubPop(1, targets, {halves_.data(), halves_.size()}, run_.records, 2 * j + 3);
+      work(j);
+    });
+  }
+
+  BinSearchGinis take(size_t j) override {
+    Slot& s = slots_.at(j);
+    if (!s.plain) {
+      scoresAt_ = static_cast<int64_t>(j);
+      run_.w.binProfile() = s.profile;
+      return s.g;
+    }
+    keepScores();
+    if (!inFlags_) {
+      int32_t* flags = run_.flags.values().data();
+      const auto [held, binned] = halvesOf(static_cast<int32_t>(j));
+      std::copy_n(held, rows_, flags + (held_ - 1) * rows_);
+      std::copy_n(binned, rows_, flags + (binned_ - 1) * rows_);
+    }
+    return sortedHalfTrial(run_, sorted_, input_, begun_[j].count, begun_[j].both, held_, binned_);
+  }
+
+ private:
+  struct Slot {
+    std::optional<SortedBinTrial> trial;
+    Array3<double> up, down;
+    BinProfile profile;
+    BinSearchGinis g;
+    bool plain = false;
+  };
+  // Kept from search to search: a tree's nodes would each fault in fresh pages.
+  struct Kept {
+    std::vector<int32_t> halves;
+    std::vector<Slot> slotStore;
+  };
+  static Kept& kept() {
+    static Kept k;
+    return k;
+  }
+  // Trial j's held and binned halves: the plain trial's flag columns when one trial runs at a
+  // time, else a pair of its own after the members.
+  std::pair<const int32_t*, const int32_t*> halvesOf(int32_t j) const {
+    if (inFlags_) {
+      const int32_t* flags = run_.flags.values().data();
+      return {flags + static_cast<size_t>(held_ - 1) * rows_, flags + static_cast<size_t>(binned_ - 1) * rows_};
+    }
+    const int32_t* first = halves_.data() + (2 * static_cast<size_t>(j) + 1) * rows_;
+    return {first, first + rows_};
+  }
+  // The scores as they stand go to the plain trial's copy before the slots are reused.
+  void keepScores() {
+    if (scoresAt_ >= 0) sorted_.takeScoresOf(*slots_[static_cast<size_t>(scoresAt_)].trial);
+    scoresAt_ = -1;
+  }
+  void work(int32_t j) {
+    Slot& s = slots_[static_cast<size_t>(j)];
+    const BinTrialRequest& r = begun_[static_cast<size_t>(j)];
+    s.plain = true;
+    try {
+      SortedBinTrial& trial = *s.trial;
+      const auto [held, binned] = halvesOf(j);
+      trial.split(held, binned);
+      resetBinTables(1, run_.slotCount, s.up, s.down, -99);
+      const int64_t cells = 9LL * run_.slotCount;
+      trial.informationValue(r.count, span(s.up, cells), span(s.down, cells), run_.slotCount, 1);
+      if (!binProfileOf(name_, s.up, s.down, name_(1), categorical_, s.profile)) return;
+      s.profile.ProfileVarIndex = input_;
+      if (!trial.score(s.profile.ProfileX, s.profile.ProfileProb)) return;
+      s.g = BinSearchGinis{};
+      if (r.both) s.g.binned = trial.gini(true);
+      s.g.held = trial.gini(false);
+      s.plain = false;
+    } catch (...) {
+      // Worked again the plain way, which reports it.
+    }
+  }
+
+  Run& run_;
+  SortedBinTrial& sorted_;
+  const int32_t input_, held_, binned_;
+  const size_t rows_;
+  const bool categorical_;
+  const bool inFlags_;
+  Array1<QString> name_;
+  std::vector<int32_t>& halves_;  // column 1 the members, then each slot's two halves
+  std::vector<Slot>& slots_;
+  std::vector<BinTrialRequest> begun_;
+  int64_t scoresAt_ = -1;  // the slot holding the scores as they stand, if not sorted_
+};
+
 // Splits the records into two random halves until the held-out Gini stops improving; the
 // count chosen is the mean of six searches' stopping counts, or the ceiling when the
 // held-out Gini at the ceiling stayed below its reference in each of the first five.
@@ -214,6 +418,7 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
   w.yieldToEvents();
 
   const int32_t firstCount = 2;
+  const BinProfile profileBefore = w.binProfile();
   flags.redimPreserve(1, records, 1, binned);
   // The split columns go again whatever ends the search.
   struct Shrink {
@@ -238,16 +443,30 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
     return g;
   };
 
-  const BinSearchResult found = searchBinCountByGini(
-      w.maxBins(), trial,
-      [&](int search, int32_t b) {
-        if (b == firstCount) w.yieldToEvents();
-        if (!workbench().BuildRunning) return false;
-        w.setProgressCaption(QStringLiteral("Auto Binning %1 of %2...%3.%4").arg(input).arg(run.inputCount).arg(search).arg(b));
-        w.repaintWindow();
-        w.StepProgressBar();
-        return true;
-      });
+  const auto beforeTrial = [&](int search, int32_t b) {
+    if (b == firstCount) w.yieldToEvents();
+    if (!workbench().BuildRunning) return false;
+    w.setProgressCaption(QStringLiteral("Auto Binning %1 of %2...%3.%4").arg(input).arg(run.inputCount).arg(search).arg(b));
+    w.repaintWindow();
+    w.StepProgressBar();
+    return true;
+  };
+  const bool sideBySide = sorted.exact() && records >= kTrialsAheadFrom &&
+                          run.data.rows() == run.targets.size() && flags.rows() == run.targets.size() &&
+                          flags.rows() == records && firstNamed(run.names1, run.names1(input)) == input &&
+                          !isInputCategorical(w, QStringLiteral("_notcat_"));
+  BinSearchResult found;
+  if (sideBySide) {
+    // Splits seeded afresh each time do not hang on one another, so trials may run side by
+    // side; a fixed seed's sequence is drawn one trial at a time, in the search's order. Where
+    // no helper would take a trial, trials begun ahead would only be thrown away.
+    const bool apart = !korlog_facade::seedIsFixed() && helpersPay(kTrialPasses * kTrialsAhead * records);
+    const int32_t ahead = apart ? kTrialsAhead : 1;
+    TrialsSideBySide trials(run, sorted, input, held, binned, static_cast<size_t>(ahead), profileBefore);
+    found = searchBinCountByGiniAhead(w.maxBins(), ahead, trials, beforeTrial);
+  } else {
+    found = searchBinCountByGini(w.maxBins(), trial, beforeTrial);
+  }
   if (found.stopped) throw EndRun{kBinningStopped};
   const int32_t chosen = found.chosen;
   if (reuseBinCounts.has_value() && !*reuseBinCounts) {

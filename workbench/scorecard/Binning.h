@@ -65,6 +65,29 @@ struct BinSearchResult {
 BinSearchResult searchBinCountByGini(int32_t maxBins, const std::function<BinSearchGinis(int32_t, bool)>& trial,
                                      const std::function<bool(int, int32_t)>& beforeTrial);
 
+// One trial the search asks for: search 0 holds the six reference trials at the ceiling
+// (rep 0..5, the binned half's Gini not asked), searches 1..6 a count each.
+struct BinTrialRequest {
+  int search = 0, rep = 0;
+  int32_t count = 0;
+  bool both = false;
+  bool operator==(const BinTrialRequest&) const = default;
+};
+// Trials worked ahead of the search: start(requests) begins a run of trials in the order
+// the search would ask for them were none to stop it early; take(j) then answers the j-th,
+// j = 0, 1, ... in turn. The search stops taking where it stops.
+class BinTrialsAhead {
+ public:
+  virtual ~BinTrialsAhead() = default;
+  virtual void start(std::span<const BinTrialRequest> requests) = 0;
+  virtual BinSearchGinis take(size_t j) = 0;
+};
+// searchBinCountByGini with up to `ahead` trials begun at once. Its answers are the same
+// whenever a trial's outcome does not hang on the trials begun before it (each draws its own
+// random halves afresh); beforeTrial is asked in the same order, for the trials taken only.
+BinSearchResult searchBinCountByGiniAhead(int32_t maxBins, int32_t ahead, BinTrialsAhead& trials,
+                                          const std::function<bool(int, int32_t)>& beforeTrial);
+
 // One trial of that search on a split already in the window's flag columns: input (of
 // data, names from index 0) cut into count bins over the records flagged in binnedColumn,
 // every record scored by its bin profile's share, and the Gini of each half, the figures

@@ -408,6 +408,74 @@ TEST(AutomaticBinCount, StopRuleAndMeanOfTheStoppingCounts) {
   }
 }
 
+// Trials begun ahead on the guess that no search stops early give the plain search's answers
+// and take the trials it asks for, in its order, whatever the number begun at once; a run
+// begun always starts at the trial asked for and goes on in the search's order.
+class ScriptedTrials : public BinTrialsAhead {
+ public:
+  ScriptedTrials(const SearchCase& c) : c_(c) {}
+  std::vector<BinTrialRequest> taken;
+  std::vector<std::vector<BinTrialRequest>> begun;
+  void start(std::span<const BinTrialRequest> requests) override { begun.emplace_back(requests.begin(), requests.end()); }
+  BinSearchGinis take(size_t j) override {
+    const BinTrialRequest& r = begun.back().at(j);
+    taken.push_back(r);
+    if (!r.both) return BinSearchGinis{0.0, c_.reference};
+    const int32_t fall = c_.stopAt[static_cast<size_t>(r.search - 1)];
+    const double held = r.count < fall ? 0.1 * r.count : 0.1 * fall - 2.0 * (r.count - fall + 1);
+    return BinSearchGinis{0.1 * r.count + 0.5, held};
+  }
+
+ private:
+  const SearchCase& c_;
+};
+
+TEST(AutomaticBinCount, TrialsBegunAheadAnswerAsTrialsInTurn) {
+  for (const SearchCase& c : {SearchCase{"rising held-out Gini", 20, {99, 99, 99, 99, 99, 99}, 0.0, 20},
+                              SearchCase{"ceiling of 6", 6, {3, 3, 3, 3, 3, 3}, 0.0, 6},
+                              SearchCase{"stops summing to 47", 20, {7, 8, 8, 9, 7, 8}, -100.0, 8},
+                              SearchCase{"uneven stops", 30, {12, 7, 25, 9, 7, 18}, -100.0, 0}}) {
+    ScriptedTrials inTurn(c);
+    std::vector<std::pair<int, int32_t>> askedInTurn;
+    const BinSearchResult plain = searchBinCountByGiniAhead(c.maxBins, 1, inTurn, [&](int s, int32_t b) {
+      askedInTurn.emplace_back(s, b);
+      return true;
+    });
+    ASSERT_EQ(inTurn.begun.size(), inTurn.taken.size()) << c.what;
+    for (int32_t ahead : {3, 8, 40}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(ahead) + " ahead");
+      ScriptedTrials trials(c);
+      std::vector<std::pair<int, int32_t>> asked;
+      const BinSearchResult r = searchBinCountByGiniAhead(c.maxBins, ahead, trials, [&](int s, int32_t b) {
+        asked.emplace_back(s, b);
+        return true;
+      });
+      EXPECT_EQ(r.chosen, plain.chosen);
+      EXPECT_EQ(r.stopCounts, plain.stopCounts);
+      EXPECT_EQ(trials.taken, inTurn.taken);
+      EXPECT_EQ(asked, askedInTurn);
+      EXPECT_LT(trials.begun.size(), inTurn.begun.size());
+      size_t at = 0;
+      for (const std::vector<BinTrialRequest>& run : trials.begun) {
+        ASSERT_LE(run.size(), static_cast<size_t>(ahead));
+        ASSERT_LT(at, inTurn.taken.size());
+        EXPECT_EQ(run.front(), inTurn.taken[at]) << "a run starts at the trial asked for";
+        for (size_t k = 1; k < run.size(); ++k) {
+          const BinTrialRequest& a = run[k - 1];
+          const BinTrialRequest& b = run[k];
+          const bool next = a.search == 0 ? (b.search == 0 ? b.rep == a.rep + 1 : b.search == 1 && b.count == 2)
+                                          : (b.search == a.search ? b.count == a.count + 1
+                                                                  : b.search == a.search + 1 && b.count == 2);
+          EXPECT_TRUE(next) << "trial " << k << " of a run";
+        }
+        // The trials of this run that the search took: a leading part of it.
+        for (size_t k = 0; k < run.size() && at < inTurn.taken.size() && run[k] == inTurn.taken[at]; ++k) ++at;
+      }
+      EXPECT_EQ(at, inTurn.taken.size());
+    }
+  }
+}
+
 TEST(AutomaticBinCount, AStopBeforeATrialEndsTheSearch) {
   int trials = 0;
   const BinSearchResult r = searchBinCountByGini(
@@ -417,13 +485,13 @@ TEST(AutomaticBinCount, AStopBeforeATrialEndsTheSearch) {
   EXPECT_EQ(trials, 6 + 9 + 1);  // references, the first search (2..10), then count 2
 }
 
-// Keeps the two split columns whenever a trial looks up the categorical grid (a few times
-// per trial, after its split): a new entry each time the split has changed.
+// Keeps the two split columns whenever a trial hands its bin profile to the window (once or
+// more per trial, after its split): a new entry each time the split has changed.
 class SplitRecordingWindow : public FakeBinningWindow {
  public:
   std::vector<std::vector<int32_t>> splits;  // per trial: 1 binned half, 2 held-out half, 0 neither
-  int gridRowCount(BinGrid grid) override {
-    if (grid == BinGrid::Categorical && flags.cols() == 3) {
+  BinProfile& binProfile() override {
+    if (flags.cols() == 3) {
       std::vector<int32_t> split;
       for (int64_t r = 1; r <= flags.rows(); ++r) {
         EXPECT_LE(flags(r, 2) + flags(r, 3), flags(r, 1)) << "a record in both halves or outside the sub-population";
@@ -431,7 +499,7 @@ class SplitRecordingWindow : public FakeBinningWindow {
       }
       if (splits.empty() || splits.back() != split) splits.push_back(split);
     }
-    return FakeBinningWindow::gridRowCount(grid);
+    return FakeBinningWindow::binProfile();
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -9,10 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+
 namespace {
 
 // Below this many values in all, waking helpers costs more than they save.
 constexpr int64_t kParallelFrom = 40'000;
+constexpr int32_t kMostThreads = 8;
+constexpr std::chrono::microseconds kWatch{200};
 
 // One call's pieces: whoever takes a piece (the caller or a helper) works it.
 struct Job {
@@ -40,7 +45,7 @@ class Helpers {
  public:
   Helpers() {
     const auto processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int32_t t = 1; t < std::min(4, processors); ++t) threads_.emplace_back([this] { serve(); });
+    for (int32_t t = 1; t < std::min(kMostThreads, processors); ++t) threads_.emplace_back([this] { serve(); });
   }
   ~Helpers() {
     {
@@ -62,9 +67,18 @@ class Helpers {
 
  private:
   void serve() {
+    pthread_setname_np(pthread_self(), "kor-helper");  // apart from the caller in a profile
     uint64_t seen = 0;
     std::unique_lock lock(mutex_);
     while (true) {
+      // Work often comes in runs of short calls: watch a moment for the next before sleeping,
+      // as waking a sleeper takes longer than a short piece.
+      if (round_ == seen) {
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        while (round_ == seen && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        lock.lock();
+      }
       wake_.wait(lock, [&] { return quit_ || round_ != seen; });
       if (quit_) return;
       seen = round_;
@@ -78,12 +92,14 @@ class Helpers {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::shared_ptr<Job> job_;
-  uint64_t round_ = 0;
+  std::atomic<uint64_t> round_{0};
   bool quit_ = false;
   std::vector<std::thread> threads_;
 };
 
 }  // namespace
+
+bool helpersPay(int64_t size) { return size >= kParallelFrom; }
 
 void forEachInParallel(int32_t n, int64_t size, const std::function<void(int32_t)>& work) {
   if (n <= 0) return;
@@ -91,7 +107,7 @@ void forEachInParallel(int32_t n, int64_t size, const std::function<void(int32_t
   job->work = &work;
   job->n = n;
   job->failures.resize(static_cast<size_t>(n));
-  if (size >= kParallelFrom && n > 1) {
+  if (helpersPay(size) && n > 1) {
     static Helpers helpers;
     if (helpers.any()) helpers.offer(job);
   }

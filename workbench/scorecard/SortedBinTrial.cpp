@@ -37,27 +37,27 @@ SortedBinTrial::SortedBinTrial(std::span<const double> values, std::span<const d
     exact_ = false;
     return;
   }
-  record_.resize(n);
-  value_.resize(n);
-  groupOf_.resize(n);
-  class_.resize(n);
+  ranked_->record.resize(n);
+  ranked_->value.resize(n);
+  ranked_->groupOf.resize(n);
+  ranked_->classOf.resize(n);
   for (size_t p = 0; p < n; ++p) {
     const auto r = static_cast<size_t>(ranks[p] - 1);
-    record_[p] = static_cast<int32_t>(r);
+    ranked_->record[p] = static_cast<int32_t>(r);
     const double t = targets[r], v = values[r];
-    class_[r] = t == 1.0 ? 1 : (t == -1.0 ? 0 : 2);
-    value_[p] = v;
-    if (p == 0 || v != groupValue_.back()) {
-      if (p > 0) groupEnd_.push_back(static_cast<int32_t>(p));
-      groupValue_.push_back(v);
-      mixedSigns_.push_back(0);
-    } else if (std::bit_cast<uint64_t>(v) != std::bit_cast<uint64_t>(groupValue_.back())) {
-      mixedSigns_.back() = 1;
+    ranked_->classOf[r] = t == 1.0 ? 1 : (t == -1.0 ? 0 : 2);
+    ranked_->value[p] = v;
+    if (p == 0 || v != ranked_->groupValue.back()) {
+      if (p > 0) ranked_->groupEnd.push_back(static_cast<int32_t>(p));
+      ranked_->groupValue.push_back(v);
+      ranked_->mixedSigns.push_back(0);
+    } else if (std::bit_cast<uint64_t>(v) != std::bit_cast<uint64_t>(ranked_->groupValue.back())) {
+      ranked_->mixedSigns.back() = 1;
     }
-    groupOf_[r] = static_cast<int32_t>(groupValue_.size()) - 1;
+    ranked_->groupOf[r] = static_cast<int32_t>(ranked_->groupValue.size()) - 1;
   }
-  if (n > 0) groupEnd_.push_back(static_cast<int32_t>(n));
-  const size_t groups = groupValue_.size();
+  if (n > 0) ranked_->groupEnd.push_back(static_cast<int32_t>(n));
+  const size_t groups = ranked_->groupValue.size();
   // A score column starts at 0 before the first profile is read.
   groupScore_.assign(groups, 0.0);
   scoreOrder_.resize(groups);
@@ -73,31 +73,37 @@ void SortedBinTrial::split(const int32_t* held, const int32_t* binned) {
   binnedFlags_ = binned;
   int32_t k = 0;
   // In record order: within a group of equal values that is the ranked order too.
-  const auto n = static_cast<int32_t>(class_.size());
+  const auto n = static_cast<int32_t>(ranked_->classOf.size());
+  const unsigned char* classOf = ranked_->classOf.data();
+  const int32_t* groupOf = ranked_->groupOf.data();
+  int32_t* binnedCount = binned_.count.data();
+  int32_t* heldCount = held_.count.data();
+  unsigned char* first = firstClass_.data();
+  unsigned char* last = lastClass_.data();
   for (int32_t r = 0; r < n; ++r) {
-    const unsigned char c = class_[static_cast<size_t>(r)];
+    const unsigned char c = classOf[r];
     if (c == 2) continue;
     // Without branches on the halves, which a random split would mispredict half the time.
-    const auto g = static_cast<size_t>(groupOf_[static_cast<size_t>(r)]);
+    const auto g = static_cast<size_t>(groupOf[r]);
     const bool inBinned = binned[r] == 1;
-    binned_.count[2 * g + c] += inBinned;
-    held_.count[2 * g + c] += held[r] == 1;
-    firstClass_[g] = inBinned && firstClass_[g] == kNone ? c : firstClass_[g];
-    lastClass_[g] = inBinned ? c : lastClass_[g];
+    binnedCount[2 * g + c] += inBinned;
+    heldCount[2 * g + c] += held[r] == 1;
+    first[g] = inBinned && first[g] == kNone ? c : first[g];
+    last[g] = inBinned ? c : last[g];
     k += inBinned;
   }
   binnedCount_ = k;
 }
 
 double SortedBinTrial::binnedValue(size_t g, int32_t at) const {
-  if (!mixedSigns_[g]) return groupValue_[g];
-  for (int32_t p = g == 0 ? 0 : groupEnd_[g - 1], seen = 0; p < groupEnd_[g]; ++p) {
+  if (!ranked_->mixedSigns[g]) return ranked_->groupValue[g];
+  for (int32_t p = g == 0 ? 0 : ranked_->groupEnd[g - 1], seen = 0; p < ranked_->groupEnd[g]; ++p) {
     const auto sp = static_cast<size_t>(p);
-    const int32_t r = record_[sp];
-    if (class_[static_cast<size_t>(r)] == 2 || binnedFlags_[r] != 1) continue;
-    if (seen++ == at) return value_[sp];
+    const int32_t r = ranked_->record[sp];
+    if (ranked_->classOf[static_cast<size_t>(r)] == 2 || binnedFlags_[r] != 1) continue;
+    if (seen++ == at) return ranked_->value[sp];
   }
-  return groupValue_[g];
+  return ranked_->groupValue[g];
 }
 
 korlog_facade::IvResult SortedBinTrial::informationValue(int32_t bins, std::span<double> up, std::span<double> down,
@@ -113,14 +119,14 @@ korlog_facade::IvResult SortedBinTrial::informationValue(int32_t bins, std::span
   std::vector<int32_t> groups, lastAt;
   double nT = 0.0, nF = 0.0;
   int32_t nMissing = 0;
-  for (size_t g = 0; g < groupValue_.size(); ++g) {
+  for (size_t g = 0; g < ranked_->groupValue.size(); ++g) {
     const int32_t t = binned_.trues(g), f = binned_.falses(g);
     if (t + f == 0) continue;
     groups.push_back(static_cast<int32_t>(g));
     lastAt.push_back((lastAt.empty() ? 0 : lastAt.back()) + t + f);
     nT += t;
     nF += f;
-    if (groupValue_[g] == kTrialMissing) nMissing += t + f;
+    if (ranked_->groupValue[g] == kTrialMissing) nMissing += t + f;
   }
   if (nT == 0.0 || nF == 0.0) {
     result.value = kTrialOneClass;
@@ -136,7 +142,7 @@ korlog_facade::IvResult SortedBinTrial::informationValue(int32_t bins, std::span
   }
   auto closesBetween = [&](size_t here, unsigned char hereClass, size_t next, unsigned char nextClass, int32_t number,
                            double tb, double fb) {
-    const double v = groupValue_[here], vNext = groupValue_[next];
+    const double v = ranked_->groupValue[here], vNext = ranked_->groupValue[next];
     if (v == vNext) return false;
     if (bins <= 0) return true;
     if ((v == kTrialMissing) != (vNext == kTrialMissing)) return true;
@@ -211,13 +217,19 @@ korlog_facade::IvResult SortedBinTrial::informationValue(int32_t bins, std::span
 }
 
 void SortedBinTrial::putScores(double* scores) const {
-  for (size_t r = 0; r < groupOf_.size(); ++r) scores[r] = groupScore_[static_cast<size_t>(groupOf_[r])];
+  for (size_t r = 0; r < ranked_->groupOf.size(); ++r) scores[r] = groupScore_[static_cast<size_t>(ranked_->groupOf[r])];
 }
 
 void SortedBinTrial::takeScores(const double* scores) {
-  for (size_t g = 0; g < groupValue_.size(); ++g)
-    groupScore_[g] = scores[record_[static_cast<size_t>(g == 0 ? 0 : groupEnd_[g - 1])]];
+  for (size_t g = 0; g < ranked_->groupValue.size(); ++g)
+    groupScore_[g] = scores[ranked_->record[static_cast<size_t>(g == 0 ? 0 : ranked_->groupEnd[g - 1])]];
   orderScores();
+}
+
+void SortedBinTrial::takeScoresOf(const SortedBinTrial& other) {
+  if (&other == this) return;
+  groupScore_ = other.groupScore_;
+  scoreOrder_ = other.scoreOrder_;
 }
 
 bool SortedBinTrial::score(const Array1<double>& x, const Array1<double>& y) {
@@ -226,9 +238,9 @@ bool SortedBinTrial::score(const Array1<double>& x, const Array1<double>& y) {
   for (double v : x.values()) ordered = ordered && !std::isnan(v);
   // Over ascending values the point that answers never moves back, unless a point is NaN.
   int64_t from = x.lbound();
-  for (size_t g = 0; g < groupValue_.size(); ++g) {
+  for (size_t g = 0; g < ranked_->groupValue.size(); ++g) {
     if (!ordered) from = x.lbound();
-    groupScore_[g] = interpolateProfileFrom(groupValue_[g], x, y, from);
+    groupScore_[g] = interpolateProfileFrom(ranked_->groupValue[g], x, y, from);
   }
   orderScores();
   return true;

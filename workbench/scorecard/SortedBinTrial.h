@@ -8,6 +8,7 @@
 #include "platform/VbArray.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -37,6 +38,9 @@ class SortedBinTrial {
   // share a score), for a trial made the plain way in between.
   void putScores(double* scores) const;
   void takeScores(const double* scores);
+  // The scores another copy of this trial holds (a copy shares the ranking and keeps its own
+  // split and scores, so copies may work trials side by side).
+  void takeScoresOf(const SortedBinTrial& other);
 
  private:
   struct HalfCounts {
@@ -49,17 +53,22 @@ class SortedBinTrial {
   // The value at position `at` (0-based) among the binned half's records of group g.
   double binnedValue(size_t g, int32_t at) const;
 
+  // The input ranked, shared by copies: sorted positions: record, value (a group of zeros
+  // may hold -0 beside 0); value groups: end position (exclusive), value; records: group,
+  // class (1 true, 0 false, 2 not counted).
+  struct Ranked {
+    std::vector<int32_t> record;
+    std::vector<double> value;
+    std::vector<int32_t> groupEnd;
+    std::vector<double> groupValue;
+    std::vector<unsigned char> mixedSigns;  // per group: values that differ in their bits
+    std::vector<int32_t> groupOf;
+    std::vector<unsigned char> classOf;
+  };
+  std::shared_ptr<Ranked> ranked_ = std::make_shared<Ranked>();
   bool exact_ = true;
-  // Sorted positions: record, value (a group of zeros may hold -0 beside 0); value groups:
-  // end position (exclusive), value, score; records: group, class (1 true, 0 false, 2 not
-  // counted).
-  std::vector<int32_t> record_;
-  std::vector<double> value_;
-  std::vector<int32_t> groupEnd_;
-  std::vector<double> groupValue_, groupScore_;
-  std::vector<unsigned char> mixedSigns_;  // per group: values that differ in their bits
-  std::vector<int32_t> groupOf_;
-  std::vector<unsigned char> class_;
+  // A trial's own state from here on: the groups' scores,
+  std::vector<double> groupScore_;
   std::vector<int32_t> scoreOrder_;  // value groups in ascending score (1-based)
   std::vector<int32_t> mergeScratch_;
   std::vector<size_t> runBounds_;

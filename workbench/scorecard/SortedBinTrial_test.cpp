@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <bit>
 #include <cmath>
+#include <numeric>
 #include <random>
 
 // Named apart: a unity build compiles this file with its neighbours.
@@ -252,6 +253,81 @@ TEST(SortedBinSearch, ChoosesTheCountOfThePlainTrials) {
   }
   korlog_facade::korSetSeed(-1);
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  resetPatternSet();
+  resetWorkbench();
+}
+
+// Splits seeded afresh: the trials run side by side, several at once, and the search still
+// ends with the window as a search one trial at a time leaves it: a count in range, the
+// flag columns as they were, the input's profile, and the messages of the plain trials. With
+// one class no trial has a profile, so each is worked again the plain way, which reports
+// it: one message per trial the search takes, none for those begun ahead and dropped.
+TEST(SortedBinSearch, TrialsSideBySideLeaveTheWindowAsTrialsInTurn) {
+  struct Case {
+    const char* what;
+    int32_t records, trues;
+  };
+  for (const Case& c : {Case{"two classes", 4000, 1500}, Case{"one class", 800, 0}}) {
+    SCOPED_TRACE(c.what);
+    resetPatternSet();
+    resetWorkbench();
+    workbench().BuildRunning = true;
+    const int32_t n = c.records;
+    std::mt19937_64 engine(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    PatternSet& p = patternSet();
+    p.PatternCount = n;
+    p.OutputData.redim(1, n);
+    Array2<double> data(1, n, 1, 1);
+    for (int32_t r = 1; r <= n; ++r) {
+      data(r, 1) = std::round((2.0 * unit(engine) - 1.0) * 200) / 200;
+      p.OutputData(r) = -1.0;
+    }
+    // The trues where the values are highest, so that the input ranks them.
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 1);
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return data(a, 1) > data(b, 1); });
+    for (int32_t k = 0; k < c.trues; ++k)
+      if (unit(engine) < 0.8) p.OutputData(order[static_cast<size_t>(k)]) = 1.0;
+    Array1<QString> names(0, 0);
+    names(0) = QStringLiteral("x");
+    Array1<VbBool> hasMissing;
+    auto search = [&](int32_t seed, std::vector<int32_t>& chosen) {
+      ScopedMsgBoxResponder boxes;
+      FakeBinningWindow w;
+      w.limitBins = 12;
+      w.flags.redim(1, n, 1, 1);
+      for (int32_t r = 1; r <= n; ++r) w.flags(r, 1) = r % 9 == 0 ? 0 : 1;
+      Array1<int32_t> counts(1, 1);
+      double best = 0.0;
+      korlog_facade::korSetSeed(seed);
+      // One class has no information value to rank by: no input is chosen after the search.
+      EXPECT_EQ(getBestInput(w, 1, best, data, 1, false, hasMissing, names, 1, -1, false, std::ref(counts)),
+                c.trues > 0 ? 1 : -1);
+      korlog_facade::korSetSeed(-1);
+      EXPECT_EQ(w.flags.cols(), 1);
+      for (int32_t r = 1; r <= n; ++r) EXPECT_EQ(w.flags(r, 1), r % 9 == 0 ? 0 : 1) << r;
+      EXPECT_EQ(w.binProfile().ProfileVarIndex, 1);
+      EXPECT_GE(counts(1), 2);
+      EXPECT_LE(counts(1), 12);
+      chosen.push_back(counts(1));
+      return boxes.prompts();
+    };
+    std::vector<int32_t> inTurn, sideBySide;
+    const QStringList seeded = search(7, inTurn);     // a fixed seed: one trial at a time
+    const QStringList afresh = search(-1, sideBySide);  // seeded afresh: side by side
+    if (c.trues > 0) {
+      EXPECT_TRUE(seeded.isEmpty()) << seeded.join("|").toStdString();
+      EXPECT_TRUE(afresh.isEmpty()) << afresh.join("|").toStdString();
+      for (int run = 0; run < 4; ++run) EXPECT_TRUE(search(-1, sideBySide).isEmpty());
+    } else {
+      // Six references and six searches of 2..12 (the Ginis never fall), so the mean of 12s.
+      EXPECT_EQ(seeded.size(), 6 + 6 * 11);
+      EXPECT_EQ(afresh, seeded);
+      EXPECT_EQ(sideBySide, inTurn);
+      EXPECT_EQ(inTurn, std::vector<int32_t>{12});
+    }
+  }
   resetPatternSet();
   resetWorkbench();
 }
