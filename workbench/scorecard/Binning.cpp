@@ -402,7 +402,10 @@ class TrialsSideBySide final : public BinTrialsAhead {
 // Splits the records into two random halves until the held-out Gini stops improving; the
 // count chosen is the mean of six searches' stopping counts, or the ceiling when the
 // held-out Gini at the ceiling stayed below its reference in each of the first five.
-int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCounts, BinCountsRef binCounts) {
+// chosenBins: the input binned at the count chosen, where the ranking already made allows it
+// (the tables written as the run's own binning writes them).
+int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCounts, BinCountsRef binCounts,
+                       std::optional<korlog_facade::IvResult>& chosenBins) {
   BinningWindow& w = run.w;
   const int32_t records = run.records;
   Array2<int32_t>& flags = run.flags;
@@ -477,6 +480,14 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
       throw EndRun{kBinningShortCounts};
     }
     (*counts)(at) = chosen;
+  }
+  if (sorted.exact() && run.data.rows() == run.targets.size() && flags.rows() == records) {
+    // Every member in the binned half: the members' bins over the ranking already made.
+    const int32_t* members = flags.values().data() + static_cast<int64_t>(run.subPopColumn - 1) * records;
+    sorted.split(members, members);
+    resetBinTables(input, run.slotCount, run.up, run.down, -99);
+    chosenBins = sorted.informationValue(chosen, span(run.up, run.tableSize()), span(run.down, run.tableSize()),
+                                         run.slotCount, input);
   }
   w.restoreProgressPanel(ProgressPanelState{w.progressPanel().visible, remembered.caption, remembered.minimum,
                                             remembered.maximum, remembered.value});
@@ -617,9 +628,14 @@ int32_t bestInput(Run& run, double& bestValue, bool useGrids, const Array1<QStri
         }
         r = run.bin(i, subPopColumn, count);
       } else {
-        const int32_t count = searchBinCount(run, i, reuseBinCounts, binCounts);
-        resetBinTables(i, run.slotCount, run.up, run.down, -99);
-        r = run.bin(i, subPopColumn, count);
+        std::optional<korlog_facade::IvResult> binned;
+        const int32_t count = searchBinCount(run, i, reuseBinCounts, binCounts, binned);
+        if (binned) {
+          r = *binned;
+        } else {
+          resetBinTables(i, run.slotCount, run.up, run.down, -99);
+          r = run.bin(i, subPopColumn, count);
+        }
       }
       if (isSpecialAnswer(r.value)) r.missingShare = run.missingShareOf(i, subPopColumn);
       run.iv(i) = r.value;
