@@ -6,33 +6,52 @@
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 double outputLowMagnitude = 0, outputHighMagnitude = 0;
 
+// A column of one of the pattern arrays: pattern i at base[i - lo], for lo <= i <= hi.
+struct RangedColumn {
+  const double* base;
+  int64_t lo, hi;
+};
+
+RangedColumn rangedColumn(const Array2<double>& a, int c) {
+  return {c >= a.lbound(2) && c <= a.ubound(2) && !a.empty() ? &a(a.lbound(1), c) : nullptr, a.lbound(1), a.ubound(1)};
+}
+RangedColumn rangedColumn(const Array1<double>& a) { return {a.empty() ? nullptr : a.first(), a.lbound(), a.ubound()}; }
+
 // Walks the usable training patterns; the first sets both bounds of every column, the
-// later ones widen them.
-template <typename ValueOf>
-void rangeOverTraining(Array1<double>& high, Array1<double>& low, ValueOf valueOf) {
+// later ones widen them. Column by column, over the column's own memory (the matrices are
+// column-major): columnOf(c) gives the column, valueOf(c, x) the value ranged.
+template <typename ColumnOf, typename ValueOf>
+void rangeOverTraining(Array1<double>& high, Array1<double>& low, ColumnOf columnOf, ValueOf valueOf) {
   const PatternSet& p = patternSet();
   const TrainingSets& sets = trainingSets();
-  bool first = true;
+  std::vector<int32_t> used;
+  used.reserve(static_cast<size_t>(std::max(0, sets.NumTrainPats)));
   for (int32_t i = 1; i <= sets.NumTrainPats; ++i) {
     const int32_t pattern = sets.TrainPats(i);
-    if (p.IsExcluded(pattern) != vbFalse) continue;
-    for (int c = 1; c <= p.NumColumns; ++c) {
-      const double x = valueOf(pattern, c);
-      if (first) {
-        high(c) = low(c) = x;
-      } else if (x > high(c)) {
-        high(c) = x;
-      } else if (x < low(c)) {
-        low(c) = x;
-      }
+    if (p.IsExcluded(pattern) == vbFalse) used.push_back(pattern);
+  }
+  if (used.empty()) return;
+  const auto [fewest, most] = std::minmax_element(used.begin(), used.end());
+  for (int c = 1; c <= p.NumColumns; ++c) {
+    const RangedColumn column = columnOf(c);
+    if (!column.base || *fewest < column.lo || *most > column.hi) throw SubscriptOutOfRange();
+    const double* at = column.base - column.lo;
+    double top = valueOf(c, at[used[0]]), bottom = top;
+    for (size_t k = 1; k < used.size(); ++k) {
+      const double x = valueOf(c, at[used[k]]);
+      if (x > top) top = x;
+      else if (x < bottom) bottom = x;
     }
-    first = false;
+    high(c) = top;
+    low(c) = bottom;
   }
 }
 }  // namespace
@@ -43,10 +62,13 @@ void get_maxmin_train() {
   const bool classifier = classifierSettings().Classifier;
   const Evaluation& e = evaluation();
   try {
-    rangeOverTraining(p.TrainMax, p.TrainMin, [&](int32_t pattern, int c) {
-      if (c < p.NumColumns) return p.InputData(pattern, c);
-      return classifier ? e.ModelOutputs(pattern) : p.OutputData(pattern);
-    });
+    rangeOverTraining(
+        p.TrainMax, p.TrainMin,
+        [&](int c) {
+          if (c < p.NumColumns) return rangedColumn(p.InputData, c);
+          return classifier ? rangedColumn(e.ModelOutputs) : rangedColumn(p.OutputData);
+        },
+        [](int, double x) { return x; });
   } catch (const std::exception& error) {
     MsgBox(QString::fromUtf8(error.what()) + QStringLiteral(" in sub get_maxmin_train"), vbCritical | vbOKOnly);
   }
@@ -78,12 +100,21 @@ void ScaleNewData() {
     return;
   }
   const Evaluation& e = evaluation();
-  rangeOverTraining(p.PredictMax, p.PredictMin, [&](int32_t pattern, int c) {
-    const double range = p.FieldMax(c) - p.FieldMin(c);
-    if (c < p.NumColumns) return range * (p.InputData(pattern, c) + 1.0) / 2.0 + p.FieldMin(c);
-    if (classifier) return e.ModelOutputs(pattern);
-    return range * (p.OutputData(pattern) + 1.0) / 2.0 + p.FieldMin(c);
-  });
+  rangeOverTraining(
+      p.PredictMax, p.PredictMin,
+      [&](int c) {
+        if (c < p.NumColumns) return rangedColumn(p.InputData, c);
+        return classifier ? rangedColumn(e.ModelOutputs) : rangedColumn(p.OutputData);
+      },
+      [&, minimum = 0.0, range = 0.0, column = 0](int c, double x) mutable {
+        if (c != column) {
+          column = c;
+          minimum = p.FieldMin(c);
+          range = p.FieldMax(c) - p.FieldMin(c);
+        }
+        if (c == p.NumColumns && classifier) return x;
+        return range * (x + 1.0) / 2.0 + minimum;
+      });
 }
 
 void KeepOutputMagnitudes() {
