@@ -181,8 +181,8 @@ struct ColumnScan {
 // (the embedded store), each column on its own thread. The values, flags, missing counts
 // and the stop at the first non-numeric value (in record order, then field order) come out
 // as the record walk makes them. False, with nothing done, where the walk is needed: the
-// cursor reads rows only, markers or the omission flag are loaded, or the records run out
-// before the sample is full (the walk says so).
+// cursor reads rows only, or the records run out before the sample is full (the walk says
+// so). Markers and the omission flag are the walk's too.
 bool readColumnsAtOnce(const std::vector<bool>& fromRecords, const std::vector<char>& skip) {
   PatternSet& p = patternSet();
   const AppState& app = appState();
