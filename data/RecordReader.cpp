@@ -10,13 +10,19 @@
 #include "platform/NumberFormat.h"
 #include "platform/Settings.h"
 #include "platform/ado/AdoTypes.h"
+#include "platform/ado/OnThreads.h"
 #include "shell/AppState.h"
 #include "shell/ProgramRandom.h"
 #include "shell/Stubs.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -141,6 +147,148 @@ void setClassifierMenus() {
   }
 }
 
+// Runs work(0) .. work(count - 1), on a few threads when threaded; the first failure of
+// any is thrown on here once all have stopped.
+template <typename Work>
+void runOnFewThreads(int count, bool threaded, Work work) {
+  const int threads =
+      threaded ? std::min<int>(count, static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))) : 1;
+  std::atomic<int> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto worker = [&] {
+    try {
+      for (int i = next++; i < count; i = next++) work(i);
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failureLock);
+      if (!failure) failure = std::current_exception();
+      next = count;
+    }
+  };
+  if (threads > 1) ado::onThreads(static_cast<size_t>(threads), [&](size_t) { worker(); });
+  else worker();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// What reading one column found: the patterns whose value is NULL and the first whose text
+// is no number.
+struct ColumnScan {
+  std::vector<int32_t> nulls;
+  int32_t firstNonNumeric = std::numeric_limits<int32_t>::max();
+};
+
+// The records read column by column where the record set holds its columns in memory
+// (the embedded store), each column on its own thread. The values, flags, missing counts
+// and the stop at the first non-numeric value (in record order, then field order) come out
+// as the record walk makes them. False, with nothing done, where the walk is needed: the
+// cursor reads rows only, or the records run out before the sample is full (the walk says
+// so). Markers and the omission flag are the walk's too.
+bool readColumnsAtOnce(const std::vector<bool>& fromRecords, const std::vector<char>& skip) {
+  PatternSet& p = patternSet();
+  const AppState& app = appState();
+  const ado::Recordset& rs = connectionState().DataRecordset;
+  const ado::Cursor* cursor = rs.columnAccess();
+  const int columns = p.NumColumns;
+  const int32_t count = p.PatternCount;
+  if (!cursor || count <= 0 || cursor->columnCount() < columns) return false;
+
+  // Offsets from the current record of the records taken: the first count records, or
+  // the sample's.
+  std::vector<int32_t> taken;
+  size_t span = static_cast<size_t>(count);
+  if (!skip.empty()) {
+    taken.reserve(static_cast<size_t>(count));
+    for (int32_t r = 1; r <= p.TableRowCount && static_cast<int32_t>(taken.size()) < count; ++r)
+      if (!skip[r]) taken.push_back(r - 1);
+    if (static_cast<int32_t>(taken.size()) < count) return false;
+    span = static_cast<size_t>(taken.back()) + 1;
+  } else if (count > p.TableRowCount) {
+    return false;
+  }
+  if (cursor->rowsAhead() < span) return false;
+
+  constexpr size_t kRun = 4096;
+  // Reads one column's run after run; at(k) gets pattern k + 1's kind and number.
+  auto walk = [&](int column, auto at) {
+    std::vector<ado::Value::Kind> kinds(kRun);
+    std::vector<double> numbers(kRun);
+    size_t k = 0;
+    for (size_t first = 0; first < span && k < static_cast<size_t>(count); first += kRun) {
+      const size_t length = std::min(kRun, span - first);
+      cursor->columnRun(column, first, length, kinds.data(), numbers.data());
+      if (taken.empty()) {
+        for (size_t j = 0; j < length; ++j, ++k)
+          if (!at(k, first + j, kinds[j], numbers[j])) return;
+      } else {
+        for (; k < taken.size() && static_cast<size_t>(taken[k]) < first + length; ++k) {
+          const size_t j = static_cast<size_t>(taken[k]) - first;
+          if (!at(k, first + j, kinds[j], numbers[j])) return;
+        }
+      }
+    }
+  };
+
+  std::vector<ColumnScan> scans(static_cast<size_t>(columns) + 1);
+  // Threads pay off only past a few thousand records.
+  runOnFewThreads(columns, count >= 8192, [&](int index) {
+    const int c = index + 1;
+    double* out = p.RawPatternData.column(c);
+    const bool raw = fromRecords[c];
+    const double low = p.FieldMin(c), width = p.FieldMax(c) - p.FieldMin(c);
+    ColumnScan& scan = scans[c];
+    walk(c - 1, [&](size_t k, size_t row, ado::Value::Kind kind, double x) {
+      if (kind == ado::Value::Null) {
+        scan.nulls.push_back(static_cast<int32_t>(k + 1));
+        out[k] = raw ? kNotYetScaled : kMissingValue;
+        return true;
+      }
+      if (kind == ado::Value::Text && !textAsNumber(cursor->columnText(c - 1, row), &x)) {
+        scan.firstNonNumeric = static_cast<int32_t>(k + 1);
+        return false;
+      }
+      out[k] = raw ? x : ((x - low) / width - 0.5) * 2.0;
+      return true;
+    });
+  });
+
+  // The walk stops at the first non-numeric value: what lies after it is left undone.
+  int32_t stopRow = std::numeric_limits<int32_t>::max();
+  int stopColumn = columns + 1;
+  for (int c = 1; c <= columns; ++c)
+    if (scans[c].firstNonNumeric < stopRow) {
+      stopRow = scans[c].firstNonNumeric;
+      stopColumn = c;
+    }
+  auto reached = [&](int32_t n, int c) { return n < stopRow || (n == stopRow && c < stopColumn); };
+
+  int32_t* missingByInput = p.MissingByInput.empty() ? nullptr : p.MissingByInput.first();
+  for (int c = 1; c <= columns; ++c)
+    for (const int32_t n : scans[c].nulls) {
+      if (!reached(n, c)) break;
+      if (c == columns) {
+        p.IsMissingOutput(n) = vbTrue;
+      } else {
+        p.IsMissingInputs(n) = vbTrue;
+        ++missingByInput[c - 1];
+      }
+      if (!(app.PredictMode && c == columns)) p.IsExcluded(n) = vbTrue;
+    }
+
+  const int32_t lastRow = stopRow <= count ? (taken.empty() ? stopRow : taken[stopRow - 1] + 1)
+                                           : static_cast<int32_t>(span);
+  if (lastRow >= 100) loadProgress().setProgressValue(lastRow / 100 * 100);
+  loadProgress().yield();
+  if (stopRow <= count) {
+    MsgBox(QStringLiteral("Fatal error, field ") + rs.field(stopColumn - 1).name() + QStringLiteral(" row ") +
+               QString::number(stopRow) + QStringLiteral(" contains a non-numeric value"),
+           vbCritical);
+    p.NonNumericColumnIndex(stopColumn) = static_cast<int16_t>(stopColumn == columns ? -1 : stopColumn - 1);
+    p.LoadFailed = true;
+    throw ReadStopped();
+  }
+  return true;
+}
+
 // Walks the record set into the pattern arrays (steps up to the marker texts).
 void readRecords(const std::vector<bool>& fromRecords) {
   PatternSet& p = patternSet();
@@ -167,6 +315,7 @@ void readRecords(const std::vector<bool>& fromRecords) {
     low[c] = p.FieldMin(c);
     span[c] = p.FieldMax(c) - p.FieldMin(c);
   }
+  if (!markers && omitField < 0 && readColumnsAtOnce(fromRecords, skip)) return;
   int32_t* missingByInput = p.MissingByInput.empty() ? nullptr : p.MissingByInput.first();
 
   // Records arrive row by row but the matrix is column-major: values gather in a small

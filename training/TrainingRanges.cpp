@@ -2,37 +2,84 @@
 
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
+#include "platform/ado/OnThreads.h"
 #include "shell/AppState.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <thread>
+#include <vector>
 
 namespace {
 double outputLowMagnitude = 0, outputHighMagnitude = 0;
 
+// A column of one of the pattern arrays: pattern i at base[i - lo], for lo <= i <= hi;
+// ranged as it is, or taken back to the field's units over [minimum, minimum + range].
+struct RangedColumn {
+  const double* base;
+  int64_t lo, hi;
+  bool rescaled = false;
+  double minimum = 0, range = 0;
+};
+
+RangedColumn rangedColumn(const Array2<double>& a, int c) {
+  return {c >= a.lbound(2) && c <= a.ubound(2) && !a.empty() ? &a(a.lbound(1), c) : nullptr, a.lbound(1), a.ubound(1)};
+}
+RangedColumn rangedColumn(const Array1<double>& a) { return {a.empty() ? nullptr : a.first(), a.lbound(), a.ubound()}; }
+
 // Walks the usable training patterns; the first sets both bounds of every column, the
-// later ones widen them.
-template <typename ValueOf>
-void rangeOverTraining(Array1<double>& high, Array1<double>& low, ValueOf valueOf) {
+// later ones widen them. Column by column, over the column's own memory (the matrices are
+// column-major), a long list on a few threads.
+template <typename ColumnOf>
+void rangeOverTraining(Array1<double>& high, Array1<double>& low, ColumnOf columnOf) {
   const PatternSet& p = patternSet();
   const TrainingSets& sets = trainingSets();
-  bool first = true;
+  std::vector<int32_t> used;
+  used.reserve(static_cast<size_t>(std::max(0, sets.NumTrainPats)));
   for (int32_t i = 1; i <= sets.NumTrainPats; ++i) {
     const int32_t pattern = sets.TrainPats(i);
-    if (p.IsExcluded(pattern) != vbFalse) continue;
-    for (int c = 1; c <= p.NumColumns; ++c) {
-      const double x = valueOf(pattern, c);
-      if (first) {
-        high(c) = low(c) = x;
-      } else if (x > high(c)) {
-        high(c) = x;
-      } else if (x < low(c)) {
-        low(c) = x;
-      }
+    if (p.IsExcluded(pattern) == vbFalse) used.push_back(pattern);
+  }
+  if (used.empty()) return;
+  const auto [fewest, most] = std::minmax_element(used.begin(), used.end());
+  const int columns = p.NumColumns;
+  std::vector<RangedColumn> views;
+  for (int c = 1; c <= columns; ++c) {
+    views.push_back(columnOf(c));
+    if (!views.back().base || *fewest < views.back().lo || *most > views.back().hi) throw SubscriptOutOfRange();
+  }
+  std::vector<double> tops(static_cast<size_t>(columns)), bottoms(tops.size());
+  const auto rangeColumn = [&](size_t c) {
+    const RangedColumn& v = views[c];
+    const double* at = v.base - v.lo;
+    const auto value = [&](int32_t pattern) {
+      const double x = at[pattern];
+      return v.rescaled ? v.range * (x + 1.0) / 2.0 + v.minimum : x;
+    };
+    double top = value(used[0]), bottom = top;
+    for (size_t k = 1; k < used.size(); ++k) {
+      const double x = value(used[k]);
+      if (x > top) top = x;
+      else if (x < bottom) bottom = x;
     }
-    first = false;
+    tops[c] = top;
+    bottoms[c] = bottom;
+  };
+  const size_t threads = used.size() < 65536 ? 1
+                         : std::min<size_t>(views.size(), std::max(1u, std::thread::hardware_concurrency()));
+  if (threads <= 1) {
+    for (size_t c = 0; c < views.size(); ++c) rangeColumn(c);
+  } else {
+    ado::onThreads(threads, [&](size_t t) {
+      for (size_t c = t; c < views.size(); c += threads) rangeColumn(c);
+    });
+  }
+  for (int c = 1; c <= columns; ++c) {
+    high(c) = tops[c - 1];
+    low(c) = bottoms[c - 1];
   }
 }
 }  // namespace
@@ -43,9 +90,9 @@ void get_maxmin_train() {
   const bool classifier = classifierSettings().Classifier;
   const Evaluation& e = evaluation();
   try {
-    rangeOverTraining(p.TrainMax, p.TrainMin, [&](int32_t pattern, int c) {
-      if (c < p.NumColumns) return p.InputData(pattern, c);
-      return classifier ? e.ModelOutputs(pattern) : p.OutputData(pattern);
+    rangeOverTraining(p.TrainMax, p.TrainMin, [&](int c) {
+      if (c < p.NumColumns) return rangedColumn(p.InputData, c);
+      return classifier ? rangedColumn(e.ModelOutputs) : rangedColumn(p.OutputData);
     });
   } catch (const std::exception& error) {
     MsgBox(QString::fromUtf8(error.what()) + QStringLiteral(" in sub get_maxmin_train"), vbCritical | vbOKOnly);
@@ -78,11 +125,16 @@ void ScaleNewData() {
     return;
   }
   const Evaluation& e = evaluation();
-  rangeOverTraining(p.PredictMax, p.PredictMin, [&](int32_t pattern, int c) {
-    const double range = p.FieldMax(c) - p.FieldMin(c);
-    if (c < p.NumColumns) return range * (p.InputData(pattern, c) + 1.0) / 2.0 + p.FieldMin(c);
-    if (classifier) return e.ModelOutputs(pattern);
-    return range * (p.OutputData(pattern) + 1.0) / 2.0 + p.FieldMin(c);
+  rangeOverTraining(p.PredictMax, p.PredictMin, [&](int c) {
+    RangedColumn column = c < p.NumColumns ? rangedColumn(p.InputData, c)
+                          : classifier     ? rangedColumn(e.ModelOutputs)
+                                           : rangedColumn(p.OutputData);
+    if (c < p.NumColumns || !classifier) {
+      column.rescaled = true;
+      column.minimum = p.FieldMin(c);
+      column.range = p.FieldMax(c) - p.FieldMin(c);
+    }
+    return column;
   });
 }
 

@@ -283,3 +283,49 @@ TEST_F(ReadoutsTest, TrainingAndPredictionRanges) {
   KeepOutputMagnitudes();
   EXPECT_EQ(ScaleOutputValue(-1).typeId(), QMetaType::Short);
 }
+
+// The training ranges over a hand-set training list: excluded patterns left out, the first
+// pattern setting both bounds, a classifier's output range from its model outputs; a list
+// that names a pattern the arrays lack is reported, not read.
+TEST_F(ReadoutsTest, TrainingRangesOverAHandSetList) {
+  PatternSet& p = patternSet();
+  TrainingSets& sets = trainingSets();
+  const int out = p.NumColumns;
+  ASSERT_EQ(out, 4);
+  const int32_t list[] = {2, 5, 7, 9};
+  setPatternList(sets.TrainPats, sets.NumTrainPats, list, 4);
+  for (int32_t k = 1; k <= p.PatternCount; ++k) p.IsExcluded(k) = k == 5 ? vbTrue : vbFalse;
+  const double inputs[4][3] = {{0.5, -0.1, 0.0}, {0.9, 0.9, 0.9}, {-0.25, -0.1, 0.0}, {0.25, -0.1, -0.75}};
+  for (int i = 0; i < 4; ++i)
+    for (int c = 1; c <= 3; ++c) p.InputData(list[i], c) = inputs[i][c - 1];
+  p.OutputData(2) = 1, p.OutputData(5) = 5, p.OutputData(7) = -1, p.OutputData(9) = 0.5;
+  for (int c = 1; c <= out; ++c) p.FieldMin(c) = 10, p.FieldMax(c) = 20;
+  struct Want { int column; double high, low, predictHigh, predictLow; };
+  classifierSettings().Classifier = false;
+  get_maxmin_train();
+  ScaleNewData();
+  // Predicted bounds: 10 + 10 * (v + 1) / 2 of the training bounds.
+  for (const Want w : {Want{1, 0.5, -0.25, 17.5, 13.75}, {2, -0.1, -0.1, 14.5, 14.5}, {3, 0.0, -0.75, 15.0, 11.25},
+                       {4, 1.0, -1.0, 20.0, 10.0}}) {
+    EXPECT_EQ(p.TrainMax(w.column), w.high) << w.column;
+    EXPECT_EQ(p.TrainMin(w.column), w.low) << w.column;
+    EXPECT_DOUBLE_EQ(p.PredictMax(w.column), w.predictHigh) << w.column;
+    EXPECT_DOUBLE_EQ(p.PredictMin(w.column), w.predictLow) << w.column;
+  }
+  classifierSettings().Classifier = true;
+  Evaluation& e = evaluation();
+  e.ModelOutputs(2) = 0.3, e.ModelOutputs(5) = 0.99, e.ModelOutputs(7) = 0.6, e.ModelOutputs(9) = 0.45;
+  get_maxmin_train();
+  ScaleNewData();
+  EXPECT_EQ(p.TrainMax(out), 0.6);
+  EXPECT_EQ(p.TrainMin(out), 0.3);
+  EXPECT_EQ(p.PredictMax(out), 0.6);  // a classifier's output is not rescaled
+  EXPECT_EQ(p.PredictMin(out), 0.3);
+  EXPECT_EQ(p.TrainMax(1), 0.5);
+
+  EXPECT_TRUE(boxes.shown().empty());
+  const int32_t outside[] = {2, 999};
+  setPatternList(sets.TrainPats, sets.NumTrainPats, outside, 2);
+  get_maxmin_train();
+  EXPECT_EQ(boxes.prompts(), QStringList{"Subscript out of range in sub get_maxmin_train"});
+}

@@ -6,6 +6,7 @@
 #include "training/Evaluation.h"
 #include "training/TrainingUi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,7 +24,7 @@ void setPatternList(Array1<int32_t>& list, int32_t& count, const int32_t* patter
     return;
   }
   list.redim(1, n);
-  for (int32_t i = 0; i < n; ++i) list(i + 1) = patterns[i];
+  std::copy(patterns, patterns + n, list.first());
   count = n;
 }
 
@@ -90,6 +91,9 @@ void EqualiseSetSizes(bool showMessage) {
   if (!c.PotentialClassifier || !c.EqualiseSetSizesOn) return;
   const PatternSet& p = patternSet();
   std::vector<int32_t> trueList, falseList;
+  // Room for every pattern in each: pages never written cost nothing, regrowing copies.
+  trueList.reserve(static_cast<size_t>(std::max(0, sets.NumTrainPats)));
+  falseList.reserve(trueList.capacity());
   for (int32_t i = 1; i <= sets.NumTrainPats; ++i) {
     const int32_t pattern = sets.TrainPats(i);
     if (p.IsExcluded(pattern) != vbFalse) continue;

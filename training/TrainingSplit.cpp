@@ -12,6 +12,8 @@
 #include "training/TrainingUi.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -72,6 +74,9 @@ bool SetTrainingArrays() {
 
   Split split;
   const int32_t count = p.PatternCount;
+  // Room for every pattern in each list: pages never written cost nothing, regrowing copies.
+  split.train.reserve(static_cast<size_t>(std::max(0, count)));
+  split.test.reserve(split.train.capacity());
   switch (sets.TrainPatsSelection) {
     case 0:
       for (int32_t i = 1; i <= count; ++i)

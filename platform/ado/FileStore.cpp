@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace ado {
@@ -179,9 +180,10 @@ int vtabEof(sqlite3_vtab_cursor* base) {
 }
 
 // A number of an integer column that is whole goes to SQLite as an INTEGER, else as a REAL.
+bool wholeInt64(double x) { return std::fabs(x) < 9.2e18 && x == static_cast<double>(static_cast<sqlite3_int64>(x)); }
+
 bool servedAsInteger(const FileTable& table, size_t column, double x) {
-  return isIntegerType(table.columns[column].type) && std::fabs(x) < 9.2e18 &&
-         x == static_cast<double>(static_cast<sqlite3_int64>(x));
+  return isIntegerType(table.columns[column].type) && wholeInt64(x);
 }
 
 int vtabColumn(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
@@ -381,7 +383,54 @@ class ColumnsCursor : public Cursor {
   }
   const Value& value(int column) const override { return row_[column]; }
 
+  bool readsColumns() const override { return true; }
+  size_t rowsAhead() const override { return rows_ - at_; }
+  void columnRun(int c, size_t first, size_t count, Value::Kind* kinds, double* numbers) const override {
+    const size_t column = columns_[c];
+    const ColumnData& data = table_.data[column];
+    const bool integer = isIntegerType(table_.columns[column].type);
+    const Value::Kind numeric = numericKind(c);
+    const size_t start = at_ + first;
+    for (size_t k = 0; k < count; ++k) kinds[k] = cell(data, integer, numeric, start + k, &numbers[k]);
+  }
+  QString columnText(int c, size_t row) const override {
+    const std::string_view text = table_.data[columns_[c]].textAt(at_ + row);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  }
+
  private:
+  Value::Kind numericKind(size_t c) const {
+    const int declared = declared_[c];
+    return declared == adBoolean ? Value::Boolean : isDateTimeType(declared) ? Value::Date : Value::Number;
+  }
+
+  // One value as StatementCursor would take it from SQLite; *number is left alone for NULL
+  // and text.
+  static Value::Kind cell(const ColumnData& data, bool integer, Value::Kind numeric, size_t row, double* number) {
+    const uint8_t kind = row < data.size() ? data.kind[row] : uint8_t{ColumnData::Null};
+    double x = 0;
+    switch (kind) {
+      case ColumnData::Null:
+        return Value::Null;
+      case ColumnData::Text:
+        return Value::Text;
+      case ColumnData::Number:
+        x = data.number[row];
+        // Whole numbers of integer columns go through a 64-bit integer (a -0 comes back 0).
+        if (integer && wholeInt64(x)) x = static_cast<double>(static_cast<sqlite3_int64>(x));
+        break;
+      case ColumnData::Boolean:
+        x = data.number[row] != 0 ? -1 : 0;
+        break;
+      default:  // a date
+        x = data.number[row];
+        break;
+    }
+    if (std::isnan(x)) return Value::Null;  // SQLite takes a NaN result as NULL
+    *number = x;
+    return numeric;
+  }
+
   // The current row's values; at the end the last row's stay, as a statement's do.
   void fill() {
     if (at_ >= rows_) return;
@@ -389,36 +438,11 @@ class ColumnsCursor : public Cursor {
       const size_t column = columns_[c];
       const ColumnData& data = table_.data[column];
       Value& v = row_[c];
-      const uint8_t kind = at_ < data.size() ? data.kind[at_] : uint8_t{ColumnData::Null};
-      double x = 0;
-      switch (kind) {
-        case ColumnData::Null:
-          v.kind = Value::Null;
-          continue;
-        case ColumnData::Text: {
-          const std::string_view text = data.textAt(at_);
-          v.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-          v.kind = Value::Text;
-          continue;
-        }
-        case ColumnData::Number:
-          x = data.number[at_];
-          if (servedAsInteger(table_, column, x)) x = static_cast<double>(static_cast<sqlite3_int64>(x));
-          break;
-        case ColumnData::Boolean:
-          x = data.number[at_] != 0 ? -1 : 0;
-          break;
-        default:  // a date
-          x = data.number[at_];
-          break;
+      v.kind = cell(data, isIntegerType(table_.columns[column].type), numericKind(c), at_, &v.number);
+      if (v.kind == Value::Text) {
+        const std::string_view text = data.textAt(at_);
+        v.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
       }
-      if (std::isnan(x)) {  // SQLite takes a NaN result as NULL
-        v.kind = Value::Null;
-        continue;
-      }
-      v.number = x;
-      const int declared = declared_[c];
-      v.kind = declared == adBoolean ? Value::Boolean : isDateTimeType(declared) ? Value::Date : Value::Number;
     }
   }
 
@@ -648,22 +672,29 @@ std::unique_ptr<Cursor> FileStore::columnExtremes(const QString& sql, QString* e
   std::vector<MemoryCursor::Column> columns;
   std::vector<Value> row;
   const size_t rows = table->rowCount();
+  // As SQLite's max() and min(): NULLs skipped, the first of equal values kept. Both of a
+  // column in one pass over it.
+  std::map<size_t, std::pair<SqlItem, SqlItem>> extremes;
   for (const Term& t : terms) {
-    // As SQLite's max() and min(): NULLs skipped, the first of equal values kept.
-    SqlItem best;
+    if (extremes.count(t.column)) continue;
     const ColumnData& data = table->data[t.column];
     const size_t filled = std::min(rows, data.size());  // the rows past a short column are NULL
+    SqlItem high, low;
     for (size_t r = 0; r < filled; ++r) {
-      // A plain number that does not beat a number found already (a NaN never does) needs
-      // no item: nearly every cell of a numeric field.
-      if (data.kind[r] == ColumnData::Number && best.cls == SqlItem::Numeric &&
-          !(t.max ? data.number[r] > best.number : data.number[r] < best.number))
+      // A plain number within the extremes found already (a NaN always is) needs no item:
+      // nearly every cell of a numeric field.
+      if (data.kind[r] == ColumnData::Number && high.cls == SqlItem::Numeric && low.cls == SqlItem::Numeric &&
+          !(data.number[r] > high.number) && !(data.number[r] < low.number))
         continue;
       const SqlItem item = sqlItem(*table, t.column, r);
       if (item.cls == SqlItem::Null) continue;
-      const int order = best.cls == SqlItem::Null ? (t.max ? 1 : -1) : compareItems(item, best);
-      if (t.max ? order > 0 : order < 0) best = item;
+      if (high.cls == SqlItem::Null || compareItems(item, high) > 0) high = item;
+      if (low.cls == SqlItem::Null || compareItems(item, low) < 0) low = item;
     }
+    extremes[t.column] = {high, low};
+  }
+  for (const Term& t : terms) {
+    const SqlItem best = t.max ? extremes[t.column].first : extremes[t.column].second;
     switch (best.cls) {
       case SqlItem::Null:
         columns.push_back({t.alias, adDouble});

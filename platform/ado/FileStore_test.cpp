@@ -273,3 +273,50 @@ TEST(FileStoreColumns, AFileThatCannotBeReadReportsItsError) {
   EXPECT_FALSE(store.query("SELECT [x] FROM [bad.csv]", &error));
   EXPECT_EQ(error, "Line 3 of bad.csv has an unclosed quote.");
 }
+
+// The load reads a plain column list a run of rows at a time: every run, from any row the
+// cursor stands on, must give what value() gives row by row there (SQLite through a WHERE
+// clause the reference), and only such cursors offer runs.
+TEST(FileStoreColumns, ColumnRunsGiveWhatTheRowWalkGives) {
+  std::vector<ColumnCase> cases = columnCases();
+  cases.push_back({"minus zero", adInteger, {num(-0.0), num(-0.0)}});
+  FileStore store(QStringLiteral("test"));
+  QString error;
+  ASSERT_TRUE(store.addTable(tableOf(QStringLiteral("Data.csv"), cases), &error)) << qPrintable(error);
+  QStringList all;
+  for (size_t c = 0; c < cases.size(); ++c) all << bracket(c == 1 ? QStringLiteral("x") : QStringLiteral("col]%1").arg(c));
+  all << "[x_2]";
+  const QString select = "SELECT " + all.join(", ") + " FROM [Data.csv]";
+  const Walk reference = walk(store, select + " WHERE 1 = 1");
+  ASSERT_EQ(reference.rows.size(), 6u);  // the longest column; the others padded with NULLs
+
+  std::unique_ptr<Cursor> statement = store.query(select + " WHERE 1 = 1", &error);
+  ASSERT_TRUE(statement);
+  EXPECT_FALSE(statement->readsColumns());
+  EXPECT_EQ(Recordset(std::move(statement)).columnAccess(), nullptr);
+
+  struct Run { size_t at, first, count; };
+  for (const Run run : {Run{0, 0, 6}, Run{0, 2, 3}, Run{1, 0, 5}, Run{4, 1, 1}, Run{3, 0, 3}, Run{2, 4, 0}}) {
+    std::unique_ptr<Cursor> cursor = store.query(select, &error);
+    ASSERT_TRUE(cursor && cursor->readsColumns()) << qPrintable(error);
+    for (size_t k = 0; k < run.at; ++k) cursor->next(&error);
+    EXPECT_EQ(cursor->rowsAhead(), 6 - run.at);
+    for (int c = 0; c < cursor->columnCount(); ++c) {
+      std::vector<Value::Kind> kinds(run.count);
+      std::vector<double> numbers(run.count, 123.0);
+      cursor->columnRun(c, run.first, run.count, kinds.data(), numbers.data());
+      for (size_t k = 0; k < run.count; ++k) {
+        const Value& want = reference.rows[run.at + run.first + k][c];
+        const std::string where = "run at " + std::to_string(run.at) + "+" + std::to_string(run.first) + ", row " +
+                                  std::to_string(k) + ", column " + std::to_string(c);
+        ASSERT_EQ(kinds[k], want.kind) << where;
+        if (want.kind == Value::Text) {
+          EXPECT_EQ(cursor->columnText(c, run.first + k), want.text) << where;
+        } else if (want.kind != Value::Null) {
+          EXPECT_EQ(numbers[k], want.number) << where;
+          EXPECT_EQ(std::signbit(numbers[k]), std::signbit(want.number)) << where;
+        }
+      }
+    }
+  }
+}

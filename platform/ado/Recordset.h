@@ -38,6 +38,15 @@ class Cursor {
   // Back before the first row and onto it.
   virtual bool rewind(QString* error) = 0;
   virtual const Value& value(int column) const = 0;
+
+  // A cursor over columns held in memory also hands out a run of one column at once: rows
+  // counted from the current one, each value as value() gives it on its row (kinds[k], and
+  // numbers[k] unless Null or Text; the text through columnText). Safe from several threads
+  // at once while the cursor stays where it is.
+  virtual bool readsColumns() const { return false; }
+  virtual size_t rowsAhead() const { return 0; }
+  virtual void columnRun(int, size_t, size_t, Value::Kind*, double*) const {}
+  virtual QString columnText(int, size_t) const { return QString(); }
 };
 
 // A cursor over rows held in memory (schema rowsets, small results).
@@ -115,6 +124,8 @@ class Recordset {
   // The named field; an absent name is a programming error reported by an invalid field
   // whose value is Null and whose name is empty.
   Field field(const QString& name) const;
+  // The cursor, where it reads whole columns (see Cursor::readsColumns); else nullptr.
+  const Cursor* columnAccess() const { return cursor_ && cursor_->readsColumns() ? cursor_.get() : nullptr; }
 
  private:
   friend class Field;

@@ -1,6 +1,7 @@
 #include "platform/ado/TextSource.h"
 
 #include "platform/ado/AdoTypes.h"
+#include "platform/ado/OnThreads.h"
 
 #include <QDir>
 #include <QFile>
@@ -311,21 +312,6 @@ size_t countPlainRecords(const char* p, const char* end) {
 
 // Below this much text one thread reads as fast as several.
 constexpr size_t kParallelFrom = 4 << 20;
-
-// Runs job(0) .. job(count - 1), each on its own thread; here, when no thread can be had.
-template <typename Job>
-void onThreads(size_t count, Job job) {
-  std::vector<std::thread> threads;
-  threads.reserve(count);
-  for (size_t k = 0; k < count; ++k) {
-    try {
-      threads.emplace_back(job, k);
-    } catch (const std::system_error&) {
-      job(k);
-    }
-  }
-  for (std::thread& t : threads) t.join();
-}
 
 // Reads the records of [body, end) in blocks on several threads. Block boundaries are
 // put after a line end that the count of quotes before it shows to be outside quotes; a
