@@ -506,15 +506,10 @@ class SplitRecordingWindow : public FakeBinningWindow {
 // The six reference splits (and every trial's) are drawn afresh; one seed gives the same
 // splits and counts again; the split columns go whatever ends the search.
 TEST(AutomaticBinSplits, FreshSplitPerTrialRepeatableUnderOneSeed) {
-  resetPatternSet();
-  resetWorkbench();
-  workbench().BuildRunning = true;
   constexpr int32_t n = 120;
   std::mt19937 engine(7);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  PatternSet& p = patternSet();
-  p.PatternCount = n;
-  p.OutputData.redim(1, n);
+  PatternSet& p = freshBinningPatterns(n);
   Array2<double> data(1, n, 1, 1);
   for (int32_t r = 1; r <= n; ++r) {
     data(r, 1) = 2.0 * unit(engine) - 1.0;

@@ -1,11 +1,24 @@
 #pragma once
 // A scripted workbench window for the binning engine's tests: grids as lists of rows,
 // a recorded progress panel, and a stop that the test arms.
+#include "data/PatternSet.h"
 #include "workbench/scorecard/BinningWindow.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QString>
 #include <vector>
+
+// A fresh workbench with a build running and a pattern set of n records, their targets
+// still to be set.
+inline PatternSet& freshBinningPatterns(int32_t n) {
+  resetPatternSet();
+  resetWorkbench();
+  workbench().BuildRunning = true;
+  PatternSet& p = patternSet();
+  p.PatternCount = n;
+  p.OutputData.redim(1, n);
+  return p;
+}
 
 class FakeBinningWindow : public BinningWindow {
  public:

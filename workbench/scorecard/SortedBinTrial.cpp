@@ -116,7 +116,10 @@ korlog_facade::IvResult SortedBinTrial::informationValue(int32_t bins, std::span
     return result;
   }
   // The half's groups in value order, each with its last position (1-based).
-  std::vector<int32_t> groups, lastAt;
+  std::vector<int32_t>& groups = halfGroups_;
+  std::vector<int32_t>& lastAt = halfLastAt_;
+  groups.clear();
+  lastAt.clear();
   double nT = 0.0, nF = 0.0;
   int32_t nMissing = 0;
   for (size_t g = 0; g < ranked_->groupValue.size(); ++g) {

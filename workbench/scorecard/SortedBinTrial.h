@@ -78,4 +78,6 @@ class SortedBinTrial {
   std::vector<unsigned char> firstClass_, lastClass_;
   const int32_t* binnedFlags_ = nullptr;
   int32_t binnedCount_ = 0;
+  // Work storage of informationValue, kept from trial to trial.
+  mutable std::vector<int32_t> halfGroups_, halfLastAt_;
 };

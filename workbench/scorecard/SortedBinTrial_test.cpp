@@ -202,16 +202,11 @@ TEST(SortedBinTrialInputs, NanOrInfinityLeavesThePlainTrial) {
 // plain trials picks, under one library seed, on data with ties, missing values and zeros
 // of both signs (the halves ranked apart from the whole).
 TEST(SortedBinSearch, ChoosesTheCountOfThePlainTrials) {
-  resetPatternSet();
-  resetWorkbench();
-  workbench().BuildRunning = true;
   ScopedMsgBoxResponder boxes;
   constexpr int32_t n = 1500;
   std::mt19937_64 engine(11);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  PatternSet& p = patternSet();
-  p.PatternCount = n;
-  p.OutputData.redim(1, n);
+  PatternSet& p = freshBinningPatterns(n);
   Array2<double> data(1, n, 1, 1);
   for (int32_t r = 1; r <= n; ++r) {
     double x = std::round((2.0 * unit(engine) - 1.0) * 15) / 15;
@@ -269,15 +264,10 @@ TEST(SortedBinSearch, TrialsSideBySideLeaveTheWindowAsTrialsInTurn) {
   };
   for (const Case& c : {Case{"two classes", 4000, 1500}, Case{"one class", 800, 0}}) {
     SCOPED_TRACE(c.what);
-    resetPatternSet();
-    resetWorkbench();
-    workbench().BuildRunning = true;
     const int32_t n = c.records;
     std::mt19937_64 engine(5);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    PatternSet& p = patternSet();
-    p.PatternCount = n;
-    p.OutputData.redim(1, n);
+    PatternSet& p = freshBinningPatterns(n);
     Array2<double> data(1, n, 1, 1);
     for (int32_t r = 1; r <= n; ++r) {
       data(r, 1) = std::round((2.0 * unit(engine) - 1.0) * 200) / 200;
