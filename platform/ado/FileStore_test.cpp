@@ -226,6 +226,15 @@ void expectSameWalk(const Walk& fast, const Walk& sqlite, const QString& what) {
     }
 }
 
+// The column list that names every column of a table of those cases in order: the second
+// is "x", and the repeated "x" comes last as "x_2".
+QString everyColumnOf(const std::vector<ColumnCase>& cases) {
+  QStringList all;
+  for (size_t c = 0; c < cases.size(); ++c) all << bracket(c == 1 ? QStringLiteral("x") : QStringLiteral("col]%1").arg(c));
+  all << "[x_2]";
+  return all.join(", ");
+}
+
 }  // namespace
 
 // The load's plain column lists are read from the columns in memory; a WHERE clause sends
@@ -239,11 +248,8 @@ TEST(FileStoreColumns, PlainColumnListsReadAsSqliteReadsThem) {
   FileStore store(QStringLiteral("test"));
   QString error;
   ASSERT_TRUE(store.addTable(tableOf(QStringLiteral("Data.csv"), cases), &error)) << qPrintable(error);
-  QStringList all;
-  for (size_t c = 0; c < cases.size(); ++c) all << bracket(c == 1 ? QStringLiteral("x") : QStringLiteral("col]%1").arg(c));
-  all << "[x_2]";
   const QStringList selects = {
-      "SELECT " + all.join(", ") + " FROM [Data.csv]",
+      "SELECT " + everyColumnOf(cases) + " FROM [Data.csv]",
       // Letter case of names, a column twice, a trailing semicolon, line breaks.
       "select [X], [COL]]0], [x],[col]]2] from [data.CSV] ;",
       "SELECT\n[col]]4]\n,\n[col]]6]\nFROM\n[Data.csv]",
@@ -283,10 +289,7 @@ TEST(FileStoreColumns, ColumnRunsGiveWhatTheRowWalkGives) {
   FileStore store(QStringLiteral("test"));
   QString error;
   ASSERT_TRUE(store.addTable(tableOf(QStringLiteral("Data.csv"), cases), &error)) << qPrintable(error);
-  QStringList all;
-  for (size_t c = 0; c < cases.size(); ++c) all << bracket(c == 1 ? QStringLiteral("x") : QStringLiteral("col]%1").arg(c));
-  all << "[x_2]";
-  const QString select = "SELECT " + all.join(", ") + " FROM [Data.csv]";
+  const QString select = "SELECT " + everyColumnOf(cases) + " FROM [Data.csv]";
   const Walk reference = walk(store, select + " WHERE 1 = 1");
   ASSERT_EQ(reference.rows.size(), 6u);  // the longest column; the others padded with NULLs
 
