@@ -32,6 +32,19 @@ constexpr double kNotYetScaled = std::numeric_limits<double>::quiet_NaN();
 // Stops the read: the message has been shown, the load has failed.
 struct ReadStopped {};
 
+// The load ends at a cell holding text that is not a number (column c, 1-based; the last
+// is the output).
+[[noreturn]] void stopAtNonNumeric(const ado::Recordset& rs, int c, int32_t row) {
+  PatternSet& p = patternSet();
+  const int columns = p.NumColumns;
+  MsgBox(QStringLiteral("Fatal error, field ") + rs.field(c - 1).name() + QStringLiteral(" row ") +
+             QString::number(row) + QStringLiteral(" contains a non-numeric value"),
+         vbCritical);
+  p.NonNumericColumnIndex(c) = static_cast<int16_t>(c == columns ? -1 : c - 1);
+  p.LoadFailed = true;
+  throw ReadStopped();
+}
+
 // A text cell as a number: a number in "." form, or a date as its day number.
 bool textAsNumber(const QString& text, double* x) {
   const QString trimmed = text.trimmed();
@@ -279,12 +292,7 @@ bool readColumnsAtOnce(const std::vector<bool>& fromRecords, const std::vector<c
   if (lastRow >= 100) loadProgress().setProgressValue(lastRow / 100 * 100);
   loadProgress().yield();
   if (stopRow <= count) {
-    MsgBox(QStringLiteral("Fatal error, field ") + rs.field(stopColumn - 1).name() + QStringLiteral(" row ") +
-               QString::number(stopRow) + QStringLiteral(" contains a non-numeric value"),
-           vbCritical);
-    p.NonNumericColumnIndex(stopColumn) = static_cast<int16_t>(stopColumn == columns ? -1 : stopColumn - 1);
-    p.LoadFailed = true;
-    throw ReadStopped();
+    stopAtNonNumeric(rs, stopColumn, stopRow);
   }
   return true;
 }
@@ -364,12 +372,7 @@ void readRecords(const std::vector<bool>& fromRecords) {
         }
         if (v.kind == ado::Value::Text) {
           if (!textAsNumber(v.text, &x)) {
-            MsgBox(QStringLiteral("Fatal error, field ") + rs.field(c - 1).name() + QStringLiteral(" row ") +
-                       QString::number(n) + QStringLiteral(" contains a non-numeric value"),
-                   vbCritical);
-            p.NonNumericColumnIndex(c) = static_cast<int16_t>(c == columns ? -1 : c - 1);
-            p.LoadFailed = true;
-            throw ReadStopped();
+            stopAtNonNumeric(rs, c, n);
           }
         } else {
           x = v.number;

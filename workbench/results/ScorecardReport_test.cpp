@@ -64,14 +64,7 @@ class ScorecardReport : public WorkbenchOnLoadedRecords {
   // A new user's build: every numeric field but the key and the target as inputs (the load
   // refuses text fields as inputs), a validation share, the rest as the builder opens.
   formRarorOze* buildDemoScorecard() {
-    EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
-    open(QStringLiteral("credit.csv"));
-    EXPECT_TRUE(commit(lists(QStringLiteral("credit.csv"),
-                             {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount",
-                              "ShoeSize"},
-                             QStringLiteral("Bad"))))
-        << boxes.prompts().join("|").toStdString();
-    EXPECT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+    loadDemoCredit(demoCreditInputs());
     main->menuItem(QStringLiteral("mnuMIVBuilder"))->trigger();
     auto* w = qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
     if (!w) return nullptr;

@@ -70,6 +70,12 @@ void report(const QString& title, const std::exception& e) {
 
 int64_t profilePoints(const BinProfile& profile) { return profile.ProfileX.size(); }
 
+int32_t binnedVariableIndex(const Array1<QString>& names, const QString& name) {
+  for (int64_t i = std::max<int64_t>(1, names.lbound()); i <= names.ubound(); ++i)
+    if (names(i) == name) return static_cast<int32_t>(i);
+  return 0;
+}
+
 namespace {
 
 // A variable's bins as unordered profile points, with the pure bins' ranges.
@@ -81,12 +87,7 @@ struct ProfileWork {
 // The profile's variable index set; no points (nullopt) when the variable has no bins.
 std::optional<ProfileWork> gatherBins(const Array1<QString>& names, const Array3<double>& up, const Array3<double>& down,
                                       const QString& name, BinProfile& profile) {
-  int32_t index = 0;
-  for (int64_t i = std::max<int64_t>(1, names.lbound()); i <= names.ubound(); ++i)
-    if (names(i) == name) {
-      index = static_cast<int32_t>(i);
-      break;
-    }
+  const int32_t index = binnedVariableIndex(names, name);
   // Profiling whatever variable the index last named would draw the wrong bins.
   if (index == 0) throw std::runtime_error("no binned variable is named \"" + name.toStdString() + "\"");
   profile.ProfileVarIndex = index;

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+// The variable that name names in tables numbered by names: the first i from 1 with
+// names(i) == name, 0 when none.
+int32_t binnedVariableIndex(const Array1<QString>& names, const QString& name);
 // names numbers the tables' third index (the first i with names(i) == name is the
 // variable). A name that is not listed, or a variable without bins, leaves the profile
 // as it was; the first with a message. zoom applies the window's zoom counts.

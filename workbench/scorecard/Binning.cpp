@@ -253,13 +253,6 @@ BinSearchGinis sortedHalfTrial(Run& run, SortedBinTrial& sorted, int32_t input, 
   return g;
 }
 
-// The first index of names that holds name (0 when none does).
-int32_t firstNamed(const Array1<QString>& names, const QString& name) {
-  for (int64_t i = std::max<int64_t>(1, names.lbound()); i <= names.ubound(); ++i)
-    if (names(i) == name) return static_cast<int32_t>(i);
-  return 0;
-}
-
 // Trials begun at once, and the fewest records for which that pays (below it one at a time).
 constexpr int32_t kTrialsAhead = 8;
 constexpr int32_t kTrialsAheadFrom = 2;
@@ -456,7 +449,7 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
   };
   const bool sideBySide = sorted.exact() && records >= kTrialsAheadFrom &&
                           run.data.rows() == run.targets.size() && flags.rows() == run.targets.size() &&
-                          flags.rows() == records && firstNamed(run.names1, run.names1(input)) == input &&
+                          flags.rows() == records && binnedVariableIndex(run.names1, run.names1(input)) == input &&
                           !isInputCategorical(w, QStringLiteral("_notcat_"));
   BinSearchResult found;
   if (sideBySide) {
@@ -699,11 +692,14 @@ std::optional<std::vector<int32_t>> flaggedMembers(BinningWindow& w, int32_t sub
   return members;
 }
 
-// getBestInputOverMembers for one input with automatic binning: the members' records of
-// that column alone are gathered (the others stay zero and are never read).
-int32_t bestAutoInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
-                                 int32_t inputCount, bool useGrids, const Array1<QString>& names, int32_t flagCount,
-                                 std::optional<bool> reuseBinCounts, BinCountsRef binCounts, int32_t onlyInput) {
+// getBestInput over the members' records gathered apart, in record order with their flags:
+// the engine then sees the same members in the same order, and the random halves draw the
+// same numbers. With `onlyColumn` that column of data alone is gathered (the others stay
+// zero and are never read).
+int32_t bestInputOverGathered(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
+                              int32_t inputCount, bool useGrids, const Array1<QString>& names, int32_t flagCount,
+                              int32_t binsPerVariable, std::optional<bool> reuseBinCounts, BinCountsRef binCounts,
+                              std::optional<int32_t> onlyInput, std::optional<int32_t> onlyColumn) {
   const std::optional<std::vector<int32_t>> flagged = flaggedMembers(w, subPopColumn, data);
   if (!flagged) return kBinningFailed;
   const std::vector<int32_t>& members = *flagged;
@@ -712,15 +708,16 @@ int32_t bestAutoInputOverMembers(BinningWindow& w, int32_t subPopColumn, double&
   const auto m = static_cast<int32_t>(members.size());
   Array2<double> subset(1, std::max(m, 1), 1, data.cols());
   Array1<double> targets(1, std::max(m, 1));
-  Array2<int32_t> flags(1, std::max(m, 1), 1, 1);
+  Array2<int32_t> flags(1, std::max(m, 1), 1, 1);  // zero: an empty group is one non-member
+  const int64_t first = onlyColumn.value_or(1), last = onlyColumn.value_or(data.cols());
+  for (int64_t c = first; c <= last; ++c)
+    for (int32_t i = 0; i < m; ++i) subset(i + 1, c) = data(members[static_cast<size_t>(i)], c);
   for (int32_t i = 0; i < m; ++i) {
-    const int32_t r = members[static_cast<size_t>(i)];
-    subset(i + 1, onlyInput) = data(r, onlyInput);
-    targets(i + 1) = p.OutputData(r);
-    flags(i + 1, 1) = all(r, subPopColumn);
+    targets(i + 1) = p.OutputData(members[static_cast<size_t>(i)]);
+    flags(i + 1, 1) = all(members[static_cast<size_t>(i)], subPopColumn);
   }
   Run run(w, 1, subset, inputCount, targets, flags, std::max(m, 1));
-  return bestInput(run, bestValue, useGrids, names, flagCount, -1, reuseBinCounts, binCounts, onlyInput);
+  return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, reuseBinCounts, binCounts, onlyInput);
 }
 
 }  // namespace
@@ -730,33 +727,12 @@ int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& 
                                 const Array1<VbBool>& /*hasMissing*/, const Array1<QString>& names,
                                 int32_t flagCount, int32_t binsPerVariable, std::optional<bool> reuseBinCounts,
                                 BinCountsRef binCounts, std::optional<int32_t> onlyInput) {
-  if (binsPerVariable == -1 && onlyInput && *onlyInput >= 1 && *onlyInput <= inputCount && *onlyInput <= data.cols())
-    return bestAutoInputOverMembers(w, subPopColumn, bestValue, data, inputCount, useGrids, names, flagCount,
-                                    reuseBinCounts, binCounts, *onlyInput);
-  // Every record flagged in the column, in record order, keeping its flag: the engine then
-  // sees the same members in the same order, and the random halves draw the same numbers.
-  const std::optional<std::vector<int32_t>> flagged = flaggedMembers(w, subPopColumn, data);
-  if (!flagged) return kBinningFailed;
-  const std::vector<int32_t>& members = *flagged;
-  const PatternSet& p = patternSet();
-  const Array2<int32_t>& all = w.subPopFlags();
-  const auto m = static_cast<int32_t>(members.size());
-  const int64_t columns = data.cols();
-  Array2<double> subset(1, std::max(m, 1), 1, columns);
-  Array1<double> targets(1, std::max(m, 1));
-  Array2<int32_t> flags(1, std::max(m, 1), 1, 1);
-  if (m == 0) {
-    targets.fill(0.0);
-    flags.fill(0);
-  }
-  for (int64_t c = 1; c <= columns; ++c)
-    for (int32_t i = 0; i < m; ++i) subset(i + 1, c) = data(members[static_cast<size_t>(i)], c);
-  for (int32_t i = 0; i < m; ++i) {
-    targets(i + 1) = p.OutputData(members[static_cast<size_t>(i)]);
-    flags(i + 1, 1) = all(members[static_cast<size_t>(i)], subPopColumn);
-  }
-  Run run(w, 1, subset, inputCount, targets, flags, std::max(m, 1));
-  return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, reuseBinCounts, binCounts, onlyInput);
+  // One input binned automatically needs its own column only.
+  const bool oneColumn =
+      binsPerVariable == -1 && onlyInput && *onlyInput >= 1 && *onlyInput <= inputCount && *onlyInput <= data.cols();
+  return bestInputOverGathered(w, subPopColumn, bestValue, data, inputCount, useGrids, names, flagCount,
+                               binsPerVariable, reuseBinCounts, binCounts, onlyInput,
+                               oneColumn ? onlyInput : std::nullopt);
 }
 
 namespace {

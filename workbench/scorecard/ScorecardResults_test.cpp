@@ -232,10 +232,7 @@ class ScorecardResultsWindow : public WorkbenchOnLoadedRecords {
   }
   formRarorOze* openCredit() {
     EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
-    return openBuilder(QStringLiteral("credit.csv"),
-                       {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount",
-                        "ShoeSize"},
-                       QStringLiteral("Bad"));
+    return openBuilder(QStringLiteral("credit.csv"), demoCreditInputs(), QStringLiteral("Bad"));
   }
   void build(formRarorOze* w) {
     // Shown at its working size, so the charts are drawn as a user sees them.

@@ -29,14 +29,7 @@ namespace {
 class ScorecardWindow : public WorkbenchOnLoadedRecords {
  protected:
   formRarorOze* openBuilder() {
-    EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
-    open(QStringLiteral("credit.csv"));
-    EXPECT_TRUE(commit(lists(QStringLiteral("credit.csv"),
-                             {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount",
-                              "ShoeSize"},
-                             QStringLiteral("Bad"))))
-        << boxes.prompts().join("|").toStdString();
-    EXPECT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+    loadDemoCredit(demoCreditInputs());
     main->menuItem(QStringLiteral("mnuMIVBuilder"))->trigger();
     auto* w = qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
     boxes.clear();

@@ -10,6 +10,7 @@
 #include "workbench/setup/Workbench.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 
@@ -34,6 +35,18 @@ class WorkbenchOnLoadedRecords : public LoadFixture {
     resetWorkbench();
     setProgramName(QString());
     LoadFixture::TearDown();
+  }
+  // The demo credit table copied in and loaded with those inputs and "Bad" as the output.
+  void loadDemoCredit(const QStringList& inputs) {
+    EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    open(QStringLiteral("credit.csv"));
+    EXPECT_TRUE(commit(lists(QStringLiteral("credit.csv"), inputs, QStringLiteral("Bad"))))
+        << boxes.prompts().join("|").toStdString();
+    EXPECT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+  }
+  // Every numeric field of the demo credit table but its key and its output.
+  static QStringList demoCreditInputs() {
+    return {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount", "ShoeSize"};
   }
   ScopedProgramFolder folder;
   frmMain* main = nullptr;
