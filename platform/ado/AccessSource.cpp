@@ -1,12 +1,14 @@
-// Access databases (.mdb, .accdb) through mdbtools: every user table with its column types,
-// its rows read on first use.
+// Access databases (.mdb, .accdb) through mdbtools, which runs in the reader program
+// (ReaderProcess.h): every user table with its column types, its rows taken from the
+// reader's result on first use.
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/FileSources.h"
-
-#include <QFile>
+#include "platform/ado/ReaderProcess.h"
 
 #include <mdbtools.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -33,101 +35,84 @@ int accessType(int columnType) {
   }
 }
 
-struct MdbFile {
-  MdbHandle* handle = nullptr;
-  explicit MdbFile(const QString& path) {
-    handle = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    if (handle) mdb_set_date_fmt(handle, "%Y-%m-%d %H:%M:%S");
+// One value of a row as mdbtools gave it: its text, or NULL when empty.
+void pushAccessValue(ColumnData& column, int type, std::string_view text) {
+  if (type == MDB_BOOL) {
+    // A Yes/No field is never NULL: its bit is the value.
+    column.pushBool(!text.empty() && text != "0");
+    return;
   }
-  ~MdbFile() {
-    if (handle) mdb_close(handle);
+  if (text.empty() || type == MDB_OLE || type == MDB_BINARY) {
+    column.pushNull();
+    return;
   }
-};
+  double x = 0;
+  switch (type) {
+    case MDB_BYTE: case MDB_INT: case MDB_LONGINT: case MDB_MONEY: case MDB_FLOAT: case MDB_DOUBLE:
+    case MDB_NUMERIC:
+      if (std::from_chars(text.data(), text.data() + text.size(), x).ec == std::errc()) column.pushNumber(x);
+      else pushTextBytes(column, text);
+      break;
+    case MDB_DATETIME:
+      if (parseIsoDateTime(text.data(), text.size(), &x)) column.pushDate(x);
+      else pushTextBytes(column, text);
+      break;
+    default:
+      pushTextBytes(column, text);
+  }
+}
 
-bool loadAccessTable(const QString& path, const QString& tableName, std::vector<ColumnData>& data, QString* error) {
-  MdbFile file(path);
-  if (!file.handle || !mdb_read_catalog(file.handle, MDB_TABLE)) {
-    if (error) *error = QStringLiteral("Could not read the database '%1'.").arg(path);
-    return false;
-  }
-  QByteArray name = tableName.toUtf8();
-  MdbTableDef* table = mdb_read_table_by_name(file.handle, name.data(), MDB_TABLE);
-  if (!table) {
-    if (error) *error = QStringLiteral("The table '%1' could not be read.").arg(tableName);
-    return false;
-  }
-  mdb_read_columns(table);
-  const unsigned int columns = std::min<unsigned int>(table->num_cols, static_cast<unsigned int>(data.size()));
-  std::vector<std::vector<char>> bound(columns, std::vector<char>(MDB_BIND_SIZE + 1));
-  std::vector<int> lengths(columns);
-  std::vector<int> types(columns);
-  for (unsigned int c = 0; c < columns; ++c) {
-    auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
-    types[c] = column->col_type;
-    if (column->col_type == MDB_OLE || column->col_type == MDB_BINARY) continue;
-    mdb_bind_column(table, static_cast<int>(c + 1), bound[c].data(), &lengths[c]);
-  }
-  mdb_rewind_table(table);
-  while (mdb_fetch_row(table)) {
-    for (unsigned int c = 0; c < columns; ++c) {
-      ColumnData& column = data[c];
-      const int length = std::min(lengths[c], static_cast<int>(MDB_BIND_SIZE));
-      const std::string_view text(bound[c].data(), length > 0 ? static_cast<size_t>(length) : 0);
-      lengths[c] = 0;
-      if (types[c] == MDB_BOOL) {
-        // A Yes/No field is never NULL: its bit is the value.
-        column.pushBool(!text.empty() && text != "0");
-        continue;
-      }
-      if (text.empty() || types[c] == MDB_OLE || types[c] == MDB_BINARY) {
-        column.pushNull();
-        continue;
-      }
-      double x = 0;
-      switch (types[c]) {
-        case MDB_BYTE: case MDB_INT: case MDB_LONGINT: case MDB_MONEY: case MDB_FLOAT: case MDB_DOUBLE:
-        case MDB_NUMERIC:
-          if (std::from_chars(text.data(), text.data() + text.size(), x).ec == std::errc()) column.pushNumber(x);
-          else pushTextBytes(column, text);
-          break;
-        case MDB_DATETIME:
-          if (parseIsoDateTime(text.data(), text.size(), &x)) column.pushDate(x);
-          else pushTextBytes(column, text);
-          break;
-        default:
-          pushTextBytes(column, text);
-      }
+bool loadAccessTable(const ReaderOutput& output, int id, const std::vector<int>& types, std::vector<ColumnData>& data,
+                     QString* error) {
+  const size_t columns = std::min(types.size(), data.size());
+  if (columns == 0) return true;
+  const QByteArray sql = QStringLiteral("SELECT * FROM rows%1").arg(id).toUtf8();
+  return readerRows(output, sql.constData(), [&](sqlite3_stmt* row) {
+    const size_t width = std::min(columns, static_cast<size_t>(sqlite3_column_count(row)));
+    for (size_t c = 0; c < width; ++c) {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, static_cast<int>(c)));
+      const int length = bytes ? sqlite3_column_bytes(row, static_cast<int>(c)) : 0;
+      pushAccessValue(data[c], types[c], std::string_view(bytes ? bytes : "", static_cast<size_t>(length)));
     }
-  }
-  mdb_free_tabledef(table);
-  return true;
+  }, error);
+}
+
+QString utf8Text(sqlite3_stmt* row, int column) {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, column));
+  return QString::fromUtf8(bytes, bytes ? sqlite3_column_bytes(row, column) : 0);
 }
 
 }  // namespace
 
 bool openAccessSource(const QString& path, FileStore& store, QString* error) {
   if (!checkFile(path, error)) return false;
-  MdbFile file(path);
-  if (!file.handle || !mdb_read_catalog(file.handle, MDB_TABLE)) {
-    if (error) *error = QStringLiteral("Unrecognized database format '%1'.").arg(path);
-    return false;
-  }
-  for (unsigned int i = 0; i < file.handle->num_catalog; ++i) {
-    auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(file.handle->catalog, i));
-    if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
-    MdbTableDef* definition = mdb_read_table(entry);
-    if (!definition) continue;
-    mdb_read_columns(definition);
+  const std::shared_ptr<const ReaderOutput> output = runFileReader(QStringLiteral("access"), path, error);
+  if (!output) return false;
+  struct Declared {
+    int id;
+    QString name;
+    std::vector<ColumnDef> columns;
+    std::vector<int> types;  // mdbtools column types
+  };
+  std::vector<Declared> declared;
+  bool ok = readerRows(*output, "SELECT id, name FROM tables ORDER BY id", [&](sqlite3_stmt* row) {
+    declared.push_back({sqlite3_column_int(row, 0), utf8Text(row, 1), {}, {}});
+  }, error);
+  ok = ok && readerRows(*output, "SELECT table_id, name, type FROM columns ORDER BY table_id, position", [&](sqlite3_stmt* row) {
+    const int id = sqlite3_column_int(row, 0);
+    auto table = std::find_if(declared.begin(), declared.end(), [id](const Declared& d) { return d.id == id; });
+    if (table == declared.end()) return;
+    const int type = sqlite3_column_int(row, 2);
+    table->columns.push_back({utf8Text(row, 1), accessType(type)});
+    table->types.push_back(type);
+  }, error);
+  if (!ok) return false;
+  for (Declared& d : declared) {
     auto table = std::make_unique<FileTable>();
-    table->name = QString::fromUtf8(entry->object_name);
-    for (unsigned int c = 0; c < definition->num_cols; ++c) {
-      auto* column = static_cast<MdbColumn*>(g_ptr_array_index(definition->columns, c));
-      table->columns.push_back({QString::fromUtf8(column->name), accessType(column->col_type)});
-    }
-    mdb_free_tabledef(definition);
-    const QString name = table->name;
-    table->load = [path, name](std::vector<ColumnData>& data, QString* loadError) {
-      return loadAccessTable(path, name, data, loadError);
+    table->name = d.name;
+    table->columns = std::move(d.columns);
+    table->load = [output, id = d.id, types = std::move(d.types)](std::vector<ColumnData>& data, QString* loadError) {
+      return loadAccessTable(*output, id, types, data, loadError);
     };
     QString ignored;
     store.addTable(std::move(table), &ignored);

@@ -3,6 +3,7 @@
 // names and the first rows below it decide each column's type.
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/FileSources.h"
+#include "platform/ado/ReaderProcess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +11,10 @@
 
 #include <freexl.h>
 #include <pugixml.hpp>
+#include <sqlite3.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -92,74 +95,70 @@ void addSheet(Sheet sheet, FileStore& store) {
 
 // ---- .xls ---------------------------------------------------------------------------
 
-bool readXls(const QString& path, std::vector<Sheet>& sheets, QString* error) {
-  const void* handle = nullptr;
-  const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
-  if (rc != FREEXL_OK) {
-    if (handle) freexl_close(handle);
-    if (error) *error = QStringLiteral("Could not read the workbook '%1' (FreeXL error %2).").arg(path).arg(rc);
-    return false;
-  }
-  unsigned int count = 0;
-  freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-  for (unsigned short s = 0; s < count; ++s) {
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(handle, s, &name) != FREEXL_OK || freexl_select_active_worksheet(handle, s) != FREEXL_OK)
-      continue;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    freexl_worksheet_dimensions(handle, &rows, &columns);
-    Sheet sheet;
-    sheet.name = QString::fromUtf8(name ? name : "");
-    sheet.rows.resize(rows, Row(columns));
-    for (unsigned int r = 0; r < rows; ++r) {
-      for (unsigned short c = 0; c < columns; ++c) {
-        FreeXL_CellValue value;
-        if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK) continue;
-        Cell& cell = sheet.rows[r][c];
-        switch (value.type) {
-          case FREEXL_CELL_INT:
-            cell.kind = ColumnData::Number;
-            cell.number = value.value.int_value;
-            break;
-          case FREEXL_CELL_DOUBLE:
-            cell.kind = ColumnData::Number;
-            cell.number = value.value.double_value;
-            break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT:
-            if (value.value.text_value && *value.value.text_value) {
-              cell.kind = ColumnData::Text;
-              cell.text = value.value.text_value;
-            }
-            break;
-          case FREEXL_CELL_DATE:
-          case FREEXL_CELL_DATETIME: {
-            double day = 0;
-            const char* text = value.value.text_value;
-            if (text && parseIsoDateTime(text, std::strlen(text), &day)) {
-              cell.kind = ColumnData::Date;
-              cell.number = day;
-            }
-            break;
-          }
-          case FREEXL_CELL_TIME: {
-            int h = 0, m = 0, sec = 0;
-            if (value.value.text_value && std::sscanf(value.value.text_value, "%d:%d:%d", &h, &m, &sec) >= 2) {
-              cell.kind = ColumnData::Date;
-              cell.number = (h * 3600 + m * 60 + sec) / 86400.0;
-            }
-            break;
-          }
-          default:
-            break;
-        }
+// FreeXL runs in the reader program (ReaderProcess.h); each cell comes as FreeXL typed it.
+void setXlsCell(Cell& cell, int type, sqlite3_stmt* row, int valueColumn) {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, valueColumn));
+  const std::string_view text(bytes ? bytes : "", bytes ? static_cast<size_t>(sqlite3_column_bytes(row, valueColumn)) : 0);
+  switch (type) {
+    case FREEXL_CELL_INT:
+    case FREEXL_CELL_DOUBLE:
+      if (sqlite3_column_type(row, valueColumn) == SQLITE_NULL) break;
+      cell.kind = ColumnData::Number;
+      cell.number = sqlite3_column_double(row, valueColumn);
+      break;
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+      if (!text.empty()) {
+        cell.kind = ColumnData::Text;
+        cell.text = text;
       }
+      break;
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME: {
+      double day = 0;
+      if (parseIsoDateTime(text.data(), text.size(), &day)) {
+        cell.kind = ColumnData::Date;
+        cell.number = day;
+      }
+      break;
     }
-    sheets.push_back(std::move(sheet));
+    case FREEXL_CELL_TIME: {
+      int h = 0, m = 0, sec = 0;
+      const std::string terminated(text);
+      if (std::sscanf(terminated.c_str(), "%d:%d:%d", &h, &m, &sec) >= 2) {
+        cell.kind = ColumnData::Date;
+        cell.number = (h * 3600 + m * 60 + sec) / 86400.0;
+      }
+      break;
+    }
+    default:
+      break;
   }
-  freexl_close(handle);
-  return true;
+}
+
+bool readXls(const QString& path, std::vector<Sheet>& sheets, QString* error) {
+  const std::shared_ptr<const ReaderOutput> output = runFileReader(QStringLiteral("xls"), path, error);
+  if (!output) return false;
+  // Sizes as an Excel 97 sheet can have them: the result file is trusted no further.
+  constexpr sqlite3_int64 kMaxRows = 65536, kMaxColumns = 256;
+  const bool ok = readerRows(*output, "SELECT name, rows FROM tables ORDER BY id", [&](sqlite3_stmt* row) {
+    Sheet sheet;
+    const auto* name = static_cast<const char*>(sqlite3_column_blob(row, 0));
+    sheet.name = QString::fromUtf8(name, name ? sqlite3_column_bytes(row, 0) : 0);
+    sheet.rows.resize(static_cast<size_t>(std::clamp<sqlite3_int64>(sqlite3_column_int64(row, 1), 0, kMaxRows)));
+    sheets.push_back(std::move(sheet));
+  }, error);
+  if (!ok) return false;
+  return readerRows(*output, "SELECT table_id, row, col, type, value FROM cells", [&](sqlite3_stmt* row) {
+    const sqlite3_int64 s = sqlite3_column_int64(row, 0), r = sqlite3_column_int64(row, 1), c = sqlite3_column_int64(row, 2);
+    if (s < 0 || static_cast<size_t>(s) >= sheets.size() || r < 0 || c < 0 || c >= kMaxColumns) return;
+    std::vector<Row>& rows = sheets[static_cast<size_t>(s)].rows;
+    if (static_cast<size_t>(r) >= rows.size()) return;
+    // Rows grow to their last cell: a blank tail reads as NULL all the same.
+    Row& cells = rows[static_cast<size_t>(r)];
+    if (static_cast<size_t>(c) >= cells.size()) cells.resize(static_cast<size_t>(c) + 1);
+    setXlsCell(cells[static_cast<size_t>(c)], sqlite3_column_int(row, 3), row, 4);
+  }, error);
 }
 
 // ---- .xlsx --------------------------------------------------------------------------
