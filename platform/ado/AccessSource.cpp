@@ -77,7 +77,7 @@ bool loadAccessTable(const ReaderOutput& output, int id, const std::vector<int>&
   }, error);
 }
 
-QString utf8Text(sqlite3_stmt* row, int column) {
+QString accessBlobText(sqlite3_stmt* row, int column) {
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, column));
   return QString::fromUtf8(bytes, bytes ? sqlite3_column_bytes(row, column) : 0);
 }
@@ -96,14 +96,14 @@ bool openAccessSource(const QString& path, FileStore& store, QString* error) {
   };
   std::vector<Declared> declared;
   bool ok = readerRows(*output, "SELECT id, name FROM tables ORDER BY id", [&](sqlite3_stmt* row) {
-    declared.push_back({sqlite3_column_int(row, 0), utf8Text(row, 1), {}, {}});
+    declared.push_back({sqlite3_column_int(row, 0), accessBlobText(row, 1), {}, {}});
   }, error);
   ok = ok && readerRows(*output, "SELECT table_id, name, type FROM columns ORDER BY table_id, position", [&](sqlite3_stmt* row) {
     const int id = sqlite3_column_int(row, 0);
     auto table = std::find_if(declared.begin(), declared.end(), [id](const Declared& d) { return d.id == id; });
     if (table == declared.end()) return;
     const int type = sqlite3_column_int(row, 2);
-    table->columns.push_back({utf8Text(row, 1), accessType(type)});
+    table->columns.push_back({accessBlobText(row, 1), accessType(type)});
     table->types.push_back(type);
   }, error);
   if (!ok) return false;

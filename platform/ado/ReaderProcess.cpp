@@ -8,7 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <mutex>
 
 namespace ado {
@@ -22,8 +24,8 @@ class ReaderOutput {
 
 namespace {
 
-constexpr int kDefaultTimeLimit = 60000;
-constexpr int kExitRefused = 2;  // the reader's exit code for a file it refused, with its reason
+constexpr int kReaderTimeLimit = 60000;
+constexpr int kReaderExitRefused = 2;  // the reader's exit code for a file it refused, with its reason
 
 std::atomic<int>& timeLimitOverride() {
   static std::atomic<int> limit{0};
@@ -40,13 +42,13 @@ QString& programOverride() {
   return program;
 }
 
-QString programName() { return QStringLiteral("KorvalenReader"); }
+QString readerProgramName() { return QStringLiteral("KorvalenReader"); }
 
-QString secondsText(int milliseconds) {
+QString limitSecondsText(int milliseconds) {
   return milliseconds % 1000 == 0 ? QString::number(milliseconds / 1000) : QString::number(milliseconds / 1000.0);
 }
 
-bool fail(const QString& path, const QString& reason, QString* error) {
+bool readerFailed(const QString& path, const QString& reason, QString* error) {
   if (error) *error = QStringLiteral("The file '%1' could not be read: %2.").arg(path, reason);
   return false;
 }
@@ -58,11 +60,11 @@ QString readerProgram() {
     std::lock_guard<std::mutex> lock(programMutex());
     if (!programOverride().isEmpty()) return programOverride();
   }
-  const QString inFolder = programFolder() + QLatin1Char('/') + programName();
+  const QString inFolder = programFolder() + QLatin1Char('/') + readerProgramName();
   if (QFileInfo::exists(inFolder)) return inFolder;
   // Without an application object the program folder is the working folder; the reader
   // is built beside every program, test and fuzz target.
-  const QString beside = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QLatin1Char('/') + programName();
+  const QString beside = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QLatin1Char('/') + readerProgramName();
   return QFileInfo::exists(beside) ? beside : inFolder;
 }
 
@@ -78,16 +80,21 @@ int setReaderTimeLimit(int milliseconds) { return timeLimitOverride().exchange(m
 std::shared_ptr<const ReaderOutput> runFileReader(const QString& kind, const QString& path, QString* error) {
   const QString program = readerProgram();
   if (!QFileInfo(program).isExecutable()) {
-    fail(path, QStringLiteral("the reader program '%1' is missing").arg(program), error);
+    readerFailed(path, QStringLiteral("the reader program '%1' is missing").arg(program), error);
     return nullptr;
   }
   auto output = std::make_shared<ReaderOutput>();
   output->source = path;
   if (!output->folder.isValid()) {
-    fail(path, QStringLiteral("no temporary folder could be made (%1)").arg(output->folder.errorString()), error);
+    readerFailed(path, QStringLiteral("no temporary folder could be made (%1)").arg(output->folder.errorString()), error);
     return nullptr;
   }
-  const int limit = timeLimitOverride().load() > 0 ? timeLimitOverride().load() : kDefaultTimeLimit;
+  // A minute, and a second more for each megabyte: a large database read in full at open
+  // must not run into the limit that stops a reader caught in a loop.
+  const qint64 megabytes = QFileInfo(path).size() >> 20;
+  const int limit = timeLimitOverride().load() > 0
+                        ? timeLimitOverride().load()
+                        : static_cast<int>(std::min<qint64>(kReaderTimeLimit + 1000 * megabytes, INT_MAX));
 
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -103,23 +110,23 @@ std::shared_ptr<const ReaderOutput> runFileReader(const QString& kind, const QSt
   process.setStandardErrorFile(QProcess::nullDevice());
   process.start(program, {kind, path, output->database()});
   if (!process.waitForStarted(limit)) {
-    fail(path, QStringLiteral("the reader program '%1' could not be started (%2)").arg(program, process.errorString()), error);
+    readerFailed(path, QStringLiteral("the reader program '%1' could not be started (%2)").arg(program, process.errorString()), error);
     return nullptr;
   }
   if (!process.waitForFinished(limit)) {
     process.kill();
     process.waitForFinished(-1);
-    fail(path, QStringLiteral("reading it took longer than %1 seconds").arg(secondsText(limit)), error);
+    readerFailed(path, QStringLiteral("reading it took longer than %1 seconds").arg(limitSecondsText(limit)), error);
     return nullptr;
   }
   if (process.exitStatus() == QProcess::CrashExit) {
-    fail(path, QStringLiteral("its reader stopped unexpectedly"), error);
+    readerFailed(path, QStringLiteral("its reader stopped unexpectedly"), error);
     return nullptr;
   }
   if (process.exitCode() != 0) {
     const QString reason = QString::fromUtf8(process.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), 0, 0);
-    if (process.exitCode() == kExitRefused && !reason.isEmpty()) fail(path, reason, error);
-    else fail(path, QStringLiteral("its reader stopped with exit code %1").arg(process.exitCode()), error);
+    if (process.exitCode() == kReaderExitRefused && !reason.isEmpty()) readerFailed(path, reason, error);
+    else readerFailed(path, QStringLiteral("its reader stopped with exit code %1").arg(process.exitCode()), error);
     return nullptr;
   }
   return output;
@@ -140,7 +147,7 @@ bool readerRows(const ReaderOutput& output, const char* sql, const std::function
   sqlite3_finalize(statement);
   sqlite3_close(db);
   if (rc == SQLITE_DONE) return true;
-  return fail(output.source, QStringLiteral("its reader's result is unreadable (%1)").arg(message), error);
+  return readerFailed(output.source, QStringLiteral("its reader's result is unreadable (%1)").arg(message), error);
 }
 
 }  // namespace ado

@@ -29,7 +29,8 @@ bool readerRows(const ReaderOutput& output, const char* sql, const std::function
 QString readerProgram();
 
 // Tests: another reader program (empty for the usual one) and another time limit in
-// milliseconds (0 for the usual 60 seconds). Each returns the previous setting.
+// milliseconds (0 for the usual: 60 seconds and one more per megabyte of the file). Each
+// returns the previous setting.
 QString setReaderProgram(const QString& program);
 int setReaderTimeLimit(int milliseconds);
 
