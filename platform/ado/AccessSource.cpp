@@ -99,9 +99,10 @@ bool openAccessSource(const QString& path, FileStore& store, QString* error) {
     declared.push_back({sqlite3_column_int(row, 0), accessBlobText(row, 1), {}, {}});
   }, error);
   ok = ok && readerRows(*output, "SELECT table_id, name, type FROM columns ORDER BY table_id, position", [&](sqlite3_stmt* row) {
-    const int id = sqlite3_column_int(row, 0);
-    auto table = std::find_if(declared.begin(), declared.end(), [id](const Declared& d) { return d.id == id; });
-    if (table == declared.end()) return;
+    // The reader numbers the tables 0, 1, ...
+    const sqlite3_int64 id = sqlite3_column_int64(row, 0);
+    if (id < 0 || static_cast<size_t>(id) >= declared.size() || declared[static_cast<size_t>(id)].id != id) return;
+    Declared* table = &declared[static_cast<size_t>(id)];
     const int type = sqlite3_column_int(row, 2);
     table->columns.push_back({accessBlobText(row, 1), accessType(type)});
     table->types.push_back(type);

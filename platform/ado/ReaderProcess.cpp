@@ -124,7 +124,8 @@ std::shared_ptr<const ReaderOutput> runFileReader(const QString& kind, const QSt
     return nullptr;
   }
   if (process.exitCode() != 0) {
-    const QString reason = QString::fromUtf8(process.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), 0, 0);
+    // The reason is the reader's last line: a library may have written before it.
+    const QString reason = QString::fromUtf8(process.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1);
     if (process.exitCode() == kReaderExitRefused && !reason.isEmpty()) readerFailed(path, reason, error);
     else readerFailed(path, QStringLiteral("its reader stopped with exit code %1").arg(process.exitCode()), error);
     return nullptr;

@@ -66,7 +66,7 @@ TEST(ReaderProcess, ReaderFailuresNameTheFileAndTheReason) {
   const Case cases[] = {
       {"exec sleep 20", 300, "reading it took longer than 0.3 seconds."},
       {"kill -SEGV $$", 0, "its reader stopped unexpectedly."},
-      {"echo 'it is locked'; exit 2", 0, "it is locked."},
+      {"echo 'library chatter'; echo 'it is locked'; exit 2", 0, ": it is locked."},
       {"echo noise; exit 7", 0, "its reader stopped with exit code 7."},
       {"exit 0", 0, "its reader's result is unreadable"},
       {"", 0, "is missing."},
@@ -94,21 +94,22 @@ TEST(ReaderProcess, ReaderFailuresNameTheFileAndTheReason) {
 // One reader run per open: the rows of a table read later come from that run's result, so
 // they read even when the reader could not run again.
 TEST(ReaderProcess, RowsComeFromTheRunAtOpen) {
-  const QString mdb = sharedTestDataFolder() + "/access/nwind.mdb";
-  if (sharedTestDataFolder().isEmpty() || !QFile::exists(mdb)) GTEST_SKIP() << "shared Access fixtures absent";
+  const QString accdb = sharedTestDataFolder() + "/access/ASampleDatabase.accdb";
+  if (sharedTestDataFolder().isEmpty() || !QFile::exists(accdb)) GTEST_SKIP() << "shared Access fixtures absent";
+  const QString link = "Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=" + accdb;
   Connection access, xls;
-  ASSERT_TRUE(access.open("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + mdb)) << access.errorText().toStdString();
+  ASSERT_TRUE(access.open(link)) << access.errorText().toStdString();
   ASSERT_TRUE(xls.open("Driver={Microsoft Excel Driver (*.xls)};DriverId=790;Dbq=" + sampleXls())) << xls.errorText().toStdString();
   ScopedReader gone("/nonexistent/KorvalenReader");
-  Recordset rs = access.execute("SELECT [CompanyName] FROM [Shippers] WHERE [ShipperID] = 2");
+  Recordset rs = access.execute("SELECT [Cost] FROM [Asset Items] WHERE [Asset No] = '30050'");
   ASSERT_TRUE(rs.isOpen()) << access.errorText().toStdString();
-  EXPECT_EQ(rs.field(0).toString(), "United Package");
+  EXPECT_EQ(rs.field(0).toDouble(), 1995.5);
   rs = xls.execute("SELECT [name] FROM [Data$] WHERE [id] = 2");
   ASSERT_TRUE(rs.isOpen()) << xls.errorText().toStdString();
   EXPECT_EQ(rs.field(0).toString(), "beta");
   // A new open needs the reader.
   Connection again;
-  EXPECT_FALSE(again.open("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + mdb));
+  EXPECT_FALSE(again.open(link));
   EXPECT_TRUE(again.errorText().contains("could not be read")) << again.errorText().toStdString();
 }
 

@@ -97,15 +97,15 @@ void addSheet(Sheet sheet, FileStore& store) {
 
 // FreeXL runs in the reader program (ReaderProcess.h); each cell comes as FreeXL typed it.
 void setXlsCell(Cell& cell, int type, sqlite3_stmt* row, int valueColumn) {
+  if (type == FREEXL_CELL_INT || type == FREEXL_CELL_DOUBLE) {
+    if (sqlite3_column_type(row, valueColumn) == SQLITE_NULL) return;
+    cell.kind = ColumnData::Number;
+    cell.number = sqlite3_column_double(row, valueColumn);
+    return;
+  }
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, valueColumn));
   const std::string_view text(bytes ? bytes : "", bytes ? static_cast<size_t>(sqlite3_column_bytes(row, valueColumn)) : 0);
   switch (type) {
-    case FREEXL_CELL_INT:
-    case FREEXL_CELL_DOUBLE:
-      if (sqlite3_column_type(row, valueColumn) == SQLITE_NULL) break;
-      cell.kind = ColumnData::Number;
-      cell.number = sqlite3_column_double(row, valueColumn);
-      break;
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
       if (!text.empty()) {
