@@ -21,7 +21,7 @@
 
 namespace {
 constexpr int kNameCol = 1, kMinCol = 2, kMaxCol = 3, kDownCol = 4, kValueCol = 5, kUpCol = 6;
-// What a value cell may hold; beyond it the network's sums would lose all meaning.
+// The values a value cell takes: as far as ten digits before four decimals reach.
 constexpr double kValueLimit = 9999999999.9999;
 
 // Grid units are digit widths of the grid's font, with room for the cell's margins.

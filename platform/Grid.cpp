@@ -15,8 +15,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
