@@ -6,10 +6,12 @@
 #include "converter/core/ConverterSettings.h"
 #include "converter/core/ConverterText.h"
 #include "converter/core/ExportControl.h"
+#include "converter/frmMARS2SPSS.h"
 #include "platform/MsgBox.h"
 #include "platform/RichText.h"
 #include "platform/ShellOpen.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -282,6 +284,7 @@ frmKor2SAS::frmKor2SAS(QWidget* parent) : QWidget(parent) {
           [this] { ShellOpenUrl(this, converterSetting(ConverterText::SasWebAddress)); });
   connect(cmdKor2SPSS, &QPushButton::clicked, this,
           [this] { ShellOpenUrl(this, converterSetting(ConverterText::SpssWebAddress)); });
+  connect(cmdLoadSPSSfile, &QPushButton::clicked, this, [this] { cmdLoadSPSSfile_Click(); });
 
   sasSourceData_ = txtSASSourceData->text();
   sasNewData_ = txtSASNewData->text();
@@ -603,6 +606,30 @@ void frmKor2SAS::cmdSaveAs_Click() {
     if (CheckModelAndSaveName(path, kNetworkModel)) SaveGeneratedText(txtKorSASWindow->text(), lblProgress);
   }
   n.ModelName = remembered;
+}
+
+void frmKor2SAS::cmdLoadSPSSfile_Click() {
+  spssDataFile_ = frmMARS2SPSS::GetSPSSfilename(this);
+  if (spssDataFile_.isEmpty()) return;
+  MsgBox(QStringLiteral("Loading SPSS - please be patient...\r\n(but press OK first!)"), vbOKOnly | vbInformation);
+  const ConverterNetwork& n = converterNetwork();
+  SpssCheckRequest request;
+  request.dataFile = spssDataFile_;
+  // Sought as the syntax names them; reported as the model names them.
+  for (int i = 1; i <= n.InputCount; ++i) {
+    request.requiredNames << TidyFieldName(n.InputNames(i), smartNames_);
+    request.reportNames << n.InputNames(i);
+  }
+  request.syntax = txtKorSASWindow->text();
+  request.setBusy = [this](bool busy) {
+    if (busy) {
+      setCursor(Qt::WaitCursor);
+      QApplication::processEvents();
+    } else {
+      unsetCursor();
+    }
+  };
+  spssCheck_.CheckSpssDataFile(request);
 }
 
 void frmKor2SAS::cmdCopy_Click() {

@@ -2,6 +2,7 @@
 // "Korvaeln >> SAS/Equation": the loaded network as scoring code in one of twelve kinds,
 // regenerated at every change of kind, option or name. In an unattended export the window
 // chooses SQL and writes the query to the control file's SQL file.
+#include "converter/core/SpssDataFileCheck.h"
 #include "converter/generators/NetworkCode.h"
 
 #include <QWidget>
@@ -30,6 +31,9 @@ class frmKor2SAS : public QWidget {
   const SyntaxProfile& profile() const { return profile_; }
   const QString& OutputVariableName() const { return outputVariableName_; }
   const GeneratedNetworkCode& lastCode() const { return last_; }
+  // The SPSS data-file run of the shown syntax (its session after a run).
+  SpssDataFileCheck& spssCheck() { return spssCheck_; }
+  const QString& SpssDataFile() const { return spssDataFile_; }
 
  private:
   void FillCodeTypeList();
@@ -46,6 +50,7 @@ class frmKor2SAS : public QWidget {
   void chkAppendToSource_Click();
   void cmdSaveAs_Click();
   void cmdCopy_Click();
+  void cmdLoadSPSSfile_Click();
   NetworkCodeOptions currentOptions() const;
   // The unattended run's outside names; false (with the reason on standard error) when
   // one cannot be written into the query safely.
@@ -84,4 +89,6 @@ class frmKor2SAS : public QWidget {
   int equationFormat_ = kFormatA, sqlDialect_ = kSqlNone, codeKind_ = kCodeEquation, tanhChoice_ = 1;
   bool unattendedRefused_ = false;
   GeneratedNetworkCode last_;
+  QString spssDataFile_;
+  SpssDataFileCheck spssCheck_;
 };

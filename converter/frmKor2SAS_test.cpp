@@ -5,10 +5,15 @@
 #include "converter/ConverterFixture_test.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ExportControl.h"
+#include "converter/core/NetworkOutput.h"
 #include "converter/frmControl.h"
 #include "converter/frmKor2SAS.h"
 #include "converter/frmMain.h"
 #include "platform/RichText.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/office/DesktopOpen.h"
+#include "platform/office/SpssSession.h"
 #include "platform/testing/Responders.h"
 
 #include <QApplication>
@@ -24,7 +29,9 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -235,6 +242,158 @@ TEST_F(CodeWindowTest, SavedFilesBuildByTheirEngines) {
       EXPECT_EQ(built.status, 0) << c.file << built.out.toStdString() << built.err.toStdString();
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// The SPSS syntax run on an SPSS data file of the credit table, by PSPP.
+
+namespace {
+class SpssRunTest : public CodeWindowTest {
+ protected:
+  void SetUp() override {
+    CodeWindowTest::SetUp();
+    previousOpener = setDesktopOpener([this](const QString& path) {
+      opened << path;
+      return true;
+    });
+    choose(kCodeSpss);
+  }
+  void TearDown() override {
+    setDesktopOpener(previousOpener);
+    CodeWindowTest::TearDown();
+  }
+  // The credit table as a .sav written by PSPP, with the named variables left out or renamed.
+  QString creditSav(const QString& name, const QString& dropped = QString(), const QString& renamed = QString()) {
+    const QString sav = dir.filePath(name);
+    QFile f(dir.filePath("make.sps"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    QTextStream out(&f);
+    out << "GET DATA /TYPE=TXT /FILE=" << spssQuotedPath(demoPath("credit.csv"))
+        << " /DELIMITERS=\",\" /FIRSTCASE=2 /ARRANGEMENT=DELIMITED\n /VARIABLES=ApplicantID F8.0 Age F8.0 Income F10.0"
+           " YearsAtAddress F8.0 DelinquentPayments F8.0 CreditCards F8.0 LoanAmount F10.0 Residence A10 Employment A12"
+           " Region A8 ShoeSize F8.1 Bad F8.0.\n"
+        << "SAVE OUTFILE=" << spssQuotedPath(sav) << (dropped.isEmpty() ? QString() : " /DROP=" + dropped)
+        << (renamed.isEmpty() ? QString() : " /RENAME=(" + renamed + ")") << ".\n";
+    f.close();
+    QString errors;
+    EXPECT_TRUE(runPspp(f.fileName(), &errors)) << errors.toStdString();
+    return sav;
+  }
+  QByteArray bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void runOn(const QString& sav) {
+    dialogs.choose(sav);
+    find<QPushButton>("cmdLoadSPSSfile")->click();
+  }
+  QStringList opened;
+  DesktopOpener previousOpener;
+};
+}  // namespace
+
+// The syntax of the window adds the prediction, and every record holds the converter's own
+// evaluation of the network for its inputs.
+TEST_F(SpssRunTest, RunAddsThePredictionOfEveryRecordAndSavesOnYes) {
+  const QString sav = creditSav("credit.sav");
+  boxes.clear();
+  boxes.answer(vbOK);   // loading notice
+  boxes.answer(vbOK);   // matches
+  boxes.answer(vbYes);  // save
+  runOn(sav);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].title, "Please locate your SPSS file");
+  const QStringList prompts = boxes.prompts();
+  ASSERT_EQ(prompts.size(), 3) << prompts.join(" | ").toStdString();
+  EXPECT_EQ(prompts[0], "Loading SPSS - please be patient...\r\n(but press OK first!)");
+  EXPECT_EQ(prompts[1], "This file matches OK - the syntax script can be run.");
+  EXPECT_EQ(prompts[2], "Done. Save file as \r\n" + sav + " ?");
+  EXPECT_EQ(form->SpssDataFile(), sav);
+  EXPECT_EQ(opened.size(), 1);
+
+  const ConverterNetwork& n = converterNetwork();
+  const QString output = form->OutputVariableName();
+  ado::Connection connection;
+  ASSERT_TRUE(connection.open("Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"DRIVER={SPSS 32-BIT "
+                              "Data Driver (*.sav)};DBQ=" + dir.path() + "/;SERVER=NotTheServer\""))
+      << connection.errorText().toStdString();
+  QStringList columns;
+  for (int i = 1; i <= n.InputCount; ++i) columns << "[" + n.InputNames(i) + "]";
+  ado::Recordset rs = connection.execute("SELECT " + columns.join(", ") + ", [" + output + "] FROM [credit]");
+  ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+  const double tolerance = 1e-9 * (n.OutputMax - n.OutputMin);
+  // A record without one of its inputs (an empty Income in the table) gets no prediction.
+  int records = 0, incomplete = 0, far = 0;
+  for (; !rs.eof(); rs.moveNext(), ++records) {
+    Array1<double> values(1, n.InputCount + 1);
+    bool complete = true;
+    for (int i = 1; i <= n.InputCount; ++i) {
+      bool ok = false;
+      values(i) = rs.field(i - 1).toDouble(&ok);
+      complete = complete && ok;
+    }
+    const ado::Field scored = rs.field(n.InputCount);
+    if (!complete) {
+      ++incomplete;
+      if (!scored.isNull() && far++ < 3) ADD_FAILURE() << "record " << records + 1 << " scored without all its inputs";
+      continue;
+    }
+    const double wanted = ComputeNetworkOutput(n, values, n.IsClassifier).value;
+    if ((scored.isNull() || std::fabs(scored.toDouble() - wanted) > tolerance) && far++ < 3)
+      ADD_FAILURE() << "record " << records + 1 << ": " << scored.toString().toStdString() << " against " << wanted;
+  }
+  EXPECT_EQ(records, 10000);
+  EXPECT_EQ(incomplete, 413);
+  EXPECT_EQ(far, 0);
+}
+
+TEST_F(SpssRunTest, AFileWithoutAnInputNamesItAndRunsNothing) {
+  const QString sav = creditSav("no shoes.sav", "ShoeSize");
+  const QByteArray before = bytes(sav);
+  boxes.clear();
+  runOn(sav);
+  const QStringList prompts = boxes.prompts();
+  ASSERT_EQ(prompts.size(), 2) << prompts.join(" | ").toStdString();
+  EXPECT_EQ(prompts[1], "The file you are loading doesn't match the model file.\r\nCan't find the variables;\r\n\r\nShoeSize ");
+  ASSERT_NE(form->spssCheck().session(), nullptr);
+  EXPECT_TRUE(form->spssCheck().session()->resultFile().isEmpty());
+  EXPECT_EQ(bytes(sav), before);
+  EXPECT_TRUE(opened.isEmpty());
+}
+
+// With smart names an input's blank is "_" in the syntax and in the name sought, but the
+// mismatch message names the input as the model does.
+TEST_F(SpssRunTest, SmartNamesAreSoughtAsTheSyntaxWritesThem) {
+  converterNetwork().InputNames(5) = "Shoe Size";
+  form->fKOR2SASGenerateIt();
+  ASSERT_TRUE(box().contains("Shoe_Size"));
+  const struct {
+    const char* file;
+    const char* rename;
+    const char* message;
+  } cases[] = {{"plain.sav", "", "The file you are loading doesn't match the model file.\r\nCan't find the variables;\r\n\r\nShoe Size "},
+               {"tidied.sav", "ShoeSize=Shoe_Size", "This file matches OK - the syntax script can be run."}};
+  for (const auto& c : cases) {
+    const QString sav = creditSav(c.file, QString(), QString::fromLatin1(c.rename));
+    boxes.clear();
+    boxes.answer(vbOK);
+    boxes.answer(vbOK);
+    boxes.answer(vbNo);
+    runOn(sav);
+    ASSERT_GE(boxes.prompts().size(), 2) << c.file;
+    EXPECT_EQ(boxes.prompts()[1], QString::fromLatin1(c.message)) << c.file;
+  }
+  EXPECT_FALSE(form->spssCheck().session()->resultFile().isEmpty());  // the tidied file ran
+}
+
+TEST_F(SpssRunTest, CancelInTheDialogDoesNothing) {
+  boxes.clear();
+  dialogs.cancel();
+  find<QPushButton>("cmdLoadSPSSfile")->click();
+  EXPECT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(form->spssCheck().session(), nullptr);
+  EXPECT_TRUE(form->SpssDataFile().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------

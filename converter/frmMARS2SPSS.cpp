@@ -100,14 +100,13 @@ bool frmMARS2SPSS::CheckOutputName() {
   return true;
 }
 
-void frmMARS2SPSS::GetSPSSfilename(QString& path, bool& ok) {
+QString frmMARS2SPSS::GetSPSSfilename(QWidget* parent) {
   FileDialogRequest request;
   request.kind = FileDialogRequest::Open;
   request.title = QStringLiteral("Please locate your SPSS file");
   request.filter = QStringLiteral("SPSS files (*.SAV *.sav)");
-  const FileDialogAnswer answer = showFileDialog(request, this);
-  path = answer.accepted ? answer.path : QString();
-  ok = !path.isEmpty();
+  const FileDialogAnswer answer = showFileDialog(request, parent);
+  return answer.accepted ? answer.path : QString();
 }
 
 void frmMARS2SPSS::cmdCopy_Click() {
@@ -133,9 +132,8 @@ void frmMARS2SPSS::cmdSaveAs_Click() {
 
 void frmMARS2SPSS::cmdLoadSPSSfile_Click() {
   if (!CheckOutputName()) return;
-  bool ok = false;
-  GetSPSSfilename(spssDataFile_, ok);
-  if (!ok) return;
+  spssDataFile_ = GetSPSSfilename(this);
+  if (spssDataFile_.isEmpty()) return;
   MsgBox(QStringLiteral("Loading SPSS - please be patient...\r\n(but press OK first!)"), vbOKOnly);
   SpssCheckRequest request;
   request.dataFile = spssDataFile_;

@@ -18,7 +18,9 @@ class frmMARS2SPSS : public QWidget {
 
   Q_INVOKABLE void SPSS_SetUpEverything();
   void fMARS2SPSSGenerateIt();
-  void GetSPSSfilename(QString& path, bool& ok);
+  // The SPSS data-file dialog, shared with the network code window: the chosen path, or
+  // "" when the user cancels.
+  static QString GetSPSSfilename(QWidget* parent);
   // What the window does each time it is shown.
   void activate();
   SpssDataFileCheck& spssCheck() { return check_; }

@@ -17,9 +17,12 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kNameCol = 1, kMinCol = 2, kMaxCol = 3, kDownCol = 4, kValueCol = 5, kUpCol = 6;
+// The values a value cell takes: as far as ten digits before four decimals reach.
+constexpr double kValueLimit = 9999999999.9999;
 
 // Grid units are digit widths of the grid's font, with room for the cell's margins.
 int charsToPixels(const QWidget* grid, double chars) {
@@ -110,6 +113,8 @@ void frmQuickPredict::FillPredictionGrid() {
     vaSpread1->setCol(kValueCol);
     vaSpread1->setCellType(Grid::Float);
     vaSpread1->setTypeFloatDecimalPlaces(4);
+    vaSpread1->setTypeFloatMin(-kValueLimit);
+    vaSpread1->setTypeFloatMax(kValueLimit);
     vaSpread1->setText(kNameCol, i, n.InputNames(i));
     vaSpread1->setText(kMinCol, i, formatFixed(n.InputSeenMin(i), 3));
     vaSpread1->setText(kMaxCol, i, formatFixed(n.InputSeenMax(i), 3));
@@ -165,10 +170,19 @@ void frmQuickPredict::PredictFromGrid() {
     }
   } else if (n.NetworkLoaded || n.InputCount > 0) {
     const NetworkPrediction p = ComputeNetworkOutput(n, InputValues, n.IsClassifier);
-    txtPredicition->setText(formatGeneral(p.value, 15));
-    if (n.IsClassifier) {
-      txtClassifierTrueFalse->setText(p.classText);
-      txtClassifierPrediction->setText(formatFixed(p.strength, 3));
+    if (!std::isfinite(p.value) || !std::isfinite(p.strength)) {
+      // An input without a range (its minimum equal to its maximum) cannot be scaled.
+      txtPredicition->setText(QStringLiteral("?"));
+      if (n.IsClassifier) {
+        txtClassifierTrueFalse->setText(QStringLiteral("?"));
+        txtClassifierPrediction->setText(QStringLiteral("?"));
+      }
+    } else {
+      txtPredicition->setText(formatGeneral(p.value, 15));
+      if (n.IsClassifier) {
+        txtClassifierTrueFalse->setText(p.classText);
+        txtClassifierPrediction->setText(formatFixed(p.strength, 3));
+      }
     }
   }
   MarkOutOfRangeValues();
@@ -221,6 +235,6 @@ void frmQuickPredict::stepValue(int col, int row) {
   double stepped = value;
   if (col == kUpCol) stepped = value + step;
   else if (col == kDownCol) stepped = value - step;
-  vaSpread1->setValue(kValueCol, row, stepped);
-  PredictFromGrid();
+  // A step past the cell's limits is refused by the cell: nothing to predict again.
+  if (vaSpread1->setValue(kValueCol, row, stepped)) PredictFromGrid();
 }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -156,6 +157,50 @@ TEST_F(QuickPredictTest, AnEmptyValueAsksForValues) {
   EXPECT_EQ(window->txtClassifierPrediction->text(), "?");
   type(2, "100000");
   EXPECT_EQ(prediction(), formatGeneral(expected().value, 15));
+}
+
+// Typed as a user types, into the cell's own editor.
+TEST_F(QuickPredictTest, ValueCellsRefuseWhatIsNoNumberOrPastTheirLimits) {
+  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  EXPECT_EQ(grid->floatMin(5, 1), -9999999999.9999);
+  EXPECT_EQ(grid->floatMax(5, 1), 9999999999.9999);
+  EXPECT_EQ(grid->floatDecimals(5, 1), 4);
+  auto typeIntoCell = [this](int row, const QString& typed) {
+    const QModelIndex index = grid->model()->index(row - 1, 4);
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(typed);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  typeIntoCell(2, "123456.78");
+  EXPECT_EQ(grid->text(5, 2), "123456.7800");
+  const QString good = prediction();
+  EXPECT_EQ(good, formatGeneral(expected().value, 15));
+  for (const char* typed : {"10000000000", "-99999999999", "1e308", "nan", "inf", "twelve"}) {
+    typeIntoCell(2, typed);
+    EXPECT_EQ(grid->text(5, 2), "123456.7800") << typed;
+    EXPECT_EQ(prediction(), good) << typed;
+  }
+  // At the limit the network still gives a number, and stepping past it is refused.
+  typeIntoCell(2, "9999999999.9999");
+  EXPECT_EQ(grid->text(5, 2), "9999999999.9999");
+  EXPECT_EQ(prediction(), formatGeneral(expected().value, 15));
+  window->txtTogglePercent->setText("50");
+  window->vaSpread1_ButtonClicked(6, 2);
+  EXPECT_EQ(grid->text(5, 2), "9999999999.9999");
+  for (const QString& shown : {prediction(), window->txtClassifierPrediction->text()})
+    EXPECT_FALSE(shown.contains("nan", Qt::CaseInsensitive) || shown.contains("inf", Qt::CaseInsensitive)) << shown.toStdString();
+  // An input whose range is empty cannot be scaled: no number is shown for it.
+  converterNetwork().InputMax(1) = converterNetwork().InputMin(1) = 18;
+  typeIntoCell(1, "18");
+  EXPECT_EQ(prediction(), "?");
+  EXPECT_EQ(window->txtClassifierTrueFalse->text(), "?");
+  EXPECT_EQ(window->txtClassifierPrediction->text(), "?");
 }
 
 TEST_F(QuickPredictTest, ARegressionModelShowsNoClass) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -173,7 +174,9 @@ class GridDelegate : public QStyledItemDelegate {
       // A number cell keeps its value when the typed text is not a number.
       if (isNumericType(grid_->cellType(col, row)) && !typed.trimmed().isEmpty() && !readTypedNumber(typed, &typedNumber))
         return;
-      // A whole number outside the cell's range is refused as well.
+      // A number outside the cell's range is refused as well.
+      if (grid_->cellType(col, row) == Grid::Float && !typed.trimmed().isEmpty() && !grid_->floatInRange(col, row, typedNumber))
+        return;
       if (grid_->cellType(col, row) == Grid::Integer && !typed.trimmed().isEmpty() &&
           (std::nearbyint(typedNumber) < grid_->integerMin(col, row) || std::nearbyint(typedNumber) > grid_->integerMax(col, row)))
         return;
@@ -266,6 +269,30 @@ void Grid::setTypeFloatDecimalPlaces(int decimals) {
 
 void Grid::setTypeFloatSeparator(bool on) {
   forChosen([on](QTableWidgetItem* it) { it->setData(SeparatorRole, on); });
+}
+
+void Grid::setTypeFloatMin(double minimum) {
+  forChosen([minimum](QTableWidgetItem* it) { it->setData(FloatMinRole, minimum); });
+}
+
+void Grid::setTypeFloatMax(double maximum) {
+  forChosen([maximum](QTableWidgetItem* it) { it->setData(FloatMaxRole, maximum); });
+}
+
+double Grid::floatMin(int col, int row) const {
+  const QTableWidgetItem* it = cellAt(col, row);
+  const QVariant v = it ? it->data(FloatMinRole) : QVariant();
+  return v.isValid() ? v.toDouble() : -std::numeric_limits<double>::infinity();
+}
+
+double Grid::floatMax(int col, int row) const {
+  const QTableWidgetItem* it = cellAt(col, row);
+  const QVariant v = it ? it->data(FloatMaxRole) : QVariant();
+  return v.isValid() ? v.toDouble() : std::numeric_limits<double>::infinity();
+}
+
+bool Grid::floatInRange(int col, int row, double value) const {
+  return std::isfinite(value) && value >= floatMin(col, row) && value <= floatMax(col, row);
 }
 
 void Grid::setTypeHAlign(HAlign align) {
@@ -471,7 +498,9 @@ void Grid::setText(int col, int row, const QString& text) {
   double number = 0;
   switch (cellType(col, row)) {
     case Float:
-      it->setData(ValueRole, readTypedNumber(text, &number) ? QVariant(number) : QVariant());
+      if (!readTypedNumber(text, &number)) it->setData(ValueRole, QVariant());
+      else if (floatInRange(col, row, number)) it->setData(ValueRole, number);
+      else return;  // out of range: the cell keeps its value
       break;
     case Integer:
       it->setData(ValueRole, readTypedNumber(text, &number) ? QVariant(std::nearbyint(number)) : QVariant());
@@ -509,21 +538,24 @@ double Grid::value(int col, int row) const {
   }
 }
 
-void Grid::setValue(int col, int row, double value) {
-  if (!std::isfinite(value)) return;
+bool Grid::setValue(int col, int row, double value) {
+  if (!std::isfinite(value)) return false;
   switch (cellType(col, row)) {
     case Float:
     case Integer:
+      if (cellType(col, row) == Float && !floatInRange(col, row, value)) return false;
       if (QTableWidgetItem* it = cell(col, row)) {
         it->setData(ValueRole, cellType(col, row) == Integer ? std::nearbyint(value) : value);
         refreshCell(it);
+        return true;
       }
-      break;
+      return false;
     case ComboBox:
       setComboCurSel(col, row, int(value));
-      break;
+      return true;
     default:
       setText(col, row, formatNumber(value));
+      return true;
   }
 }
 

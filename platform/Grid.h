@@ -45,6 +45,10 @@ class Grid : public QTableWidget {
   void setLock(bool locked);
   void setTypeFloatDecimalPlaces(int decimals);
   void setTypeFloatSeparator(bool on);  // group thousands in what the cell shows
+  // Floating-point cells: the range a value may take. A value outside it, typed or set,
+  // is refused and the cell keeps what it held.
+  void setTypeFloatMin(double minimum);
+  void setTypeFloatMax(double maximum);
   void setTypeHAlign(HAlign align);
   void setTypeButtonText(const QString& caption);
   void setTypeComboBoxList(const QString& tabSeparatedItems);
@@ -64,6 +68,8 @@ class Grid : public QTableWidget {
   bool isLocked(int col, int row) const;
   int floatDecimals(int col, int row) const;
   bool floatSeparator(int col, int row) const;
+  double floatMin(int col, int row) const;  // -infinity when none was set
+  double floatMax(int col, int row) const;  // +infinity when none was set
   HAlign hAlign(int col, int row) const;
   QString buttonText(int col, int row) const;
   QStringList comboItems(int col, int row) const;
@@ -84,7 +90,8 @@ class Grid : public QTableWidget {
   // Setting text converts it to the cell's type (typed numbers may use "," or ".").
   void setText(int col, int row, const QString& text);
   double value(int col, int row) const;  // numeric cells; 0 when empty
-  void setValue(int col, int row, double value);
+  // False when the value is refused (not finite, or outside a float cell's range).
+  bool setValue(int col, int row, double value);
   bool isChecked(int col, int row) const;
   void setChecked(int col, int row, bool checked);
   // What the cell shows (thousands separators and all).
@@ -148,7 +155,7 @@ class Grid : public QTableWidget {
   enum Role {
     TypeRole = Qt::UserRole + 1, LockRole, DecimalsRole, SeparatorRole, AlignRole,
     ButtonTextRole, ComboItemsRole, ComboSelRole, ValueRole,
-    IntMinRole, IntMaxRole, SpinRole, SpinIncRole, SpinWrapRole
+    IntMinRole, IntMaxRole, SpinRole, SpinIncRole, SpinWrapRole, FloatMinRole, FloatMaxRole
   };
 
  signals:
@@ -166,6 +173,7 @@ class Grid : public QTableWidget {
   const QTableWidgetItem* cellAt(int col, int row) const;
   void forChosen(const std::function<void(QTableWidgetItem*)>& apply);
   void refreshCell(QTableWidgetItem* item);
+  bool floatInRange(int col, int row, double value) const;
   void userEdited(int col, int row) { emit cellEdited(col, row); }
   void userPressedButton(int col, int row) { emit buttonClicked(col, row); }
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
@@ -298,6 +299,37 @@ TEST_F(GridTest, TypedWholeNumbersOutsideTheRangeAreRefused) {
   }
   ASSERT_TRUE(typeIntoCell(grid, 1, 1, "10"));
   EXPECT_EQ(grid.text(1, 1), "10");
+}
+
+TEST_F(GridTest, FloatCellsRefuseValuesOutsideTheirLimits) {
+  grid.setCol(1);
+  grid.setRow(1);
+  grid.setCellType(Grid::Float);
+  grid.setTypeFloatDecimalPlaces(4);
+  grid.setTypeFloatMin(-9999999999.9999);
+  grid.setTypeFloatMax(9999999999.9999);
+  EXPECT_TRUE(grid.setValue(1, 1, 2.5));
+  CellSpy edited(grid, &Grid::cellEdited);
+  // Typed or set, a value past a limit (or no finite number at all) leaves the last good one.
+  for (const char* typed : {"10000000000", "-10000000000", "1e300", "abc", "nan", "inf", "-infinity"}) {
+    ASSERT_TRUE(typeIntoCell(grid, 1, 1, typed));
+    EXPECT_EQ(grid.text(1, 1), "2.5000") << typed;
+  }
+  EXPECT_EQ(edited.count(), 0);
+  EXPECT_FALSE(grid.setValue(1, 1, 1e10));
+  grid.setText(1, 1, "-1e10");
+  EXPECT_EQ(grid.text(1, 1), "2.5000");
+  // The limits themselves are values.
+  ASSERT_TRUE(typeIntoCell(grid, 1, 1, "9999999999.9999"));
+  EXPECT_EQ(grid.text(1, 1), "9999999999.9999");
+  EXPECT_TRUE(grid.setValue(1, 1, -9999999999.9999));
+  EXPECT_EQ(grid.text(1, 1), "-9999999999.9999");
+  EXPECT_EQ(edited.count(), 1);
+  // A cell without limits takes any finite number.
+  grid.setCol(2);
+  grid.setCellType(Grid::Float);
+  EXPECT_TRUE(grid.setValue(2, 1, 1e300));
+  EXPECT_EQ(grid.floatMax(2, 1), std::numeric_limits<double>::infinity());
 }
 
 }  // namespace
