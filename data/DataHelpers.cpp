@@ -21,6 +21,16 @@ QString GetFolderWithSlash(const QString& path) {
 
 bool DoesFileExist(const QString& path) { return !path.isEmpty() && QFileInfo(slashed(path)).isFile(); }
 
+QString resolvedDataSource(const QString& source, const QString& namingFile) {
+  const QString path = slashed(source);
+  if (path.isEmpty() || !QFileInfo(path).isRelative()) return source;
+  // A connection string is no path.
+  if (path.contains(QLatin1Char(';')) || path.contains(QLatin1Char('='))) return source;
+  const QString beside = QDir::cleanPath(QFileInfo(namingFile).absoluteDir().filePath(path));
+  if (QFileInfo(beside).isFile() || !QFileInfo(path).isFile()) return beside;
+  return QFileInfo(path).absoluteFilePath();
+}
+
 QString JiggleQuery(int16_t option, const QString& text) {
   QString out = text;
   switch (option) {

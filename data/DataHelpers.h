@@ -11,6 +11,11 @@ QString GetFileBaseName(const QString& path);    // "a.b" for "/x/a.b.csv"
 QString GetFileNameOnly(const QString& path);    // "a.b.csv"
 QString GetFolderWithSlash(const QString& path); // up to and including the last separator; "???" without one
 bool DoesFileExist(const QString& path);
+// A relative data source (the bundled demos keep "./credit.csv") lies beside the file that
+// names it (a model or selections file), wherever the program was started from, and is
+// given back in full. A source only found from the working folder keeps working, in full;
+// absolute paths and connection strings come back unchanged.
+QString resolvedDataSource(const QString& source, const QString& namingFile);
 
 // One of four bracket forms of a whole query: 1 as written, 2 brackets removed, 3 brackets
 // as double quotes, 4 as back quotes. Another option shows "Invalid option in JiggleQuery".

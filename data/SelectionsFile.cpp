@@ -1,5 +1,6 @@
 #include "data/SelectionsFile.h"
 
+#include "data/DataHelpers.h"
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
@@ -78,7 +79,8 @@ bool readSelectionsFile(const QString& path, DataSelection& selection, QString* 
   read.QualifiersText = lines[4];
   read.QualifierLabelsText = lines[5];
   read.MarkersText = lines[6];
-  read.DataSource = lines[7];
+  // A relative source is taken from the file's own folder, as a model file's is.
+  read.DataSource = resolvedDataSource(lines[7], path);
   if (lines.size() >= 11) {
     read.OrderByText = lines[8];
     read.LoadExcludedText = lines[9];

@@ -8,7 +8,8 @@
 // Writes the eleven lines to a temporary file renamed over path; false with *error.
 bool writeSelectionsFile(const QString& path, const DataSelection& selection, QString* error);
 // Reads a file of eight or eleven lines into selection. On failure *error names what is
-// wrong and selection is left as it was.
+// wrong and selection is left as it was. A relative data source comes back in full, taken
+// from the file's folder.
 bool readSelectionsFile(const QString& path, DataSelection& selection, QString* error);
 
 // Writes (write true) or reads the current selection; an empty path asks with the dialog.

@@ -166,3 +166,26 @@ TEST_F(SelectionsFileTest, TheDialogChoosesTheFileAndRemembersItsFolder) {
 }
 
 }  // namespace
+
+// The shipped demos name their table "./credit.csv": it lies beside the selections file,
+// wherever the program was started from, and the last data set keeps it in full.
+TEST_F(SelectionsFileTest, ARelativeDataSourceIsTakenFromTheFilesFolder) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("demos"));
+  const QString table = dir.filePath("demos/credit.csv");
+  writeBytes(table, "a,b\n1,2\n");
+  struct Case { const char* written; QString read; };
+  const Case cases[] = {
+      {"./credit.csv", table},
+      {"credit.csv", table},
+      {"../demos/credit.csv", table},
+      {"/data/other.csv", "/data/other.csv"},
+      {"Provider=MSDASQL;DSN=credit", "Provider=MSDASQL;DSN=credit"},
+  };
+  for (const Case& c : cases) {
+    const QString path = dir.filePath("demos/s.ksf");
+    writeBytes(path, QByteArray("credit.csv\n0\na\nb\n\n\n\n") + c.written + "\n");
+    ASSERT_TRUE(SaveCurrentSelectionsToFile(false, path)) << c.written;
+    EXPECT_EQ(dataSelection().DataSource, c.read) << c.written;
+    EXPECT_EQ(GetSetting("LastDataSet", "Database", QString()), c.read) << c.written;
+  }
+}

@@ -12,7 +12,9 @@
 #include "shell/ShellServices.h"
 #include "shell/Stubs.h"
 #include "data/DataSelection.h"
+#include "data/PatternSet.h"
 #include "data/frmDataLink.h"
+#include "data/frmInputs.h"
 #include "shell/Initial.h"
 #include "shell/ProgramLaunchers.h"
 #include "shell/WebAddresses.h"
@@ -23,24 +25,30 @@
 #include "shell/frmWhat.h"
 #include "shell/modLocale.h"
 #include "training/Network.h"
+#include "training/TrainingSets.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 frmMain* mainForm = nullptr;
 bool ended = false;
+int commandLineStatus = 0;
 std::function<void()>& enderSlot() {
   static std::function<void()> ender;
   return ender;
@@ -55,6 +63,30 @@ void toggleSetting(QAction* item, bool& member, const char* key) {
   member = !member;
   item->setChecked(member);
   saveSettingBool(QStringLiteral("Settings"), QString::fromLatin1(key), member);
+}
+
+// The loaded data in a few lines: data source, table, records, inputs, output, split.
+QString describeLoadedData() {
+  const DataSelection& s = dataSelection();
+  const PatternSet& p = patternSet();
+  const TrainingSets& sets = trainingSets();
+  QString split;
+  switch (sets.TrainPatsSelection) {
+    case 1: split = QStringLiteral(" (a random %1% to train)").arg(sets.RandomTrainPercent); break;
+    case 2: split = QStringLiteral(" (records %1 to %2 train)").arg(sets.StartTrainPat).arg(sets.EndTrainPat); break;
+    default: split = QStringLiteral(" (all records train)"); break;
+  }
+  QString text;
+  text += QStringLiteral("  data source: ") + s.DataSource + QLatin1Char('\n');
+  text += QStringLiteral("  table: ") + s.View + QLatin1Char('\n');
+  text += QStringLiteral("  records: %1\n").arg(p.PatternCount);
+  text += QStringLiteral("  inputs (%1): ").arg(s.InputNames.size()) + s.InputNames.join(QStringLiteral(", ")) +
+          QLatin1Char('\n');
+  text += QStringLiteral("  output: ") + s.OutputName + QLatin1Char('\n');
+  text += QStringLiteral("  split: %1 training, %2 test").arg(sets.NumTrainPats).arg(sets.NumTestPats);
+  if (sets.NumExcludedPats > 0) text += QStringLiteral(", %1 excluded").arg(sets.NumExcludedPats);
+  text += split + QLatin1Char('\n');
+  return text;
 }
 }  // namespace
 
@@ -702,24 +734,22 @@ CommandLineKind commandLineKind(const QString& argument) {
 void frmMain::StartFromCommandLine() {
   QString argument = GetCommandLineArgument();
   appState().CommandLineModelFile.clear();
+  commandLineStatus = 0;
   switch (commandLineKind(argument)) {
     case CommandLineKind::Model:
       appState().CommandLineModelFile = argument;
       if (frmWhat* launcher = launcherForm()) launcher->Resuming();
       break;
-    case CommandLineKind::Selections: {
-      bool ok = false;
-      SaveCurrentSelectionsToFile(false, argument, ok);
-      if (ok)
-        if (frmWhat* launcher = launcherForm()) launcher->TrainWithLast();
+    case CommandLineKind::Selections:
+      commandLineStatus = TrainOnSelectionsFile(argument) ? 0 : 1;
       break;
-    }
     case CommandLineKind::Batch: {
       // Nobody may have to answer while a batch named on the command line runs.
       const bool wasUnattended = isUnattended();
       setForcedUnattended(true);
       RunBatchFile(argument);
       setForcedUnattended(wasUnattended);
+      commandLineStatus = batchExitStatus();
       break;
     }
     case CommandLineKind::None:
@@ -730,6 +760,42 @@ void frmMain::StartFromCommandLine() {
       break;
   }
 }
+
+bool frmMain::TrainOnSelectionsFile(QString path) {
+  bool ok = false;
+  SaveCurrentSelectionsToFile(false, path, ok);
+  if (ok)
+    if (frmWhat* launcher = launcherForm()) launcher->TrainWithLast();
+  // The last-data choice shows the field-selection window filled from the file; its OK
+  // loads the records and opens the training window. A selection that did not come back
+  // whole (a table or output not found, already reported) stays there for the user.
+  auto* inputs = qobject_cast<frmInputs*>(loadedForm(QStringLiteral("frmInputs")));
+  if (ok && inputs && inputs->isVisible()) {
+    auto* chosenInputs = inputs->findChild<QListWidget*>(QStringLiteral("lstInputs"));
+    auto* chosenOutput = inputs->findChild<QListWidget*>(QStringLiteral("lstOutput"));
+    if (chosenInputs && chosenOutput && chosenInputs->count() > 0 && chosenOutput->count() > 0) inputs->btnClose_Click();
+  }
+  QWidget* train = loadedForm(QStringLiteral("frmTrain"));
+  const PatternSet& patterns = patternSet();
+  const bool loaded = ok && train && train->isVisible() && !patterns.LoadFailed && patterns.PatternCount > 0;
+  if (isUnattended()) {
+    // Whoever started the program learns what it loaded, or that it did not.
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (loaded) {
+      const QByteArray text = (QStringLiteral("Selections file ") + file + QLatin1Char('\n') + describeLoadedData()).toLocal8Bit();
+      std::fprintf(stdout, "%s", text.constData());
+      std::fflush(stdout);
+    } else {
+      const QByteArray text = (QStringLiteral("Selections file ") + file +
+                               QStringLiteral(": no records were loaded, so there is nothing to train on."))
+                                  .toLocal8Bit();
+      std::fprintf(stderr, "%s\n", text.constData());
+    }
+  }
+  return loaded;
+}
+
+int commandLineExitStatus() { return commandLineStatus; }
 
 void frmMain::fFileNew() {
   UnloadChildForms();

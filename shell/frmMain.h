@@ -22,6 +22,10 @@ class frmMain : public QMainWindow {
   void InitialProg();
   void fFileNew();
   void StartFromCommandLine();
+  // A selections file named on the command line: read, then the launcher's last-data
+  // choice, loaded into the training window. True when the records were loaded; unattended
+  // it also says what was loaded (standard output) or that nothing was (standard error).
+  bool TrainOnSelectionsFile(QString path);
   // File > New.
   void mnuFileNew_Click();
   void UnloadChildForms();
@@ -103,6 +107,9 @@ void ReloadLastDataSet();
 // What the command-line argument asks for, by its last four characters in any case.
 enum class CommandLineKind { None, Model, Selections, Batch };
 CommandLineKind commandLineKind(const QString& argument);
+// How the work named on the command line ended, for the program's exit status: the batch
+// run's status (batchExitStatus), 1 when a selections file's records were not loaded, else 0.
+int commandLineExitStatus();
 
 // Ends the program once the main window has unloaded. Tests record instead; the real one
 // leaves the event loop (or, before it runs, tells main() not to enter it).

@@ -21,6 +21,6 @@ int main(int argc, char** argv) {
   // take their default answers).
   if (isUnattended()) QTimer::singleShot(0, &app, [] { ExitProgram(); });
   const int status = app.exec();
-  // A batch named on the command line tells its caller whether it finished.
-  return status != 0 ? status : batchExitStatus();
+  // A batch or selections file named on the command line tells its caller how it went.
+  return status != 0 ? status : commandLineExitStatus();
 }

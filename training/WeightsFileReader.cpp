@@ -206,22 +206,10 @@ void swapIn(const WeightsFileModel& m, DataSelection&& selection, NetworkArrays&
   file.Open = true;
 }
 
-// A relative data source (the bundled demos keep "./credit.csv") lies beside the model file,
-// wherever the program was started from; the selection, and so the last data set, keeps the
-// full path. A source that is only found from the working folder keeps working, in full.
+// The data source as the model file holds it, before resolvedDataSource made it full.
 QString& sourceAsRead() {
   static QString source;
   return source;
-}
-
-QString resolvedDataSource(const QString& source, const QString& modelPath) {
-  const QString slashed = QString(source).replace(QLatin1Char('\\'), QLatin1Char('/'));
-  if (slashed.isEmpty() || !QFileInfo(slashed).isRelative()) return source;
-  // A connection string is no path.
-  if (slashed.contains(QLatin1Char(';')) || slashed.contains(QLatin1Char('='))) return source;
-  const QString besideModel = QDir::cleanPath(QFileInfo(modelPath).absoluteDir().filePath(slashed));
-  if (QFileInfo(besideModel).isFile() || !QFileInfo(slashed).isFile()) return besideModel;
-  return QFileInfo(slashed).absoluteFilePath();
 }
 
 // Where the model's data is to come from. False to give up; message says why (empty: the

@@ -1,0 +1,191 @@
+// A selections file named on the command line, as a user starts the program with one: the
+// window road inside the test, and the built program itself with nobody to answer.
+#include "data/ResetRecords_test.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "platform/testing/QStringPrinter.h"
+#include "platform/testing/Responders.h"
+#include "shell/FormRegistry.h"
+#include "shell/frmMain.h"
+#include "training/PublicFunctions.h"
+#include "training/TrainingState.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+const QString kDemos = QStringLiteral(KOR_SOURCE_DIR "/demos");
+constexpr int kCreditRecords = 10000;
+const QStringList kCreditInputs = {"Age", "Income", "DelinquentPayments", "CreditCards", "ShoeSize"};
+
+QStringList fileLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+void writeLines(const QString& path, const QStringList& lines) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+}
+
+// The credit table beside a copy of the shipped selections file, which names it as
+// "./credit.csv"; `change` edits the copy's lines (0 the table, 7 the data source).
+QString copyDemo(const QTemporaryDir& dir, const QString& name, int line = -1, const QString& value = QString()) {
+  QFile::copy(kDemos + "/credit.csv", dir.filePath("credit.csv"));
+  QStringList lines = fileLines(kDemos + "/credit_nn3.ksf");
+  EXPECT_EQ(lines.size(), 11);
+  if (line >= 0) lines[line] = value;
+  const QString path = dir.filePath(name);
+  writeLines(path, lines);
+  return path;
+}
+
+QStringList comboItems(const QComboBox* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+  return items;
+}
+
+class SelectionsCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setProgramName("Korvalen");
+    resetLoadRecords();
+    resetTrainingState();
+    resetProgramEnded();
+    setProgramEnder([] {});
+  }
+  void TearDown() override {
+    delete MainForm();
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setProgramEnder(nullptr);
+    resetProgramEnded();
+    setCommandLineArguments({});
+    setProgramName(QString());
+    resetLoadRecords();
+  }
+  frmMain* start(const QStringList& arguments) {
+    setCommandLineArguments(arguments);
+    auto* main = new frmMain;
+    setMainForm(main);
+    main->Form_Load();
+    return main;
+  }
+
+  // The real program folder: the training window needs the numeric library.
+  ScopedSettingsStore store;
+  ScopedMsgBoxResponder boxes;
+  ScopedFileDialogResponder dialogs;
+  QTemporaryDir dir;
+};
+}  // namespace
+
+// Started from a folder other than the file's, so the table is found beside the file.
+TEST_F(SelectionsCommandLineTest, TheDemoSelectionsOpenTheTrainingWindowOnTheirRecords) {
+  const QString path = copyDemo(dir, "credit_nn3.ksf");
+  start({path});
+  QWidget* train = loadedForm("frmTrain");
+  ASSERT_NE(train, nullptr) << boxes.prompts().join(" | ").toStdString();
+  EXPECT_TRUE(train->isVisible());
+  auto* variables = train->findChild<QComboBox*>("lstWhichVariable");
+  ASSERT_NE(variables, nullptr);
+  EXPECT_EQ(comboItems(variables), kCreditInputs + QStringList{"Bad"});
+  EXPECT_FALSE(train->findChild<QPushButton*>("btnStart")->isHidden());  // ready, not running
+  EXPECT_TRUE(trainingState().TrainingStopped);
+  EXPECT_EQ(patternSet().PatternCount, kCreditRecords);
+  EXPECT_EQ(dataSelection().DataSource, dir.filePath("credit.csv"));
+  EXPECT_EQ(GetSetting("LastDataSet", "Database", QString()), dir.filePath("credit.csv"));
+  EXPECT_EQ(loadedForm("frmInputs"), nullptr);  // its OK loaded the records
+  EXPECT_FALSE(loadedForm("frmWhat") && loadedForm("frmWhat")->isVisible());
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_EQ(commandLineExitStatus(), 0);
+}
+
+TEST_F(SelectionsCommandLineTest, AMissingTableStopsAtTheFieldSelectionWithTheReason) {
+  const QString path = copyDemo(dir, "credit_nn3.ksf", 0, "nosuch.csv");
+  start({path});
+  EXPECT_TRUE(boxes.anyContains("Cannot find Table 'nosuch.csv'")) << boxes.prompts().join(" | ").toStdString();
+  EXPECT_EQ(loadedForm("frmTrain"), nullptr);
+  EXPECT_EQ(patternSet().PatternCount, 0);
+  EXPECT_EQ(commandLineExitStatus(), 1);
+}
+
+TEST_F(SelectionsCommandLineTest, AnUnreadableFileLeavesTheLauncherWithTheReadersMessage) {
+  start({dir.filePath("absent.ksf")});
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(
+      "The selections file you are trying to load appears to have been corrupted.\r\nCannot open "));
+  ASSERT_NE(loadedForm("frmWhat"), nullptr);
+  EXPECT_TRUE(loadedForm("frmWhat")->isVisible());
+  EXPECT_EQ(loadedForm("frmInputs"), nullptr);
+  EXPECT_EQ(commandLineExitStatus(), 1);
+}
+
+// The built program with nobody to answer: what it loaded goes to standard output, why it
+// loaded nothing to standard error, and the status says which. Started all at once, as
+// each shows its splash window for three seconds.
+TEST(SelectionsCommandLineProgram, UnattendedRunsSayWhatTheyLoadedAndEndWithTheirStatus) {
+  QTemporaryDir dir;
+  const QString program = QString::fromLocal8Bit(qgetenv("KOR_PROGRAM_DIR")) + "/Korvalen";
+  ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+  const QString table = dir.filePath("credit.csv");
+  struct Case {
+    QString arguments;
+    int status;
+    QString expected;  // in standard output for status 0, else in standard error
+  };
+  const std::vector<Case> cases = {
+      {copyDemo(dir, "CREDIT_NN3.KSF"), 0, "records: 10000"},
+      {QStringLiteral("\"%1\"").arg(copyDemo(dir, "quoted.ksf")), 0, "inputs (5): " + kCreditInputs.join(", ")},
+      {copyDemo(dir, "table.ksf", 0, "nosuch.csv"), 1, "Cannot find Table 'nosuch.csv'"},
+      {copyDemo(dir, "source.ksf", 7, "./gone/credit.csv"), 1, dir.filePath("gone/credit.csv") + "\nis no longer there!"},
+  };
+  std::vector<std::unique_ptr<QProcess>> runs;
+  std::vector<std::unique_ptr<QTemporaryDir>> configs;
+  for (const Case& c : cases) {
+    configs.push_back(std::make_unique<QTemporaryDir>());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("KORVALEN_CONFIG_HOME", configs.back()->path());
+    environment.remove("KOR_PROGRAM_DIR");
+    auto run = std::make_unique<QProcess>();
+    run->setProcessEnvironment(environment);
+    run->setWorkingDirectory(QDir::tempPath());  // not the files' folder
+    run->start(program, {c.arguments});
+    runs.push_back(std::move(run));
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    QProcess& run = *runs[i];
+    ASSERT_TRUE(run.waitForFinished(120000)) << c.arguments.toStdString();
+    const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    const std::string shown = c.arguments.toStdString() + "\nstdout:\n" + out.toStdString() + "\nstderr:\n" + err.toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << shown;
+    EXPECT_EQ(run.exitCode(), c.status) << shown;
+    if (c.status == 0) {
+      EXPECT_TRUE(out.contains(c.expected)) << shown;
+      for (const QString& line : {"  data source: " + table, QString("  table: credit.csv"), QString("  output: Bad"),
+                                  QString("  split: ")})
+        EXPECT_TRUE(out.contains(line)) << line.toStdString() << "\n" << shown;
+    } else {
+      EXPECT_TRUE(err.contains(c.expected)) << shown;
+      EXPECT_TRUE(err.contains("no records were loaded")) << shown;
+      EXPECT_FALSE(out.contains("records:")) << shown;
+    }
+  }
+}
