@@ -141,4 +141,6 @@ TEST(MarsSql, CategoryTextsBecomeEscapedSqlLiterals) {
             QStringLiteral("( R = 'it''s' OR R = 'say \"hi\"')"));
   EXPECT_EQ(BracketInputNames(QStringLiteral("( X1 - 1 ) + X1 +(X1 ) X10 "), {QStringLiteral("X1")}),
             QStringLiteral("( [X1] - 1 ) + [X1] +(X1 ) X10 "));
+  // A closing bracket in a name cannot end its brackets.
+  EXPECT_EQ(BracketInputNames(QStringLiteral("( a]b - 1 )"), {QStringLiteral("a]b")}), QStringLiteral("( [a]]b] - 1 )"));
 }

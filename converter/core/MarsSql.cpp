@@ -89,7 +89,8 @@ QString SqlBasisFunction(const MarsModel& model, const QString& definition, int 
 QString BracketInputNames(const QString& text, const QStringList& inputs) {
   QString out = text;
   for (const QString& input : inputs)
-    out.replace(QLatin1Char(' ') + input + QLatin1Char(' '), QStringLiteral(" [") + input + QStringLiteral("] "));
+    out.replace(QLatin1Char(' ') + input + QLatin1Char(' '),
+                QStringLiteral(" [") + QString(input).replace(QLatin1Char(']'), QStringLiteral("]]")) + QStringLiteral("] "));
   return out;
 }
 

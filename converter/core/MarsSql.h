@@ -19,7 +19,7 @@ QString GenerateMarsSql(const MarsModel& model, const MarsSqlOptions& options);
 // "[name]" with any "]" inside doubled, whatever brackets were typed round it.
 QString BracketName(const QString& name);
 QString SqlBasisFunction(const MarsModel& model, const QString& definition, int dialect);
-// " X1 " becomes " [X1] " for every input, left to right.
+// " X1 " becomes " [X1] " for every input, left to right; a "]" in a name is doubled.
 QString BracketInputNames(const QString& text, const QStringList& inputs);
 // Category texts of a condition as SQL string literals: "it's" becomes 'it''s'.
 QString SqlStringLiterals(const QString& condition);

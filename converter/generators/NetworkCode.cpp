@@ -2,6 +2,7 @@
 
 #include "converter/core/ConverterOutput.h"
 #include "converter/core/ConverterText.h"
+#include "platform/CodeQuoting.h"
 #include "platform/NumberFormat.h"
 
 #include <QLocale>
@@ -14,11 +15,31 @@ const QString TAB = QStringLiteral("\t");
 
 QString joined(const QStringList& parts, const QString& separator) { return parts.join(separator); }
 
-// The sign rules every formula ends with: subtracting a negative becomes adding.
-void tidySigns(QString& text) {
-  text.replace(QStringLiteral("- -"), QStringLiteral("+ "));
-  text.replace(QStringLiteral("+ -"), QStringLiteral("- "));
-  text.replace(QStringLiteral("- +"), QStringLiteral("- "));
+// How the kind's language quotes, for the tidy that must leave quoted names and texts alone.
+CodeQuoting languageOf(int kind, int sqlDialect) {
+  switch (kind) {
+    case kCodeSas: return CodeQuoting::Sas;
+    case kCodeVb6:
+    case kCodeVbNet: return CodeQuoting::Vb;
+    case kCodeCSharp:
+    case kCodeC:
+    case kCodeJava: return CodeQuoting::CFamily;
+    case kCodeF90: return CodeQuoting::Fortran;
+    case kCodeSpss: return CodeQuoting::Spss;
+    case kCodeSql: return sqlDialect == kSqlMySql ? CodeQuoting::MySql : CodeQuoting::Sql;
+    case kCodePhp: return CodeQuoting::Php;
+    case kCodeStata: return CodeQuoting::Stata;
+    default: return CodeQuoting::Plain;
+  }
+}
+
+// The sign rules every formula ends with: subtracting a negative becomes adding. Names
+// and texts in quotes keep their signs.
+void tidySigns(QString& text, CodeQuoting language) {
+  text = replaceOutsideQuotes(text, language,
+                              {{QStringLiteral("- -"), QStringLiteral("+ ")},
+                               {QStringLiteral("+ -"), QStringLiteral("- ")},
+                               {QStringLiteral("- +"), QStringLiteral("- ")}});
 }
 void dropFinalLineBreaks(QString& text) {
   for (int k = 0; k < 2; ++k)
@@ -198,7 +219,8 @@ QString NetworkCodeGenerator::inputTerm(int i, int j, const QString& open, const
   }
   const QString slope = num(2 * w / (max - min));
   const QString offset = num((2 * min / (max - min) + 1) * w);
-  const QString name = QuoteSqlName(inputName(i, o_.profile.VariablePrefix), open, close);
+  const QString raw = inputName(i, o_.profile.VariablePrefix);
+  const QString name = o_.kind == kCodeSql ? SqlColumnName(raw, open, close, o_.sqlDialect) : raw;
   if (parseNumber(offset) == 0) return "((" + name + " * (" + slope + ")))";
   return "((" + name + " * (" + slope + ")) - " + offset + ")";
 }
@@ -243,7 +265,7 @@ QString NetworkCodeGenerator::OutputAssignment(const QString& expression, const 
     return CRLF + p.StatementPrefix + name + " = " + "((((" + expression + ")/2.0) + 0.5) * " + range + ")" + minimum +
            p.LineTerminator;
   return CRLF + TAB + "((((" + CRLF + expression + TAB + ")/2.0) + 0.5) * " + range + ")" + minimum + " AS " +
-         QuoteSqlName(p.StatementPrefix + name, open, close) + p.LineTerminator;
+         SqlColumnName(p.StatementPrefix + name, open, close, o_.sqlDialect) + p.LineTerminator;
 }
 
 QString NetworkCodeGenerator::NetworkExpression() {
@@ -380,7 +402,7 @@ QString NetworkCodeGenerator::NetworkExpression() {
       return QString();
   }
 
-  tidySigns(text);
+  tidySigns(text, languageOf(o_.kind, o_.sqlDialect));
   for (int k = 0; k < 2; ++k) text.replace(CRLF + CRLF, CRLF);
   dropFinalLineBreaks(text);
   return text;
@@ -403,6 +425,12 @@ QString QuoteSqlName(const QString& name, const QString& open, const QString& cl
   QString inner = name;
   inner.replace(close, close + close);
   return open + inner + close;
+}
+
+QString SqlColumnName(const QString& name, const QString& open, const QString& close, int dialect) {
+  if (!open.isEmpty() || !close.isEmpty() || IsPlainSqlName(name, false)) return QuoteSqlName(name, open, close);
+  return dialect == kSqlMySql ? QuoteSqlName(name, QStringLiteral("`"), QStringLiteral("`"))
+                              : QuoteSqlName(name, QStringLiteral("\""), QStringLiteral("\""));
 }
 
 QStringList SqlReservedWordMessages(const ConverterNetwork& network) {
@@ -506,7 +534,7 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
   for (int k = 0; k < parts.size(); ++k) expression += TAB + parts[k] + (k + 1 < parts.size() ? " + " : "") + CRLF;
 
   const QString key = o_.key.trimmed();
-  const QString keyName = QuoteSqlName(key, open, close);
+  const QString keyName = SqlColumnName(key, open, close, o_.sqlDialect);
   const QString tableSelector = o_.keepPrimaryKeyOnly ? table + "." + keyName + "," : table + ".*,";
   const QString aSelector = o_.keepPrimaryKeyOnly ? "A." + keyName + "," : QStringLiteral("A.*,");
   const QString bSelector = o_.keepPrimaryKeyOnly ? "B." + keyName + "," : QStringLiteral("B.*,");
@@ -529,7 +557,7 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
   text += innerText;
   text += "FROM" + CRLF + TAB + table + CRLF + ")A" + CRLF + CRLF + ")B" + CRLF;
 
-  tidySigns(text);
+  tidySigns(text, languageOf(kCodeSql, o_.sqlDialect));
   dropFinalLineBreaks(text);
 
   declared << middleNames << root_;

@@ -167,6 +167,10 @@ QStringList SqlReservedWordMessages(const ConverterNetwork& network);
 bool IsPlainSqlName(const QString& name, bool allowDots);
 // The name between quoting texts; a closing text inside the name is doubled.
 QString QuoteSqlName(const QString& name, const QString& open, const QString& close);
+// A column of the query: between open and close when names are quoted; otherwise bare when
+// it is a plain name, and in the dialect's own quotes (`...` for MySQL, else the standard
+// "...") when it is not, so that no column name can change the query.
+QString SqlColumnName(const QString& name, const QString& open, const QString& close, int dialect);
 
 // Writes the query exactly, through a temporary file renamed over the old one; false with
 // the reason in error when it cannot.

@@ -3,6 +3,7 @@
 // (ComputeNetworkOutput). Each engine starts once per program it builds, with all rows.
 #include "converter/generators/NetworkCode.h"
 #include "converter/generators/testing/Networks.h"
+#include "platform/ado/SqlText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace gentest;
 
@@ -556,4 +559,196 @@ TEST_F(NetworkEngines, MariadbRunsTheMysqlText) {
     s.null.push_back(cells[1] == QLatin1String("NULL"));
   }
   expectTableScores(n, table, s, "MariaDB");
+}
+
+// ---------------------------------------------------------------------------------------
+// Names that hold quotes, brackets, grave accents, semicolons, "--", "- -" and double
+// blanks, beside decoy columns that a rewritten name would read instead ("r + s" for
+// "r - -s", "p q" for "p  q"). Every dialect and quoting choice, run by SQLite, PostgreSQL
+// and MariaDB, must score each record as the converter's own evaluation does.
+
+namespace {
+
+const QStringList& hostileInputs() {
+  static const QStringList names = {"it's", "say \"hi\"", "a]b [c", "back`tick", "x; DROP TABLE t", "p--q", "r - -s", "p  q"};
+  return names;
+}
+const QString kHostileKey = QStringLiteral("row'id");
+
+// Negative minimums and weights, so that the query has "- -" and "+ -" to tidy.
+ConverterNetwork hostileNetwork() {
+  NetworkShape s;
+  s.names = hostileInputs();
+  for (int i = 0; i < int(s.names.size()); ++i) {
+    s.min.push_back(-3.0 - i);
+    s.max.push_back(5.0 + 2 * i);
+  }
+  s.kinds = {"NonLinear", "Linear", "NonLinear"};
+  for (int i = 0; i <= int(s.names.size()); ++i)
+    s.wih.push_back({std::sin(1.3 * i + 0.2) * 0.9, -0.35 + 0.1 * i, std::cos(0.7 * i + 1.1) * 1.2});
+  s.who = {0.8, -0.45, 0.6, -0.2};
+  s.outMax = 40;
+  s.outMin = -10;
+  s.output = QStringLiteral("Out - -put");
+  return makeNetwork(s);
+}
+
+struct HostileTable {
+  QStringList columns;                    // key, inputs, decoys
+  std::vector<std::vector<double>> rows;  // in column order
+};
+
+HostileTable hostileTable(const ConverterNetwork& n) {
+  HostileTable t;
+  t.columns << kHostileKey << hostileInputs() << QStringLiteral("r + s") << QStringLiteral("p q");
+  const int inputs = int(hostileInputs().size());
+  for (int r = 0; r < 300; ++r) {
+    std::vector<double> row{double(r + 1)};
+    for (int i = 1; i <= inputs; ++i) {
+      const double lo = n.InputMin(i), hi = n.InputMax(i);
+      row.push_back(lo + (hi - lo) * (0.5 + 0.5 * std::sin(0.61 * r + 1.7 * i)));
+    }
+    row.push_back(row[7] + 50);     // beside "r - -s"
+    row.push_back(row[8] * 3 - 7);  // beside "p  q"
+    t.rows.push_back(row);
+  }
+  return t;
+}
+
+QString hostileTableSql(const HostileTable& t, const QString& open, const QString& close, const QString& type) {
+  QStringList columns;
+  for (const QString& c : t.columns) columns << QuoteSqlName(c, open, close) + " " + type;
+  QString s = "CREATE TABLE quoted (" + columns.join(", ") + ");\nINSERT INTO quoted VALUES ";
+  QStringList values;
+  for (const auto& row : t.rows) {
+    QStringList cells;
+    for (double v : row) cells << QString::number(v, 'g', 17);
+    values << "(" + cells.join(',') + ")";
+  }
+  return s + values.join(",\n") + ";\n";
+}
+
+// key -> score, from "key<separator>score" lines.
+std::map<double, double> clientScores(const QString& out, QChar separator) {
+  std::map<double, double> scores;
+  for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList cells = line.trimmed().split(separator);
+    if (cells.size() == 2) scores[cells[0].toDouble()] = cells[1].toDouble();
+  }
+  return scores;
+}
+
+void expectHostileScores(const ConverterNetwork& n, const HostileTable& t, const std::map<double, double>& got,
+                         const std::string& what) {
+  ASSERT_EQ(got.size(), t.rows.size()) << what;
+  const double range = n.OutputMax - n.OutputMin;
+  double largest = 0;
+  for (const auto& row : t.rows) {
+    const auto at = got.find(row[0]);
+    ASSERT_NE(at, got.end()) << what << " key " << row[0];
+    const double want = expected(n, std::vector<double>(row.begin() + 1, row.begin() + 1 + n.InputCount));
+    largest = std::max(largest, std::fabs(at->second - want));
+  }
+  EXPECT_LT(largest, 1e-9 * range) << what;
+}
+
+NetworkCodeOptions hostileOptions(const ConverterNetwork& n, int dialect, int brackets) {
+  NetworkCodeOptions o = sqlOptions(n, dialect, brackets);
+  o.tableName = QStringLiteral("quoted");
+  o.key = kHostileKey;
+  return o;
+}
+
+struct HostileForm {
+  int dialect, brackets;
+};
+const HostileForm kHostileForms[] = {{kSqlAccess, 1}, {kSqlServer, 1}, {kSqlServer, 0}, {kSqlMySql, 1}, {kSqlMySql, 0}};
+std::string formName(const HostileForm& f) {
+  return "dialect " + std::to_string(f.dialect) + " brackets " + std::to_string(f.brackets);
+}
+
+}  // namespace
+
+// The query keeps every name as the data has it: each is written once, quoted, and never
+// the decoy's spelling.
+TEST_F(NetworkEngines, QuotedNamesReachTheQueryAsTheDataHasThem) {
+  const ConverterNetwork n = hostileNetwork();
+  for (const HostileForm& f : kHostileForms) {
+    const QString query = NetworkCodeGenerator(n, hostileOptions(n, f.dialect, f.brackets)).generate().modelCode;
+    const QString open = f.brackets ? (f.dialect == kSqlMySql ? "`" : "[") : (f.dialect == kSqlMySql ? "`" : "\"");
+    const QString close = f.brackets ? (f.dialect == kSqlMySql ? "`" : "]") : (f.dialect == kSqlMySql ? "`" : "\"");
+    for (const QString& name : hostileInputs())
+      EXPECT_TRUE(query.contains(QuoteSqlName(name, open, close))) << formName(f) << " " << name.toStdString() << "\n"
+                                                                    << query.toStdString();
+    EXPECT_TRUE(query.contains(" AS " + QuoteSqlName("Korvalen_Out - -put", open, close))) << formName(f);
+    EXPECT_FALSE(query.contains(QStringLiteral("r + s"))) << formName(f);
+    EXPECT_FALSE(query.contains(QStringLiteral("p q"))) << formName(f);
+    // The signs outside the names were still tidied.
+    EXPECT_FALSE(QString(query).remove(QuoteSqlName("r - -s", open, close)).remove(QuoteSqlName("Korvalen_Out - -put", open, close)).contains("- -"))
+        << formName(f);
+  }
+}
+
+TEST_F(NetworkEngines, QuotedNamesScoreInSqlite) {
+  const ConverterNetwork n = hostileNetwork();
+  const HostileTable t = hostileTable(n);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  char* message = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, hostileTableSql(t, "\"", "\"", "REAL").toUtf8().constData(), nullptr, nullptr, &message),
+            SQLITE_OK)
+      << (message ? message : "");
+  for (const HostileForm& f : kHostileForms) {
+    const QString query = NetworkCodeGenerator(n, hostileOptions(n, f.dialect, f.brackets)).generate().modelCode;
+    // SQLite has no "]]" inside [...]: the bracketed text goes through the data layer's
+    // rewrite to "..." names, as the workbench's own store reads it.
+    QString error;
+    const SqlScores s = runSqlite(db, ado::sqliteDialect(withoutUseLine(query)), &error);
+    ASSERT_TRUE(error.isEmpty()) << formName(f) << ": " << error.toStdString() << "\n" << query.toStdString();
+    std::map<double, double> got;
+    for (size_t r = 0; r < s.key.size(); ++r) got[s.key[r]] = s.value[r];
+    expectHostileScores(n, t, got, "SQLite " + formName(f));
+  }
+  sqlite3_close(db);
+}
+
+// PostgreSQL reads the SQL Server text without brackets: the names then go in as standard
+// "..." names.
+TEST_F(NetworkEngines, QuotedNamesScoreInPostgresql) {
+  const QString host = qEnvironmentVariable("KOR_PG_HOST");
+  if (host.isEmpty() || !have("psql")) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  const ConverterNetwork n = hostileNetwork();
+  const HostileTable t = hostileTable(n);
+  const QString query = NetworkCodeGenerator(n, hostileOptions(n, kSqlServer, 0)).generate().modelCode;
+  const QString script = "\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS quoted;\n" +
+                         hostileTableSql(t, "\"", "\"", "double precision") + withoutUseLine(query) + ";\n";
+  const ProgramRun run = runProgram("psql", {"-X", "-q", "-A", "-t", "-F", "|", "-h", host, "-p",
+                                             qEnvironmentVariable("KOR_PG_PORT"), "-U", qEnvironmentVariable("KOR_PG_USER"),
+                                             "-d", qEnvironmentVariable("KOR_PG_DATABASE")},
+                                    script.toUtf8());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString() << "\n" << query.toStdString();
+  expectHostileScores(n, t, clientScores(run.out, QLatin1Char('|')), "PostgreSQL");
+}
+
+// MariaDB runs the MySQL text as written, names between grave accents with or without the
+// quoting option.
+TEST_F(NetworkEngines, QuotedNamesScoreInMariadb) {
+  const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
+  if (host.isEmpty() || !have("mariadb")) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  const ConverterNetwork n = hostileNetwork();
+  const HostileTable t = hostileTable(n);
+  const QString database = qEnvironmentVariable("KOR_MYSQL_DATABASE");
+  for (int brackets : {1, 0}) {
+    NetworkCodeOptions o = hostileOptions(n, kSqlMySql, brackets);
+    o.databaseName = database;
+    const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
+    const QString script = "USE " + database + ";\nDROP TABLE IF EXISTS quoted;\n" + hostileTableSql(t, "`", "`", "double") +
+                           query + ";\n";
+    const ProgramRun run = runProgram("mariadb", {"--no-defaults", "-B", "-N", "-h", host, "-P",
+                                                 qEnvironmentVariable("KOR_MYSQL_PORT"), "-u",
+                                                 qEnvironmentVariable("KOR_MYSQL_USER")},
+                                      script.toUtf8());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString() << "\n" << query.toStdString();
+    expectHostileScores(n, t, clientScores(run.out, QLatin1Char('\t')), "MariaDB brackets " + std::to_string(brackets));
+  }
 }

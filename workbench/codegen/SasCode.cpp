@@ -216,27 +216,6 @@ QString modelSection(const CodeContext& c) {
   return s;
 }
 
-// Replaces each occurrence left to right, without rescanning, outside '...' literals.
-QString replaceOutsideLiterals(const QString& text, const QString& from, const QString& to) {
-  QString out;
-  out.reserve(text.size());
-  qsizetype i = 0;
-  while (i < text.size()) {
-    const qsizetype quote = text.indexOf(QLatin1Char('\''), i);
-    const qsizetype plainEnd = quote < 0 ? text.size() : quote;
-    out += QString(text.mid(i, plainEnd - i)).replace(from, to);
-    if (quote < 0) break;
-    qsizetype close = text.indexOf(QLatin1Char('\''), quote + 1);
-    // A doubled quote stays inside the literal.
-    while (close >= 0 && close + 1 < text.size() && text.at(close + 1) == QLatin1Char('\''))
-      close = text.indexOf(QLatin1Char('\''), close + 2);
-    const qsizetype literalEnd = close < 0 ? text.size() : close + 1;
-    out += text.mid(quote, literalEnd - quote);
-    i = literalEnd;
-  }
-  return out;
-}
-
 }  // namespace
 
 bool hasMissingFlag(const CodeContext& c, const QString& field) {
@@ -285,12 +264,13 @@ QString GetSubPopFilterCode(const CodeContext& c, bool isSql, const QString& lef
   return CRLF + CRLF + comment + CRLF + clause + CRLF + CRLF;
 }
 
-QString tidyGeneratedCode(const QString& text) {
-  QString s = replaceOutsideLiterals(text, QStringLiteral("- -"), QStringLiteral(" + "));
-  s = replaceOutsideLiterals(s, QStringLiteral("  "), QStringLiteral(" "));
-  s = replaceOutsideLiterals(s, QStringLiteral(" - 0)"), QStringLiteral(")"));
-  s = replaceOutsideLiterals(s, QStringLiteral(" - 0.0)"), QStringLiteral(")"));
-  return replaceOutsideLiterals(s, QStringLiteral("  "), QStringLiteral(" "));
+QString tidyGeneratedCode(const QString& text, CodeQuoting language) {
+  return replaceOutsideQuotes(text, language,
+                              {{QStringLiteral("- -"), QStringLiteral(" + ")},
+                               {QStringLiteral("  "), QStringLiteral(" ")},
+                               {QStringLiteral(" - 0)"), QStringLiteral(")")},
+                               {QStringLiteral(" - 0.0)"), QStringLiteral(")")},
+                               {QStringLiteral("  "), QStringLiteral(" ")}});
 }
 
 QString buildSasConversion(const CodeContext& c, bool normalise, bool, bool) {
@@ -301,5 +281,5 @@ QString buildSasConversion(const CodeContext& c, bool normalise, bool, bool) {
   if (normalise) text += normaliseSection(c);
   text += modelSection(c);
   text += CRLF + CRLF + QStringLiteral("RUN ;");
-  return CRLF + tidyGeneratedCode(text);
+  return CRLF + tidyGeneratedCode(text, CodeQuoting::Sas);
 }

@@ -3,6 +3,7 @@
 // or SVM model) and the small pieces every code writer shares: the missing-flag test, the
 // range-bound text, the sub-population filter as code, names made safe for the target
 // language and the final tidying of the text.
+#include "platform/CodeQuoting.h"
 #include "workbench/codegen/CodeContext.h"
 
 #include <QString>
@@ -25,8 +26,9 @@ QString sasTableName(const QString& name);
 QString quotedLiteral(const QString& text);
 
 // The replacements that end every model code writer ("- -" to " + ", doubled blanks, a
-// zero minimum), applied outside quoted literals only.
-QString tidyGeneratedCode(const QString& text);
+// zero minimum), applied outside the language's string literals and quoted names only, so
+// that every name stays as the data has it.
+QString tidyGeneratedCode(const QString& text, CodeQuoting language);
 
 // The whole DATA step, starting with a line break. normalise: write the var_ scaling.
 // The other two switches are accepted for the callers' sake and not read. A table that

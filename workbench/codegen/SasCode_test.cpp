@@ -223,8 +223,9 @@ TEST(SasCode, TidyingLeavesQuotedLiteralsAlone) {
       {"IF c = 'New  York' THEN y = 1  ;", "IF c = 'New  York' THEN y = 1 ;"},
       {"IF c = 'it''s  - -' THEN  z", "IF c = 'it''s  - -' THEN z"},
       {"x = 'open  ended", "x = 'open  ended"},
+      {"IF \"p  q\"n = \"r - -s\"  THEN", "IF \"p  q\"n = \"r - -s\" THEN"},
   };
-  for (const auto& k : cases) EXPECT_EQ(tidyGeneratedCode(k.in).toStdString(), k.out) << k.in;
+  for (const auto& k : cases) EXPECT_EQ(tidyGeneratedCode(k.in, CodeQuoting::Sas).toStdString(), k.out) << k.in;
 }
 
 TEST(SasCode, MissingFlagIsFoundByExactCodeField) {

@@ -180,7 +180,7 @@ QString buildSpssConversion(const CodeContext& c, bool normalise) {
   if (normalise) text += normaliseSection(c);
   text += modelSection(c);
   text += CRLF + CRLF + QStringLiteral("EXECUTE .") + CRLF + CRLF + saveSection(c);
-  return CRLF + tidyGeneratedCode(text);
+  return CRLF + tidyGeneratedCode(text, CodeQuoting::Spss);
 }
 
 QString GetSPSSConversion(const CodeContext& c, bool normalise, bool, bool) {

@@ -72,7 +72,7 @@ class SqlWriter {
                               QStringLiteral("DROP TABLE #TABLE2") + sfx_ + CRLF + QStringLiteral("DROP TABLE #TABLE3") + sfx_
                         : s0 + s4 + s9 + s3 + s1;
     }
-    return CRLF + tidyGeneratedCode(text);
+    return CRLF + tidyGeneratedCode(text, mySql_ ? CodeQuoting::MySql : CodeQuoting::Sql);
   }
 
  private:

@@ -1,19 +1,26 @@
 // The SQL writer's texts: the clamped tanh in both forms (and its values in SQLite), names
 // quoted so that none can end its brackets, the efficient SQL Server form of a small
-// logistic model to the byte, the forms each dialect gets, and the question and key prompt.
+// logistic model to the byte, the forms each dialect gets, the question and key prompt, and
+// names with quotes and signs in them scored by the engines.
 #include "workbench/codegen/SqlCode.h"
 
 #include "platform/MsgBox.h"
+#include "platform/NumberFormat.h"
 #include "platform/Settings.h"
 #include "platform/testing/QStringPrinter.h"
 #include "platform/testing/Responders.h"
+#include "platform/ado/SqlText.h"
 #include "shell/ProgramSettings.h"
+#include "workbench/codegen/CodeEngines_test.h"
+#include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/Workbench.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -210,4 +217,235 @@ TEST(SqlFilter, AFilterWithoutConditionsWritesNoClause) {
   EXPECT_FALSE(text.contains("WHERE")) << text.toStdString();
   EXPECT_TRUE(text.endsWith("\t[credit]\r\n)A")) << text.toStdString();
 }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Names that hold quotes, brackets, grave accents, semicolons, "--", "- -" and double
+// blanks, beside decoy columns that a rewritten name would read ("r + s" for "r - -s",
+// "p q" for "p  q"), and category texts the tidy must not touch. Every form run by SQLite,
+// PostgreSQL and MariaDB must give each record the model's probability, worked out here
+// from the raw cells with the model's own formula.
+namespace {
+
+using codeengines::Rows;
+
+const QStringList& quotedInputs() {
+  static const QStringList names = {"it's", "say \"hi\"", "a]b [c", "back`tick", "x; DROP TABLE t", "p--q", "r - -s", "p  q"};
+  return names;
+}
+const QString kTextField = QStringLiteral("where; -- it's");
+const QString kOutput = QStringLiteral("bad's  flag");
+const QStringList kTexts = {"it's", "New  York", "a - -b", "other"};
+
+struct QuotedRecord {
+  std::vector<double> inputs;  // NAN for a missing "p  q"
+  QString text;
+  int bad = 0;
+};
+
+std::vector<QuotedRecord> quotedRecords() {
+  std::vector<QuotedRecord> records;
+  for (int r = 0; r < 300; ++r) {
+    QuotedRecord x;
+    x.inputs.push_back(r + 1);  // "it's" tells the records apart in every result
+    for (int k = 1; k < quotedInputs().size(); ++k) {
+      const double lo = -3.0 - k, hi = 5.0 + 2 * k;
+      x.inputs.push_back(lo + (hi - lo) * (0.5 + 0.5 * std::sin(0.61 * r + 1.7 * k)));
+    }
+    if (r % 7 == 3) x.inputs.back() = NAN;
+    x.text = kTexts[r % kTexts.size()];
+    x.bad = r % 3 == 0;
+    records.push_back(x);
+  }
+  return records;
+}
+
+QString quotedTableSql(const std::vector<QuotedRecord>& records, const QString& l, const QString& r) {
+  QStringList columns;
+  for (const QString& name : quotedInputs()) columns << sqlName(name, l, r) + " DOUBLE PRECISION";
+  columns << sqlName("r + s", l, r) + " DOUBLE PRECISION" << sqlName("p q", l, r) + " DOUBLE PRECISION"
+          << sqlName(kTextField, l, r) + " VARCHAR(32)" << sqlName(kOutput, l, r) + " INTEGER";
+  QStringList values;
+  for (const QuotedRecord& x : records) {
+    QStringList cells;
+    for (double v : x.inputs) cells << (std::isnan(v) ? QStringLiteral("NULL") : QString::number(v, 'g', 17));
+    cells << QString::number(x.inputs[6] + 50, 'g', 17) << QString::number(x.inputs[0] * 3 - 7, 'g', 17);
+    cells << "'" + QString(x.text).replace("'", "''") + "'" << QString::number(x.bad);
+    values << "(" + cells.join(',') + ")";
+  }
+  return "CREATE TABLE quoted (" + columns.join(", ") + ");\nINSERT INTO quoted VALUES " + values.join(",\n") + ";\n";
+}
+
+struct QuotedModel {
+  CodeContext context;
+  double median = 1.25;
+};
+
+// Every input continuous, "p  q" with its missing flag and median, a flag per text.
+std::vector<QuotedModel> quotedModels() {
+  QuotedModel m;
+  CodeContext& c = m.context;
+  c.View = "quoted";
+  c.OutputName = kOutput;
+  c.InputNames = quotedInputs();
+  c.FieldMin.redim(1, quotedInputs().size() + 1);
+  c.FieldMax.redim(1, quotedInputs().size() + 1);
+  for (int k = 0; k < quotedInputs().size(); ++k) {
+    c.FieldMin(k + 1) = k == 0 ? 1 : -3.0 - k;
+    c.FieldMax(k + 1) = k == 0 ? 300 : 5.0 + 2 * k;
+    const QString& name = quotedInputs()[k];
+    if (k + 1 == quotedInputs().size()) c.Recode.push_back({name + "_Missing", name, ".", name, ".", ""});
+    c.Recode.push_back({name, name, kContinuousValue, name, kContinuousValue,
+                        k + 1 == quotedInputs().size() ? formatCodeNumber(m.median) : QStringLiteral("0")});
+  }
+  for (const QString& text : kTexts.mid(0, 3)) {
+    const QString literal = "'" + QString(text).replace("'", "''") + "'";
+    c.Recode.push_back({"w = " + text, kTextField, literal, kTextField, literal, ""});
+  }
+  c.TextFields = {kTextField};
+  c.Prefixes = SetOutputPrefixes(false);
+  c.FlagFalseValue = -1;
+  c.ModelName = "Korvalen_Quoted";
+  const int n = static_cast<int>(c.Recode.size());
+
+  QuotedModel logistic = m;
+  logistic.context.Algorithm = kLogisticRegression;
+  logistic.context.LogisticAlgorithm = 0;
+  logistic.context.ModelCoefficients.redim(0, n);
+  for (int i = 0; i <= n; ++i) logistic.context.ModelCoefficients(i) = std::sin(0.9 * i + 0.3) * 0.8;
+
+  QuotedModel net = m;
+  net.context.Algorithm = kNeuralNetwork;
+  net.context.ModelCoefficients.redim(0, 1);
+  net.context.ModelCoefficients(0) = -0.2;
+  net.context.ModelCoefficients(1) = 1.3;
+  net.context.OutputWeights.redim(0, 2);
+  net.context.OutputWeights(0) = 0.15;
+  net.context.OutputWeights(1) = 0.9;
+  net.context.OutputWeights(2) = -1.1;
+  net.context.HiddenWeights.redim(0, n, 1, 2);
+  for (int i = 0; i <= n; ++i)
+    for (int h = 1; h <= 2; ++h) net.context.HiddenWeights(i, h) = std::cos(0.8 * i + h) / (h + 1.0);
+  return {logistic, net};
+}
+
+// The model on the raw cells: each recode row's value in order, then the formula.
+double quotedScore(const QuotedModel& m, const QuotedRecord& x) {
+  const CodeContext& c = m.context;
+  std::vector<double> v;
+  for (const RecodeRow& r : c.Recode) {
+    const qsizetype k = c.InputNames.indexOf(r.Source);
+    if (r.Value == kMissingFlagValue) {
+      v.push_back(std::isnan(x.inputs[k]) ? c.FlagTrueValue : c.FlagFalseValue);
+    } else if (r.Value == kContinuousValue) {
+      const double raw = std::isnan(x.inputs[k]) ? m.median : x.inputs[k];
+      v.push_back(2.0 * ((raw - c.FieldMin(k + 1)) / (c.FieldMax(k + 1) - c.FieldMin(k + 1)) - 0.5));
+    } else {
+      v.push_back("'" + QString(x.text).replace("'", "''") + "'" == r.Value ? c.FlagTrueValue : c.FlagFalseValue);
+    }
+  }
+  double z = 0;
+  if (c.Algorithm == kLogisticRegression) {
+    z = c.ModelCoefficients(0);
+    for (size_t i = 0; i < v.size(); ++i) z += c.ModelCoefficients(static_cast<int64_t>(i + 1)) * v[i];
+  } else {
+    double net = c.OutputWeights(0);
+    for (int64_t h = 1; h <= c.OutputWeights.ubound(); ++h) {
+      double a = c.HiddenWeights(0, h);
+      for (size_t i = 0; i < v.size(); ++i) a += c.HiddenWeights(static_cast<int64_t>(i + 1), h) * v[i];
+      net += c.OutputWeights(h) * std::tanh(a);
+    }
+    z = c.ModelCoefficients(0) + c.ModelCoefficients(1) * net;
+  }
+  return 1 / (1 + std::exp(-z));
+}
+
+class QuotedNames : public SqlForms {
+ protected:
+  QStringList texts(int32_t format) {
+    QStringList out;
+    for (const QuotedModel& m : models) out << buildSqlConversion(m.context, true, format, false);
+    return out;
+  }
+  // Each result's rows by record: "it's" (the first column) names the record, the last
+  // column is the probability.
+  void expectScores(const std::vector<Rows>& got, const QStringList& queries, const std::string& engine) {
+    ASSERT_EQ(got.size(), models.size()) << engine;
+    for (size_t m = 0; m < models.size(); ++m) {
+      const std::string what = engine + " model " + std::to_string(m) + "\n" + queries[static_cast<int>(m)].toStdString();
+      ASSERT_EQ(got[m].size(), records.size()) << what;
+      std::set<int> seen;
+      double largest = 0;
+      for (const std::vector<double>& row : got[m]) {
+        const int id = static_cast<int>(std::lround(row.front()));
+        ASSERT_TRUE(id >= 1 && id <= static_cast<int>(records.size()) && seen.insert(id).second) << what;
+        largest = std::max(largest, std::fabs(row.back() - quotedScore(models[m], records[static_cast<size_t>(id - 1)])));
+      }
+      EXPECT_LT(largest, 1e-9) << what;
+    }
+  }
+  static QString clientScript(const QString& head, const QString& table, const QStringList& queries) {
+    QString s = head + "DROP TABLE IF EXISTS quoted;\n" + table;
+    for (const QString& q : queries) s += q + ";\n" + codeengines::endOfQuery();
+    return s;
+  }
+  std::vector<QuotedRecord> records = quotedRecords();
+  std::vector<QuotedModel> models = quotedModels();
+};
+
+TEST_F(QuotedNames, TheNamesStayAsTheDataHasThem) {
+  for (int32_t format : {kCodeSqlServer, kCodeSqlAccess, kCodeMySql}) {
+    const QString l = format == kCodeMySql ? "`" : "[", r = format == kCodeMySql ? "`" : "]";
+    for (const QString& text : texts(format)) {
+      for (const QString& name : quotedInputs()) EXPECT_TRUE(text.contains(sqlName(name, l, r))) << name.toStdString();
+      EXPECT_TRUE(text.contains(sqlName("Tranp  q", l, r)) && text.contains(sqlName("p  q_Missing", l, r)) &&
+                  text.contains(sqlName(kTextField, l, r)) && text.contains("'New  York'") && text.contains("'a - -b'") &&
+                  text.contains(sqlName(kOutput, l, r)))
+          << text.toStdString();
+      EXPECT_FALSE(text.contains("r + s") || text.contains("p q")) << text.toStdString();
+    }
+  }
+}
+
+// SQLite has no "]]" inside [...]: the bracketed forms go through the data layer's rewrite
+// to "..." names, as the workbench's own store reads them.
+TEST_F(QuotedNames, EveryFormScoresInSqlite) {
+  const QString table = quotedTableSql(records, "\"", "\"");
+  QStringList server = texts(kCodeSqlServer);
+  for (QString& text : server) text = ado::sqliteDialect(text);
+  expectScores(codeengines::sqliteRows(table, server), server, "SQLite, SQL Server form");
+  QStringList access = texts(kCodeSqlAccess);
+  for (QString& text : access) {
+    ASSERT_TRUE(text.contains("\r\nINTO\r\n\t[Korvalen_Quoted]\r\n")) << text.toStdString();
+    text.replace("\r\nINTO\r\n\t[Korvalen_Quoted]\r\n", "\r\n");
+    text.replace("IsNull(", "AccessIsNull(");
+    text = ado::sqliteDialect(text);
+  }
+  expectScores(codeengines::sqliteRows(table, access), access, "SQLite, Access form");
+  const QStringList my = texts(kCodeMySql);
+  expectScores(codeengines::sqliteRows(table, my), my, "SQLite, MySQL form");
+}
+
+TEST_F(QuotedNames, SqlServerFormScoresInPostgresql) {
+  QString psql;
+  QStringList arguments;
+  if (!codeengines::postgresArguments(psql, arguments)) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  programSettings().OverwriteBrackets = true;
+  SaveSetting("Settings", "txtLeftBracket", "\"");
+  SaveSetting("Settings", "txtRightBracket", "\"");
+  const QStringList queries = texts(kCodeSqlServer);
+  const QString script = clientScript("\\set ON_ERROR_STOP on\n", quotedTableSql(records, "\"", "\""), queries);
+  expectScores(codeengines::clientRows(psql, arguments, script, QLatin1Char('|')), queries, "PostgreSQL");
+}
+
+TEST_F(QuotedNames, MySqlFormScoresInMariadb) {
+  QString client;
+  QStringList arguments;
+  if (!codeengines::mariadbArguments(client, arguments)) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  arguments << "-D" << qEnvironmentVariable("KOR_MYSQL_DATABASE");
+  const QStringList queries = texts(kCodeMySql);
+  const QString script = clientScript(QString(), quotedTableSql(records, "`", "`"), queries);
+  expectScores(codeengines::clientRows(client, arguments, script, QLatin1Char('\t')), queries, "MariaDB");
+}
+
 }  // namespace

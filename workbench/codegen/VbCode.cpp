@@ -35,33 +35,6 @@ QString vbLiteral(const QString& stored) {
   return stored;
 }
 
-// The ending replacements of every code writer, sparing VB strings ("...", "" inside):
-// ' starts a comment in VB, not a literal.
-QString replaceOutsideStrings(const QString& text, const QString& from, const QString& to) {
-  QString out;
-  qsizetype i = 0;
-  while (i < text.size()) {
-    const qsizetype quote = text.indexOf(QLatin1Char('"'), i);
-    out += QString(text.mid(i, (quote < 0 ? text.size() : quote) - i)).replace(from, to);
-    if (quote < 0) break;
-    qsizetype close = text.indexOf(QLatin1Char('"'), quote + 1);
-    while (close >= 0 && close + 1 < text.size() && text.at(close + 1) == QLatin1Char('"'))
-      close = text.indexOf(QLatin1Char('"'), close + 2);
-    const qsizetype end = close < 0 ? text.size() : close + 1;
-    out += text.mid(quote, end - quote);
-    i = end;
-  }
-  return out;
-}
-
-QString tidyVb(const QString& text) {
-  QString s = replaceOutsideStrings(text, QStringLiteral("- -"), QStringLiteral(" + "));
-  s = replaceOutsideStrings(s, QStringLiteral("  "), QStringLiteral(" "));
-  s = replaceOutsideStrings(s, QStringLiteral(" - 0)"), QStringLiteral(")"));
-  s = replaceOutsideStrings(s, QStringLiteral(" - 0.0)"), QStringLiteral(")"));
-  return replaceOutsideStrings(s, QStringLiteral("  "), QStringLiteral(" "));
-}
-
 QString myTanh(bool vb6) {
   QString s = CRLF + CRLF + QStringLiteral("Function myTanh(byVal x as Double)") + CRLF;
   const QString body = vb6 ? QStringLiteral("        myTanh = (Math.Exp(x) - Math.Exp(-x)) / (Math.Exp(x) + Math.Exp(-x))")
@@ -160,7 +133,7 @@ class VbWriter {
       }
     }
     if (!s2.isEmpty()) s2 = CRLF + CRLF + TAB + QStringLiteral("' recode") + s2;
-    if (algorithm == kDataRecoding) return CRLF + tidyVb(s0 + s2);
+    if (algorithm == kDataRecoding) return CRLF + tidyGeneratedCode(s0 + s2, CodeQuoting::Vb);
     s2 = CRLF + CRLF + head + s2;
 
     QString lines;
@@ -185,7 +158,7 @@ class VbWriter {
     QString filter = GetSubPopFilterCode(c_, false, QString(), QString(), true);
     filter.replace(CRLF, CRLF + QStringLiteral("'"));
     const QString text = s0 + s1 + CRLF + CRLF + filter + CRLF + CRLF + doit + s3 + CRLF + CRLF + model(prob);
-    return CRLF + tidyVb(text);
+    return CRLF + tidyGeneratedCode(text, CodeQuoting::Vb);
   }
 
  private:
