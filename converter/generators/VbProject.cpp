@@ -389,7 +389,10 @@ void VbFormWriter::topControls(const QString& outputName, bool confidence, bool 
 
 void VbFormWriter::headings(const QList<std::pair<QString, int>>& titles) {
   int c = 0;
-  for (const auto& [title, left] : titles) {
+  for (const auto& heading : titles) {
+    // Plain names: clang 14 does not let a lambda capture a structured binding.
+    const QString& title = heading.first;
+    const int left = heading.second;
     ++c;
     control("   Begin VB.Label lblColName", 1195, 300, [&](int t) {
       return QStringList{AutoSize, text("Caption", 3, title), ForeColor, prop("Height", 2, 300), prop("Index", 2, c),

@@ -1,0 +1,8 @@
+// Feeds arbitrary bytes to the Excel 97 reader as a ".xls" file: it must declare and read its
+// tables or say why not, never crash, hang or take memory a count in the file asks for.
+#include "fuzz/DataSourceFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::openAndRead(data, size, QStringLiteral("xls"), ado::openXlsSource, true);
+  return 0;
+}
