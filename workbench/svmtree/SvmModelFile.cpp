@@ -23,6 +23,7 @@ class Cursor {
     return next(ignored);
   }
   bool more() const { return at_ < numbers_.size(); }
+  size_t left() const { return numbers_.size() - at_; }
 
  private:
   const std::vector<double>& numbers_;
@@ -81,10 +82,15 @@ SvmDecodeOutcome DecodeSVMModel(const std::vector<double>& numbers, SvmModel& m)
   if (!c.next(m.Bias)) return SvmDecodeOutcome::TooShort;
   // The engine writes a constant machine (no support vector) too: it decodes as f = b.
   if (!count(c, m.SupportVectorCount, 0)) return SvmDecodeOutcome::TooShort;
+  // A count is believed only as far as the file holds its numbers, so a damaged header
+  // cannot ask for gigabytes before the shortfall is seen.
+  if (2 * static_cast<size_t>(m.SupportVectorCount) > c.left()) return SvmDecodeOutcome::TooShort;
   m.Alpha.resize(static_cast<size_t>(m.SupportVectorCount));
   for (double& alpha : m.Alpha)
     if (!c.skip() || !c.next(alpha)) return SvmDecodeOutcome::TooShort;
   if (!count(c, m.FeatureCount, 1)) return SvmDecodeOutcome::TooShort;
+  if (static_cast<size_t>(m.SupportVectorCount) * static_cast<size_t>(m.FeatureCount) > c.left())
+    return SvmDecodeOutcome::TooShort;
   m.SupportVectors.resize(static_cast<size_t>(m.SupportVectorCount) * static_cast<size_t>(m.FeatureCount));
   for (double& v : m.SupportVectors)
     if (!c.next(v)) return SvmDecodeOutcome::TooShort;

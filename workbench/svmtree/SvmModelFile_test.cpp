@@ -49,6 +49,9 @@ TEST_F(ModelFiles, ReaderAndDecoderOnEveryShape) {
       {" 2\r\n 1\r\n 3\r\n 0.75\r\n 0\r\n 4\r\n 0\r\n", SvmDecodeOutcome::Decoded, 2, 3, 0.75, 0, 4, false},
       {"", SvmDecodeOutcome::TooShort, 0, 0, 0, 0, 0, false},
       {"0 0 0.5 2 1 0.25", SvmDecodeOutcome::TooShort, 0, 0, 0.5, 2, 0, false},
+      // counts far beyond the numbers the file holds
+      {"0 0 0.5 100000000 1 1", SvmDecodeOutcome::TooShort, 0, 0, 0.5, 0, 0, false},
+      {"0 0 0.5 1 1 1 100000000 7 0", SvmDecodeOutcome::TooShort, 0, 0, 0.5, 1, 0, false},
       {"3 0 0.5", SvmDecodeOutcome::WrongKernelType, 3, 0, 0, 0, 0, false},
       {"0 0 0.5 1 1 1 1 7 5", SvmDecodeOutcome::WrongNormalisationType, 0, 0, 0.5, 1, 1, false},
   };
