@@ -114,7 +114,6 @@ int vtabConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlit
     declaration += sqliteQuoted(unique) + QLatin1Char(' ') + QLatin1String(affinityOf(table->columns[c].type)) +
                    QStringLiteral(" ADO%1").arg(table->columns[c].type);
   }
-  if (table->columns.empty()) declaration += QStringLiteral("\"F1\" TEXT ADO202");
   declaration += QLatin1Char(')');
   const int rc = sqlite3_declare_vtab(db, declaration.toUtf8().constData());
   if (rc != SQLITE_OK) {
@@ -497,6 +496,9 @@ bool FileStore::ready(QString* error) const {
 
 bool FileStore::addTable(std::unique_ptr<FileTable> table, QString* error) {
   if (!ready(error)) return false;
+  // SQLite wants a column in every table: a file without any (an empty text file) gets
+  // "F1", and the schema rowset shows it too, so that it agrees with SELECT *.
+  if (table->columns.empty()) table->columns.push_back({QStringLiteral("F1"), adVarWChar});
   const size_t index = tables_.size();
   const QString name = table->name;
   tables_.push_back(std::move(table));
