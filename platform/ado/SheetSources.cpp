@@ -193,9 +193,12 @@ bool readEntry(Archive& archive, const std::string& name, std::string* out) {
     return false;
   }
   if (stat.size > archive.partLimit) {
-    archive.damage = stat.size > archive.size * kExpansionRatio
-                         ? QStringLiteral("its part '%1' claims %2 bytes, more than a file of %3 bytes can hold").arg(part).arg(stat.size).arg(archive.size)
-                         : QStringLiteral("its part '%1' claims %2 bytes, more than the %3 a part may hold").arg(part).arg(stat.size).arg(kPartCeiling);
+    const bool beyondFile = stat.size > archive.size * kExpansionRatio;
+    archive.damage = (beyondFile ? QStringLiteral("its part '%1' claims %2 bytes, more than a file of %3 bytes can hold")
+                                 : QStringLiteral("its part '%1' claims %2 bytes, more than the %3 bytes a part may hold"))
+                         .arg(part)
+                         .arg(stat.size)
+                         .arg(beyondFile ? archive.size : kPartCeiling);
     return false;
   }
   zip_file_t* file = zip_fopen_index(archive.zip, stat.index, 0);
@@ -207,9 +210,11 @@ bool readEntry(Archive& archive, const std::string& name, std::string* out) {
   zip_uint64_t total = 0;
   zip_int64_t read = 0;
   while (total < stat.size && (read = zip_fread(file, out->data() + total, stat.size - total)) > 0) total += read;
-  // A part longer than its directory entry says is as damaged as a shorter one.
+  // A part longer than its directory entry says is as damaged as a shorter one; reading
+  // on to the end is also what has the checksum compared.
   char beyond = 0;
-  const bool longer = read >= 0 && total == stat.size && zip_fread(file, &beyond, 1) > 0;
+  if (read >= 0 && total == stat.size) read = zip_fread(file, &beyond, 1);
+  const bool longer = read > 0;
   const QString readError = read < 0 ? QString::fromUtf8(zip_file_strerror(file)) : QString();
   zip_fclose(file);
   if (!readError.isEmpty()) archive.damage = QStringLiteral("its part '%1' cannot be read (%2)").arg(part, readError);
