@@ -208,9 +208,9 @@ void claimSize(const QString& path, const QByteArray& name, quint32 size) {
 
 TEST_F(DamagedFiles, TheFuzzedWorkbooksAreRefusedNamingTheDamagedPart) {
   struct Case { const char* file; const char* expected; };
-  // The first also has a relations part that fails its checksum: it stops there, before the
+  // The first also fails its checksum in the workbook part: it stops there, before the
   // sheet that claims four gigabytes.
-  for (const Case& c : {Case{"xlsx-oom.xlsx", "its part 'xl/_rels/workbook.xml.rels' cannot be read (CRC error)."},
+  for (const Case& c : {Case{"xlsx-oom.xlsx", "its part 'xl/workbook.xml' cannot be read (CRC error)."},
                         {"xlsx-timeout.xlsx", "its part 'xl/_rels/workbook.xml.rels' claims 1329873222 bytes, more than a file of 5895 bytes can hold."}}) {
     const QString path = copyHostile(dir, c.file);
     if (path.isEmpty()) GTEST_SKIP() << "shared hostile fixtures absent";

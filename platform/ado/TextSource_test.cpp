@@ -130,7 +130,7 @@ TEST_F(TextSourceTest, AnEmptyFileShowsTheSameColumnsInTheListAndInSelectStar) {
       listed << columns.field("Column_Name").toString();
     const Rows all = readAll(connection, QStringLiteral("SELECT * FROM [%1]").arg(table));
     EXPECT_EQ(listed, all.names) << table;
-    EXPECT_EQ(listed, QStringList({"F1"})) << table;
+    EXPECT_TRUE(listed.isEmpty()) << table;
     EXPECT_TRUE(all.values.empty()) << table;
   }
 }

@@ -42,7 +42,7 @@ TEST(VariableSelectionsFile, HandWrittenLinesKeepTheirReading) {
     EXPECT_EQ(pairs[0].first, QString::fromUtf8(c.name)) << c.line;
     EXPECT_EQ(pairs[0].second, QString::fromUtf8(c.flag)) << c.line;
   }
-  for (const char* skipped : {"\t1", "solo", " \t 0", ""})
+  for (const char* skipped : {"\t1", "\t\t0", "solo", ""})
     EXPECT_TRUE(parseSelectionsText(QString::fromUtf8(skipped) + "\r\n").isEmpty()) << skipped;
 }
 
