@@ -55,6 +55,32 @@ TEST(DataLinkString, QuotesEveryValueSoNoneAddsItems) {
   EXPECT_FALSE(ado::hasAttribute(ado::parseConnectionString(buildDataLinkString(f)), "Password"));
 }
 
+TEST(DataLinkString, AwkwardValuesReadBackFromTheFileWhole) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("awkward.udl");
+  for (const QString& value : {QString("'quoted'"), QString("\"dq\";Server=evil"), QString("'a;b"), QString("{x}"),
+                               QString(" blank "), QString("x}};y{"), QString("it's \"so\"")}) {
+    DataLinkFields f;
+    f.driver = "MariaDB";
+    f.server = value;
+    f.port = "3306";
+    f.database = value;
+    f.userId = value;
+    f.password = value;
+    f.savePassword = true;
+    QString error;
+    ASSERT_TRUE(writeUdlFile(path, buildDataLinkString(f), &error)) << error.toStdString();
+    const ado::Attributes outer = ado::parseConnectionString(ado::readUdlConnectionString(path));
+    EXPECT_EQ(ado::attribute(outer, "User ID"), value);
+    EXPECT_EQ(ado::attribute(outer, "Password"), value);
+    const ado::Attributes inner = ado::parseConnectionString(ado::attribute(outer, "Extended Properties"));
+    // The dialog trims what it is given around the server and the database.
+    const ado::Attributes expected = {{"Driver", "MariaDB"}, {"Server", value.trimmed()}, {"Port", "3306"},
+                                      {"Database", value.trimmed()}};
+    EXPECT_EQ(inner, expected) << value.toStdString();
+  }
+}
+
 TEST(DataLinkWindow, CreatesTheFileAndShowsTheStringWithoutItsPassword) {
   ScopedSettingsStore settings;
   ScopedFileDialogResponder dialogs;

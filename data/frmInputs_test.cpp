@@ -8,6 +8,7 @@
 #include "data/FrmSelectTable.h"
 #include "data/LoadFixture_test.h"
 #include "data/PatternSet.h"
+#include "data/SelectionsFile.h"
 #include "data/frmQualifier.h"
 #include "data/frmTimeLag.h"
 #include "graphs/GraphState.h"
@@ -37,6 +38,8 @@
 #include <QSlider>
 #include <QTimer>
 #include <functional>
+
+#include <shapefil.h>
 
 namespace {
 
@@ -404,6 +407,88 @@ TEST_F(InputsWindow, AQuoteLeftOpenIsRefusedAtOKNamingTheFileAndItsLine) {
   EXPECT_TRUE(boxes.anyContains(expected)) << boxes.prompts().join("|").toStdString();
   EXPECT_FALSE(boxes.anyContains("is all the same"));
   EXPECT_TRUE(patternSet().PatternCount <= 0 || patternSet().LoadFailed);
+}
+
+TEST_F(InputsWindow, DamagedFilesEndInAMessageNamingThem) {
+  const QString hostile = sharedTestDataFolder() + "/hostile/";
+  if (sharedTestDataFolder().isEmpty()) GTEST_SKIP() << "shared hostile fixtures absent";
+  const auto copied = [&](const char* name) {
+    const QString path = dir.filePath(QLatin1String(name));
+    EXPECT_TRUE(QFile::copy(hostile + QLatin1String(name), path)) << name;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+  };
+  // Workbooks whose zip directory claims gigabytes: the open refuses them.
+  for (const char* name : {"xlsx-oom.xlsx", "xlsx-timeout.xlsx"}) {
+    const QString path = copied(name);
+    boxes.clear();
+    dataSelection().DataSource = path;
+    QString source = path;
+    OpenDataConnection(source);
+    EXPECT_EQ(boxes.shown().size(), 1u) << name;
+    EXPECT_TRUE(boxes.anyContains("'" + QDir::toNativeSeparators(path) + "' is damaged: its part '"))
+        << boxes.prompts().join("|").toStdString();
+  }
+  // A dBASE file whose header claims two billion records in 208 bytes: it opens, and
+  // reading its records is refused.
+  const QString dbf = copied("dbf-hang.dbf");
+  boxes.clear();
+  openWindowOn(dbf);
+  EXPECT_EQ(boxes.prompts(), QStringList({"There is no numeric data in:\ndbf-hang"})) << "its fields are of no known type";
+  ado::Recordset records = connectionState().DataConnection->execute("SELECT * FROM [dbf-hang]");
+  EXPECT_FALSE(records.isOpen());
+  EXPECT_TRUE(connectionState().DataConnection->errorText().startsWith(
+      "'" + QDir::toNativeSeparators(dbf) + "' is damaged: its header claims 2147483643 records of 19777 bytes"))
+      << connectionState().DataConnection->errorText().toStdString();
+  delete window;
+  window = nullptr;
+  QFile::remove(dbf);
+  // The same refusal reaches the window when OK reads a table cut short.
+  const QString cut = dir.filePath("scores.dbf");
+  DBFHandle handle = DBFCreate(QFile::encodeName(cut).constData());
+  ASSERT_NE(handle, nullptr);
+  DBFAddField(handle, "AGE", FTInteger, 5, 0);
+  DBFAddField(handle, "BAD", FTInteger, 5, 0);
+  for (int r = 0; r < 20; ++r) {
+    DBFWriteIntegerAttribute(handle, r, 0, 20 + r);
+    DBFWriteIntegerAttribute(handle, r, 1, r % 2);
+  }
+  DBFClose(handle);
+  QFile file(cut);
+  ASSERT_TRUE(file.resize(file.size() - 50));
+  boxes.clear();
+  openWindowOn(cut);
+  pick("lstNumericData", {"AGE"});
+  press(window, "btnAdd");
+  pick("lstNumericData", {"BAD"});
+  press(window, "btnAddOutput");
+  press(window, "btnClose");
+  EXPECT_TRUE(boxes.anyContains("'" + QDir::toNativeSeparators(cut) + "' is damaged: its header claims 20 records of 11 bytes"))
+      << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(patternSet().PatternCount <= 0 || patternSet().LoadFailed);
+  delete window;
+  window = nullptr;
+  // An SPSS file with a date no calendar holds: it loads, the date missing.
+  const QString sav = copied("sav-overflow.sav");
+  boxes.clear();
+  openWindowOn(sav);
+  EXPECT_EQ(texts(list("lstNumericData")), QStringList({"id", "income", "born"}));
+  pick("lstNumericData", {"id", "born"});
+  press(window, "btnAdd");
+  pick("lstNumericData", {"income"});
+  press(window, "btnAddOutput");
+  press(window, "btnClose");
+  // Only the usual words on so small a set follow.
+  EXPECT_FALSE(boxes.anyContains("Error")) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(patternSet().PatternCount, 3);
+  EXPECT_FALSE(patternSet().LoadFailed);
+  // A selections file whose number of inputs no integer holds.
+  const QString ksf = copied("ksf-overflow.ksf");
+  boxes.clear();
+  EXPECT_FALSE(SaveCurrentSelectionsToFile(false, ksf));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.contains("Line 2 (\"41333777777777777777\") is not a number of inputs."))
+      << boxes.shown()[0].prompt.toStdString();
 }
 
 TEST_F(InputsWindow, ListRulesOfTheButtons) {

@@ -193,11 +193,13 @@ bool textToBool(const QString& text, bool* ok) {
 
 qint64 textToWhole(const QString& text, bool* ok) {
   const double value = text.trimmed().toDouble(ok);
-  if (!*ok || !std::isfinite(value)) {
+  const double rounded = *ok ? std::nearbyint(value) : 0.0;  // default rounding mode: halves to even
+  // 2^63 is exact as a double; outside the range the cast would be undefined. NaN fails too.
+  if (!*ok || !(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0)) {
     *ok = false;
     return 0;
   }
-  return static_cast<qint64>(std::nearbyint(value));  // default rounding mode: halves to even
+  return static_cast<qint64>(rounded);
 }
 
 bool settingBool(const QString& section, const QString& key, bool defaultValue) {

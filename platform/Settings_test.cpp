@@ -58,6 +58,19 @@ TEST(SettingsConversion, WholeNumbersRoundHalvesToEven) {
   }
 }
 
+TEST(SettingsConversion, WholeNumbersBeyondTheIntegerAreRefused) {
+  // -2^63 is the least whole number there is; 2^63 and 9223372036854775807 (a double
+  // rounds it up to 2^63) are one past the greatest.
+  for (auto [text, ok, value] : {WholeCase{"-9223372036854775808", true, INT64_MIN}, {"9223372036854775808", false, 0},
+                                 {"9223372036854775807", false, 0}, {"4133377777777777777777", false, 0},
+                                 {"-1e19", false, 0}, {"1e300", false, 0}, {"inf", false, 0}, {"nan", false, 0},
+                                 {"9007199254740992", true, 9007199254740992LL}}) {
+    bool converted = true;
+    EXPECT_EQ(textToWhole(text, &converted), value) << text;
+    EXPECT_EQ(converted, ok) << text;
+  }
+}
+
 TEST(SettingsConversion, LenientReadersFallBackToDefaultOnBadText) {
   ScopedSettingsStore store;
   setProgramName("Korvalen");

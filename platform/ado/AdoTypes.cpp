@@ -50,7 +50,16 @@ double dayNumberFromDateTime(const QDateTime& when) {
   return day >= 0 ? day + fraction : day - fraction;
 }
 
+bool isDayNumberInRange(double day) {
+  static const double first = dayNumberFromDate(100, 1, 1);
+  static const double afterLast = dayNumberFromDate(10000, 1, 1);
+  return day >= first && day < afterLast;  // false for NaN
+}
+
 QDateTime dateTimeFromDayNumber(double day) {
+  // A huge or non-finite day has no whole number of days; a million years either way is
+  // far inside what QDate holds.
+  if (!(std::fabs(day) < 365.2425e6)) return QDateTime();
   const double whole = std::trunc(day);
   const double fraction = std::fabs(day - whole);
   const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));

@@ -26,7 +26,11 @@ bool isTextType(int type);
 
 // Day numbers: 0 = 1899-12-30 00:00, 1.5 = 1899-12-31 12:00.
 double dayNumberFromDateTime(const QDateTime& when);
+// Invalid for NaN, infinities and days more than a million years from 1899.
 QDateTime dateTimeFromDayNumber(double day);
+// The classic date range: 1 January 100 to 31 December 9999 (day numbers -657434 to
+// 2958465.99...); false also for NaN and infinities.
+bool isDayNumberInRange(double day);
 double dayNumberFromDate(int year, int month, int day);
 // Reads "2020-01-31", "2020/01/31", "2020-01-31 12:30[:45[.123]]" and "2020-01-31T12:30:45".
 bool parseIsoDateTime(const char* text, size_t length, double* day);

@@ -81,7 +81,10 @@ QString oleDbValue(const QString& value) {
 }
 
 QString odbcValue(const QString& value) {
-  if (!needsQuoting(value, QStringLiteral(";{}="))) return value;
+  // The characters the ODBC grammar reserves, and an opening quote, which readers of
+  // these strings (ours among them) take as the start of a quoted value.
+  const bool quoteFirst = !value.isEmpty() && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''));
+  if (!quoteFirst && !needsQuoting(value, QStringLiteral("[]{}(),;?*=!@"))) return value;
   QString quoted = value;
   quoted.replace(QLatin1Char('}'), QStringLiteral("}}"));
   return QLatin1Char('{') + quoted + QLatin1Char('}');

@@ -19,8 +19,8 @@ bool hasAttribute(const Attributes& attributes, const QString& key);
 // A value as an OLE DB string may carry it: in double quotes when it holds ; " ' or
 // leading or trailing blanks, so that it cannot end its attribute.
 QString oleDbValue(const QString& value);
-// A value as an ODBC string may carry it: in braces (with "}" doubled) when it holds
-// ; { } = or leading or trailing blanks.
+// A value as an ODBC string may carry it: in braces (with "}" doubled) when it holds one
+// of []{}(),;?*=!@, starts with a quote, or has leading or trailing blanks.
 QString odbcValue(const QString& value);
 QString odbcString(const Attributes& attributes);
 

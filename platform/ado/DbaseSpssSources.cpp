@@ -63,6 +63,19 @@ static bool loadDbase(const QString& path, std::vector<ColumnData>& data, QStrin
     if (error) *error = QStringLiteral("Could not read the dBASE file '%1'.").arg(path);
     return false;
   }
+  // The header's counts decide how long the reader loops and how much it reserves: a
+  // damaged header would have it read hundreds of thousands of records from a few bytes.
+  const qint64 fileSize = QFileInfo(path).size();
+  const qint64 headerLength = handle->nHeaderLength, recordLength = handle->nRecordLength;
+  const qint64 claimed = handle->nRecords;
+  const qint64 room = std::max<qint64>(0, fileSize - headerLength);
+  if (claimed < 0 || recordLength <= 0 || headerLength > fileSize || claimed * recordLength > room) {
+    DBFClose(handle);
+    if (error)
+      *error = QStringLiteral("'%1' is damaged: its header claims %2 records of %3 bytes but the file holds %4 bytes of records.")
+                   .arg(QDir::toNativeSeparators(path)).arg(claimed).arg(recordLength).arg(room);
+    return false;
+  }
   const int fields = std::min<int>(DBFGetFieldCount(handle), static_cast<int>(data.size()));
   const int records = DBFGetRecordCount(handle);
   std::vector<char> natives(fields);
@@ -183,8 +196,10 @@ int spssValue(int, readstat_variable_t* variable, readstat_value_t value, void* 
   } else {
     const double x = readstat_double_value(value);
     if (static_cast<size_t>(index) < read->isDate.size() && read->isDate[index]) {
-      // Seconds since 14 October 1582.
-      column.pushDate(x / 86400.0 + dayNumberFromDate(1582, 10, 14));
+      // Seconds since 14 October 1582; a date no calendar of ours holds reads as missing.
+      const double day = x / 86400.0 + dayNumberFromDate(1582, 10, 14);
+      if (isDayNumberInRange(day)) column.pushDate(day);
+      else column.pushNull();
     } else {
       column.pushNumber(x);
     }

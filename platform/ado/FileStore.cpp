@@ -114,7 +114,9 @@ int vtabConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlit
     declaration += sqliteQuoted(unique) + QLatin1Char(' ') + QLatin1String(affinityOf(table->columns[c].type)) +
                    QStringLiteral(" ADO%1").arg(table->columns[c].type);
   }
-  if (table->columns.empty()) declaration += QStringLiteral("\"F1\" TEXT ADO202");
+  // SQLite wants a column in every table; for a file without any (an empty text file) it
+  // is hidden, as the schema rowset does not show it.
+  if (table->columns.empty()) declaration += QStringLiteral("\"F1\" TEXT HIDDEN");
   declaration += QLatin1Char(')');
   const int rc = sqlite3_declare_vtab(db, declaration.toUtf8().constData());
   if (rc != SQLITE_OK) {
@@ -715,6 +717,14 @@ std::unique_ptr<Cursor> FileStore::columnExtremes(const QString& sql, QString* e
 
 std::unique_ptr<Cursor> FileStore::query(const QString& sql, QString* error) {
   if (!ready(error)) return nullptr;
+  // A table without columns (an empty text file) has none in SELECT * either, as in the
+  // schema rowset; SQLite cannot give a result without columns.
+  static const QRegularExpression selectAll(QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+\[((?:[^\]]|\]\])+)\]\s*;?\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  if (const QRegularExpressionMatch all = selectAll.match(sql); all.hasMatch())
+    for (const auto& t : tables_)
+      if (t->columns.empty() && sameSqlName(t->name, unbracketed(all.captured(1))))
+        return std::make_unique<MemoryCursor>(std::vector<MemoryCursor::Column>(), std::vector<std::vector<Value>>());
   // The load asks for each field's range in turn; SQLite would walk the table for each.
   bool handled = false;
   if (std::unique_ptr<Cursor> extremes = columnExtremes(sql, error, &handled); handled) return extremes;

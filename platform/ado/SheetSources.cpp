@@ -5,6 +5,7 @@
 #include "platform/ado/FileSources.h"
 #include "platform/ado/ReaderProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -163,16 +164,64 @@ bool readXls(const QString& path, std::vector<Sheet>& sheets, QString* error) {
 
 // ---- .xlsx --------------------------------------------------------------------------
 
-bool readEntry(zip_t* archive, const std::string& name, std::string* out) {
+// What a part may hold: the zip directory's sizes are the file's own word, so a few bytes
+// could claim gigabytes. Deflate expands data at most about a thousand times, so no part is
+// larger than the whole archive at that ratio; beyond the fixed ceiling no sheet would fit
+// in memory once read anyway.
+constexpr zip_uint64_t kExpansionRatio = 1100;
+constexpr zip_uint64_t kPartCeiling = zip_uint64_t(1) << 30;
+
+struct Archive {
+  zip_t* zip = nullptr;
+  zip_uint64_t size = 0;  // of the file
+  zip_uint64_t partLimit = 0;
+  QString damage;  // what is wrong with the archive, once a part was found damaged
+};
+
+// One part's bytes. False when the part is absent or damaged (archive.damage says how).
+bool readEntry(Archive& archive, const std::string& name, std::string* out) {
+  out->clear();
+  if (!archive.damage.isEmpty()) return false;
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat(archive, name.c_str(), 0, &stat) != 0) return false;
-  zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
-  if (!file) return false;
+  if (zip_stat(archive.zip, name.c_str(), 0, &stat) != 0) return false;
+  const QString part = QString::fromStdString(name);
+  if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_INDEX)) {
+    archive.damage = QStringLiteral("its part '%1' has no size").arg(part);
+    return false;
+  }
+  if (stat.size > archive.partLimit) {
+    const bool beyondFile = stat.size > archive.size * kExpansionRatio;
+    archive.damage = (beyondFile ? QStringLiteral("its part '%1' claims %2 bytes, more than a file of %3 bytes can hold")
+                                 : QStringLiteral("its part '%1' claims %2 bytes, more than the %3 bytes a part may hold"))
+                         .arg(part)
+                         .arg(stat.size)
+                         .arg(beyondFile ? archive.size : kPartCeiling);
+    return false;
+  }
+  zip_file_t* file = zip_fopen_index(archive.zip, stat.index, 0);
+  if (!file) {
+    archive.damage = QStringLiteral("its part '%1' cannot be opened (%2)").arg(part, QString::fromUtf8(zip_strerror(archive.zip)));
+    return false;
+  }
   out->resize(stat.size);
-  const zip_int64_t read = zip_fread(file, out->data(), stat.size);
+  zip_uint64_t total = 0;
+  zip_int64_t read = 0;
+  while (total < stat.size && (read = zip_fread(file, out->data() + total, stat.size - total)) > 0) total += read;
+  // A part longer than its directory entry says is as damaged as a shorter one; reading
+  // on to the end is also what has the checksum compared.
+  char beyond = 0;
+  if (read >= 0 && total == stat.size) read = zip_fread(file, &beyond, 1);
+  const bool longer = read > 0;
+  const QString readError = read < 0 ? QString::fromUtf8(zip_file_strerror(file)) : QString();
   zip_fclose(file);
-  return read == static_cast<zip_int64_t>(stat.size);
+  if (!readError.isEmpty()) archive.damage = QStringLiteral("its part '%1' cannot be read (%2)").arg(part, readError);
+  else if (longer) archive.damage = QStringLiteral("its part '%1' holds more than the %2 bytes it claims").arg(part).arg(stat.size);
+  else if (total != stat.size)
+    archive.damage = QStringLiteral("its part '%1' claims %2 bytes but holds %3").arg(part).arg(stat.size).arg(total);
+  if (archive.damage.isEmpty()) return true;
+  out->clear();
+  return false;
 }
 
 // Text of an <si> or <is>: its <t>, or the <t> of each run; phonetic runs are left out.
@@ -202,28 +251,41 @@ bool isDateFormatCode(const std::string& code) {
 
 bool isBuiltInDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58); }
 
+constexpr int kSheetRows = 1048576, kSheetColumns = 16384;
+
+// Past the last column the letters stop counting, so a long reference cannot overflow.
 int columnIndex(const char* reference) {
   int index = 0;
-  for (const char* p = reference; *p >= 'A' && *p <= 'Z'; ++p) index = index * 26 + (*p - 'A' + 1);
+  for (const char* p = reference; *p >= 'A' && *p <= 'Z' && index <= kSheetColumns; ++p) index = index * 26 + (*p - 'A' + 1);
   return index - 1;
 }
 
 bool readXlsx(const QString& path, std::vector<Sheet>& sheets, QString* error) {
   int zipError = 0;
-  zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
-  if (!archive) {
+  Archive archive;
+  archive.zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
+  if (!archive.zip) {
     if (error) *error = QStringLiteral("External table is not in the expected format: '%1' is no workbook.").arg(path);
     return false;
   }
+  archive.size = static_cast<zip_uint64_t>(std::max<qint64>(0, QFileInfo(path).size()));
+  archive.partLimit = std::min(archive.size * kExpansionRatio, kPartCeiling);
+  const auto damaged = [&] {
+    zip_close(archive.zip);
+    if (error) *error = QStringLiteral("'%1' is damaged: %2.").arg(QDir::toNativeSeparators(path), archive.damage);
+    return false;
+  };
   std::string workbookXml, relsXml, stringsXml, stylesXml;
   if (!readEntry(archive, "xl/workbook.xml", &workbookXml)) {
-    zip_close(archive);
+    if (!archive.damage.isEmpty()) return damaged();
+    zip_close(archive.zip);
     if (error) *error = QStringLiteral("External table is not in the expected format: '%1' has no workbook part.").arg(path);
     return false;
   }
   readEntry(archive, "xl/_rels/workbook.xml.rels", &relsXml);
   readEntry(archive, "xl/sharedStrings.xml", &stringsXml);
   readEntry(archive, "xl/styles.xml", &stylesXml);
+  if (!archive.damage.isEmpty()) return damaged();
 
   pugi::xml_document workbook, rels, strings, styles;
   workbook.load_buffer(workbookXml.data(), workbookXml.size());
@@ -257,13 +319,19 @@ bool readXlsx(const QString& path, std::vector<Sheet>& sheets, QString* error) {
     sheet.name = QString::fromUtf8(entry.attribute("name").as_string());
     const std::string target = targets.value(QString::fromUtf8(entry.attribute("r:id").as_string()));
     std::string sheetXml;
-    if (target.empty() || !readEntry(archive, target, &sheetXml)) continue;
+    if (target.empty() || !readEntry(archive, target, &sheetXml)) {
+      if (!archive.damage.isEmpty()) return damaged();
+      continue;
+    }
     pugi::xml_document document;
     if (!document.load_buffer(sheetXml.data(), sheetXml.size())) continue;
     int nextRow = 0;
     int firstRow = -1;
     for (pugi::xml_node rowNode : document.child("worksheet").child("sheetData").children("row")) {
-      const int rowNumber = rowNode.attribute("r") ? rowNode.attribute("r").as_int() - 1 : nextRow;
+      const long long r = rowNode.attribute("r") ? rowNode.attribute("r").as_llong() : nextRow + 1LL;
+      // A row number no sheet has would size the table by the file's word alone.
+      if (r < 1 || r > kSheetRows) continue;
+      const int rowNumber = static_cast<int>(r - 1);
       nextRow = rowNumber + 1;
       // Rows count from the sheet's first used row: that one holds the names.
       if (firstRow < 0) firstRow = rowNumber;
@@ -275,7 +343,7 @@ bool readXlsx(const QString& path, std::vector<Sheet>& sheets, QString* error) {
       for (pugi::xml_node c : rowNode.children("c")) {
         const int column = c.attribute("r") ? columnIndex(c.attribute("r").as_string()) : nextColumn;
         nextColumn = column + 1;
-        if (column < 0 || column > 16383) continue;
+        if (column < 0 || column >= kSheetColumns) continue;
         if (static_cast<size_t>(column) >= row.size()) row.resize(column + 1);
         Cell& cell = row[column];
         const std::string_view type = c.attribute("t").as_string();
@@ -317,7 +385,7 @@ bool readXlsx(const QString& path, std::vector<Sheet>& sheets, QString* error) {
     }
     sheets.push_back(std::move(sheet));
   }
-  zip_close(archive);
+  zip_close(archive.zip);
   return true;
 }
 

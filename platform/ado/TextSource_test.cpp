@@ -119,6 +119,22 @@ TEST_F(TextSourceTest, ColumnsCarryTypesGuessedFromTheScannedRows) {
   EXPECT_TRUE(connection.openSchema(adSchemaColumns, {"", "people", "csv"}).eof());
 }
 
+TEST_F(TextSourceTest, AnEmptyFileShowsTheSameColumnsInTheListAndInSelectStar) {
+  writeFile(dir.filePath("empty.csv"), "");
+  writeFile(dir.filePath("blank.csv"), "\r\n\r\n");
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  for (const char* table : {"empty.csv", "blank.csv"}) {
+    QStringList listed;
+    for (Recordset columns = connection.openSchema(adSchemaColumns, {"", "", table}); !columns.eof(); columns.moveNext())
+      listed << columns.field("Column_Name").toString();
+    const Rows all = readAll(connection, QStringLiteral("SELECT * FROM [%1]").arg(table));
+    EXPECT_EQ(listed, all.names) << table;
+    EXPECT_TRUE(listed.isEmpty()) << table;
+    EXPECT_TRUE(all.values.empty()) << table;
+  }
+}
+
 TEST_F(TextSourceTest, ReadsValuesNullsDatesAndQuotedText) {
   Connection connection;
   ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));

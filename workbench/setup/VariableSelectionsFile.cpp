@@ -35,7 +35,9 @@ QString trimBlanks(const QString& text) {
 QString selectionsText(const QList<SelectionLine>& lines) {
   QString text;
   for (const SelectionLine& line : lines)
-    text += line.name + QLatin1Char('\t') + (line.categorical ? QLatin1Char('1') : QLatin1Char('0')) +
+    // A line break would end the line early and name another variable, or none.
+    if (!line.name.contains(QLatin1Char('\n')))
+      text += line.name + QLatin1Char('\t') + (line.categorical ? QLatin1Char('1') : QLatin1Char('0')) +
             QStringLiteral("\r\n");
   return text;
 }
@@ -44,6 +46,18 @@ QList<std::pair<QString, QString>> parseSelectionsText(const QString& text) {
   QList<std::pair<QString, QString>> pairs;
   for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
     const QString trimmed = trimBlanks(line);
+    // The line as selectionsText writes it: the name, a TAB, the flag. The name is all
+    // before the last TAB, so that one holding or starting with a TAB reads back whole;
+    // names are matched without their surrounding white space, so that goes.
+    const qsizetype lastTab = trimmed.lastIndexOf(QLatin1Char('\t'));
+    if (lastTab >= 0) {
+      const QString flag = trimBlanks(trimmed.mid(lastTab + 1));
+      const QString name = trimmed.left(lastTab).trimmed();
+      if ((flag == QLatin1String("0") || flag == QLatin1String("1")) && !name.isEmpty()) {
+        pairs.push_back({name, flag});
+        continue;
+      }
+    }
     QChar separator;
     if (trimmed.indexOf(QLatin1Char('\t')) >= 1) separator = QLatin1Char('\t');
     else if (trimmed.indexOf(QLatin1Char(' ')) >= 1) separator = QLatin1Char(' ');

@@ -11,12 +11,16 @@ struct SelectionLine {
   QString name;
   bool categorical = false;
 };
+
+// A name holding a line break cannot be carried by a line and is left out.
 QString selectionsText(const QList<SelectionLine>& lines);
 
-// The (name, flag) pairs of the text, in order: a line splits at its TABs when its first
-// TAB (blanks around the line removed) comes after the first character, else at its blanks
-// in the same way, else it is skipped; the name is the first part, the flag the last, both
-// trimmed; a line without a name is skipped. Lines end with CR LF (a bare LF counts too).
+// The (name, flag) pairs of the text, in order. A line that ends with a TAB and "0" or "1"
+// (blanks around the line removed) is a written one: the name is everything before that
+// TAB, white space around it removed. Any other line splits at its TABs when its first
+// TAB comes after the first character, else at its blanks in the same way, else it is
+// skipped; the name is the first part, the flag the last, both trimmed; a line without a
+// name is skipped. Lines end with CR LF (a bare LF counts too).
 QList<std::pair<QString, QString>> parseSelectionsText(const QString& text);
 
 QString decodeSelectionsBytes(const QByteArray& bytes);

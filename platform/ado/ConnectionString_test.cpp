@@ -1,0 +1,42 @@
+#include "platform/ado/ConnectionString.h"
+#include "platform/testing/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+namespace connection_strings {
+
+// Values that end an item, open a quote or a brace, or carry blanks a reader would trim.
+const QStringList kAwkwardValues = {"plain", "'single", "\"double", "it's", "say \"hi\"", "a;b", "{braced}", "}x{",
+                                    "a=b", " padded ", "  ", "", "[x](y),z?*!@", "'q';Server=evil", "\"q\";UID=sa",
+                                    "{x;y}}"};
+
+TEST(OdbcStrings, EveryValueReadsBackWhole) {
+  for (const QString& value : kAwkwardValues) {
+    const Attributes written = {{"Driver", "PostgreSQL Unicode"}, {"Server", value}, {"Database", "db"}, {"UID", value}};
+    const QString text = odbcString(written);
+    EXPECT_EQ(parseConnectionString(text), written) << text.toStdString();
+  }
+}
+
+TEST(OdbcStrings, OnlyValuesTheGrammarReservesAreBraced) {
+  struct Case { const char* value; const char* written; };
+  for (const Case& c : {Case{"localhost", "localhost"}, {"it's", "it's"}, {"'q'", "{'q'}"}, {"\"q\"", "{\"q\"}"},
+                        {"a}b;", "{a}}b;}"}, {"x!", "{x!}"}, {" a", "{ a}"}})
+    EXPECT_EQ(odbcValue(c.value), c.written) << c.value;
+}
+
+TEST(OleDbStrings, AnOdbcStringInsideExtendedPropertiesReadsBackWhole) {
+  for (const QString& value : kAwkwardValues) {
+    const Attributes odbc = {{"Driver", "MariaDB"}, {"Server", value}, {"Port", "3306"}};
+    const QString text = "Provider=MSDASQL.1;User ID=" + oleDbValue(value) + ";Extended Properties=" +
+                         oleDbValue(odbcString(odbc)) + ";Password=" + oleDbValue(value);
+    const Attributes outer = parseConnectionString(text);
+    EXPECT_EQ(attribute(outer, "User ID"), value) << text.toStdString();
+    EXPECT_EQ(attribute(outer, "Password"), value) << text.toStdString();
+    EXPECT_EQ(parseConnectionString(attribute(outer, "Extended Properties")), odbc) << text.toStdString();
+  }
+}
+
+}  // namespace connection_strings
