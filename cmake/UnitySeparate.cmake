@@ -44,6 +44,7 @@ kor_unity_separate(
   numeric/Recode_test.cpp
   platform/ado/Odbc_test.cpp
   platform/ado/TextSource_test.cpp
+  platform/office/DesktopOpen.cpp
   shell/FormRegistry.cpp
   shell/frmSettings_test.cpp
   shell/frmTip1.cpp

@@ -1,8 +1,9 @@
 #include "workbench/setup/VariableSelectionsFile.h"
 
+#include "platform/SaveFile.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -65,18 +66,10 @@ QString decodeSelectionsBytes(const QByteArray& bytes) {
 }
 
 bool writeSelectionsTextFile(const QString& path, const QString& text, QString* error) {
-  const QByteArray bytes = text.toUtf8();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
-    return false;
-  }
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    file.cancelWriting();
-    return false;
-  }
-  return true;
+  QString why;
+  if (saveWholeFile(path, text.toUtf8(), &why)) return true;
+  if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
+  return false;
 }
 
 bool readSelectionsTextFile(const QString& path, QString* text, QString* error) {
