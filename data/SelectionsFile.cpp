@@ -29,11 +29,17 @@ bool writeSelectionsFile(const QString& path, const DataSelection& s, QString* e
   }
   QString text;
   for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+  SaveFile file(path);
+  if (!file.open()) {
+    if (error) *error = QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
+    return false;
+  }
   // The system's code page here is UTF-8.
-  QString why;
-  if (saveWholeFile(path, text.toUtf8(), &why)) return true;
-  if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
-  return false;
+  if (!file.write(text.toUtf8()) || !file.commit()) {
+    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  return true;
 }
 
 bool readSelectionsFile(const QString& path, DataSelection& selection, QString* error) {

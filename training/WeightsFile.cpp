@@ -189,8 +189,8 @@ namespace {
 // Replaces the file with the bytes, or leaves it as it was; the error text when it fails.
 QString replaceFile(const QString& path, const QByteArray& bytes) {
   QString error;
-  saveWholeFile(path, bytes, &error);
-  return error;
+  if (saveWholeFile(path, bytes, &error)) return {};
+  return error.isEmpty() ? QStringLiteral("the file could not be written") : error;
 }
 }  // namespace
 

@@ -66,10 +66,16 @@ QString decodeSelectionsBytes(const QByteArray& bytes) {
 }
 
 bool writeSelectionsTextFile(const QString& path, const QString& text, QString* error) {
-  QString why;
-  if (saveWholeFile(path, text.toUtf8(), &why)) return true;
-  if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
-  return false;
+  SaveFile file(path);
+  if (!file.open()) {
+    if (error) *error = QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  if (!file.write(text.toUtf8()) || !file.commit()) {
+    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  return true;
 }
 
 bool readSelectionsTextFile(const QString& path, QString* text, QString* error) {
