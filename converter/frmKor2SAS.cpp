@@ -319,6 +319,7 @@ void frmKor2SAS::SAS_SetUpEverything() {
   ApplyWordWrap();
   SetUpCodeKind(true);
   EnableOutputButtons();
+  WriteUnattendedSqlFile();
 }
 
 void frmKor2SAS::SetUpCodeKind(bool reset) {
@@ -579,19 +580,19 @@ void frmKor2SAS::fKOR2SASGenerateIt() {
   colourBox();
   txtKorSASWindow->setSelStart(1);
   txtKorSASWindow->setUpdatesEnabled(true);
+}
 
+void frmKor2SAS::WriteUnattendedSqlFile() {
   ExportControl& control = exportControl();
+  // Once, from the finished set-up: the set-up generates code several times on its way.
   // Only the query of the SQL kind goes into the file.
-  if (control.UnattendedExport && codeKind_ == kCodeSql && unattendedNamesAcceptable()) {
-    QString error;
-    if (WriteSqlFile(control.SqlFilePath, last_.modelCode, &error)) {
-      control.SqlFileWritten = true;
-    } else {
-      control.SqlFileWritten = false;
-      std::fprintf(stderr, "KorvalenDK: cannot write %s: %s\n", control.SqlFilePath.toLocal8Bit().constData(),
-                   error.toLocal8Bit().constData());
-    }
-  }
+  if (!control.UnattendedExport || sqlFileTried_ || codeKind_ != kCodeSql || !unattendedNamesAcceptable()) return;
+  sqlFileTried_ = true;
+  QString error;
+  control.SqlFileWritten = WriteSqlFile(control.SqlFilePath, last_.modelCode, &error);
+  if (!control.SqlFileWritten)
+    std::fprintf(stderr, "KorvalenDK: cannot write %s: %s\n", control.SqlFilePath.toLocal8Bit().constData(),
+                 error.toLocal8Bit().constData());
 }
 
 void frmKor2SAS::cmdSaveAs_Click() {

@@ -55,6 +55,8 @@ class frmKor2SAS : public QWidget {
   // The unattended run's outside names; false (with the reason on standard error) when
   // one cannot be written into the query safely.
   bool unattendedNamesAcceptable();
+  // The unattended run's SQL file, written once per run.
+  void WriteUnattendedSqlFile();
   void colourBox();
 
   QComboBox* cmbCodeType = nullptr;
@@ -87,7 +89,7 @@ class frmKor2SAS : public QWidget {
   QString outputVariableName_, rootName_ = QStringLiteral("Var"), sasSourceData_, sasNewData_;
   bool loading_ = false, appendToSource_ = false, smartNames_ = true, keepPrimaryKeyOnly_ = false;
   int equationFormat_ = kFormatA, sqlDialect_ = kSqlNone, codeKind_ = kCodeEquation, tanhChoice_ = 1;
-  bool unattendedRefused_ = false;
+  bool unattendedRefused_ = false, sqlFileTried_ = false;
   GeneratedNetworkCode last_;
   QString spssDataFile_;
   SpssDataFileCheck spssCheck_;

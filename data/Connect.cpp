@@ -6,6 +6,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SaveFile.h"
 #include "platform/Settings.h"
 #include "platform/ado/ConnectionString.h"
 #include "shell/AppState.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextStream>
 
@@ -383,14 +383,7 @@ void WriteSchemaIni(QString& folder, const QString& fileName, const QString& for
   }
   while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.removeLast();
   lines << section;
-  QSaveFile file(path);
-  bool written = file.open(QIODevice::WriteOnly);
-  if (written) {
-    const QByteArray bytes = (lines.join(kCrLf) + kCrLf).toLatin1();
-    written = file.write(bytes) == bytes.size() && file.commit();
-  }
-  if (!written) {
-    file.cancelWriting();
+  if (!saveWholeFile(path, (lines.join(kCrLf) + kCrLf).toLatin1())) {
     MsgBox(QStringLiteral("For Tab delimited file, an initialisation file has to be created in the same directory.") +
                kCrLf + QStringLiteral("You don't appear to have 'write' permissions to ") + folder + QStringLiteral("."),
            vbCritical, QStringLiteral("Problem"));

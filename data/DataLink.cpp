@@ -1,8 +1,8 @@
 #include "data/DataLink.h"
 
 #include "platform/ado/ConnectionString.h"
+#include "platform/SaveFile.h"
 
-#include <QSaveFile>
 
 bool writeUdlFile(const QString& path, const QString& connectionString, QString* error) {
   const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") +
@@ -13,17 +13,7 @@ bool writeUdlFile(const QString& path, const QString& connectionString, QString*
     bytes.append(static_cast<char>(c & 0xFF));
     bytes.append(static_cast<char>((c >> 8) & 0xFF));
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  return true;
+  return saveWholeFile(path, bytes, error);
 }
 
 QString AddLineBreaks(const QString& text, const QString& separator) {

@@ -2,11 +2,11 @@
 
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <map>
 
@@ -151,18 +151,12 @@ bool ReadFavourites(int kind, bool ask) {
 bool WriteFavouritesFile(int kind) {
   const QString path = favouritesWritePath(kind);
   if (path.isEmpty()) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
   QByteArray bytes;
   for (const QString& entry : FavouriteTables(kind)) {
     bytes += entry.toLatin1();
     bytes += "\r\n";
   }
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return saveWholeFile(path, bytes);
 }
 
 FavouritesCheck checkFavouritesText(const QString& text) {

@@ -3,6 +3,7 @@
 #include "data/DataHelpers.h"
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
+#include "platform/SaveFile.h"
 #include "platform/Settings.h"
 #include "shell/AppState.h"
 #include "shell/ProgramSettings.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 static const QString kWriteError = QStringLiteral("Error generating selections file");
@@ -30,16 +30,14 @@ bool writeSelectionsFile(const QString& path, const DataSelection& s, QString* e
   }
   QString text;
   for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-  // The system's code page here is UTF-8.
-  const QByteArray bytes = text.toUtf8();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  SaveFile file(path);
+  if (!file.open()) {
     if (error) *error = QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
     return false;
   }
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
+  // The system's code page here is UTF-8.
+  if (!file.write(text.toUtf8()) || !file.commit()) {
     if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    file.cancelWriting();
     return false;
   }
   return true;

@@ -7,13 +7,13 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/PictureBox.h"
+#include "platform/SaveFile.h"
 #include "training/Evaluation.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -532,27 +532,29 @@ bool CreateDistributionDataFile(const QString& path, const QString& delimiter) {
     return false;
   }
   GraphState& g = graphState();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  SaveFile file(path);
+  if (!file.open()) {
     MsgBox(QStringLiteral("Cannot create the file ") + path + QStringLiteral(": ") + file.errorString(),
            vbOKOnly | vbExclamation);
     return false;
   }
-  g.DistFile = &file;
+  g.DistFile = file.device();
   g.DistDelimiter = delimiter;
   g.DistFileFailed = false;
   g.DistRefresh = true;
   trainingUi().plotGraph();
   // Cleared by the drawing once it has written the table; still set means nothing was written.
-  const bool written = !g.DistRefresh && !g.DistFileFailed;
+  const bool drawn = !g.DistRefresh;
+  const bool written = drawn && !g.DistFileFailed;
   g.DistRefresh = false;
   g.DistFile = nullptr;
-  if (!written) {
-    file.cancelWriting();
+  if (!drawn) {
+    file.cancel();
     MsgBox(QStringLiteral("The data file was not written: the graph has no distribution to write."),
            vbOKOnly | vbExclamation);
     return false;
   }
+  if (!written) file.fail(file.device()->errorString());
   if (!file.commit()) {
     MsgBox(QStringLiteral("Cannot write the file ") + path + QStringLiteral(": ") + file.errorString(),
            vbOKOnly | vbExclamation);

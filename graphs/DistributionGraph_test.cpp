@@ -5,6 +5,7 @@
 #include "graphs/GraphState.h"
 #include "graphs/Plotters.h"
 #include "platform/PictureBox.h"
+#include "platform/testing/FullDisk.h"
 #include "platform/testing/Responders.h"
 #include "training/Evaluation.h"
 #include "training/TrainingState.h"
@@ -325,3 +326,19 @@ TEST_F(DistFixture, ExportCoversEveryBinWhateverTheRangeShown) {
 }
 
 }  // namespace
+
+TEST_F(DistFixture, DataFileOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+  FullDisk disk;
+  if (!disk.ready()) GTEST_SKIP() << disk.why().toStdString();
+  load({10, 30, 60, 90}, {true, false, true, false});
+  classifierSettings().PotentialClassifier = true;
+  choose(1);
+  ui.onPlot = [] { PlotDistribution(); };
+  ASSERT_TRUE(disk.put("dist.txt", "old table"));
+  ASSERT_TRUE(disk.fill());
+  ScopedMsgBoxResponder boxes;
+  EXPECT_FALSE(CreateDistributionDataFile(disk.filePath("dist.txt"), QStringLiteral(";")));
+  EXPECT_EQ(boxes.prompts(), QStringList{"Cannot write the file " + disk.filePath("dist.txt") + ": No space left on device"});
+  EXPECT_EQ(disk.read("dist.txt"), "old table");
+  EXPECT_EQ(disk.names(), QStringList{"dist.txt"});
+}

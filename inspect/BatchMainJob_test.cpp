@@ -6,6 +6,7 @@
 #include "inspect/modRunBatchFile.h"
 #include "shell/frmMain.h"
 #include "training/PublicFunctions.h"
+#include "platform/testing/FullDisk.h"
 #include "training/testing/DemoPatterns.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -148,4 +150,49 @@ TEST_F(BatchMainJob, ModelWhoseDataIsGoneEndsTheRunWithoutWaiting) {
   // Nothing was trained, so nothing was saved or ranked.
   EXPECT_EQ(QFileInfo(dir.filePath("credit_nn3.kwf")).lastModified(), kOld);
   EXPECT_FALSE(QFile::exists(dir.filePath("credit_nn3_imp.txt")));
+}
+
+// The program started on the demo batch file in a folder on a full disk: neither model can
+// be saved, so neither is said to be, both weights files stay as they were, and the run
+// ends with status 1.
+TEST_F(BatchMainJob, FullDiskSavesNothingSaysSoAndEndsWithStatusOne) {
+  FullDisk disk;
+  if (!disk.ready()) GTEST_SKIP() << disk.why().toStdString();
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QDir demos(QStringLiteral("../demos"));
+  QHash<QString, QByteArray> old;
+  for (const QString& name : kDemoFiles) {
+    if (name.endsWith(".csv")) {
+      // The data is only read: a link keeps it off the small disk.
+      ASSERT_TRUE(QFile::link(demos.absoluteFilePath(name), disk.filePath(name)));
+      continue;
+    }
+    QFile file(demos.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    old[name] = file.readAll();
+    ASSERT_TRUE(disk.put(name, old[name])) << name.toStdString();
+  }
+  const QStringList names = disk.names();
+  ASSERT_TRUE(disk.fill());
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("KORVALEN_CONFIG_HOME", home.path());
+  env.insert("XDG_DATA_HOME", home.path());
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(QString::fromLocal8Bit(qgetenv("KOR_PROGRAM_DIR")) + "/Korvalen", {disk.filePath("credit.kbf")});
+  ASSERT_TRUE(program.waitForFinished(600000));
+  const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1) << out.toStdString();
+  EXPECT_FALSE(out.contains("saved ")) << out.toStdString();
+  EXPECT_EQ(out.count("could not save the model"), 2) << out.toStdString();
+  EXPECT_TRUE(err.contains("No space left on device")) << err.toStdString();
+  for (const QString& model : kModels)
+    EXPECT_EQ(disk.read(model + ".kwf"), old[model + ".kwf"]) << model.toStdString();
+  EXPECT_EQ(disk.names(), names);
 }

@@ -5,13 +5,13 @@
 #include "numeric/facade/NetStepsFacade.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
+#include "platform/SaveFile.h"
 #include "shell/ShellServices.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingRanges.h"
 #include "training/TrainingSets.h"
 
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -235,8 +235,8 @@ bool WriteResultsFile(ResultsProgress* progress) {
                                .arg(options.FinishPattern)
                                .arg(p.PatternCount)};
 
-    QSaveFile file(options.ResultsFileName);
-    if (!file.open(QIODevice::WriteOnly))
+    SaveFile file(options.ResultsFileName);
+    if (!file.open())
       throw ResultsFailure{QStringLiteral("Can't create the file %1: %2").arg(options.ResultsFileName, file.errorString())};
     const LineWriter w(options.Delimiter);
     const std::string pembraTrue = options.PembraMode ? "1" : "true";
@@ -244,7 +244,7 @@ bool WriteResultsFile(ResultsProgress* progress) {
     const std::string missing = "missing";
     std::string out = WriteResultsHeader().toStdString() + "\r\n";
     const auto flush = [&] {
-      if (file.write(out.data(), qint64(out.size())) != qint64(out.size()))
+      if (!file.write(out.data(), qint64(out.size())))
         throw ResultsFailure{QStringLiteral("Can't write the file %1: %2").arg(options.ResultsFileName, file.errorString())};
       out.clear();
     };

@@ -7,6 +7,7 @@
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "platform/NumberFormat.h"
+#include "platform/testing/FullDisk.h"
 #include "training/TrainingRanges.h"
 
 #include <QDir>
@@ -83,6 +84,22 @@ TEST_F(ResultsFileTest, RegressionColumnsEqualTheHandWorkedValues) {
   double sum = 0;
   for (int j = n.FirstHidden; j <= n.LastHidden; ++j) sum += w.NeuronComponents(j);
   EXPECT_NEAR(sum, 53.55584, 2e-5);
+}
+
+TEST_F(ResultsFileTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
+  FullDisk disk;
+  if (!disk.ready()) GTEST_SKIP() << disk.why().toStdString();
+  buildHandModel();
+  everything();
+  resultsOptions().ResultsFileName = disk.filePath("results.csv");
+  ASSERT_TRUE(disk.put("results.csv", "old results"));
+  ASSERT_TRUE(disk.fill());
+  EXPECT_FALSE(WriteResultsFile());
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].prompt,
+            "Can't write the file " + resultsOptions().ResultsFileName + ": No space left on device");
+  EXPECT_EQ(disk.read("results.csv"), "old results");
+  EXPECT_EQ(disk.names(), QStringList{"results.csv"});
 }
 
 TEST_F(ResultsFileTest, NumbersUseThePointWhateverTheLocaleSays) {

@@ -325,15 +325,18 @@ QString frmCreateBatchFile::GridToBatchText() const {
   return text;
 }
 
-bool frmCreateBatchFile::WriteBatchText(const QString& path, const QString& text) { return WriteTextFile(text, path); }
+bool frmCreateBatchFile::WriteBatchText(const QString& path, const QString& text, QString* error) {
+  return WriteTextFile(text, path, error);
+}
 
 void frmCreateBatchFile::cmdSave_Click() {
   const QString path = BatchFileDialog(true);
   if (path.isEmpty()) return;
   const QString body = GridToBatchText();
   if (body.isEmpty()) return;
-  if (!WriteBatchText(path, QStringLiteral("Korvalen Batch File:\r\n") + body))
-    MsgBox(QStringLiteral("Could not write the batch file:\r\n") + path, vbExclamation);
+  QString why;
+  if (!WriteBatchText(path, QStringLiteral("Korvalen Batch File:\r\n") + body, &why))
+    MsgBox(QStringLiteral("Could not write the batch file:\r\n") + path + QStringLiteral("\r\n") + why, vbExclamation);
 }
 
 void frmCreateBatchFile::LineToGridRow(int row, const QString& line) {

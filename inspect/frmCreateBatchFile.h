@@ -26,7 +26,7 @@ class frmCreateBatchFile : public QDialog {
   QStringList ChooseWeightsFiles();
   QString BatchFileDialog(bool forSaving);
   QString GridToBatchText() const;
-  bool WriteBatchText(const QString& path, const QString& text);
+  bool WriteBatchText(const QString& path, const QString& text, QString* error = nullptr);
   bool LoadBatchFileIntoGrid(const QString& path);
   void LineToGridRow(int row, const QString& line);
 

@@ -6,6 +6,7 @@
 #include "inspect/frmVariableImportance.h"
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
+#include "platform/SaveFile.h"
 #include "platform/Settings.h"
 #include "shell/AppState.h"
 #include "shell/FormRegistry.h"
@@ -28,7 +29,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 #include <cstdio>
@@ -138,12 +138,15 @@ BatchSteps& steps() {
   return installedSteps ? *installedSteps : windowSteps;
 }
 
-void writeImportanceFile(const QString& text, const QString& path) {
-  if (WriteTextFile(text, path)) {
+bool writeImportanceFile(const QString& text, const QString& path) {
+  QString why;
+  if (WriteTextFile(text, path, &why)) {
     report(QStringLiteral("  wrote ") + QDir::toNativeSeparators(path));
-    return;
+    return true;
   }
-  MsgBox(QStringLiteral("Could not write the importance file:\r\n") + path, vbExclamation);
+  report(QStringLiteral("  could not write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + why);
+  MsgBox(QStringLiteral("Could not write the importance file:\r\n") + path + QStringLiteral("\r\n") + why, vbExclamation);
+  return false;
 }
 
 QString htmlParagraph(const QString& message) {
@@ -246,16 +249,12 @@ QString ChooseBatchFile() {
   return answer.path;
 }
 
-bool WriteTextFile(const QString& text, const QString& path) {
-  if (path.isEmpty()) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = text.toUtf8();
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
+bool WriteTextFile(const QString& text, const QString& path, QString* error) {
+  if (path.isEmpty()) {
+    if (error) *error = QStringLiteral("no file name is given");
     return false;
   }
-  return file.commit();
+  return saveWholeFile(path, text.toUtf8(), error);
 }
 
 QString TabTextToHtmlTable(const QString& text) {
@@ -302,6 +301,8 @@ void RunBatchFile(const QString& givenPath) {
   setCancelMenuEnabled(true);
   b.BatchCancel = false;
   const int models = static_cast<int>(b.BatchFileList.size()) - 1;
+  // Files that could not be written make the run end with status 1, though every model ran.
+  int unwritten = 0;
   report(QStringLiteral("Batch file ") + QDir::toNativeSeparators(path) + QStringLiteral(": %1 model(s)").arg(models));
   for (int k = 1; k <= models; ++k) {
     b.BatchWeightsFile = b.BatchFileList[static_cast<size_t>(k)];
@@ -333,19 +334,20 @@ void RunBatchFile(const QString& givenPath) {
                .arg(evaluation().ErrorTe));
     step.useBestTestWeights();
     if (!step.writeWeightsFile()) {
+      ++unwritten;
       report(QStringLiteral("  could not save the model; going on with the next one"));
     } else {
       report(QStringLiteral("  saved ") + QDir::toNativeSeparators(b.BatchWeightsFile));
       if (importance) {
         QString table;
         if (step.calculateImportance(table)) {
-          writeImportanceFile(table, textFile);
-          writeImportanceFile(TabTextToHtmlTable(table), htmlFile);
+          unwritten += !writeImportanceFile(table, textFile);
+          unwritten += !writeImportanceFile(TabTextToHtmlTable(table), htmlFile);
         } else {
           // The files say why there is no table, instead of keeping an old one.
           report(QStringLiteral("  importance not calculated: ") + QString(table).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-          writeImportanceFile(table + QStringLiteral("\r\n"), textFile);
-          writeImportanceFile(htmlParagraph(table), htmlFile);
+          unwritten += !writeImportanceFile(table + QStringLiteral("\r\n"), textFile);
+          unwritten += !writeImportanceFile(htmlParagraph(table), htmlFile);
         }
       }
     }
@@ -362,8 +364,9 @@ void RunBatchFile(const QString& givenPath) {
     report(QStringLiteral("Batch training aborted at ") + QDir::toNativeSeparators(b.BatchWeightsFile));
     MsgBox(QStringLiteral("Batch Training Aborted\r\nat file: ") + b.BatchWeightsFile, vbInformation);
   } else {
-    lastStatus = 0;
-    report(QStringLiteral("Batch training finished"));
+    lastStatus = unwritten > 0 ? 1 : 0;
+    report(unwritten > 0 ? QStringLiteral("Batch training finished; %1 file(s) could not be written").arg(unwritten)
+                         : QStringLiteral("Batch training finished"));
     if (settingBool(QStringLiteral("Settings"), QStringLiteral("BatchFinishedMessage"), true))
       MsgBox(QStringLiteral("Batch Training Finished"), vbInformation);
   }

@@ -17,9 +17,9 @@ bool ReadBatchFile(const QString& path);
 // Open dialog for a batch file; "" when cancelled.
 QString ChooseBatchFile();
 
-// Writes the text as single-byte text through a temporary file renamed over the old one;
-// false (and nothing replaced) on an empty path or a failure.
-bool WriteTextFile(const QString& text, const QString& path);
+// Writes the text (UTF-8) through a temporary file renamed over the old one; false (and
+// nothing replaced) on an empty path or a failure, with the reason in `error` when given.
+bool WriteTextFile(const QString& text, const QString& path, QString* error = nullptr);
 // The TAB / CR LF table as an HTML table; cell texts are HTML-escaped.
 QString TabTextToHtmlTable(const QString& text);
 // Beside the weights file: its final ".kwf" (any case) replaced by "_imp.<extension>", or
@@ -47,6 +47,7 @@ BatchSteps* setBatchSteps(BatchSteps* steps);
 // The whole run; without a path the file is chosen in a dialog.
 void RunBatchFile(const QString& path = QString());
 
-// How the last run ended, for the exit status of a command-line run: 0 finished,
-// 1 aborted, 2 not started (no file, or no line accepted).
+// How the last run ended, for the exit status of a command-line run: 0 finished with every
+// file written, 1 aborted or some model or importance file not written, 2 not started (no
+// file, or no line accepted).
 int batchExitStatus();

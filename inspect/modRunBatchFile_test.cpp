@@ -125,7 +125,9 @@ TEST_F(BatchFileTest, TextFileReplacesWholeOrNotAtAll) {
   EXPECT_TRUE(WriteTextFile("second", path));
   EXPECT_EQ(readAll(path), "second");
   EXPECT_FALSE(WriteTextFile("x", QString()));
-  EXPECT_FALSE(WriteTextFile("x", dir.filePath("no/such/folder/out.txt")));
+  QString error;
+  EXPECT_FALSE(WriteTextFile("x", dir.filePath("no/such/folder/out.txt"), &error));
+  EXPECT_TRUE(error.contains("No such file or directory")) << error.toStdString();
   EXPECT_TRUE(QDir(dir.path()).entryList({"*.tmp", "out.txt.*"}, QDir::Files).isEmpty());
 }
 
@@ -244,7 +246,18 @@ TEST_F(BatchRunTest, FailedSaveIsReportedAndTheNextModelStillRuns) {
   EXPECT_EQ(steps.calls.count("importance"), 1);  // no table for a model that was not saved
   EXPECT_FALSE(QFile::exists(dir.filePath("a_imp.txt")));
   EXPECT_TRUE(QFile::exists(dir.filePath("b_imp.txt")));
-  EXPECT_EQ(batchExitStatus(), 0);
+  // Every model ran, but one was not saved: the caller hears it.
+  EXPECT_EQ(batchExitStatus(), 1);
+}
+
+TEST_F(BatchRunTest, ImportanceFileThatCannotBeWrittenEndsWithStatusOne) {
+  boxes.answer(vbYes);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("a_imp.txt"));  // a folder in the text file's place
+  RunBatchFile(batch({"1\t" + modelA + "\t1\t0.5"}));
+  EXPECT_TRUE(boxes.anyContains("Could not write the importance file:\r\n" + dir.filePath("a_imp.txt") + "\r\n"));
+  EXPECT_TRUE(QFile::exists(dir.filePath("a_imp.html")));
+  EXPECT_EQ(boxes.prompts().last(), "Batch Training Finished");
+  EXPECT_EQ(batchExitStatus(), 1);
 }
 
 TEST_F(BatchRunTest, UnfinishedImportanceIsWrittenAsTheReason) {

@@ -1,5 +1,8 @@
 #include "platform/PictureBox.h"
 
+#include "platform/SaveFile.h"
+
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -169,7 +172,12 @@ const QImage& PictureBox::image() {
   return image_;
 }
 
-bool PictureBox::SavePicture(const QString& path) { return image().save(path, "PNG"); }
+bool PictureBox::SavePicture(const QString& path) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  return image().save(&buffer, "PNG") && saveWholeFile(path, png);
+}
 
 QPointF PictureBox::toPixels(double x, double y) const {
   const double w = std::max(1, width()), h = std::max(1, height());

@@ -1,10 +1,11 @@
 #include "platform/Settings.h"
 
+#include "platform/SaveFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cmath>
@@ -100,17 +101,15 @@ Store readStore(const QString& application) {
 
 bool writeStore(const QString& application, const Store& store) {
   QDir().mkpath(settingsFolder());
-  QSaveFile file(storePath(application));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-  QTextStream out(&file);
-  out.setEncoding(QStringConverter::Utf8);
+  QString text;
+  QTextStream out(&text);
   for (const auto& [unused, section] : store) {
     out << '[' << escape(section.name) << "]\n";
     for (const auto& [unusedKey, entry] : section.entries)
       out << escapeKey(entry.key) << '=' << escape(entry.value) << '\n';
   }
   out.flush();
-  return file.commit();
+  return saveWholeFile(storePath(application), text.toUtf8());
 }
 
 }  // namespace

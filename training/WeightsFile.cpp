@@ -3,6 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
+#include "platform/SaveFile.h"
 #include "shell/AppState.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
@@ -13,7 +14,6 @@
 #include "training/WeightsFileReader.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -188,15 +188,9 @@ QByteArray modelDescriptionBlock(const QString& description) {
 namespace {
 // Replaces the file with the bytes, or leaves it as it was; the error text when it fails.
 QString replaceFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  if (file.write(bytes) != bytes.size()) {
-    const QString error = file.errorString();
-    file.cancelWriting();
-    return error;
-  }
-  if (!file.commit()) return file.errorString();
-  return {};
+  QString error;
+  if (saveWholeFile(path, bytes, &error)) return {};
+  return error.isEmpty() ? QStringLiteral("the file could not be written") : error;
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
+#include "platform/testing/FullDisk.h"
 #include "platform/testing/Responders.h"
 #include "shell/AppState.h"
 #include "training/Evaluation.h"
@@ -240,6 +241,30 @@ TEST_F(WeightsFileTest, AFailedSaveKeepsTheLastGoodFile) {
   EXPECT_FALSE(QFile::exists(appState().ModelFile + ".tmp"));
   EXPECT_TRUE(appState().ModelChanged);
   EXPECT_FALSE(ui.menuEnabled.contains("mnuAutosave"));
+}
+
+TEST_F(WeightsFileTest, AFullDiskKeepsTheLastGoodFileAndSaysWhy) {
+  FullDisk disk;
+  if (!disk.ready()) GTEST_SKIP() << disk.why().toStdString();
+  twoInputModel();
+  setTrainingUi(&ui);
+  appState().ModelFile = disk.filePath("good.kwf");
+  WriteWeightsFile();
+  const QByteArray good = disk.read("good.kwf");
+  ASSERT_TRUE(good.startsWith("\"Korvalen")) << good.left(40).toStdString();
+  ASSERT_TRUE(disk.fill());
+  ui.menuEnabled.clear();
+  appState().ModelChanged = true;
+  WriteWeightsFile();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].prompt, "Error writing to file " + appState().ModelFile + "\nNo space left on device");
+  EXPECT_EQ(disk.read("good.kwf"), good);
+  EXPECT_EQ(disk.names(), QStringList{"good.kwf"});
+  EXPECT_TRUE(appState().ModelChanged);
+  EXPECT_FALSE(ui.menuEnabled.contains("mnuAutosave"));
+  // The description appended afterwards cannot be saved either.
+  EXPECT_FALSE(AddModelDescriptionToWeightsFile(appState().ModelFile, "a model"));
+  EXPECT_EQ(disk.read("good.kwf"), good);
 }
 
 TEST_F(WeightsFileTest, SavingWhileTrainingKeepsTheModelMarkedChanged) {

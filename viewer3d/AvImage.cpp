@@ -1,10 +1,10 @@
 #include "viewer3d/AvImage.h"
 
+#include "platform/SaveFile.h"
 #include "platform/graph3d/Graph3DRender.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <cmath>
 #include <cstdint>
 
@@ -33,10 +33,10 @@ void writeGraphImage(const QImage& image, const QString& path) {
   else
     throw graph3d::Error(
         QStringLiteral("Cannot save the image as %1: the file type must be .jpg, .bmp or .png.").arg(path));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  SaveFile file(path);
+  if (!file.open())
     throw graph3d::Error(QStringLiteral("Cannot write the image file %1: %2").arg(path, file.errorString()));
-  QImageWriter writer(&file, format);
+  QImageWriter writer(file.device(), format);
   if (format == "jpeg") writer.setQuality(90);
   if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
     throw graph3d::Error(QStringLiteral("Cannot write the image file %1: %2").arg(path, writer.errorString()));

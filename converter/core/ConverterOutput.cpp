@@ -1,17 +1,6 @@
 #include "converter/core/ConverterOutput.h"
 
-#include <QSaveFile>
-
-namespace {
-bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
-}
-}  // namespace
+#include "platform/SaveFile.h"
 
 bool writeConverterLines(const QString& path, const QStringList& lines, QString* error) {
   QByteArray bytes;
@@ -19,7 +8,7 @@ bool writeConverterLines(const QString& path, const QStringList& lines, QString*
     bytes += line.toLatin1();
     bytes += "\r\n";
   }
-  return writeBytes(path, bytes, error);
+  return saveWholeFile(path, bytes, error);
 }
 
 bool writeConverterText(const QString& path, const QString& text, QString* error) {
@@ -32,5 +21,5 @@ bool writeConverterText(const QString& path, const QString& text, QString* error
 }
 
 bool writeConverterExactText(const QString& path, const QString& text, QString* error) {
-  return writeBytes(path, text.toLatin1(), error);
+  return saveWholeFile(path, text.toLatin1(), error);
 }

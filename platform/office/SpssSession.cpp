@@ -1,6 +1,7 @@
 #include "platform/office/SpssSession.h"
 
 #include "platform/office/DesktopOpen.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,12 +121,11 @@ bool SpssSession::runSyntax(const QString& syntax, QString* error) {
   text += syntax.toUtf8();
   // The syntax may end without a line break; SAVE must start a line of its own.
   text += "\r\nSAVE OUTFILE=" + spssQuotedPath(result).toUtf8() + ".\r\n";
-  QFile file(syntaxFile);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-    if (error) *error = QStringLiteral("Cannot write the syntax file: ") + file.errorString();
+  QString why;
+  if (!saveWholeFile(syntaxFile, text, &why)) {
+    if (error) *error = QStringLiteral("Cannot write the syntax file: ") + why;
     return false;
   }
-  file.close();
   QString messages;
   const bool ran = runPspp(syntaxFile, &messages);
   if (!ran || !QFileInfo(result).isFile()) {

@@ -1,6 +1,7 @@
 #include "platform/office/Workbook.h"
 
 #include "platform/office/ZipPackage.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -641,11 +642,9 @@ bool WorkbookWriter::build(ZipPackage& package, QString* error) const {
       modules.push_back({QStringLiteral("Sheet%1").arg(k), VbaModule::Document, QString()});
     modules.insert(modules.end(), modules_.begin(), modules_.end());
     const QString binPath = dir.filePath(QStringLiteral("vbaProject.bin"));
-    QFile bin(binPath);
-    const QByteArray project = BuildVbaProject(modules);
-    if (!bin.open(QIODevice::WriteOnly) || bin.write(project) != project.size())
-      return fail(QStringLiteral("The macro project cannot be written to %1.").arg(binPath));
-    bin.close();
+    QString why;
+    if (!saveWholeFile(binPath, BuildVbaProject(modules), &why))
+      return fail(QStringLiteral("The macro project cannot be written to %1: %2.").arg(binPath, why));
     workbook_set_vba_name(book, "ThisWorkbook");
     const lxw_error added = workbook_add_vba_project(book, QFile::encodeName(binPath).constData());
     if (added != LXW_NO_ERROR)

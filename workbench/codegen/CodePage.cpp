@@ -5,6 +5,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/RichText.h"
+#include "platform/SaveFile.h"
 #include "shell/ProgramSettings.h"
 #include "shell/modLocale.h"
 #include "workbench/codegen/CodeHighlight.h"
@@ -25,7 +26,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <exception>
 
@@ -346,15 +346,9 @@ QString ChooseCodeFile(formRarorOze& w) {
 }
 
 bool WriteCodeFile(const QString& path, const QString& text, const QString& showMessage) {
-  QSaveFile file(path);
-  bool written = file.open(QIODevice::WriteOnly);
-  if (written) {
-    const QByteArray bytes = text.toLocal8Bit();
-    written = file.write(bytes) == bytes.size() && file.commit();
-  }
-  if (!written) {
-    file.cancelWriting();
-    MsgBox(QStringLiteral("Problem creating file ") + path, vbOKOnly);
+  QString why;
+  if (!saveWholeFile(path, text.toLocal8Bit(), &why)) {
+    MsgBox(QStringLiteral("Problem creating file ") + path + QStringLiteral("\r\n") + why, vbOKOnly);
     return false;
   }
   if (showMessage.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)

@@ -3,6 +3,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
+#include "platform/SaveFile.h"
 #include "platform/office/RtfDocument.h"
 #include "shell/ProgramSettings.h"
 #include "workbench/results/IVRankTable.h"
@@ -30,7 +31,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <QTextBlockFormat>
@@ -174,8 +174,9 @@ void saveReportFile(formRarorOze& w, const QString& fileName) {
     raw.close();
     tidied = TidyRTF(raw.fileName(), fileName);
   }
-  if (!tidied && !SaveRTF(QString::fromLatin1(rtfWithPageBreaks(rtf)), fileName))
-    throw std::runtime_error(("The report cannot be written to " + fileName).toStdString());
+  QString why;
+  if (!tidied && !SaveRTF(QString::fromLatin1(rtfWithPageBreaks(rtf)), fileName, &why))
+    throw std::runtime_error(("The report cannot be written to " + fileName + ": " + why).toStdString());
 }
 }  // namespace
 
@@ -368,9 +369,8 @@ bool TidyRTF(const QString& source, const QString& destination) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error(in.errorString().toStdString());
     const QByteArray text = rtfWithPageBreaks(in.readAll());
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-      throw std::runtime_error(out.errorString().toStdString());
+    QString why;
+    if (!saveWholeFile(destination, text, &why)) throw std::runtime_error(why.toStdString());
     return true;
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in sub TidyRFT\r\n") + QString::fromUtf8(e.what()), vbOKOnly | vbCritical);
@@ -378,10 +378,8 @@ bool TidyRTF(const QString& source, const QString& destination) {
   }
 }
 
-bool SaveRTF(const QString& text, const QString& path) {
-  QSaveFile out(path);
-  const QByteArray bytes = text.toLocal8Bit();
-  return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+bool SaveRTF(const QString& text, const QString& path, QString* error) {
+  return saveWholeFile(path, text.toLocal8Bit(), error);
 }
 
 bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) {

@@ -62,5 +62,5 @@ bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName);
 // Copies the source to the destination with every "<page>" turned into "\page"; the
 // destination is written under a temporary name and renamed over the old file.
 bool TidyRTF(const QString& source, const QString& destination);
-// The text as one file, through a temporary name; false on any failure.
-bool SaveRTF(const QString& text, const QString& path);
+// The text as one file, through a temporary name; false with the reason on any failure.
+bool SaveRTF(const QString& text, const QString& path, QString* error = nullptr);

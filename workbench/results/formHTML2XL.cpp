@@ -1,6 +1,7 @@
 #include "workbench/results/formHTML2XL.h"
 
 #include "platform/MsgBox.h"
+#include "platform/SaveFile.h"
 #include "platform/office/HtmlWorkbook.h"
 #include "shell/ProgramSettings.h"
 
@@ -225,14 +226,11 @@ bool formHTML2XL::gatherWorkbook() {
     return false;
   }
   const QString frameset = QDir(work.path()).filePath(QStringLiteral("xml.xls"));
-  QFile out(frameset);
-  const QByteArray bytes = htmlWorkbookFrameset(sheets);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
-    MsgBox(QStringLiteral("The workbook frameset cannot be written: ") + out.errorString(), vbOKOnly | vbCritical);
+  QString why;
+  if (!saveWholeFile(frameset, htmlWorkbookFrameset(sheets), &why)) {
+    MsgBox(QStringLiteral("The workbook frameset cannot be written: ") + why, vbOKOnly | vbCritical);
     return false;
   }
-  out.close();
-  QString why;
   if (!convertFramesetToWorkbook(frameset, WorkbookPath, &why)) {
     MsgBox(why);
     return false;

@@ -1,8 +1,9 @@
 #include "workbench/setup/VariableSelectionsFile.h"
 
+#include "platform/SaveFile.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -79,15 +80,13 @@ QString decodeSelectionsBytes(const QByteArray& bytes) {
 }
 
 bool writeSelectionsTextFile(const QString& path, const QString& text, QString* error) {
-  const QByteArray bytes = text.toUtf8();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  SaveFile file(path);
+  if (!file.open()) {
     if (error) *error = QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
     return false;
   }
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
+  if (!file.write(text.toUtf8()) || !file.commit()) {
     if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    file.cancelWriting();
     return false;
   }
   return true;

@@ -2,11 +2,11 @@
 
 #include "numeric/facade/LogisticFacade.h"
 #include "numeric/facade/SetsFacade.h"
+#include "platform/SaveFile.h"
 #include "workbench/svmtree/SvmOptions.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QCoreApplication>
@@ -32,10 +32,7 @@ QString fitFailure(int32_t status) {
 }
 
 bool writeEmpty(const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write("Empty");
-  return file.commit();
+  return saveWholeFile(path, QByteArrayLiteral("Empty"));
 }
 }  // namespace
 

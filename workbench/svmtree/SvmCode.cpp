@@ -2,9 +2,9 @@
 
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace {
@@ -113,9 +113,9 @@ QString throughCache(const QString& modelPath, const QString& cachePath, const s
   if (start) start();
   extraValuesBox(m, modelPath);
   const QString text = lines(m).mid(2) + kCrLf;
-  QSaveFile out(cachePath);
-  if (!out.open(QIODevice::WriteOnly) || out.write(text.toLatin1()) < 0 || !out.commit())
-    throw std::runtime_error(("cannot write the code cache " + cachePath).toStdString());
+  QString why;
+  if (!saveWholeFile(cachePath, text.toLatin1(), &why))
+    throw std::runtime_error(("cannot write the code cache " + cachePath + ": " + why).toStdString());
   QFile back(cachePath);
   if (!back.open(QIODevice::ReadOnly)) throw std::runtime_error(("cannot read the code cache " + cachePath).toStdString());
   return QString::fromLatin1(back.readAll());
