@@ -468,7 +468,7 @@ TEST_F(InputsWindow, DamagedFilesEndInAMessageNamingThem) {
   EXPECT_TRUE(patternSet().PatternCount <= 0 || patternSet().LoadFailed);
   delete window;
   window = nullptr;
-  // An SPSS file with a date no calendar holds: it loads, the date missing.
+  // An SPSS file with a date no calendar holds: the load is refused with the file and case named.
   const QString sav = copied("sav-overflow.sav");
   boxes.clear();
   openWindowOn(sav);
@@ -478,10 +478,11 @@ TEST_F(InputsWindow, DamagedFilesEndInAMessageNamingThem) {
   pick("lstNumericData", {"income"});
   press(window, "btnAddOutput");
   press(window, "btnClose");
-  // Only the usual words on so small a set follow.
-  EXPECT_FALSE(boxes.anyContains("Error")) << boxes.prompts().join("|").toStdString();
-  EXPECT_EQ(patternSet().PatternCount, 3);
-  EXPECT_FALSE(patternSet().LoadFailed);
+  EXPECT_TRUE(boxes.anyContains("'" + QDir::toNativeSeparators(sav) + "' is damaged: the date "))
+      << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(patternSet().PatternCount <= 0 || patternSet().LoadFailed);
+  delete window;
+  window = nullptr;
   // A selections file whose number of inputs no integer holds.
   const QString ksf = copied("ksf-overflow.ksf");
   boxes.clear();

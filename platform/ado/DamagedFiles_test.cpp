@@ -129,26 +129,17 @@ TEST_F(DamagedFiles, ADbaseFileCutShortIsRefusedAndAWholeOneReads) {
   }
 }
 
-TEST_F(DamagedFiles, AnSpssDateNoCalendarHoldsReadsAsMissing) {
+TEST_F(DamagedFiles, AnSpssDateNoCalendarHoldsRefusesTheTableNamingFileAndCase) {
   const QString path = copyHostile(dir, "sav-overflow.sav");
   if (path.isEmpty()) GTEST_SKIP() << "shared hostile fixtures absent";
   Connection connection;
   ASSERT_TRUE(connection.open(spssConnection(dir.path()))) << connection.errorText().toStdString();
-  // Every date that reads is one of the classic range; the damaged one is NULL.
   Recordset rs = connection.execute("SELECT [born] FROM [sav-overflow]");
-  ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
-  int missing = 0, rows = 0;
-  for (; !rs.eof(); rs.moveNext()) {
-    ++rows;
-    if (rs.field(0).isNull()) {
-      ++missing;
-      continue;
-    }
-    EXPECT_TRUE(isDayNumberInRange(rs.field(0).toDouble())) << rs.field(0).toDouble();
-    EXPECT_TRUE(rs.field(0).value().toDateTime().isValid());
-  }
-  EXPECT_GE(rows, 1);
-  EXPECT_GE(missing, 1);
+  EXPECT_FALSE(rs.isOpen());
+  const QString error = connection.errorText();
+  EXPECT_TRUE(error.startsWith("'" + QDir::toNativeSeparators(path) + "' is damaged: the date ")) << error.toStdString();
+  EXPECT_TRUE(error.contains("of variable 'born' in case ")) << error.toStdString();
+  EXPECT_TRUE(error.endsWith("lies outside the years 100 to 9999.")) << error.toStdString();
 }
 
 TEST(DayNumbers, TheClassicRangeAndNoUndefinedConversion) {

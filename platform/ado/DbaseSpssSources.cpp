@@ -149,6 +149,7 @@ struct SpssRead {
   std::vector<ColumnDef> columns;
   std::vector<bool> isDate;
   std::vector<ColumnData>* data = nullptr;  // null: declaration only
+  QString damage;                            // why the values were refused
 };
 
 bool spssDateFormat(const char* format, int* type) {
@@ -178,7 +179,7 @@ int spssVariable(int index, readstat_variable_t* variable, const char*, void* co
   return READSTAT_HANDLER_OK;
 }
 
-int spssValue(int, readstat_variable_t* variable, readstat_value_t value, void* context) {
+int spssValue(int row, readstat_variable_t* variable, readstat_value_t value, void* context) {
   auto* read = static_cast<SpssRead*>(context);
   if (!read->data) return READSTAT_HANDLER_ABORT;  // the declaration needs no values
   const int index = readstat_variable_get_index(variable);
@@ -196,10 +197,17 @@ int spssValue(int, readstat_variable_t* variable, readstat_value_t value, void* 
   } else {
     const double x = readstat_double_value(value);
     if (static_cast<size_t>(index) < read->isDate.size() && read->isDate[index]) {
-      // Seconds since 14 October 1582; a date no calendar of ours holds reads as missing.
+      // Seconds since 14 October 1582. A date no calendar holds means a damaged file: the
+      // table is refused rather than loaded with a value silently dropped.
       const double day = x / 86400.0 + dayNumberFromDate(1582, 10, 14);
-      if (isDayNumberInRange(day)) column.pushDate(day);
-      else column.pushNull();
+      if (!isDayNumberInRange(day)) {
+        read->damage = QStringLiteral("the date %1 of variable '%2' in case %3 lies outside the years 100 to 9999")
+                           .arg(x, 0, 'g', 17)
+                           .arg(QString::fromUtf8(readstat_variable_get_name(variable)))
+                           .arg(row + 1);
+        return READSTAT_HANDLER_ABORT;
+      }
+      column.pushDate(day);
     } else {
       column.pushNumber(x);
     }
@@ -214,6 +222,10 @@ bool parseSpss(const QString& path, SpssRead& read, QString* error) {
   const readstat_error_t status = readstat_parse_sav(parser, QFile::encodeName(path).constData(), &read);
   readstat_parser_free(parser);
   if (status == READSTAT_OK || (status == READSTAT_ERROR_USER_ABORT && !read.data)) return true;
+  if (!read.damage.isEmpty()) {
+    if (error) *error = QStringLiteral("'%1' is damaged: %2.").arg(QDir::toNativeSeparators(path), read.damage);
+    return false;
+  }
   if (error) *error = QStringLiteral("Could not read the SPSS file '%1': %2").arg(path, QString::fromUtf8(readstat_error_message(status)));
   return false;
 }
