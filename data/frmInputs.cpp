@@ -25,7 +25,7 @@
 #include "shell/ShellServices.h"
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/TrainingSets.h"
 
 #include <QAction>

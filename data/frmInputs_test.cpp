@@ -19,7 +19,7 @@
 #include "shell/ProgramRandom.h"
 #include "shell/ProgramSettings.h"
 #include "shell/Stubs.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

@@ -2,7 +2,7 @@
 
 #include "data/FieldSelectionState.h"
 #include "platform/Twips.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 
 #include <QGroupBox>
 #include <QLabel>

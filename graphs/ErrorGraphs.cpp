@@ -4,7 +4,7 @@
 #include "graphs/PlotSupport.h"
 #include "graphs/Plotters.h"
 #include "platform/PictureBox.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/TrainingUi.h"
 

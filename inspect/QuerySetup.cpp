@@ -7,7 +7,7 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "shell/ProgramSettings.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingRanges.h"

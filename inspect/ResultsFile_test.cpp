@@ -3,7 +3,7 @@
 #include "data/PatternSet.h"
 #include "inspect/HandModel_test.h"
 #include "inspect/InspectFixture_test.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "platform/NumberFormat.h"

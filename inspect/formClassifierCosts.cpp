@@ -3,7 +3,7 @@
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 

@@ -9,7 +9,7 @@
 #include "shell/AppState.h"
 #include "shell/ShellServices.h"
 #include "shell/frmMain.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/TrainingRanges.h"
 
 #include <QAction>

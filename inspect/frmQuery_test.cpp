@@ -12,7 +12,7 @@
 #include "shell/ProgramSettings.h"
 #include "shell/ShellServices.h"
 #include "shell/frmMain.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/TrainingRanges.h"
 #include "training/testing/DemoPatterns.h"

@@ -8,7 +8,7 @@
 #include "shell/AppState.h"
 #include "shell/ShellServices.h"
 #include "shell/frmMain.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Network.h"
 #include "training/TrainingPass.h"
 

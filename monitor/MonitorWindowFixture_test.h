@@ -3,7 +3,7 @@
 // the three text fields as markers, Bad the output.
 #include "data/LoadFixture_test.h"
 #include "monitor/formScorecard.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QCoreApplication>

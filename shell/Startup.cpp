@@ -10,7 +10,7 @@
 #include "shell/frmKorMsgBoxOK.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 
 #include <exception>
 

@@ -23,7 +23,7 @@
 #include "shell/frmSettings.h"
 #include "shell/frmTip1.h"
 #include "shell/frmWhat.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "workbench/setup/Workbench.h"

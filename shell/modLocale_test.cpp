@@ -1,4 +1,4 @@
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "shell/modMemory.h"
 
 #include <QStringList>

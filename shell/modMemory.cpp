@@ -1,6 +1,6 @@
 #include "shell/modMemory.h"
 
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 
 #include <QFile>
 #include <QStringList>

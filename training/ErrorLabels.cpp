@@ -3,7 +3,7 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "shell/AppState.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"

@@ -1,7 +1,7 @@
 #include "training/FrmExcludeAuto.h"
 
 #include "platform/Twips.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/AutoExclusion.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"

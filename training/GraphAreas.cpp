@@ -4,7 +4,7 @@
 #include "data/PatternSet.h"
 #include "graphs/GraphState.h"
 #include "shell/ProgramSettings.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"

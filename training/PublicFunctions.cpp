@@ -3,7 +3,7 @@
 #include "data/PatternSet.h"
 #include "platform/FileDialog.h"
 #include "platform/NumberFormat.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "shell/ProgramSettings.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "shell/ProgramSettings.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/ListItemTip.h"
 #include "training/testing/DemoPatterns.h"
 

@@ -4,7 +4,7 @@
 #include "numeric/facade/NetStepsFacade.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

@@ -1,6 +1,6 @@
 #include "training/TrainingUi.h"
 
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Network.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "platform/testing/Responders.h"
 #include "shell/AppState.h"
 #include "shell/ProgramSettings.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

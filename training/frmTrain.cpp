@@ -17,7 +17,7 @@
 #include "shell/ShellServices.h"
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/ClassifierControls.h"
 #include "training/EndOfEpoch.h"
 #include "training/GraphMouse.h"

@@ -3,7 +3,7 @@
 
 #include "data/PatternSet.h"
 #include "platform/testing/Responders.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "viewer3d/testing/ViewerFixtures.h"
 
 #include <QCheckBox>

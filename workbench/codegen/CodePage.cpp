@@ -7,7 +7,7 @@
 #include "platform/RichText.h"
 #include "platform/SaveFile.h"
 #include "shell/ProgramSettings.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "workbench/codegen/CodeHighlight.h"
 #include "workbench/codegen/RankerCode.h"
 #include "workbench/codegen/SasCode.h"

@@ -9,7 +9,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/RichText.h"
 #include "platform/Settings.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "workbench/codegen/SasCode.h"
 #include "workbench/codegen/SasReadBack_test.h"
 #include "workbench/results/ResultCharts.h"

@@ -4,7 +4,7 @@
 #include "workbench/codegen/SasCode.h"
 
 #include "platform/NumberFormat.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "workbench/setup/Workbench.h"
 #include "platform/LineBreak.h"
 

@@ -1,7 +1,7 @@
 #include "workbench/setup/AlgorithmSetup.h"
 
 #include "platform/testing/Responders.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "shell/modMemory.h"
 #include "workbench/setup/Workbench.h"
 

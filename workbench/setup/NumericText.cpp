@@ -1,6 +1,6 @@
 #include "workbench/setup/NumericText.h"
 
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/NumberFormat.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/PublicFunctions.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/Workbench.h"

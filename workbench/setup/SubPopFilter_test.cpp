@@ -2,7 +2,7 @@
 // the count boxes' texts, on small tables and on the credit demo table.
 #include "workbench/setup/SubPopFilter.h"
 
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "workbench/setup/SubPopFixture_test.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "shell/AppState.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "training/Network.h"
 #include "workbench/setup/NumericText.h"
 

@@ -10,7 +10,7 @@
 #include "platform/Twips.h"
 #include "shell/FormRegistry.h"
 #include "shell/frmMain.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "shell/modMemory.h"
 #include "workbench/codegen/CodePage.h"
 #include "workbench/results/ResultsPage.h"

@@ -12,7 +12,7 @@
 #include "shell/ProgramSettings.h"
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "shell/modProgress.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

@@ -8,7 +8,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "shell/modVASpread.h"
 #include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/SubPopFilter.h"

@@ -7,7 +7,7 @@
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/Responders.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "numeric/facade/SvmFacade.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "shell/modProgress.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"

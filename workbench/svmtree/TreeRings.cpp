@@ -5,7 +5,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/PictureBox.h"
 #include "platform/RichText.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "workbench/setup/SubPopFilter.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"

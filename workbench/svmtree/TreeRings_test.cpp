@@ -5,7 +5,7 @@
 #include "data/PatternSet.h"
 #include "platform/PictureBox.h"
 #include "platform/RichText.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QComboBox>

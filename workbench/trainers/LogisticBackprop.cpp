@@ -11,7 +11,7 @@
 #include "numeric/facade/SingularitiesFacade.h"
 #include "platform/NumberFormat.h"
 #include "shell/ProgramSettings.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "shell/modProgress.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultCharts.h"

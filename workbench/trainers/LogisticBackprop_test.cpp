@@ -6,7 +6,7 @@
 #include "numeric/facade/korLogFacade.h"
 #include "platform/Grid.h"
 #include "platform/testing/Responders.h"
-#include "shell/modLocale.h"
+#include "platform/modLocale.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/trainers/Trainers.h"
