@@ -12,8 +12,8 @@
 #include "data/SelectionCommit.h"
 #include "platform/MsgBox.h"
 #include "platform/ado/Connection.h"
-#include "shell/AppState.h"
-#include "shell/ProgramRandom.h"
+#include "core/AppState.h"
+#include "core/ProgramRandom.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "inspect/ResultsFile.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

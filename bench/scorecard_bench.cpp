@@ -12,7 +12,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "workbench/scorecard/FakeScorecardHost_test.h"
 #include "workbench/scorecard/ScorecardBuilder.h"
 #include "workbench/setup/Workbench.h"

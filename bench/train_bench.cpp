@@ -8,8 +8,8 @@
 // while slows both; after the runs the program prints the ratio of the median rates.
 #include "data/PatternSet.h"
 #include "numeric/VectorWidth.h"
-#include "shell/AppState.h"
-#include "shell/ProgramRandom.h"
+#include "core/AppState.h"
+#include "core/ProgramRandom.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingPass.h"

@@ -9,8 +9,8 @@
 #include "platform/SaveFile.h"
 #include "platform/Settings.h"
 #include "platform/ado/ConnectionString.h"
-#include "shell/AppState.h"
-#include "shell/ProgramSettings.h"
+#include "core/AppState.h"
+#include "core/ProgramSettings.h"
 #include "platform/LineBreak.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "platform/ado/ConnectionString.h"
-#include "shell/AppState.h"
-#include "shell/ProgramSettings.h"
+#include "core/AppState.h"
+#include "core/ProgramSettings.h"
 #include "platform/testing/QStringPrinter.h"
 
 #include <QDir>

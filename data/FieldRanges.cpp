@@ -10,7 +10,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/SqlText.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/Initial.h"
 #include "shell/Stubs.h"
 

@@ -6,8 +6,8 @@
 #include "data/TimeLag.h"
 #include "platform/Twips.h"
 #include "platform/ado/AdoTypes.h"
-#include "shell/AppState.h"
-#include "shell/ShellServices.h"
+#include "core/AppState.h"
+#include "core/ShellServices.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "data/DataSelection.h"
 #include "platform/MsgBox.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/modMemory.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

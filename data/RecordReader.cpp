@@ -11,8 +11,8 @@
 #include "platform/Settings.h"
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/OnThreads.h"
-#include "shell/AppState.h"
-#include "shell/ProgramRandom.h"
+#include "core/AppState.h"
+#include "core/ProgramRandom.h"
 #include "shell/Stubs.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "data/DataSelection.h"
 #include "data/LoadFixture_test.h"
 #include "data/PatternSet.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 
 #include <cmath>
 #include <functional>

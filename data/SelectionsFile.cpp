@@ -5,8 +5,8 @@
 #include "platform/MsgBox.h"
 #include "platform/SaveFile.h"
 #include "platform/Settings.h"
-#include "shell/AppState.h"
-#include "shell/ProgramSettings.h"
+#include "core/AppState.h"
+#include "core/ProgramSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "data/SelectionsFile.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "platform/testing/QStringPrinter.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

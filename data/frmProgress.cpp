@@ -4,7 +4,7 @@
 #include "data/DataLoad.h"
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "platform/Twips.h"
 #include "shell/frmMain.h"
 

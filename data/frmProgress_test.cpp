@@ -5,7 +5,7 @@
 #include "data/DataSelection.h"
 #include "data/LoadFixture_test.h"
 #include "data/PatternSet.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "training/Network.h"
 
 #include <QLabel>

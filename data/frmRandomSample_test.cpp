@@ -3,8 +3,8 @@
 #include "data/Connect.h"
 #include "data/DataSelection.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
-#include "shell/ProgramSettings.h"
+#include "core/AppState.h"
+#include "core/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the batch-file (".kbf") reader: it must accept lines that name a
 // weights file with sound numbers, or end in a message naming the file.
 #include "fuzz/FuzzInput.h"
-#include "inspect/BatchRun.h"
+#include "core/BatchRun.h"
 #include "inspect/modRunBatchFile.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #include "data/PatternSet.h"
 #include "graphs/GraphState.h"
 #include "graphs/testing/GraphFixture.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "training/Evaluation.h"
 #include "training/TrainingState.h"
 

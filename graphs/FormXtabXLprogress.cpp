@@ -1,7 +1,7 @@
 #include "graphs/FormXtabXLprogress.h"
 
 #include "platform/MsgBox.h"
-#include "shell/ShellServices.h"
+#include "core/ShellServices.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "graphs/GraphState.h"
 #include "graphs/PlotGraph.h"
 #include "graphs/testing/GraphFixture.h"
-#include "inspect/BatchRun.h"
+#include "core/BatchRun.h"
 #include "numeric/facade/GiniFacade.h"
 #include "platform/PictureBox.h"
 #include "training/Evaluation.h"

@@ -5,7 +5,7 @@
 #include "graphs/GraphState.h"
 #include "graphs/testing/GraphFixture.h"
 #include "platform/NumberFormat.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "training/Evaluation.h"
 #include "training/GraphAreas.h"
 #include "training/Network.h"

@@ -2,7 +2,7 @@
 
 #include "data/PatternSet.h"
 #include "graphs/GraphState.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
 

@@ -1,7 +1,7 @@
 // The unattended batch run end to end: the shipped demo batch file on a copy of the demos,
 // started as from the command line, through the real launcher, training window, writer and
 // importance window.
-#include "inspect/BatchRun.h"
+#include "core/BatchRun.h"
 #include "inspect/InspectFixture_test.h"
 #include "inspect/modRunBatchFile.h"
 #include "shell/frmMain.h"

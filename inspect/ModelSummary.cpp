@@ -2,7 +2,7 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/modMemory.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

@@ -1,7 +1,7 @@
 #include "inspect/NetFinderBuild.h"
 
 #include "platform/NumberFormat.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 #include "training/HiddenNeurons.h"

@@ -7,7 +7,7 @@
 #include "data/PatternSet.h"
 #include "inspect/InspectFixture_test.h"
 #include "platform/Grid.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/FormRegistry.h"
 #include "shell/frmMain.h"
 #include "training/Evaluation.h"

@@ -4,7 +4,7 @@
 #include "data/PatternSet.h"
 #include "inspect/HandModel_test.h"
 #include "inspect/InspectFixture_test.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 

@@ -6,7 +6,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

@@ -6,7 +6,7 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/SaveFile.h"
-#include "shell/ShellServices.h"
+#include "core/ShellServices.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingRanges.h"

@@ -4,7 +4,7 @@
 #include "inspect/InspectFixture_test.h"
 #include "numeric/facade/RankingFacade.h"
 #include "platform/MsgBox.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 

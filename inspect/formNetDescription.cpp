@@ -1,6 +1,6 @@
 #include "inspect/formNetDescription.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/frmMain.h"
 #include "training/WeightsFile.h"
 

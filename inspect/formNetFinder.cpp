@@ -8,7 +8,7 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramFolder.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
 #include "shell/modProgress.h"

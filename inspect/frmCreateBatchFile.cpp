@@ -7,7 +7,7 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/Settings.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "shell/frmMain.h"
 #include "shell/modVASpread.h"
 

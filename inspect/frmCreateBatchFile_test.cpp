@@ -1,6 +1,6 @@
 #include "inspect/frmCreateBatchFile.h"
 
-#include "inspect/BatchRun.h"
+#include "core/BatchRun.h"
 #include "inspect/InspectFixture_test.h"
 #include "inspect/modRunBatchFile.h"
 #include "platform/Grid.h"

@@ -7,9 +7,9 @@
 #include "inspect/ResultsFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
-#include "shell/AppState.h"
-#include "shell/ProgramSettings.h"
-#include "shell/ShellServices.h"
+#include "core/AppState.h"
+#include "core/ProgramSettings.h"
+#include "core/ShellServices.h"
 #include "shell/frmMain.h"
 #include "training/testing/DemoPatterns.h"
 

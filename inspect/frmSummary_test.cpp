@@ -5,7 +5,7 @@
 #include "inspect/InspectFixture_test.h"
 #include "inspect/ModelSummary.h"
 #include "inspect/formNetDescription.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/WeightsFile.h"

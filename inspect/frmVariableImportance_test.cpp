@@ -1,12 +1,12 @@
 #include "inspect/frmVariableImportance.h"
 
 #include "data/PatternSet.h"
-#include "inspect/BatchRun.h"
+#include "core/BatchRun.h"
 #include "inspect/InspectFixture_test.h"
-#include "inspect/KeepList.h"
+#include "core/KeepList.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "training/TrainingState.h"
 
 #include <QLabel>

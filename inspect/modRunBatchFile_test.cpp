@@ -1,10 +1,10 @@
 #include "inspect/modRunBatchFile.h"
 
 #include "data/PatternSet.h"
-#include "inspect/BatchRun.h"
+#include "core/BatchRun.h"
 #include "inspect/InspectFixture_test.h"
 #include "platform/Settings.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "training/Evaluation.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "data/DataSelection.h"
 #include "monitor/MonitorWindowFixture_test.h"
 #include "data/PatternSet.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "platform/modLocale.h"
 #include "workbench/setup/Workbench.h"
 

@@ -1,8 +1,8 @@
-#include "shell/ChartColours.h"
+#include "core/ChartColours.h"
 
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/frmSettings.h"
 
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/FormRegistry.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
-#include "shell/AppState.h"
-#include "shell/ShellServices.h"
+#include "core/AppState.h"
+#include "core/ShellServices.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
 

@@ -1,9 +1,9 @@
 #include "shell/ReleaseCheck.h"
 
 #include "platform/Settings.h"
-#include "shell/ProgramSettings.h"
-#include "shell/ShellServices.h"
-#include "shell/WebAddresses.h"
+#include "core/ProgramSettings.h"
+#include "core/ShellServices.h"
+#include "core/WebAddresses.h"
 #include "shell/frmMain.h"
 #include "shell/frmUpdate.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramSettings.h"
-#include "shell/ShellServices.h"
+#include "core/ProgramSettings.h"
+#include "core/ShellServices.h"
 #include "shell/frmUpdate.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "platform/Library.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/FormRegistry.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "shell/cRegistry.h"
 #include "shell/frmMain.h"
 

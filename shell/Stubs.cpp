@@ -3,7 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/Initial.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

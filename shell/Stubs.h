@@ -9,7 +9,7 @@
 #include "graphs/GraphState.h"
 #include "graphs/PlotGraph.h"       // PlotGraph
 #include "graphs/XLGeneration.h"    // XLGeneration
-#include "inspect/BatchRun.h"
+#include "core/BatchRun.h"
 #include "inspect/modRunBatchFile.h"  // RunBatchFile
 #include "training/ClassifierControls.h"  // CheckFileName
 #include "training/ErrorLabels.h"         // display_errors

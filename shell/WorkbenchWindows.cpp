@@ -2,7 +2,7 @@
 
 #include "data/frmInputs.h"
 #include "data/frmSASFiles.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/FormRegistry.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"

@@ -1,8 +1,8 @@
 #include "shell/formMDACrequired.h"
 
 #include "platform/Twips.h"
-#include "shell/ShellServices.h"
-#include "shell/WebAddresses.h"
+#include "core/ShellServices.h"
+#include "core/WebAddresses.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

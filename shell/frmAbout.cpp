@@ -2,8 +2,8 @@
 
 #include "platform/Twips.h"
 #include "shell/ProgramIdentity.h"
-#include "shell/ShellServices.h"
-#include "shell/WebAddresses.h"
+#include "core/ShellServices.h"
+#include "core/WebAddresses.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -2,7 +2,7 @@
 
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
-#include "shell/ShellServices.h"
+#include "core/ShellServices.h"
 
 #include <QApplication>
 #include <QCoreApplication>

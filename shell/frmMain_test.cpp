@@ -4,10 +4,10 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/FormRegistry.h"
-#include "shell/ProgramSettings.h"
-#include "shell/ShellServices.h"
+#include "core/ProgramSettings.h"
+#include "core/ShellServices.h"
 #include "shell/Stubs.h"
 #include "shell/frmKorMsgBoxOK.h"
 

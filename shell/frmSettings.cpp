@@ -2,8 +2,8 @@
 
 #include "platform/FileDialog.h"
 #include "platform/Settings.h"
-#include "shell/AppState.h"
-#include "shell/ProgramSettings.h"
+#include "core/AppState.h"
+#include "core/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QFrame>

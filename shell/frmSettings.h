@@ -1,7 +1,7 @@
 #pragma once
 // The options dialog: nine pages of options, each control storing its setting in the
 // settings store the moment it changes; "OK" only closes the window.
-#include "shell/ChartColours.h"
+#include "core/ChartColours.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
-#include "shell/ProgramSettings.h"
+#include "core/AppState.h"
+#include "core/ProgramSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>

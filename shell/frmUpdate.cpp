@@ -2,7 +2,7 @@
 
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "shell/ReleaseCheck.h"
 
 #include <QComboBox>

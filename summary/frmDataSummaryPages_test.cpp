@@ -5,7 +5,7 @@
 #include "data/PatternSet.h"
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/FormRegistry.h"
 #include "shell/WorkbenchWindows.h"
 #include "summary/SummaryFixture_test.h"

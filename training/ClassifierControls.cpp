@@ -1,7 +1,7 @@
 #include "training/ClassifierControls.h"
 
 #include "platform/MsgBox.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingUi.h"

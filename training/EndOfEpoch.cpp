@@ -1,8 +1,8 @@
 #include "training/EndOfEpoch.h"
 
 #include "graphs/GraphState.h"
-#include "shell/AppState.h"
-#include "shell/ShellServices.h"
+#include "core/AppState.h"
+#include "core/ShellServices.h"
 #include "training/AutoExclusion.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"

@@ -2,7 +2,7 @@
 
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"

@@ -1,10 +1,10 @@
 #include "training/Evaluation.h"
 
 #include "data/PatternSet.h"
-#include "inspect/BatchRun.h"
+#include "core/BatchRun.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
-#include "shell/ProgramSettings.h"
+#include "core/AppState.h"
+#include "core/ProgramSettings.h"
 #include "training/HiddenNeurons.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

@@ -3,7 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "graphs/GraphState.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

@@ -5,8 +5,8 @@
 #include "graphs/GraphState.h"
 #include "graphs/modPolygon.h"
 #include "platform/PictureBox.h"
-#include "shell/ProgramSettings.h"
-#include "shell/ShellServices.h"
+#include "core/ProgramSettings.h"
+#include "core/ShellServices.h"
 #include "shell/Stubs.h"  // SetTrainingArrays
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"

@@ -7,7 +7,7 @@
 #include "graphs/Plotters.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
-#include "shell/ShellServices.h"
+#include "core/ShellServices.h"
 #include "training/Evaluation.h"
 #include "training/GraphAreas.h"
 #include "training/Network.h"

@@ -1,8 +1,8 @@
 #include "training/HiddenNeurons.h"
 
-#include "shell/AppState.h"
-#include "shell/ProgramRandom.h"
-#include "shell/ShellServices.h"
+#include "core/AppState.h"
+#include "core/ProgramRandom.h"
+#include "core/ShellServices.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

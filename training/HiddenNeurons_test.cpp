@@ -1,8 +1,8 @@
 #include "training/HiddenNeurons.h"
 
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
-#include "shell/ProgramRandom.h"
+#include "core/AppState.h"
+#include "core/ProgramRandom.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"

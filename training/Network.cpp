@@ -1,7 +1,7 @@
 #include "training/Network.h"
 
 #include "data/PatternSet.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "training/Evaluation.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "training/Network.h"
 
 #include "data/PatternSet.h"
-#include "shell/AppState.h"
-#include "shell/ProgramRandom.h"
+#include "core/AppState.h"
+#include "core/ProgramRandom.h"
 #include "training/Evaluation.h"
 
 #include <gtest/gtest.h>

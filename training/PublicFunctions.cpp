@@ -4,7 +4,7 @@
 #include "platform/FileDialog.h"
 #include "platform/NumberFormat.h"
 #include "platform/modLocale.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "data/PatternSet.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "platform/modLocale.h"
 #include "training/ListItemTip.h"
 #include "training/testing/DemoPatterns.h"

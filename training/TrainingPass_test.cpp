@@ -2,8 +2,8 @@
 
 #include "data/PatternSet.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
-#include "shell/ProgramRandom.h"
+#include "core/AppState.h"
+#include "core/ProgramRandom.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

@@ -3,7 +3,7 @@
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
 #include "platform/ado/OnThreads.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 

@@ -1,7 +1,7 @@
 #include "training/TrainingSets.h"
 
 #include "data/PatternSet.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "platform/MsgBox.h"
 #include "training/Evaluation.h"
 #include "training/TrainingUi.h"

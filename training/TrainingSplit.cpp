@@ -2,9 +2,9 @@
 
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
-#include "shell/AppState.h"
-#include "shell/ProgramRandom.h"
-#include "shell/ProgramSettings.h"
+#include "core/AppState.h"
+#include "core/ProgramRandom.h"
+#include "core/ProgramSettings.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 #include "training/TrainingRanges.h"

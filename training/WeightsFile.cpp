@@ -4,7 +4,7 @@
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
 #include "platform/SaveFile.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingRanges.h"

@@ -4,7 +4,7 @@
 #include "data/PatternSet.h"
 #include "platform/testing/FullDisk.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

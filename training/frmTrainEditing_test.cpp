@@ -3,7 +3,7 @@
 #include "training/frmTrain.h"
 
 #include "graphs/GraphState.h"
-#include "inspect/BatchRun.h"
+#include "core/BatchRun.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/Responders.h"
 #include "shell/FormRegistry.h"

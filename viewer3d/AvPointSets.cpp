@@ -2,7 +2,7 @@
 
 #include "data/PatternSet.h"
 #include "platform/NumberFormat.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 
 #include <cmath>
 

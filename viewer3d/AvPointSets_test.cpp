@@ -1,7 +1,7 @@
 #include "viewer3d/AvPointSets.h"
 
 #include "data/PatternSet.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "viewer3d/testing/ViewerFixtures.h"
 
 #include <cmath>

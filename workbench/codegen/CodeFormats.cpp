@@ -1,7 +1,7 @@
 #include "workbench/codegen/CodeFormats.h"
 
 #include "platform/Settings.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -2,7 +2,7 @@
 
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>

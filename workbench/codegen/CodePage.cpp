@@ -6,7 +6,7 @@
 #include "platform/MsgBox.h"
 #include "platform/RichText.h"
 #include "platform/SaveFile.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "platform/modLocale.h"
 #include "workbench/codegen/CodeHighlight.h"
 #include "workbench/codegen/RankerCode.h"

@@ -13,7 +13,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "workbench/setup/SubPopFixture_test.h"
 
 #include <QDir>

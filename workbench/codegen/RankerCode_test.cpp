@@ -10,7 +10,7 @@
 #include "platform/RichText.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "workbench/codegen/CodeEngines_test.h"
 #include "platform/CodeColouring.h"
 #include "workbench/codegen/CodeHighlight.h"

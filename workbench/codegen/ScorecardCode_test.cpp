@@ -4,7 +4,7 @@
 
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "workbench/codegen/CodeEngines_test.h"
 #include "workbench/codegen/TransformCode.h"
 

@@ -7,7 +7,7 @@
 #include "platform/CodeColouring.h"
 #include "platform/Grid.h"
 #include "platform/RichText.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "workbench/codegen/CodeEngines_test.h"
 #include "workbench/codegen/CodePage.h"
 #include "workbench/codegen/ScorecardModel.h"

@@ -10,7 +10,7 @@
 #include "platform/testing/QStringPrinter.h"
 #include "platform/testing/Responders.h"
 #include "platform/ado/SqlText.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "workbench/codegen/CodeEngines_test.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/Workbench.h"

@@ -6,7 +6,7 @@
 
 #include "platform/testing/Responders.h"
 #include "platform/Settings.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -2,7 +2,7 @@
 
 #include "data/Connect.h"
 #include "data/DataSelection.h"
-#include "inspect/KeepList.h"
+#include "core/KeepList.h"
 #include "platform/FileDialog.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -10,7 +10,7 @@
 #include "platform/Twips.h"
 #include "platform/ado/Connection.h"
 #include "shell/FormRegistry.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "workbench/codegen/CodeHighlight.h"
 #include "workbench/codegen/CodePage.h"
 #include "workbench/codegen/SasCode.h"

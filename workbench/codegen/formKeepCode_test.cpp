@@ -5,7 +5,7 @@
 #include "workbench/codegen/formKeepCode.h"
 
 #include "data/DataSelection.h"
-#include "inspect/KeepList.h"
+#include "core/KeepList.h"
 #include "inspect/frmVariableImportance.h"
 #include "platform/Grid.h"
 #include "platform/RichText.h"
@@ -13,7 +13,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/testing/Responders.h"
 #include "shell/FormRegistry.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "workbench/codegen/CodeEngines_test.h"
 #include "workbench/setup/WorkbenchFixture_test.h"
 

@@ -5,7 +5,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SaveFile.h"
 #include "platform/office/RtfDocument.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "workbench/results/IVRankTable.h"
 #include "workbench/results/ReportContent.h"
 #include "workbench/results/ResultsPage.h"

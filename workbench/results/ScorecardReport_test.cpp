@@ -7,7 +7,7 @@
 #include "platform/PictureBox.h"
 #include "platform/office/ZipPackage.h"
 #include "platform/office/testing/HeadlessWriter.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "workbench/results/ReportContent.h"
 #include "workbench/results/ReportContentsResponder_test.h"
 #include "workbench/results/ResultCharts.h"

@@ -3,7 +3,7 @@
 #include "platform/MsgBox.h"
 #include "platform/SaveFile.h"
 #include "platform/office/HtmlWorkbook.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "data/SelectionCommit.h"
 #include "numeric/facade/korLogFacade.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/CreditTable_test.h"
 #include "workbench/scorecard/FakeBinningWindow_test.h"

@@ -6,7 +6,7 @@
 #include "data/PatternSet.h"
 #include "data/ResetRecords_test.h"
 #include "data/SelectionCommit.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "workbench/scorecard/FakeScorecardHost_test.h"
 #include "workbench/setup/Workbench.h"
 

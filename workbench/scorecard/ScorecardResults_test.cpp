@@ -8,7 +8,7 @@
 #include "numeric/facade/korLogFacade.h"
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "workbench/scorecard/ScorecardWindowHost.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"

@@ -1,6 +1,6 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "shell/Stubs.h"
 #include "shell/modProgress.h"
 #include "data/DataSelection.h"

@@ -5,7 +5,7 @@
 #include "data/PatternSet.h"
 #include "numeric/facade/korLogFacade.h"
 #include "platform/Grid.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "workbench/codegen/CodePage.h"
 #include "workbench/codegen/ScorecardModel.h"
 #include "workbench/scorecard/ScorecardWindowHost.h"

@@ -5,7 +5,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "training/PublicFunctions.h"
 #include "workbench/setup/AlgorithmSetup.h"
 #include "workbench/setup/DistinctTables.h"

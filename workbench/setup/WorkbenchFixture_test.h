@@ -4,7 +4,7 @@
 #include "data/LoadFixture_test.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/FormRegistry.h"
 #include "shell/frmMain.h"
 #include "workbench/setup/Workbench.h"

@@ -2,7 +2,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "workbench/setup/VariableSelectionsFile.h"
 #include "workbench/setup/formRarorOze.h"
 

@@ -11,7 +11,7 @@
 #include "data/SelectionCommit.h"
 #include "platform/modLocale.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "workbench/svmtree/FakeTreeWindow_test.h"
 #include "workbench/svmtree/TreeSqlCheck_test.h"
 #include "workbench/svmtree/TreeWorkbench.h"

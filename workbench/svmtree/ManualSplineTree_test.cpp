@@ -11,7 +11,7 @@
 #include "numeric/facade/korLogFacade.h"
 #include "platform/Grid.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 #include "workbench/svmtree/FakeTreeWindow_test.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "numeric/facade/GiniFacade.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "workbench/scorecard/Importance.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"

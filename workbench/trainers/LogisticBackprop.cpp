@@ -10,7 +10,7 @@
 #include "numeric/facade/RankingFacade.h"
 #include "numeric/facade/SingularitiesFacade.h"
 #include "platform/NumberFormat.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "platform/modLocale.h"
 #include "shell/modProgress.h"
 #include "workbench/results/ModelSummary.h"

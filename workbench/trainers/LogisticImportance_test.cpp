@@ -4,7 +4,7 @@
 
 #include "platform/Grid.h"
 #include "platform/testing/Responders.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/setup/Workbench.h"

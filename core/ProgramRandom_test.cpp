@@ -1,4 +1,4 @@
-#include "shell/ProgramRandom.h"
+#include "core/ProgramRandom.h"
 
 #include <gtest/gtest.h>
 

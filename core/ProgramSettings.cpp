@@ -1,4 +1,4 @@
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"

@@ -1,4 +1,4 @@
-#include "shell/ChartColours.h"
+#include "core/ChartColours.h"
 
 #include "platform/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "inspect/BatchRun.h"
+#include "core/BatchRun.h"
 
 namespace {
 BatchRun run;

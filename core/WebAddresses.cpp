@@ -1,4 +1,4 @@
-#include "shell/WebAddresses.h"
+#include "core/WebAddresses.h"
 
 #include "platform/Settings.h"
 

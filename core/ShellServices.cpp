@@ -1,7 +1,7 @@
-#include "shell/ShellServices.h"
+#include "core/ShellServices.h"
 
 #include "platform/ProgramFolder.h"
-#include "shell/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "inspect/KeepList.h"
+#include "core/KeepList.h"
 
 #include "platform/Grid.h"
 
