@@ -10,7 +10,7 @@
 #include "numeric/facade/korLogFacade.h"
 #include "workbench/scorecard/Binning.h"
 #include "workbench/scorecard/FakeBinningWindow_test.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 #include "data/PatternSet.h"
 #include "workbench/scorecard/Binning.h"
 #include "workbench/scorecard/FakeBinningWindow_test.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@
 #include "core/ProgramRandom.h"
 #include "workbench/scorecard/FakeScorecardHost_test.h"
 #include "workbench/scorecard/ScorecardBuilder.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 #include "workbench/svmtree/DecisionTree.h"
 #include "workbench/svmtree/FakeTreeWindow_test.h"
 

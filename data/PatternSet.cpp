@@ -7,7 +7,7 @@
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <climits>
 #include <cstdint>

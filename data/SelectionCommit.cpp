@@ -8,7 +8,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Initial.h"
 #include "shell/Stubs.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <exception>
 

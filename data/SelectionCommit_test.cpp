@@ -6,7 +6,7 @@
 #include "data/PatternSet.h"
 #include "platform/Settings.h"
 #include "shell/Stubs.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "data/PatternSet.h"
 #include "numeric/facade/ColumnStatsFacade.h"
 #include "training/PublicFunctions.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <span>
 

@@ -1,7 +1,7 @@
 #include "monitor/MonitorFields.h"
 
 #include "data/PatternSet.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 #include "platform/testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>

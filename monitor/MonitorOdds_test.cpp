@@ -6,7 +6,7 @@
 #include "monitor/MonitorWindowFixture_test.h"
 #include "data/PatternSet.h"
 #include "platform/modLocale.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "data/PatternSet.h"
 #include "core/ProgramSettings.h"
 #include "platform/modLocale.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QApplication>
 #include <QCheckBox>

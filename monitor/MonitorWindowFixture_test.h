@@ -4,7 +4,7 @@
 #include "data/LoadFixture_test.h"
 #include "monitor/formScorecard.h"
 #include "platform/modLocale.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QCoreApplication>
 #include <QDir>

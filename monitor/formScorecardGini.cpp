@@ -11,7 +11,7 @@
 #include "shell/modVASpread.h"
 #include "training/PublicFunctions.h"
 #include "workbench/setup/NumericText.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
 #include "training/Evaluation.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "shell/frmMain.h"
 #include "training/frmTrain.h"
 #include "training/Network.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QAction>
 #include <QApplication>

@@ -22,7 +22,7 @@
 #include "viewer3d/formAV.h"
 #include "workbench/codegen/formKeepCode.h"
 #include "workbench/results/formHTML2XL.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 #include "summary/frmDataSummary.h"
 #include "summary/frmDistData.h"

@@ -26,7 +26,7 @@
 #include "platform/modLocale.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "platform/MsgBox.h"
 #include "shell/FormRegistry.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "platform/testing/Responders.h"
 #include "shell/FormRegistry.h"
 #include "shell/Stubs.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "numeric/facade/RSquaredFacade.h"
 #include "platform/NumberFormat.h"
 #include "shell/Stubs.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 #include "training/PublicFunctions.h"
 
 #include <algorithm>
@@ -194,7 +194,7 @@ SummaryFailure CalculateFieldStatistics(SummaryProgress& progress) {
         s.MedianValues(i) = d.median;
       }
       s.DistinctComputed = true;
-      StoreDistinctCounts(s.DistinctCounts);
+      StoreDistinctCounts(s.DistinctCounts, dataSelection().LastInputIndex);
     });
     progress.setValue(3);
     progress.showStep(QStringLiteral("Calculating Output Distinct Values..."));

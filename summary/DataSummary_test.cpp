@@ -3,7 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "shell/Stubs.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 #include "summary/SummaryFixture_test.h"
 #include "summary/SummaryReference_test.h"
 

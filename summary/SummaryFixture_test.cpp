@@ -15,7 +15,7 @@
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
 #include "shell/Stubs.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 #include "summary/DataSummary.h"
 #include "summary/PredictivePower.h"
 #include "training/Evaluation.h"

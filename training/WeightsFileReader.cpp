@@ -15,7 +15,7 @@
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/weightsfile/WeightsFileParser.h"
-#include "workbench/setup/Workbench.h"
+#include "core/Workbench.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,16 +4,8 @@
 #include "data/PatternSet.h"
 #include "workbench/setup/NumericText.h"
 
-namespace {
-Workbench bench;
-}  // namespace
-
-Workbench& workbench() { return bench; }
-
-void resetWorkbench() { bench = Workbench(); }
-
 void EraseWorkbenchTables() {
-  Workbench& w = bench;
+  Workbench& w = workbench();
   for (Array1<QString>* column : {&w.RecodeName, &w.RecodeSource, &w.RecodeValue, &w.RecodeCodeField,
                                   &w.RecodeCodeValue, &w.RecodeMedian})
     column->erase();
@@ -43,7 +35,7 @@ void EraseWorkbenchTables() {
 }
 
 bool TestMarkerNumeric(int32_t marker) {
-  Workbench& w = bench;
+  Workbench& w = workbench();
   w.MarkerNumericTested(marker) = vbTrue;
   const PatternSet& p = patternSet();
   for (int32_t record = 1; record <= p.PatternCount; ++record) {
@@ -58,35 +50,10 @@ int16_t IsTextMarker(const QString& name) {
   if (s.LastMarkerIndex < 0) return 0;
   const qsizetype position = s.MarkerNames.indexOf(name);
   if (position < 0 || position > s.LastMarkerIndex) return 0;
-  const Workbench& w = bench;
+  const Workbench& w = workbench();
   // An untested marker, or flags not yet sized for these markers, counts as not text.
   if (position > w.MarkerNumericTested.ubound() || position > w.MarkerNumeric.ubound()) return 0;
   if (!w.MarkerNumericTested(position)) return 0;
   return w.MarkerNumeric(position) ? 0 : 1;
 }
 
-void StoreDistinctCounts(const Array1<int32_t>& counts) {
-  Workbench& w = bench;
-  const DataSelection& s = dataSelection();
-  const int64_t lower = 0;  // InputNames is numbered from 0
-  w.SummaryDistinctCount.redim(lower, s.LastInputIndex);
-  for (int64_t i = counts.lbound(); i <= counts.ubound(); ++i) {
-    const int64_t at = lower + i - 1;
-    if (at >= w.SummaryDistinctCount.lbound() && at <= w.SummaryDistinctCount.ubound())
-      w.SummaryDistinctCount(at) = counts(i);
-  }
-  w.SummaryDistinctReady = true;
-}
-
-void ResetMarkerFlags(int32_t lastMarker) {
-  bench.MarkerNumeric.redim(0, lastMarker);
-  bench.MarkerNumericTested.redim(0, lastMarker);
-}
-
-void ResetDistinctCaches(int32_t lastInput) {
-  Workbench& w = bench;
-  w.NumericDistinctCount.redim(0, lastInput);
-  w.SummaryDistinctCount.redim(0, lastInput);
-  w.NumericDistinctReady = w.SummaryDistinctReady = w.TextDistinctReady = false;
-  w.NumericDistinctLimit = w.TextDistinctLimit = 0;
-}

@@ -75,7 +75,7 @@ TEST_F(WorkbenchRecord, StoreDistinctCountsMapsOneBasedCountsOntoInputNames) {
   counts(1) = 5;
   counts(2) = 7;
   counts(3) = 11;
-  StoreDistinctCounts(counts);
+  StoreDistinctCounts(counts, dataSelection().LastInputIndex);
   const Workbench& w = workbench();
   ASSERT_EQ(w.SummaryDistinctCount.lbound(), 0);
   ASSERT_EQ(w.SummaryDistinctCount.ubound(), 2);
@@ -87,7 +87,7 @@ TEST_F(WorkbenchRecord, StoreDistinctCountsMapsOneBasedCountsOntoInputNames) {
 
 TEST_F(WorkbenchRecord, StoreDistinctCountsWithNoCountsStillMarksReady) {
   dataSelection().LastInputIndex = 1;
-  StoreDistinctCounts(Array1<int32_t>());
+  StoreDistinctCounts(Array1<int32_t>(), dataSelection().LastInputIndex);
   EXPECT_EQ(workbench().SummaryDistinctCount.size(), 2);
   EXPECT_EQ(workbench().SummaryDistinctCount(1), 0);
   EXPECT_TRUE(workbench().SummaryDistinctReady);

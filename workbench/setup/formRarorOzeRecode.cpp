@@ -73,7 +73,7 @@ void formRarorOze::ComputeDistinctSummary() {
       s.MedianValues(i) = d.medians.at(static_cast<size_t>(i - 1));
     }
   }
-  StoreDistinctCounts(s.DistinctCounts);
+  StoreDistinctCounts(s.DistinctCounts, dataSelection().LastInputIndex);
 }
 
 int32_t formRarorOze::BuildRecodeTable(bool dropLastCategory) {
