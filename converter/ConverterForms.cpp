@@ -5,6 +5,7 @@
 #include "converter/frmMain.h"
 #include "platform/Twips.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QMetaObject>
 #include <QPointer>
@@ -115,4 +116,15 @@ void ResizeMars(QWidget* form, int width, int height, QWidget* control) {
   const int top = pixelsToTwipsY(control->y());
   setWidthTwips(control, std::max(5000, std::min(width - left - 500, widthTwips(form) - left - 500)));
   setHeightTwips(control, std::max(6270, std::min(height - top - 1000, heightTwips(form) - top - 1000)));
+}
+
+std::function<void(bool busy)> busyCursorOver(QWidget* form) {
+  return [form](bool busy) {
+    if (busy) {
+      form->setCursor(Qt::WaitCursor);
+      QApplication::processEvents();
+    } else {
+      form->unsetCursor();
+    }
+  };
 }

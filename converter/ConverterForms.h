@@ -4,6 +4,7 @@
 // the panel shows one. Sizes are in twips, as the layouts are written.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 namespace dk {
@@ -36,6 +37,9 @@ void activateConverterForm(const QString& name);
 bool& activationDeferred();
 // Under the panel, the main window renamed; width < 1 takes 8500 for a network, 12000 for
 // MARS. A normal main window and the panel take that width.
+// The hourglass over a window while a long step runs (the SPSS data-file check's busy callback).
+std::function<void(bool busy)> busyCursorOver(QWidget* form);
+
 void PlaceConverterForm(QWidget* form, const QString& caption, int widthTwips);
 // The control's height: the smaller of height and the window's height, less its top and
 // 900, at least 100 (twips).

@@ -622,14 +622,7 @@ void frmKor2SAS::cmdLoadSPSSfile_Click() {
     request.reportNames << n.InputNames(i);
   }
   request.syntax = txtKorSASWindow->text();
-  request.setBusy = [this](bool busy) {
-    if (busy) {
-      setCursor(Qt::WaitCursor);
-      QApplication::processEvents();
-    } else {
-      unsetCursor();
-    }
-  };
+  request.setBusy = busyCursorOver(this);
   spssCheck_.CheckSpssDataFile(request);
 }
 

@@ -141,13 +141,6 @@ void frmMARS2SPSS::cmdLoadSPSSfile_Click() {
   request.reportNames = converterInputNames();
   request.syntax = codeBoxText(txtMarsSPSSWindow_);
   request.marsWindow = true;
-  request.setBusy = [this](bool busy) {
-    if (busy) {
-      setCursor(Qt::WaitCursor);
-      QApplication::processEvents();
-    } else {
-      unsetCursor();
-    }
-  };
+  request.setBusy = busyCursorOver(this);
   check_.CheckSpssDataFile(request);
 }
