@@ -104,6 +104,42 @@ void fLsqInclude(double weight, double* row, double y) {
   s.errorSS += w * y * y;
 }
 
+bool fLsqFromCrossProduct(const double* gram, const double* moments, double yy, int32_t nObs) {
+  LsqStore& s = *theStore();
+  const int32_t nc = s.columns;
+  auto at = [nc](int32_t row) { return static_cast<int64_t>(row) * nc - static_cast<int64_t>(row) * (row - 1) / 2; };
+  // gram = U' D U with U unit upper: row i's pivot, then its multiples taken off the rows below.
+  std::vector<double> a(gram, gram + at(nc));
+  std::vector<double> b(moments, moments + nc);
+  std::vector<double> scale(nc), theta(nc);
+  double explained = 0.0;
+  for (int32_t i = 0; i < nc; ++i) {
+    const double* ri = a.data() + at(i);  // ri[c - i] is (i, c)
+    const double pivot = ri[0];
+    if (!(pivot > kLsqGramPivotFloor * gram[at(i)])) return false;
+    scale[i] = pivot;
+    theta[i] = b[i] / pivot;
+    explained += pivot * theta[i] * theta[i];
+    for (int32_t j = i + 1; j < nc; ++j) {
+      const double u = ri[j - i] / pivot;
+      double* rj = a.data() + at(j);
+      for (int32_t c = j; c < nc; ++c) rj[c - j] -= u * ri[c - i];
+      b[j] -= ri[j - i] * theta[i];
+    }
+  }
+  for (int32_t i = 0; i < nc; ++i) {
+    s.rowScale[i] = scale[i];
+    s.projection[i] = theta[i];
+    const double* ri = a.data() + at(i);
+    for (int32_t c = i + 1; c < nc; ++c) s.r(i, c) = ri[c - i] / scale[i];
+  }
+  s.nObs = nObs;
+  s.errorSS = std::max(yy - explained, 0.0);
+  s.residualSet = false;
+  s.toleranceSet = false;
+  return true;
+}
+
 void fLsqTolerances(double factor) {
   LsqStore& s = *theStore();
   const double eps = std::fmax(std::fabs(factor), kLsqToleranceFactor);

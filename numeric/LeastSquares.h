@@ -16,6 +16,10 @@ constexpr double kLsqTiny = 2.2250738585072014e-307;
 // Default tolerance factor for the singularity tests: ten machine epsilons.
 constexpr double kLsqToleranceFactor = 2.220446049250313e-15;
 
+// Smallest share of its diagonal a cross-product's pivot may keep (1 - R^2 of the column on
+// those before it): about half the double digits still stand in the factor.
+constexpr double kLsqGramPivotFloor = 1e-6;
+
 struct LsqStore {
   int32_t columns = 0;            // variables, plus 1 when a constant is fitted (column 0)
   int32_t nObs = 0;               // observations included
@@ -40,6 +44,13 @@ KORLOG_INTERNAL const LsqStore* lsqStore();
 KORLOG_INTERNAL bool fLsqStart(int32_t nVars, bool fitConstant);
 // Adds one weighted observation; row holds `columns` values and is overwritten.
 KORLOG_INTERNAL void fLsqInclude(double weight, double* row, double y);
+// Sets the started store's factor from a weighted cross-product instead of one observation
+// at a time: gram is the upper triangle (with the diagonal, packed row by row) of
+// sum w z z', moments sum w y z and yy sum w y^2, over nObs observations. The same factor
+// to rounding while every pivot keeps more than kLsqGramPivotFloor of its diagonal; below
+// that the squared conditioning costs digits, and then nothing is changed and false returned
+// (the rotations are the way for such data).
+KORLOG_INTERNAL bool fLsqFromCrossProduct(const double* gram, const double* moments, double yy, int32_t nObs);
 // Per-column tolerances; a factor of 0 takes the default.
 KORLOG_INTERNAL void fLsqTolerances(double factor = 0.0);
 // Flags (lindep, one per column) and removes linear dependencies; status is minus the

@@ -195,3 +195,48 @@ TEST_F(LeastSquares, StartReplacesTheStoreAndReleaseFreesIt) {
   EXPECT_FALSE(fLsqStart(INT32_MAX, true)) << "more columns than a store can hold";
   EXPECT_EQ(lsqStore(), nullptr);
 }
+
+// The factor of the weighted table's cross-product is the rotations' one to rounding:
+// scales, unit triangle, projections and the residual sum of squares.
+TEST_F(LeastSquares, CrossProductGivesTheRotationsFactor) {
+  double gram[6] = {}, moments[3] = {}, yy = 0.0;
+  for (int i = 0; i < 10; ++i) {
+    const double z[3] = {1.0, kX1[i], kX2[i]};
+    for (int a = 0, pos = 0; a < 3; ++a) {
+      moments[a] += kW[i] * kY[i] * z[a];
+      for (int b = a; b < 3; ++b) gram[pos++] += kW[i] * z[a] * z[b];
+    }
+    yy += kW[i] * kY[i] * kY[i];
+  }
+  ASSERT_TRUE(fLsqStart(2, true));
+  includeWeightedTable();
+  const LsqStore rotations = *lsqStore();
+  ASSERT_TRUE(fLsqStart(2, true));
+  ASSERT_TRUE(fLsqFromCrossProduct(gram, moments, yy, 10));
+  const LsqStore& cross = *lsqStore();
+  EXPECT_EQ(cross.nObs, 10);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(cross.rowScale[i], rotations.rowScale[i], 1e-12 * rotations.rowScale[i]) << i;
+    EXPECT_NEAR(cross.projection[i], rotations.projection[i], 1e-12 * std::fabs(rotations.projection[i])) << i;
+  }
+  for (size_t i = 0; i < rotations.upperR.size(); ++i)
+    EXPECT_NEAR(cross.upperR[i], rotations.upperR[i], 1e-12 * std::fabs(rotations.upperR[i])) << i;
+  EXPECT_NEAR(cross.errorSS, rotations.errorSS, 1e-10 * rotations.errorSS);
+}
+
+// A column that is nearly the constant plus another loses its pivot in the cross-product:
+// the store is left as it was for the rotations.
+TEST_F(LeastSquares, CrossProductRefusesANearlyDependentColumn) {
+  double gram[6] = {}, moments[3] = {};
+  for (int i = 0; i < 10; ++i) {
+    const double z[3] = {1.0, kX1[i], 2.0 * kX1[i] + 1.0 + (i % 2 ? 1e-5 : -1e-5)};
+    for (int a = 0, pos = 0; a < 3; ++a) {
+      moments[a] += kY[i] * z[a];
+      for (int b = a; b < 3; ++b) gram[pos++] += z[a] * z[b];
+    }
+  }
+  ASSERT_TRUE(fLsqStart(2, true));
+  EXPECT_FALSE(fLsqFromCrossProduct(gram, moments, 100.0, 10));
+  EXPECT_EQ(lsqStore()->nObs, 0);
+  EXPECT_EQ(lsqStore()->rowScale, std::vector<double>(3, 0.0));
+}

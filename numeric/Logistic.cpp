@@ -1,5 +1,6 @@
 #include "numeric/Logistic.h"
 
+#include "numeric/CrossProduct.h"
 #include "numeric/LeastSquares.h"
 
 #include <algorithm>
@@ -21,6 +22,9 @@ constexpr double kDivergence = 30.0;
 constexpr int32_t kMaxHalvings = 100;
 // Deviance differences this small (per trial) are rounding, not a worse fit.
 constexpr double kDevianceNoisePerTrial = 1e-12;
+// Observations weighed at a time for the cross-product.
+constexpr int32_t kChunk = 1024;
+constexpr int32_t kCrossProductLimit = 500;
 
 // p(1 - p), kept above the double epsilon: a fitted probability that rounds to 0 or 1
 // would otherwise give an infinite weight and NaNs before the divergence test stops the fit.
@@ -58,6 +62,12 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   std::vector<double> range(nc), trialCoef(nc), change(nc), row(nc);
   std::vector<double> observed(n), p(n), w(n), pTrial(n), wTrial(n);
   std::unique_ptr<bool[]> lindep(new bool[nc]);
+  // The cross-product's running sums fill a square four times over: for very wide data the
+  // rotations' triangle is the smaller store.
+  bool rotations = k > kCrossProductLimit;
+  CrossProduct cross(rotations ? 0 : k);
+  std::vector<double> gram(rotations ? 0 : static_cast<size_t>(nc) * (nc + 1) / 2), moments(nc);
+  std::vector<double> gramWeight(kChunk), momentWeight(kChunk);
 
   for (int32_t i = 0; i < n; ++i)
     if (f.trials[i] < 0) { *status = kLogisticNegativeTrials; return; }
@@ -87,6 +97,13 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
     observed[i] = f.trials[i] > 0 ? static_cast<double>(f.successes[i]) / f.trials[i] : 0.0;
   }
 
+  // The observed proportions' terms of the deviance, the same in every trial.
+  std::vector<double> logObserved(n), logUnobserved(n);
+  for (int32_t i = 0; i < n; ++i) {
+    if (f.successes[i] > 0) logObserved[i] = std::log(observed[i]);
+    if (f.successes[i] < f.trials[i]) logUnobserved[i] = std::log1p(-observed[i]);
+  }
+
   // A fit that matches the observed proportions has a deviance of 0 give or take
   // rounding, which may fall below 0; an equal trial deviance must still pass the test
   // (else the step is halved for ever and the perfect fit reported as status 9).
@@ -99,16 +116,46 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   int32_t halvings = 0;
   double previous = 0.0, trialDeviance = 0.0;
   for (;;) {
-    if (!fLsqStart(k, true)) {
+    const bool reported = !rotations;
+    if (!rotations && !fLsqStart(k, true)) {
       *status = kLogisticOutOfMemory;
       return;
     }
-    for (int32_t i = 0; i < n; ++i) {
-      if ((i + 1) % 100 == 0) report(progress, i + 1);
-      const double v = iteration == 1 ? 0.25 : binomialVariance(p[i]);
-      row[0] = v;
-      for (int32_t j = 1; j <= k; ++j) row[j] = v * f.x_(i, j - 1);
-      fLsqInclude(w[i], row.data(), observed[i] - p[i]);
+    // Each observation is the row v (1, x) with weight w and response observed - p. Their
+    // cross-product is formed a block at a time; data whose pivots it cannot keep (nearly
+    // dependent columns) goes through the rotations from then on.
+    if (!rotations) {
+      cross.clear();
+      double yy = 0.0;
+      for (int32_t b0 = 0; b0 < n; b0 += kChunk) {
+        const int32_t b1 = std::min(n, b0 + kChunk);
+        for (int32_t i = b0; i < b1; ++i) {
+          const double v = iteration == 1 ? 0.25 : binomialVariance(p[i]);
+          const double y = observed[i] - p[i];
+          const bool counts = std::fabs(w[i]) >= kLsqTiny;
+          gramWeight[i - b0] = counts ? w[i] * v * v : 0.0;
+          momentWeight[i - b0] = counts ? w[i] * v * y : 0.0;
+          if (counts) yy += w[i] * y * y;
+        }
+        cross.add(f.x, n, b0, b1, gramWeight.data(), momentWeight.data());
+        for (int32_t m = (b0 / 100 + 1) * 100; m <= b1; m += 100) report(progress, m);
+      }
+      cross.gram(gram.data());
+      cross.moments(moments.data());
+      rotations = !fLsqFromCrossProduct(gram.data(), moments.data(), yy, n);
+    }
+    if (rotations) {
+      if (!fLsqStart(k, true)) {
+        *status = kLogisticOutOfMemory;
+        return;
+      }
+      for (int32_t i = 0; i < n; ++i) {
+        if (!reported && (i + 1) % 100 == 0) report(progress, i + 1);
+        const double v = iteration == 1 ? 0.25 : binomialVariance(p[i]);
+        row[0] = v;
+        for (int32_t j = 1; j <= k; ++j) row[j] = v * f.x_(i, j - 1);
+        fLsqInclude(w[i], row.data(), observed[i] - p[i]);
+      }
     }
 
     int32_t code = 0;
@@ -144,8 +191,8 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
         const double weight = f.trials[i] / binomialVariance(q);
         wTrial[i] = iteration == 1 ? std::sqrt(weight) : weight;
         const int32_t s = f.successes[i], t = f.trials[i];
-        if (s > 0) sum += s * (std::log(observed[i]) - logSigmoid(eta));
-        if (s < t) sum += (t - s) * (std::log1p(-observed[i]) - logSigmoid(-eta));
+        if (s > 0) sum += s * (logObserved[i] - logSigmoid(eta));
+        if (s < t) sum += (t - s) * (logUnobserved[i] - logSigmoid(-eta));
       }
       trialDeviance = 2.0 * sum;
       if (iteration <= 2 || trialDeviance <= previous * kAcceptFactor + devianceNoise) {
