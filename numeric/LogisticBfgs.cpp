@@ -83,7 +83,18 @@ struct Work {
 void blockProduct(const double* c, const double* patterns, int32_t n, int32_t N, int32_t j0, int32_t count,
                   double* t) {
   for (int32_t j = 0; j < count; ++j) t[j] = 0.0 + c[0];
-  for (int32_t i = 1; i <= n; ++i) {
+  // Four columns a visit to t: the same additions in the same order, a quarter of the
+  // loads and stores of t.
+  int32_t i = 1;
+  for (; i + 3 <= n; i += 4) {
+    const double ca = c[i], cb = c[i + 1], cc = c[i + 2], cd = c[i + 3];
+    const double* a = patterns + static_cast<int64_t>(i - 1) * N + j0;
+    const double* b = a + N;
+    const double* e = b + N;
+    const double* d = e + N;
+    for (int32_t j = 0; j < count; ++j) t[j] = (((t[j] + ca * a[j]) + cb * b[j]) + cc * e[j]) + cd * d[j];
+  }
+  for (; i <= n; ++i) {
     const double ci = c[i];
     const double* column = patterns + static_cast<int64_t>(i - 1) * N + j0;
     for (int32_t j = 0; j < count; ++j) t[j] += ci * column[j];
