@@ -52,18 +52,26 @@ void BM_getBestInput(benchmark::State& state) {
   for (int32_t i = 0; i < kInputs; ++i) names(i) = QStringLiteral("v%1").arg(i + 1);
   Array1<VbBool> hasMissing;
   workbench().BuildRunning = true;
+  int32_t result = 0;
   for (auto _ : state) {
     double best = 0.0;
     const auto start = std::chrono::steady_clock::now();
-    const int32_t result = getBestInput(w, 1, best, t.data, kInputs, false, hasMissing, names, kInputs, kBins);
+    result = getBestInput(w, 1, best, t.data, kInputs, false, hasMissing, names, kInputs, kBins);
     engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (result < 1) state.SkipWithError("getBestInput found no input");
     benchmark::DoNotOptimize(best);
+  }
+  // A failed run (the library not loaded, say) ranks nothing: its index table holds zeros,
+  // and reading the values through them wrote before the start of engineValues.
+  if (result < 1) {
+    state.SkipWithError("getBestInput found no input");
+    return;
   }
   // Back in input order, for the comparison with R.
   engineValues.assign(kInputs, 0.0);
-  for (int32_t row = 1; row <= kInputs; ++row)
-    engineValues[w.tables.IVFieldIndex(row) - 1] = workbench().IVValue(row);
+  for (int32_t row = 1; row <= kInputs; ++row) {
+    const int32_t input = w.tables.IVFieldIndex(row);
+    if (input >= 1 && input <= kInputs) engineValues[static_cast<size_t>(input) - 1] = workbench().IVValue(row);
+  }
   state.counters["inputs/s"] = benchmark::Counter(kInputs, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_getBestInput)->Iterations(1)->Unit(benchmark::kMillisecond);

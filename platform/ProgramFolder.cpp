@@ -29,6 +29,10 @@ QString programFolder() {
   const QByteArray env = qgetenv("KOR_PROGRAM_DIR");
   if (!env.isEmpty()) return QDir::cleanPath(QString::fromLocal8Bit(env));
   if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  // Without an application object (the benchmarks) still the running program's folder, as
+  // the application's own answer would be, never the working folder.
+  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (!self.isEmpty()) return QFileInfo(self).absolutePath();
   return QDir::currentPath();
 }
 

@@ -3,7 +3,8 @@
 #include <functional>
 
 // The folder that holds the programs, libraries, tips, help and demos.
-// $KOR_PROGRAM_DIR overrides it (tests run from their own folder).
+// $KOR_PROGRAM_DIR overrides it (tests run from their own folder); without it, the running
+// program's folder, whatever the working folder.
 QString programFolder();
 void setProgramFolder(const QString& folder);
 // The program folder's "demos" folder: the default folder of every file dialog.

@@ -5,12 +5,15 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "numeric/facade/korLogFacade.h"
+#include "platform/Library.h"
+#include "platform/ProgramFolder.h"
 #include "platform/testing/Responders.h"
 #include "workbench/scorecard/BinnedVariable.h"
 #include "workbench/scorecard/FakeBinningWindow_test.h"
 #include "workbench/setup/Workbench.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -220,6 +223,29 @@ TEST_F(BinningEngine, NothingSelectedAndRunTimeErrorsEndWithTheirMessageAndMinus
   EXPECT_EQ(run(false, 3), kBinningFailed);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(QStringLiteral("Error in sub getBestInput\n")));
+}
+
+// A program folder without the numeric library (a program run from elsewhere): the run
+// ends with the loader's message and leaves every table it sized readable. Under the
+// sanitizers this is the path that once damaged the heap of a benchmark reading them.
+TEST_F(BinningEngine, ALibraryThatCannotBeLoadedEndsTheRunWithItsMessage) {
+  setData({kX, kC}, kY);
+  name({"x", "c"});
+  QTemporaryDir empty;
+  BoundLibrary::korLog().unload();
+  setProgramFolder(empty.path());
+  const int32_t result = run(false, 3);
+  setProgramFolder(QString());
+  BoundLibrary::korLog().unload();
+  EXPECT_EQ(result, kBinningFailed);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(QStringLiteral("Error in sub getBestInput\ncannot load ") +
+                                                 empty.path() + QStringLiteral("/libkorLog.so")))
+      << boxes.shown()[0].prompt.toStdString();
+  const IVBinTables& tables = w.tables;
+  ASSERT_EQ(tables.IVFieldIndex.ubound(), 2);
+  for (int32_t row = 1; row <= 2; ++row) EXPECT_EQ(tables.IVFieldIndex(row), 0) << "no input ranked at row " << row;
+  EXPECT_EQ(run(false, 3), 2) << "the library loads again from the program folder";
 }
 
 TEST_F(BinningEngine, OnlyInputNeedsAutomaticBinning) {
