@@ -1,8 +1,9 @@
 // The least-squares logistic build's engine path on 200,000 records x 20 recoded variables
 // of synthetic data with 25 % validation: the split, the fit and both sets' scores, from the
 // recoded matrix on. In the same run R's glm(family = binomial) fits the same training rows
-// and scores the validation rows (timed without reading the file). Prints both times,
-// their ratio and the largest relative coefficient difference.
+// and scores the validation rows (timed without reading the file, its split included as
+// ours is). Prints both times, their ratio, the largest relative coefficient difference,
+// R's version and BLAS and peak memory.
 #include "bench/PeerRun.h"
 #include "bench/RecodedData.h"
 #include "numeric/facade/LogisticFacade.h"
@@ -80,14 +81,15 @@ void BM_RGlmBuild(benchmark::State& state) {
     return;
   }
   const std::string file = dataFile().string();
+  printRPeerVersions();
   for (auto _ : state) {
     const std::string script =
-        "d <- read.csv('" + file + "'); tr <- d[d[['set']] == 1, 1:21]; va <- d[d[['set']] == 2, 1:21]; "
-        "t <- system.time({m <- glm(y ~ ., family = binomial, data = tr, "
+        "d <- read.csv('" + file + "'); "
+        "t <- system.time({tr <- d[d[['set']] == 1, 1:21]; va <- d[d[['set']] == 2, 1:21]; m <- glm(y ~ ., family = binomial, data = tr, "
         "control = glm.control(epsilon = 1e-10, maxit = 50)); p <- predict(m, va, type = 'response')}); "
         "cat(t[['elapsed']], sprintf('%.17g', coef(m)))";
     std::string output;
-    if (!readCommandOutput("Rscript -e \"" + script + "\" 2>/dev/null", output)) {
+    if (!readCommandOutput(peerEnvironment() + "Rscript -e \"" + script + "\" 2>/dev/null", output)) {
       state.SkipWithError("Rscript is not available (Debian r-base-core)");
       return;
     }
@@ -109,6 +111,7 @@ void BM_RGlmBuild(benchmark::State& state) {
     state.counters["max_rel_coef_diff"] = largest;
     std::printf("R glm + predict: %.3f s; IRLS build / glm = %.2f; largest relative coefficient difference %.2e\n",
                 seconds, buildSeconds / seconds, largest);
+    printPeakMemory();
   }
 }
 BENCHMARK(BM_RGlmBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

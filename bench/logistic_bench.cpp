@@ -1,7 +1,11 @@
-// Fits flogistic on 200,000 rows x 30 inputs of synthetic data and, in the same run and on
-// the same data written to a file, R's glm(family = binomial); prints both times, their
-// ratio and the largest relative coefficient difference. Then times fneuralbackprop
-// epochs on 100,000 patterns x 20 inputs x 10 hidden neurons.
+// Fits flogistic on 200,000, 1,000,000 and 4,000,000 rows x 30 inputs of synthetic data and,
+// straight after each and on the same data written to a file, scikit-learn's
+// LogisticRegression(penalty=None, solver="newton-cholesky") (one thread unless
+// $KOR_PEER_THREADS says more; OpenBLAS where installed); at 200,000 rows also R's
+// glm(family = binomial). Prints both sides' wall and processor times, their ratios, the
+// largest relative coefficient and standard-error differences, the peers' versions and BLAS
+// and peak memory. Then times fneuralbackprop epochs on 100,000 patterns x 20 inputs x 10
+// hidden neurons.
 #include "bench/PeerRun.h"
 #include "numeric/Logistic.h"
 #include "numeric/NeuralBackprop.h"
@@ -12,7 +16,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -48,9 +54,11 @@ Table makeTable(int32_t n, int32_t k, uint64_t seed) {
   return t;
 }
 
-const Table& table() {
-  static const Table t = makeTable(kRows, kInputs, 20240611u);
-  return t;
+const Table& table(int32_t rows = kRows) {
+  static std::map<int32_t, Table> tables;
+  auto it = tables.find(rows);
+  if (it == tables.end()) it = tables.emplace(rows, makeTable(rows, kInputs, 20240611u)).first;
+  return it->second;
 }
 
 std::filesystem::path dataFile() {
@@ -70,31 +78,134 @@ std::filesystem::path dataFile() {
   return path;
 }
 
+// The columns and then the classes as raw doubles: 4,000,000 rows would take a gigabyte of text.
+std::filesystem::path binaryFile(int32_t rows) {
+  const auto file = std::filesystem::temp_directory_path() / ("korvalen_logistic_bench_" + std::to_string(rows) + ".bin");
+  const Table& t = table(rows);
+  FILE* out = std::fopen(file.c_str(), "wb");
+  std::fwrite(t.x.data(), sizeof(double), t.x.size(), out);
+  const std::vector<double> y(t.y.begin(), t.y.end());
+  std::fwrite(y.data(), sizeof(double), y.size(), out);
+  std::fclose(out);
+  return file;
+}
+
+double processorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+struct IrlsRun {
+  double seconds = 0, processor = 0;
+  std::vector<double> coefficients, stdErrors;
+};
+std::map<int32_t, IrlsRun> irlsRuns;
 double irlsSeconds = 0;
 std::vector<double> irlsCoefficients;
 
 void BM_flogistic(benchmark::State& state) {
-  const Table& t = table();
+  const Table& t = table(static_cast<int32_t>(state.range(0)));
   std::vector<int32_t> trials(t.n, 1);
   for (auto _ : state) {
     int32_t maxIterations = 50, n = t.n, k = t.k, df = 0, status = 0, bad = 0;
     double chi = 0, deviance = 0;
     std::vector<double> coefficients(k + 1), se(k + 1), fitted(n);
     std::vector<int16_t> dependent(k);
+    const double processorStart = processorSeconds();
     const auto start = std::chrono::steady_clock::now();
     flogistic(&maxIterations, &n, t.x.data(), &k, t.y.data(), trials.data(), &chi, &deviance, &df,
               coefficients.data(), se.data(), &status, fitted.data(), &bad, dependent.data(), nullptr);
-    irlsSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(irlsSeconds);
+    IrlsRun& run = irlsRuns[t.n];
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.processor = processorSeconds() - processorStart;
+    state.SetIterationTime(run.seconds);
     if (status != 0) state.SkipWithError("flogistic did not end cleanly");
-    irlsCoefficients = coefficients;
+    run.coefficients = coefficients;
+    run.stdErrors = se;
+    if (t.n == kRows) irlsSeconds = run.seconds, irlsCoefficients = coefficients;
   }
-  std::printf("flogistic: %.3f s on %d x %d\n", irlsSeconds, t.n, t.k);
+  const IrlsRun& run = irlsRuns[t.n];
+  std::printf("flogistic: %.3f s (processor %.3f s) on %d x %d\n", run.seconds, run.processor, t.n, t.k);
+  printPeakMemory();
 }
-BENCHMARK(BM_flogistic)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double largestRelative(const std::vector<double>& ours, const std::vector<double>& theirs) {
+  double largest = 0;
+  for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+    largest = std::max(largest, std::fabs(ours[i] - theirs[i]) / std::max(std::fabs(theirs[i]), 1e-300));
+  return largest;
+}
+
+void BM_ScikitNewtonCholesky(benchmark::State& state) {
+  const int32_t rows = static_cast<int32_t>(state.range(0));
+  if (!irlsRuns.count(rows)) {
+    state.SkipWithError("flogistic did not run on these rows");
+    return;
+  }
+  const std::string file = binaryFile(rows).string();
+  static bool versionsPrinted = false;
+  if (!versionsPrinted) printPythonPeerVersions(), versionsPrinted = true;
+  for (auto _ : state) {
+    // The fit alone is timed; the standard errors from the inverse Hessian at the optimum,
+    // as flogistic reports them (the covariance with dispersion 1).
+    const int threads = peerThreads() > 0 ? peerThreads() : 1;
+    const std::string script =
+        "import time, numpy as np\n"
+        "from threadpoolctl import threadpool_limits\n"
+        "from sklearn.linear_model import LogisticRegression\n"
+        "n, k = " + std::to_string(rows) + ", " + std::to_string(kInputs) + "\n"
+        "raw = np.fromfile('" + file + "', dtype=np.float64)\n"
+        "X = np.asfortranarray(raw[:n * k].reshape(k, n).T); y = raw[n * k:]\n"
+        "with threadpool_limits(limits=" + std::to_string(threads) + "):\n"
+        "    t, c = time.perf_counter(), time.process_time()\n"
+        "    m = LogisticRegression(penalty=None, solver='newton-cholesky').fit(X, y)\n"
+        "    t, c = time.perf_counter() - t, time.process_time() - c\n"
+        "b = np.r_[m.intercept_, m.coef_[0]]; Z = np.c_[np.ones(n), X]; p = 1 / (1 + np.exp(-(Z @ b)))\n"
+        "se = np.sqrt(np.diag(np.linalg.inv(Z.T @ (Z * (p * (1 - p))[:, None]))))\n"
+        "print(t, c, m.n_iter_[0], *b, *se)\n";
+    const auto scriptFile = std::filesystem::temp_directory_path() / "korvalen_logistic_bench.py";
+    FILE* py = std::fopen(scriptFile.c_str(), "w");
+    std::fputs(script.c_str(), py);
+    std::fclose(py);
+    std::string output;
+    if (!readCommandOutput(peerEnvironment() + "/usr/bin/python3 '" + scriptFile.string() + "' 2>/dev/null", output)) {
+      state.SkipWithError("scikit-learn is not available (Debian python3-sklearn)");
+      return;
+    }
+    std::istringstream in(output);
+    double seconds = 0, processor = 0, iterations = 0;
+    in >> seconds >> processor >> iterations;
+    std::vector<double> values;
+    for (double v; in >> v;) values.push_back(v);
+    const size_t nc = kInputs + 1;
+    const std::vector<double> coefficients(values.begin(), values.begin() + std::min(nc, values.size()));
+    const std::vector<double> se(values.begin() + std::min(nc, values.size()), values.end());
+    const IrlsRun& ours = irlsRuns[rows];
+    state.SetIterationTime(seconds);
+    state.counters["ratio_flogistic_to_sklearn"] = ours.seconds / seconds;
+    std::printf("scikit-learn newton-cholesky (%d thread%s): %.3f s (processor %.3f s, %g iterations) on %d x %d; "
+                "flogistic / scikit-learn = %.2f (processor %.2f); largest relative difference: coefficients %.2e, "
+                "standard errors %.2e\n",
+                threads, threads == 1 ? "" : "s", seconds, processor, iterations, rows, kInputs, ours.seconds / seconds,
+                ours.processor / processor, largestRelative(ours.coefficients, coefficients),
+                largestRelative(ours.stdErrors, se));
+    printPeakMemory();
+  }
+  std::filesystem::remove(file);
+}
+
+// Each size's fit, then its peer straight after, so that the two meet the same load.
+BENCHMARK(BM_flogistic)->Arg(kRows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScikitNewtonCholesky)->Arg(kRows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_flogistic)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScikitNewtonCholesky)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_flogistic)->Arg(4000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScikitNewtonCholesky)->Arg(4000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RGlm(benchmark::State& state) {
+  if (irlsCoefficients.empty()) {
+    state.SkipWithError("flogistic did not run on 200,000 rows");
+    return;
+  }
   const std::string file = dataFile().string();
+  printRPeerVersions();
   for (auto _ : state) {
     // Only the fit is timed, not reading the file.
     const std::string script =
@@ -103,7 +214,7 @@ void BM_RGlm(benchmark::State& state) {
         "control = glm.control(epsilon = 1e-10, maxit = 50))); "
         "cat(t[['elapsed']], sprintf('%.17g', coef(m)))";
     std::string output;
-    if (!readCommandOutput("Rscript -e \"" + script + "\" 2>/dev/null", output)) {
+    if (!readCommandOutput(peerEnvironment() + "Rscript -e \"" + script + "\" 2>/dev/null", output)) {
       state.SkipWithError("Rscript is not available (Debian r-base-core)");
       return;
     }
@@ -120,6 +231,7 @@ void BM_RGlm(benchmark::State& state) {
     state.counters["max_rel_coef_diff"] = largest;
     std::printf("R glm: %.3f s; flogistic / glm = %.2f; largest relative coefficient difference %.2e (%zu coefficients)\n",
                 seconds, irlsSeconds / seconds, largest, coefficients.size());
+    printPeakMemory();
   }
 }
 BENCHMARK(BM_RGlm)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

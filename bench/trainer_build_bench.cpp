@@ -3,7 +3,8 @@
 // matrix on. In the same run scikit-learn (Debian python3-sklearn) fits
 // LogisticRegression(penalty=None, solver="lbfgs") and MLPClassifier with the same hidden
 // neurons and passes on the same training rows and scores the validation rows, timed without
-// reading the file. Prints the times, their ratios and each validation set's Gini.
+// reading the file, their split into the two sets included as ours is. Prints the times, their
+// ratios, each validation set's Gini, the peer's versions and BLAS and peak memory.
 #include "bench/PeerRun.h"
 #include "bench/RecodedData.h"
 #include "numeric/facade/LogisticFacade.h"
@@ -125,8 +126,10 @@ void BM_ScikitLearnBuilds(benchmark::State& state) {
     return;
   }
   const std::string file = dataFile().string();
+  printPythonPeerVersions();
   for (auto _ : state) {
-    // Each peer is timed from the loaded arrays to both sets' scores.
+    // Each peer is timed from the loaded arrays to both sets' scores, its split into the two
+    // sets included as the builds' own is.
     const std::string script =
         "import time, numpy as np, warnings\n"
         "from sklearn.linear_model import LogisticRegression\n"
@@ -134,13 +137,16 @@ void BM_ScikitLearnBuilds(benchmark::State& state) {
         "from sklearn.metrics import roc_auc_score\n"
         "warnings.filterwarnings('ignore')\n"
         "d = np.loadtxt('" + file + "', delimiter=',')\n"
-        "tr, va = d[d[:, -1] == 1], d[d[:, -1] == 2]\n"
-        "X, y, Xv, yv = tr[:, :-2], tr[:, -2], va[:, :-2], va[:, -2]\n"
+        "def split():\n"
+        "    tr, va = d[d[:, -1] == 1], d[d[:, -1] == 2]\n"
+        "    return tr[:, :-2], tr[:, -2], va[:, :-2], va[:, -2]\n"
         "t = time.perf_counter()\n"
+        "X, y, Xv, yv = split()\n"
         "m = LogisticRegression(penalty=None, solver='lbfgs', max_iter=" + std::to_string(kBfgsIterations) + ").fit(X, y)\n"
         "m.predict_proba(X); p = m.predict_proba(Xv)[:, 1]\n"
         "lr = time.perf_counter() - t\n"
         "t = time.perf_counter()\n"
+        "X, y, Xv, yv = split()\n"
         "n = MLPClassifier(hidden_layer_sizes=(" + std::to_string(kHiddenNeurons) + ",), max_iter=" +
         std::to_string(kNetworkPasses) + ", tol=0, n_iter_no_change=1000, random_state=1).fit(X, y)\n"
         "n.predict_proba(X); q = n.predict_proba(Xv)[:, 1]\n"
@@ -151,7 +157,7 @@ void BM_ScikitLearnBuilds(benchmark::State& state) {
     std::fputs(script.c_str(), py);
     std::fclose(py);
     std::string output;
-    if (!readCommandOutput("/usr/bin/python3 '" + scriptFile.string() + "' 2>/dev/null", output)) {
+    if (!readCommandOutput(peerEnvironment() + "/usr/bin/python3 '" + scriptFile.string() + "' 2>/dev/null", output)) {
       state.SkipWithError("scikit-learn is not available (Debian python3-sklearn)");
       return;
     }
@@ -171,6 +177,7 @@ void BM_ScikitLearnBuilds(benchmark::State& state) {
                 lrSeconds, lrGini, bfgsSeconds / lrSeconds, largest);
     std::printf("scikit-learn MLPClassifier: %.3f s, validation Gini %.5f; network build / MLP = %.2f\n", mlpSeconds,
                 mlpGini, networkSeconds / mlpSeconds);
+    printPeakMemory();
   }
 }
 BENCHMARK(BM_ScikitLearnBuilds)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
