@@ -12,6 +12,8 @@
 #include "workbench/scorecard/FakeBinningWindow_test.h"
 #include "core/Workbench.h"
 
+#include "bench/PeerRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -96,8 +98,9 @@ BENCHMARK(BM_getBestInputAuto)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const char* kScript = R"R(
 suppressMessages(library(data.table))
-# One thread, as the engine runs on one.
-setDTthreads(1L)
+# As many threads as the engine's pool (every core) unless KOR_PEER_THREADS says fewer;
+# for the per-core figure run the benchmark under taskset -c 0 with KOR_PEER_THREADS=1.
+setDTthreads(as.integer(Sys.getenv("KOR_PEER_THREADS", "0")))
 args <- commandArgs(TRUE)
 d <- fread(args[1], header = TRUE)
 plan <- fread(args[2], header = TRUE)
@@ -153,6 +156,7 @@ void BM_RDataTableTrials(benchmark::State& state) {
     if (!s.open(QIODevice::WriteOnly)) return;
     s.write(kScript);
   }
+  printRPeerVersions();
   for (auto _ : state) {
     QProcess r;
     r.start(QStringLiteral("Rscript"), {script, data, plan});
@@ -173,6 +177,7 @@ void BM_RDataTableTrials(benchmark::State& state) {
                 "getBestInput / R = %.2f; counts chosen %s\n",
                 engineSeconds, engineTrials.size(), rTrials, seconds, engineSeconds / seconds,
                 chosen.join(' ').toStdString().c_str());
+    printPeakMemory();
   }
 }
 BENCHMARK(BM_RDataTableTrials)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -11,6 +11,8 @@
 #include "workbench/scorecard/FakeBinningWindow_test.h"
 #include "core/Workbench.h"
 
+#include "bench/PeerRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -78,8 +80,9 @@ BENCHMARK(BM_getBestInput)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const char* kScript = R"R(
 suppressMessages(library(data.table))
-# One thread, as the engine runs on one (on a busy machine more only wait on each other).
-setDTthreads(1L)
+# As many threads as the engine's pool (every core) unless KOR_PEER_THREADS says fewer;
+# for the per-core figure run the benchmark under taskset -c 0 with KOR_PEER_THREADS=1.
+setDTthreads(as.integer(Sys.getenv("KOR_PEER_THREADS", "0")))
 args <- commandArgs(TRUE)
 d <- fread(args[1], header = TRUE)
 nb <- as.integer(args[2])
@@ -126,6 +129,7 @@ void BM_RDataTable(benchmark::State& state) {
     if (!s.open(QIODevice::WriteOnly)) return;
     s.write(kScript);
   }
+  printRPeerVersions();
   for (auto _ : state) {
     QProcess r;
     r.start(QStringLiteral("Rscript"), {script, data, QString::number(kBins)});
@@ -146,6 +150,7 @@ void BM_RDataTable(benchmark::State& state) {
     state.counters["max_iv_diff"] = largest;
     std::printf("getBestInput: %.3f s; R data.table: %.3f s; getBestInput / R = %.2f; largest IV difference %.2e\n",
                 engineSeconds, seconds, engineSeconds / seconds, largest);
+    printPeakMemory();
   }
 }
 BENCHMARK(BM_RDataTable)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

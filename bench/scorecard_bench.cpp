@@ -9,6 +9,7 @@
 // calibration fit and the scrambled Ginis, timed inside R after the read. Prints the
 // median times of the runs (KOR_BENCH_RUNS, default 3), the ratio and the passes.
 #include "bench/BinningTable.h"
+#include "bench/PeerRun.h"
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
@@ -111,8 +112,9 @@ EngineRun runEngine(const bench_data::BinningTable& t) {
 
 const char* kScript = R"R(
 suppressMessages(library(data.table))
-# One thread, as the engine runs on one.
-setDTthreads(1L)
+# As many threads as the engine's pool (every core) unless KOR_PEER_THREADS says fewer;
+# for the per-core figure run the benchmark under taskset -c 0 with KOR_PEER_THREADS=1.
+setDTthreads(as.integer(Sys.getenv("KOR_PEER_THREADS", "0")))
 args <- commandArgs(TRUE)
 d <- fread(args[1], header = TRUE)
 plan <- readLines(args[2])
@@ -213,6 +215,7 @@ int main(int argc, char** argv) {
     order.write(last.order.join(QLatin1Char('\n')).toUtf8() + '\n');
     s.write(kScript);
   }
+  printRPeerVersions();
   double rGini = 0.0, rPasses = 0.0;
   for (int i = 0; i < runs; ++i) {
     QProcess r;
@@ -239,6 +242,7 @@ int main(int argc, char** argv) {
               "  engine / R: loop %.2f, whole %.2f\n",
               kRecords, kInputs, static_cast<long long>(last.order.size()), rPasses, runs, eStart, eLoop, last.gini,
               rs, rl, rGini, eLoop / rl, (eStart + eLoop) / (rs + rl));
+  printPeakMemory();
   resetPatternSet();
   resetDataSelection();
   resetWorkbench();
