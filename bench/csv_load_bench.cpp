@@ -1,7 +1,8 @@
-// Reads a 1,000,000-row x 20-column numeric CSV through the data-access layer (open, the full
+// Reads a 1,000,000-row (--records N for another count) x 20-column numeric CSV through the data-access layer (open, the full
 // SELECT, every record walked) and the same file with R's data.table::fread (4 threads), and
 // prints both times, their ratio and the peak memory of this process; then the same for a
 // file pandas writes (empty cells, a quoted text column).
+#include "bench/PeerRun.h"
 #include "platform/ado/Connection.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,14 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
-constexpr int kRows = 1000000;
+int kRows = 1000000;  // --records N
 constexpr int kColumns = 20;
 
 QTemporaryDir& folder() {
@@ -110,6 +114,7 @@ void BM_LayerReadsCsv(benchmark::State& state) {
   }
   state.counters["rows_per_s"] = kRows / layerSeconds[state.range(0)];
   state.counters["peak_MB"] = peakMegabytes();
+  state.counters["records"] = kRows;
   std::printf("layer (%s): %.3f s, peak memory %.0f MB\n", qPrintable(QFileInfo(file).fileName()),
               layerSeconds[state.range(0)], peakMegabytes());
 }
@@ -120,6 +125,8 @@ void BM_DataTableFread(benchmark::State& state) {
     state.SkipWithError("/usr/bin/python3 with pandas could not write the file");
     return;
   }
+  static bool versionsPrinted = false;
+  if (!versionsPrinted) printRPeerVersions(), versionsPrinted = true;
   for (auto _ : state) {
     QProcess r;
     r.start("Rscript", {"-e", "suppressMessages(library(data.table)); setDTthreads(4); t <- system.time(d <- fread('" + file +
@@ -135,6 +142,7 @@ void BM_DataTableFread(benchmark::State& state) {
     state.counters["ratio_layer_to_fread"] = layer / seconds;
     std::printf("fread (%s): %.3f s (%s rows); layer / fread = %.2f\n", qPrintable(QFileInfo(file).fileName()),
                 seconds, qPrintable(parts.value(1)), layer / seconds);
+    printPeakMemory();
   }
 }
 // Each file's layer run, then fread on it straight after, so that the two meet the same load.
@@ -144,3 +152,27 @@ BENCHMARK(BM_LayerReadsCsv)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchm
 BENCHMARK(BM_DataTableFread)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// --records N sets the row count; the rest goes to the benchmark library.
+int main(int argc, char** argv) {
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
+      kRows = std::atoi(argv[++i]);
+    } else if (std::strncmp(argv[i], "--records=", 10) == 0) {
+      kRows = std::atoi(argv[i] + 10);
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  if (kRows < 1) {
+    std::fprintf(stderr, "--records takes a positive count\n");
+    return 2;
+  }
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
