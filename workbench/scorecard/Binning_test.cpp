@@ -13,6 +13,9 @@
 #include "workbench/setup/Workbench.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -228,7 +231,24 @@ TEST_F(BinningEngine, NothingSelectedAndRunTimeErrorsEndWithTheirMessageAndMinus
 // A program folder without the numeric library (a program run from elsewhere): the run
 // ends with the loader's message and leaves every table it sized readable. Under the
 // sanitizers this is the path that once damaged the heap of a benchmark reading them.
+// The routines stay bound once a test has called them, so the run goes in a fresh process
+// of this program that has bound none.
 TEST_F(BinningEngine, ALibraryThatCannotBeLoadedEndsTheRunWithItsMessage) {
+  if (!qEnvironmentVariableIsSet("KOR_UNLOADABLE_LIBRARY_RUN")) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KOR_UNLOADABLE_LIBRARY_RUN"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                {QStringLiteral("--gtest_filter=BinningEngine.ALibraryThatCannotBeLoadedEndsTheRunWithItsMessage")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return;
+  }
   setData({kX, kC}, kY);
   name({"x", "c"});
   QTemporaryDir empty;
