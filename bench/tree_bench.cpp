@@ -1,10 +1,14 @@
-// The decision tree on 100,000 seeded synthetic records x 20 numeric inputs (MinClassCount
-// 100, required IV 0.001) at "Quick && Dirty" and "Medium" ("Slow && Accurate" too with
-// --slow; only "Quick && Dirty" with --quick). In the same run tree_bench_peer.py
-// (Debian's /usr/bin/python3 with scikit-learn) fits DecisionTreeClassifier(criterion=
-// "entropy") with max_leaf_nodes set to our leaf count on the same arrays; both times, leaf
-// counts, training Ginis and the ratio are printed. Target: ahead of scikit-learn at
-// "Quick && Dirty" and "Medium".
+// The decision tree on seeded synthetic records (--records N, default 100,000) x 20 numeric
+// inputs (MinClassCount 100, required IV 0.001) at "Quick && Dirty" and "Medium" ("Slow &&
+// Accurate" too with --slow; one speed alone with --quick or --medium), against
+// tree_bench_peer.py (Debian's /usr/bin/python3 with scikit-learn), which fits
+// DecisionTreeClassifier(criterion="entropy") with max_leaf_nodes set to our leaf count on
+// the same arrays. Each side runs --runs times (default 3) in a process of its own, once on
+// one core (taskset -c, --cpu N, default the last allowed one) and once on all cores
+// (--cores one|all|both); the medians, their spread, leaf counts, training Ginis, peak
+// resident memory of both processes and the ratio of our time to the peer's are printed.
+// Target: a ratio of at most 1 at every size. The numeric library is loaded from the
+// program's folder, so the program runs from any folder.
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
@@ -21,11 +25,14 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 #include <random>
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace {
-constexpr int32_t kRecords = 100'000;
 constexpr int kInputs = 20;
+const char* const kSpeeds[] = {"Quick && Dirty", "Medium", "Slow && Accurate"};
 
 // Gini of leaf shares against the classes: 2 AUC - 1, ties counted half.
 double giniOf(const std::vector<double>& score, const std::vector<int>& cls) {
@@ -45,106 +52,242 @@ double giniOf(const std::vector<double>& score, const std::vector<int>& cls) {
   }
   return pos > 0 && neg > 0 ? 2 * pairs / (pos * neg) - 1 : 0;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QStringList messages;
-  setMsgBoxResponder([&](const MsgBoxRequest& r) {
-    messages << r.prompt;
-    return MsgBoxAnswer{};
-  });
+long peakKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+QString argument(const QStringList& args, const QString& name, const QString& fallback) {
+  const qsizetype at = args.indexOf(name);
+  return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+}
+
+// The records, into the pattern set and as row-major arrays for the peer.
+struct Table {
+  std::vector<double> x, y;
+  std::vector<int> cls;
+  QStringList names;
+};
+Table makeTable(int32_t records) {
+  Table t;
   PatternSet& p = patternSet();
-  p.PatternCount = kRecords;
+  p.PatternCount = records;
   p.NumInputs = kInputs;
   p.BiasIndex = kInputs + 1;
-  p.InputData.redim(1, kRecords, 1, kInputs + 1);
-  p.OutputData.redim(1, kRecords);
+  p.InputData.redim(1, records, 1, kInputs + 1);
+  p.OutputData.redim(1, records);
   p.FieldMin.redim(1, kInputs + 1);
   p.FieldMax.redim(1, kInputs + 1);
-  QStringList names;
   for (int i = 1; i <= kInputs + 1; ++i) {
     p.FieldMin(i) = -1;
     p.FieldMax(i) = 1;
-    if (i <= kInputs) names << QStringLiteral("x%1").arg(i);
+    if (i <= kInputs) t.names << QStringLiteral("x%1").arg(i);
   }
-  dataSelection().InputNames = names;
+  dataSelection().InputNames = t.names;
   std::mt19937_64 random(20261216);
   std::uniform_real_distribution<double> uniform(-1, 1), unit(0, 1);
-  QByteArray xs(static_cast<qsizetype>(sizeof(double)) * kRecords * kInputs, Qt::Uninitialized),
-      ys(static_cast<qsizetype>(sizeof(double)) * kRecords, Qt::Uninitialized);
-  double* x = reinterpret_cast<double*>(xs.data());
-  double* y = reinterpret_cast<double*>(ys.data());
-  std::vector<int> cls(kRecords);
-  for (int32_t r = 1; r <= kRecords; ++r) {
+  t.x.resize(static_cast<size_t>(records) * kInputs);
+  t.y.resize(static_cast<size_t>(records));
+  t.cls.resize(static_cast<size_t>(records));
+  for (int32_t r = 1; r <= records; ++r) {
     double z = -1.0;
     for (int i = 1; i <= kInputs; ++i) {
       // Values on a 0.001 grid, so that the bins meet ties.
       const double v = std::round(uniform(random) * 1000) / 1000;
       p.InputData(r, i) = v;
-      x[(r - 1) * kInputs + (i - 1)] = v;
+      t.x[static_cast<size_t>(r - 1) * kInputs + static_cast<size_t>(i - 1)] = v;
       if (i <= 5) z += (i % 2 ? 1.2 : -0.8) * v;
       if (i == 6) z += 1.5 * v * v;
       if (i == 7) z += v > 0.3 ? 0.9 : 0.0;
     }
     p.InputData(r, kInputs + 1) = 1;
-    cls[static_cast<size_t>(r - 1)] = unit(random) < 1 / (1 + std::exp(-z)) ? 1 : 0;
-    p.OutputData(r) = cls[static_cast<size_t>(r - 1)] ? 1.0 : -1.0;
-    y[r - 1] = cls[static_cast<size_t>(r - 1)];
+    const size_t k = static_cast<size_t>(r - 1);
+    t.cls[k] = unit(random) < 1 / (1 + std::exp(-z)) ? 1 : 0;
+    p.OutputData(r) = t.cls[k] ? 1.0 : -1.0;
+    t.y[k] = t.cls[k];
   }
-  QTemporaryDir dir;
-  for (const auto& [name, bytes] : {std::pair{QStringLiteral("x.f64"), &xs}, std::pair{QStringLiteral("y.f64"), &ys}}) {
-    QFile f(dir.filePath(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size()) return 1;
-  }
+  return t;
+}
 
-  // "Slow && Accurate" bins every input of every node automatically: only with --slow.
-  // --quick: "Quick && Dirty" only, --medium: "Medium" only, for profiling either.
-  const bool slow = app.arguments().contains(QStringLiteral("--slow"));
-  const bool quickOnly = app.arguments().contains(QStringLiteral("--quick"));
-  const bool mediumOnly = app.arguments().contains(QStringLiteral("--medium"));
-  const char* speeds[] = {"Quick && Dirty", "Medium", "Slow && Accurate"};
-  for (int speed = mediumOnly ? 1 : 0; speed < (quickOnly ? 1 : slow ? 3 : 2); ++speed) {
+// --child: our builds alone, in this process: "run seconds leaves gini" per build, then
+// "data kB" (peak before the first build) and "peak kB".
+int child(int32_t records, int speed, int runs) {
+  QStringList messages;
+  setMsgBoxResponder([&](const MsgBoxRequest& r) {
+    messages << r.prompt;
+    return MsgBoxAnswer{};
+  });
+  const Table table = makeTable(records);
+  std::printf("data %ld\n", peakKb());
+  for (int run = 0; run < runs; ++run) {
     resetWorkbench();
     workbench().BuildRunning = true;
     FakeTreeWindow w;
-    for (const QString& n : names) {
+    for (const QString& n : table.names) {
       w.bins.include.push_back({n});
       w.bins.categorical.push_back({n});
     }
-    w.bins.flags.redim(1, kRecords, 1, 1);
+    w.bins.flags.redim(1, records, 1, 1);
     w.bins.flags.fill(1);
     w.speed = speed;
     w.minCount = 100;
     DecisionTree t;
     const auto start = std::chrono::steady_clock::now();
     BuildDecisionTreeRun(w, t);
-    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::vector<double> score(kRecords, 0.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<double> score(static_cast<size_t>(records), 0.0);
     int leaves = 0;
-    for (int32_t k = 1; k <= t.nodeCount(); ++k) {
-      if (!t.TreeNodeTerminal(k)) continue;
-      ++leaves;
-      const double share = static_cast<double>(t.TreeClassCounts(1, k)) /
-                           std::max(1, t.TreeClassCounts(1, k) + t.TreeClassCounts(2, k));
-      for (int32_t r = 1; r <= kRecords; ++r)
-        if (w.bins.flags(r, k) == 1) score[static_cast<size_t>(r - 1)] = share;
+    for (int32_t k = 1; k <= t.nodeCount(); ++k) leaves += t.TreeNodeTerminal(k) ? 1 : 0;
+    for (int32_t r = 1; r <= records && r <= t.TreeRecordNodes.ubound(); ++r) {
+      const int32_t k = t.TreeRecordNodes(r);
+      if (k < 1) continue;
+      score[static_cast<size_t>(r - 1)] =
+          static_cast<double>(t.TreeClassCounts(1, k)) / std::max(1, t.TreeClassCounts(1, k) + t.TreeClassCounts(2, k));
     }
-    const double gini = giniOf(score, cls);
-    QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(KOR_BENCH_DIR "/tree_bench_peer.py"), dir.filePath(QStringLiteral("x.f64")),
-                dir.filePath(QStringLiteral("y.f64")), QString::number(kInputs), QString::number(std::max(leaves, 2))});
-    if (!peer.waitForFinished(600000) || peer.exitCode() != 0) {
-      std::fprintf(stderr, "peer failed: %s\n", peer.readAllStandardError().constData());
-      return 1;
-    }
-    const QStringList f = QString::fromUtf8(peer.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    const double theirs = f.value(0).toDouble();
-    std::printf("%-17s tree: %.3f s, %d leaves, Gini %.4f; scikit-learn: %.3f s, %s leaves, Gini %.4f; ratio %.2f%s\n",
-                speeds[speed], ours, leaves, gini, theirs, qPrintable(f.value(1)), f.value(2).toDouble(),
-                theirs / ours, messages.isEmpty() ? "" : qPrintable(QStringLiteral(" (message: ") + messages.join('|') + ')'));
-    messages.clear();
+    std::printf("run %.6f %d %.6f\n", seconds, leaves, giniOf(score, table.cls));
+    std::fflush(stdout);
   }
+  std::printf("peak %ld\n", peakKb());
+  if (!messages.isEmpty()) std::printf("message %s\n", qPrintable(messages.join('|')));
+  return 0;
+}
+
+struct Side {
+  std::vector<double> seconds;
+  QString leaves, gini, peak, data, version, message;
+  double median() const {
+    std::vector<double> s = seconds;
+    std::sort(s.begin(), s.end());
+    return s.empty() ? 0 : s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+  }
+  QString spread() const {
+    if (seconds.empty()) return QStringLiteral("-");
+    const auto [lo, hi] = std::minmax_element(seconds.begin(), seconds.end());
+    return QStringLiteral("%1-%2").arg(*lo, 0, 'f', 3).arg(*hi, 0, 'f', 3);
+  }
+};
+
+QString megabytes(const QString& kb) { return QString::number(kb.toDouble() / 1024.0, 'f', 0) + QStringLiteral(" MB"); }
+
+// Runs program with args, on one CPU when cpu >= 0; its standard output, or nothing.
+std::optional<QString> runOn(int cpu, const QString& program, const QStringList& args) {
+  QProcess process;
+  // The peer's numpy runs its own kernels here.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("OPENBLAS_CORETYPE"));
+  env.remove(QStringLiteral("OPENBLAS_L2_SIZE"));
+  process.setProcessEnvironment(env);
+  if (cpu >= 0) process.start(QStringLiteral("/usr/bin/taskset"), QStringList{QStringLiteral("-c"), QString::number(cpu), program} + args);
+  else process.start(program, args);
+  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+    return std::nullopt;
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int lastAllowedCpu() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  int last = 0;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) last = c;
+  return last;
+}
+
+QString loadAverage() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+  return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  const int32_t records = argument(args, QStringLiteral("--records"), QStringLiteral("100000")).toInt();
+  const int runs = std::max(1, argument(args, QStringLiteral("--runs"), QStringLiteral("3")).toInt());
+  if (records < 1000) {
+    std::fprintf(stderr, "--records: at least 1000\n");
+    return 2;
+  }
+  if (args.contains(QStringLiteral("--child")))
+    return child(records, argument(args, QStringLiteral("--speed"), QStringLiteral("0")).toInt(), runs);
+
+  const QString cores = argument(args, QStringLiteral("--cores"), QStringLiteral("both"));
+  const int cpu = argument(args, QStringLiteral("--cpu"), QString::number(lastAllowedCpu())).toInt();
+  const Table table = makeTable(records);
+  QTemporaryDir dir;
+  const QString xFile = dir.filePath(QStringLiteral("x.f64")), yFile = dir.filePath(QStringLiteral("y.f64"));
+  for (const auto& [name, values] : {std::pair{xFile, &table.x}, std::pair{yFile, &table.y}}) {
+    QFile f(name);
+    const auto bytes = static_cast<qint64>(values->size() * sizeof(double));
+    if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(values->data()), bytes) != bytes)
+      return 1;
+  }
+  // "Slow && Accurate" bins every input of every node automatically: only with --slow.
+  const bool slow = args.contains(QStringLiteral("--slow"));
+  const bool quickOnly = args.contains(QStringLiteral("--quick"));
+  const bool mediumOnly = args.contains(QStringLiteral("--medium"));
+  std::vector<int> modes;  // cpu, or -1 for all cores
+  if (cores != QLatin1String("all")) modes.push_back(cpu);
+  if (cores != QLatin1String("one")) modes.push_back(-1);
+  std::printf("tree_bench: %d records x %d inputs, %d runs a side, load average %s\n", records, kInputs, runs,
+              qPrintable(loadAverage()));
+  bool versionShown = false;
+  for (int speed = mediumOnly ? 1 : 0; speed < (quickOnly ? 1 : slow ? 3 : 2); ++speed)
+    for (const int mode : modes) {
+      Side ours, peer;
+      const auto mine = runOn(mode, app.applicationFilePath(),
+                              {QStringLiteral("--child"), QStringLiteral("--records"), QString::number(records),
+                               QStringLiteral("--runs"), QString::number(runs), QStringLiteral("--speed"),
+                               QString::number(speed)});
+      if (!mine) return 1;
+      for (const QString& line : mine->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (f[0] == QLatin1String("run") && f.size() >= 4) {
+          ours.seconds.push_back(f[1].toDouble());
+          ours.leaves = f[2];
+          ours.gini = f[3];
+        } else if (f[0] == QLatin1String("peak")) {
+          ours.peak = f.value(1);
+        } else if (f[0] == QLatin1String("data")) {
+          ours.data = f.value(1);
+        } else if (f[0] == QLatin1String("message")) {
+          ours.message = line.mid(8);
+        }
+      }
+      const auto theirs = runOn(mode, QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral(KOR_BENCH_DIR "/tree_bench_peer.py"), xFile, yFile,
+                                 QString::number(kInputs), QString::number(std::max(ours.leaves.toInt(), 2)),
+                                 QString::number(runs)});
+      if (!theirs) return 1;
+      const QStringList lines = theirs->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      if (lines.size() < 2) return 1;
+      peer.version = lines.front();
+      peer.peak = lines.back().trimmed();
+      for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const QStringList f = lines[i].split(QLatin1Char(' '));
+        peer.seconds.push_back(f.value(0).toDouble());
+        peer.leaves = f.value(1);
+        peer.gini = f.value(2);
+      }
+      if (!versionShown) {
+        std::printf("peer: %s (its tree fits on one thread)\n", qPrintable(peer.version));
+        versionShown = true;
+      }
+      const QString where = mode >= 0 ? QStringLiteral("one core (cpu %1)").arg(mode) : QStringLiteral("all cores");
+      std::printf("%-17s %s: tree %.3f s (%s), %s leaves, Gini %.4f, peak %s (data %s); scikit-learn %.3f s (%s), "
+                  "%s leaves, Gini %.4f, peak %s; ours / peer %.2f%s\n",
+                  kSpeeds[speed], qPrintable(where), ours.median(), qPrintable(ours.spread()), qPrintable(ours.leaves),
+                  ours.gini.toDouble(), qPrintable(megabytes(ours.peak)), qPrintable(megabytes(ours.data)),
+                  peer.median(), qPrintable(peer.spread()), qPrintable(peer.leaves), peer.gini.toDouble(),
+                  qPrintable(megabytes(peer.peak)), ours.median() / std::max(1e-9, peer.median()),
+                  ours.message.isEmpty() ? "" : qPrintable(QStringLiteral(" (message: ") + ours.message + ')'));
+      std::fflush(stdout);
+    }
   return 0;
 }

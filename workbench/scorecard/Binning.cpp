@@ -674,6 +674,11 @@ int32_t getBestInput(BinningWindow& w, int32_t subPopColumn, double& bestValue, 
 
 namespace {
 
+void tellLengthsDisagree() {
+  MsgBox(QStringLiteral("Error in sub getBestInput\nthe data, flags and targets hold different numbers of records"),
+         vbOKOnly);
+}
+
 // The records flagged in the column, in record order; nullopt (after the message) when the
 // data, flags and targets disagree in length.
 std::optional<std::vector<int32_t>> flaggedMembers(BinningWindow& w, int32_t subPopColumn, const Array2<double>& data) {
@@ -682,8 +687,7 @@ std::optional<std::vector<int32_t>> flaggedMembers(BinningWindow& w, int32_t sub
   const int32_t records = p.PatternCount;
   if (subPopColumn < 1 || subPopColumn > all.cols() || all.rows() < records || data.rows() < records ||
       p.OutputData.size() < records) {
-    MsgBox(QStringLiteral("Error in sub getBestInput\nthe data, flags and targets hold different numbers of records"),
-           vbOKOnly);
+    tellLengthsDisagree();
     return std::nullopt;
   }
   std::vector<int32_t> members;
@@ -695,16 +699,14 @@ std::optional<std::vector<int32_t>> flaggedMembers(BinningWindow& w, int32_t sub
 // getBestInput over the members' records gathered apart, in record order with their flags:
 // the engine then sees the same members in the same order, and the random halves draw the
 // same numbers. With `onlyColumn` that column of data alone is gathered (the others stay
-// zero and are never read).
-int32_t bestInputOverGathered(BinningWindow& w, int32_t subPopColumn, double& bestValue, const Array2<double>& data,
-                              int32_t inputCount, bool useGrids, const Array1<QString>& names, int32_t flagCount,
-                              int32_t binsPerVariable, std::optional<bool> reuseBinCounts, BinCountsRef binCounts,
+// zero and are never read). flagOf(i) is the flag of member i (0-based).
+template <typename FlagOf>
+int32_t bestInputOverGathered(BinningWindow& w, std::span<const int32_t> members, FlagOf flagOf, double& bestValue,
+                              const Array2<double>& data, int32_t inputCount, bool useGrids,
+                              const Array1<QString>& names, int32_t flagCount, int32_t binsPerVariable,
+                              std::optional<bool> reuseBinCounts, BinCountsRef binCounts,
                               std::optional<int32_t> onlyInput, std::optional<int32_t> onlyColumn) {
-  const std::optional<std::vector<int32_t>> flagged = flaggedMembers(w, subPopColumn, data);
-  if (!flagged) return kBinningFailed;
-  const std::vector<int32_t>& members = *flagged;
   const PatternSet& p = patternSet();
-  const Array2<int32_t>& all = w.subPopFlags();
   const auto m = static_cast<int32_t>(members.size());
   Array2<double> subset(1, std::max(m, 1), 1, data.cols());
   Array1<double> targets(1, std::max(m, 1));
@@ -714,10 +716,18 @@ int32_t bestInputOverGathered(BinningWindow& w, int32_t subPopColumn, double& be
     for (int32_t i = 0; i < m; ++i) subset(i + 1, c) = data(members[static_cast<size_t>(i)], c);
   for (int32_t i = 0; i < m; ++i) {
     targets(i + 1) = p.OutputData(members[static_cast<size_t>(i)]);
-    flags(i + 1, 1) = all(members[static_cast<size_t>(i)], subPopColumn);
+    flags(i + 1, 1) = flagOf(i);
   }
   Run run(w, 1, subset, inputCount, targets, flags, std::max(m, 1));
   return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, reuseBinCounts, binCounts, onlyInput);
+}
+
+// One input binned automatically needs its own column only.
+std::optional<int32_t> onlyColumnOf(const Array2<double>& data, int32_t inputCount, int32_t binsPerVariable,
+                                    std::optional<int32_t> onlyInput) {
+  const bool oneColumn =
+      binsPerVariable == -1 && onlyInput && *onlyInput >= 1 && *onlyInput <= inputCount && *onlyInput <= data.cols();
+  return oneColumn ? onlyInput : std::nullopt;
 }
 
 }  // namespace
@@ -727,12 +737,35 @@ int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& 
                                 const Array1<VbBool>& /*hasMissing*/, const Array1<QString>& names,
                                 int32_t flagCount, int32_t binsPerVariable, std::optional<bool> reuseBinCounts,
                                 BinCountsRef binCounts, std::optional<int32_t> onlyInput) {
-  // One input binned automatically needs its own column only.
-  const bool oneColumn =
-      binsPerVariable == -1 && onlyInput && *onlyInput >= 1 && *onlyInput <= inputCount && *onlyInput <= data.cols();
-  return bestInputOverGathered(w, subPopColumn, bestValue, data, inputCount, useGrids, names, flagCount,
-                               binsPerVariable, reuseBinCounts, binCounts, onlyInput,
-                               oneColumn ? onlyInput : std::nullopt);
+  const std::optional<std::vector<int32_t>> flagged = flaggedMembers(w, subPopColumn, data);
+  if (!flagged) return kBinningFailed;
+  const std::vector<int32_t>& members = *flagged;
+  const Array2<int32_t>& all = w.subPopFlags();
+  return bestInputOverGathered(
+      w, members, [&](int32_t i) { return all(members[static_cast<size_t>(i)], subPopColumn); }, bestValue, data,
+      inputCount, useGrids, names, flagCount, binsPerVariable, reuseBinCounts, binCounts, onlyInput,
+      onlyColumnOf(data, inputCount, binsPerVariable, onlyInput));
+}
+
+int32_t getBestInputOverMemberList(BinningWindow& w, std::span<const int32_t> members, double& bestValue,
+                                   const Array2<double>& data, int32_t inputCount, bool useGrids,
+                                   const Array1<QString>& names, int32_t flagCount, int32_t binsPerVariable,
+                                   std::optional<bool> reuseBinCounts, BinCountsRef binCounts,
+                                   std::optional<int32_t> onlyInput) {
+  const PatternSet& p = patternSet();
+  const int32_t records = p.PatternCount;
+  if (data.rows() < records || p.OutputData.size() < records) {
+    tellLengthsDisagree();
+    return kBinningFailed;
+  }
+  for (const int32_t r : members)
+    if (r < 1 || r > records) {
+      tellLengthsDisagree();
+      return kBinningFailed;
+    }
+  return bestInputOverGathered(
+      w, members, [](int32_t) { return 1; }, bestValue, data, inputCount, useGrids, names, flagCount,
+      binsPerVariable, reuseBinCounts, binCounts, onlyInput, onlyColumnOf(data, inputCount, binsPerVariable, onlyInput));
 }
 
 namespace {

@@ -39,6 +39,15 @@ int32_t getBestInputOverMembers(BinningWindow& w, int32_t subPopColumn, double& 
                                 std::optional<bool> reuseBinCounts = std::nullopt,
                                 BinCountsRef binCounts = std::nullopt, std::optional<int32_t> onlyInput = std::nullopt);
 
+// getBestInputOverMembers over a group given as its records (1-based, in record order), each
+// a member flagged 1: the same results, and no flag column is read.
+int32_t getBestInputOverMemberList(BinningWindow& w, std::span<const int32_t> members, double& bestValue,
+                                   const Array2<double>& data, int32_t inputCount, bool useGrids,
+                                   const Array1<QString>& names, int32_t flagCount, int32_t binsPerVariable,
+                                   std::optional<bool> reuseBinCounts = std::nullopt,
+                                   BinCountsRef binCounts = std::nullopt,
+                                   std::optional<int32_t> onlyInput = std::nullopt);
+
 // getBestInputOverMembers at a fixed bin count (binsPerVariable >= 0; -1 is refused), over
 // a group handed over input by input: membersByInput[i-1] lists the records flagged 1 in the
 // group (1-based), in the order of input i's values, equal values by record number, the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -44,7 +45,12 @@ struct Job {
 class Helpers {
  public:
   Helpers() {
-    const auto processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    // The processors this program may run on (taskset narrows them), not all the machine's.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    const auto processors = static_cast<int32_t>(
+        usable > 0 ? static_cast<unsigned>(usable) : std::max(1u, std::thread::hardware_concurrency()));
     for (int32_t t = 1; t < std::min(kMostThreads, processors); ++t) threads_.emplace_back([this] { serve(); });
   }
   ~Helpers() {

@@ -16,14 +16,10 @@
 
 #include <QSet>
 #include <QStringList>
-#include <sys/mman.h>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <span>
@@ -65,68 +61,91 @@ void setMembershipColumns(Array2<int32_t>& m, int64_t width) {
   m = std::move(next);
 }
 
-// Faults in a membership matrix's next columns on a thread of its own while the build
-// ranks: the first write to fresh pages costs more than the split that fills them. Pages
-// are only made present (their zeros kept), so the build may write anywhere meanwhile.
-class ColumnPrefault {
+// The members of every node of a growing tree in one list of records: a node's members lie
+// in one stretch of it, in record order while the node is unsplit, and a split partitions
+// the stretch stably into its children's, so a split node's stretch still holds its
+// members. Each record also keeps the deepest node it has reached. That is records plus
+// nodes, where a flag column per node costs records times nodes.
+class NodeRecords {
  public:
-  ~ColumnPrefault() { stop(); }
-  // Columns up to `last` of m (1-based) present soon; a matrix given new storage starts over.
-  void ahead(Array2<int32_t>& m, int64_t last) {
-    if (m.empty() || m.rows() * static_cast<int64_t>(sizeof(int32_t)) * m.cols() < kWorthFrom) return;
-    std::unique_lock lock(mutex_);
-    if (failed_) return;
-    auto* base = reinterpret_cast<char*>(m.first());
-    const int64_t column = m.rows() * static_cast<int64_t>(sizeof(int32_t));
-    if (base != base_) {
-      base_ = base;
-      done_ = 0;
+  // The root: records 1..records flagged 1 in column 1 of flags (none without that column).
+  void start(const Array2<int32_t>& flags, int32_t records) {
+    list_.clear();
+    deepest_.assign(static_cast<size_t>(std::max(records, 0)) + 1, 0);
+    if (!flags.empty() && flags.lbound(1) == 1 && flags.lbound(2) == 1) {
+      const auto last = static_cast<int32_t>(std::min<int64_t>(records, flags.rows()));
+      const int32_t* root = flags.first();
+      for (int32_t r = 1; r <= last; ++r)
+        if (root[r - 1] == 1) {
+          list_.push_back(r);
+          deepest_[static_cast<size_t>(r)] = 1;
+        }
     }
-    bytes_ = column * m.cols();
-    target_ = std::min(bytes_, column * std::max<int64_t>(0, last));
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
-    lock.unlock();
-    wake_.notify_one();
+    stretches_.assign(2, Stretch{});
+    stretches_[1] = {0, static_cast<int32_t>(list_.size())};
   }
-  void stop() {
-    {
-      std::lock_guard lock(mutex_);
-      quit_ = true;
+  std::span<const int32_t> members(int32_t node) const {
+    if (node < 1 || static_cast<size_t>(node) >= stretches_.size()) return {};
+    const Stretch s = stretches_[static_cast<size_t>(node)];
+    return {list_.data() + s.begin, static_cast<size_t>(s.end - s.begin)};
+  }
+  // By record (from 1; 0 outside the root).
+  std::span<const int32_t> deepest() const { return deepest_; }
+  // The node's members r with toFirst(r) go to `first`, the others to `second`.
+  template <typename ToFirst>
+  void split(int32_t node, int32_t first, int32_t second, ToFirst toFirst) {
+    const size_t most = static_cast<size_t>(std::max({node, first, second})) + 1;
+    if (stretches_.size() < most) stretches_.resize(most);
+    const Stretch s = stretches_[static_cast<size_t>(node)];
+    int32_t* at = list_.data() + s.begin;
+    const int32_t n = s.end - s.begin;
+    moved_.resize(static_cast<size_t>(n));
+    int32_t front = 0, back = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t r = at[k];
+      if (toFirst(r)) {
+        at[front++] = r;
+        deepest_[static_cast<size_t>(r)] = first;
+      } else {
+        moved_[static_cast<size_t>(back++)] = r;
+        deepest_[static_cast<size_t>(r)] = second;
+      }
     }
-    wake_.notify_one();
-    if (worker_.joinable()) worker_.join();
+    std::copy(moved_.begin(), moved_.begin() + back, at + front);
+    stretches_[static_cast<size_t>(first)] = {s.begin, s.begin + front};
+    stretches_[static_cast<size_t>(second)] = {s.begin + front, s.end};
+  }
+  // Columns 2..nodes of m (zero, as wide as that) flagged with their nodes' members.
+  void fillColumns(Array2<int32_t>& m, int32_t nodes) const {
+    for (int32_t k = 2; k <= nodes && k <= m.ubound(2); ++k) {
+      int32_t* column = m.column(k);
+      for (const int32_t r : members(k))
+        if (r <= m.rows()) column[r - 1] = 1;
+    }
   }
 
  private:
-  static constexpr int64_t kWorthFrom = int64_t{64} << 20;
-  void work() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-      wake_.wait(lock, [this] { return quit_ || (!failed_ && done_ < target_); });
-      if (quit_) return;
-      // Page-aligned pieces of 2 MB, so a new target or storage is seen soon.
-      constexpr int64_t kPiece = int64_t{2} << 20;
-      char* base = base_;
-      const int64_t from = done_ & ~(kPiece - 1), to = std::min(from + kPiece, target_);
-      done_ = to;
-      lock.unlock();
-      const bool ok = madvise(base + from, static_cast<size_t>(to - from), kPopulateWrite) == 0 || errno == ENOMEM;
-      lock.lock();
-      if (!ok) failed_ = true;  // a kernel without it: the build writes as before
-    }
-  }
-#ifdef MADV_POPULATE_WRITE
-  static constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-  static constexpr int kPopulateWrite = 23;
-#endif
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::thread worker_;
-  char* base_ = nullptr;
-  int64_t bytes_ = 0, target_ = 0, done_ = 0;
-  bool quit_ = false, failed_ = false;
+  struct Stretch {
+    int32_t begin = 0, end = 0;
+  };
+  std::vector<int32_t> list_, deepest_, moved_;
+  std::vector<Stretch> stretches_;
 };
+
+// The lists a split reads in place of the flag matrices: the node's training members and,
+// with a validation part, its validation members, both in record order.
+struct NodeLists {
+  std::span<const int32_t> train, test;
+  bool withTest = false;
+};
+
+// The node's members of both parts in record order, each record once.
+std::vector<int32_t> mergedMembers(const NodeLists& lists) {
+  std::vector<int32_t> out;
+  out.reserve(lists.train.size() + lists.test.size());
+  std::set_union(lists.train.begin(), lists.train.end(), lists.test.begin(), lists.test.end(), std::back_inserter(out));
+  return out;
+}
 
 // "##,##": no digit for zero.
 QString countText(int32_t n) { return n == 0 ? QString() : formatWholeGrouped(n); }
@@ -235,17 +254,24 @@ bool columnHasMissing(const Array2<double>& data, int32_t input) {
 }
 
 // Categorical: which side values that match no bin go to (c, the non-negative one, on a tie).
+// `members`, when given, lists the node's training members in place of its flag column.
 bool unmatchedPositive(TreeWindow& w, int32_t node, const Array2<double>& data, int32_t input,
-                       const Array1<double>& x, const Array1<double>& woe) {
-  const Array2<int32_t>& flags = w.trainFlags();
+                       const Array1<double>& x, const Array1<double>& woe,
+                       std::optional<std::span<const int32_t>> members = std::nullopt) {
   int64_t pos = 0, neg = 0;
-  for (int64_t r = data.lbound(1); r <= data.ubound(1); ++r) {
-    if (flags(r, node) != 1) continue;
+  auto count = [&](int64_t r) {
     for (int64_t k = x.lbound(); k <= x.ubound(); ++k)
       if (x(k) == data(r, input)) {
         (negative(woe(k)) ? neg : pos) += 1;
         break;
       }
+  };
+  if (members) {
+    for (const int32_t r : *members) count(r);
+  } else {
+    const Array2<int32_t>& flags = w.trainFlags();
+    for (int64_t r = data.lbound(1); r <= data.ubound(1); ++r)
+      if (flags(r, node) == 1) count(r);
   }
   return pos >= neg;
 }
@@ -388,37 +414,47 @@ void GetTreeUsageHint(QString& hint) {
 
 namespace {
 
-// Tree_addWOE's work; membersOnly leaves out the records outside the node (training and,
-// with a validation side, validation members), which the split never reads. `ordered`,
-// when given, lists the node's training members in the input's value order;
-// `writtenValues`, when given, keeps the input's written values from split to split.
+// Tree_addWOE's work; with `lists` only the node's members (training and, with a
+// validation part, validation members) get a split value, which is all the split reads,
+// and the flag matrices are not read. `ordered`, when given, lists the node's training
+// members in the input's value order; `writtenValues`, when given, keeps the input's
+// written values from split to split.
 bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<double>& splitValues, int32_t input,
-            const Array1<double>& positions, const Array1<double>& woe, const QString& name, bool membersOnly,
-            std::span<const int32_t> ordered = {}, std::unordered_map<double, double>* writtenValues = nullptr) {
+            const Array1<double>& positions, const Array1<double>& woe, const QString& name,
+            const NodeLists* lists = nullptr, std::span<const int32_t> ordered = {},
+            std::unordered_map<double, double>* writtenValues = nullptr) {
   try {
     const int32_t records = patternSet().PatternCount;
     if (splitValues.empty() || splitValues.ubound() < records) splitValues.redimPreserve(1, records);
-    const Array2<int32_t>& flags = w.trainFlags();
-    const Array2<int32_t>* test = nullptr;
-    if (membersOnly && w.validationOn() && !w.testFlags().empty() && w.testFlags().ubound(2) >= node)
-      test = &w.testFlags();
-    auto wanted = [&](int32_t r) { return !membersOnly || flags(r, node) == 1 || (test && (*test)(r, node) == 1); };
+    // The records that get a value, in record order.
+    std::vector<int32_t> merged;
+    if (lists && lists->withTest) merged = mergedMembers(*lists);
+    const std::span<const int32_t> wanted = lists ? (lists->withTest ? std::span<const int32_t>(merged) : lists->train)
+                                                  : std::span<const int32_t>();
+    auto forWanted = [&](auto&& f) {
+      if (lists) {
+        for (const int32_t r : wanted) f(r);
+      } else {
+        for (int32_t r = 1; r <= records; ++r) f(r);
+      }
+    };
     // Only the training members need a value: the list holds exactly them.
     const bool categorical = isInputCategorical(w.binning(), name);
-    const bool fromList = membersOnly && !test && !ordered.empty() && !categorical;
+    const bool fromList = lists && !lists->withTest && !ordered.empty() && !categorical;
     // One value's split value, worked out once: the written condition costs a number text.
     std::unordered_map<double, double> known;
     if (categorical) {
-      const bool otherPositive = unmatchedPositive(w, node, data, input, positions, woe);
-      for (int32_t r = 1; r <= records; ++r) {
-        if (!wanted(r)) continue;
+      const bool otherPositive =
+          lists ? unmatchedPositive(w, node, data, input, positions, woe, lists->train)
+                : unmatchedPositive(w, node, data, input, positions, woe);
+      forWanted([&](int32_t r) {
         const double v = data(r, input);
         std::optional<double> found;
         for (int64_t k = positions.lbound(); k <= positions.ubound() && !found; ++k)
           if (positions(k) == v) found = woe(k);
         // A category the node's training members lack goes where its texts list it.
         splitValues(r) = found ? *found : (otherPositive ? 0.0 : kJustNegative);
-      }
+      });
     } else {
       const int32_t field = getInputIndex(name);
       const NumericPlan plan = planNumeric(positions, woe, field);
@@ -442,18 +478,17 @@ bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<doub
           splitValues(r) = s;
         }
       } else {
-        for (int32_t r = 1; r <= records; ++r) {
-          if (!wanted(r)) continue;
+        forWanted([&](int32_t r) {
           const double v = data(r, input);
           const auto at = known.find(v);
           if (at != known.end()) {
             splitValues(r) = at->second;
-            continue;
+            return;
           }
           const double s = splitValueOf(v);
           splitValues(r) = s;
           known.emplace(v, s);
-        }
+        });
       }
     }
     bool above = false, below = false;
@@ -461,9 +496,10 @@ bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<doub
       above = above || splitValues(r) > 0 || (splitValues(r) == 0 && !std::signbit(splitValues(r)));
       below = below || splitValues(r) < 0;
     };
-    if (fromList) {
-      for (int32_t r : ordered) side(r);
+    if (lists) {
+      for (int32_t r : lists->train) side(r);
     } else {
+      const Array2<int32_t>& flags = w.trainFlags();
       for (int32_t r = 1; r <= records; ++r)
         if (flags(r, node) == 1) side(r);
     }
@@ -478,7 +514,7 @@ bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<doub
 
 bool Tree_addWOE(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<double>& splitValues,
                  int32_t input, const Array1<double>& positions, const Array1<double>& woe, const QString& name) {
-  return addWoe(w, node, data, splitValues, input, positions, woe, name, false);
+  return addWoe(w, node, data, splitValues, input, positions, woe, name);
 }
 
 bool Tree_FlagNewSubPops(TreeWindow& w, const Array1<double>& splitValues, int32_t node, bool validation,
@@ -516,9 +552,14 @@ bool Tree_FlagNewSubPops(TreeWindow& w, const Array1<double>& splitValues, int32
   }
 }
 
-void Tree_extractRules(TreeWindow& w, int32_t node, Array1<QString>& rules, Array1<QString>& sql, int32_t input,
-                       const Array1<double>& positions, const Array1<double>& woe, const QString& name,
-                       const Array2<double>& data) {
+namespace {
+
+// Tree_extractRules' work; `members` lists the node's training members in place of its
+// flag column, `hasMissing` says whether the input's column holds a missing value.
+void extractRules(TreeWindow& w, int32_t node, Array1<QString>& rules, Array1<QString>& sql, int32_t input,
+                  const Array1<double>& positions, const Array1<double>& woe, const QString& name,
+                  const Array2<double>& data, std::optional<std::span<const int32_t>> members = std::nullopt,
+                  std::optional<bool> hasMissing = std::nullopt) {
   try {
     const int64_t c = rules.ubound();
     const QString id = sqlIdentifier(name);
@@ -546,7 +587,7 @@ void Tree_extractRules(TreeWindow& w, int32_t node, Array1<QString>& rules, Arra
         }
       };
       for (int64_t k = positions.lbound(); k <= positions.ubound(); ++k) add(sides[negative(woe(k)) ? 0 : 1], positions(k));
-      const bool otherPositive = unmatchedPositive(w, node, data, input, positions, woe);
+      const bool otherPositive = unmatchedPositive(w, node, data, input, positions, woe, members);
       for (double v : unmatchedValues(data, input, positions)) add(sides[otherPositive ? 1 : 0], v);
       for (int i = 0; i < 2; ++i) {
         const Side& s = sides[i];
@@ -591,7 +632,7 @@ void Tree_extractRules(TreeWindow& w, int32_t node, Array1<QString>& rules, Arra
     }
     // Side of child c: A when the first non-missing bin is not negative.
     const int positiveSide = plan.sideAPositive ? 0 : 1;
-    const bool withMissing = plan.missingWoe.has_value() || columnHasMissing(data, input);
+    const bool withMissing = plan.missingWoe.has_value() || (hasMissing ? *hasMissing : columnHasMissing(data, input));
     if (withMissing) {
       const int side = plan.missingOnA ? 0 : (plan.missingPositive ? positiveSide : 1 - positiveSide);
       if (sideText[side].isEmpty()) {
@@ -613,6 +654,14 @@ void Tree_extractRules(TreeWindow& w, int32_t node, Array1<QString>& rules, Arra
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in sub Tree_extractRules\n") + errorText(e), vbOKOnly);
   }
+}
+
+}  // namespace
+
+void Tree_extractRules(TreeWindow& w, int32_t node, Array1<QString>& rules, Array1<QString>& sql, int32_t input,
+                       const Array1<double>& positions, const Array1<double>& woe, const QString& name,
+                       const Array2<double>& data) {
+  extractRules(w, node, rules, sql, input, positions, woe, name, data);
 }
 
 void Tree_Clip1(int32_t node, Array1<QString>& strings) {
@@ -752,8 +801,12 @@ class Build {
     if (bins >= 0 && !only && order_.started())
       return getBestInputOverOrderedMembers(bw, order_.members(node), best, *data_, inputCount_, true,
                                             bench_.RecodedVarNames, columns, bins);
-    return getBestInputOverMembers(bw, node, best, *data_, inputCount_, true, bench_.InputHasMissing,
-                                   bench_.RecodedVarNames, columns, bins, false, std::ref(w_.autoBinCounts()), only);
+    // The root is its flag column; a child is its list, in record order as it is unsplit.
+    if (node == 1)
+      return getBestInputOverMembers(bw, node, best, *data_, inputCount_, true, bench_.InputHasMissing,
+                                     bench_.RecodedVarNames, columns, bins, false, std::ref(w_.autoBinCounts()), only);
+    return getBestInputOverMemberList(bw, train_.members(node), best, *data_, inputCount_, true,
+                                      bench_.RecodedVarNames, columns, bins, false, std::ref(w_.autoBinCounts()), only);
   }
   // The node's automatic choice (with the Medium refinement when asked).
   int32_t rank(int32_t node, double& best, bool refine) {
@@ -788,7 +841,7 @@ class Build {
     return -1;
   }
   QString inputName(int32_t input) const { return bench_.RecodedVarNames(bench_.RecodedVarNames.lbound() + input - 1); }
-  void fillNodeTexts(int32_t node, const Array2<int32_t>& flags, int first, int step, bool reversed);
+  void fillNodeTexts(std::span<const int32_t> members, int first, int step, bool reversed);
   bool split(int32_t node, int32_t input, double value);
   void childBookkeeping(int32_t node, double value);
   void grow(int64_t nodes);
@@ -807,25 +860,25 @@ class Build {
   int32_t inputCount_ = 0;  // variables ranked, without the bias column
   Array1<double> splitValues_;
   NodeMemberOrder order_;
+  NodeRecords train_, test_;
   std::unordered_map<int32_t, std::unordered_map<double, double>> writtenValues_;  // by input
-  ColumnPrefault prefaultTrain_, prefaultTest_;
-  // Columns faulted in ahead of the last node made.
-  static constexpr int64_t kColumnsAhead = 48;
-  // Tree_countSubPopPats over the training flags; from the node's list when there is one.
-  void countTraining(int32_t node, int32_t& yes, int32_t& no) {
-    if (!order_.started() || order_.members(node).empty()) {
-      int32_t total = 0;
-      Tree_countSubPopPats(node, yes, no, total, w_.trainFlags());
-      return;
-    }
+  std::unordered_map<int32_t, bool> inputHasMissing_;
+  // After the build the matrices get one column per node back when it takes no more than
+  // this: a deep tree over many records would need gigabytes.
+  static constexpr int64_t kNodeColumnsBytes = int64_t{64} << 20;
+  // Tree_countSubPopPats over a node's members.
+  static void count(std::span<const int32_t> members, int32_t& yes, int32_t& no) {
     yes = no = 0;
-    const Array1<double>& targets = patternSet().OutputData;
-    for (const int32_t r : order_.members(node).front()) (targets(r) > 0 ? yes : no) += 1;
+    if (members.empty()) return;
+    const double* targets = &patternSet().OutputData(1);
+    for (const int32_t r : members) (targets[r - 1] > 0 ? yes : no) += 1;
   }
-  void prefault() {
-    prefaultTrain_.ahead(w_.trainFlags(), t_.nodeCount() + kColumnsAhead);
-    if (validation_) prefaultTest_.ahead(w_.testFlags(), t_.nodeCount() + kColumnsAhead);
+  bool hasMissing(int32_t input) {
+    const auto at = inputHasMissing_.find(input);
+    if (at != inputHasMissing_.end()) return at->second;
+    return inputHasMissing_[input] = columnHasMissing(*data_, input);
   }
+  void keepNodeColumns();
 };
 
 void Build::grow(int64_t nodes) {
@@ -841,9 +894,10 @@ void Build::grow(int64_t nodes) {
 }
 
 // Five texts of one node and set: total, true, other, true share, other share.
-void Build::fillNodeTexts(int32_t node, const Array2<int32_t>& flags, int first, int step, bool reversed) {
-  int32_t yes = 0, no = 0, total = 0;
-  Tree_countSubPopPats(node, yes, no, total, flags);
+void Build::fillNodeTexts(std::span<const int32_t> members, int first, int step, bool reversed) {
+  int32_t yes = 0, no = 0;
+  count(members, yes, no);
+  const int32_t total = yes + no;
   const QString texts[5] = {countText(total), countText(yes), countText(no), shareText(yes, total), shareText(no, total)};
   for (int i = 0; i < 5; ++i) bench_.TreeNodeCounts(reversed ? first - i * step : first + i * step) = texts[i];
 }
@@ -855,13 +909,13 @@ void Build::childBookkeeping(int32_t node, double value) {
   for (int64_t k = c - 1; k <= c; ++k) {
     t_.NodeParent(k) = node;
     t_.TreeNodePaths(k) = t_.TreeNodePaths(node) + QLatin1Char(',') + QString::number(k);
-    int32_t yes = 0, no = 0, total = 0;
-    countTraining(static_cast<int32_t>(k), yes, no);
+    int32_t yes = 0, no = 0;
+    count(train_.members(static_cast<int32_t>(k)), yes, no);
     t_.TreeClassCounts(1, k) = yes;
     t_.TreeClassCounts(2, k) = no;
     t_.TreeNodeTerminal(k) = (yes <= minClass_ || no <= minClass_) ? vbTrue : vbFalse;
     if (validation_) {
-      Tree_countSubPopPats(static_cast<int32_t>(k), yes, no, total, w_.testFlags());
+      count(test_.members(static_cast<int32_t>(k)), yes, no);
       t_.TreeClassCountsVal(1, k) = yes;
       t_.TreeClassCountsVal(2, k) = no;
     }
@@ -881,29 +935,54 @@ bool Build::split(int32_t node, int32_t input, double value) {
   std::span<const int32_t> members;
   if (order_.started() && input >= 1 && static_cast<size_t>(input) <= order_.members(node).size())
     members = order_.members(node)[static_cast<size_t>(input - 1)];
-  if (!addWoe(w_, node, *data_, splitValues_, input, profile.ProfileX, profile.ProfileWOE, name, true, members,
+  const NodeLists lists{train_.members(node), validation_ ? test_.members(node) : std::span<const int32_t>(),
+                        validation_};
+  if (!addWoe(w_, node, *data_, splitValues_, input, profile.ProfileX, profile.ProfileWOE, name, &lists, members,
               &writtenValues_[input]))
     return false;
-  if (!Tree_FlagNewSubPops(w_, splitValues_, node, validation_, t_.nodeCount())) throw Quiet{};
-  if (order_.started()) order_.split(node, t_.nodeCount() + 1, t_.nodeCount() + 2, w_.trainFlags());
+  // Children c - 1 (negative split value) and c.
+  const int32_t c = t_.nodeCount() + 2;
+  const double* values = &splitValues_(1);
+  auto negativeSide = [values](int32_t r) { return values[r - 1] < 0; };
+  train_.split(node, c - 1, c, negativeSide);
+  if (validation_) test_.split(node, c - 1, c, negativeSide);
+  if (order_.started()) order_.split(node, c - 1, c, train_.deepest());
   t_.NodeSplitInput(node) = name;
   childBookkeeping(node, value);
-  prefault();
-  Tree_extractRules(w_, node, t_.TreeNodeRules, t_.TreeNodeSQL, input, profile.ProfileX, profile.ProfileWOE, name,
-                    *data_);
+  extractRules(w_, node, t_.TreeNodeRules, t_.TreeNodeSQL, input, profile.ProfileX, profile.ProfileWOE, name, *data_,
+               train_.members(node), hasMissing(input));
   return true;
 }
 
+// The matrices get one column per node, whatever ends the build, when that is small; else
+// they keep their first column only. The tree keeps each training record's deepest node.
+void Build::keepNodeColumns() {
+  const int32_t nodes = std::max(1, t_.nodeCount());
+  const std::pair<Array2<int32_t>*, const NodeRecords*> sides[] = {{&w_.trainFlags(), &train_},
+                                                                   {&w_.testFlags(), validation_ ? &test_ : nullptr}};
+  for (const auto& [m, records] : sides) {
+    if (m->empty()) continue;
+    const bool fits = records && m->rows() * static_cast<int64_t>(sizeof(int32_t)) * nodes <= kNodeColumnsBytes;
+    const int64_t width = fits ? nodes : 1;
+    if (m->ubound(2) != width) setMembershipColumns(*m, width);
+    if (width > 1) records->fillColumns(*m, nodes);
+  }
+  const std::span<const int32_t> deepest = train_.deepest();
+  t_.TreeRecordNodes = Array1<int32_t>();
+  if (deepest.size() > 1) {
+    t_.TreeRecordNodes.redim(1, static_cast<int64_t>(deepest.size()) - 1);
+    std::copy(deepest.begin() + 1, deepest.end(), &t_.TreeRecordNodes(1));
+  }
+}
+
 void Build::run() {
-  // The matrices keep one column per node, whatever ends the build.
   struct Trim {
     Build& b;
     ~Trim() {
-      b.prefaultTrain_.stop();
-      b.prefaultTest_.stop();
-      const int64_t nodes = std::max(1, b.t_.nodeCount());
-      for (Array2<int32_t>* m : {&b.w_.trainFlags(), &b.w_.testFlags()})
-        if (!m->empty() && m->ubound(2) > nodes) setMembershipColumns(*m, nodes);
+      try {
+        b.keepNodeColumns();
+      } catch (const std::exception&) {
+      }
     }
   } trim{*this};
   try {
@@ -924,17 +1003,11 @@ void Build::run() {
     for (qsizetype i = 0; i < inputs.size(); ++i) bench_.RecodedVarNames(i) = inputs[i];
     bench_.RecodedVarNames(inputs.size()) = QStringLiteral("BIAS");
 
-    // Children are numbered by the column count: columns of an earlier tree must go.
+    // Columns of an earlier tree go: the node lists hold this one's members.
     for (Array2<int32_t>* m : {&w_.trainFlags(), &w_.testFlags()})
       if (!m->empty() && m->ubound(2) > 1) setMembershipColumns(*m, 1);
-    // Room for the nodes a tree of this size is likely to reach, taken once: a column costs
-    // no memory until its node is made, and every growth would copy all columns before it.
-    for (Array2<int32_t>* m : {&w_.trainFlags(), &w_.testFlags()})
-      if (!m->empty() && m->rows() > 0) {
-        const int64_t likely = 4 * (m->rows() / (2 * std::max(1, minClass_))) + 3;
-        const int64_t affordable = std::max<int64_t>(3, (int64_t{1} << 27) / m->rows());
-        setMembershipColumns(*m, std::min({likely, affordable, int64_t{kMaxNodes}}));
-      }
+    train_.start(w_.trainFlags(), p.PatternCount);
+    if (validation_) test_.start(w_.testFlags(), p.PatternCount);
     int32_t yes = 0, no = 0, total = 0;
     Tree_countSubPopPats(1, yes, no, total, w_.trainFlags());
     if (total < 1) {
@@ -944,7 +1017,7 @@ void Build::run() {
     grow(1);
     t_.TreeClassCounts(1, 1) = yes;
     t_.TreeClassCounts(2, 1) = no;
-    fillNodeTexts(1, w_.trainFlags(), 1, 2, false);
+    fillNodeTexts(train_.members(1), 1, 2, false);
     if (validation_) {
       Tree_countSubPopPats(1, yes, no, total, w_.testFlags());
       if (total < 1) {
@@ -953,14 +1026,13 @@ void Build::run() {
       }
       t_.TreeClassCountsVal(1, 1) = yes;
       t_.TreeClassCountsVal(2, 1) = no;
-      fillNodeTexts(1, w_.testFlags(), 24, 1, true);
+      fillNodeTexts(test_.members(1), 24, 1, true);
     }
     if (markers && !w_.recodeTextFields()) return;
     data_ = markers ? &bench_.RecodedData : &p.InputData;
     inputCount_ = markers ? static_cast<int32_t>(bench_.RecodedData.cols()) : p.NumInputs;
     w_.autoBinCounts().redim(bench_.RecodedVarNames.lbound(), bench_.RecodedVarNames.ubound());
     splitValues_.redim(1, p.PatternCount);
-    prefault();
     // Without the lists (a ranking that fails) every node is ranked as before, with its messages.
     try {
       if (bins_ >= 0) order_.start(*data_, inputCount_, w_.trainFlags(), p.PatternCount);
@@ -1038,8 +1110,8 @@ void Build::run() {
         continue;
       }
       if (interactive_) {
-        fillNodeTexts(n, w_.trainFlags(), 0, 2, false);
-        if (validation_) fillNodeTexts(n, w_.testFlags(), 19, 1, true);
+        fillNodeTexts(train_.members(n), 0, 2, false);
+        if (validation_) fillNodeTexts(test_.members(n), 19, 1, true);
         const int32_t parent = t_.NodeParent(n);
         bench_.TreeNodeCounts(10) = t_.NodeSplitInput(parent);
         bench_.TreeNodeCounts(11) = QString::number(t_.nodeCount());

@@ -32,6 +32,9 @@ struct DecisionTree {
   Array1<int32_t> NodeParent;
   Array1<QString> NodeSplitInput;
   Array1<double> NodeSplitValue;
+  // Each training record's deepest node (1..record count, 0 outside the training part): a
+  // record's leaf once the tree is grown.
+  Array1<int32_t> TreeRecordNodes;
 
   int32_t nodeCount() const { return TreeNodePaths.empty() ? 0 : static_cast<int32_t>(TreeNodePaths.ubound()); }
   void clear();
@@ -80,6 +83,9 @@ class TreeWindow {
 };
 
 // Grows the tree into t; every outcome other than a complete tree has been told the user.
+// The build holds each node's members as lists; afterwards the window's membership matrices
+// hold one column per node (training, and validation with a validation part) when that
+// takes at most 64 MB each, else their first column only.
 void BuildDecisionTreeRun(TreeWindow& w, DecisionTree& t);
 
 // Members of one node column: output above 0 true, else other.

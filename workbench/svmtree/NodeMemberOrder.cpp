@@ -46,14 +46,11 @@ bool NodeMemberOrder::start(const Array2<double>& data, int32_t inputs, const Ar
   return true;
 }
 
-void NodeMemberOrder::split(int32_t node, int32_t first, int32_t second, const Array2<int32_t>& flags) {
-  if (node < 1 || first < 1 || second < 1 || first > flags.cols() || flags.lbound(1) != 1 || flags.lbound(2) != 1)
-    throw std::invalid_argument("a node to split or a child names no flag column");
+template <typename InFirst>
+void NodeMemberOrder::splitBy(int32_t node, int32_t first, int32_t second, int64_t records, InFirst inFirst) {
   const size_t most = static_cast<size_t>(std::max({node, first, second})) + 1;
   if (stretches_.size() < most) stretches_.resize(most);
   const Stretch s = stretches_[static_cast<size_t>(node)];
-  const int32_t* inFirst = flags.values().data() + static_cast<int64_t>(first - 1) * flags.rows();
-  const int64_t rows = flags.rows();
   const int32_t n = s.end - s.begin;
   std::vector<int32_t> kept(lists_.size());
   // A value moved costs a tenth of one ranked: threads only for large nodes.
@@ -67,8 +64,8 @@ void NodeMemberOrder::split(int32_t node, int32_t first, int32_t second, const A
     int32_t front = 0, back = 0;
     for (int32_t k = 0; k < n; ++k) {
       const int32_t r = at[k];
-      if (r < 1 || r > rows) throw std::out_of_range("a member record lies outside the flags");
-      if (inFirst[r - 1] == 1) at[front++] = r;
+      if (r < 1 || r > records) throw std::out_of_range("a member record lies outside the flags");
+      if (inFirst(r)) at[front++] = r;
       else moved[back++] = r;
     }
     std::copy(moved, moved + back, at + front);
@@ -78,6 +75,21 @@ void NodeMemberOrder::split(int32_t node, int32_t first, int32_t second, const A
   stretches_[static_cast<size_t>(first)] = {s.begin, s.begin + firstCount};
   stretches_[static_cast<size_t>(second)] = {s.begin + firstCount, s.end};
   stretches_[static_cast<size_t>(node)] = {};
+}
+
+void NodeMemberOrder::split(int32_t node, int32_t first, int32_t second, const Array2<int32_t>& flags) {
+  if (node < 1 || first < 1 || second < 1 || first > flags.cols() || flags.lbound(1) != 1 || flags.lbound(2) != 1)
+    throw std::invalid_argument("a node to split or a child names no flag column");
+  const int32_t* inFirst = flags.values().data() + static_cast<int64_t>(first - 1) * flags.rows();
+  splitBy(node, first, second, flags.rows(), [inFirst](int32_t r) { return inFirst[r - 1] == 1; });
+}
+
+void NodeMemberOrder::split(int32_t node, int32_t first, int32_t second, std::span<const int32_t> nodeOfRecord) {
+  if (node < 1 || first < 1 || second < 1 || nodeOfRecord.empty())
+    throw std::invalid_argument("a node to split or a child names no node");
+  const int32_t* of = nodeOfRecord.data();
+  splitBy(node, first, second, static_cast<int64_t>(nodeOfRecord.size()) - 1,
+          [of, first](int32_t r) { return of[r] == first; });
 }
 
 const std::vector<std::span<const int32_t>>& NodeMemberOrder::members(int32_t node) {

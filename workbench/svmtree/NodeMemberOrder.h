@@ -20,11 +20,15 @@ class NodeMemberOrder {
   // The members of `node` go to `first` where flags(r, first) is 1, to `second` otherwise,
   // each keeping its order; `node` is left without members.
   void split(int32_t node, int32_t first, int32_t second, const Array2<int32_t>& flags);
+  // The same with each record's node (index the record, from 1): to `first` where it is first.
+  void split(int32_t node, int32_t first, int32_t second, std::span<const int32_t> nodeOfRecord);
   // One list per input (input i at i - 1); empty for a node not reached.
   const std::vector<std::span<const int32_t>>& members(int32_t node);
   bool started() const { return started_; }
 
  private:
+  template <typename InFirst>
+  void splitBy(int32_t node, int32_t first, int32_t second, int64_t records, InFirst inFirst);
   struct Stretch {
     int32_t begin = 0, end = 0;
   };
