@@ -882,6 +882,11 @@ void frmMain::EnableToolbar() {
     if (!button->isSeparator()) button->setEnabled(true);
 }
 
+frmMain::~frmMain() {
+  // The child windows destroyed with this one must not reach it through the port.
+  if (mainWindowPort() == this) installMainWindowPort(nullptr);
+}
+
 void frmMain::setBusyCursor(bool busy) {
   if (busy) setCursor(Qt::WaitCursor);
   else unsetCursor();

@@ -18,6 +18,7 @@ class frmMain : public QMainWindow, public MainWindowPort {
   Q_OBJECT
  public:
   explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
 
   // The load sequence: settings, toolbar, separators, size, show, launcher, command line.
   void Form_Load();
