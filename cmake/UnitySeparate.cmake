@@ -45,7 +45,7 @@ kor_unity_separate(
   platform/ado/Odbc_test.cpp
   platform/ado/TextSource_test.cpp
   platform/office/DesktopOpen.cpp
-  shell/FormRegistry.cpp
+  core/WindowRegistry.cpp
   shell/frmSettings_test.cpp
   shell/frmTip1.cpp
   shell/frmTip1_test.cpp

@@ -20,11 +20,10 @@
 #include "platform/Twips.h"
 #include "platform/ado/AdoTypes.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
-#include "shell/WorkbenchWindows.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "platform/modLocale.h"
 #include "training/TrainingSets.h"
 
@@ -337,7 +336,7 @@ void frmInputs::Form_Load() {
   const QString& dataSource = dataSelection().DataSource;
   lblDatabaseName->setText(dataSource);
   lblDatabaseName->setToolTip(QLatin1Char(' ') + dataSource + QLatin1Char(' '));
-  if (frmMain* main = MainForm()) {
+  if (MainWindowPort* main = mainWindowPort()) {
     for (const char* key : {"new", "help"})
       if (QAction* a = main->toolbarButton(QLatin1String(key))) a->setEnabled(true);
     if (QAction* a = main->toolbarButton(QStringLiteral("save"))) a->setEnabled(false);
@@ -362,7 +361,7 @@ void frmInputs::Form_Load() {
   ::SetLoadExcluded(selectionLists());
   DataBaseStuff(dataSelection().DataSource);
   SortOrder = 0;
-  if (frmMain* main = MainForm()) main->unsetCursor();
+  if (MainWindowPort* main = mainWindowPort()) main->setBusyCursor(false);
   QCoreApplication::processEvents();
 }
 
@@ -1294,12 +1293,12 @@ void frmInputs::btnClose_Click() {
   const FieldSelectionLists lists = selectionLists();
   if (!HasInputsAndOutput(lists)) return;
   if (!::SetCriteria(lists)) return;
-  frmMain* main = MainForm();
+  MainWindowPort* main = mainWindowPort();
   // Inside the main window the child frame is what the user sees.
   QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
   frame->hide();
   QCoreApplication::processEvents();
-  if (main) main->setCursor(Qt::WaitCursor);
+  if (main) main->setBusyCursor(true);
   setCursor(Qt::WaitCursor);
   QCoreApplication::processEvents();
   ShowLoadProgress();
@@ -1310,7 +1309,7 @@ void frmInputs::btnClose_Click() {
     frame->show();
     show();
     repaint();
-    if (main) main->unsetCursor();
+    if (main) main->setBusyCursor(false);
     if (p.PatternCount == 0) MsgBox(QStringLiteral("There appears to be No Data in this file."), vbInformation);
     else if (p.PatternCount > 0) setfocustododgyfield(*this);
     return;
@@ -1330,7 +1329,7 @@ void frmInputs::btnClose_Click() {
     } else if (QAction* a = main->menuItem(QStringLiteral("mnuData"))) {
       a->setEnabled(true);
     }
-    main->unsetCursor();
+    main->setBusyCursor(false);
   } else if (!offerRecoding && !blocked) {
     showWorkbenchWindow(QStringLiteral("frmTrain"));
   }
@@ -1471,9 +1470,9 @@ bool frmInputs::eventFilter(QObject* watched, QEvent* event) {
 void frmInputs::setBusy(bool busy) {
   if (busy) {
     setCursor(Qt::WaitCursor);
-    if (frmMain* main = MainForm()) main->setCursor(Qt::WaitCursor);
+    if (MainWindowPort* main = mainWindowPort()) main->setBusyCursor(true);
   } else {
     unsetCursor();
-    if (frmMain* main = MainForm()) main->unsetCursor();
+    if (MainWindowPort* main = mainWindowPort()) main->setBusyCursor(false);
   }
 }

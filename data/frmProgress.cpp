@@ -6,7 +6,7 @@
 #include "platform/MsgBox.h"
 #include "core/AppState.h"
 #include "platform/Twips.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +37,7 @@ frmProgress::~frmProgress() { Form_Unload(); }
 
 void frmProgress::Form_Load() {
   setCursor(Qt::WaitCursor);
-  if (QWidget* main = MainForm()) {
+  if (QWidget* main = mainWindow()) {
     move((main->width() - width()) / 2 + main->x(), (main->height() - height()) / 2 + main->y());
   }
   raise();
@@ -113,12 +113,12 @@ void frmProgress::setProgressValue(int32_t value) { ProgressBar1->setValue(std::
 void frmProgress::yield() { QCoreApplication::processEvents(); }
 
 void frmProgress::setMenuEnabled(const QString& name, bool enabled) {
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     if (QAction* item = main->menuItem(name)) item->setEnabled(enabled);
 }
 
 void frmProgress::setMenuChecked(const QString& name, bool checked) {
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     if (QAction* item = main->menuItem(name)) {
       item->setCheckable(true);
       item->setChecked(checked);
@@ -126,10 +126,10 @@ void frmProgress::setMenuChecked(const QString& name, bool checked) {
 }
 
 void frmProgress::enableToolbar() {
-  if (frmMain* main = MainForm()) main->EnableToolbar();
+  if (MainWindowPort* main = mainWindowPort()) main->EnableToolbar();
 }
 
 void ShowLoadProgress() {
-  frmProgress window(MainForm());
+  frmProgress window(mainWindow());
   window.exec();
 }

@@ -5,6 +5,7 @@
 #include "inspect/InspectFixture_test.h"
 #include "inspect/modRunBatchFile.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/PublicFunctions.h"
 #include "platform/testing/FullDisk.h"
 #include "training/testing/DemoPatterns.h"
@@ -72,6 +73,7 @@ class BatchMainJob : public InspectTest {
   // The program as started with the batch file on its command line.
   void runFromCommandLine(const QString& batch) {
     resetInspectRecords();
+    registerWorkbenchWindows();
     auto* main = new frmMain;
     setMainForm(main);
     main->Form_Load();

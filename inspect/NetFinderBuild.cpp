@@ -2,12 +2,16 @@
 
 #include "platform/NumberFormat.h"
 #include "core/ProgramRandom.h"
+#include "core/WindowRegistry.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 #include "training/HiddenNeurons.h"
 #include "training/Network.h"
 #include "training/NetworkEditing.h"
 #include "training/TrainingState.h"
+
+#include <QLineEdit>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -197,4 +201,17 @@ void BuildNetworkFromKnots(bool scanErrors, const std::vector<Knot>& knots, cons
   ev.ThisErrorTe = ev.BestErrorTe = ev.ErrorTe;
   trainingState().Epoch = 0;
   display_errors();
+}
+
+namespace {
+void showFinderCounter(const char* box, int32_t value) {
+  QWidget* window = loadedForm(QStringLiteral("formNetFinder"));
+  if (!window) return;
+  if (auto* text = window->findChild<QLineEdit*>(QString::fromLatin1(box))) text->setText(QString::number(value));
+}
+}  // namespace
+
+extern "C" {
+void ProgressVariableNumber(int32_t* counter) { showFinderCounter("txtProgressVarNun", *counter); }
+void ProgressPatternNumber(int32_t* counter) { showFinderCounter("txtProgressPatNum", *counter); }
 }

@@ -51,3 +51,11 @@ struct KnotBuild {
 // errors keeps the trained network whole (every neuron, the bias unit and its output
 // weight) and puts the knot neurons before its bias unit.
 void BuildNetworkFromKnots(bool scanErrors, const std::vector<Knot>& knots, const KnotBuild& build);
+
+// What the turning-point routine calls with its progress counters while it scans: the
+// input being scanned and the record reached, shown in the network finder's text boxes
+// (nothing when the finder is not loaded).
+extern "C" {
+void ProgressVariableNumber(int32_t* counter);
+void ProgressPatternNumber(int32_t* counter);
+}

@@ -7,18 +7,22 @@
 #include "data/PatternSet.h"
 #include "inspect/InspectFixture_test.h"
 #include "platform/Grid.h"
+#include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/testing/DemoPatterns.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -294,6 +298,7 @@ TEST_F(NetFinderWindowTest, ActivationWarnsWithoutTheLibraryAndShowsTheInstructi
 TEST_F(NetFinderWindowTest, TheHousingScanFillsBothGridsAndSetNetBuildsItsKnotsNeurons) {
   loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 3}, ui);
   appState().DllsUsable = true;
+  registerWorkbenchWindows();
   auto* main = new frmMain;
   setMainForm(main);
   open();
@@ -464,6 +469,49 @@ TEST_F(NetFinderWindowTest, PictureWhenAsked) {
   window->resize(1000, 650);
   click("cmdOK");
   window->grab().save(folder + "/formNetFinder.png");
+}
+
+// The turning-point routine's progress counters.
+class FinderProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* w = new QWidget;
+    for (const char* box : {"txtProgressVarNun", "txtProgressPatNum"}) (new QLineEdit(w))->setObjectName(box);
+    registerForm("formNetFinder", w);
+  }
+  void TearDown() override {
+    unloadForm("formNetFinder");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static QString textOf(const char* box) {
+    return loadedForm("formNetFinder")->findChild<QLineEdit*>(box)->text();
+  }
+  ScopedMsgBoxResponder boxes;
+};
+
+TEST_F(FinderProgressTest, EachProcedureShowsTheCounterInItsOwnBox) {
+  struct Case { void (*procedure)(int32_t*); const char* box; };
+  const Case cases[] = {
+      {ProgressVariableNumber, "txtProgressVarNun"},
+      {ProgressPatternNumber, "txtProgressPatNum"},
+  };
+  int32_t value = 7;
+  for (const Case& c : cases) {
+    int32_t counter = value;
+    c.procedure(&counter);
+    EXPECT_EQ(textOf(c.box), QString::number(value)) << c.box;
+    EXPECT_EQ(counter, value) << c.box;  // a running build is never asked to stop
+    ++value;
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(FinderProgressTest, AProcedureWithoutItsWindowChangesNothing) {
+  TearDown();
+  int32_t counter = 9;
+  ProgressVariableNumber(&counter);
+  EXPECT_EQ(counter, 9);
+  SetUp();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "inspect/formNetDescription.h"
 
 #include "core/AppState.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "training/WeightsFile.h"
 
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-formNetDescription::formNetDescription(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
+formNetDescription::formNetDescription(QWidget* parent) : QDialog(parent ? parent : mainWindow()) {
   setObjectName(QStringLiteral("formNetDescription"));
   setWindowTitle(QStringLiteral("Model Description"));
   auto* layout = new QVBoxLayout(this);

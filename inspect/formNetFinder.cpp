@@ -9,9 +9,8 @@
 #include "platform/NumberFormat.h"
 #include "platform/ProgramFolder.h"
 #include "core/AppState.h"
-#include "shell/WorkbenchWindows.h"
-#include "shell/frmMain.h"
-#include "shell/modProgress.h"
+#include "core/WindowRegistry.h"
+#include "core/MainWindowPort.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 
@@ -391,7 +390,7 @@ void formNetFinder::cmdSetWeights_Click() {
 
 void formNetFinder::ShowTrainingView() {
   appState().CurrentView = QStringLiteral("Train");
-  frmMain* main = MainForm();
+  MainWindowPort* main = mainWindowPort();
   hide();  // the result windows go, this one among them
   if (main) {
     main->HideChildForms();

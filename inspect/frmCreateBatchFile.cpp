@@ -8,7 +8,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/Settings.h"
 #include "core/ProgramSettings.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "shell/modVASpread.h"
 
 #include <QComboBox>
@@ -92,7 +92,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 }
 }  // namespace
 
-frmCreateBatchFile::frmCreateBatchFile(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
+frmCreateBatchFile::frmCreateBatchFile(QWidget* parent) : QDialog(parent ? parent : mainWindow()) {
   setObjectName(QStringLiteral("frmCreateBatchFile"));
   setWindowTitle(QStringLiteral("Create Batch File"));
   auto* layout = new QVBoxLayout(this);

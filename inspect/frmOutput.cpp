@@ -10,7 +10,7 @@
 #include "core/AppState.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "platform/modLocale.h"
 #include "training/ClassifierControls.h"
 #include "training/Evaluation.h"
@@ -268,7 +268,7 @@ void frmOutput::Form_Activate() {
 void frmOutput::setMainMenusEnabled(bool enabled) {
   if (enabled && !menusDisabled_) return;
   menusDisabled_ = !enabled;
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     for (const char* name : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"})
       if (QAction* item = main->menuItem(QString::fromLatin1(name))) item->setEnabled(enabled);
 }
@@ -414,7 +414,7 @@ void frmOutput::btnOK_Click() {
 
   lblOutputFileCreatedOK->setText(QString());
   setCursor(Qt::WaitCursor);
-  frmMain* main = MainForm();
+  MainWindowPort* main = mainWindowPort();
   if (main) main->DisableToolbar();
   auto* progressWindow = new frmProgressOutput;
   progressWindow->show();

@@ -11,6 +11,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/testing/DemoPatterns.h"
 
 #include <QAction>
@@ -337,6 +338,7 @@ TEST_F(OutputWindowTest, AFailedWriteShowsNoSuccessText) {
 
 TEST_F(OutputWindowTest, FourMenusAreOffWhileTheWindowShowsAndBackWhenItGoes) {
   housing(10);
+  registerWorkbenchWindows();
   auto* main = new frmMain;
   setMainForm(main);
   const char* menus[] = {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"};

@@ -8,7 +8,7 @@
 #include "platform/Twips.h"
 #include "core/AppState.h"
 #include "core/ShellServices.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "platform/modLocale.h"
 #include "training/TrainingRanges.h"
 
@@ -215,7 +215,7 @@ void frmQuery::RefreshQueryView() {
 }
 
 void frmQuery::Form_Activate() {
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     if (QAction* copy = main->menuItem(QStringLiteral("mnuCopy"))) copy->setEnabled(false);
   SetMainMenusEnabled(false);
   update();
@@ -230,7 +230,7 @@ void frmQuery::Form_Deactivate() { SetMainMenusEnabled(true); }
 void frmQuery::SetMainMenusEnabled(bool enabled) {
   if (enabled && !menusDisabled_) return;
   menusDisabled_ = !enabled;
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     for (const char* name : {"mnuPlotExcluded", "mnuAutoExclude", "mnuAutoPrune", "mnuClassOptions", "mnuDllsOff"})
       if (QAction* item = main->menuItem(QString::fromLatin1(name))) item->setEnabled(enabled);
 }

@@ -12,6 +12,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "platform/modLocale.h"
 #include "training/Evaluation.h"
 #include "training/TrainingRanges.h"
@@ -439,6 +440,7 @@ TEST_F(QueryWindowTest, ColumnSpinsWidenAndNarrowWithinTheirLimits) {
 
 TEST_F(QueryWindowTest, FiveMenusAreOffWhileTheWindowIsInFront) {
   buildHandModel();
+  registerWorkbenchWindows();
   auto* main = new frmMain;
   setMainForm(main);
   const char* items[] = {"mnuPlotExcluded", "mnuAutoExclude", "mnuAutoPrune", "mnuClassOptions", "mnuDllsOff"};

@@ -2,7 +2,7 @@
 
 #include "inspect/ModelSummary.h"
 #include "platform/MsgBox.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-frmSummary::frmSummary(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
+frmSummary::frmSummary(QWidget* parent) : QDialog(parent ? parent : mainWindow()) {
   setObjectName(QStringLiteral("frmSummary"));
   setWindowTitle(QStringLiteral("Data Summary"));
   auto* layout = new QVBoxLayout(this);

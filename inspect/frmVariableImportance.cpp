@@ -9,8 +9,8 @@
 #include "platform/Settings.h"
 #include "core/AppState.h"
 #include "core/ProgramSettings.h"
-#include "shell/WorkbenchWindows.h"
-#include "shell/frmMain.h"
+#include "core/WindowRegistry.h"
+#include "core/MainWindowPort.h"
 #include "shell/modVASpread.h"
 #include "training/Evaluation.h"
 #include "training/TrainingState.h"
@@ -41,9 +41,9 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 }
 
 void setMainPointer(bool busy) {
-  if (frmMain* main = MainForm()) {
-    if (busy) main->setCursor(Qt::WaitCursor);
-    else main->unsetCursor();
+  if (MainWindowPort* main = mainWindowPort()) {
+    if (busy) main->setBusyCursor(true);
+    else main->setBusyCursor(false);
   }
 }
 
@@ -259,7 +259,7 @@ void frmVariableImportance::Form_Activate() {
     grid_->setVisible(true);
   }
   appState().CurrentView = QStringLiteral("VariableImportance");
-  if (frmMain* main = MainForm()) {
+  if (MainWindowPort* main = mainWindowPort()) {
     for (const char* name : {"mnuNeur", "mnuCopy"})
       if (QAction* item = main->menuItem(QString::fromLatin1(name))) item->setEnabled(false);
   }
@@ -320,7 +320,7 @@ QString frmVariableImportance::SelectedInputsText() const {
 void frmVariableImportance::ReloadWithSelection() {
   SaveSetting(QStringLiteral("LastDataSet"), QStringLiteral("Inputs"), SelectedInputsText());
   SaveSetting(QStringLiteral("LastDataSet"), QStringLiteral("Output"), dataSelection().OutputName);
-  ReloadLastDataSet();
+  if (MainWindowPort* main = mainWindowPort()) main->reloadLastDataSet();
 }
 
 void frmVariableImportance::showEvent(QShowEvent* event) {

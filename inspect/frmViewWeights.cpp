@@ -7,7 +7,7 @@
 #include "platform/MsgBox.h"
 #include "core/AppState.h"
 #include "core/ShellServices.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "platform/modLocale.h"
 #include "training/Network.h"
 #include "training/TrainingPass.h"
@@ -171,7 +171,7 @@ void frmViewWeights::Form_Activate() {
 void frmViewWeights::setMainMenusEnabled(bool enabled) {
   if (enabled && !menusDisabled_) return;
   menusDisabled_ = !enabled;
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     for (const char* name : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"})
       if (QAction* item = main->menuItem(QString::fromLatin1(name))) item->setEnabled(enabled);
 }
@@ -194,8 +194,8 @@ int frmViewWeights::colOfUnit(int unit) const { return unit - network().BiasInde
 void frmViewWeights::RefreshWeightView() {
   WeightsPruned = false;
   keepAsked_ = false;
-  frmMain* main = MainForm();
-  if (main) main->setCursor(Qt::WaitCursor);
+  MainWindowPort* main = mainWindowPort();
+  if (main) main->setBusyCursor(true);
   setCursor(Qt::WaitCursor);
   Opt[0]->setChecked(true);
   ViewMode = 1;
@@ -204,7 +204,7 @@ void frmViewWeights::RefreshWeightView() {
   if (n.LastHidden <= n.FirstHidden || n.WHO.ubound() < n.LastHidden || patternSet().PatternCount < 1) {
     grdData->setRows(0);
     grdData->setCols(0);
-    if (main) main->unsetCursor();
+    if (main) main->setBusyCursor(false);
     unsetCursor();
     return;
   }
@@ -225,7 +225,7 @@ void frmViewWeights::RefreshWeightView() {
   ShowPatternAnswer();
   grdData->setRedraw(true);
   update();
-  if (main) main->unsetCursor();
+  if (main) main->setBusyCursor(false);
   unsetCursor();
   QCoreApplication::processEvents();
 }

@@ -10,6 +10,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/testing/DemoPatterns.h"
@@ -365,6 +366,7 @@ TEST_F(ViewWeightsTest, CreditClassifierAnswersTrueOrFalse) {
 
 TEST_F(ViewWeightsTest, TheFourMenusComeBackWhenTheViewerGoes) {
   housing(10);
+  registerWorkbenchWindows();
   auto* main = new frmMain;
   setMainForm(main);
   const char* menus[] = {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"};

@@ -9,12 +9,10 @@
 #include "platform/SaveFile.h"
 #include "platform/Settings.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
-#include "shell/WorkbenchWindows.h"
-#include "shell/frmMain.h"
-#include "shell/frmWhat.h"
+#include "core/MainWindowPort.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"
@@ -68,7 +66,7 @@ void report(const QString& line) {
 }
 
 void setCancelMenuEnabled(bool enabled) {
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     if (QAction* item = main->menuItem(QStringLiteral("mnuCancelBatchRun"))) item->setEnabled(enabled);
 }
 
@@ -82,15 +80,10 @@ void seedFromEnvironment() {
 class WindowSteps : public BatchSteps {
  public:
   void fileNew() override {
-    if (frmMain* main = MainForm()) main->fFileNew();
+    if (MainWindowPort* main = mainWindowPort()) main->fFileNew();
   }
   void resuming() override {
-    frmWhat* launcher = launcherForm();
-    if (!launcher) {
-      if (frmMain* main = MainForm()) main->InitialProg();
-      launcher = launcherForm();
-    }
-    if (launcher) launcher->Resuming();
+    if (MainWindowPort* main = mainWindowPort()) main->resumeFromLauncher();
   }
   void startTraining() override {
     // The resumed model's load shows the training window, whose set-up takes the opened
@@ -242,7 +235,7 @@ QString ChooseBatchFile() {
   request.folder = dialogFolder(QStringLiteral("Batch"));
   request.fileName = GetSetting(QStringLiteral("Directories"), QStringLiteral("BatchFileName"), QString());
   request.filter = QStringLiteral("Korvalen Batch File (*.kbf)");
-  const FileDialogAnswer answer = showFileDialog(request, MainForm());
+  const FileDialogAnswer answer = showFileDialog(request, mainWindow());
   if (!answer.accepted || answer.path.trimmed().isEmpty()) return QString();
   rememberDialogFolder(QStringLiteral("Batch"), answer.path);
   SaveSetting(QStringLiteral("Directories"), QStringLiteral("BatchFileName"), GetFileBaseName(answer.path));

@@ -8,7 +8,7 @@
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
 #include "shell/Stubs.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "training/Evaluation.h"
 #include "training/PublicFunctions.h"
 #include "core/Workbench.h"
@@ -577,7 +577,7 @@ bool formScorecard::event(QEvent* event) {
 
 void formScorecard::Form_Activate() {
   QCoreApplication::processEvents();
-  frmMain* main = MainForm();
+  QWidget* main = mainWindow();
   if (!main) return;
   // The window is activated again at every switch back from another program: by then the
   // main window is the one this window minimised, and its state from before must be kept.
@@ -586,7 +586,7 @@ void formScorecard::Form_Activate() {
 }
 
 void formScorecard::closeEvent(QCloseEvent* event) {
-  if (frmMain* main = MainForm(); main && !refused_ && isMinimised(main)) main->setWindowState(mainWindowState);
+  if (QWidget* main = mainWindow(); main && !refused_ && isMinimised(main)) main->setWindowState(mainWindowState);
   QWidget::closeEvent(event);
 }
 

@@ -8,10 +8,10 @@
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "shell/Stubs.h"
-#include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/Evaluation.h"
 #include "core/Workbench.h"
 
@@ -218,6 +218,7 @@ TEST_F(MonitorOnCredit, TablesLeftWithASmallerLimitAreCountedAgain) {
 }
 
 TEST_F(MonitorOnCredit, TheMainWindowIsMinimisedWhileTheMonitorIsActiveAndGivenBack) {
+  registerWorkbenchWindows();
   frmMain main;
   setMainForm(&main);
   struct Case {
@@ -251,6 +252,7 @@ TEST_F(MonitorOnCredit, TheMainWindowIsMinimisedWhileTheMonitorIsActiveAndGivenB
 }
 
 TEST_F(MonitorOnCredit, OpensAsItsOwnWindowThroughTheWindowList) {
+  registerWindowFactory("formScorecard", [] { return new formScorecard; });
   delete form.data();
   QWidget* opened = showWorkbenchWindow("formScorecard");
   ASSERT_NE(opened, nullptr);
@@ -272,6 +274,7 @@ TEST_F(MonitorOnHousing, RefusesAnOutputThatIsNotBinaryAndCloses) {
   ASSERT_TRUE(commit(lists("housing.csv", {"FloorArea", "Bedrooms", "AgeYears"}, "Price")));
   ASSERT_TRUE(load());
   boxes.clear();
+  registerWindowFactory("formScorecard", [] { return new formScorecard; });
   QPointer<QWidget> opened = showWorkbenchWindow("formScorecard");
   ASSERT_FALSE(opened.isNull());
   EXPECT_FALSE(opened->isVisible());

@@ -10,6 +10,7 @@
 #include "shell/ProgramLaunchers.h"
 #include "core/ShellServices.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/Network.h"
 #include "training/weightsfile/WeightsFileParser.h"
 
@@ -69,6 +70,7 @@ TEST(ExportModel, TheRealConverterLoadsTheHandedOverModel) {
   setProgramName("Korvalen");
   resetAppState();
   ASSERT_TRUE(loadDemoIntoTheWorkbench(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf")));
+  registerWorkbenchWindows();
   auto* main = new frmMain;
   setMainForm(main);
   main->menuItem("mnuFileSaveAs")->setEnabled(true);

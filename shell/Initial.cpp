@@ -10,7 +10,7 @@
 #include "core/AppState.h"
 #include "core/ProgramSettings.h"
 #include "shell/Stubs.h"
-#include "shell/WorkbenchWindows.h"
+#include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
 
 #include <QAction>

@@ -6,10 +6,11 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -142,6 +143,7 @@ class WorkPromptTest : public ::testing::Test {
     resetDataSelection();
     batchRun() = BatchRun();
     trainingState() = TrainingState();
+    registerWorkbenchWindows();
     main = new frmMain;
     setMainForm(main);
     previousWriter = setWeightsFileWriter([this] {

@@ -4,12 +4,13 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "shell/ProgramLaunchers.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/frmTrain.h"
 #include "training/Network.h"
 #include "core/Workbench.h"
@@ -62,6 +63,7 @@ class MenuTest : public ::testing::Test {
     resetEvaluation();
     setProgramEnder([] {});
     setCommandLineArguments({});
+    registerWorkbenchWindows();
     main = new frmMain;
     setMainForm(main);
     main->Form_Load();
@@ -109,6 +111,7 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, TreeStartsWithItsDesignStates) {
   delete main;
+  registerWorkbenchWindows();
   main = new frmMain;
   setMainForm(main);
   struct Case { const char* item; const char* caption; bool visible, enabled, checked; };

@@ -5,8 +5,9 @@
 #include "platform/Settings.h"
 #include "platform/testing/QStringPrinter.h"
 #include "platform/testing/Responders.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/PublicFunctions.h"
 #include "training/TrainingState.h"
 
@@ -80,6 +81,7 @@ class SelectionsCommandLineTest : public ::testing::Test {
   }
   frmMain* start(const QStringList& arguments) {
     setCommandLineArguments(arguments);
+    registerWorkbenchWindows();
     auto* main = new frmMain;
     setMainForm(main);
     main->Form_Load();

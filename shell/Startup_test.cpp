@@ -5,7 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "shell/cRegistry.h"
 #include "shell/frmMain.h"

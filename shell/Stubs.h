@@ -10,6 +10,7 @@
 #include "graphs/PlotGraph.h"       // PlotGraph
 #include "graphs/XLGeneration.h"    // XLGeneration
 #include "core/BatchRun.h"
+#include "core/WindowRegistry.h"  // FeatureNotBuiltYet
 #include "inspect/modRunBatchFile.h"  // RunBatchFile
 #include "training/ClassifierControls.h"  // CheckFileName
 #include "training/ErrorLabels.h"         // display_errors
@@ -30,6 +31,3 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-// "<feature> is not built yet." with the information icon.
-void FeatureNotBuiltYet(const QString& feature);

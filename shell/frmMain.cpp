@@ -5,7 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
 #include "shell/ReleaseCheck.h"
@@ -18,7 +18,6 @@
 #include "shell/Initial.h"
 #include "shell/ProgramLaunchers.h"
 #include "core/WebAddresses.h"
-#include "shell/WorkbenchWindows.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSettings.h"
 #include "shell/frmTip1.h"
@@ -91,7 +90,10 @@ QString describeLoadedData() {
 }  // namespace
 
 frmMain* MainForm() { return mainForm; }
-void setMainForm(frmMain* form) { mainForm = form; }
+void setMainForm(frmMain* form) {
+  mainForm = form;
+  installMainWindowPort(form);
+}
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("frmMain"));
@@ -879,6 +881,27 @@ void frmMain::EnableToolbar() {
   for (QAction* button : tbToolbar1->actions())
     if (!button->isSeparator()) button->setEnabled(true);
 }
+
+frmMain::~frmMain() {
+  // The child windows destroyed with this one must not reach it through the port.
+  if (mainWindowPort() == this) installMainWindowPort(nullptr);
+}
+
+void frmMain::setBusyCursor(bool busy) {
+  if (busy) setCursor(Qt::WaitCursor);
+  else unsetCursor();
+}
+
+void frmMain::resumeFromLauncher() {
+  frmWhat* launcher = launcherForm();
+  if (!launcher) {
+    InitialProg();
+    launcher = launcherForm();
+  }
+  if (launcher) launcher->Resuming();
+}
+
+void frmMain::reloadLastDataSet() { ReloadLastDataSet(); }
 
 void frmMain::GetSettingsFromRegistry() {
   readProgramSettings();

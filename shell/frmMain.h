@@ -1,6 +1,8 @@
 #pragma once
 // The main window: the multiple-document parent of every other window of the workbench,
 // its load sequence, the command-line start, File > New and the closing of the program.
+#include "core/MainWindowPort.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -12,15 +14,16 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public MainWindowPort {
   Q_OBJECT
  public:
   explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
 
   // The load sequence: settings, toolbar, separators, size, show, launcher, command line.
   void Form_Load();
-  void InitialProg();
-  void fFileNew();
+  void InitialProg() override;
+  void fFileNew() override;
   void StartFromCommandLine();
   // A selections file named on the command line: read, then the launcher's last-data
   // choice, loaded into the training window. True when the records were loaded; unattended
@@ -29,9 +32,9 @@ class frmMain : public QMainWindow {
   // File > New.
   void mnuFileNew_Click();
   void UnloadChildForms();
-  void HideChildForms();
-  void DisableToolbar();
-  void EnableToolbar();
+  void HideChildForms() override;
+  void DisableToolbar() override;
+  void EnableToolbar() override;
   void GetSettingsFromRegistry();
   void SetDefaultSettings();
 
@@ -41,17 +44,21 @@ class frmMain : public QMainWindow {
   void Form_Unload();
 
   // Shows a window of the workbench as a child of this one (modeless).
-  void showChildForm(QWidget* form);
+  void showChildForm(QWidget* form) override;
   QMdiArea* mdiArea() const { return mdi_; }
-  QToolBar* toolbar() const { return tbToolbar1; }
+  QToolBar* toolbar() const override { return tbToolbar1; }
   // A menu item by its name ("mnuFileNew"); a menu's own item carries the menu's name.
-  QAction* menuItem(const QString& name) const;
-  QAction* toolbarButton(const QString& key) const;
+  QAction* menuItem(const QString& name) const override;
+  QAction* toolbarButton(const QString& key) const override;
+  QWidget* widget() override { return this; }
+  void setBusyCursor(bool busy) override;
+  void resumeFromLauncher() override;
+  void reloadLastDataSet() override;
 
   // The toolbar's click handler.
   void tbToolbar1_ButtonClick(QAction* button);
   // The result views that the toolbar and the Neural menu share.
-  void ShowTrainingView();
+  void ShowTrainingView() override;
   void ShowQueryView();
   void ShowImportanceView();
   void ShowWeightsView();

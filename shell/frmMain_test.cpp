@@ -1,11 +1,12 @@
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "shell/Stubs.h"
@@ -70,6 +71,7 @@ class MainWindowTest : public ::testing::Test {
   }
   frmMain* load(const QStringList& arguments = {}) {
     setCommandLineArguments(arguments);
+    registerWorkbenchWindows();
     auto* main = new frmMain;
     setMainForm(main);
     main->Form_Load();

@@ -4,11 +4,12 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "shell/Stubs.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/WeightsFileReader.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@ class LauncherTest : public ::testing::Test {
     trainingState() = TrainingState();
     setProgramEnder([] {});
     setCommandLineArguments({});
+    registerWorkbenchWindows();
     main = new frmMain;
     setMainForm(main);
     main->Form_Load();

@@ -3,6 +3,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Startup.h"
 #include "shell/Stubs.h"
+#include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   setCommandLineArguments(app.arguments().mid(1));
+  registerWorkbenchWindows();
   if (!Main() || programEnded()) return 0;
   // Nobody can use the windows: the command-line work is done, so end (the questions
   // take their default answers).

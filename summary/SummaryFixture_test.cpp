@@ -11,17 +11,20 @@
 #include "graphs/GraphState.h"
 #include "core/BatchRun.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
 #include "shell/Stubs.h"
 #include "core/Workbench.h"
 #include "summary/DataSummary.h"
 #include "summary/PredictivePower.h"
+#include "summary/frmDataSummary.h"
+#include "summary/frmDistData.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/WeightsFileReader.h"
+#include "training/frmTrain.h"
 
 #include <QFile>
 
@@ -54,6 +57,10 @@ void resetSummaryRecords() {
 void SummaryTest::SetUp() {
   ASSERT_TRUE(dir.isValid());
   resetSummaryRecords();
+  // The windows these tests open by name.
+  registerWindowFactory(QStringLiteral("frmDataSummary"), [] { return new frmDataSummary; });
+  registerWindowFactory(QStringLiteral("frmDistData"), [] { return new frmDistData; });
+  registerWindowFactory(QStringLiteral("frmTrain"), [] { return new frmTrain; });
 }
 
 void SummaryTest::TearDown() { resetSummaryRecords(); }

@@ -11,10 +11,9 @@
 #include "platform/Twips.h"
 #include "core/AppState.h"
 #include "core/ChartColours.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramRandom.h"
-#include "shell/WorkbenchWindows.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "shell/modVASpread.h"
 #include "summary/FieldDistributions.h"
 #include "summary/PredictivePower.h"
@@ -442,9 +441,9 @@ void frmDataSummary::yield() { QCoreApplication::processEvents(); }
 void frmDataSummary::setPointer(bool busy) {
   if (busy) setCursor(Qt::WaitCursor);
   else unsetCursor();
-  if (frmMain* main = MainForm()) {
-    if (busy) main->setCursor(Qt::WaitCursor);
-    else main->unsetCursor();
+  if (MainWindowPort* main = mainWindowPort()) {
+    if (busy) main->setBusyCursor(true);
+    else main->setBusyCursor(false);
   }
 }
 

@@ -6,9 +6,8 @@
 #include "platform/PictureBox.h"
 #include "platform/Settings.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramRandom.h"
-#include "shell/WorkbenchWindows.h"
 #include "summary/SummaryFixture_test.h"
 #include "summary/SummaryReference_test.h"
 #include "training/Evaluation.h"
@@ -419,11 +418,14 @@ TEST_F(DataSummaryWindowTest, KeepButtonsMarkTheRowsOfThePredictivePowerTable) {
     EXPECT_EQ(form->GetKeepCount(), c.count) << c.typed;
     EXPECT_EQ(count->text(), c.after) << c.typed;
   }
+  // The keep-code window is the workbench's; a plain window stands in for it here.
+  registerWindowFactory("formKeepCode", [] { return new QWidget; });
   keep(3);
   QWidget* code = loadedForm("formKeepCode");
   ASSERT_NE(code, nullptr) << "Select Code opens the keep-code window";
   EXPECT_TRUE(code->isVisible());
   unloadForm("formKeepCode");
+  registerWindowFactory("formKeepCode", nullptr);
 }
 
 TEST_F(DataSummaryWindowTest, ChartColourIsChosenKeptAndRedrawn) {

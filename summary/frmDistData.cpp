@@ -7,7 +7,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "training/Evaluation.h"
 #include "training/PublicFunctions.h"
 #include "training/TrainingState.h"

@@ -12,11 +12,10 @@
 #include "platform/Twips.h"
 #include "core/AppState.h"
 #include "core/ChartColours.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramRandom.h"
 #include "core/ShellServices.h"
-#include "shell/WorkbenchWindows.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "platform/modLocale.h"
 #include "training/ClassifierControls.h"
 #include "training/EndOfEpoch.h"
@@ -877,7 +876,7 @@ void frmTrain::SetUpTrainingWindow() {
   TrainingState& t = trainingState();
   AppState& app = appState();
   const PatternSet& p = patternSet();
-  frmMain* main = MainForm();
+  MainWindowPort* main = mainWindowPort();
   const auto menu = [main](const char* name) -> QAction* {
     return main ? main->menuItem(QLatin1String(name)) : nullptr;
   };
@@ -1008,11 +1007,11 @@ void frmTrain::SetUpTrainingWindow() {
 
   update();
   unsetCursor();
-  if (main) main->unsetCursor();
+  if (main) main->setBusyCursor(false);
 }
 
 void frmTrain::Form_Activate() {
-  if (frmMain* main = MainForm()) {
+  if (MainWindowPort* main = mainWindowPort()) {
     for (const char* name : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"})
       if (QAction* item = main->menuItem(QLatin1String(name))) item->setEnabled(true);
   }
@@ -1051,7 +1050,7 @@ void frmTrain::CloseTrainingWindow(bool yield) {
   openForms().TrainOpen = false;
   trainingState().TrainingStopped = true;
   // Destroyed with the main window (no close first): its menus are already going.
-  if (frmMain* main = yield ? MainForm() : nullptr) {
+  if (MainWindowPort* main = yield ? mainWindowPort() : nullptr) {
     for (const char* name : {"mnuAutoExclude", "mnuAutoPrune"}) {
       if (QAction* item = main->menuItem(QLatin1String(name))) {
         item->setEnabled(false);
@@ -1115,7 +1114,7 @@ void frmTrain::btnTrainHalf_Click() {
 }
 
 void frmTrain::SetExcelButton(int16_t index) {
-  frmMain* main = MainForm();
+  MainWindowPort* main = mainWindowPort();
   QAction* excel = main ? main->toolbarButton(QStringLiteral("excel")) : nullptr;
   if (excel) {
     bool enabled = true;
@@ -1684,12 +1683,12 @@ bool frmTrain::isChecked(const QString& name) const {
 }
 
 void frmTrain::setMenuChecked(const QString& item, bool checked) {
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     if (QAction* action = main->menuItem(item)) action->setChecked(checked);
 }
 
 void frmTrain::setMenuEnabled(const QString& item, bool enabled) {
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     if (QAction* action = main->menuItem(item)) action->setEnabled(enabled);
 }
 

@@ -6,7 +6,7 @@
 #include "core/BatchRun.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/Responders.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "training/Evaluation.h"
 #include "training/GraphOptions.h"
 #include "training/Network.h"
@@ -405,7 +405,9 @@ TEST_F(TrainWindowHandlers, AxesColouringAndDistributionDataControls) {
   EXPECT_EQ(w.cmbDistBinRange[0]->currentIndex(), 0);
   EXPECT_EQ(w.cmbDistBinRange[1]->currentIndex(), w.cmbDistBinRange[1]->count() - 1);
 
-  // A classifier's error has no data to show; an input's goes to the data window.
+  // A classifier's error has no data to show; an input's goes to the data window (the
+  // summary's; a plain window stands in for it here).
+  registerWindowFactory(QStringLiteral("frmDistData"), [] { return new QWidget; });
   boxes.clear();
   w.lstWhatDistribution->setCurrentIndex(0);
   w.cmdShowDistData->click();
@@ -419,6 +421,7 @@ TEST_F(TrainWindowHandlers, AxesColouringAndDistributionDataControls) {
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(data->isVisible());
   unloadForm(QStringLiteral("frmDistData"));
+  registerWindowFactory(QStringLiteral("frmDistData"), nullptr);
 }
 
 TEST_F(TrainWindowHandlers, InputsColumnsInMultiModeAndTheStyleBoxes) {

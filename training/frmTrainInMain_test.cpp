@@ -6,12 +6,12 @@
 #include "platform/Twips.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "shell/Stubs.h"
-#include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/TrainingState.h"
 #include "training/testing/DemoPatterns.h"
 
@@ -62,6 +62,7 @@ class TrainingInMainWindow : public ::testing::Test {
     loadDemoPatterns({"credit.csv", kCreditInputs, "Bad", 600, 4, true, 2}, recording);
     if (!folder) folder.emplace();
     setScreenSizeTwips(screenTwips);
+    registerWorkbenchWindows();
     auto* main = new frmMain;
     setMainForm(main);
     main->Form_Load();

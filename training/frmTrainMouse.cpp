@@ -4,7 +4,7 @@
 
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "training/GraphMouse.h"
 #include "training/frmTrain.h"
 #include "training/frmTrainHooks.h"
@@ -29,7 +29,7 @@ class TrainMouseUi : public GraphMouseUi {
  public:
   explicit TrainMouseUi(frmTrain& window) : window_(&window) {}
   void showExclusionMenu() override {
-    frmMain* main = MainForm();
+    QWidget* main = mainWindow();
     QMenu* menu = main ? main->findChild<QMenu*>(QStringLiteral("mnuXY1Excluding")) : nullptr;
     if (!menu) return;
     if (pickerSlot()) {

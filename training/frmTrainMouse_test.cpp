@@ -12,6 +12,7 @@
 #include "platform/office/ZipPackage.h"
 #include "platform/testing/Responders.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "training/Evaluation.h"
 #include "training/GraphMouse.h"
 #include "training/Network.h"
@@ -129,6 +130,7 @@ pugi::xml_document partXml(const ZipPackage& package, const std::string& part) {
 class TrainWindowMouse : public ::testing::Test {
  protected:
   void SetUp() override {
+    registerWorkbenchWindows();
     main = std::make_unique<frmMain>();
     setMainForm(main.get());
     previousPicker = setExclusionMenuPicker([this] { return menuChoice; });

@@ -6,7 +6,7 @@
 #include "graphs/PlotGraph.h"
 #include "platform/MsgBox.h"
 #include "shell/Stubs.h"
-#include "shell/WorkbenchWindows.h"
+#include "core/WindowRegistry.h"
 #include "training/ErrorLabels.h"
 #include "training/GraphOptions.h"
 #include "training/NetworkEditing.h"

@@ -8,10 +8,9 @@
 #include "platform/Twips.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
-#include "shell/WorkbenchWindows.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"
@@ -130,6 +129,7 @@ TEST_F(TrainingWindow, LoadsWithItsControlsAndBecomesTheTrainingUi) {
 }
 
 TEST_F(TrainingWindow, OpensFromTheWorkbenchByName) {
+  registerWindowFactory("frmTrain", [] { return new frmTrain; });
   loadCredit();
   QWidget* form = workbenchWindow("frmTrain");
   ASSERT_NE(qobject_cast<frmTrain*>(form), nullptr);

@@ -9,7 +9,7 @@
 #include "platform/graph3d/GraphView.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
-#include "shell/frmMain.h"
+#include "core/MainWindowPort.h"
 #include "training/Evaluation.h"
 #include "viewer3d/AvImage.h"
 #include "viewer3d/AvProjections.h"
@@ -45,7 +45,7 @@ QPointer<QWidget>& mainWindowSlot() {
 }
 QWidget* viewerMainWindow() {
   if (mainWindowSlot()) return mainWindowSlot().data();
-  return MainForm();
+  return mainWindow();
 }
 
 QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }

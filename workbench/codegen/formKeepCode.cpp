@@ -9,7 +9,7 @@
 #include "platform/RichText.h"
 #include "platform/Twips.h"
 #include "platform/ado/Connection.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "workbench/codegen/CodeHighlight.h"
 #include "workbench/codegen/CodePage.h"

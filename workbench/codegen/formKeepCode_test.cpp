@@ -12,7 +12,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/testing/Responders.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "workbench/codegen/CodeEngines_test.h"
 #include "workbench/setup/WorkbenchFixture_test.h"

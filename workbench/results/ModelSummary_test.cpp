@@ -6,7 +6,7 @@
 #include "workbench/setup/WorkbenchFixture_test.h"
 
 #include "platform/Grid.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"

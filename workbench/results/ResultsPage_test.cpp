@@ -7,7 +7,7 @@
 
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/setup/formRarorOze.h"

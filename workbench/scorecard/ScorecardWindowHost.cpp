@@ -2,7 +2,7 @@
 
 #include "core/ProgramSettings.h"
 #include "shell/Stubs.h"
-#include "shell/modProgress.h"
+#include "workbench/setup/BuildProgress.h"
 #include "data/DataSelection.h"
 #include "workbench/codegen/ScorecardModel.h"
 #include "workbench/codegen/TransformCode.h"

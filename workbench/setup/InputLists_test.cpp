@@ -10,7 +10,7 @@
 #include "workbench/setup/WindowLayout.h"
 #include "platform/Settings.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
 #include "shell/frmMain.h"

@@ -5,8 +5,9 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@ class WorkbenchOnLoadedRecords : public LoadFixture {
     setProgramName(QStringLiteral("Korvalen"));
     resetWorkbench();
     QFile::link(qEnvironmentVariable("KOR_PROGRAM_DIR") + "/libkorLog.so", folder.folder() + "/libkorLog.so");
+    registerWorkbenchWindows();
     main = new frmMain;
     setMainForm(main);
     main->Form_Load();

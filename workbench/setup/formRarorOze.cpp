@@ -8,8 +8,8 @@
 #include "platform/RichText.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
-#include "shell/FormRegistry.h"
-#include "shell/frmMain.h"
+#include "core/WindowRegistry.h"
+#include "core/MainWindowPort.h"
 #include "platform/modLocale.h"
 #include "shell/modMemory.h"
 #include "workbench/codegen/CodePage.h"
@@ -32,6 +32,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -542,7 +543,7 @@ void formRarorOze::Form_Load() {
   if (bench.WorkbenchOpen)
     MsgBox(QStringLiteral("Please close down form ") + bench.WorkbenchCaption + QStringLiteral(" in order to continue."),
            vbOKOnly);
-  frmMain* main = MainForm();
+  MainWindowPort* main = mainWindowPort();
   try {
     setEnabled(false);
     QCoreApplication::processEvents();
@@ -555,7 +556,7 @@ void formRarorOze::Form_Load() {
     fillComboTreeCodeFormat(*cmbTreeCodeFormat);
     HideAllTabs();
     setCursor(Qt::WaitCursor);
-    if (main) main->setCursor(Qt::WaitCursor);
+    if (main) main->setBusyCursor(true);
     LayoutGuard = true;
     setVisible(true);
     workbenchParts().LayoutControls(*this);
@@ -567,14 +568,14 @@ void formRarorOze::Form_Load() {
     LoadCalibrationSettings(txtKorX, TxtKorY, TxtKorZ);
     frameProgress->hide();
     unsetCursor();
-    if (main) main->unsetCursor();
+    if (main) main->setBusyCursor(false);
     RecodeStale = true;
     open_ = true;
     bench.WorkbenchOpen = true;
     QCoreApplication::processEvents();
     // The workbench lives inside the main window, so minimising that would hide it too:
     // its state is kept for the unload's check and otherwise left alone.
-    if (main) SavedMainWindowState = static_cast<int>(main->windowState());
+    if (main) SavedMainWindowState = static_cast<int>(main->widget()->windowState());
     ShowMemoryStatus(true);
     SetStatusReady();
     setEnabled(true);
@@ -588,7 +589,7 @@ void formRarorOze::Form_Load() {
 void formRarorOze::failLoad(const QString& description) {
   MsgBox(description.isEmpty() ? QStringLiteral("Critical error") : description, vbCritical);
   unsetCursor();
-  if (frmMain* main = MainForm()) main->unsetCursor();
+  if (MainWindowPort* main = mainWindowPort()) main->setBusyCursor(false);
   loadFailed_ = true;
   // Unloaded once the current event is done: the load may run inside the window's showing.
   const QString name = instanceName_;
@@ -790,7 +791,7 @@ void formRarorOze::Form_Unload() {
     if (form && form != this && form->isOpen()) otherOpen = true;
   }
   bench.WorkbenchOpen = otherOpen;
-  if (frmMain* main = MainForm(); main && main->isMinimized())
+  if (QWidget* main = mainWindow(); main && main->isMinimized())
     main->setWindowState(static_cast<Qt::WindowStates>(SavedMainWindowState));
 }
 
@@ -1129,7 +1130,7 @@ void formRarorOze::txtProgress_Change() {
 void formRarorOze::SetControlsEnabled(bool enable) {
   // This window lives inside the main window, so disabling that whole would lock Stop too:
   // its menus, toolbars and other child windows are locked instead.
-  if (frmMain* main = MainForm()) {
+  if (auto* main = qobject_cast<QMainWindow*>(mainWindow())) {
     if (QMenuBar* menus = main->menuBar()) menus->setEnabled(enable);
     for (QToolBar* bar : main->findChildren<QToolBar*>()) bar->setEnabled(enable);
     for (QMdiSubWindow* child : main->findChildren<QMdiSubWindow*>())

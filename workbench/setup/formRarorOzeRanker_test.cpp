@@ -13,7 +13,7 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "shell/frmMain.h"
 #include "workbench/setup/Workbench.h"

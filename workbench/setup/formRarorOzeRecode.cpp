@@ -6,7 +6,7 @@
 #include "numeric/facade/SingularitiesFacade.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
-#include "shell/modProgress.h"
+#include "workbench/setup/BuildProgress.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/DistinctTables.h"
 #include "workbench/setup/SubPopFilter.h"

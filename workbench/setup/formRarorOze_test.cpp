@@ -8,12 +8,12 @@
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
-#include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
+#include "shell/WorkbenchWindows.h"
 #include "platform/modLocale.h"
-#include "shell/modProgress.h"
+#include "workbench/setup/BuildProgress.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"
@@ -112,6 +112,7 @@ class WorkbenchWindow : public ::testing::Test {
     resetClassifierSettings();
     // The distinct counts go through the numeric library of the real program folder.
     QFile::link(qEnvironmentVariable("KOR_PROGRAM_DIR") + "/libkorLog.so", folder.folder() + "/libkorLog.so");
+    registerWorkbenchWindows();
     main = new frmMain;
     setMainForm(main);
     main->Form_Load();

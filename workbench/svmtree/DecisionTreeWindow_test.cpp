@@ -7,7 +7,7 @@
 #include "data/PatternSet.h"
 #include "platform/Grid.h"
 #include "platform/RichText.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"

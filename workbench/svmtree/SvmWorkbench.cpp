@@ -5,7 +5,7 @@
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/modLocale.h"
-#include "shell/modProgress.h"
+#include "workbench/setup/BuildProgress.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/Workbench.h"

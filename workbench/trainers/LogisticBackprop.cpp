@@ -12,7 +12,7 @@
 #include "platform/NumberFormat.h"
 #include "core/ProgramSettings.h"
 #include "platform/modLocale.h"
-#include "shell/modProgress.h"
+#include "workbench/setup/BuildProgress.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"

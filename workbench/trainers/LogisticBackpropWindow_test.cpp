@@ -5,7 +5,7 @@
 #include "platform/Grid.h"
 #include "platform/testing/Responders.h"
 #include "core/ProgramSettings.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/setup/Workbench.h"

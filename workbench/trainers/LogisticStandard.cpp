@@ -13,7 +13,7 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/modLocale.h"
-#include "shell/modProgress.h"
+#include "workbench/setup/BuildProgress.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"

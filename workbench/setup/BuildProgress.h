@@ -1,13 +1,11 @@
 #pragma once
-// The procedures that the numeric libraries call with a progress counter while a long
-// routine runs. Each shows the counter in a text box of the window that started the work;
+// The procedures that the numeric libraries call with a progress counter while a
+// workbench build runs. Each shows the counter in a text box of the workbench window;
 // ProgressRecode and ProgressSvm also carry the user's request to abandon a build back to
 // the library through the counter.
 #include <cstdint>
 
 extern "C" {
-void ProgressVariableNumber(int32_t* counter);
-void ProgressPatternNumber(int32_t* counter);
 void ProgressBuildStep(int32_t* counter);
 void ProgressRecode(int32_t* counter);
 void ProgressSvm(int32_t* counter);

@@ -1,7 +1,7 @@
-#include "shell/modProgress.h"
+#include "workbench/setup/BuildProgress.h"
 
 #include "platform/MsgBox.h"
-#include "shell/FormRegistry.h"
+#include "core/WindowRegistry.h"
 #include "core/Workbench.h"
 
 #include <QCoreApplication>
@@ -39,10 +39,6 @@ void ResetProgressMessages() {
 }
 
 extern "C" {
-
-void ProgressVariableNumber(int32_t* counter) { showCounter("formNetFinder", "txtProgressVarNun", *counter); }
-
-void ProgressPatternNumber(int32_t* counter) { showCounter("formNetFinder", "txtProgressPatNum", *counter); }
 
 void ProgressBuildStep(int32_t* counter) {
   if (servesAlgorithm()) showCounter("ClassifierForm", "txtProgress", *counter);

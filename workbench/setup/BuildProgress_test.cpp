@@ -1,8 +1,7 @@
-#include "shell/modProgress.h"
+#include "workbench/setup/BuildProgress.h"
 
 #include "platform/testing/Responders.h"
-#include "shell/FormRegistry.h"
-#include "shell/Stubs.h"
+#include "core/WindowRegistry.h"
 #include "core/Workbench.h"
 
 #include <QCoreApplication>
@@ -31,10 +30,9 @@ class ProgressTest : public ::testing::Test {
     ResetProgressMessages();
     window("ClassifierForm", {"txtProgress", "txtcNeuron"});
     window("formRarorOze", {"txtcTrain", "txtcValid", "txtcTest"});
-    window("formNetFinder", {"txtProgressVarNun", "txtProgressPatNum"});
   }
   void TearDown() override {
-    for (const char* name : {"ClassifierForm", "formRarorOze", "formNetFinder"}) unloadForm(name);
+    for (const char* name : {"ClassifierForm", "formRarorOze"}) unloadForm(name);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   // Whether a procedure gave the message loop a turn.
@@ -55,8 +53,6 @@ TEST_F(ProgressTest, EachProcedureShowsTheCounterInItsOwnBox) {
   workbench().BuildRunning = true;
   struct Case { void (*procedure)(int32_t*); const char* form; const char* box; };
   const Case cases[] = {
-      {ProgressVariableNumber, "formNetFinder", "txtProgressVarNun"},
-      {ProgressPatternNumber, "formNetFinder", "txtProgressPatNum"},
       {ProgressBuildStep, "ClassifierForm", "txtProgress"},
       {ProgressRecode, "ClassifierForm", "txtProgress"},
       {ProgressSvm, "ClassifierForm", "txtProgress"},
@@ -123,7 +119,7 @@ TEST_F(ProgressTest, AProcedureWithoutItsWindowChangesNothing) {
   workbench().AlgorithmCode = 0;
   workbench().BuildRunning = true;
   int32_t counter = 9;
-  for (auto* procedure : {ProgressVariableNumber, ProgressBuildStep, ProgressSvm, ProgressRarorOzeTest})
+  for (auto* procedure : {ProgressBuildStep, ProgressSvm, ProgressRarorOzeTest})
     procedure(&counter);
   EXPECT_EQ(counter, 9);
   SetUp();
