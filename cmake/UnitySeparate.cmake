@@ -20,9 +20,9 @@ kor_unity_separate(
   data/frmRandomSample.cpp
   data/frmSASFiles.cpp
   data/frmTimeLag.cpp
-  graphs/NetworkGraphs_test.cpp
-  graphs/OutputGraphs_test.cpp
-  graphs/XLGeneration_test.cpp
+  training/graphs/NetworkGraphs_test.cpp
+  training/graphs/OutputGraphs_test.cpp
+  training/graphs/XLGeneration_test.cpp
   inspect/QuerySetup.cpp
   inspect/formNetFinder.cpp
   inspect/frmOutput.cpp

@@ -1,7 +1,7 @@
 // The demo credit table through the real load and on into the training engine.
 #include "data/LoadFixture_test.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "training/EndOfEpoch.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

@@ -8,9 +8,9 @@
 #include "data/TimeLag.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
+#include "platform/ParallelWork.h"
 #include "platform/Settings.h"
 #include "platform/ado/AdoTypes.h"
-#include "platform/ado/OnThreads.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
 #include "shell/Stubs.h"
@@ -178,7 +178,7 @@ void runOnFewThreads(int count, bool threaded, Work work) {
       next = count;
     }
   };
-  if (threads > 1) ado::onThreads(static_cast<size_t>(threads), [&](size_t) { worker(); });
+  if (threads > 1) onThreads(static_cast<size_t>(threads), [&](size_t) { worker(); });
   else worker();
   if (failure) std::rethrow_exception(failure);
 }

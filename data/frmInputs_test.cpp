@@ -11,7 +11,7 @@
 #include "data/SelectionsFile.h"
 #include "data/frmQualifier.h"
 #include "data/frmTimeLag.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "core/BatchRun.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"

@@ -3,7 +3,7 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "core/BatchRun.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"

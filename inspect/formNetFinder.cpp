@@ -2,7 +2,7 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/PlotGraph.h"
+#include "training/graphs/PlotGraph.h"
 #include "numeric/facade/TurningPointFacade.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"

@@ -4,7 +4,7 @@
 #include "data/DataSelection.h"
 #include "data/LoadFixture_test.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"

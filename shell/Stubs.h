@@ -6,9 +6,9 @@
 #include "data/Connect.h"         // CloseDataConnection
 #include "data/DataLoad.h"        // ShowLoadProgress
 #include "data/SelectionsFile.h"  // SaveCurrentSelectionsToFile
-#include "graphs/GraphState.h"
-#include "graphs/PlotGraph.h"       // PlotGraph
-#include "graphs/XLGeneration.h"    // XLGeneration
+#include "training/GraphState.h"
+#include "training/graphs/PlotGraph.h"       // PlotGraph
+#include "training/graphs/XLGeneration.h"    // XLGeneration
 #include "core/BatchRun.h"
 #include "core/WindowRegistry.h"  // FeatureNotBuiltYet
 #include "inspect/modRunBatchFile.h"  // RunBatchFile

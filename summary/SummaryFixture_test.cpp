@@ -8,7 +8,7 @@
 #include "data/LoadProgress.h"
 #include "data/PatternSet.h"
 #include "data/SelectionCommit.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "core/BatchRun.h"
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"

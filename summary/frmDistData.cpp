@@ -1,7 +1,5 @@
 #include "summary/frmDistData.h"
 
-#include "graphs/DistributionGraph.h"
-#include "graphs/GraphState.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
@@ -9,9 +7,11 @@
 #include "platform/Twips.h"
 #include "core/WindowRegistry.h"
 #include "training/Evaluation.h"
+#include "training/GraphState.h"
 #include "training/PublicFunctions.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
+#include "training/graphs/DistributionGraph.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The distribution table window, opened from the training window's "Data" button.
 #include "summary/frmDistData.h"
 
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"

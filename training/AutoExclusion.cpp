@@ -1,8 +1,8 @@
 #include "training/AutoExclusion.h"
 
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
 #include "training/Evaluation.h"
+#include "training/GraphState.h"
 #include "training/HiddenNeurons.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

@@ -1,17 +1,17 @@
 // The lift chart and the distribution graph drawn for a network trained on the demo credit
 // table, through the same preparation steps the dispatcher takes.
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/Plotters.h"
 #include "numeric/facade/GiniFacade.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/Responders.h"
 #include "training/EndOfEpoch.h"
 #include "training/Evaluation.h"
 #include "training/GraphAreas.h"
+#include "training/GraphState.h"
 #include "training/TrainingPass.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
+#include "training/graphs/Plotters.h"
 #include "training/testing/DemoPatterns.h"
 
 #include <QDir>

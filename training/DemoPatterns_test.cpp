@@ -7,13 +7,13 @@
 #include "data/LoadProgress.h"
 #include "data/PatternSet.h"
 #include "data/SelectionCommit.h"
-#include "graphs/GraphState.h"
 #include "core/BatchRun.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
+#include "training/GraphState.h"
 #include "training/HiddenNeurons.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
@@ -45,10 +45,20 @@ void resetTrainingRecords() {
   setTrainingUi(nullptr);
 }
 
+namespace {
+// A bundled demo table, found from the running test program's folder however deep it sits.
+QString demoTable(const QString& name) {
+  QDir dir = QDir::current();
+  while (!dir.exists(QStringLiteral("demos")) && dir.cdUp()) {
+  }
+  return dir.filePath(QStringLiteral("demos/") + name);
+}
+}  // namespace
+
 void loadDemoPatterns(const DemoOptions& o, RecordingTrainingUi& ui) {
   resetTrainingRecords();
   setTrainingUi(&ui);
-  QFile file(QStringLiteral("../demos/") + o.file);
+  QFile file(demoTable(o.file));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) throw std::runtime_error("demo table missing");
   QTextStream in(&file);
   const QStringList header = in.readLine().split(QLatin1Char(','));
@@ -167,7 +177,7 @@ QString loadHousingThroughTheLoader(const QString& folder) {
   weightsFileState() = WeightsFileState();
   RandomizeSeed(kTrainingTestSeed);
   const QString table = QDir(folder).filePath(QStringLiteral("housing.csv"));
-  if (!QFile::copy(QDir::current().filePath(QStringLiteral("../demos/housing.csv")), table))
+  if (!QFile::copy(demoTable(QStringLiteral("housing.csv")), table))
     return QStringLiteral("demos/housing.csv cannot be copied");
   ScopedMsgBoxResponder boxes;
   QString source = table;

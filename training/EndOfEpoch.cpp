@@ -1,6 +1,6 @@
 #include "training/EndOfEpoch.h"
 
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "core/AppState.h"
 #include "core/ShellServices.h"
 #include "training/AutoExclusion.h"

@@ -1,7 +1,7 @@
 #include "training/EndOfEpoch.h"
 
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
 #include "core/ProgramSettings.h"

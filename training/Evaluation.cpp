@@ -1,8 +1,8 @@
 #include "training/Evaluation.h"
 
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/NeuronComponents.h"
+#include "training/GraphState.h"
+#include "training/NeuronComponents.h"
 #include "core/BatchRun.h"
 #include "numeric/facade/NetStepsFacade.h"
 #include "platform/MsgBox.h"

@@ -2,7 +2,7 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "core/ProgramSettings.h"
 #include "platform/modLocale.h"
 #include "training/Evaluation.h"

@@ -2,8 +2,8 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/modPolygon.h"
+#include "training/GraphState.h"
+#include "training/modPolygon.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/Responders.h"
 #include "core/ProgramSettings.h"

@@ -2,9 +2,9 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/LiftChart.h"
-#include "graphs/Plotters.h"
+#include "training/GraphState.h"
+#include "training/graphs/LiftChart.h"
+#include "training/graphs/Plotters.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "core/ShellServices.h"

@@ -2,9 +2,9 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
 #include "platform/testing/Responders.h"
 #include "training/Evaluation.h"
+#include "training/GraphState.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"

@@ -1,7 +1,7 @@
 #include "training/NetworkEditing.h"
 
 #include "data/DataSelection.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "platform/MsgBox.h"
 #include "core/ProgramRandom.h"
 #include "core/ShellServices.h"

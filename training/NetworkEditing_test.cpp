@@ -1,9 +1,9 @@
 #include "training/NetworkEditing.h"
 
 #include "data/DataSelection.h"
-#include "graphs/GraphState.h"
 #include "platform/testing/Responders.h"
 #include "training/Evaluation.h"
+#include "training/GraphState.h"
 #include "training/Network.h"
 #include "training/SelectedWeight.h"
 #include "training/TrainingState.h"

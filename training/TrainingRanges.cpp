@@ -2,7 +2,7 @@
 
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
-#include "platform/ado/OnThreads.h"
+#include "platform/ParallelWork.h"
 #include "core/AppState.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
@@ -73,7 +73,7 @@ void rangeOverTraining(Array1<double>& high, Array1<double>& low, ColumnOf colum
   if (threads <= 1) {
     for (size_t c = 0; c < views.size(); ++c) rangeColumn(c);
   } else {
-    ado::onThreads(threads, [&](size_t t) {
+    onThreads(threads, [&](size_t t) {
       for (size_t c = t; c < views.size(); c += threads) rangeColumn(c);
     });
   }

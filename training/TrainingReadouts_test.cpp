@@ -2,7 +2,7 @@
 // weight, the classifier controls, the file-name check and the training ranges.
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
 #include "core/ProgramSettings.h"

@@ -4,8 +4,8 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/PlotGraph.h"
+#include "training/GraphState.h"
+#include "training/graphs/PlotGraph.h"
 #include "core/BatchRun.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"

@@ -2,7 +2,7 @@
 // buttons, real mouse clicks on the weights graph, the pruning dialog, its option controls.
 #include "training/frmTrain.h"
 
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "core/BatchRun.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/Responders.h"

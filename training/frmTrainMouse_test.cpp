@@ -4,8 +4,6 @@
 #include "training/frmTrainMouse.h"
 
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/XLGeneration.h"
 #include "platform/PictureBox.h"
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/Workbook.h"
@@ -15,9 +13,11 @@
 #include "shell/WorkbenchWindows.h"
 #include "training/Evaluation.h"
 #include "training/GraphMouse.h"
+#include "training/GraphState.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
+#include "training/graphs/XLGeneration.h"
 #include "training/testing/DemoPatterns.h"
 #include "training/testing/StopAtEpoch.h"
 

@@ -1,9 +1,9 @@
 // The graph display options of the training window, connected when the window loads.
 // Only the user's own actions are connected (clicked, activated, textEdited, sliderMoved):
 // where one control's handling runs another's, the engine functions call it themselves.
-#include "graphs/GraphState.h"
-#include "graphs/LiftChart.h"
-#include "graphs/PlotGraph.h"
+#include "training/GraphState.h"
+#include "training/graphs/LiftChart.h"
+#include "training/graphs/PlotGraph.h"
 #include "platform/MsgBox.h"
 #include "shell/Stubs.h"
 #include "core/WindowRegistry.h"

@@ -2,7 +2,7 @@
 #include "training/frmTrain.h"
 
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "core/BatchRun.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"

@@ -10,7 +10,7 @@
 #include "data/PatternSet.h"
 #include "data/SelectionCommit.h"
 #include "data/SelectionsFile.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "core/BatchRun.h"
 #include "inspect/modRunBatchFile.h"
 #include "platform/Settings.h"

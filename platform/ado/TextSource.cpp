@@ -1,7 +1,7 @@
 #include "platform/ado/TextSource.h"
 
+#include "platform/ParallelWork.h"
 #include "platform/ado/AdoTypes.h"
-#include "platform/ado/OnThreads.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,9 +8,9 @@
 #include "numeric/facade/SetsFacade.h"
 #include "numeric/facade/korLogFacade.h"
 #include "platform/MsgBox.h"
+#include "platform/ParallelWork.h"
 #include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/BinnedVariable.h"
-#include "workbench/scorecard/ParallelWork.h"
 #include "workbench/scorecard/SortedBinTrial.h"
 #include "workbench/setup/Workbench.h"
 

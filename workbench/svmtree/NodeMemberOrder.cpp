@@ -1,7 +1,7 @@
 #include "workbench/svmtree/NodeMemberOrder.h"
 
 #include "numeric/facade/RankingFacade.h"
-#include "workbench/scorecard/ParallelWork.h"
+#include "platform/ParallelWork.h"
 
 #include <algorithm>
 #include <cmath>

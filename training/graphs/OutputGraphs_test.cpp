@@ -1,9 +1,9 @@
-#include "graphs/OutputGraphs.h"
+#include "training/graphs/OutputGraphs.h"
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/testing/GraphFixture.h"
+#include "training/GraphState.h"
+#include "training/graphs/testing/GraphFixture.h"
 #include "platform/NumberFormat.h"
 #include "core/ProgramSettings.h"
 #include "training/Evaluation.h"

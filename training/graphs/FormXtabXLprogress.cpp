@@ -1,4 +1,4 @@
-#include "graphs/FormXtabXLprogress.h"
+#include "training/graphs/FormXtabXLprogress.h"
 
 #include "platform/MsgBox.h"
 #include "core/ShellServices.h"

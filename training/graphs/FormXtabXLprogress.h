@@ -1,7 +1,7 @@
 #pragma once
 // The export's naming window: the name for the new sheets, the workbook's existing sheets
 // and the deletion of some of them (carried out only when the workbook is saved).
-#include "graphs/XLGeneration.h"
+#include "training/graphs/XLGeneration.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "graphs/LiftChart.h"
+#include "training/graphs/LiftChart.h"
 
-#include "graphs/GraphState.h"
-#include "graphs/PlotGraph.h"
-#include "graphs/Plotters.h"
+#include "training/GraphState.h"
+#include "training/graphs/PlotGraph.h"
+#include "training/graphs/Plotters.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/PictureBox.h"

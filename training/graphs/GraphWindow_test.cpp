@@ -1,9 +1,9 @@
 // Every graph kind drawn in the real training window, chosen through its graph-type options
 // and drawn by the dispatcher, on the demo credit (classifier) and housing (regression) tables.
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/PlotGraph.h"
-#include "graphs/testing/GraphFixture.h"
+#include "training/GraphState.h"
+#include "training/graphs/PlotGraph.h"
+#include "training/graphs/testing/GraphFixture.h"
 #include "core/BatchRun.h"
 #include "numeric/facade/GiniFacade.h"
 #include "platform/PictureBox.h"

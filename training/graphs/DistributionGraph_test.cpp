@@ -1,15 +1,15 @@
-#include "graphs/DistributionGraph.h"
+#include "training/graphs/DistributionGraph.h"
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/Plotters.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/FullDisk.h"
 #include "platform/testing/Responders.h"
 #include "training/Evaluation.h"
+#include "training/GraphState.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
+#include "training/graphs/Plotters.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,15 +2,15 @@
 // (classifier) and housing (regression) tables, and the workbook read back: the plotter's
 // cells, a chart of the kind's type and its series over the data sheet's columns.
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/Plotters.h"
-#include "graphs/XLGeneration.h"
-#include "graphs/testing/GraphFixture.h"
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/ZipPackage.h"
 #include "training/Evaluation.h"
 #include "training/GraphAreas.h"
+#include "training/GraphState.h"
 #include "training/Network.h"
+#include "training/graphs/Plotters.h"
+#include "training/graphs/XLGeneration.h"
+#include "training/graphs/testing/GraphFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "workbench/scorecard/ParallelWork.h"
+#include "platform/ParallelWork.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct Job {
   int32_t n = 0;
   std::atomic<int32_t> next{0}, finished{0};
   std::vector<std::exception_ptr> failures;
+  std::mutex doneMutex;
+  std::condition_variable done;
 
   void takePieces() {
     for (int32_t j = next++; j < n; j = next++) {
@@ -34,8 +37,20 @@ struct Job {
       } catch (...) {
         failures[static_cast<size_t>(j)] = std::current_exception();
       }
-      ++finished;
+      if (++finished == n) {
+        std::lock_guard lock(doneMutex);
+        done.notify_all();
+      }
     }
+  }
+
+  // Most pieces a helper takes are short: wait for them by yielding, and sleep only when
+  // they run longer (a large block).
+  void waitForAll() {
+    const auto until = std::chrono::steady_clock::now() + kWatch;
+    while (finished.load() < n && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    std::unique_lock lock(doneMutex);
+    done.wait(lock, [&] { return finished.load() == n; });
   }
 };
 
@@ -51,7 +66,11 @@ class Helpers {
     const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
     const auto processors = static_cast<int32_t>(
         usable > 0 ? static_cast<unsigned>(usable) : std::max(1u, std::thread::hardware_concurrency()));
-    for (int32_t t = 1; t < std::min(kMostThreads, processors); ++t) threads_.emplace_back([this] { serve(); });
+    try {
+      for (int32_t t = 1; t < std::min(kMostThreads, processors); ++t) threads_.emplace_back([this] { serve(); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: those made do, or the caller works alone.
+    }
   }
   ~Helpers() {
     {
@@ -103,23 +122,30 @@ class Helpers {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace
-
-bool helpersPay(int64_t size) { return size >= kParallelFrom; }
-
-void forEachInParallel(int32_t n, int64_t size, const std::function<void(int32_t)>& work) {
+void runPieces(int32_t n, bool helped, const std::function<void(int32_t)>& work) {
   if (n <= 0) return;
   auto job = std::make_shared<Job>();
   job->work = &work;
   job->n = n;
   job->failures.resize(static_cast<size_t>(n));
-  if (helpersPay(size) && n > 1) {
+  if (helped && n > 1) {
     static Helpers helpers;
     if (helpers.any()) helpers.offer(job);
   }
   job->takePieces();
-  // Pieces a helper took are short: wait for them by yielding.
-  while (job->finished.load() < n) std::this_thread::yield();
+  job->waitForAll();
   for (const std::exception_ptr& e : job->failures)
     if (e) std::rethrow_exception(e);
+}
+
+}  // namespace
+
+bool helpersPay(int64_t size) { return size >= kParallelFrom; }
+
+void forEachInParallel(int32_t n, int64_t size, const std::function<void(int32_t)>& work) {
+  runPieces(n, helpersPay(size), work);
+}
+
+void onThreads(size_t count, const std::function<void(size_t)>& job) {
+  runPieces(static_cast<int32_t>(count), true, [&](int32_t k) { job(static_cast<size_t>(k)); });
 }

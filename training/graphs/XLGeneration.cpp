@@ -1,6 +1,6 @@
-#include "graphs/XLGeneration.h"
+#include "training/graphs/XLGeneration.h"
 
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/office/DesktopOpen.h"

@@ -1,14 +1,14 @@
-#include "graphs/LiftChart.h"
+#include "training/graphs/LiftChart.h"
 
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/Plotters.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/Responders.h"
 #include "training/Evaluation.h"
+#include "training/GraphState.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
+#include "training/graphs/Plotters.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "graphs/NeuronComponents.h"
+#include "training/NeuronComponents.h"
 
 void CalcNeuronComponents(Array1<double>& outputs, double output, Array1<double>& errors, double error,
                           int32_t pattern, const QString& graphType, int16_t first, int16_t last,

@@ -1,11 +1,11 @@
 // The graph dispatcher's redraw rule, the error history chart and the lift chart's grid, on
 // real picture boxes.
-#include "graphs/PlotGraph.h"
+#include "training/graphs/PlotGraph.h"
 
-#include "graphs/GraphState.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/Responders.h"
 #include "training/Evaluation.h"
+#include "training/GraphState.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
 

@@ -1,12 +1,12 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/PlotSupport.h"
-#include "graphs/Plotters.h"
 #include "platform/PictureBox.h"
 #include "platform/modLocale.h"
 #include "training/Evaluation.h"
+#include "training/GraphState.h"
 #include "training/TrainingUi.h"
+#include "training/graphs/PlotSupport.h"
+#include "training/graphs/Plotters.h"
 
 #include <cmath>
 

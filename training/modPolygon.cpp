@@ -1,4 +1,4 @@
-#include "graphs/modPolygon.h"
+#include "training/modPolygon.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
-#include "graphs/PlotSupport.h"
+#include "training/graphs/PlotSupport.h"
 
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 #include "core/ProgramSettings.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"

@@ -1,17 +1,17 @@
-#include "graphs/PlotGraph.h"
+#include "training/graphs/PlotGraph.h"
 
-#include "graphs/GraphState.h"
-#include "graphs/Plotters.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 #include "training/GraphAreas.h"
+#include "training/GraphState.h"
 #include "training/Network.h"
 #include "training/TrainingPass.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
+#include "training/graphs/Plotters.h"
 
 #include <cmath>
 #include <exception>

@@ -1,13 +1,13 @@
 // Fixture code shared by the graph tests (no tests here).
-#include "graphs/testing/GraphFixture.h"
+#include "training/graphs/testing/GraphFixture.h"
 
-#include "graphs/GraphState.h"
-#include "graphs/Plotters.h"
 #include "summary/StatsModule.h"
 #include "training/Evaluation.h"
 #include "training/GraphAreas.h"
+#include "training/GraphState.h"
 #include "training/Network.h"
 #include "training/TrainingPass.h"
+#include "training/graphs/Plotters.h"
 #include "training/testing/DemoPatterns.h"
 
 #include <QCoreApplication>

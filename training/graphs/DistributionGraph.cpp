@@ -1,16 +1,16 @@
-#include "graphs/DistributionGraph.h"
+#include "training/graphs/DistributionGraph.h"
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "graphs/GraphState.h"
-#include "graphs/Plotters.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/PictureBox.h"
 #include "platform/SaveFile.h"
 #include "training/Evaluation.h"
+#include "training/GraphState.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
+#include "training/graphs/Plotters.h"
 
 #include <QIODevice>
 #include <QRegularExpression>

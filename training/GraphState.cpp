@@ -1,4 +1,4 @@
-#include "graphs/GraphState.h"
+#include "training/GraphState.h"
 
 namespace {
 GraphState state;
