@@ -3,7 +3,7 @@
 
 #include "graphs/GraphState.h"
 #include "graphs/Plotters.h"
-#include "summary/StatsModule.h"
+#include "data/StatsModule.h"
 #include "training/Evaluation.h"
 #include "training/GraphAreas.h"
 #include "training/Network.h"

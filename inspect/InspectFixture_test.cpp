@@ -8,7 +8,7 @@
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
-#include "summary/StatsModule.h"
+#include "data/StatsModule.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

@@ -9,7 +9,7 @@
 #include "platform/Settings.h"
 #include "core/ProgramSettings.h"
 #include "shell/frmMain.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 
 #include <QComboBox>
 #include <QFile>

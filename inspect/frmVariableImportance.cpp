@@ -11,7 +11,7 @@
 #include "core/ProgramSettings.h"
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 #include "training/Evaluation.h"
 #include "training/TrainingState.h"
 

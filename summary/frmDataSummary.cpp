@@ -15,7 +15,7 @@
 #include "core/ProgramRandom.h"
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 #include "summary/FieldDistributions.h"
 #include "summary/PredictivePower.h"
 #include "training/PublicFunctions.h"

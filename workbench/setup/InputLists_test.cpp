@@ -6,7 +6,7 @@
 #include "data/PatternSet.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 #include "workbench/setup/WindowLayout.h"
 #include "platform/Settings.h"
 #include "core/AppState.h"

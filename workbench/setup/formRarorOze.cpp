@@ -11,7 +11,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/frmMain.h"
 #include "platform/modLocale.h"
-#include "shell/modMemory.h"
+#include "platform/modMemory.h"
 #include "workbench/codegen/CodePage.h"
 #include "workbench/results/ResultsPage.h"
 #include "workbench/results/RunReports.h"

@@ -9,7 +9,7 @@
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
 #include "shell/Stubs.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 #include "training/PublicFunctions.h"
 #include "workbench/results/IVRankTable.h"
 #include "workbench/results/IVReport.h"
