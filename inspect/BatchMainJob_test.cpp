@@ -6,6 +6,7 @@
 #include "inspect/modRunBatchFile.h"
 #include "shell/frmMain.h"
 #include "training/PublicFunctions.h"
+#include "training/TrainingLoad.h"
 #include "platform/testing/FullDisk.h"
 #include "training/testing/DemoPatterns.h"
 
@@ -44,6 +45,7 @@ class BatchMainJob : public InspectTest {
  protected:
   void SetUp() override {
     InspectTest::SetUp();
+    installLoadJob(&trainingLoadJob());
     resetProgramEnded();
     setProgramEnder([] {});
     qputenv("KORVALEN_SEED", QByteArray::number(static_cast<qulonglong>(kTrainingTestSeed)));

@@ -14,6 +14,7 @@
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
+#include "training/TrainingLoad.h"
 
 #include <cmath>
 #include <vector>
@@ -42,6 +43,7 @@ void buildSmallModel(const SmallModel& m) {
   p.NumInputs = static_cast<int16_t>(m.inputs);
   p.PatternCount = m.patterns;
   n.HiddenCount = 2;
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   ASSERT_TRUE(dimensionPatternArrays(nullptr));

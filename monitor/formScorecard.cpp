@@ -7,7 +7,7 @@
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
-#include "shell/Stubs.h"
+#include "platform/VbArray.h"
 #include "shell/frmMain.h"
 #include "training/Evaluation.h"
 #include "training/PublicFunctions.h"

@@ -4,7 +4,7 @@
 #include "data/frmSASFiles.h"
 #include "core/AppState.h"
 #include "shell/FormRegistry.h"
-#include "shell/Stubs.h"
+#include "platform/MsgBox.h"
 #include "shell/frmMain.h"
 #include "training/FrmExcludeAuto.h"
 #include "training/frmPruneAuto.h"
@@ -136,4 +136,8 @@ bool callWindowOperation(const QString& name, const char* operation) {
   QWidget* form = loadedForm(name);
   if (!form) return false;
   return QMetaObject::invokeMethod(form, operation, Qt::DirectConnection);
+}
+
+void FeatureNotBuiltYet(const QString& feature) {
+  MsgBox(feature + QStringLiteral(" is not built yet."), vbInformation);
 }

@@ -15,3 +15,6 @@ void showWorkbenchWindowModal(const QString& name);
 // Calls a public operation of a loaded window (declared Q_INVOKABLE or as a slot); false
 // when the window is not loaded or has no such operation.
 bool callWindowOperation(const QString& name, const char* operation);
+
+// "<feature> is not built yet." with the information icon.
+void FeatureNotBuiltYet(const QString& feature);

@@ -8,7 +8,8 @@
 #include "shell/FormRegistry.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
-#include "shell/Stubs.h"
+#include "training/TrainingState.h"
+#include "training/PublicFunctions.h"
 #include "shell/frmKorMsgBoxOK.h"
 
 #include <QAction>

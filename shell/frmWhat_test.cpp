@@ -7,7 +7,10 @@
 #include "shell/FormRegistry.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
-#include "shell/Stubs.h"
+#include "data/SelectionsFile.h"
+#include "core/BatchRun.h"
+#include "training/TrainingState.h"
+#include "training/PublicFunctions.h"
 #include "shell/frmMain.h"
 #include "training/WeightsFileReader.h"
 

@@ -2,7 +2,7 @@
 // .ksf selection or runs a .kbf batch.
 #include "platform/MsgBox.h"
 #include "shell/Startup.h"
-#include "shell/Stubs.h"
+#include "training/PublicFunctions.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>

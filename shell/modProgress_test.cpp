@@ -2,7 +2,6 @@
 
 #include "platform/testing/Responders.h"
 #include "shell/FormRegistry.h"
-#include "shell/Stubs.h"
 #include "core/Workbench.h"
 
 #include <QCoreApplication>

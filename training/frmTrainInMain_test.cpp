@@ -9,7 +9,7 @@
 #include "shell/FormRegistry.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
-#include "shell/Stubs.h"
+#include "training/PublicFunctions.h"
 #include "shell/WorkbenchWindows.h"
 #include "shell/frmMain.h"
 #include "training/TrainingState.h"

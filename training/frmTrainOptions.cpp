@@ -5,7 +5,6 @@
 #include "graphs/LiftChart.h"
 #include "graphs/PlotGraph.h"
 #include "platform/MsgBox.h"
-#include "shell/Stubs.h"
 #include "shell/WorkbenchWindows.h"
 #include "training/ErrorLabels.h"
 #include "training/GraphOptions.h"

@@ -1,7 +1,7 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 
 #include "core/ProgramSettings.h"
-#include "shell/Stubs.h"
+#include "platform/VbArray.h"
 #include "shell/modProgress.h"
 #include "data/DataSelection.h"
 #include "workbench/codegen/ScorecardModel.h"

@@ -8,7 +8,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
-#include "shell/Stubs.h"
+#include "platform/VbArray.h"
 #include "platform/GridColumns.h"
 #include "training/PublicFunctions.h"
 #include "workbench/results/IVRankTable.h"
