@@ -14,6 +14,7 @@
 #include "platform/ado/Connection.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
+#include "training/TrainingLoad.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -156,6 +157,7 @@ void BM_LoadCsvIntoPatternArrays(benchmark::State& state) {
       return;
     }
     bool done = false;
+    installLoadJob(&trainingLoadJob());
     runDataLoad(done);
     steps.finish();
     const double seconds = total.nsecsElapsed() / 1e9;

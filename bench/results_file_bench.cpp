@@ -8,6 +8,7 @@
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
+#include "training/TrainingLoad.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,7 @@ void buildModel() {
   p.NumInputs = kInputs;
   p.PatternCount = kRecords;
   n.HiddenCount = kHidden + 1;
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   dimensionPatternArrays(nullptr);

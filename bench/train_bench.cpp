@@ -16,6 +16,7 @@
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
+#include "training/TrainingLoad.h"
 
 #include <benchmark/benchmark.h>
 #include <doublefann.h>
@@ -70,6 +71,7 @@ void setUpOurNetwork() {
   p.NumInputs = kInputs;
   p.PatternCount = kPatterns;
   n.HiddenCount = kHidden + 1;  // the computing neurons and the hidden bias unit
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   dimensionPatternArrays(nullptr);

@@ -1,18 +1,14 @@
 #include "data/DataLoad.h"
 
-#include "data/Connect.h"
-#include "data/DataSelection.h"
+#include "data/LoadJob.h"
 #include "data/LoadProgress.h"
 #include "data/LoadQuery.h"
 #include "data/PatternSet.h"
 #include "data/RecordReader.h"
 #include "numeric/facade/NetStepsFacade.h"
 #include "platform/Library.h"
+#include "platform/VbArray.h"
 #include "core/AppState.h"
-#include "core/ProgramSettings.h"
-#include "shell/Stubs.h"
-#include "training/Network.h"
-#include "training/TrainingSets.h"
 
 #include <algorithm>
 
@@ -46,29 +42,16 @@ void runDataLoad(bool& loadDone) {
   LoadProgress& ui = loadProgress();
   PatternSet& p = patternSet();
   AppState& app = appState();
-  Network& net = network();
-  TrainingSets& sets = trainingSets();
-  ClassifierSettings& cs = classifierSettings();
+  LoadJob* job = loadJob();
 
   ui.yield();
   if (loadDone) return;
   ui.showStep(QStringLiteral("Counting Patterns..."));
   CountPatterns();
-  if (app.PredictMode) {
-    sets.StartTrainPat = 1;
-    sets.EndTrainPat = p.PatternCount;
-  }
+  if (job) job->patternsCounted();
   if (p.PatternCount > 0) {
     if (!app.ResumingModel) SetColumnNumbering();
-    graphState().ZoomFrom = 1;
-    graphState().ZoomTo = p.PatternCount;
-    if (batchRun().BatchRunning) {
-      net.LearningRateWIH = batchRun().BatchLearningRate;
-      net.LearningRateWHO = batchRun().BatchLearningRate / 10;
-    } else {
-      net.LearningRateWIH = 0.7;
-      net.LearningRateWHO = 0.07;
-    }
+    if (job) job->beforeSizing();
     ui.showStep(QStringLiteral("Setting Arrays..."));
     p.LoadFailed = false;
     if (DimensionPatternArrays()) {
@@ -97,37 +80,9 @@ void runDataLoad(bool& loadDone) {
     createTrainingData(p.PatternCount, p.NumInputs, p.InputData.at(1, 1), p.OutputData.at(1), p.RawPatternData.at(1, 1));
   }
   p.RawPatternData = Array2<double>();  // gives the memory back; erase() would keep it
-  if (!app.ResumingModel) RandomiseWeights(net.FirstHidden, net.LastHidden, net.BiasIndex, net.WIH, net.WHO);
-  CopyWeightsToBest();
-  if (!cs.Classifier && !app.ResumingModel) {
-    net.IsLinear(net.FirstHidden) = vbTrue;
-    net.LinearFlags(net.FirstHidden) = 1.0;
-  }
-  if (!app.ResumingModel || weightsFileState().LegacyModelFile) {
-    sets.RandomTrainPercent = 100;
-    sets.TrainPatsSelection = 0;
-  }
-  if (!SetTrainingArrays()) {
-    if (!sets.OfferRecoding && !sets.TrainingBlocked) {
-      QString source = dataSelection().DataSource;
-      OpenDataConnection(source);
-      app.NewNetwork = true;
-    }
+  if (job && !job->dataConverted()) {
     loadDone = true;
     return;
-  }
-  if (programSettings().StopExtrapolation) get_maxmin_train();
-  if (cs.Classifier) {
-    cs.EqualiseSetSizesOn = true;
-    EqualiseSetSizes(false);
-  }
-  if (!app.ResumingModel) {
-    cs.IncorrectTrueCost = 1;
-    cs.IncorrectFalseCost = 1;
-    cs.CorrectTrueCost = 0;
-    cs.CorrectFalseCost = 0;
-    cs.FalsePercent = 0.5;
-    cs.TruePercent = 0.5;
   }
   app.ResumingModel = false;
   ui.enableToolbar();

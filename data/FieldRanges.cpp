@@ -11,8 +11,9 @@
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/SqlText.h"
 #include "core/AppState.h"
-#include "shell/Initial.h"
-#include "shell/Stubs.h"
+#include "data/LoadQuery.h"
+#include "core/BatchRun.h"
+#include "platform/VbArray.h"
 
 #include <QDateTime>
 #include <cmath>

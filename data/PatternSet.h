@@ -54,12 +54,13 @@ constexpr double kMissingValue = -2.0;
 double scaleToUnit(double x, double min, double max);
 double scaleFromUnit(double v, double min, double max);
 
-// Column and neuron numbering from NumInputs and HiddenCount (also sets the training range).
-// Throws std::overflow_error when the neuron numbers leave the 16-bit range.
+// Column numbering from NumInputs; the installed load job numbers the neurons from
+// HiddenCount (and sets the training range). Throws std::overflow_error when the numbers
+// leave the 16-bit range.
 void SetColumnNumbering();
 
-// Sizes every array of the pattern set, the network and the evaluation for a new load and
-// clears NewNetwork. Returns false with the failure's description when a resize cannot be
+// Sizes every array of the pattern set for a new load, and through the installed load job
+// those of the network and the evaluation (which clears NewNetwork). Returns false with the failure's description when a resize cannot be
 // done (memory exhausted). A kept network whose rows no longer fit (the inputs changed) is
 // started afresh instead of failing the load: its weights could not be used anyway.
 bool dimensionPatternArrays(QString* error);

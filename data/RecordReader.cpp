@@ -3,6 +3,7 @@
 #include "data/Connect.h"
 #include "data/DataSelection.h"
 #include "data/FieldRanges.h"
+#include "data/LoadJob.h"
 #include "data/LoadProgress.h"
 #include "data/PatternSet.h"
 #include "data/TimeLag.h"
@@ -13,7 +14,7 @@
 #include "platform/ado/AdoTypes.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
-#include "shell/Stubs.h"
+#include "platform/VbArray.h"
 
 #include <algorithm>
 #include <atomic>
@@ -111,53 +112,6 @@ bool scaleColumnsFromRecords(const std::vector<bool>& fromRecords) {
       column[k] = std::isnan(column[k]) ? kMissingValue : ((column[k] - low) / (high - low) - 0.5) * 2.0;
   }
   return !p.LoadFailed;
-}
-
-// The excluded patterns a resumed model's file lists, up to "END".
-void readModelExclusions() {
-  PatternSet& p = patternSet();
-  WeightsFileState& file = weightsFileState();
-  QString item;
-  if (!file.readItem(item)) return;  // the list's heading
-  while (file.readItem(item) && item.trimmed() != QLatin1String("END")) {
-    bool numeric = false;
-    const double number = parseNumber(item.trimmed(), &numeric);
-    if (!numeric) {
-      MsgBox(QStringLiteral("Corrupt file - non numeric pattern exclusions"));
-      return;
-    }
-    if (number > p.PatternCount) {
-      MsgBox(QStringLiteral("Warning - invalid pattern exclusion numbers in weights files.\n"
-                            "The file does not contain as many patterns as when the model was built."));
-      return;
-    }
-    if (number < 1) {
-      MsgBox(QStringLiteral("Warning - invalid pattern exclusion numbers in weights files."));
-      return;
-    }
-    p.IsExcluded(static_cast<int32_t>(number)) = vbTrue;
-  }
-}
-
-void setClassifierMenus() {
-  const ClassifierSettings& cs = classifierSettings();
-  LoadProgress& ui = loadProgress();
-  if (!cs.Classifier && !cs.PotentialClassifier) {
-    ui.setMenuEnabled(QStringLiteral("mnuClassOptions"), false);
-    ui.setMenuEnabled(QStringLiteral("mnuClassifierCosts"), false);
-    return;
-  }
-  ui.setMenuEnabled(QStringLiteral("mnuClassOptions"), true);
-  ui.setMenuEnabled(QStringLiteral("mnuClassifierCosts"), true);
-  if (cs.Classifier) {
-    ui.setMenuChecked(QStringLiteral("mnuCassifierAlgorithm"), true);
-    classifierSettings().ConsiderSetSize = true;
-    ui.setMenuChecked(QStringLiteral("mnuConsiderSetSize"), true);
-  } else {
-    ui.setMenuChecked(QStringLiteral("mnuCassifierAlgorithm"), false);
-    ui.setMenuEnabled(QStringLiteral("mnuConsiderSetSize"), false);
-    ui.setMenuEnabled(QStringLiteral("mnuClassifierCosts"), false);
-  }
 }
 
 // Runs work(0) .. work(count - 1), on a few threads when threaded; the first failure of
@@ -430,7 +384,6 @@ void warnOfConstantSample() {
 void readddata() {
   PatternSet& p = patternSet();
   const DataSelection& s = dataSelection();
-  const AppState& app = appState();
   ConnectionState& connection = connectionState();
   std::vector<bool> fromRecords;
   if (!readFieldRanges(fromRecords)) {
@@ -455,22 +408,7 @@ void readddata() {
       if (!inputs && !output) ++p.NumCompletePats;
     }
 
-    ClassifierSettings& cs = classifierSettings();
-    cs.Classifier = cs.PotentialClassifier = true;
-    const double* outputs = p.RawPatternData.column(p.NumColumns);
-    for (int32_t k = 0; k < p.PatternCount; ++k)
-      if (outputs[k] != kMissingValue && outputs[k] > -1.0 && outputs[k] < 1.0) {
-        cs.Classifier = cs.PotentialClassifier = false;
-        break;
-      }
-
-    if (app.ResumingModel) {
-      if (!app.PredictMode && !settingBool(QStringLiteral("Settings"), QStringLiteral("DontExclude"), false))
-        readModelExclusions();
-      weightsFileState().close();
-      cs.Classifier = weightsFileState().FileClassifier;
-    }
-    setClassifierMenus();
+    if (LoadJob* job = loadJob()) job->recordsRead();
     // The record set first: its cursor belongs to the connection.
     connection.DataRecordset.close();
     connection.DataConnection.reset();

@@ -108,7 +108,7 @@ struct ReadCase {
   bool random = false;
 };
 
-class RecordReader : public LoadFixture {
+class RecordReader : public DataLoadFixture {
  protected:
   Loaded loadOnce(const ReadCase& c, bool walk) {
     SetUp();

@@ -6,8 +6,8 @@
 #include "data/SelectionsFile.h"
 #include "data/TimeLag.h"
 #include "platform/MsgBox.h"
-#include "shell/Initial.h"
-#include "shell/Stubs.h"
+#include "data/LoadQuery.h"
+#include "platform/VbArray.h"
 #include "core/Workbench.h"
 
 #include <exception>

@@ -5,12 +5,11 @@
 #include "data/LoadFixture_test.h"
 #include "data/PatternSet.h"
 #include "platform/Settings.h"
-#include "shell/Stubs.h"
 #include "core/Workbench.h"
 
 namespace {
 
-class SelectionCommit : public LoadFixture {};
+class SelectionCommit : public DataLoadFixture {};
 
 TEST_F(SelectionCommit, RefusesWithoutInputsOrOutputAndChangesNothing) {
   struct Case { QStringList inputs, outputs; const char* message; };

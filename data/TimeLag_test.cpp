@@ -18,7 +18,7 @@ TEST(TimeLag, StripLagPrefixCutsBackToTheField) {
   EXPECT_EQ(dataSelection().InputColumns, QStringList({"a", "b"}));
 }
 
-class LagColumns : public LoadFixture {
+class LagColumns : public DataLoadFixture {
  protected:
   // One lag input over the scaled values, the output constant 0.5.
   void prepare(const QString& name, const std::vector<double>& values) {

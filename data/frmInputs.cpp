@@ -8,6 +8,7 @@
 #include "data/Favourites.h"
 #include "data/FieldSelectionState.h"
 #include "data/LastDataSet.h"
+#include "data/LoadJob.h"
 #include "data/PatternSet.h"
 #include "data/SelectionsFile.h"
 #include "data/TableFields.h"
@@ -25,7 +26,6 @@
 #include "core/ShellServices.h"
 #include "core/MainWindowPort.h"
 #include "platform/modLocale.h"
-#include "training/TrainingSets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1315,8 +1315,8 @@ void frmInputs::btnClose_Click() {
     return;
   }
   ::SaveCurrentSelections(false);
-  const TrainingSets& sets = trainingSets();
-  const bool offerRecoding = sets.OfferRecoding, blocked = sets.TrainingBlocked;
+  const LoadJob* job = loadJob();
+  const bool offerRecoding = job && job->offerRecoding(), blocked = job && job->trainingBlocked();
   if (loadedForm(QStringLiteral("frmInputs")) == this) unloadForm(QStringLiteral("frmInputs"));
   else close();
   if (main) {

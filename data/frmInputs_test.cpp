@@ -11,18 +11,14 @@
 #include "data/SelectionsFile.h"
 #include "data/frmQualifier.h"
 #include "data/frmTimeLag.h"
-#include "training/GraphState.h"
 #include "core/BatchRun.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
-#include "shell/Stubs.h"
+#include "data/LoadJob.h"
 #include "platform/modLocale.h"
-#include "training/Evaluation.h"
-#include "training/Network.h"
-#include "training/TrainingSets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,10 +99,10 @@ void screenshot(QWidget* w, const QString& name) {
   EXPECT_TRUE(w->grab().save(screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
 }
 
-class InputsWindow : public LoadFixture {
+class InputsWindow : public DataLoadFixture {
  protected:
   void SetUp() override {
-    LoadFixture::SetUp();
+    DataLoadFixture::SetUp();
     resetFieldSelectionState();
     resetNumberSeparators();
     SetLocaleString(LOCALE_STHOUSAND, QStringLiteral(","));
@@ -117,7 +113,7 @@ class InputsWindow : public LoadFixture {
     delete window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     resetNumberSeparators();
-    LoadFixture::TearDown();
+    DataLoadFixture::TearDown();
   }
 
   // The launcher's work: the data source chosen and opened, then the window.

@@ -6,14 +6,13 @@
 #include "data/LoadFixture_test.h"
 #include "data/PatternSet.h"
 #include "core/AppState.h"
-#include "training/Network.h"
 
 #include <QLabel>
 #include <QProgressBar>
 
 namespace {
 
-class ProgressWindow : public LoadFixture {};
+class ProgressWindow : public DataLoadFixture {};
 
 TEST_F(ProgressWindow, RunsTheLoadModallyAndClosesItself) {
   writeFile("p.csv", "x,y\n1,2\n2,4\n3,3\n");
@@ -39,22 +38,6 @@ TEST_F(ProgressWindow, AFailedLoadClosesToo) {
   ShowLoadProgress();
   EXPECT_TRUE(patternSet().LoadFailed);
   EXPECT_EQ(boxes.shown().size(), 1u);
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(ProgressWindow, NeuronNumbersBeyondSixteenBitsFailTheLoadWithAMessage) {
-  writeFile("o.csv", "x,y\n1,2\n2,4\n");
-  open("o.csv");
-  ASSERT_TRUE(commit(lists("o.csv", {"x"}, "y")));
-  network().HiddenCount = 32767;
-  ShowLoadProgress();
-  EXPECT_TRUE(patternSet().LoadFailed);
-  ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Error in Sub Form_Activate - please report\nOverflow"));
-  EXPECT_TRUE(appState().NewNetwork);
 }
 
 }  // namespace

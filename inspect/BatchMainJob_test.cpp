@@ -7,6 +7,7 @@
 #include "shell/frmMain.h"
 #include "shell/WorkbenchWindows.h"
 #include "training/PublicFunctions.h"
+#include "training/TrainingLoad.h"
 #include "platform/testing/FullDisk.h"
 #include "training/testing/DemoPatterns.h"
 
@@ -45,6 +46,7 @@ class BatchMainJob : public InspectTest {
  protected:
   void SetUp() override {
     InspectTest::SetUp();
+    installLoadJob(&trainingLoadJob());
     resetProgramEnded();
     setProgramEnder([] {});
     qputenv("KORVALEN_SEED", QByteArray::number(static_cast<qulonglong>(kTrainingTestSeed)));

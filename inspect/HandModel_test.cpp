@@ -9,6 +9,7 @@
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
+#include "training/TrainingLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ void buildHandModel(const HandModel& m) {
   p.NumInputs = 2;
   p.PatternCount = 6;
   n.HiddenCount = 3;  // two computing neurons and the bias unit
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   ASSERT_TRUE(dimensionPatternArrays(nullptr));

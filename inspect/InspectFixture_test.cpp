@@ -8,12 +8,13 @@
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
-#include "summary/StatsModule.h"
+#include "data/StatsModule.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
+#include "training/TrainingLoad.h"
 
 #include <cmath>
 #include <vector>
@@ -42,6 +43,7 @@ void buildSmallModel(const SmallModel& m) {
   p.NumInputs = static_cast<int16_t>(m.inputs);
   p.PatternCount = m.patterns;
   n.HiddenCount = 2;
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   ASSERT_TRUE(dimensionPatternArrays(nullptr));

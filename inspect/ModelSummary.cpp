@@ -3,7 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "core/AppState.h"
-#include "shell/modMemory.h"
+#include "platform/modMemory.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 

@@ -8,7 +8,7 @@
 #include "platform/NumberFormat.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
-#include "summary/StatsModule.h"
+#include "data/StatsModule.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 

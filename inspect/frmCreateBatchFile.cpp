@@ -9,7 +9,8 @@
 #include "platform/Settings.h"
 #include "core/ProgramSettings.h"
 #include "core/MainWindowPort.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
+#include "platform/GridColumns.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -11,7 +11,8 @@
 #include "core/ProgramSettings.h"
 #include "core/WindowRegistry.h"
 #include "core/MainWindowPort.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
+#include "platform/GridColumns.h"
 #include "training/Evaluation.h"
 #include "training/TrainingState.h"
 

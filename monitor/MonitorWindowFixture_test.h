@@ -1,7 +1,7 @@
 #pragma once
 // The "Model Monitor" window opened on the credit demo table (numbers with "."): the inputs,
 // the three text fields as markers, Bad the output.
-#include "data/LoadFixture_test.h"
+#include "training/LoadFixture_test.h"
 #include "monitor/formScorecard.h"
 #include "platform/modLocale.h"
 #include "core/Workbench.h"

@@ -7,7 +7,7 @@
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 #include "training/PublicFunctions.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/SubPopFilter.h"

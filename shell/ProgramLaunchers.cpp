@@ -4,7 +4,8 @@
 #include "platform/ProgramFolder.h"
 #include "core/AppState.h"
 #include "core/ShellServices.h"
-#include "shell/Stubs.h"
+#include "training/WeightsFile.h"
+#include "training/PublicFunctions.h"
 #include "shell/frmMain.h"
 
 #include <QAction>

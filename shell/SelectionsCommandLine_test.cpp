@@ -1,6 +1,7 @@
 // A selections file named on the command line, as a user starts the program with one: the
 // window road inside the test, and the built program itself with nobody to answer.
-#include "data/ResetRecords_test.h"
+#include "training/ResetRecords_test.h"
+#include "training/TrainingLoad.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/testing/QStringPrinter.h"
@@ -65,6 +66,7 @@ class SelectionsCommandLineTest : public ::testing::Test {
   void SetUp() override {
     setProgramName("Korvalen");
     resetLoadRecords();
+    installLoadJob(&trainingLoadJob());
     resetTrainingState();
     resetProgramEnded();
     setProgramEnder([] {});

@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "platform/modLocale.h"
+#include "training/TrainingLoad.h"
 
 #include <exception>
 
@@ -48,6 +49,7 @@ bool CheckDataAccessComponents() {
 
 bool Main() {
   installKorMsgBoxOK();
+  installLoadJob(&trainingLoadJob());
   int line = 0;
   try {
     line = 1;

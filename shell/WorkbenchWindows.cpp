@@ -4,6 +4,8 @@
 #include "data/frmSASFiles.h"
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"
+#include "platform/MsgBox.h"
+#include "shell/frmMain.h"
 #include "training/FrmExcludeAuto.h"
 #include "training/frmPruneAuto.h"
 #include "training/frmTrain.h"
@@ -59,4 +61,8 @@ void registerWorkbenchWindows() {
   add("frmDataSummary", [] { return new frmDataSummary; });
   add("frmDistData", [] { return new frmDistData; });
   add("formHTML2XL", [] { return new formHTML2XL; });
+}
+
+void FeatureNotBuiltYet(const QString& feature) {
+  MsgBox(feature + QStringLiteral(" is not built yet."), vbInformation);
 }

@@ -9,7 +9,8 @@
 #include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
-#include "shell/Stubs.h"
+#include "training/TrainingState.h"
+#include "training/PublicFunctions.h"
 #include "shell/frmKorMsgBoxOK.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // .ksf selection or runs a .kbf batch.
 #include "platform/MsgBox.h"
 #include "shell/Startup.h"
-#include "shell/Stubs.h"
 #include "shell/WorkbenchWindows.h"
+#include "training/PublicFunctions.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>

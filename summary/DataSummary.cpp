@@ -5,7 +5,7 @@
 #include "numeric/facade/ColumnStatsFacade.h"
 #include "numeric/facade/RSquaredFacade.h"
 #include "platform/NumberFormat.h"
-#include "shell/Stubs.h"
+#include "platform/VbArray.h"
 #include "core/Workbench.h"
 #include "training/PublicFunctions.h"
 

@@ -2,7 +2,6 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "shell/Stubs.h"
 #include "core/Workbench.h"
 #include "summary/SummaryFixture_test.h"
 #include "summary/SummaryReference_test.h"

@@ -1,6 +1,6 @@
 // Fixture code shared by the summary tests (no tests here).
 #include "summary/SummaryFixture_test.h"
-#include "data/ResetRecords_test.h"
+#include "training/ResetRecords_test.h"
 
 #include "data/Connect.h"
 #include "data/DataLoad.h"
@@ -14,7 +14,13 @@
 #include "core/WindowRegistry.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
-#include "shell/Stubs.h"
+#include "data/Connect.h"
+#include "data/DataLoad.h"
+#include "training/GraphState.h"
+#include "core/BatchRun.h"
+#include "training/Evaluation.h"
+#include "training/TrainingSets.h"
+#include "training/WeightsFileReader.h"
 #include "core/Workbench.h"
 #include "summary/DataSummary.h"
 #include "summary/PredictivePower.h"
@@ -25,6 +31,7 @@
 #include "training/TrainingSets.h"
 #include "training/WeightsFileReader.h"
 #include "training/frmTrain.h"
+#include "training/TrainingLoad.h"
 
 #include <QFile>
 
@@ -79,6 +86,7 @@ void SummaryTest::loadDemo(const QString& file, const QStringList& inputs, const
   QuietProgress progress;
   ScopedLoadProgress scoped(&progress);
   bool done = false;
+  installLoadJob(&trainingLoadJob());
   runDataLoad(done);
   ASSERT_TRUE(done);
   ASSERT_FALSE(patternSet().LoadFailed) << boxes.prompts().join("|").toStdString();

@@ -20,6 +20,7 @@
 #include "training/TrainingState.h"
 #include "training/WeightsFileReader.h"
 #include "platform/testing/Responders.h"
+#include "training/TrainingLoad.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,7 @@ void loadDemoPatterns(const DemoOptions& o, RecordingTrainingUi& ui) {
   p.NumInputs = static_cast<int16_t>(o.inputs.size());
   p.PatternCount = static_cast<int32_t>(rows.size());
   n.HiddenCount = o.hiddenCount;
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   if (!dimensionPatternArrays(nullptr)) throw std::runtime_error("sizing failed");
@@ -196,6 +198,7 @@ bool runQuietLoad() {
   SilentProgress progress;
   ScopedLoadProgress scoped(&progress);
   bool done = false;
+  installLoadJob(&trainingLoadJob());
   runDataLoad(done);
   return done && !patternSet().LoadFailed && patternSet().PatternCount > 0;
 }

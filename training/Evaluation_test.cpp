@@ -10,6 +10,7 @@
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/testing/DemoPatterns.h"
+#include "training/TrainingLoad.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ void smallNetwork(const std::vector<double>& x, const std::vector<double>& targe
   Network& n = network();
   p.NumInputs = 1;
   p.PatternCount = static_cast<int32_t>(x.size());
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   ASSERT_TRUE(dimensionPatternArrays(nullptr));

@@ -7,7 +7,8 @@
 #include "platform/PictureBox.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
-#include "shell/Stubs.h"  // SetTrainingArrays
+#include "training/TrainingSplit.h"
+#include "platform/VbArray.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
 #include "training/Evaluation.h"
+#include "training/TrainingLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ void numberFor(int16_t nInputs, int32_t count) {
   resetAppState();
   patternSet().NumInputs = nInputs;
   patternSet().PatternCount = count;
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/testing/DemoPatterns.h"
+#include "training/TrainingLoad.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,7 @@ class TrainingSplitTest : public ::testing::Test {
     PatternSet& p = patternSet();
     p.NumInputs = 1;
     p.PatternCount = n;
+    installLoadJob(&trainingLoadJob());
     SetColumnNumbering();
     appState().NewNetwork = true;
     ASSERT_TRUE(dimensionPatternArrays(nullptr));

@@ -10,7 +10,7 @@
 #include "platform/MsgBox.h"
 #include "core/AppState.h"
 #include "core/ProgramSettings.h"
-#include "shell/Stubs.h"
+#include "platform/VbArray.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"

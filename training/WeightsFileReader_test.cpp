@@ -14,6 +14,7 @@
 #include "training/WeightsFile.h"
 #include "training/weightsfile/WeightsFileParser.h"
 #include "training/testing/DemoPatterns.h"
+#include "training/TrainingLoad.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +36,7 @@ void richModel(const QString& dataSource) {
   p.NumInputs = 3;
   p.PatternCount = 5;
   n.HiddenCount = 5;
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   ASSERT_TRUE(dimensionPatternArrays(nullptr));

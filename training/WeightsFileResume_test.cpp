@@ -7,7 +7,7 @@
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
-#include "shell/Initial.h"
+#include "data/LoadQuery.h"
 #include "core/ProgramSettings.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

@@ -10,6 +10,7 @@
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/testing/DemoPatterns.h"
+#include "training/TrainingLoad.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@ void twoInputModel() {
   p.NumInputs = 2;
   p.PatternCount = 4;
   n.HiddenCount = 3;
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   ASSERT_TRUE(dimensionPatternArrays(nullptr));

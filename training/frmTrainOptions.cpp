@@ -5,7 +5,6 @@
 #include "training/graphs/LiftChart.h"
 #include "training/graphs/PlotGraph.h"
 #include "platform/MsgBox.h"
-#include "shell/Stubs.h"
 #include "core/WindowRegistry.h"
 #include "training/ErrorLabels.h"
 #include "training/GraphOptions.h"

@@ -8,7 +8,7 @@
 #include "core/BatchRun.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
-#include "shell/Initial.h"
+#include "data/LoadQuery.h"
 #include "core/ProgramRandom.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"

@@ -1,6 +1,6 @@
 // Fixture code shared by the viewer's tests (no tests here).
 #include "viewer3d/testing/ViewerFixtures.h"
-#include "data/ResetRecords_test.h"
+#include "training/ResetRecords_test.h"
 
 #include "data/Connect.h"
 #include "data/DataLoad.h"
@@ -13,6 +13,7 @@
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
+#include "training/TrainingLoad.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,7 @@ bool loadDemoTable(const QString& file, const QStringList& inputs, const QString
   lists.markers = markers;
   if (!SetCriteria(lists)) return false;
   bool done = false;
+  installLoadJob(&trainingLoadJob());
   runDataLoad(done);
   return done && !patternSet().LoadFailed && patternSet().PatternCount > 0;
 }

@@ -17,12 +17,13 @@
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
-#include "shell/Stubs.h"
+#include "training/WeightsFileReader.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/WeightsFile.h"
+#include "training/TrainingLoad.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +68,7 @@ bool make(const DemoModel& m, uint64_t seed) {
   lists.outputs = {QStringLiteral("Bad")};
   if (!SetCriteria(lists)) return false;
   bool done = false;
+  installLoadJob(&trainingLoadJob());
   runDataLoad(done);
   if (!done || patternSet().LoadFailed || patternSet().PatternCount <= 0) return false;
   // One in five patterns tests, drawn again whenever the model is opened.

@@ -1,7 +1,10 @@
 // Fixture code shared by the graph tests (no tests here).
 #include "training/graphs/testing/GraphFixture.h"
 
-#include "summary/StatsModule.h"
+#include "data/StatsModule.h"
+#include "training/GraphState.h"
+#include "training/graphs/Plotters.h"
+#include "data/StatsModule.h"
 #include "training/Evaluation.h"
 #include "training/GraphAreas.h"
 #include "training/GraphState.h"

@@ -9,7 +9,7 @@
 #include "platform/PictureBox.h"
 #include "core/AppState.h"
 #include "core/ProgramSettings.h"
-#include "summary/StatsModule.h"
+#include "data/StatsModule.h"
 #include "training/Evaluation.h"
 #include "training/TrainingUi.h"
 

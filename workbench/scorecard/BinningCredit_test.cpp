@@ -5,7 +5,7 @@
 #include "data/DataLoad.h"
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "data/ResetRecords_test.h"
+#include "training/ResetRecords_test.h"
 #include "data/SelectionCommit.h"
 #include "numeric/facade/korLogFacade.h"
 #include "platform/testing/Responders.h"

@@ -4,9 +4,10 @@
 #include "data/DataLoad.h"
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "data/ResetRecords_test.h"
+#include "training/ResetRecords_test.h"
 #include "data/SelectionCommit.h"
 #include "core/ProgramRandom.h"
+#include "training/TrainingLoad.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@ inline bool loadCredit(QTemporaryDir& dir) {
   lists.outputs = {QStringLiteral("Bad")};
   if (!SetCriteria(lists)) return false;
   bool done = false;
+  installLoadJob(&trainingLoadJob());
   runDataLoad(done);
   return done && !patternSet().LoadFailed && patternSet().PatternCount > 0;
 }

@@ -3,7 +3,7 @@
 #include "numeric/facade/RankingFacade.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QSpinBox>

@@ -1,8 +1,8 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 
 #include "core/ProgramSettings.h"
-#include "shell/Stubs.h"
 #include "workbench/setup/BuildProgress.h"
+#include "platform/VbArray.h"
 #include "data/DataSelection.h"
 #include "workbench/codegen/ScorecardModel.h"
 #include "workbench/codegen/TransformCode.h"

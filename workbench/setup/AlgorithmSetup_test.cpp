@@ -2,7 +2,7 @@
 
 #include "platform/testing/Responders.h"
 #include "platform/modLocale.h"
-#include "shell/modMemory.h"
+#include "platform/modMemory.h"
 #include "workbench/setup/Workbench.h"
 
 #include <gtest/gtest.h>

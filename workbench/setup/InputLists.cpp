@@ -8,7 +8,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/Twips.h"
 #include "platform/modLocale.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 #include "training/PublicFunctions.h"
 #include "workbench/setup/DistinctTables.h"
 #include "workbench/setup/SubPopFilter.h"

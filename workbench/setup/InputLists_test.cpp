@@ -6,7 +6,7 @@
 #include "data/PatternSet.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 #include "workbench/setup/WindowLayout.h"
 #include "platform/Settings.h"
 #include "core/AppState.h"
@@ -21,6 +21,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "training/TrainingLoad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -218,6 +219,7 @@ class SmallGrids : public InputGrids {
     PatternSet& p = patternSet();
     p.NumInputs = 3;
     p.PatternCount = 8;
+    installLoadJob(&trainingLoadJob());
     SetColumnNumbering();
     appState().NewNetwork = true;
     ASSERT_TRUE(dimensionPatternArrays(nullptr));

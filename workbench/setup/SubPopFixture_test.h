@@ -4,7 +4,7 @@
 // or -2), as a load would leave them, and the credit demo table read the same way.
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "data/ResetRecords_test.h"
+#include "training/ResetRecords_test.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QFile>

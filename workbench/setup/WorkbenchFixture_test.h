@@ -1,7 +1,7 @@
 #pragma once
 // A workbench window opened from the main window's menu on records loaded through the data
 // layer, with the numeric library of the real program folder.
-#include "data/LoadFixture_test.h"
+#include "training/LoadFixture_test.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"

@@ -3,7 +3,6 @@
 #include "data/PatternSet.h"
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
-#include "shell/Stubs.h"
 #include "workbench/codegen/CodePage.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/scorecard/ScorecardWindowHost.h"

@@ -6,6 +6,7 @@
 #include "platform/modLocale.h"
 #include "training/Network.h"
 #include "workbench/setup/NumericText.h"
+#include "training/TrainingLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,7 @@ TEST_F(WorkbenchRecord, EveryDataLoadRecreatesTheMarkerFlagsUntested) {
   p.NumInputs = 2;
   p.PatternCount = 4;
   network().HiddenCount = 2;
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   ASSERT_TRUE(dimensionPatternArrays(nullptr));

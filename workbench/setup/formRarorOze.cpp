@@ -11,7 +11,7 @@
 #include "core/WindowRegistry.h"
 #include "core/MainWindowPort.h"
 #include "platform/modLocale.h"
-#include "shell/modMemory.h"
+#include "platform/modMemory.h"
 #include "workbench/codegen/CodePage.h"
 #include "workbench/results/ResultsPage.h"
 #include "workbench/results/RunReports.h"

@@ -21,6 +21,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/SubPopRows_test.h"
+#include "training/TrainingLoad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,6 +76,7 @@ void loadCredit(int records) {
   p.NumInputs = static_cast<int16_t>(kInputs.size());
   p.PatternCount = static_cast<int32_t>(rows.size());
   network().HiddenCount = 2;
+  installLoadJob(&trainingLoadJob());
   SetColumnNumbering();
   appState().NewNetwork = true;
   ASSERT_TRUE(dimensionPatternArrays(nullptr));

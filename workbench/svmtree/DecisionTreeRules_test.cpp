@@ -4,7 +4,7 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "data/ResetRecords_test.h"
+#include "training/ResetRecords_test.h"
 #include "platform/modLocale.h"
 #include "platform/testing/Responders.h"
 #include "workbench/svmtree/FakeTreeWindow_test.h"

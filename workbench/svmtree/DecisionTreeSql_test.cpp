@@ -7,7 +7,7 @@
 #include "data/DataLoad.h"
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "data/ResetRecords_test.h"
+#include "training/ResetRecords_test.h"
 #include "data/SelectionCommit.h"
 #include "platform/modLocale.h"
 #include "platform/testing/Responders.h"
@@ -15,6 +15,7 @@
 #include "workbench/svmtree/FakeTreeWindow_test.h"
 #include "workbench/svmtree/TreeSqlCheck_test.h"
 #include "workbench/svmtree/TreeWorkbench.h"
+#include "training/TrainingLoad.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,7 @@ class CreditTreeSql : public ::testing::TestWithParam<const char*> {
     lists.outputs = {QStringLiteral("Bad")};
     ASSERT_TRUE(SetCriteria(lists));
     bool done = false;
+    installLoadJob(&trainingLoadJob());
     runDataLoad(done);
     ASSERT_TRUE(done && !patternSet().LoadFailed);
     boxes.clear();

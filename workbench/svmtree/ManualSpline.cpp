@@ -9,7 +9,7 @@
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
 #include "platform/modLocale.h"
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 #include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/SubPopFilter.h"
 #include "workbench/setup/Workbench.h"

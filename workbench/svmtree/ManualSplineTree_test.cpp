@@ -6,13 +6,14 @@
 #include "data/DataLoad.h"
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "data/ResetRecords_test.h"
+#include "training/ResetRecords_test.h"
 #include "data/SelectionCommit.h"
 #include "numeric/facade/korLogFacade.h"
 #include "platform/Grid.h"
 #include "platform/testing/Responders.h"
 #include "core/ProgramRandom.h"
 #include "workbench/svmtree/FakeTreeWindow_test.h"
+#include "training/TrainingLoad.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,7 @@ class HandGrownTree : public ::testing::Test {
     lists.outputs = {QStringLiteral("Bad")};
     ASSERT_TRUE(SetCriteria(lists));
     bool done = false;
+    installLoadJob(&trainingLoadJob());
     runDataLoad(done);
     ASSERT_TRUE(done && !patternSet().LoadFailed);
     boxes.clear();

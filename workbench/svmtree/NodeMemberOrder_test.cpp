@@ -5,7 +5,7 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
-#include "data/ResetRecords_test.h"
+#include "training/ResetRecords_test.h"
 #include "numeric/facade/RankingFacade.h"
 #include "platform/testing/Responders.h"
 #include "workbench/scorecard/Binning.h"

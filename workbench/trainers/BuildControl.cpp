@@ -5,7 +5,6 @@
 #include "platform/LineBreak.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
-#include "shell/Stubs.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/Workbench.h"

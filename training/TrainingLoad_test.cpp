@@ -2,14 +2,15 @@
 #include "data/Connect.h"
 #include "data/DataLoad.h"
 #include "data/DataSelection.h"
-#include "data/LoadFixture_test.h"
+#include "training/LoadFixture_test.h"
 #include "data/LoadQuery.h"
 #include "data/PatternSet.h"
 #include "platform/ado/AdoTypes.h"
 #include "core/AppState.h"
-#include "shell/Initial.h"
 #include "core/ProgramRandom.h"
-#include "shell/Stubs.h"
+#include "core/BatchRun.h"
+#include "training/Evaluation.h"
+#include "training/WeightsFileReader.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 
@@ -541,6 +542,24 @@ TEST_F(DataLoad, AFieldTheTableLacksFailsTheQueryInsteadOfLoadingItsName) {
   EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("There is a problem querying the requested database.\n\n"))
       << boxes.shown()[0].prompt.toStdString();
   EXPECT_EQ(patternSet().PatternCount, -1);
+}
+
+}  // namespace
+
+namespace {
+
+class ProgressWindow : public LoadFixture {};
+
+TEST_F(ProgressWindow, NeuronNumbersBeyondSixteenBitsFailTheLoadWithAMessage) {
+  writeFile("o.csv", "x,y\n1,2\n2,4\n");
+  open("o.csv");
+  ASSERT_TRUE(commit(lists("o.csv", {"x"}, "y")));
+  network().HiddenCount = 32767;
+  ShowLoadProgress();
+  EXPECT_TRUE(patternSet().LoadFailed);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Error in Sub Form_Activate - please report\nOverflow"));
+  EXPECT_TRUE(appState().NewNetwork);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "summary/StatsModule.h"
+#include "data/StatsModule.h"
 
 #include "platform/MsgBox.h"
 #include "platform/testing/Responders.h"

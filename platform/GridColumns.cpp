@@ -1,4 +1,4 @@
-#include "shell/modVASpread.h"
+#include "platform/GridColumns.h"
 
 #include "platform/Grid.h"
 

@@ -1,5 +1,5 @@
 // The demo credit table through the real load and on into the training engine.
-#include "data/LoadFixture_test.h"
+#include "training/LoadFixture_test.h"
 #include "data/PatternSet.h"
 #include "training/GraphState.h"
 #include "training/EndOfEpoch.h"

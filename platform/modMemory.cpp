@@ -1,4 +1,4 @@
-#include "shell/modMemory.h"
+#include "platform/modMemory.h"
 
 #include "platform/modLocale.h"
 
