@@ -4,8 +4,6 @@
 #include "data/frmSASFiles.h"
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"
-#include "platform/MsgBox.h"
-#include "shell/frmMain.h"
 #include "training/FrmExcludeAuto.h"
 #include "training/frmPruneAuto.h"
 #include "training/frmTrain.h"
@@ -61,8 +59,4 @@ void registerWorkbenchWindows() {
   add("frmDataSummary", [] { return new frmDataSummary; });
   add("frmDistData", [] { return new frmDistData; });
   add("formHTML2XL", [] { return new formHTML2XL; });
-}
-
-void FeatureNotBuiltYet(const QString& feature) {
-  MsgBox(feature + QStringLiteral(" is not built yet."), vbInformation);
 }
