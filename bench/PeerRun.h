@@ -19,6 +19,18 @@ inline bool readCommandOutput(const std::string& command, std::string& output) {
   return pclose(pipe) == 0 && !output.empty();
 }
 
+// Writes a Python peer's script to the temporary folder under that name and runs it with
+// Debian's Python, behind the given environment assignments; as readCommandOutput.
+inline bool runPythonPeer(const std::string& name, const std::string& script, const std::string& environment,
+                          std::string& output) {
+  const auto scriptFile = std::filesystem::temp_directory_path() / name;
+  FILE* py = std::fopen(scriptFile.c_str(), "w");
+  if (!py) return false;
+  std::fputs(script.c_str(), py);
+  std::fclose(py);
+  return readCommandOutput(environment + "/usr/bin/python3 '" + scriptFile.string() + "' 2>/dev/null", output);
+}
+
 // Threads a peer may use: $KOR_PEER_THREADS, else every core (the engine's pool has them
 // too). For the per-core figure run both sides under `taskset -c 0` with KOR_PEER_THREADS=1.
 inline int peerThreads() {

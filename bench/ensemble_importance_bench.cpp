@@ -145,12 +145,8 @@ void BM_ScikitLearnPeers(benchmark::State& state) {
         "b.predict_proba(A)\n"
         "bag = time.perf_counter() - t\n"
         "print(pi, bag)\n";
-    const auto scriptFile = std::filesystem::temp_directory_path() / "korvalen_ensemble_importance_bench.py";
-    FILE* py = std::fopen(scriptFile.c_str(), "w");
-    std::fputs(script.c_str(), py);
-    std::fclose(py);
     std::string output;
-    if (!readCommandOutput("/usr/bin/python3 '" + scriptFile.string() + "' 2>/dev/null", output)) {
+    if (!runPythonPeer("korvalen_ensemble_importance_bench.py", script, "", output)) {
       state.SkipWithError("scikit-learn is not available (Debian python3-sklearn)");
       return;
     }

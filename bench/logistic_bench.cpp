@@ -160,12 +160,8 @@ void BM_ScikitNewtonCholesky(benchmark::State& state) {
         "b = np.r_[m.intercept_, m.coef_[0]]; Z = np.c_[np.ones(n), X]; p = 1 / (1 + np.exp(-(Z @ b)))\n"
         "se = np.sqrt(np.diag(np.linalg.inv(Z.T @ (Z * (p * (1 - p))[:, None]))))\n"
         "print(t, c, m.n_iter_[0], *b, *se)\n";
-    const auto scriptFile = std::filesystem::temp_directory_path() / "korvalen_logistic_bench.py";
-    FILE* py = std::fopen(scriptFile.c_str(), "w");
-    std::fputs(script.c_str(), py);
-    std::fclose(py);
     std::string output;
-    if (!readCommandOutput(peerEnvironment() + "/usr/bin/python3 '" + scriptFile.string() + "' 2>/dev/null", output)) {
+    if (!runPythonPeer("korvalen_logistic_bench.py", script, peerEnvironment(), output)) {
       state.SkipWithError("scikit-learn is not available (Debian python3-sklearn)");
       return;
     }

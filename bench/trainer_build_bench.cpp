@@ -152,12 +152,8 @@ void BM_ScikitLearnBuilds(benchmark::State& state) {
         "n.predict_proba(X); q = n.predict_proba(Xv)[:, 1]\n"
         "mlp = time.perf_counter() - t\n"
         "print(lr, mlp, 2 * roc_auc_score(yv, p) - 1, 2 * roc_auc_score(yv, q) - 1, *m.intercept_, *m.coef_[0])\n";
-    const auto scriptFile = std::filesystem::temp_directory_path() / "korvalen_trainer_build_bench.py";
-    FILE* py = std::fopen(scriptFile.c_str(), "w");
-    std::fputs(script.c_str(), py);
-    std::fclose(py);
     std::string output;
-    if (!readCommandOutput(peerEnvironment() + "/usr/bin/python3 '" + scriptFile.string() + "' 2>/dev/null", output)) {
+    if (!runPythonPeer("korvalen_trainer_build_bench.py", script, peerEnvironment(), output)) {
       state.SkipWithError("scikit-learn is not available (Debian python3-sklearn)");
       return;
     }
