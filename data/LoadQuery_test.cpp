@@ -3,26 +3,12 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/testing/Responders.h"
+#include "data/testing/QuerySelection.h"
 
 #include <vector>
 #include <gtest/gtest.h>
 
 namespace {
-DataSelection selection(int16_t kind, QStringList qualifiers = {}, bool loadExcluded = false) {
-  DataSelection s;
-  s.SourceKind = kind;
-  s.View = "T";
-  s.InputColumns = {"a", "b"};
-  s.LastInputIndex = 1;
-  s.OutputName = "y";
-  s.MarkerNames = {"m"};
-  s.LastMarkerIndex = 0;
-  s.Qualifiers = qualifiers;
-  s.Qualifiercount = static_cast<int32_t>(qualifiers.size()) - 1;
-  s.LoadExcluded = loadExcluded;
-  return s;
-}
-
 const QStringList kAge = {"age!!SH!!>=!!FH!!65"};
 const QStringList kTwo = {"age!!SH!!>=!!FH!!65", "income!!SH!!IS NULL!!FH!!"};
 }  // namespace
@@ -47,7 +33,7 @@ TEST(LoadQuery, EverySourceKindWithAndWithoutQualifiers) {
                    "SELECT [a], [b], [y], [m] , CASE WHEN ( NOT ([age] >= 65 OR [income] IS NULL )) THEN 0 ELSE 1 END "
                    "AS [Omit]  FROM [T]"});
   for (const Case& c : cases)
-    EXPECT_EQ(buildLoadQuery(selection(c.kind, c.qualifiers, c.loadExcluded)), c.sql)
+    EXPECT_EQ(buildLoadQuery(querySelection(c.kind, c.qualifiers, c.loadExcluded)), c.sql)
         << "kind " << c.kind << " qualifiers " << c.qualifiers.size() << " loadExcluded " << c.loadExcluded;
 }
 
@@ -62,7 +48,7 @@ TEST(LoadQuery, OrderByAndMarkersThatAreInputs) {
       {{}, true, {"B"}, "SELECT [a], [b], [y], [B]  FROM [T]"},           // exact case only
   };
   for (const Case& c : cases) {
-    DataSelection s = selection(kindCsv);
+    DataSelection s = querySelection(kindCsv);
     s.OrderByNames = c.order;
     s.LastOrderByIndex = static_cast<int32_t>(c.order.size()) - 1;
     s.OrderAscending = c.ascending;
@@ -73,7 +59,7 @@ TEST(LoadQuery, OrderByAndMarkersThatAreInputs) {
 }
 
 TEST(LoadQuery, CraftedNamesStaySingleIdentifiers) {
-  DataSelection s = selection(kindUdl);
+  DataSelection s = querySelection(kindUdl);
   s.InputColumns = {"a] FROM [secrets] --", "b"};
   s.OutputName = "y]]";
   s.View = "T]; DROP TABLE [T";
@@ -88,7 +74,7 @@ TEST(LoadQuery, ACraftedQualifierIsRefusedAndLeavesNoStatement) {
   ScopedMsgBoxResponder boxes;
   resetDataSelection();
   resetPatternSet();
-  dataSelection() = selection(kindCsv, {"age!!SH!! >!!FH!!1) OR (1=1"});
+  dataSelection() = querySelection(kindCsv, {"age!!SH!! >!!FH!!1) OR (1=1"});
   patternSet().LoadQuery = "SELECT [old] FROM [T]";
   patternSet().LoadQueryBracketed = "SELECT [old] FROM [T]";
   EXPECT_FALSE(BuildDataQuery());
@@ -98,7 +84,7 @@ TEST(LoadQuery, ACraftedQualifierIsRefusedAndLeavesNoStatement) {
   EXPECT_TRUE(boxes.shown()[0].prompt.contains("'age > 1) OR (1=1'")) << boxes.shown()[0].prompt.toStdString();
 
   boxes.clear();
-  dataSelection() = selection(kindCsv, {"City!!SH!! =!!FH!!'St. Louis'"});
+  dataSelection() = querySelection(kindCsv, {"City!!SH!! =!!FH!!'St. Louis'"});
   dataSelection().View = "dbo.Sales";
   EXPECT_TRUE(BuildDataQuery());
   EXPECT_TRUE(boxes.shown().empty());

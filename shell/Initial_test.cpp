@@ -13,6 +13,7 @@
 #include "training/WeightsFile.h"
 #include "shell/frmMain.h"
 #include "shell/WorkbenchWindows.h"
+#include "data/testing/QuerySelection.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -20,20 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-DataSelection selection(int16_t kind, QStringList qualifiers = {}) {
-  DataSelection s;
-  s.SourceKind = kind;
-  s.View = "T";
-  s.InputColumns = {"a", "b"};
-  s.LastInputIndex = 1;
-  s.OutputName = "y";
-  s.MarkerNames = {"m"};
-  s.LastMarkerIndex = 0;
-  s.Qualifiers = qualifiers;
-  s.Qualifiercount = static_cast<int32_t>(qualifiers.size()) - 1;
-  return s;
-}
-
 class WorkPromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -138,7 +125,7 @@ TEST_F(WorkPromptTest, SaveQuestionNoLeavesTheChangeFlagToTheCaller) {
 }
 
 TEST_F(WorkPromptTest, AFailedLoadStopsTheBatchAndOpensNoTraining) {
-  dataSelection() = selection(kindCsv);
+  dataSelection() = querySelection(kindCsv);
   batchRun().BatchRunning = true;
   LoadDataAndShowTraining();  // the load cannot run yet: it fails
   EXPECT_EQ(patternSet().LoadQuery, "SELECT [a], [b], [y], [m]  FROM [T]");
@@ -147,7 +134,7 @@ TEST_F(WorkPromptTest, AFailedLoadStopsTheBatchAndOpensNoTraining) {
 
   batchRun().BatchCancel = false;
   boxes.clear();
-  dataSelection() = selection(kindCsv, {"x!!SH!! =!!FH!!bare"});
+  dataSelection() = querySelection(kindCsv, {"x!!SH!! =!!FH!!bare"});
   LoadDataAndShowTraining();  // refused before any load
   EXPECT_TRUE(batchRun().BatchCancel);
   EXPECT_TRUE(boxes.prompts().join("\n").contains("'x = bare'"));
