@@ -17,6 +17,9 @@ kor_unity_separate(
   data/TableList_test.cpp
   data/frmDataLink_test.cpp
   data/frmInputs.cpp
+  data/frmInputsLayout.cpp
+  data/frmInputsLists.cpp
+  data/frmInputsTables.cpp
   data/frmRandomSample.cpp
   data/frmSASFiles.cpp
   data/frmTimeLag.cpp
@@ -50,9 +53,13 @@ kor_unity_separate(
   shell/frmTip1.cpp
   shell/frmTip1_test.cpp
   shell/frmUpdate.cpp
+  summary/DataSummary.cpp
   summary/FieldDistributions.cpp
   summary/PredictivePower.cpp
   summary/frmDataSummary.cpp
+  summary/frmDataSummaryDistributions.cpp
+  summary/frmDataSummaryLayout.cpp
+  summary/frmDataSummaryPages.cpp
   summary/frmDistData.cpp
   svm/Defaults.cpp
   svm/Reference_test.cpp
@@ -88,7 +95,9 @@ kor_unity_separate(
   workbench/results/ModelSummary.cpp
   workbench/scorecard/Binning.cpp
   workbench/setup/formRarorOze.cpp
+  workbench/setup/formRarorOzeControls.cpp
   workbench/setup/formRarorOzeLayout.cpp
+  workbench/setup/formRarorOzeOptions.cpp
   workbench/setup/formRarorOzeRanker_test.cpp
   workbench/setup/formRarorOzeSelections.cpp
   workbench/svmtree/DecisionTree.cpp

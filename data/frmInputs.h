@@ -90,7 +90,15 @@ class frmInputs : public QWidget, public UnusableFieldsView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The controls, one numbered step of the window each, in the order they are made.
   void buildControls();
+  void buildDataSourceControls();
+  void buildFieldLists();
+  void buildChoiceLists();
+  void buildOptionLists();
+  void buildLoadButtons();
+  void buildGuideLines();
+  void connectControls();
   void Form_Load();
   void setup_tables_list();
   void PrepopulateListasWithLastSettings(bool fromSettings);

@@ -21,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QVBoxLayout;
 
 class frmDataSummary : public QWidget, private SummaryProgress {
   Q_OBJECT
@@ -101,6 +102,8 @@ class frmDataSummary : public QWidget, private SummaryProgress {
   void setValue(int32_t value) override;
   void yield() override;
 
+  void buildControls();
+  void buildBottomBar(QVBoxLayout* layout);
   void buildSummaryPage(QWidget* page);
   void buildCorrelationPage(QWidget* page, int index);
   void buildDistributionsPage(QWidget* page);

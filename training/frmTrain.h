@@ -28,6 +28,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -236,7 +237,21 @@ class frmTrain : public QWidget, public TrainingUi {
   bool event(QEvent* event) override;
 
  private:
+  // The controls, one group each, in the order they are made (which is their tab order).
   void buildControls();
+  int buildRunButtons();
+  void buildGraphTypeFrames(int top);
+  void buildGraphPictures();
+  void buildSeriesControls();
+  void buildDistControls();
+  void buildLiftControls();
+  void buildGraphOptionFrames();
+  void buildSingleKindFrames();
+  void buildBinsFrame();
+  void buildErrorsPanel();
+  void buildErrorMeasures(QHBoxLayout* errorsRow);
+  void buildClassBreakdown(QHBoxLayout* errorsRow);
+  void buildMarkersPanel();
   void buildKeyFrames();
   void connectHandlers();
   void SetUpTrainingWindow();

@@ -302,6 +302,8 @@ class formRarorOze : public QWidget, public BinningWindow {
   void buildOptionsPage(QWidget* page);
   void buildCalibrationPage(QWidget* page);
   void buildResultsPage(QWidget* page);
+  void buildResultGrids();
+  void buildTreeRingsPage();
   void buildStatusBar();
   void connectHandlers();
 
