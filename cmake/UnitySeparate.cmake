@@ -29,11 +29,11 @@ kor_unity_separate(
   inspect/QuerySetup.cpp
   inspect/formNetFinder.cpp
   inspect/frmOutput.cpp
-  inspect/frmOutput_test.cpp
+  inspect/frmOutputInMain_test.cpp
   inspect/frmQuery.cpp
-  inspect/frmQuery_test.cpp
+  inspect/frmQueryInMain_test.cpp
   inspect/frmViewWeights.cpp
-  inspect/frmViewWeights_test.cpp
+  inspect/frmViewWeightsInMain_test.cpp
   inspect/modRunBatchFile_test.cpp
   monitor/MonitorRules_test.cpp
   monitor/formScorecardOdds.cpp
@@ -49,6 +49,7 @@ kor_unity_separate(
   platform/ado/TextSource_test.cpp
   platform/office/DesktopOpen.cpp
   core/WindowRegistry.cpp
+  shell/frmSettings.cpp
   shell/frmSettings_test.cpp
   shell/frmTip1.cpp
   shell/frmTip1_test.cpp
@@ -78,7 +79,7 @@ kor_unity_separate(
   training/frmPruneAuto_test.cpp
   training/frmTrainEditing_test.cpp
   training/frmTrainInMain_test.cpp
-  training/frmTrainMouse_test.cpp
+  training/frmTrainMouseInMain_test.cpp
   training/frmTrain_test.cpp
   viewer3d/AvScatter3D.cpp
   workbench/codegen/SasCode.cpp
@@ -98,23 +99,23 @@ kor_unity_separate(
   workbench/setup/formRarorOzeControls.cpp
   workbench/setup/formRarorOzeLayout.cpp
   workbench/setup/formRarorOzeOptions.cpp
-  workbench/setup/formRarorOzeRanker_test.cpp
+  workbench/setup/formRarorOzeRankerInMain_test.cpp
   workbench/setup/formRarorOzeSelections.cpp
   workbench/svmtree/DecisionTree.cpp
   workbench/svmtree/SvmBuild.cpp
-  workbench/svmtree/SvmBuildWindow_test.cpp
+  workbench/svmtree/SvmBuildWindowInMain_test.cpp
   workbench/svmtree/SvmCode.cpp
   workbench/svmtree/SvmCode_test.cpp
   workbench/svmtree/SvmImportance.cpp
-  workbench/svmtree/SvmImportance_test.cpp
+  workbench/svmtree/SvmImportanceInMain_test.cpp
   workbench/svmtree/SvmModelFile.cpp
   workbench/svmtree/SvmOptionPage.cpp
   workbench/svmtree/SvmOptions.cpp
   workbench/svmtree/SvmReference_test.cpp
-  workbench/svmtree/SvmWindow_test.cpp
+  workbench/svmtree/SvmWindowInMain_test.cpp
   workbench/svmtree/SvmWorkbench.cpp
   workbench/svmtree/ManualSpline.cpp
   workbench/svmtree/TreeWorkbench.cpp
-  workbench/trainers/LogisticBackpropWindow_test.cpp
+  workbench/trainers/LogisticBackpropWindowInMain_test.cpp
   workbench/trainers/LogisticStandard.cpp
 )

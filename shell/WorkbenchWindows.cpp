@@ -24,11 +24,14 @@
 #include "workbench/setup/formRarorOze.h"
 #include "summary/frmDataSummary.h"
 #include "summary/frmDistData.h"
+#include "shell/Initial.h"
+#include "training/WeightsFile.h"
 
 #include <QLatin1String>
 
 // The windows that exist so far; each new window adds its line here.
 void registerWorkbenchWindows() {
+  setSaveModelAsDialog(&SaveModelAs);
   const auto add = [](const char* name, WindowFactory factory) {
     registerWindowFactory(QString::fromLatin1(name), std::move(factory));
   };

@@ -20,9 +20,11 @@
 #include <functional>
 #include <stdexcept>
 
-void SaveModelAs();  // the shell's Save As dialog; it calls WriteWeightsFile again
-
 namespace {
+SaveModelAsDialog& saveAsSlot() {
+  static SaveModelAsDialog dialog;
+  return dialog;
+}
 WeightsFileWriter& writerSlot() {
   static WeightsFileWriter writer;
   return writer;
@@ -206,7 +208,7 @@ bool AddModelDescriptionToWeightsFile(const QString& path, const QString& descri
 void WriteWeightsFile() {
   AppState& app = appState();
   if (app.ModelFile.isEmpty()) {
-    SaveModelAs();
+    if (saveAsSlot()) saveAsSlot()();
     return;
   }
   if (writerSlot()) {
@@ -226,6 +228,8 @@ void WriteWeightsFile() {
   trainingUi().setMenuEnabled(QStringLiteral("mnuAutosave"), true);
   if (trainingState().TrainingStopped) app.ModelChanged = false;
 }
+
+void setSaveModelAsDialog(SaveModelAsDialog dialog) { saveAsSlot() = std::move(dialog); }
 
 WeightsFileWriter setWeightsFileWriter(WeightsFileWriter writer) {
   WeightsFileWriter previous = std::move(writerSlot());

@@ -32,8 +32,12 @@ QByteArray weightsFileRecords();
 
 // Writes the model to ModelFile through a temporary file renamed over the old one, so a
 // failed save (autosave included) leaves the last good file in place. Asks for a name
-// first (SaveModelAs) when there is none.
+// first (the Save As dialog below) when there is none.
 void WriteWeightsFile();
+// The main window's Save As dialog, which names the model and calls WriteWeightsFile again;
+// the shell installs it at start-up. Without one an unnamed model is not written.
+using SaveModelAsDialog = std::function<void()>;
+void setSaveModelAsDialog(SaveModelAsDialog dialog);
 // Who writes the model once a file is named; tests of the callers install one, and an empty
 // one goes back to the real writer. Returns the previous.
 using WeightsFileWriter = std::function<void()>;

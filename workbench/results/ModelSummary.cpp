@@ -3,6 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/modLocale.h"
+#include "platform/LineBreak.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
@@ -23,7 +24,6 @@
 #include <utility>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTab = QStringLiteral("\t");
 
 QString localised(QString text) {

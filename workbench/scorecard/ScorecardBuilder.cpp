@@ -5,6 +5,7 @@
 #include "numeric/facade/GiniFacade.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
+#include "platform/LineBreak.h"
 #include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/BinnedVariable.h"
 #include "workbench/scorecard/Binning.h"
@@ -17,7 +18,6 @@
 #include <span>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTab = QStringLiteral("\t");
 
 QString recordedCall(std::vector<RecordingCodeWriter::Call>& calls, int32_t format, bool access, const QString& name,

@@ -5,6 +5,7 @@
 #include "numeric/facade/RankingFacade.h"
 #include "platform/MsgBox.h"
 #include "platform/modLocale.h"
+#include "platform/LineBreak.h"
 #include "training/PublicFunctions.h"
 #include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/Binning.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr double kMissing = -2.0;
 constexpr int32_t kMaxNodes = 32767;
-const QString kCrLf = QStringLiteral("\r\n");
 
 // A split value just below 0, for a pattern whose interpolated weight of evidence is not
 // negative but whose written condition puts it with the negative child.

@@ -3,12 +3,12 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/SaveFile.h"
+#include "platform/LineBreak.h"
 
 #include <QFile>
 #include <stdexcept>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTab = QStringLiteral("\t");
 
 QString num(double value) { return formatCodeNumber(value); }

@@ -2,6 +2,7 @@
 // its report section.
 #include "workbench/trainers/LogisticBackprop.h"
 
+#include "data/PatternSet.h"
 #include "numeric/facade/NeuralBackpropFacade.h"
 #include "numeric/facade/korLogFacade.h"
 #include "platform/Grid.h"
@@ -37,6 +38,13 @@ class TrainerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     resetNumberSeparators();
+    // The report's data summary reads the table's output range (1 true, 0 false).
+    resetPatternSet();
+    PatternSet& p = patternSet();
+    p.BiasIndex = 1;
+    p.FieldMin.redim(1, 1);
+    p.FieldMax.redim(1, 1);
+    p.FieldMax(1) = 1.0;
     w = std::make_unique<formRarorOze>(QStringLiteral("ClassifierForm"));
     w->PatternTotal = kPatterns;
     w->VariableCount = 3;
@@ -51,6 +59,7 @@ class TrainerWindow : public ::testing::Test {
     w->vaSpreadMaxLogIter->setText(1, 1, QStringLiteral("100"));
     w->CalculateImportance = false;
   }
+  void TearDown() override { resetPatternSet(); }
   // The split a first pass would have drawn, fixed so that the references apply.
   void fixSplit() {
     w->SplitPending = false;
