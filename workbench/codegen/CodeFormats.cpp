@@ -35,3 +35,9 @@ QString getRightBracket(int32_t codeFormat) {
     return GetSetting(QStringLiteral("Settings"), QStringLiteral("txtRightBracket"), QStringLiteral("}"));
   return codeFormat == kCodeMySql ? QStringLiteral("`") : QStringLiteral("]");
 }
+
+QString sqlName(const QString& name, const QString& left, const QString& right) {
+  QString inner = name;
+  if (!right.isEmpty()) inner.replace(right, right + right);
+  return left + inner + right;
+}

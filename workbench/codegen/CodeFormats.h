@@ -24,3 +24,6 @@ OutputPrefixes SetOutputPrefixes(bool minimumFieldNameLength);
 // option to overwrite them is on (read afresh each call).
 QString getLeftBracket(int32_t codeFormat);
 QString getRightBracket(int32_t codeFormat);
+// A name between the brackets, a closing bracket inside it doubled, so that no name can end
+// the identifier.
+QString sqlName(const QString& name, const QString& left, const QString& right);

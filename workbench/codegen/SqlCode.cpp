@@ -321,12 +321,6 @@ QString getSQLTanh(const QString& x, int16_t kind) {
          QStringLiteral("END )");
 }
 
-QString sqlName(const QString& name, const QString& left, const QString& right) {
-  QString inner = name;
-  if (!right.isEmpty()) inner.replace(right, right + right);
-  return left + inner + right;
-}
-
 QString buildSqlConversion(const CodeContext& c, bool normalise, int32_t codeFormat, bool efficient) {
   const bool offered = c.Algorithm != kDataRecoding && codeFormat == kCodeSqlServer;
   return SqlWriter(c, normalise, codeFormat, efficient && offered).write();

@@ -9,10 +9,6 @@
 // tanh(x) held at 1 above 20 and -1 below -20; kind 1 the Access IIF form, else CASE.
 QString getSQLTanh(const QString& x, int16_t kind);
 
-// A name between the brackets, a closing bracket inside it doubled, so that no name can end
-// the identifier.
-QString sqlName(const QString& name, const QString& left, const QString& right);
-
 // The script without any question: efficient asks for the temporary-table form (SQL
 // Server models only; an ensemble member always gets it). Throws std::runtime_error with
 // the description when the tables cannot be read.

@@ -4,7 +4,6 @@
 #include "platform/NumberFormat.h"
 #include "training/PublicFunctions.h"
 #include "workbench/codegen/CodeFormats.h"
-#include "workbench/codegen/SqlCode.h"
 
 #include <QLocale>
 #include <cmath>

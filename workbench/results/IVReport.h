@@ -35,13 +35,6 @@ class formReportContents : public QDialog {
   bool ClosedByButton = false;
 };
 
-// What every report writer shares: whether section box i was ticked, the variables the build
-// selected, and the four summary charts drawn in turn (ROC, lift, probability, Gini history),
-// each handed to copy as the report should show it.
-bool isReportSectionChosen(int index);
-QStringList reportSelectedVariables(formRarorOze& w);
-void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>& copy);
-
 // The tab stops of a bin table's lines in the report box and its RTF file (pixels at 96 an
 // inch): at the widest label and the widest cell, so the columns line up; a table too wide for
 // a portrait page is set smaller (not below 6 points) rather than wrapped line by line. Each

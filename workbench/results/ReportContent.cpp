@@ -1,12 +1,18 @@
 #include "workbench/results/ReportContent.h"
 
 #include "platform/MsgBox.h"
+#include "platform/PictureBox.h"
 #include "training/PublicFunctions.h"
+#include "workbench/results/ResultsPage.h"
+#include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/SubPopFilter.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 
+#include <QComboBox>
+#include <QImage>
+#include <QRadioButton>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -122,4 +128,47 @@ bool getTopVariableCount(int32_t selectedCount, int32_t& count) {
   }
   count = static_cast<int32_t>(whole);
   return true;
+}
+
+bool isReportSectionChosen(int index) {
+  const Array1<VbBool>& s = workbench().ReportSections;
+  return !s.empty() && index >= s.lbound() && index <= s.ubound() && s(index) != 0;
+}
+
+QStringList reportSelectedVariables(formRarorOze& w) {
+  QStringList names;
+  for (int i = 0; i < w.cmbProbDist->count(); ++i) names << w.cmbProbDist->itemText(i);
+  return names;
+}
+
+void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>& copy) {
+  // The report button disables the window while the report is written, and a disabled radio
+  // button ignores click(): each view is chosen and drawn as its click would.
+  auto* gini = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_0"));
+  auto* lift = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_1"));
+  if (!gini || gini->isChecked()) {
+    ReplotResultChart(w);
+  } else {
+    gini->setChecked(true);
+    optWhichROCPlot_Click(w, 0);
+  }
+  copy(w.picResults->image().copy());
+  if (lift) {
+    lift->setChecked(true);
+    optWhichROCPlot_Click(w, 1);
+  }
+  copy(w.picResults->image().copy());
+  cmdReplotActPred_Click(w);
+  copy(w.picActPred->image().copy());
+  // The Gini history goes into the report framed; the window keeps it without the frame.
+  if (auto* ginis = w.findChild<PictureBox*>(QStringLiteral("picGinis"))) {
+    const Array2<double>& steps = workbench().GiniProgress;
+    if (!steps.empty() && PlotGiniProgress(*ginis, steps, true)) {
+      const QImage framed = ginis->image().copy();
+      PlotGiniProgress(*ginis, steps, false);
+      copy(framed);
+    } else {
+      copy(ginis->image().copy());
+    }
+  }
 }

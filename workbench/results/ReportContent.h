@@ -1,14 +1,16 @@
 #pragma once
 // What the information-value report holds, worked out once for every report format: the
 // bin tables' labels and cells, where a variable's bins end, which variables are detailed,
-// and how a bin table is split.
+// how a bin table is split, the chosen sections and the summary charts.
 #include "platform/VbArray.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class QImage;
 class formRarorOze;
 
 // Label of statistic 1..11 ("?" for any other); categorical variables have ID/Value/"".
@@ -28,3 +30,10 @@ QString variableHeaderLine(int32_t position, double iv, const QString& name);
 // Asks "Include top x? - x = 1 to N"; false on an empty answer, "Invalid number" when the
 // answer is no number or its whole part lies outside 1..N.
 bool getTopVariableCount(int32_t selectedCount, int32_t& count);
+
+// What every report writer shares: whether section box i was ticked, the variables the build
+// selected, and the four summary charts drawn in turn (ROC, lift, probability, Gini history),
+// each handed to copy as the report should show it.
+bool isReportSectionChosen(int index);
+QStringList reportSelectedVariables(formRarorOze& w);
+void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>& copy);

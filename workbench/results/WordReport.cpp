@@ -4,7 +4,6 @@
 #include "platform/PictureBox.h"
 #include "platform/office/DocxDocument.h"
 #include "workbench/results/IVRankTable.h"
-#include "workbench/results/IVReport.h"
 #include "workbench/results/ReportContent.h"
 #include "workbench/scorecard/IVChart.h"
 #include "workbench/setup/Workbench.h"

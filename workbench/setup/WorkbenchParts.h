@@ -1,8 +1,8 @@
 #pragma once
 // What the workbench window asks of its neighbours: the input panels, the builders, the
-// code writers, the charts and the layout, which live in their own folders. Until a
-// neighbour's code lands, its entry here is a stand-in with the least behaviour the
-// window relies on; the neighbour replaces the body of its entry.
+// code writers, the charts and the layout, which live in their own folders. The window
+// sees only this interface; the built-in entries, which hand each request on to those
+// neighbours, are defined apart (WorkbenchPartsBuiltIn.cpp), since they stand above it.
 #include <QString>
 #include <cstdint>
 #include <memory>

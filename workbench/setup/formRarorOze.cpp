@@ -13,8 +13,6 @@
 #include "core/MainWindowPort.h"
 #include "platform/modLocale.h"
 #include "platform/modMemory.h"
-#include "workbench/codegen/CodePage.h"
-#include "workbench/results/ResultsPage.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/AlgorithmSetup.h"
 #include "workbench/setup/NumericText.h"

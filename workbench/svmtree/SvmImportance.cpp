@@ -9,7 +9,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/svmtree/SvmModelFile.h"
-#include "workbench/svmtree/SvmWorkbench.h"
+#include "workbench/svmtree/SvmWorkingSet.h"
 
 #include <QGroupBox>
 #include <QProgressBar>

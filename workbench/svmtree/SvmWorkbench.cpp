@@ -34,14 +34,6 @@
 #include <new>
 
 namespace {
-constexpr const char* kHolderName = "svmWorkingSet";
-
-class WorkingSetHolder : public QObject {
- public:
-  explicit WorkingSetHolder(QObject* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kHolderName)); }
-  SvmWorkingSet set;
-};
-
 QString& runsBase() {
   static QString base;
   return base;
@@ -168,13 +160,6 @@ const bool kSvmCodeSourcesSet = [] {
   setSvmVbCodeSource([](formRarorOze& w) { return GetSVMVBConversion(w); });
   return true;
 }();
-
-SvmWorkingSet& svmWorkingSet(formRarorOze& w) {
-  auto* holder = dynamic_cast<WorkingSetHolder*>(
-      w.findChild<QObject*>(QString::fromLatin1(kHolderName), Qt::FindDirectChildrenOnly));
-  if (!holder) holder = new WorkingSetHolder(&w);
-  return holder->set;
-}
 
 void setSvmRunsBase(const QString& folder) { runsBase() = folder; }
 
