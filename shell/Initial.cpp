@@ -7,6 +7,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "core/AppState.h"
+#include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
 #include "core/WindowRegistry.h"
 #include "data/DataLoad.h"
@@ -14,7 +15,6 @@
 #include "training/ClassifierControls.h"
 #include "training/WeightsFile.h"
 #include "shell/WorkbenchWindows.h"
-#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -22,15 +22,15 @@
 
 namespace {
 void setAutoSaveTick(bool on) {
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     if (QAction* item = main->menuItem(QStringLiteral("mnuAutosave"))) item->setChecked(on);
 }
 }  // namespace
 
 void LoadDataAndShowTraining() {
-  frmMain* main = MainForm();
+  MainWindowPort* main = mainWindowPort();
   const bool built = BuildDataQuery();
-  if (main) main->setCursor(Qt::WaitCursor);
+  if (main) main->setBusyCursor(true);
   QCoreApplication::processEvents();
   if (built) {
     ShowLoadProgress();
@@ -44,7 +44,7 @@ void LoadDataAndShowTraining() {
     batchRun().BatchCancel = true;
     if (QWidget* inputs = workbenchWindow(QStringLiteral("frmInputs"))) inputs->update();
   }
-  if (main) main->unsetCursor();
+  if (main) main->setBusyCursor(false);
 }
 
 void OpenCurrentDataSource() { OpenDataConnection(dataSelection().DataSource); }
@@ -73,7 +73,7 @@ void SaveModelAs() {
     request.folder = dialogFolder(key);
     request.filter = QStringLiteral("Korvalen Weight File (*.kwf)");
     request.overwritePrompt = true;
-    const FileDialogAnswer answer = showFileDialog(request, MainForm());
+    const FileDialogAnswer answer = showFileDialog(request, mainWindow());
     if (!answer.accepted) return;  // cancelled: nothing written, ModelFile and AutoSave kept
     chosen = answer.path;
     if (chosen.isEmpty()) {
@@ -95,7 +95,7 @@ void SaveModelAs() {
     app.AutoSave = on;
     setAutoSaveTick(on);
   }
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     if (QAction* item = main->menuItem(QStringLiteral("mnuAutosave"))) item->setEnabled(true);
   WriteWeightsFile();
 }

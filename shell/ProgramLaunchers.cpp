@@ -3,17 +3,17 @@
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "core/AppState.h"
+#include "core/MainWindowPort.h"
 #include "core/ShellServices.h"
 #include "training/WeightsFile.h"
 #include "training/PublicFunctions.h"
-#include "shell/frmMain.h"
 
 #include <QAction>
 
 namespace {
 // The File menu offers Save Model As exactly when a model is loaded.
 bool modelExists() {
-  frmMain* main = MainForm();
+  MainWindowPort* main = mainWindowPort();
   QAction* saveAs = main ? main->menuItem(QStringLiteral("mnuFileSaveAs")) : nullptr;
   return saveAs && saveAs->isEnabled();
 }

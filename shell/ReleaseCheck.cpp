@@ -1,10 +1,10 @@
 #include "shell/ReleaseCheck.h"
 
 #include "platform/Settings.h"
+#include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "core/WebAddresses.h"
-#include "shell/frmMain.h"
 #include "shell/frmUpdate.h"
 
 #include <QApplication>
@@ -109,10 +109,10 @@ void ReleaseCheckAtStartup() {
 void checkForVersionUpdate() {
   showNotes = false;
   {
-    frmUpdate checker(MainForm() ? static_cast<QWidget*>(MainForm()) : QApplication::activeWindow());
+    frmUpdate checker(mainWindow() ? mainWindow() : QApplication::activeWindow());
     checker.exec();
   }
-  if (showNotes) ShellOpenUrl(MainForm(), releaseNotesUrl().toString());
+  if (showNotes) ShellOpenUrl(mainWindow(), releaseNotesUrl().toString());
 }
 
 bool& ShowReleaseNotes() { return showNotes; }

@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "core/AppState.h"
+#include "core/MainWindowPort.h"
 #include "core/WindowRegistry.h"
 #include "shell/Initial.h"
 #include "core/ProgramSettings.h"
@@ -17,7 +18,6 @@
 #include "training/TrainingState.h"
 #include "training/WeightsFileReader.h"
 #include "core/WebAddresses.h"
-#include "shell/frmMain.h"
 #include "training/Network.h"
 
 #include <QAction>
@@ -187,7 +187,7 @@ void frmWhat::Form_Load() {
 }
 
 void frmWhat::showAgain() {
-  if (frmMain* main = MainForm()) main->showChildForm(this);
+  if (MainWindowPort* main = mainWindowPort()) main->showChildForm(this);
   else show();
   repaint();
   Form_Activate();
@@ -195,9 +195,9 @@ void frmWhat::showAgain() {
 }
 
 void frmWhat::Form_Activate() {
-  if (frmMain* main = MainForm()) {
+  if (MainWindowPort* main = mainWindowPort()) {
     for (const char* name : {"mnuNeur", "mnuData", "mnuClassifiers"})
-      if (QMenu* menu = main->findChild<QMenu*>(QString::fromLatin1(name))) menu->menuAction()->setEnabled(false);
+      if (QMenu* menu = main->widget()->findChild<QMenu*>(QString::fromLatin1(name))) menu->menuAction()->setEnabled(false);
     if (QAction* copy = main->menuItem(QStringLiteral("mnuCopy"))) copy->setEnabled(false);
   }
   appState().CurrentView = QStringLiteral("What");
@@ -462,7 +462,7 @@ void frmWhat::resumeOrPredictChoice() {
   app.ResumingModel = true;
   app.ModelChanged = false;
   app.AutoSave = false;
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     if (QAction* autosave = main->menuItem(QStringLiteral("mnuAutosave"))) autosave->setChecked(false);
   LoadDataAndShowTraining();
   // A load that shows neither the training nor the field-selection window brings the
@@ -480,7 +480,7 @@ QString frmWhat::ChooseWeightsFile() {
   request.folder = dialogFolder(QStringLiteral("Save"));
   request.fileName = GetSetting(QStringLiteral("Directories"), QStringLiteral("SaveFileName"), QString());
   request.filter = QStringLiteral("Korvalen Weight File (*.kwf)");
-  const FileDialogAnswer answer = showFileDialog(request, MainForm());
+  const FileDialogAnswer answer = showFileDialog(request, mainWindow());
   QString path;
   if (answer.accepted && !answer.path.isEmpty()) {
     path = answer.path;
@@ -497,7 +497,7 @@ void SetInterfaceLanguage() {
   if (index < 0) return;
   if (frmWhat* launcher = launcherForm())
     if (QLabel* label = launcher->findChild<QLabel*>(QStringLiteral("Label8"))) label->setText(welcomeText(language));
-  if (frmMain* main = MainForm())
+  if (MainWindowPort* main = mainWindowPort())
     for (int i = 1; i <= 4; ++i)
       if (QAction* item = main->menuItem(QStringLiteral("mnuLanguage(%1)").arg(i))) item->setChecked(i == index + 1);
 }

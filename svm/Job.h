@@ -6,7 +6,7 @@
 #include "svm/Kernels.h"
 #include "svm/LogSink.h"
 #include "svm/WorkerPool.h"
-#include "svm/korSVM.h"
+#include "svm/korSVMTypes.h"
 
 #include <cstdint>
 #include <memory>

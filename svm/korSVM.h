@@ -3,6 +3,8 @@
 // them by name at run time (numeric/facade/SvmFacade). Every argument is passed by address;
 // matrices are column-major with the pattern index first. The routines never throw, print
 // or end the process: they report through their status argument and the log file.
+#include "svm/korSVMTypes.h"
+
 #include <cstdint>
 
 #if defined(KORSVM_BUILDING)
@@ -10,28 +12,6 @@
 #else
 #define KORSVM_API extern "C"
 #endif
-
-// The caller's procedure, given the address of the job's step counter; setting the counter
-// to -1 asks the job to stop.
-using SvmProgress = void (*)(int32_t* counter);
-
-// Status codes of doCSVM. 0 is also returned after a stop by the user.
-namespace korsvm_status {
-constexpr int32_t kOk = 0;
-constexpr int32_t kBadKFoldType = 988;
-constexpr int32_t kNoValidationPatterns = 990;
-constexpr int32_t kUnknownNormalisation = 991;
-constexpr int32_t kNoFeatures = 992;
-constexpr int32_t kTooFewPatterns = 993;
-constexpr int32_t kWrongTargets = 994;
-constexpr int32_t kOutOfMemory = 995;
-constexpr int32_t kReleaseFailed = 996;
-constexpr int32_t kSolverNotAvailable = 997;   // projected conjugate gradient chosen
-constexpr int32_t kKernelParameters = 998;     // a kernel setter refused its parameters
-constexpr int32_t kCacheMemory = 999;          // the kernel cache could not be created
-constexpr int32_t kModelFileNotWritten = 1000; // the model file could not be written
-constexpr int32_t kInternalError = 1001;       // anything else caught at the boundary
-}  // namespace korsvm_status
 
 // One training job. fileNames holds fileNameCount paths: [0] the log file, [1] the model
 // file; further entries are not read. The three option arrays have 8, 25 and 8 elements;

@@ -4,7 +4,7 @@
 #include "platform/NumberFormat.h"
 #include "core/AppState.h"
 #include "platform/modLocale.h"
-#include "training/Evaluation.h"
+#include "training/EvaluationState.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"

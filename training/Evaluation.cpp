@@ -17,8 +17,8 @@
 #include "training/WeightStores.h"
 
 namespace {
-Evaluation eval;
-ClassifierSettings classifier;
+Evaluation& eval = evaluation();
+ClassifierSettings& classifier = classifierSettings();
 
 // The one-class messages come from an evaluation that runs after every epoch: each is
 // shown once when its condition arises and again only after the condition has gone.
@@ -261,11 +261,6 @@ void classifierPass() {
   }
 }
 }  // namespace
-
-Evaluation& evaluation() { return eval; }
-void resetEvaluation() { eval = Evaluation(); }
-ClassifierSettings& classifierSettings() { return classifier; }
-void resetClassifierSettings() { classifier = ClassifierSettings(); }
 
 void resetEvaluationMessages() {
   trainOneClassShown = false;

@@ -2,7 +2,7 @@
 
 #include "data/PatternSet.h"
 #include "core/ProgramRandom.h"
-#include "training/Evaluation.h"
+#include "training/EvaluationState.h"
 
 namespace {
 Network net;

@@ -3,7 +3,7 @@
 #include "data/PatternSet.h"
 #include "core/ProgramRandom.h"
 #include "platform/MsgBox.h"
-#include "training/Evaluation.h"
+#include "training/EvaluationState.h"
 #include "training/TrainingUi.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // What a connection talks to: the embedded store of a file source, or an ODBC data source.
-#include "platform/ado/Recordset.h"
+#include "platform/ado/Cursor.h"
 
 #include <QStringList>
 #include <memory>
