@@ -13,6 +13,7 @@
 #include "core/MainWindowPort.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
+#include "training/TrainingState.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -363,8 +364,20 @@ bool formNetFinder::UseMe(int input) const {
 
 void formNetFinder::cmdSetWeights_Click() {
   const int32_t count = CountSelectedKnots();
+  // Without a special point the build would only leave a bare starting layer.
+  if (count <= 0) {
+    MsgBox(QStringLiteral("No ticked input has special points: there is no network to set."), vbInformation);
+    return;
+  }
   if (count > 50 &&
       MsgBox(QStringLiteral("There are %1  neurons!\r\nAre you sure you want this configuration?").arg(count),
+             vbYesNo | vbQuestion) == vbNo)
+    return;
+  // Scanning the output starts the hidden layer afresh: trained weights would be lost.
+  const bool trained = trainingState().Epoch > 0 || !appState().ModelFile.isEmpty();
+  if (!ScanErrors && trained &&
+      MsgBox(QStringLiteral("Set Net replaces the trained network with a new, untrained one.\r\n"
+                            "Replace the trained network?"),
              vbYesNo | vbQuestion) == vbNo)
     return;
   Network& n = network();
