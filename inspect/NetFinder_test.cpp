@@ -322,6 +322,7 @@ TEST_F(NetFinderWindowTest, TheHousingScanFillsBothGridsAndSetNetBuildsItsKnotsN
   EXPECT_EQ(edit("txtSmoothing")->text(), "75");
   EXPECT_EQ(edit("txtWindowSize")->text(), "40");
   EXPECT_EQ(edit("txtNoiseReduction")->text(), "100");
+  boxes.clear();  // the note on the changed settings
   edit("txtMaxKNots")->setText("3");
   edit("txtWindowSize")->setText("10");
   edit("txtNoiseReduction")->setText("1");
@@ -412,6 +413,37 @@ TEST_F(NetFinderWindowTest, TheHousingScanFillsBothGridsAndSetNetBuildsItsKnotsN
   setMainForm(nullptr);
   window.reset();
   delete main;
+}
+
+// A typed setting that the scan cannot use as it stands is changed, and the user is told
+// which field, what was typed and what is used; the scan still runs.
+TEST_F(NetFinderWindowTest, AChangedSettingIsNamedWithTheTypedAndTheUsedValue) {
+  loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 3}, ui);
+  appState().DllsUsable = true;
+  open();
+  struct Case { const char *knots, *smoothing, *window, *noise; QStringList said; };
+  const Case cases[] = {
+      {"5", "80", "1", "1", {}},
+      {"5", "10", "1", "1", {"Smoothing %: 10 was typed, 75 is used."}},
+      {"5", "101", "1", "1", {"Smoothing %: 101 was typed, 100 is used."}},
+      {"0", "100", "1", "1", {"Max SPs per Variable: 0 was typed, 1 is used."}},
+      {"2.5", "100", "1", "1", {"Max SPs per Variable: 2.5 was typed, 2 is used."}},
+      {"5", "100", "50", "1", {"Starting Window Size: 50 was typed, 40 is used."}},  // 120 / 3
+      {"5", "60", "1", "150", {"Smoothing %: 60 was typed, 75 is used.\r\nNoise Reduction: 150 was typed, 100 is used."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.knots) + "/" + c.smoothing + "/" + c.window + "/" + c.noise);
+    edit("txtMaxKNots")->setText(c.knots);
+    edit("txtSmoothing")->setText(c.smoothing);
+    edit("txtWindowSize")->setText(c.window);
+    edit("txtNoiseReduction")->setText(c.noise);
+    boxes.clear();
+    click("cmdOK");
+    EXPECT_EQ(boxes.prompts(), c.said);
+    EXPECT_TRUE(child<QPushButton>("cmdSetWeights")->isEnabled());
+  }
+  EXPECT_EQ(edit("txtSmoothing")->text(), "75");
+  EXPECT_EQ(edit("txtNoiseReduction")->text(), "100");
 }
 
 TEST_F(NetFinderWindowTest, ALowLearningRateStaysAndTheOutputRateIsATenth) {

@@ -195,10 +195,20 @@ void formNetFinder::doit(bool scanErrors) {
     MsgBox(refusal, vbOKOnly);
     return;
   }
-  txtMaxKNots->setText(texts.maxKnots);
-  txtSmoothing->setText(texts.smoothing);
-  txtWindowSize->setText(texts.windowSize);
-  txtNoiseReduction->setText(texts.noiseReduction);
+  // A value moved into its range or rounded is written back, and the user is told which.
+  struct Used { const char* label; QLineEdit* box; const QString& text; };
+  const Used used[] = {{"Max SPs per Variable", txtMaxKNots, texts.maxKnots},
+                       {"Smoothing %", txtSmoothing, texts.smoothing},
+                       {"Starting Window Size", txtWindowSize, texts.windowSize},
+                       {"Noise Reduction", txtNoiseReduction, texts.noiseReduction}};
+  QStringList changed;
+  for (const Used& u : used) {
+    const QString typed = u.box->text().trimmed();
+    if (parseNumber(typed) != parseNumber(u.text))
+      changed << QStringLiteral("%1: %2 was typed, %3 is used.").arg(QString::fromLatin1(u.label), typed, u.text);
+    u.box->setText(u.text);
+  }
+  if (!changed.isEmpty()) MsgBox(changed.join(QStringLiteral("\r\n")), vbInformation);
 
   const int32_t rows = Settings.knotRows;
   KnotBuffer.assign(static_cast<size_t>(rows) * 3, 0.0);
