@@ -122,3 +122,41 @@ TEST_F(SummaryTest, DescriptionIsSavedOnlyWhenChanged) {
   EXPECT_EQ(appState().ModelDescription, "better");
   setWeightsFileWriter(previous);
 }
+
+// Closing with the title-bar button (or Escape) does not lose an edit without a question.
+TEST_F(SummaryTest, ClosingWithAnEditedDescriptionAsksWhetherToSaveIt) {
+  int writes = 0;
+  const WeightsFileWriter previous = setWeightsFileWriter([&writes] { ++writes; });
+  appState().ModelFile = "/m/model.kwf";
+  struct Case { const char* typed; int answer; bool asked, open; int writes; const char* kept; };
+  const Case cases[] = {
+      {"kept", vbYes, false, false, 0, "kept"},      // nothing changed: nothing to ask
+      {"better", vbYes, true, false, 1, "better"},
+      {"better", vbNo, true, false, 0, "kept"},
+      {"better", vbCancel, true, true, 0, "kept"},   // the window stays with the edit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.answer));
+    appState().ModelDescription = "kept";
+    writes = 0;
+    boxes.clear();
+    formNetDescription form;
+    form.show();
+    auto* text = form.findChild<QPlainTextEdit*>("txtNetDescription");
+    text->setPlainText(c.typed);
+    if (c.asked) boxes.answer(c.answer);
+    form.close();
+    EXPECT_EQ(boxes.prompts(), c.asked ? QStringList{"The model description has changed.\r\nSave it with the model?"}
+                                       : QStringList{});
+    if (c.asked && !boxes.shown().empty()) {
+      EXPECT_EQ(boxes.shown()[0].buttons, vbYesNoCancel | vbQuestion);
+    }
+    EXPECT_EQ(form.isVisible(), c.open);
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(appState().ModelDescription, c.kept);
+    if (c.open) {
+      EXPECT_EQ(text->toPlainText(), c.typed);
+    }
+  }
+  setWeightsFileWriter(previous);
+}
