@@ -75,6 +75,43 @@ TEST_F(SummaryTest, MissingDataIsListedByInput) {
       << text.toStdString();
 }
 
+// Patterns set aside for missing values are named as such, apart from the ones excluded.
+TEST_F(SummaryTest, PatternsWithMissingValuesAreNotCountedAsExcluded) {
+  struct Case { int missingInputs, missingOutput, excluded; const char* lines; };
+  const Case cases[] = {
+      {0, 0, 0, "0 are excluded\r\n"},
+      {0, 0, 2, "2 are excluded\r\n"},
+      {3, 0, 0, "0 are excluded\r\n3 have missing values and are not used\r\n"},
+      {3, 1, 2, "2 are excluded\r\n4 have missing values and are not used\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.missingInputs) + "/" + std::to_string(c.missingOutput) + "/" +
+                 std::to_string(c.excluded));
+    PatternSet& p = patternSet();
+    for (Array1<VbBool>* flags : {&p.IsExcluded, &p.IsMissingInputs, &p.IsMissingOutput}) {
+      flags->redim(1, p.PatternCount);
+      for (int i = 1; i <= p.PatternCount; ++i) (*flags)(i) = vbFalse;
+    }
+    // The first patterns miss inputs, the next ones their output, then some are excluded.
+    int at = 0;
+    const auto setAside = [&](int count, Array1<VbBool>* why) {
+      for (int k = 0; k < count; ++k) {
+        ++at;
+        p.IsExcluded(at) = vbTrue;
+        if (why) (*why)(at) = vbTrue;
+      }
+    };
+    setAside(c.missingInputs, &p.IsMissingInputs);
+    setAside(c.missingOutput, &p.IsMissingOutput);
+    setAside(c.excluded, nullptr);
+    trainingSets().NumExcludedPats = at;
+    trainingSets().NumTrainPats = p.PatternCount - at;
+    const QString text = FillSummaryText();
+    EXPECT_TRUE(text.contains("0 are being used for testing\r\n" + QString::fromLatin1(c.lines)))
+        << text.toStdString();
+  }
+}
+
 TEST_F(SummaryTest, PasswordsInConnectionStringsAreHidden) {
   struct Case { const char* connection; const char* shown; };
   for (auto [connection, shown] :
