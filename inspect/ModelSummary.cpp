@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,6 +57,15 @@ QString FillSummaryText() {
   lines << QStringLiteral("---- Query ----") << maskConnectionPassword(p.QueryText) << QString();
   lines << QStringLiteral("---- Hidden Neurons ----") << QString::number(n.HiddenCount - 1) << QString();
   lines << QStringLiteral("---- OUTPUT ----") << s.OutputName << QString();
+  // The excluded count also holds the patterns set aside for a missing value: those are
+  // named apart, as the results file labels them.
+  int64_t setAside = 0;
+  const int64_t first = std::max<int64_t>({1, p.IsExcluded.lbound(), p.IsMissingInputs.lbound(), p.IsMissingOutput.lbound()});
+  const int64_t last = std::min<int64_t>({p.PatternCount, p.IsExcluded.ubound(), p.IsMissingInputs.ubound(),
+                                          p.IsMissingOutput.ubound()});
+  for (int64_t i = first; i <= last; ++i)
+    if (p.IsExcluded(i) != vbFalse && (p.IsMissingInputs(i) != vbFalse || p.IsMissingOutput(i) != vbFalse))
+      ++setAside;
   const int inputs = n.BiasIndex - 1;
   lines << QStringLiteral("---- INPUTS (") + QString::number(inputs) + QStringLiteral(" )----");
   for (int i = 0; i < inputs && i < s.InputNames.size(); ++i) lines << s.InputNames.at(i);
@@ -66,7 +76,8 @@ QString FillSummaryText() {
         << QString() << QStringLiteral("Currently")
         << QString::number(sets.NumTrainPats) + QStringLiteral(" are being used for training")
         << QString::number(sets.NumTestPats) + QStringLiteral(" are being used for testing")
-        << QString::number(sets.NumExcludedPats) + QStringLiteral(" are excluded");
+        << QString::number(std::max<int64_t>(0, sets.NumExcludedPats - setAside)) + QStringLiteral(" are excluded");
+  if (setAside > 0) lines << QString::number(setAside) + QStringLiteral(" have missing values and are not used");
   const int64_t incomplete = static_cast<int64_t>(p.PatternCount) - p.NumCompletePats;
   if (incomplete > 0) {
     lines << QString() << QStringLiteral("---- MISSING DATA ----") << QStringLiteral("There are:")

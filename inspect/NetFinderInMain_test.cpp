@@ -14,6 +14,7 @@
 #include "shell/WorkbenchWindows.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
+#include "training/TrainingState.h"
 #include "training/testing/DemoPatterns.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -254,6 +256,7 @@ class NetFinderWindowTest : public InspectTest {
     InspectTest::TearDown();
   }
   formNetFinder& open() {
+    registerWorkbenchWindows();  // "Set Net" opens the training window through the registry
     window = std::make_unique<formNetFinder>();
     window->show();
     return *window;
@@ -266,6 +269,14 @@ class NetFinderWindowTest : public InspectTest {
   }
   QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
   void click(const char* name) const { child<QAbstractButton>(name)->click(); }
+  // Settings under which the housing table shows special points.
+  void scanForPoints() const {
+    edit("txtMaxKNots")->setText("3");
+    edit("txtSmoothing")->setText("75");
+    edit("txtWindowSize")->setText("10");
+    edit("txtNoiseReduction")->setText("1");
+    click("cmdOK");
+  }
   std::unique_ptr<formNetFinder> window;
 };
 
@@ -311,6 +322,7 @@ TEST_F(NetFinderWindowTest, TheHousingScanFillsBothGridsAndSetNetBuildsItsKnotsN
   EXPECT_EQ(edit("txtSmoothing")->text(), "75");
   EXPECT_EQ(edit("txtWindowSize")->text(), "40");
   EXPECT_EQ(edit("txtNoiseReduction")->text(), "100");
+  boxes.clear();  // the note on the changed settings
   edit("txtMaxKNots")->setText("3");
   edit("txtWindowSize")->setText("10");
   edit("txtNoiseReduction")->setText("1");
@@ -403,11 +415,42 @@ TEST_F(NetFinderWindowTest, TheHousingScanFillsBothGridsAndSetNetBuildsItsKnotsN
   delete main;
 }
 
-TEST_F(NetFinderWindowTest, ALowLearningRateStaysAndTheOutputRateIsATenth) {
-  loadDemoPatterns({"housing.csv", kHousing, "Price", 60, 5, false, 3}, ui);
+// A typed setting that the scan cannot use as it stands is changed, and the user is told
+// which field, what was typed and what is used; the scan still runs.
+TEST_F(NetFinderWindowTest, AChangedSettingIsNamedWithTheTypedAndTheUsedValue) {
+  loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 3}, ui);
   appState().DllsUsable = true;
   open();
-  click("cmdOK");
+  struct Case { const char *knots, *smoothing, *window, *noise; QStringList said; };
+  const Case cases[] = {
+      {"5", "80", "1", "1", {}},
+      {"5", "10", "1", "1", {"Smoothing %: 10 was typed, 75 is used."}},
+      {"5", "101", "1", "1", {"Smoothing %: 101 was typed, 100 is used."}},
+      {"0", "100", "1", "1", {"Max SPs per Variable: 0 was typed, 1 is used."}},
+      {"2.5", "100", "1", "1", {"Max SPs per Variable: 2.5 was typed, 2 is used."}},
+      {"5", "100", "50", "1", {"Starting Window Size: 50 was typed, 40 is used."}},  // 120 / 3
+      {"5", "60", "1", "150", {"Smoothing %: 60 was typed, 75 is used.\r\nNoise Reduction: 150 was typed, 100 is used."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.knots) + "/" + c.smoothing + "/" + c.window + "/" + c.noise);
+    edit("txtMaxKNots")->setText(c.knots);
+    edit("txtSmoothing")->setText(c.smoothing);
+    edit("txtWindowSize")->setText(c.window);
+    edit("txtNoiseReduction")->setText(c.noise);
+    boxes.clear();
+    click("cmdOK");
+    EXPECT_EQ(boxes.prompts(), c.said);
+    EXPECT_TRUE(child<QPushButton>("cmdSetWeights")->isEnabled());
+  }
+  EXPECT_EQ(edit("txtSmoothing")->text(), "75");
+  EXPECT_EQ(edit("txtNoiseReduction")->text(), "100");
+}
+
+TEST_F(NetFinderWindowTest, ALowLearningRateStaysAndTheOutputRateIsATenth) {
+  loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 3}, ui);
+  appState().DllsUsable = true;
+  open();
+  scanForPoints();
   network().LearningRateWIH = 0.05;
   click("cmdSetWeights");
   EXPECT_DOUBLE_EQ(network().LearningRateWIH, 0.05);
@@ -440,6 +483,70 @@ TEST_F(NetFinderWindowTest, MoreThanFiftyNeuronsAreAskedAboutAndNoChangesNothing
   EXPECT_TRUE(boxes.shown().empty());
   unloadForm(QStringLiteral("frmTrain"));
   setTrainingUi(&ui);
+}
+
+// A network with training behind it is not replaced without a question; No keeps it whole.
+TEST_F(NetFinderWindowTest, SetNetAsksBeforeItReplacesATrainedNetwork) {
+  loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 4}, ui);
+  appState().DllsUsable = true;
+  trainingState().Epoch = 423;
+  open();
+  scanForPoints();
+  ASSERT_GT(child<Grid>("vaSpread2")->text(2, 1).toInt(), 0);
+  const Network before = network();
+  boxes.answer(vbNo);
+  click("cmdSetWeights");
+  ASSERT_EQ(boxes.prompts(), QStringList{"Set Net replaces the trained network with a new, untrained one.\r\n"
+                                         "Replace the trained network?"});
+  EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo | vbQuestion);
+  const Network& n = network();
+  ASSERT_EQ(n.LastHidden, before.LastHidden);
+  for (int j = n.FirstHidden; j <= n.LastHidden; ++j) {
+    for (int r = 1; r <= n.BiasIndex; ++r) EXPECT_EQ(n.WIH(r, j), before.WIH(r, j)) << r << "," << j;
+    EXPECT_EQ(n.WHO(j), before.WHO(j)) << j;
+  }
+  EXPECT_EQ(n.LearningRateWIH, before.LearningRateWIH);
+  EXPECT_EQ(trainingState().Epoch, 423);
+  EXPECT_EQ(loadedForm(QStringLiteral("frmTrain")), nullptr);
+  // Yes goes on and builds from the knots.
+  boxes.clear();
+  boxes.answer(vbYes);
+  click("cmdSetWeights");
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(trainingState().Epoch, 0);
+  EXPECT_NE(loadedForm(QStringLiteral("frmTrain")), nullptr);
+  unloadForm(QStringLiteral("frmTrain"));
+  setTrainingUi(&ui);
+}
+
+// No special point on any ticked input: nothing to build, and the network stays.
+TEST_F(NetFinderWindowTest, SetNetWithoutSpecialPointsSaysSoAndKeepsTheNetwork) {
+  loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 4}, ui);
+  appState().DllsUsable = true;
+  trainingState().Epoch = 423;
+  open();
+  scanForPoints();
+  Grid* inputGrid = child<Grid>("vaSpread2");
+  const Network before = network();
+  struct Case { const char* what; std::function<void()> arrange; };
+  const Case cases[] = {
+      {"no points found", [&] { for (int r = 1; r <= inputGrid->maxRows(); ++r) inputGrid->setText(2, r, "0"); }},
+      {"every input unticked", [&] {
+         for (int r = 2; r <= inputGrid->maxRows(); ++r) inputGrid->setText(2, r, "2");
+         for (int r = 1; r <= inputGrid->maxRows(); ++r) inputGrid->setChecked(1, r, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    boxes.clear();
+    click("cmdSetWeights");
+    EXPECT_EQ(boxes.prompts(), QStringList{"No ticked input has special points: there is no network to set."});
+    EXPECT_EQ(network().LastHidden, before.LastHidden);
+    EXPECT_EQ(network().WIH(1, before.FirstHidden), before.WIH(1, before.FirstHidden));
+    EXPECT_EQ(trainingState().Epoch, 423);
+    EXPECT_EQ(loadedForm(QStringLiteral("frmTrain")), nullptr);
+  }
 }
 
 TEST_F(NetFinderWindowTest, ScanningTheErrorsFromTheWindowKeepsTheTrainedNeurons) {

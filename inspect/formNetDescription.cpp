@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/MainWindowPort.h"
+#include "platform/MsgBox.h"
 #include "training/WeightsFile.h"
 
 #include <QLabel>
@@ -39,4 +40,17 @@ void formNetDescription::cmdSave_Click() {
   app.ModelDescription = txtNetDescription_->toPlainText();
   if (app.ModelDescription != loadedDescription_) WriteWeightsFile();
   accept();
+}
+
+void formNetDescription::reject() {
+  if (txtNetDescription_->toPlainText() != loadedDescription_) {
+    const int answer = MsgBox(QStringLiteral("The model description has changed.\r\nSave it with the model?"),
+                              vbYesNoCancel | vbQuestion);
+    if (answer == vbCancel) return;
+    if (answer == vbYes) {
+      cmdSave_Click();
+      return;
+    }
+  }
+  QDialog::reject();
 }

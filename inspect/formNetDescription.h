@@ -11,6 +11,8 @@ class formNetDescription : public QDialog {
   explicit formNetDescription(QWidget* parent = nullptr);
   // The description is written again with the model only when it changed.
   void cmdSave_Click();
+  // Closing with an unsaved edit asks whether to save it.
+  void reject() override;
 
  private:
   QPlainTextEdit* txtNetDescription_ = nullptr;

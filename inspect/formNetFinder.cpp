@@ -13,6 +13,7 @@
 #include "core/MainWindowPort.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
+#include "training/TrainingState.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -194,10 +195,20 @@ void formNetFinder::doit(bool scanErrors) {
     MsgBox(refusal, vbOKOnly);
     return;
   }
-  txtMaxKNots->setText(texts.maxKnots);
-  txtSmoothing->setText(texts.smoothing);
-  txtWindowSize->setText(texts.windowSize);
-  txtNoiseReduction->setText(texts.noiseReduction);
+  // A value moved into its range or rounded is written back, and the user is told which.
+  struct Used { const char* label; QLineEdit* box; const QString& text; };
+  const Used used[] = {{"Max SPs per Variable", txtMaxKNots, texts.maxKnots},
+                       {"Smoothing %", txtSmoothing, texts.smoothing},
+                       {"Starting Window Size", txtWindowSize, texts.windowSize},
+                       {"Noise Reduction", txtNoiseReduction, texts.noiseReduction}};
+  QStringList changed;
+  for (const Used& u : used) {
+    const QString typed = u.box->text().trimmed();
+    if (parseNumber(typed) != parseNumber(u.text))
+      changed << QStringLiteral("%1: %2 was typed, %3 is used.").arg(QString::fromLatin1(u.label), typed, u.text);
+    u.box->setText(u.text);
+  }
+  if (!changed.isEmpty()) MsgBox(changed.join(QStringLiteral("\r\n")), vbInformation);
 
   const int32_t rows = Settings.knotRows;
   KnotBuffer.assign(static_cast<size_t>(rows) * 3, 0.0);
@@ -363,8 +374,20 @@ bool formNetFinder::UseMe(int input) const {
 
 void formNetFinder::cmdSetWeights_Click() {
   const int32_t count = CountSelectedKnots();
+  // Without a special point the build would only leave a bare starting layer.
+  if (count <= 0) {
+    MsgBox(QStringLiteral("No ticked input has special points: there is no network to set."), vbInformation);
+    return;
+  }
   if (count > 50 &&
       MsgBox(QStringLiteral("There are %1  neurons!\r\nAre you sure you want this configuration?").arg(count),
+             vbYesNo | vbQuestion) == vbNo)
+    return;
+  // Scanning the output starts the hidden layer afresh: trained weights would be lost.
+  const bool trained = trainingState().Epoch > 0 || !appState().ModelFile.isEmpty();
+  if (!ScanErrors && trained &&
+      MsgBox(QStringLiteral("Set Net replaces the trained network with a new, untrained one.\r\n"
+                            "Replace the trained network?"),
              vbYesNo | vbQuestion) == vbNo)
     return;
   Network& n = network();

@@ -112,6 +112,9 @@ frmOutput::frmOutput(QWidget* parent) : QWidget(parent) {
   range->addWidget(named(new QLabel(QStringLiteral("Finish"), Frame1), QStringLiteral("lblFinish")), 2, 0);
   TxtStart = named(new QLineEdit(Frame1), QStringLiteral("TxtStart"));
   TxtFinish = named(new QLineEdit(Frame1), QStringLiteral("TxtFinish"));
+  // Room for a record number in the millions, whatever else the window shows.
+  for (QLineEdit* t : {TxtStart, TxtFinish})
+    t->setMinimumWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("99999999")) + 12);
   range->addWidget(TxtStart, 1, 1);
   range->addWidget(TxtFinish, 2, 1);
   struct Step { const char* name; const char* caption; int row, col; };
@@ -155,6 +158,11 @@ frmOutput::frmOutput(QWidget* parent) : QWidget(parent) {
   layout->addWidget(btnOK, 4, 0);
   lblOutputFileCreatedOK = named(new QLabel(QStringLiteral("No files saved as yet....."), this),
                                  QStringLiteral("lblOutputFileCreatedOK"));
+  // A long path must not widen the window or squeeze the controls above: the text wraps
+  // in the room it is given and the tooltip holds it whole.
+  lblOutputFileCreatedOK->setWordWrap(true);
+  lblOutputFileCreatedOK->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lblOutputFileCreatedOK->setMinimumWidth(0);
   layout->addWidget(lblOutputFileCreatedOK, 4, 1);
 
   for (QCheckBox* b : {chkActual, chkModelled, chkError, chkInputs, chkComponents, chkMarker, chkConfidence})
@@ -424,6 +432,7 @@ void frmOutput::btnOK_Click() {
   if (main) main->EnableToolbar();
   unsetCursor();
   if (written) lblOutputFileCreatedOK->setText(o.ResultsFileName + QStringLiteral(" successfully created !"));
+  lblOutputFileCreatedOK->setToolTip(lblOutputFileCreatedOK->text());
 }
 
 QString frmOutput::ChooseResultsFile() {

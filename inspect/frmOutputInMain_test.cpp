@@ -16,10 +16,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -235,6 +237,25 @@ TEST_F(OutputWindowTest, EachDelimiterChoiceWritesItsFile) {
   EXPECT_TRUE(dialogs.shown()[2].filter.startsWith("Tab Delimited Text File (*.tab)"));
   EXPECT_EQ(GetSetting("Output", "Delimeter"), "3");
   EXPECT_EQ(GetSetting("Output", "Delimeter1"), "~");
+}
+
+// The success text names the whole path; however long, it leaves the other controls their room.
+TEST_F(OutputWindowTest, ALongSuccessTextDoesNotSqueezeTheRangeBoxes) {
+  housing(20);
+  open();
+  QCoreApplication::processEvents();
+  QLineEdit* start = edit("TxtStart");
+  QLineEdit* finish = edit("TxtFinish");
+  const int startWidth = start->width(), finishWidth = finish->width(), windowWidth = window->width();
+  ASSERT_GE(finishWidth, finish->fontMetrics().horizontalAdvance("10000"));
+  saveAs(QString(120, QChar('r')) + ".csv");
+  ASSERT_TRUE(child<QLabel>("lblOutputFileCreatedOK")->text().endsWith(" successfully created !"));
+  QCoreApplication::processEvents();
+  window->layout()->activate();
+  EXPECT_EQ(start->width(), startWidth);
+  EXPECT_EQ(finish->width(), finishWidth);
+  EXPECT_EQ(window->width(), windowWidth);
+  EXPECT_GE(finish->width(), finish->fontMetrics().horizontalAdvance("10000"));
 }
 
 TEST_F(OutputWindowTest, OtherNeverTypedGivesTheQuestionMarkAndAnEmptyOneIsRefused) {

@@ -75,6 +75,43 @@ TEST_F(SummaryTest, MissingDataIsListedByInput) {
       << text.toStdString();
 }
 
+// Patterns set aside for missing values are named as such, apart from the ones excluded.
+TEST_F(SummaryTest, PatternsWithMissingValuesAreNotCountedAsExcluded) {
+  struct Case { int missingInputs, missingOutput, excluded; const char* lines; };
+  const Case cases[] = {
+      {0, 0, 0, "0 are excluded\r\n"},
+      {0, 0, 2, "2 are excluded\r\n"},
+      {3, 0, 0, "0 are excluded\r\n3 have missing values and are not used\r\n"},
+      {3, 1, 2, "2 are excluded\r\n4 have missing values and are not used\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.missingInputs) + "/" + std::to_string(c.missingOutput) + "/" +
+                 std::to_string(c.excluded));
+    PatternSet& p = patternSet();
+    for (Array1<VbBool>* flags : {&p.IsExcluded, &p.IsMissingInputs, &p.IsMissingOutput}) {
+      flags->redim(1, p.PatternCount);
+      for (int i = 1; i <= p.PatternCount; ++i) (*flags)(i) = vbFalse;
+    }
+    // The first patterns miss inputs, the next ones their output, then some are excluded.
+    int at = 0;
+    const auto setAside = [&](int count, Array1<VbBool>* why) {
+      for (int k = 0; k < count; ++k) {
+        ++at;
+        p.IsExcluded(at) = vbTrue;
+        if (why) (*why)(at) = vbTrue;
+      }
+    };
+    setAside(c.missingInputs, &p.IsMissingInputs);
+    setAside(c.missingOutput, &p.IsMissingOutput);
+    setAside(c.excluded, nullptr);
+    trainingSets().NumExcludedPats = at;
+    trainingSets().NumTrainPats = p.PatternCount - at;
+    const QString text = FillSummaryText();
+    EXPECT_TRUE(text.contains("0 are being used for testing\r\n" + QString::fromLatin1(c.lines)))
+        << text.toStdString();
+  }
+}
+
 TEST_F(SummaryTest, PasswordsInConnectionStringsAreHidden) {
   struct Case { const char* connection; const char* shown; };
   for (auto [connection, shown] :
@@ -120,5 +157,43 @@ TEST_F(SummaryTest, DescriptionIsSavedOnlyWhenChanged) {
   }
   EXPECT_EQ(writes, 1);
   EXPECT_EQ(appState().ModelDescription, "better");
+  setWeightsFileWriter(previous);
+}
+
+// Closing with the title-bar button (or Escape) does not lose an edit without a question.
+TEST_F(SummaryTest, ClosingWithAnEditedDescriptionAsksWhetherToSaveIt) {
+  int writes = 0;
+  const WeightsFileWriter previous = setWeightsFileWriter([&writes] { ++writes; });
+  appState().ModelFile = "/m/model.kwf";
+  struct Case { const char* typed; int answer; bool asked, open; int writes; const char* kept; };
+  const Case cases[] = {
+      {"kept", vbYes, false, false, 0, "kept"},      // nothing changed: nothing to ask
+      {"better", vbYes, true, false, 1, "better"},
+      {"better", vbNo, true, false, 0, "kept"},
+      {"better", vbCancel, true, true, 0, "kept"},   // the window stays with the edit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.answer));
+    appState().ModelDescription = "kept";
+    writes = 0;
+    boxes.clear();
+    formNetDescription form;
+    form.show();
+    auto* text = form.findChild<QPlainTextEdit*>("txtNetDescription");
+    text->setPlainText(c.typed);
+    if (c.asked) boxes.answer(c.answer);
+    form.close();
+    EXPECT_EQ(boxes.prompts(), c.asked ? QStringList{"The model description has changed.\r\nSave it with the model?"}
+                                       : QStringList{});
+    if (c.asked && !boxes.shown().empty()) {
+      EXPECT_EQ(boxes.shown()[0].buttons, vbYesNoCancel | vbQuestion);
+    }
+    EXPECT_EQ(form.isVisible(), c.open);
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(appState().ModelDescription, c.kept);
+    if (c.open) {
+      EXPECT_EQ(text->toPlainText(), c.typed);
+    }
+  }
   setWeightsFileWriter(previous);
 }
