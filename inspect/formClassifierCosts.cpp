@@ -47,9 +47,6 @@ bool differs(double a, double b) { return std::fabs(a - b) > 1e-9 * std::max(1.0
 // A number as the window shows it: up to 15 significant digits, "." as the point.
 QString numberText(double value) { return formatGeneral(value, 15); }
 
-// A class share in percent: two decimals at most, as the cost figures are shown.
-QString shareText(double percent) { return formatNumber(std::round(percent * 100.0) / 100.0 + 0.0); }
-
 void refuse(const char* message) { MsgBox(QString::fromLatin1(message), vbExclamation); }
 
 }  // namespace
@@ -176,11 +173,11 @@ void formClassifierCosts::optEqualise_Click(int index) {
   if (index == 0) {
     const Evaluation& e = evaluation();
     SharesBusy = true;
-    // Nothing can be typed into the disabled boxes; the data's shares show to two decimals.
+    // Nothing can be typed into the disabled boxes; the data's shares show with all decimals.
     txtPercentTrue->setMaxLength(32767);
     txtPercentFalse->setMaxLength(32767);
-    txtPercentTrue->setText(shareText(e.DataTrueShare * 100));
-    txtPercentFalse->setText(shareText(e.DataFalseShare * 100));
+    txtPercentTrue->setText(numberText(e.DataTrueShare * 100));
+    txtPercentFalse->setText(numberText(e.DataFalseShare * 100));
     SharesBusy = false;
     txtPercentTrue->setEnabled(false);
     txtPercentFalse->setEnabled(false);

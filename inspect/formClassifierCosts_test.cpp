@@ -53,27 +53,6 @@ TEST_F(ClassifierCostsTest, LoadShowsTheStoredSettings) {
   EXPECT_TRUE(window->findChild<QLabel*>("lblAbout2")->text().startsWith("Training can be speeded up"));
 }
 
-// "As in Data" shows the data's shares to two decimals, not to fifteen digits.
-TEST_F(ClassifierCostsTest, TheDataSharesShowToTwoDecimals) {
-  buildSmallModel({.classifier = true});
-  struct Case { double share; const char *shownTrue, *shownFalse; };
-  const Case cases[] = {
-      {0.167518514655262, "16.75", "83.25"},
-      {1.0 / 3.0, "33.33", "66.67"},
-      {0.125, "12.5", "87.5"},
-      {0.45, "45", "55"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shownTrue);
-    evaluation().DataTrueShare = c.share;
-    evaluation().DataFalseShare = 1 - c.share;
-    open();
-    EXPECT_EQ(edit("txtPercentTrue")->text(), c.shownTrue);
-    EXPECT_EQ(edit("txtPercentFalse")->text(), c.shownFalse);
-    window.reset();
-  }
-}
-
 TEST_F(ClassifierCostsTest, OKChecksInOrderAndRefusesWithoutClosing) {
   buildSmallModel({.classifier = true});
   open();
