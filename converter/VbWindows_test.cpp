@@ -164,6 +164,15 @@ TEST_F(VbWindowTest, MarsProjectAfterANetworkNamesNoTrainingSource) {
   EXPECT_TRUE(form.contains(QStringLiteral("BF2 = ( IIF(inpValRepresentsNull(%1) ,1,0))").arg(x1).toLatin1()));
   EXPECT_FALSE(form.contains(QStringLiteral("inpval(%1)0").arg(x1).toLatin1()));
   EXPECT_TRUE(QFile::exists(dir.filePath("mars vb.vbw")));
+
+  // A name typed without an extension gets one; nothing of the name is lost.
+  dialogs.choose(dir.filePath("marsproj"));
+  save->click();
+  EXPECT_EQ(child<QLabel>("frmMARS2VB", "lblProgress")->text(),
+            "Files Generated...\r\n" + dir.filePath("marsproj.vbp") + "\r\n" + dir.filePath("marsproj.frm") + "\r\n" +
+                dir.filePath("marsproj.vbw"));
+  EXPECT_EQ(fileBytes(dir.filePath("marsproj.vbp")).split('\n').value(1), "Form=marsproj.frm\r");
+  EXPECT_FALSE(QFile::exists(dir.filePath("marsproj")));
 }
 
 TEST_F(VbWindowTest, EquationWindowBuildsAndCopiesTheModelText) {
