@@ -610,8 +610,9 @@ void frmKor2SAS::cmdSaveAs_Click() {
 }
 
 void frmKor2SAS::cmdLoadSPSSfile_Click() {
-  spssDataFile_ = frmMARS2SPSS::GetSPSSfilename(this);
-  if (spssDataFile_.isEmpty()) return;
+  const QString chosen = frmMARS2SPSS::GetSPSSfilename(this, spssDataFile_);
+  if (chosen.isEmpty()) return;
+  spssDataFile_ = chosen;
   MsgBox(QStringLiteral("Loading SPSS - please be patient...\r\n(but press OK first!)"), vbOKOnly | vbInformation);
   const ConverterNetwork& n = converterNetwork();
   SpssCheckRequest request;
