@@ -67,7 +67,6 @@ bool LoadMarsModel(QWidget* parent, const std::function<void(const QString&)>& f
   // reported as the MARS model's.
   common.DataSource.clear();
   common.ViewName.clear();
-  mars.MarsLoaded = true;
   common.MarsLoaded = true;
   common.NetworkLoaded = false;
   if (fileNameCaption) fileNameCaption(QStringLiteral("Model = ") + name + QStringLiteral("   "));

@@ -77,7 +77,7 @@ void frmMARS2SPSS::showEvent(QShowEvent* event) {
 
 void frmMARS2SPSS::activate() {
   PlaceConverterForm(this, QStringLiteral("MARS >> SPSS"), 0);
-  if (marsState().MarsLoaded) SPSS_SetUpEverything();
+  if (converterNetwork().MarsLoaded) SPSS_SetUpEverything();
 }
 
 void frmMARS2SPSS::SPSS_SetUpEverything() {
@@ -87,7 +87,7 @@ void frmMARS2SPSS::SPSS_SetUpEverything() {
 }
 
 void frmMARS2SPSS::fMARS2SPSSGenerateIt() {
-  if (!marsState().MarsLoaded) return;
+  if (!converterNetwork().MarsLoaded) return;
   setCodeBoxText(txtMarsSPSSWindow_, GenerateMarsSpss(currentMars(), MarsOutputFieldName_, chkIncludeHeader_->isChecked()));
   txtMarsSPSSWindow_->raise();
 }

@@ -502,7 +502,7 @@ TEST_F(ConverterWindowTest, MarsLoadSetsUpTheOpenSqlWindow) {
     MarsModel m;
     if (!ReadModelTextFile(QStringLiteral("core/testdata/mars_flags.txt"), lines) || !ParseMarsLines(lines, m)) return false;
     marsState().model = m;
-    marsState().MarsLoaded = converterNetwork().MarsLoaded = true;
+    converterNetwork().MarsLoaded = true;
     setConverterInputNames(m.InputNames);
     converterNetwork().OutputName = m.OutputName;
     return true;
