@@ -1,12 +1,12 @@
 #include "converter/MarsLoad.h"
 
+#include "converter/core/ConverterSettings.h"
 #include "converter/core/MarsShared.h"
 #include "converter/core/ModuleMars.h"
 #include "converter/frmGetMarsSourceDataType.h"
 #include "converter/frmMARSPasteModel.h"
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 
 #include <QFileInfo>
@@ -15,7 +15,7 @@ QString ChooseMarsRulesFile(QString* fileTitle) {
   const ConverterNetwork& common = converterNetwork();
   FileDialogRequest request;
   request.kind = FileDialogRequest::Open;
-  request.folder = GetSetting(QStringLiteral("Directories"), modelKindText() + QStringLiteral("Model"), programFolder());
+  request.folder = converterOpenDialogFolder(modelKindText() + QStringLiteral("Model"));
   request.fileName = common.ModelName;
   request.filter = QStringLiteral("MARS Rules File (*.TXT *.txt)");
   const FileDialogAnswer answer = showFileDialog(request);
@@ -67,7 +67,6 @@ bool LoadMarsModel(QWidget* parent, const std::function<void(const QString&)>& f
   // reported as the MARS model's.
   common.DataSource.clear();
   common.ViewName.clear();
-  mars.MarsLoaded = true;
   common.MarsLoaded = true;
   common.NetworkLoaded = false;
   if (fileNameCaption) fileNameCaption(QStringLiteral("Model = ") + name + QStringLiteral("   "));

@@ -59,7 +59,6 @@ void loadLines(const char* text) {
   resetConverterNetwork();
   resetConverterState();
   marsState().model = m;
-  marsState().MarsLoaded = true;
   converterNetwork().MarsLoaded = true;
   modelKind() = kMarsModel;
   setConverterInputNames(m.InputNames);
@@ -87,7 +86,6 @@ TEST_F(MarsWindows, RulesFileLoadsAndMdlIsRefused) {
   QString caption;
   ASSERT_TRUE(LoadMarsModel(nullptr, [&](const QString& c) { caption = c; }));
   EXPECT_EQ(caption, QStringLiteral("Model = mars_flags   "));
-  EXPECT_TRUE(marsState().MarsLoaded);
   EXPECT_EQ(modelKind(), kMarsModel);
   EXPECT_TRUE(converterNetwork().MarsLoaded);
   EXPECT_EQ(converterInputNames(), QStringList({"X1", "SEX", "X10", "REGION"}));
@@ -103,7 +101,7 @@ TEST_F(MarsWindows, RulesFileLoadsAndMdlIsRefused) {
   EXPECT_EQ(currentMars().InputNames.size(), 4);   // still the rules file's model
   clickInModals({{QStringLiteral("frmGetMarsSourceDataType"), {QStringLiteral("cmdCancel")}}});
   EXPECT_FALSE(LoadMarsModel(nullptr));
-  EXPECT_TRUE(marsState().MarsLoaded);
+  EXPECT_TRUE(converterNetwork().MarsLoaded);
 }
 
 TEST_F(MarsWindows, PastedTextLoadsAndABadPasteLeavesTheModelWhole) {
@@ -129,7 +127,7 @@ TEST_F(MarsWindows, PastedTextLoadsAndABadPasteLeavesTheModelWhole) {
                  {QStringLiteral("frmMARSPasteModel"), {QStringLiteral("cmdPaste"), QStringLiteral("cmdClear"), QStringLiteral("cmdOK")}}});
   EXPECT_FALSE(LoadMarsModel(nullptr));
   EXPECT_TRUE(boxes.shown().empty());
-  EXPECT_TRUE(marsState().MarsLoaded);
+  EXPECT_TRUE(converterNetwork().MarsLoaded);
 }
 
 TEST_F(MarsWindows, SpssWindowShowsModelAndSyntaxForItsOptions) {
@@ -296,7 +294,7 @@ class MarsRun : public MarsWindows {
     MarsModel m;
     ASSERT_TRUE(ParseMarsLines(lines, m));
     marsState().model = m;
-    marsState().MarsLoaded = true;
+    converterNetwork().MarsLoaded = true;
     modelKind() = kMarsModel;
     setConverterInputNames(m.InputNames);
   }

@@ -47,7 +47,7 @@ QString ChooseWeightsFile() {
   FileDialogRequest request;
   request.kind = FileDialogRequest::Open;
   request.title = QStringLiteral("Select the Korvalen weights file...");
-  request.folder = converterDialogFolder(QStringLiteral("1Model"));
+  request.folder = converterOpenDialogFolder(QStringLiteral("1Model"));
   request.fileName = converterNetwork().ModelName;
   request.filter = dialogFilter(QStringLiteral("Korvalen Weight File (*.kwf)|*.kwf"));
   const FileDialogAnswer answer = showFileDialog(request, converterMainForm());
@@ -72,7 +72,7 @@ QString ChooseSaveFile(const QString& filter) {
   const QString key = modelKindText() + QStringLiteral("Save");
   FileDialogRequest request;
   request.kind = FileDialogRequest::Save;
-  request.folder = converterDialogFolder(key);
+  request.folder = converterSaveDialogFolder(key);
   request.fileName = converterState().StartedFromMainProgram ? QString() : converterNetwork().ModelName;
   request.filter = dialogFilter(filter);
   request.filterIndex = 2;

@@ -3,6 +3,7 @@
 #include "converter/ConverterFixture_test.h"
 #include "converter/ConverterForms.h"
 #include "converter/MarsLoad.h"
+#include "converter/NetworkLoad.h"
 #include "converter/core/MarsShared.h"
 #include "converter/core/ModuleMars.h"
 #include "converter/frmEquation.h"
@@ -164,6 +165,36 @@ TEST_F(VbWindowTest, MarsProjectAfterANetworkNamesNoTrainingSource) {
   EXPECT_TRUE(form.contains(QStringLiteral("BF2 = ( IIF(inpValRepresentsNull(%1) ,1,0))").arg(x1).toLatin1()));
   EXPECT_FALSE(form.contains(QStringLiteral("inpval(%1)0").arg(x1).toLatin1()));
   EXPECT_TRUE(QFile::exists(dir.filePath("mars vb.vbw")));
+
+  // A name typed without an extension gets one; nothing of the name is lost.
+  dialogs.choose(dir.filePath("marsproj"));
+  save->click();
+  EXPECT_EQ(child<QLabel>("frmMARS2VB", "lblProgress")->text(),
+            "Files Generated...\r\n" + dir.filePath("marsproj.vbp") + "\r\n" + dir.filePath("marsproj.frm") + "\r\n" +
+                dir.filePath("marsproj.vbw"));
+  EXPECT_EQ(fileBytes(dir.filePath("marsproj.vbp")).split('\n').value(1), "Form=marsproj.frm\r");
+  EXPECT_FALSE(QFile::exists(dir.filePath("marsproj")));
+}
+
+// After a network replaces a MARS model, no MARS window offers the old model.
+TEST_F(VbWindowTest, ANetworkLoadAfterAMarsLoadLeavesNoMarsModel) {
+  start({demoModel()});
+  dialogs.choose(sourceFile("converter/core/testdata/mars_flags.txt"));
+  clickInModals({{QStringLiteral("frmGetMarsSourceDataType"), {QStringLiteral("cmdRulesFile")}}});
+  ASSERT_TRUE(LoadMarsModel(main.get()));
+  dialogs.choose(demoModel());
+  ASSERT_TRUE(LoadNetworkModel());
+  ASSERT_TRUE(converterNetwork().NetworkLoaded);
+
+  const std::pair<const char*, const char*> windows[] = {{"mnuMARSVB", "frmMARS2VB"},     {"mnuMARSExcel", "frmMARS2XL"},
+                                                         {"mnuMARSSQL", "frmMARS2tsql"}, {"mnuMARSSPSS", "frmMARS2SPSS"},
+                                                         {"mnuMARSHTML", "frmMARS2HTML"}};
+  for (const auto& [menu, form] : windows) {
+    main->menuItem(QLatin1String(menu))->trigger();
+    ASSERT_FALSE(converterForm(form)->isHidden()) << form;
+    EXPECT_FALSE(child<QPushButton>(form, "cmdSaveAs")->isEnabled()) << form;
+    EXPECT_FALSE(child<QPlainTextEdit>(form, "txtMARStextwindow")->toPlainText().contains("BF1")) << form;
+  }
 }
 
 TEST_F(VbWindowTest, EquationWindowBuildsAndCopiesTheModelText) {

@@ -73,7 +73,6 @@ class WorkbookWindowTest : public ::testing::Test {
     MarsModel m;
     ASSERT_TRUE(ParseMarsLines(lines, m));
     marsState().model = m;
-    marsState().MarsLoaded = true;
     ConverterNetwork& n = converterNetwork();
     n.MarsLoaded = true;
     n.ModelFilePath = kHousingRules;
@@ -180,7 +179,6 @@ TEST_F(WorkbookWindowTest, MarsWorkbookSavesAndNoModelIsRefused) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"my-mars.xlsm"});
 
   // The model gone while the button stands enabled: the refusal, and no file.
-  marsState().MarsLoaded = false;
   converterNetwork().MarsLoaded = false;
   const QString refused = dir.filePath("none.xlsm");
   dialogs.choose(refused);

@@ -205,7 +205,6 @@ TEST(MarsHtmlWindow, ShowsTheModelAndSavesThePage) {
   ASSERT_NE(save, nullptr);
   form.Form_Activate();
   EXPECT_FALSE(save->isEnabled());  // no MARS model yet
-  marsState().MarsLoaded = true;
   converterNetwork().MarsLoaded = true;
   modelKind() = kMarsModel;
   form.Form_Activate();

@@ -551,10 +551,14 @@ bool frmKor2SAS::unattendedNamesAcceptable() {
   QString reason;
   QString key = control.KeyField.trimmed();
   if (key.size() > 2 && key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']'))) key = key.mid(1, key.size() - 2);
-  if (!IsPlainSqlName(control.TableName.trimmed(), true))
-    reason = QStringLiteral("the table \"") + control.TableName + QStringLiteral("\" is not an SQL name");
-  else if (!control.DatabaseName.trimmed().isEmpty() && !IsPlainSqlName(control.DatabaseName.trimmed(), true))
-    reason = QStringLiteral("the database \"") + control.DatabaseName + QStringLiteral("\" is not an SQL name");
+  // The table and database stand unquoted in the query: MySQL reads less there.
+  const QString notAName = sqlDialect_ == kSqlMySql
+                               ? QStringLiteral("\" is not a MySQL name (letters, digits, _ and $ only)")
+                               : QStringLiteral("\" is not an SQL name");
+  if (!IsPlainSqlName(control.TableName.trimmed(), true, sqlDialect_))
+    reason = QStringLiteral("the table \"") + control.TableName + notAName;
+  else if (!control.DatabaseName.trimmed().isEmpty() && !IsPlainSqlName(control.DatabaseName.trimmed(), true, sqlDialect_))
+    reason = QStringLiteral("the database \"") + control.DatabaseName + notAName;
   else if (key.isEmpty())
     reason = QStringLiteral("no primary key field is given ([KEY])");
   else if (!IsPlainSqlName(key, false))
@@ -610,8 +614,9 @@ void frmKor2SAS::cmdSaveAs_Click() {
 }
 
 void frmKor2SAS::cmdLoadSPSSfile_Click() {
-  spssDataFile_ = frmMARS2SPSS::GetSPSSfilename(this);
-  if (spssDataFile_.isEmpty()) return;
+  const QString chosen = frmMARS2SPSS::GetSPSSfilename(this, spssDataFile_);
+  if (chosen.isEmpty()) return;
+  spssDataFile_ = chosen;
   MsgBox(QStringLiteral("Loading SPSS - please be patient...\r\n(but press OK first!)"), vbOKOnly | vbInformation);
   const ConverterNetwork& n = converterNetwork();
   SpssCheckRequest request;

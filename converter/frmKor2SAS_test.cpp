@@ -485,3 +485,91 @@ TEST(UnattendedExport, TheQueryScoresTheTableOnPostgresql) {
   // Every row scores but the 413 with a missing input.
   EXPECT_EQ(r.out.trimmed(), "9587");
 }
+
+namespace {
+// The demo table as MariaDB statements: a table of this name and key column, every row.
+QByteArray mariadbCreditTable(const QString& database, const QString& table, const QString& key) {
+  QFile csv(demoPath("credit.csv"));
+  if (!csv.open(QIODevice::ReadOnly)) return {};
+  QList<QByteArray> lines = csv.readAll().split('\n');
+  QStringList columns;
+  for (const QByteArray& name : lines.takeFirst().trimmed().split(','))
+    columns << "`" + (name == "ApplicantID" ? key : QString::fromLatin1(name)) + "` " +
+                   (name == "Residence" || name == "Employment" || name == "Region" ? "varchar(40)" : "double");
+  QByteArray script = "USE " + database.toUtf8() + ";\nDROP TABLE IF EXISTS `" + table.toUtf8() + "`;\nCREATE TABLE `" +
+                      table.toUtf8() + "` (" + columns.join(", ").toUtf8() + ");\n";
+  QByteArrayList rows;
+  for (const QByteArray& line : lines) {
+    if (line.trimmed().isEmpty()) continue;
+    QByteArrayList cells;
+    for (const QByteArray& cell : line.trimmed().split(',')) {
+      bool number = false;
+      cell.toDouble(&number);
+      cells << (cell.isEmpty() ? QByteArray("NULL") : number ? cell : "'" + cell + "'");
+    }
+    rows << "(" + cells.join(',') + ")";
+  }
+  for (qsizetype r = 0; r < rows.size(); r += 500)
+    script += "INSERT INTO `" + table.toUtf8() + "` VALUES " + rows.mid(r, 500).join(",\n") + ";\n";
+  return script;
+}
+
+Ran mariadb(const QString& scriptFile) {
+  QProcess p;
+  p.setStandardInputFile(scriptFile);
+  p.start("mariadb", {"--no-defaults", "-B", "-N", "-h", qEnvironmentVariable("KOR_MYSQL_HOST"), "-P",
+                      qEnvironmentVariable("KOR_MYSQL_PORT"), "-u", qEnvironmentVariable("KOR_MYSQL_USER")});
+  p.waitForFinished(180000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+}  // namespace
+
+// MySQL reads "#" as the start of a comment and "@" as a variable, and has no brackets:
+// such a table or database name cannot stand unquoted in its query, so it is refused; a
+// key column of that kind is quoted. What is accepted scores the demo table on MariaDB.
+TEST(UnattendedExport, MysqlNamesAreRefusedOrScoreOnMariadb) {
+  QTemporaryDir dir;
+  const struct {
+    const char* table;
+    const char* database;
+  } refused[] = {{"credit#x", ""}, {"credit@x", ""}, {"[credit x]", ""}, {"credit", "scores#x"}};
+  for (const auto& c : refused) {
+    const QByteArray control = QByteArray("[SQL]=3\r\n[DATABASE]=") + c.database + "\r\n[TABLE]=" + c.table +
+                               "\r\n[KEY]=ApplicantID\r\n";
+    const Export e = runExport(dir, control);
+    EXPECT_EQ(e.status, 1) << c.table;
+    EXPECT_FALSE(e.written) << c.table;
+    EXPECT_TRUE(e.err.contains(*c.database ? "the database" : "the table")) << e.err.toStdString();
+    EXPECT_TRUE(e.err.contains("MySQL")) << e.err.toStdString();
+  }
+
+  const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
+  if (host.isEmpty() || !have("mariadb")) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  const QString database = qEnvironmentVariable("KOR_MYSQL_DATABASE");
+  const struct {
+    const char* table;
+    const char* key;
+  } accepted[] = {{"credit_x", "ApplicantID"}, {"credit$x", "ApplicantID"}, {"credit_key", "Applicant#ID"}};
+  for (const auto& c : accepted) {
+    QFile table(dir.filePath("table.sql"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write(mariadbCreditTable(database, c.table, c.key));
+    table.close();
+    const Ran made = mariadb(table.fileName());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const Export e = runExport(dir, "[SQL]=3\r\n[DATABASE]=" + database.toUtf8() + "\r\n[TABLE]=" + c.table +
+                                        "\r\n[KEY]=" + c.key + "\r\n");
+    ASSERT_EQ(e.status, 0) << c.table << " " << e.err.toStdString();
+    const Ran scored = mariadb(dir.filePath("out.sql"));
+    ASSERT_EQ(scored.status, 0) << scored.err.toStdString() << "\n" << e.sql.toStdString();
+    int rows = 0, scores = 0;
+    for (const QString& line : scored.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      ++rows;
+      if (!line.endsWith(QLatin1String("\tNULL"))) ++scores;
+    }
+    EXPECT_EQ(rows, 10000) << c.table;
+    // Every row scores but the 413 with a missing input.
+    EXPECT_EQ(scores, 9587) << c.table;
+  }
+}

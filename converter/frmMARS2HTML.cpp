@@ -29,7 +29,7 @@ frmMARS2HTML::frmMARS2HTML(QWidget* parent) : frmHTML(QStringLiteral("frmMARS2HT
 
 void frmMARS2HTML::Form_Activate() {
   PlaceConverterForm(this, QStringLiteral("MARS >> Web Page"), 0);
-  if (marsState().MarsLoaded) MARS2_HTML_SetUpEverything();
+  if (converterNetwork().MarsLoaded) MARS2_HTML_SetUpEverything();
 }
 
 void frmMARS2HTML::MARS2_HTML_SetUpEverything() {

@@ -3,6 +3,7 @@
 #include "converter/CodeBox.h"
 #include "converter/ConverterForms.h"
 #include "converter/NetworkLoad.h"
+#include "converter/core/ConverterSettings.h"
 #include "converter/core/MarsShared.h"
 #include "converter/core/MarsSpss.h"
 #include "converter/core/ModuleMars.h"
@@ -76,7 +77,7 @@ void frmMARS2SPSS::showEvent(QShowEvent* event) {
 
 void frmMARS2SPSS::activate() {
   PlaceConverterForm(this, QStringLiteral("MARS >> SPSS"), 0);
-  if (marsState().MarsLoaded) SPSS_SetUpEverything();
+  if (converterNetwork().MarsLoaded) SPSS_SetUpEverything();
 }
 
 void frmMARS2SPSS::SPSS_SetUpEverything() {
@@ -86,7 +87,7 @@ void frmMARS2SPSS::SPSS_SetUpEverything() {
 }
 
 void frmMARS2SPSS::fMARS2SPSSGenerateIt() {
-  if (!marsState().MarsLoaded) return;
+  if (!converterNetwork().MarsLoaded) return;
   setCodeBoxText(txtMarsSPSSWindow_, GenerateMarsSpss(currentMars(), MarsOutputFieldName_, chkIncludeHeader_->isChecked()));
   txtMarsSPSSWindow_->raise();
 }
@@ -100,9 +101,10 @@ bool frmMARS2SPSS::CheckOutputName() {
   return true;
 }
 
-QString frmMARS2SPSS::GetSPSSfilename(QWidget* parent) {
+QString frmMARS2SPSS::GetSPSSfilename(QWidget* parent, const QString& lastDataFile) {
   FileDialogRequest request;
   request.kind = FileDialogRequest::Open;
+  request.folder = converterDataDialogFolder(lastDataFile);
   request.title = QStringLiteral("Please locate your SPSS file");
   request.filter = QStringLiteral("SPSS files (*.SAV *.sav)");
   const FileDialogAnswer answer = showFileDialog(request, parent);
@@ -132,8 +134,9 @@ void frmMARS2SPSS::cmdSaveAs_Click() {
 
 void frmMARS2SPSS::cmdLoadSPSSfile_Click() {
   if (!CheckOutputName()) return;
-  spssDataFile_ = GetSPSSfilename(this);
-  if (spssDataFile_.isEmpty()) return;
+  const QString chosen = GetSPSSfilename(this, spssDataFile_);
+  if (chosen.isEmpty()) return;
+  spssDataFile_ = chosen;
   MsgBox(QStringLiteral("Loading SPSS - please be patient...\r\n(but press OK first!)"), vbOKOnly);
   SpssCheckRequest request;
   request.dataFile = spssDataFile_;

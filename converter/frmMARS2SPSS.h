@@ -19,8 +19,8 @@ class frmMARS2SPSS : public QWidget {
   Q_INVOKABLE void SPSS_SetUpEverything();
   void fMARS2SPSSGenerateIt();
   // The SPSS data-file dialog, shared with the network code window: the chosen path, or
-  // "" when the user cancels.
-  static QString GetSPSSfilename(QWidget* parent);
+  // "" when the user cancels. It starts beside the data file chosen before, if any.
+  static QString GetSPSSfilename(QWidget* parent, const QString& lastDataFile);
   // What the window does each time it is shown.
   void activate();
   SpssDataFileCheck& spssCheck() { return check_; }

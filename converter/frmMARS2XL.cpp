@@ -22,7 +22,7 @@ frmMARS2XL::frmMARS2XL(QWidget* parent) : frmEXCEL(QStringLiteral("frmMARS2XL"),
 
 void frmMARS2XL::Form_Activate() {
   PlaceConverterForm(this, QStringLiteral("MARS >> Excel"), 0);
-  if (marsState().MarsLoaded) XL_SetUpEverything();
+  if (converterNetwork().MarsLoaded) XL_SetUpEverything();
 }
 
 void frmMARS2XL::XL_SetUpEverything() {

@@ -103,7 +103,7 @@ void frmMARS2tsql::showEvent(QShowEvent* event) {
 
 void frmMARS2tsql::activate() {
   PlaceConverterForm(this, QStringLiteral("MARS >> SQL"), 0);
-  if (marsState().MarsLoaded) SQL_SetUpEverything();
+  if (converterNetwork().MarsLoaded) SQL_SetUpEverything();
 }
 
 void frmMARS2tsql::DisableSomeOptionsDependingOnVersionOfSQL() {
@@ -138,7 +138,7 @@ void frmMARS2tsql::SQL_SetUpEverything() {
 
 void frmMARS2tsql::GenerateMarsSql() {
   // Nothing before set-up, or after a refused reserved-word question.
-  if (!marsState().MarsLoaded || !cmdCopy_->isEnabled()) return;
+  if (!converterNetwork().MarsLoaded || !cmdCopy_->isEnabled()) return;
   MarsSqlOptions o;
   o.dialect = dialect_;
   o.databaseName = txtDatabaseName_->text();

@@ -1,6 +1,7 @@
 // The converter's start-up, control panel, menus and about boxes, driven as a user would.
 #include "converter/ConverterForms.h"
 #include "converter/ConverterFixture_test.h"
+#include "converter/MarsLoad.h"
 #include "converter/NetworkLoad.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ConverterSettings.h"
@@ -8,6 +9,7 @@
 #include "converter/core/MarsShared.h"
 #include "converter/core/ModuleMars.h"
 #include "converter/frmControl.h"
+#include "converter/frmMARS2SPSS.h"
 #include "converter/frmMARS2tsql.h"
 #include "converter/frmMain.h"
 #include "platform/ProgramFolder.h"
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -170,6 +173,54 @@ TEST_F(ConverterWindowTest, SaveDialogOffersTheModelNameAndRemembersItsFolder) {
   EXPECT_EQ(ChooseSaveFile("SAS (*.sas)|*.sas"), dir.filePath("out/score.sas"));
   EXPECT_EQ(dialogs.shown()[0].fileName, "credit_nn3");
   EXPECT_EQ(GetSetting("Directories", "1Save"), dir.filePath("out"));
+}
+
+// A model of the same name as a demo, in a folder of the user's: the dialogs that offer its
+// name start beside it, so that the name means that file and not the demo.
+TEST_F(ConverterWindowTest, DialogsStartBesideTheLoadedModel) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("my folder"));
+  const QString folder = dir.filePath("my folder");
+  ASSERT_TRUE(QFile::copy(demoModel(), folder + "/credit_nn3.kwf"));
+  start({folder + "/credit_nn3.kwf"});
+  ASSERT_TRUE(converterNetwork().NetworkLoaded);
+  main->menuItem("mnuCreateEquation")->trigger();
+  main->menuItem("mnuCreateWebPage")->trigger();
+
+  const struct {
+    const char* dialog;
+    std::function<void()> open;
+  } cases[] = {
+      {"Select Model", [] { converterForm("frmEquation")->findChild<QPushButton*>("cmdGetWeights")->click(); }},
+      {"web page save", [] { converterForm("frmHTML")->findChild<QPushButton*>("cmdSaveAs")->click(); }},
+      {"rules file", [] {
+         QString title;
+         ChooseMarsRulesFile(&title);
+       }},
+      {"SPSS data file", [] { frmMARS2SPSS::GetSPSSfilename(nullptr, QString()); }},
+  };
+  for (const auto& c : cases) {  // each dialog is cancelled
+    const size_t before = dialogs.shown().size();
+    c.open();
+    ASSERT_EQ(dialogs.shown().size(), before + 1) << c.dialog;
+    EXPECT_EQ(dialogs.shown().back().folder, folder) << c.dialog;
+  }
+  EXPECT_EQ(converterNetwork().ModelFilePath, folder + "/credit_nn3.kwf");
+
+  // A folder the user saved to before is where the next output goes; a data file chosen
+  // before is where the next is looked for.
+  SaveSetting("Directories", "1Save", dir.filePath("out"));
+  ChooseSaveFile("Web Page (*.html)|*.html");
+  EXPECT_EQ(dialogs.shown().back().folder, dir.filePath("out"));
+  frmMARS2SPSS::GetSPSSfilename(nullptr, dir.filePath("data/credit.sav"));
+  EXPECT_EQ(dialogs.shown().back().folder, dir.filePath("data"));
+
+  // With nothing loaded the demos are offered.
+  resetConverterNetwork();
+  SaveSetting("Directories", "1Save", "");
+  ChooseSaveFile("Web Page (*.html)|*.html");
+  EXPECT_EQ(dialogs.shown().back().folder, demosFolder());
+  frmMARS2SPSS::GetSPSSfilename(nullptr, QString());
+  EXPECT_EQ(dialogs.shown().back().folder, demosFolder());
 }
 
 TEST_F(ConverterWindowTest, SwitchingSoftwareHidesTheButtonsButKeepsTheNetwork) {
@@ -451,7 +502,7 @@ TEST_F(ConverterWindowTest, MarsLoadSetsUpTheOpenSqlWindow) {
     MarsModel m;
     if (!ReadModelTextFile(QStringLiteral("core/testdata/mars_flags.txt"), lines) || !ParseMarsLines(lines, m)) return false;
     marsState().model = m;
-    marsState().MarsLoaded = converterNetwork().MarsLoaded = true;
+    converterNetwork().MarsLoaded = true;
     setConverterInputNames(m.InputNames);
     converterNetwork().OutputName = m.OutputName;
     return true;

@@ -105,7 +105,7 @@ frmMARS2VB::frmMARS2VB(QWidget* parent) : frmVB(QStringLiteral("frmMARS2VB"), pa
 
 void frmMARS2VB::Form_Activate() {
   PlaceConverterForm(this, QStringLiteral("MARS >> Visual Basic 6 Project"), 0);
-  if (marsState().MarsLoaded) VB_SetUpEverything();
+  if (converterNetwork().MarsLoaded) VB_SetUpEverything();
 }
 
 void frmMARS2VB::VB_SetUpEverything() {

@@ -1,7 +1,10 @@
 #include "converter/core/ConverterSettings.h"
 
+#include "converter/core/ConverterModel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+
+#include <QFileInfo>
 
 namespace {
 struct TextSetting {
@@ -29,6 +32,31 @@ QString converterSetting(ConverterText which) {
 }
 
 QString converterDialogFolder(const QString& key) { return GetSetting(QStringLiteral("Directories"), key, demosFolder()); }
+
+QString loadedModelFolder() {
+  const ConverterNetwork& model = converterNetwork();
+  if (!model.NetworkLoaded && !model.MarsLoaded) return QString();
+  const QFileInfo file(model.ModelFilePath);
+  return file.isFile() ? file.absolutePath() : QString();
+}
+
+QString converterOpenDialogFolder(const QString& key) {
+  const QString loaded = loadedModelFolder();
+  return loaded.isEmpty() ? converterDialogFolder(key) : loaded;
+}
+
+QString converterSaveDialogFolder(const QString& key) {
+  const QString remembered = GetSetting(QStringLiteral("Directories"), key);
+  if (!remembered.isEmpty()) return remembered;
+  const QString loaded = loadedModelFolder();
+  return loaded.isEmpty() ? demosFolder() : loaded;
+}
+
+QString converterDataDialogFolder(const QString& lastDataFile) {
+  if (!lastDataFile.isEmpty()) return QFileInfo(lastDataFile).absolutePath();
+  const QString loaded = loadedModelFolder();
+  return loaded.isEmpty() ? demosFolder() : loaded;
+}
 
 void saveConverterDialogFolder(const QString& key, const QString& folder) {
   SaveSetting(QStringLiteral("Directories"), key, folder);

@@ -16,4 +16,17 @@ QString converterSetting(ConverterText which);
 QString converterSettingKey(ConverterText which);
 
 QString converterDialogFolder(const QString& key);
+// The folder of the loaded model's file; "" when none is loaded or it came from no file
+// (a pasted model).
+QString loadedModelFolder();
+// Where an open dialog that offers the loaded model's name starts: that model's folder,
+// so that the name denotes the loaded file and not a namesake; with nothing loaded, the
+// folder remembered under key.
+QString converterOpenDialogFolder(const QString& key);
+// Where a save dialog starts: the folder remembered under key, else the loaded model's
+// folder; the demos folder only when neither is there.
+QString converterSaveDialogFolder(const QString& key);
+// Where a data-file dialog starts: the folder of the data file last chosen there, else the
+// loaded model's folder, else the demos folder.
+QString converterDataDialogFolder(const QString& lastDataFile);
 void saveConverterDialogFolder(const QString& key, const QString& folder);

@@ -1,5 +1,6 @@
 #include "converter/core/ModuleMars.h"
 
+#include "converter/core/ConverterModel.h"
 #include "converter/core/WholeName.h"
 #include "platform/MsgBox.h"
 
@@ -12,7 +13,10 @@ MarsState& marsState() {
   return state;
 }
 
-void resetMarsState() { marsState() = MarsState{}; }
+void resetMarsState() {
+  marsState() = MarsState{};
+  converterNetwork().MarsLoaded = false;
+}
 
 namespace {
 

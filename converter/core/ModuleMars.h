@@ -18,14 +18,15 @@ struct MarsModel {
   std::vector<bool> IsCategorical;        // one per input
 };
 
-// What a load works on: the record, whether one is loaded and where it came from.
+// What a load works on: the record and where it came from. Whether one is loaded is
+// ConverterNetwork::MarsLoaded, the one flag that a network load clears.
 struct MarsState {
   MarsModel model;
-  bool MarsLoaded = false;
   QString MarsSource = QStringLiteral("CANCEL");   // "MDLFILE", "TEXTFILE", "PASTE", "CANCEL"
   QString PastedModelText;
 };
 MarsState& marsState();
+// No MARS model: the record emptied and MarsLoaded cleared.
 void resetMarsState();
 inline const MarsModel& currentMars() { return marsState().model; }
 

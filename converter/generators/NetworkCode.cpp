@@ -411,12 +411,14 @@ QString NetworkCodeGenerator::NetworkExpression() {
 // ---------------------------------------------------------------------------------------
 // SQL
 
-bool IsPlainSqlName(const QString& name, bool allowDots) {
+bool IsPlainSqlName(const QString& name, bool allowDots, int dialect) {
   static const QRegularExpression part(QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_$#@]*|\\[[A-Za-z_][A-Za-z0-9_ $#@]*\\])$"));
+  static const QRegularExpression mysqlPart(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+  const QRegularExpression& rule = dialect == kSqlMySql ? mysqlPart : part;
   const QStringList parts = name.split(QLatin1Char('.'));
   if (!allowDots && parts.size() != 1) return false;
   for (const QString& p : parts)
-    if (!part.match(p).hasMatch()) return false;
+    if (!rule.match(p).hasMatch()) return false;
   return true;
 }
 
@@ -428,7 +430,7 @@ QString QuoteSqlName(const QString& name, const QString& open, const QString& cl
 }
 
 QString SqlColumnName(const QString& name, const QString& open, const QString& close, int dialect) {
-  if (!open.isEmpty() || !close.isEmpty() || IsPlainSqlName(name, false)) return QuoteSqlName(name, open, close);
+  if (!open.isEmpty() || !close.isEmpty() || IsPlainSqlName(name, false, dialect)) return QuoteSqlName(name, open, close);
   return dialect == kSqlMySql ? QuoteSqlName(name, QStringLiteral("`"), QStringLiteral("`"))
                               : QuoteSqlName(name, QStringLiteral("\""), QStringLiteral("\""));
 }

@@ -162,9 +162,11 @@ class NetworkCodeGenerator {
 // ("One of your field names ( Select ) is an SQL reserved word. ...").
 QStringList SqlReservedWordMessages(const ConverterNetwork& network);
 
-// An SQL name from outside the program: dotted parts, each a plain identifier or one in
-// brackets. allowDots false for a single column name.
-bool IsPlainSqlName(const QString& name, bool allowDots);
+// An SQL name from outside the program that the dialect reads unquoted: dotted parts, each
+// a plain identifier or one in brackets. MySQL has no brackets and reads "#" as a comment
+// and "@" as a variable, so there a part holds letters, digits, "_" and "$" only.
+// allowDots false for a single column name.
+bool IsPlainSqlName(const QString& name, bool allowDots, int dialect = kSqlServer);
 // The name between quoting texts; a closing text inside the name is doubled.
 QString QuoteSqlName(const QString& name, const QString& open, const QString& close);
 // A column of the query: between open and close when names are quoted; otherwise bare when

@@ -294,6 +294,22 @@ TEST(NetworkTexts, OutsideSqlNames) {
                {"", true, false},              {"1abc", true, false},        {"x.", true, false},
                {"[x]]", true, false},          {"a b", true, false},         {"ApplicantID", false, true}};
   for (const auto& c : cases) EXPECT_EQ(IsPlainSqlName(c.name, c.dotted), c.plain) << c.name;
+  // MySQL: "#" starts a comment, "@" a variable, and brackets are no quotes.
+  const struct {
+    const char* name;
+    bool plain;
+    const char* column;
+  } mysql[] = {{"credit", true, "credit"},         {"db.credit", true, "db.credit"}, {"a$b", true, "a$b"},
+               {"a#b", false, "`a#b`"},            {"a@b", false, "`a@b`"},          {"[my table]", false, "`[my table]`"},
+               {"db.[credit]", false, "`db.[credit]`"}};
+  for (const auto& c : mysql) {
+    EXPECT_EQ(IsPlainSqlName(c.name, true, kSqlMySql), c.plain) << c.name;
+    if (!QString::fromLatin1(c.name).contains('.')) {
+      EXPECT_EQ(SqlColumnName(c.name, "", "", kSqlMySql), c.column) << c.name;
+    }
+  }
+  EXPECT_TRUE(IsPlainSqlName("a#b", true, kSqlServer));
+  EXPECT_EQ(SqlColumnName("a#b", "", "", kSqlServer), "a#b");
   EXPECT_EQ(QuoteSqlName("a]b", "[", "]"), "[a]]b]");
   EXPECT_EQ(QuoteSqlName("a`b", "`", "`"), "`a``b`");
   EXPECT_EQ(QuoteSqlName("ab", "", ""), "ab");

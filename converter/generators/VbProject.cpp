@@ -281,8 +281,23 @@ QString fVBfrmCode(const ConverterNetwork& n, const VbTextContext& c) {
 // ---------------------------------------------------------------------------------------
 // Project, workspace and form description
 
+namespace {
+// Where the file name's extension starts, or -1. The name is the part after the last slash
+// of either kind, and a leading dot (".profile") starts no extension.
+qsizetype vbExtensionStart(const QString& path) {
+  const qsizetype nameStart = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  return dot > nameStart ? dot : -1;
+}
+}  // namespace
+
 QString VbSiblingPath(const QString& saveFileName, const QString& extension) {
-  return saveFileName.left(std::max<qsizetype>(0, saveFileName.size() - 4)) + extension;
+  const qsizetype dot = vbExtensionStart(saveFileName);
+  return (dot < 0 ? saveFileName : saveFileName.left(dot)) + extension;
+}
+
+QString VbProjectPath(const QString& saveFileName) {
+  return vbExtensionStart(saveFileName) < 0 ? saveFileName + QStringLiteral(".vbp") : saveFileName;
 }
 
 QString fVBvbp(const QString& saveFileName) {
@@ -476,7 +491,7 @@ QString VbFormFileText(const ConverterNetwork& n, const VbTextContext& c) {
 
 bool WriteVbProjectFiles(const QString& saveFileName, const QString& formText, QStringList* written, QString* error) {
   const std::pair<QString, QString> files[] = {
-      {saveFileName, fVBvbp(saveFileName) + CRLF},
+      {VbProjectPath(saveFileName), fVBvbp(saveFileName) + CRLF},
       {VbSiblingPath(saveFileName, QStringLiteral(".frm")), formText},
       {VbSiblingPath(saveFileName, QStringLiteral(".vbw")), fVBvbw() + CRLF},
   };

@@ -45,8 +45,12 @@ QString fVBfrmLook(const ConverterNetwork& n);
 // The whole form file: every section followed by CR LF.
 QString VbFormFileText(const ConverterNetwork& n, const VbTextContext& c);
 
-// The save path with its last four characters replaced by the extension (".frm").
+// The save path with its file name's extension, when it has one, replaced by the extension
+// (".frm"); a name without one gets the extension added.
 QString VbSiblingPath(const QString& saveFileName, const QString& extension);
+// Where the project file goes: the save path as given, with ".vbp" added when its file
+// name has no extension.
+QString VbProjectPath(const QString& saveFileName);
 // Writes the project, form and workspace files, each through a temporary name. written
 // gets each path once it stands; false with the reason at the first that fails.
 bool WriteVbProjectFiles(const QString& saveFileName, const QString& formText, QStringList* written,

@@ -437,6 +437,32 @@ TEST(VbProject, FilesAreWrittenBesideEachOther) {
   EXPECT_TRUE(error.contains("missing/x.vbp"));
 }
 
+// The three files share the name the user gave: an extension goes only when there is one.
+TEST(VbProject, FileNamesWithAndWithoutAnExtension) {
+  QTemporaryDir dir;
+  const struct {
+    const char* typed;
+    const char* project;
+    const char* form;
+    const char* workspace;
+  } cases[] = {
+      {"myproj", "myproj.vbp", "myproj.frm", "myproj.vbw"},
+      {"myproj.vbp", "myproj.vbp", "myproj.frm", "myproj.vbw"},
+      {"my.proj.VBP", "my.proj.VBP", "my.proj.frm", "my.proj.vbw"},
+      {"ab", "ab.vbp", "ab.frm", "ab.vbw"},
+  };
+  for (const auto& c : cases) {
+    QStringList written;
+    QString error;
+    ASSERT_TRUE(WriteVbProjectFiles(dir.filePath(c.typed), QStringLiteral("form\r\n"), &written, &error)) << c.typed;
+    EXPECT_EQ(written, QStringList({dir.filePath(c.project), dir.filePath(c.form), dir.filePath(c.workspace)})) << c.typed;
+    EXPECT_EQ(fVBvbp(dir.filePath(c.typed)).split(CRLF).value(1), QStringLiteral("Form=") + c.form) << c.typed;
+  }
+  // A dot in the folder's name is not the file's extension.
+  EXPECT_EQ(fVBvbp(QStringLiteral("/home/ann/out.v2/myproj")).split(CRLF).value(1), "Form=myproj.frm");
+  EXPECT_EQ(fVBvbp(QStringLiteral("C:\\out.v2\\myproj")).split(CRLF).value(1), "Form=myproj.frm");
+}
+
 TEST(VbMarsProject, FormFileEqualsTheGoldenFile) {
   const MarsModel m = parseMars(kMarsRules);
   ASSERT_EQ(m.InputNames, QStringList({"X2", "X1", "SEX"}));
