@@ -8,6 +8,7 @@
 #include "converter/frmControl.h"
 #include "converter/frmMain.h"
 #include "platform/MsgBox.h"
+#include "platform/QtMessages.h"
 #include "platform/Settings.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  installOffscreenNoticeFilter();
   setProgramName(QStringLiteral("KorvalenDK"));
   setMsgBoxDefaultTitle(QStringLiteral("KorvalenDK"));
   QStringList arguments;

@@ -42,7 +42,9 @@ bool unloadForm(const QString& name) {
   forms().remove(name);
   // Out of the main window at once, destroyed once the current event is done (the
   // window being unloaded may be the one whose button started this).
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) sub->mdiArea()->removeSubWindow(sub);
+  // A closed child frame may already have left the area's list (Qt warns when asked again).
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea() && sub->mdiArea()->subWindowList().contains(sub))
+    sub->mdiArea()->removeSubWindow(sub);
   frame->setParent(nullptr);
   frame->deleteLater();
   return true;

@@ -156,6 +156,30 @@ TEST_F(BatchMainJob, ModelWhoseDataIsGoneEndsTheRunWithoutWaiting) {
   EXPECT_FALSE(QFile::exists(dir.filePath("credit_nn3_imp.txt")));
 }
 
+// An unattended run's standard error holds only what the program says: none of the offscreen
+// platform's notices about size hints, and no complaint from the main window's area when the
+// batch's File > New closes the child windows.
+TEST_F(BatchMainJob, TheBuiltProgramsBatchRunSaysNothingOfQtsOwnOnStandardError) {
+  QTemporaryDir dir, home;
+  ASSERT_TRUE(dir.isValid() && home.isValid());
+  const QString batch = copyDemos(dir);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("KORVALEN_CONFIG_HOME", home.path());
+  env.insert("XDG_DATA_HOME", home.path());
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(QString::fromLocal8Bit(qgetenv("KOR_PROGRAM_DIR")) + "/Korvalen", {batch});
+  ASSERT_TRUE(program.waitForFinished(600000));
+  const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+  EXPECT_EQ(program.exitCode(), 0) << out.toStdString() << err.toStdString();
+  EXPECT_TRUE(out.contains("Batch training finished")) << out.toStdString();
+  EXPECT_FALSE(err.contains("propagateSizeHints")) << err.toStdString();
+  EXPECT_FALSE(err.contains("removeSubWindow")) << err.toStdString();
+  EXPECT_TRUE(err.contains("Batch Training Finished")) << err.toStdString();
+}
+
 // The program started on the demo batch file in a folder on a full disk: neither model can
 // be saved, so neither is said to be, both weights files stay as they were, and the run
 // ends with status 1.

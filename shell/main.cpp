@@ -1,6 +1,7 @@
 // Korvalen: the workbench's entry point. `Korvalen FILE` opens a .kwf model, trains on a
 // .ksf selection or runs a .kbf batch.
 #include "platform/MsgBox.h"
+#include "platform/QtMessages.h"
 #include "shell/Startup.h"
 #include "shell/WorkbenchWindows.h"
 #include "training/PublicFunctions.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  installOffscreenNoticeFilter();
   setCommandLineArguments(app.arguments().mid(1));
   registerWorkbenchWindows();
   if (!Main() || programEnded()) return 0;
