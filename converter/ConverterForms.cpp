@@ -1,8 +1,7 @@
 #include "converter/ConverterForms.h"
 
+#include "converter/ConverterMainWindow.h"
 #include "converter/core/ConverterModel.h"
-#include "converter/frmControl.h"
-#include "converter/frmMain.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -13,8 +12,8 @@
 #include <algorithm>
 
 namespace {
-QPointer<frmMain>& mainSlot() {
-  static QPointer<frmMain> form;
+QPointer<ConverterMainWindow>& mainSlot() {
+  static QPointer<ConverterMainWindow> form;
   return form;
 }
 
@@ -41,8 +40,8 @@ int placeWidth(const QString& name) {
 }
 }  // namespace
 
-frmMain* converterMainForm() { return mainSlot(); }
-void setConverterMainForm(frmMain* form) { mainSlot() = form; }
+ConverterMainWindow* converterMainForm() { return mainSlot(); }
+void setConverterMainForm(ConverterMainWindow* form) { mainSlot() = form; }
 frmControl* controlPanel() { return mainSlot() ? mainSlot()->panel() : nullptr; }
 
 const QStringList& converterFormNames() {
@@ -62,7 +61,7 @@ void setWidthTwips(QWidget* widget, int twips) { widget->resize(twipsToPixelsX(t
 void setHeightTwips(QWidget* widget, int twips) { widget->resize(widget->width(), twipsToPixelsY(twips)); }
 
 void HideConverterForms() {
-  frmMain* main = converterMainForm();
+  ConverterMainWindow* main = converterMainForm();
   if (!main) return;
   for (const QString& name : converterFormNames())
     if (QWidget* form = main->converterWindow(name)) form->hide();
@@ -71,14 +70,14 @@ void HideConverterForms() {
 }
 
 void PlaceConverterForm(QWidget* form, const QString& caption, int width) {
-  frmMain* main = converterMainForm();
+  ConverterMainWindow* main = converterMainForm();
   if (!main) return;
   main->placeBelowPanel(form);
   main->setWindowTitle(caption);
   if (width < 1) width = modelKind() == kMarsModel ? 12000 : 8500;
   const bool normal = !(main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   if (normal) setWidthTwips(main, width);
-  if (frmControl* panel = main->panel()) setWidthTwips(panel, width);
+  if (QWidget* panel = main->panelWidget()) setWidthTwips(panel, width);
   main->placeBelowPanel(form);
 }
 

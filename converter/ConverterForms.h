@@ -6,15 +6,12 @@
 #include <QStringList>
 #include <functional>
 
+class ConverterMainWindow;
 class QWidget;
-namespace dk {
-class frmMain;
-}
-using dk::frmMain;
 class frmControl;
 
-frmMain* converterMainForm();
-void setConverterMainForm(frmMain* form);
+ConverterMainWindow* converterMainForm();
+void setConverterMainForm(ConverterMainWindow* form);
 frmControl* controlPanel();  // the main window's panel; null before start-up
 
 // The converter windows, in the order HideConverterForms hides them.

@@ -1,6 +1,7 @@
 #include "converter/NetworkLoad.h"
 
 #include "converter/ConverterForms.h"
+#include "converter/ConverterMainWindow.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ConverterOutput.h"
 #include "converter/core/ConverterSettings.h"
@@ -8,7 +9,6 @@
 #include "converter/core/ExportControl.h"
 #include "converter/core/NetworkWeightsReader.h"
 #include "converter/frmControl.h"
-#include "converter/frmMain.h"
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 

@@ -2,10 +2,10 @@
 
 #include "converter/ButtonPictures.h"
 #include "converter/ConverterForms.h"
+#include "converter/ConverterMainWindow.h"
 #include "converter/NetworkLoad.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ExportControl.h"
-#include "converter/frmMain.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
@@ -142,7 +142,7 @@ void frmControl::FillCombo() {
 void frmControl::SwitchSoftware(const QString& software) {
   if (FillingSoftwareList || software == CurrentSoftware) return;
   modelKind() = kNoModelKind;
-  if (frmMain* main = converterMainForm()) main->ResetMainWindow();
+  if (ConverterMainWindow* main = converterMainForm()) main->ResetMainWindow();
   HideConverterForms();
   PlaceFrames();
   HideModelButtons();

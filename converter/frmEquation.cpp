@@ -2,8 +2,8 @@
 
 #include "converter/ButtonPictures.h"
 #include "converter/ConverterForms.h"
+#include "converter/ConverterMainWindow.h"
 #include "converter/NetworkLoad.h"
-#include "converter/frmMain.h"
 #include "converter/generators/VbProject.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ frmEquation::frmEquation(QWidget* parent) : QWidget(parent) {
 }
 
 void frmEquation::Form_Activate() {
-  if (frmMain* main = converterMainForm()) {
+  if (ConverterMainWindow* main = converterMainForm()) {
     main->placeBelowPanel(this);
     main->setWindowTitle(QStringLiteral("Code"));
   }

@@ -1,9 +1,9 @@
 #include "converter/frmHTML.h"
 
 #include "converter/ConverterForms.h"
+#include "converter/ConverterMainWindow.h"
 #include "converter/NetworkLoad.h"
 #include "converter/core/ConverterModel.h"
-#include "converter/frmMain.h"
 #include "converter/generators/HtmlNetworkPage.h"
 #include "converter/generators/HtmlPage.h"
 #include "platform/FileDialog.h"

@@ -45,7 +45,7 @@ QWidget* createConverterWindow(const QString& name, QWidget* parent) {
 }
 }  // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+frmMain::frmMain(QWidget* parent) : ConverterMainWindow(parent) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Korvalen Model Converter"));
   client_ = new QWidget(this);
@@ -53,6 +53,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(client_);
   buildMenus();
 }
+
+QWidget* frmMain::panelWidget() const { return panel_; }
 
 QAction* frmMain::menuItem(const QString& name) const { return findChild<QAction*>(name); }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The converter's main window: its menus, the control panel at the top and the converter
 // windows below it, one shown at a time.
+#include "converter/ConverterMainWindow.h"
+
 #include <QHash>
-#include <QMainWindow>
 
 class QAction;
 class frmControl;
@@ -11,7 +12,7 @@ class frmControl;
 // cross-check tests link both programs' engines.
 namespace dk {
 
-class frmMain : public QMainWindow {
+class frmMain : public ConverterMainWindow {
   Q_OBJECT
 
  public:
@@ -22,15 +23,16 @@ class frmMain : public QMainWindow {
   // Every converter window created hidden, then the control panel.
   void SetUpConverterWindows();
   // Normal state, 12000 twips wide, 2210 high without a model path and 9000 with one.
-  void ResetMainWindow();
+  void ResetMainWindow() override;
   // On every resize: the code window's text box and the prediction grid follow the size.
   void FitConverterControls();
 
-  frmControl* panel() const { return panel_; }
-  QWidget* converterWindow(const QString& name) const { return windows_.value(name); }
+  frmControl* panel() const override { return panel_; }
+  QWidget* panelWidget() const override;
+  QWidget* converterWindow(const QString& name) const override { return windows_.value(name); }
   QAction* menuItem(const QString& name) const;
   // A converter window's place: under the panel, filling the rest of the client area.
-  void placeBelowPanel(QWidget* form);
+  void placeBelowPanel(QWidget* form) override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

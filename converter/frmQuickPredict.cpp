@@ -1,9 +1,8 @@
 #include "converter/frmQuickPredict.h"
 
 #include "converter/ConverterForms.h"
+#include "converter/ConverterMainWindow.h"
 #include "converter/core/ConverterModel.h"
-#include "converter/frmControl.h"
-#include "converter/frmMain.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
@@ -130,8 +129,8 @@ void frmQuickPredict::FillPredictionGrid() {
   vaSpread1->setUpdatesEnabled(true);
   MarkOutOfRangeValues();
   SetButtonCursor();
-  if (frmMain* main = converterMainForm()) {
-    const int panelHeight = main->panel() ? heightTwips(main->panel()) : 0;
+  if (ConverterMainWindow* main = converterMainForm()) {
+    const int panelHeight = main->panelWidget() ? heightTwips(main->panelWidget()) : 0;
     FitControlHeight(this, widthTwips(main), heightTwips(main) - panelHeight, vaSpread1);
   }
   PredictFromGrid();
