@@ -102,6 +102,7 @@ void cmdGo_Click(formRarorOze& w) {
     RunSingleBuild(w, moreToCome);
   }
   workbench().BuildRunning = false;
+  w.BuildEndTime = QDateTime::currentDateTime();
   w.ShowMemoryStatus(false);
   w.SetStatusReady();
 }

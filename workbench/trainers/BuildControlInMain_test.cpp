@@ -375,6 +375,22 @@ TEST_F(Build, ARefusedValidationShareKeepsTheLastResults) {
   }
 }
 
+// After the build the panel keeps its length: a later step of the progress bar (a chart or
+// report redraw) two hours on still shows the few seconds the build took.
+TEST_F(Build, ElapsedTimeStopsWhenTheBuildEnds) {
+  loadCredit({"Age", "DelinquentPayments", "LoanAmount"});
+  formRarorOze* w = openLeastSquares("0");
+  ASSERT_NE(w, nullptr);
+  go(w);
+  ASSERT_EQ(w->statusPanelText("status"), "Ready ");
+  const QString shown = w->statusPanelText("time");
+  EXPECT_TRUE(shown.startsWith("Elapsed Time: 00:00:")) << shown.toStdString();
+  w->BuildStartTime = w->BuildStartTime.addSecs(-2 * 3600);
+  w->BuildEndTime = w->BuildEndTime.addSecs(-2 * 3600);
+  w->StepProgressBar();
+  EXPECT_EQ(w->statusPanelText("time"), shown);
+}
+
 TEST_F(Build, RemovePerPassReadsTheGridOnlyWithAutomaticRemoval) {
   loadCredit();
   formRarorOze* w = openWindow("mnuLogistic");
