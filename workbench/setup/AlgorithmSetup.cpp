@@ -164,6 +164,11 @@ bool memoryStatusBold(double physical, double page, double virtualShare) {
   return physical < 5.0 || page < 5.0 || virtualShare < 5.0;
 }
 
+int64_t elapsedBuildSeconds(const QDateTime& start, const QDateTime& end, const QDateTime& now) {
+  const bool ended = end.isValid() && start.isValid() && end >= start;
+  return start.secsTo(ended ? end : now);
+}
+
 QString elapsedTimeText(int64_t elapsedSeconds) {
   const int64_t s = std::max<int64_t>(0, elapsedSeconds) % 86400;
   return QStringLiteral("Elapsed Time: ") + QStringLiteral("%1:%2:%3")

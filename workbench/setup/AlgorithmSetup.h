@@ -2,6 +2,7 @@
 // What the workbench window shows for each algorithm, without the window: the names in
 // its lists, its caption, model name, icon and description, the limits of its integer
 // cells, and the limits read from the settings. The window applies these to its controls.
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -54,3 +55,6 @@ QString memoryStatusText(double physical, double page, double virtualShare);
 bool memoryStatusBold(double physical, double page, double virtualShare);
 // "Elapsed Time: hh:mm:ss   ", hours shown modulo 24.
 QString elapsedTimeText(int64_t elapsedSeconds);
+// The seconds that panel shows: up to now while a build runs, up to its end once it has
+// ended (an end before the start belongs to an earlier build, so the clock runs).
+int64_t elapsedBuildSeconds(const QDateTime& start, const QDateTime& end, const QDateTime& now);

@@ -151,6 +151,16 @@ TEST(AlgorithmSetup, ElapsedTimeShowsHoursModuloADay) {
     EXPECT_EQ(elapsedTimeText(c.seconds), c.text) << c.seconds;
 }
 
+TEST(AlgorithmSetup, ElapsedTimeStopsWhenTheBuildEnds) {
+  const QDateTime start(QDate(2026, 3, 1), QTime(10, 0, 0));
+  const QDateTime now = start.addSecs(4 * 3600);
+  struct Case { const char* what; QDateTime end; int64_t seconds; };
+  for (const Case& c : {Case{"ended 230 s in", start.addSecs(230), 230}, Case{"ended at once", start, 0},
+                        Case{"running, never ended", QDateTime(), 4 * 3600},
+                        Case{"running, an earlier build ended", start.addSecs(-60), 4 * 3600}})
+    EXPECT_EQ(elapsedBuildSeconds(start, c.end, now), c.seconds) << c.what;
+}
+
 TEST(MemoryStatus, NoSwapCountsAsAllOfItAvailable) {
   MemoryStatus noSwap;
   noSwap.TotalPhys = 1000;

@@ -83,6 +83,7 @@ void formRarorOze::Form_Load() {
     QCoreApplication::processEvents();
     if (auto* defaultSort = findChild<QRadioButton*>(QStringLiteral("optSort_2"))) defaultSort->setChecked(true);
     BuildStartTime = QDateTime::currentDateTime();
+    BuildEndTime = BuildStartTime;
     LoadWorkbenchSettings();
     Prefixes = SetOutputPrefixes(chkMinimumFileNameLength->isChecked());
     FillAlgorithmLists();
@@ -379,7 +380,8 @@ void formRarorOze::ShowMemoryStatus(bool skipElapsed) {
 
 void formRarorOze::ShowElapsedTime() {
   try {
-    panelTime->setText(elapsedTimeText(BuildStartTime.secsTo(QDateTime::currentDateTime())));
+    panelTime->setText(
+        elapsedTimeText(elapsedBuildSeconds(BuildStartTime, BuildEndTime, QDateTime::currentDateTime())));
   } catch (const std::exception& e) {
     MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
   }

@@ -188,6 +188,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   int32_t DistinctLimit = 30;
   int32_t BinLimit = 40;
   QDateTime BuildStartTime;
+  QDateTime BuildEndTime;  // the elapsed-time panel stops here once the build has ended
   bool RecodeStale = false;
   bool LayoutGuard = false;
   int32_t ZoomLeftSteps = 0;

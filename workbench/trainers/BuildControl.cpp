@@ -84,6 +84,9 @@ bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const Traine
 }
 
 void cmdGo_Click(formRarorOze& w) {
+  // A refused option must leave the last build on screen, so the options are checked
+  // before anything is cleared; the dispatcher checks again for each ensemble member.
+  if (w.algorithm() != kDataRecoding && !CheckValidationPercent(w)) return;
   w.BuildStartTime = QDateTime::currentDateTime();
   w.panelStatus->setText(QStringLiteral("Computing... "));
   w.ShowMemoryStatus(false);
@@ -99,6 +102,7 @@ void cmdGo_Click(formRarorOze& w) {
     RunSingleBuild(w, moreToCome);
   }
   workbench().BuildRunning = false;
+  w.BuildEndTime = QDateTime::currentDateTime();
   w.ShowMemoryStatus(false);
   w.SetStatusReady();
 }

@@ -348,6 +348,49 @@ TEST_F(Build, ValidationPercentIsCheckedOnlyWhileItsFrameShows) {
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 
+// A refused share leaves the last build on screen: its results page, model and report.
+TEST_F(Build, ARefusedValidationShareKeepsTheLastResults) {
+  loadCredit({"Age", "DelinquentPayments", "LoanAmount"});
+  formRarorOze* w = openLeastSquares("0");
+  ASSERT_NE(w, nullptr);
+  go(w);
+  ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  auto* pages = w->findChild<QTabWidget*>("SSTab1");
+  ASSERT_TRUE(pages->isTabVisible(4));
+  const QString model = modelText(w);
+  const QString report = w->findChild<QTextEdit*>("txtModelProgressReport")->toPlainText();
+  ASSERT_FALSE(model.isEmpty());
+  struct Case { const char* text; bool ensemble; };
+  for (const Case& c : {Case{"120", false}, Case{"-1", false}, Case{"120", true}}) {
+    boxes.clear();
+    w->findChild<QCheckBox*>("chkBuildEnsemble")->setChecked(c.ensemble);
+    w->findChild<QLineEdit*>("txtTestPercent")->setText(c.text);
+    go(w);
+    EXPECT_EQ(boxes.prompts(), QStringList{"'validation percent' is incorrect!"}) << c.text << c.ensemble;
+    EXPECT_TRUE(pages->isTabVisible(4)) << c.text << c.ensemble;
+    EXPECT_EQ(modelText(w), model) << c.text << c.ensemble;
+    EXPECT_EQ(w->findChild<QTextEdit*>("txtModelProgressReport")->toPlainText(), report) << c.text << c.ensemble;
+    EXPECT_EQ(w->statusPanelText("status"), "Ready ") << c.text << c.ensemble;
+    EXPECT_FALSE(workbench().BuildRunning);
+  }
+}
+
+// After the build the panel keeps its length: a later step of the progress bar (a chart or
+// report redraw) two hours on still shows the few seconds the build took.
+TEST_F(Build, ElapsedTimeStopsWhenTheBuildEnds) {
+  loadCredit({"Age", "DelinquentPayments", "LoanAmount"});
+  formRarorOze* w = openLeastSquares("0");
+  ASSERT_NE(w, nullptr);
+  go(w);
+  ASSERT_EQ(w->statusPanelText("status"), "Ready ");
+  const QString shown = w->statusPanelText("time");
+  EXPECT_TRUE(shown.startsWith("Elapsed Time: 00:00:")) << shown.toStdString();
+  w->BuildStartTime = w->BuildStartTime.addSecs(-2 * 3600);
+  w->BuildEndTime = w->BuildEndTime.addSecs(-2 * 3600);
+  w->StepProgressBar();
+  EXPECT_EQ(w->statusPanelText("time"), shown);
+}
+
 TEST_F(Build, RemovePerPassReadsTheGridOnlyWithAutomaticRemoval) {
   loadCredit();
   formRarorOze* w = openWindow("mnuLogistic");
