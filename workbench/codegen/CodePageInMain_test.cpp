@@ -104,9 +104,8 @@ TEST_F(CodePage, LogisticSasCodeIsShownColouredCopiedAndSaved) {
   const QString text = box->text();
   EXPECT_EQ(text, buildSasConversion(codeContextFrom(*w), true, true, true));
   EXPECT_TRUE(text.startsWith("\r\n /*\r\nThis SAS\u00ae code is a logistic regression model")) << text.toStdString();
-  EXPECT_TRUE(text.contains("\r\nSET credit.csv ;") || text.contains("\r\nSET 'credit.csv'n ;") ||
-              text.contains("SET " + sasTableName(dataSelection().View) + " ;"))
-      << text.toStdString();
+  // "credit.csv" would be read as member csv of a library credit.
+  EXPECT_TRUE(text.contains("\r\nSET credit_csv /* credit.csv */ ;")) << text.toStdString();
   EXPECT_TRUE(text.contains("\tvar_3 = 2.0 * ((Income - " + getRealText(patternSet().FieldMin(2)) + ")"))
       << text.toStdString();
   EXPECT_TRUE(text.contains("\tProb_Bad = 1 / (1 + Exp(-1 * coeff));")) << text.toStdString();

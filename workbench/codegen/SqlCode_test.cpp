@@ -324,7 +324,8 @@ std::vector<QuotedRecord> quotedRecords() {
   return records;
 }
 
-QString quotedTableSql(const std::vector<QuotedRecord>& records, const QString& l, const QString& r) {
+QString quotedTableSql(const std::vector<QuotedRecord>& records, const QString& l, const QString& r,
+                       const QString& table = QStringLiteral("quoted")) {
   QStringList columns;
   for (const QString& name : quotedInputs()) columns << sqlName(name, l, r) + " DOUBLE PRECISION";
   columns << sqlName("r + s", l, r) + " DOUBLE PRECISION" << sqlName("p q", l, r) + " DOUBLE PRECISION"
@@ -337,7 +338,8 @@ QString quotedTableSql(const std::vector<QuotedRecord>& records, const QString& 
     cells << "'" + QString(x.text).replace("'", "''") + "'" << QString::number(x.bad);
     values << "(" + cells.join(',') + ")";
   }
-  return "CREATE TABLE quoted (" + columns.join(", ") + ");\nINSERT INTO quoted VALUES " + values.join(",\n") + ";\n";
+  const QString name = table == "quoted" ? table : sqlName(table, l, r);
+  return "CREATE TABLE " + name + " (" + columns.join(", ") + ");\nINSERT INTO " + name + " VALUES " + values.join(",\n") + ";\n";
 }
 
 struct QuotedModel {
@@ -509,6 +511,20 @@ TEST_F(QuotedNames, MySqlFormScoresInMariadb) {
   arguments << "-D" << qEnvironmentVariable("KOR_MYSQL_DATABASE");
   const QStringList queries = texts(kCodeMySql);
   const QString script = clientScript(QString(), quotedTableSql(records, "`", "`"), queries);
+  expectScores(codeengines::clientRows(client, arguments, script, QLatin1Char('\t')), queries, "MariaDB");
+}
+
+// A view named after its file: unquoted, credit.csv would be table csv of a database credit.
+TEST_F(QuotedNames, MySqlFormReadsADottedTableInMariadb) {
+  QString client;
+  QStringList arguments;
+  if (!codeengines::mariadbArguments(client, arguments)) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  arguments << "-D" << qEnvironmentVariable("KOR_MYSQL_DATABASE");
+  for (QuotedModel& m : models) m.context.View = "quoted.csv";
+  const QStringList queries = texts(kCodeMySql);
+  for (const QString& text : queries) EXPECT_TRUE(text.contains("FROM\r\n\t`quoted.csv`")) << text.toStdString();
+  QString script = "DROP TABLE IF EXISTS `quoted.csv`;\n" + quotedTableSql(records, "`", "`", "quoted.csv");
+  for (const QString& q : queries) script += q + ";\n" + codeengines::endOfQuery();
   expectScores(codeengines::clientRows(client, arguments, script, QLatin1Char('\t')), queries, "MariaDB");
 }
 
