@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -104,9 +105,8 @@ TEST_F(CodePage, LogisticSasCodeIsShownColouredCopiedAndSaved) {
   const QString text = box->text();
   EXPECT_EQ(text, buildSasConversion(codeContextFrom(*w), true, true, true));
   EXPECT_TRUE(text.startsWith("\r\n /*\r\nThis SAS\u00ae code is a logistic regression model")) << text.toStdString();
-  EXPECT_TRUE(text.contains("\r\nSET credit.csv ;") || text.contains("\r\nSET 'credit.csv'n ;") ||
-              text.contains("SET " + sasTableName(dataSelection().View) + " ;"))
-      << text.toStdString();
+  // "credit.csv" would be read as member csv of a library credit.
+  EXPECT_TRUE(text.contains("\r\nSET credit_csv /* credit.csv */ ;")) << text.toStdString();
   EXPECT_TRUE(text.contains("\tvar_3 = 2.0 * ((Income - " + getRealText(patternSet().FieldMin(2)) + ")"))
       << text.toStdString();
   EXPECT_TRUE(text.contains("\tProb_Bad = 1 / (1 + Exp(-1 * coeff));")) << text.toStdString();
@@ -123,8 +123,8 @@ TEST_F(CodePage, LogisticSasCodeIsShownColouredCopiedAndSaved) {
   EXPECT_EQ(QApplication::clipboard()->text(), text);
 
   ScopedFileDialogResponder dialogs;
-  const QString path = dir.filePath("scored");  // no extension is added
-  dialogs.choose(path);
+  const QString path = dir.filePath("scored.sas");  // the chosen type's extension is added
+  dialogs.choose(dir.filePath("scored"));
   w->findChild<QPushButton*>("cmdSaveConversion")->click();
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_TRUE(dialogs.shown()[0].filter.startsWith("SAS (*.sas)")) << dialogs.shown()[0].filter.toStdString();
@@ -136,6 +136,29 @@ TEST_F(CodePage, LogisticSasCodeIsShownColouredCopiedAndSaved) {
   EXPECT_FALSE(bytes.endsWith("\n")) << "no line end is added";
   EXPECT_TRUE(boxes.anyContains("Created " + path)) << boxes.prompts().join("|").toStdString();
   EXPECT_EQ(GetSetting("Directories", "Last"), QDir(dir.path()).absolutePath());
+}
+
+// A name typed without an extension gets the one of the file type chosen in the dialog; a
+// name that has one keeps it.
+TEST_F(CodePage, SavingAPlainNameAddsTheChosenTypesExtension) {
+  formRarorOze* w = openWindow("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  logisticModel(w);
+  struct Case { int format; const char* typed; int type; const char* saved; };
+  for (const Case& k : {Case{0, "lr_sas", 1, "lr_sas.sas"}, {0, "lr_text", 2, "lr_text.txt"}, {1, "lr_access", 1, "lr_access.sql"},
+                        {1, "lr_notes", 2, "lr_notes.txt"}, {1, "lr.code", 1, "lr.code"}, {0, "lr_kept.txt", 1, "lr_kept.txt"}}) {
+    pick(w, k.format);
+    ScopedFileDialogResponder dialogs;
+    dialogs.choose(dir.filePath(k.typed), k.type);
+    boxes.clear();
+    w->findChild<QPushButton*>("cmdSaveConversion")->click();
+    ASSERT_EQ(dialogs.shown().size(), 1u) << k.typed;
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(k.saved))) << k.typed << " -> " << k.saved;
+    if (QLatin1String(k.typed) != QLatin1String(k.saved)) {
+      EXPECT_FALSE(QFileInfo::exists(dir.filePath(k.typed))) << k.typed;
+    }
+    EXPECT_TRUE(boxes.anyContains("Created " + dir.filePath(k.saved))) << boxes.prompts().join("|").toStdString();
+  }
 }
 
 TEST_F(CodePage, SavingReplacesTheWholeFileAndAFailureKeepsTheOldOne) {

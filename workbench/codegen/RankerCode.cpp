@@ -32,7 +32,7 @@ QString GenerateRankerProbsCode(const CodeContext& c, int32_t codeFormat) {
   }
   if (codeFormat == kCodeSas)
     return kRankerLine + QStringLiteral(" /* This code transforms each variable into a probability */") + kRankerLine +
-           QStringLiteral("DATA ") + table + QStringLiteral(" ;") + kRankerLine + QStringLiteral("SET ") + sasTableName(c.View) +
+           QStringLiteral("DATA ") + table + QStringLiteral(" ;") + kRankerLine + QStringLiteral("SET ") + sasDataSetName(c.View) +
            QStringLiteral(" ;") + GetSubPopFilterCode(c, false, QString(), QString(), true) + body + kRankerLine + kRankerLine +
            QStringLiteral("RUN ;");
   if (!sql) return body;

@@ -113,7 +113,7 @@ QString dataStatement(const CodeContext& c) {
     if (c.Algorithm != kDataRecoding) s += CRLF + TAB + probabilityName(c);
     s += CRLF + TAB + sasName(c.OutputName);
   }
-  return s + CRLF + TAB + QStringLiteral(") ;") + CRLF + QStringLiteral("SET ") + sasTableName(c.View) +
+  return s + CRLF + TAB + QStringLiteral(") ;") + CRLF + QStringLiteral("SET ") + sasDataSetName(c.View) +
          QStringLiteral(" ;");
 }
 
@@ -233,6 +233,16 @@ QString sasTableName(const QString& name) {
   const QStringList parts = name.split(QLatin1Char('.'));
   if (parts.size() == 2 && isPlainSasName(parts.at(0)) && isPlainSasName(parts.at(1))) return name;
   return sasName(name);
+}
+
+QString sasDataSetName(const QString& view) {
+  if (isPlainSasName(view)) return view;
+  QString member;
+  for (const QChar ch : view) member += (ch.isLetterOrNumber() && ch.unicode() < 128) || ch == QLatin1Char('_') ? ch : QLatin1Char('_');
+  if (member.isEmpty() || member.at(0).isDigit()) member.prepend(QLatin1Char('_'));
+  member.truncate(32);
+  return member + QStringLiteral(" /* ") + QString(view).replace(QStringLiteral("*/"), QStringLiteral("* /")) +
+         QStringLiteral(" */");
 }
 
 QString quotedLiteral(const QString& text) {

@@ -211,6 +211,22 @@ TEST(SasCode, NamesThatAreNotPlainSasNamesBecomeNameLiterals) {
   EXPECT_TRUE(text.contains("\tIF 'x = 1; output; x'n = . THEN\r\n\t\tx = 2.5 ;")) << text.toStdString();
 }
 
+// A data view is one table: its name must not be read as library.member, nor end the
+// statement or the comment that names it.
+TEST(SasNames, TheDataViewIsOneMember) {
+  struct Case { const char* view; const char* expected; };
+  for (const Case& k : {Case{"credit", "credit"}, {"credit.csv", "credit_csv /* credit.csv */"},
+                        {"my data; run;", "my_data__run_ /* my data; run; */"}, {"2024 loans", "_2024_loans /* 2024 loans */"},
+                        {"a*/b", "a__b /* a* /b */"},
+                        {"a_very_long_file_name_of_forty_characters.csv",
+                         "a_very_long_file_name_of_forty_c /* a_very_long_file_name_of_forty_characters.csv */"}})
+    EXPECT_EQ(sasDataSetName(QString::fromLatin1(k.view)), k.expected) << k.view;
+  CodeContext c = fiveRows();
+  c.Algorithm = kDataRecoding;
+  c.View = "credit.csv";
+  EXPECT_TRUE(buildSasConversion(c, false, false, false).contains("\r\nSET credit_csv /* credit.csv */ ;"));
+}
+
 TEST(SasCode, TidyingLeavesQuotedLiteralsAlone) {
   const struct {
     const char* in;

@@ -31,7 +31,7 @@ QString header(const CodeContext& c, const QString& prob, const QString& score) 
   l << kTab + QStringLiteral("alpha_1-alpha_") + QString::number(c.ScorecardVars.size());
   for (const QString& v : c.ScorecardVars) l << kTab + sasName(prob + v);
   for (const QString& v : c.ScorecardVars) l << kTab + sasName(score + v);
-  l << kTab + QStringLiteral(");") << QString() << QStringLiteral(" SET ") + sasTableName(c.View)
+  l << kTab + QStringLiteral(");") << QString() << QStringLiteral(" SET ") + sasDataSetName(c.View)
     << kTab + QStringLiteral("(keep = ");
   for (const QString& v : c.ScorecardVars) l << kTab + sasName(v);
   if (c.Filter.UseSubPop) {

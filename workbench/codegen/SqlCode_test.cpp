@@ -15,6 +15,7 @@
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/Workbench.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -199,6 +200,69 @@ TEST_F(SqlForms, TheEfficientQuestionAndTheKeyPrompt) {
   }
 }
 
+// Days from 1 March of year 0 in the proleptic Gregorian calendar, worked out from the
+// calendar's own rules (400-year eras of 146097 days), not from any date library.
+int64_t civilDays(int y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+}
+
+int64_t civilDays(const QString& ymd) {
+  const QStringList p = ymd.split('-');
+  return civilDays(p[0].toInt(), p[1].toInt(), p[2].toInt());
+}
+
+// An opened date, once with no missing values (scaled as it stands) and once replaced by
+// its median where missing: SQL Server must count the workbench's day number, which SQL
+// Server's own date number (from 1 January 1900) is two days short of.
+TEST_F(SqlForms, SqlServerDatesCountTheWorkbenchsDayNumber) {
+  CodeContext c = smallLogistic();
+  c.InputNames = {"Age", "Opened"};
+  c.FieldMin(2) = 36526;
+  c.FieldMax(2) = 45292;
+  c.ModelCoefficients.redim(0, 4);
+  for (int64_t i = 0; i <= 4; ++i) c.ModelCoefficients(i) = 0.25 * static_cast<double>(i) - 0.5;
+  c.DateFields = {"Opened"};
+  const QString field = "[Opened]";
+  const QString expected = "(DATEDIFF(day, '1899-12-30', " + field + ") + DATEDIFF(second, CAST(" + field +
+                           " AS DATE), " + field + ") / 86400.0E0)";
+  for (bool missing : {false, true}) {
+    CodeContext m = c;
+    if (missing) {
+      m.Recode.push_back({"Opened_Missing", "Opened", ".", "Opened", ".", ""});
+      m.Recode.push_back({"Opened", "Opened", "AllRarorOze", "Opened", "AllRarorOze", "40000"});
+    } else {
+      m.Recode.push_back({"Opened", "Opened", "AllRarorOze", "Opened", "AllRarorOze", "40000"});
+    }
+    for (bool efficient : {false, true}) {
+      const QString text = buildSqlConversion(m, true, kCodeSqlServer, efficient);
+      EXPECT_FALSE(text.contains("AS REAL")) << text.toStdString();
+      EXPECT_TRUE(text.contains(missing ? "ELSE " + expected + " END) AS [TranOpened]"
+                                        : "2.0 * (( " + expected + " - 36526.0) / (45292.0 - 36526.0) - 0.5)"))
+          << text.toStdString();
+    }
+  }
+
+  // The whole days: DATEDIFF(day, a, b) counts the midnights from a to b, so it is the
+  // difference of the two dates' day counts; the seconds part adds the time of day.
+  const QRegularExpression origin(QRegularExpression::escape("DATEDIFF(day, '") + "(\\d{4}-\\d\\d-\\d\\d)" +
+                                  QRegularExpression::escape("', ") );
+  struct Day { const char* date; int64_t number; };
+  // Known day numbers: 1900-03-01 is 61 (this count has no 29 February 1900), 2024-01-01 is 45292.
+  CodeContext plain = c;
+  plain.Recode.push_back({"Opened", "Opened", "AllRarorOze", "Opened", "AllRarorOze", "40000"});
+  const QString text = buildSqlConversion(plain, true, kCodeSqlServer, false);
+  const QRegularExpressionMatch found = origin.match(text);
+  ASSERT_TRUE(found.hasMatch()) << text.toStdString();
+  const QString from = found.captured(1);
+  for (const Day& d : {Day{"1899-12-30", 0}, {"1899-12-31", 1}, {"1900-01-01", 2}, {"1900-02-28", 60}, {"1900-03-01", 61},
+                       {"1970-01-01", 25569}, {"2000-02-29", 36585}, {"2024-01-01", 45292}, {"2024-12-31", 45657}})
+    EXPECT_EQ(civilDays(QString::fromLatin1(d.date)) - civilDays(from), d.number) << d.date;
+}
+
 TEST_F(SqlForms, AFailureReportsAndGivesNoText) {
   ScopedMsgBoxResponder boxes;
   CodeContext c = smallLogistic();
@@ -260,7 +324,8 @@ std::vector<QuotedRecord> quotedRecords() {
   return records;
 }
 
-QString quotedTableSql(const std::vector<QuotedRecord>& records, const QString& l, const QString& r) {
+QString quotedTableSql(const std::vector<QuotedRecord>& records, const QString& l, const QString& r,
+                       const QString& table = QStringLiteral("quoted")) {
   QStringList columns;
   for (const QString& name : quotedInputs()) columns << sqlName(name, l, r) + " DOUBLE PRECISION";
   columns << sqlName("r + s", l, r) + " DOUBLE PRECISION" << sqlName("p q", l, r) + " DOUBLE PRECISION"
@@ -273,7 +338,8 @@ QString quotedTableSql(const std::vector<QuotedRecord>& records, const QString& 
     cells << "'" + QString(x.text).replace("'", "''") + "'" << QString::number(x.bad);
     values << "(" + cells.join(',') + ")";
   }
-  return "CREATE TABLE quoted (" + columns.join(", ") + ");\nINSERT INTO quoted VALUES " + values.join(",\n") + ";\n";
+  const QString name = table == "quoted" ? table : sqlName(table, l, r);
+  return "CREATE TABLE " + name + " (" + columns.join(", ") + ");\nINSERT INTO " + name + " VALUES " + values.join(",\n") + ";\n";
 }
 
 struct QuotedModel {
@@ -445,6 +511,20 @@ TEST_F(QuotedNames, MySqlFormScoresInMariadb) {
   arguments << "-D" << qEnvironmentVariable("KOR_MYSQL_DATABASE");
   const QStringList queries = texts(kCodeMySql);
   const QString script = clientScript(QString(), quotedTableSql(records, "`", "`"), queries);
+  expectScores(codeengines::clientRows(client, arguments, script, QLatin1Char('\t')), queries, "MariaDB");
+}
+
+// A view named after its file: unquoted, credit.csv would be table csv of a database credit.
+TEST_F(QuotedNames, MySqlFormReadsADottedTableInMariadb) {
+  QString client;
+  QStringList arguments;
+  if (!codeengines::mariadbArguments(client, arguments)) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  arguments << "-D" << qEnvironmentVariable("KOR_MYSQL_DATABASE");
+  for (QuotedModel& m : models) m.context.View = "quoted.csv";
+  const QStringList queries = texts(kCodeMySql);
+  for (const QString& text : queries) EXPECT_TRUE(text.contains("FROM\r\n\t`quoted.csv`")) << text.toStdString();
+  QString script = "DROP TABLE IF EXISTS `quoted.csv`;\n" + quotedTableSql(records, "`", "`", "quoted.csv");
+  for (const QString& q : queries) script += q + ";\n" + codeengines::endOfQuery();
   expectScores(codeengines::clientRows(client, arguments, script, QLatin1Char('\t')), queries, "MariaDB");
 }
 

@@ -114,8 +114,8 @@ QString GetKeepCodeText(const QStringList& fields, bool keep, int16_t format, in
   const QStringList& f = fields;
   switch (format) {
     case kKeepSas: {
-      QString s = QStringLiteral(" /* SAS Code */") + kKeepLine + QStringLiteral("DATA ") + sasTableName(view + QStringLiteral("_reduced")) +
-                  QStringLiteral(";") + kKeepLine + QStringLiteral("SET ") + sasTableName(view) + kKeepLine + kKeepTab +
+      QString s = QStringLiteral(" /* SAS Code */") + kKeepLine + QStringLiteral("DATA ") + sasDataSetName(view + QStringLiteral("_reduced")) +
+                  QStringLiteral(";") + kKeepLine + QStringLiteral("SET ") + sasDataSetName(view) + kKeepLine + kKeepTab +
                   (keep ? QStringLiteral("(Keep = ") : QStringLiteral("(Drop = "));
       for (const QString& name : f) s += kKeepLine + kKeepTab + sasName(name);
       return s + kKeepLine + kKeepTab + QStringLiteral(");") + kKeepLine + QStringLiteral("RUN;");
