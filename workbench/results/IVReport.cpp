@@ -87,7 +87,13 @@ void AppendReportFragment(formRarorOze& w, const QTextEdit* box) {
   if (!box) return;
   QTextCursor cursor(w.txtReportRTF->document());
   cursor.movePosition(QTextCursor::End);
+  const int from = cursor.position();
   cursor.insertFragment(QTextDocumentFragment(box->document()));
+  // The box's stops suit the box's font; the file sets its tables in Arial at 10 points,
+  // against the word processor's default stops of half an inch.
+  QFont arial(QStringLiteral("Arial"));
+  arial.setPointSizeF(10.0);
+  FitTabStops(*w.txtReportRTF->document(), arial, 48.0, from, cursor.position());
 }
 
 bool reportSection(int index) { return isReportSectionChosen(index); }
