@@ -117,6 +117,10 @@ TEST_F(IVReport, RichTextFileHasPageBreaksAndNoTemporaryFileIsLeft) {
   EXPECT_TRUE(rtf.contains("Information Value Summary"));
   EXPECT_TRUE(rtf.contains("\\ul 2\\tab 0.25\\tab False\\tab 0.00\\tab Income")) << "the unselected variable is underlined";
   EXPECT_TRUE(rtf.contains("\\i Bin#\\tab \\tab ")) << "bin labels in italic";
+  // The box shows the display version: the markers were for the file only.
+  const QString shown = w.txtReportRTF->toPlainText();
+  EXPECT_FALSE(shown.contains("<page>")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("Information Value Summary"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.rtf"});
   // Kept beside the screenshots for a look in a word processor.
   const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
