@@ -327,6 +327,18 @@ std::vector<QStringList> liftTableCells(const std::vector<std::vector<LiftBinCou
   return cells;
 }
 
+std::pair<double, double> probabilityAxes(const ProbabilityChart& chart) {
+  constexpr double step = 0.05;
+  double lo = std::floor(chart.lo / step + 1e-9) * step;
+  double hi = std::ceil(chart.hi / step - 1e-9) * step;
+  // A highest point on a step would sit on the frame, its line hidden in the frame's edge.
+  if (hi - chart.hi < step / 10 && chart.hi < 1.0) hi += step;
+  if (chart.lo >= 0.0) lo = std::max(lo, 0.0);
+  if (chart.hi <= 1.0) hi = std::min(hi, 1.0);
+  if (hi <= lo) return {chart.lo, chart.hi};
+  return {lo, hi};
+}
+
 void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double high, int32_t bands) {
   formRarorOze* form = workbenchOf(picture);
   if (form) form->setCursor(Qt::WaitCursor);
@@ -339,13 +351,14 @@ void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double hi
       startResultChart(pic);
       drawChartFrame(pic);
       const int64_t n = static_cast<int64_t>(chart.points.size());
-      const double span = chart.hi - chart.lo;
+      const auto [lo, hi] = probabilityAxes(chart);
+      const double span = hi - lo;
       if (!chart.flat && span > 0) {
         for (int64_t s = 1; s <= n; ++s) {
           const auto& points = chart.points[static_cast<size_t>(s - 1)];
           const long colour = seriesColour(s);
           auto mapped = [&](size_t k) {
-            return QPointF((points[k].x() - chart.lo) / span, (points[k].y() - chart.lo) / span);
+            return QPointF((points[k].x() - lo) / span, (points[k].y() - lo) / span);
           };
           for (size_t k = 1; k < points.size(); ++k) {
             const QPointF a = mapped(k - 1), b = mapped(k);
@@ -367,7 +380,7 @@ void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double hi
       }
       pic.Line(0, 0, 1, 1, kChartBlack);
       const double h = chartLineHeight(pic);
-      const double lo = chart.lo, hi = chart.hi, mid = (lo + hi) / 2;
+      const double mid = (lo + hi) / 2;
       auto two = [](double v) { return formatUserFixed(v, 2); };
       auto four = [](double v) { return formatUserFixed(v, 4); };
       printChartText(pic, 0, -0.02, two(lo));
