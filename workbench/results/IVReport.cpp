@@ -36,6 +36,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextFormat>
 #include <QTextOption>
 #include <QTextDocumentFragment>
@@ -49,6 +50,7 @@
 
 namespace {
 const QString kReportCrLf = QStringLiteral("\r\n");
+const QString kReportPageMarker = QStringLiteral("<page>");
 constexpr int kReportTab = 9;
 
 QString reportDashes(int n) { return QString(n, QLatin1Char('-')); }
@@ -57,8 +59,16 @@ void AppendReportText(formRarorOze& w, const QString& text, bool bold, bool ital
   AppendRichText(w.txtReportRTF, text, bold, italic, underline);
 }
 
+// The file has its page breaks; the box goes back to the display version, without markers.
+void removePageMarkers(formRarorOze& w) {
+  QTextDocument* document = w.txtReportRTF->document();
+  for (QTextCursor found = document->find(kReportPageMarker); !found.isNull();
+       found = document->find(kReportPageMarker, found))
+    found.removeSelectedText();
+}
+
 void AppendReportPageBreak(formRarorOze& w, bool newPage) {
-  const QString marker = newPage ? QStringLiteral("<page>") : QString();
+  const QString marker = newPage ? kReportPageMarker : QString();
   AppendReportText(w, kReportCrLf + kReportCrLf + marker + kReportCrLf + kReportCrLf, false, true, false);
 }
 
@@ -87,7 +97,13 @@ void AppendReportFragment(formRarorOze& w, const QTextEdit* box) {
   if (!box) return;
   QTextCursor cursor(w.txtReportRTF->document());
   cursor.movePosition(QTextCursor::End);
+  const int from = cursor.position();
   cursor.insertFragment(QTextDocumentFragment(box->document()));
+  // The box's stops suit the box's font; the file sets its tables in Arial at 10 points,
+  // against the word processor's default stops of half an inch.
+  QFont arial(QStringLiteral("Arial"));
+  arial.setPointSizeF(10.0);
+  FitTabStops(*w.txtReportRTF->document(), arial, 48.0, from, cursor.position());
 }
 
 bool reportSection(int index) { return isReportSectionChosen(index); }
@@ -416,6 +432,7 @@ bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) 
       MsgBox(QString::fromUtf8(e.what()), vbOKOnly | vbCritical);
       saved = false;
     }
+    removePageMarkers(w);
   }
   w.frameProgress->hide();
   w.unsetCursor();

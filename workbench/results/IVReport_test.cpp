@@ -25,7 +25,10 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -34,6 +37,8 @@
 #include <pugixml.hpp>
 
 namespace {
+double arialWidth(const QString& text, double points);
+
 class IVReport : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,12 +117,105 @@ TEST_F(IVReport, RichTextFileHasPageBreaksAndNoTemporaryFileIsLeft) {
   EXPECT_TRUE(rtf.contains("Information Value Summary"));
   EXPECT_TRUE(rtf.contains("\\ul 2\\tab 0.25\\tab False\\tab 0.00\\tab Income")) << "the unselected variable is underlined";
   EXPECT_TRUE(rtf.contains("\\i Bin#\\tab \\tab ")) << "bin labels in italic";
+  // The box shows the display version: the markers were for the file only.
+  const QString shown = w.txtReportRTF->toPlainText();
+  EXPECT_FALSE(shown.contains("<page>")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("Information Value Summary"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.rtf"});
   // Kept beside the screenshots for a look in a word processor.
   const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
   QDir().mkpath(shots);
   QFile::remove(shots + QStringLiteral("/iv_report.rtf"));
   QFile::copy(path, shots + QStringLiteral("/iv_report.rtf"));
+}
+
+// A coefficient table and a correlation table whose names are wider than a default stop.
+const char* const kWideNameTables =
+    "Var\tCoeff\tStd.error\n"
+    "Age\t0.01234\t0.00100\n"
+    "Income_Missing\t-0.50000\t0.12000\n"
+    "YearsAtAddress_Missing\t1.25000\t0.30000\n"
+    "DelinquentPayments\t0.75000\t0.05000\n"
+    "\n"
+    "Rank\tCorr\tVar1\tVar2\n"
+    "1\t0.456\tYearsAtAddress\tDelinquentPayments\n"
+    "2\t0.123\tAge\tIncome_Missing";
+
+// Where each TAB-separated cell of the box's line that starts with start begins and ends.
+std::vector<std::pair<double, double>> shownCells(QTextEdit* box, const QString& start) {
+  QTextDocument* document = box->document();
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (!block.text().startsWith(start)) continue;
+    if (document->textWidth() <= 0) document->setTextWidth(2000);  // a box never shown is not laid out
+    document->documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(0);
+    std::vector<std::pair<double, double>> cells;
+    qsizetype from = 0;
+    for (const QString& cell : block.text().split(QLatin1Char('\t'))) {
+      const int end = static_cast<int>(from + cell.size());
+      cells.emplace_back(line.cursorToX(static_cast<int>(from)), line.cursorToX(end));
+      from = end + 1;
+    }
+    return cells;
+  }
+  ADD_FAILURE() << "no line starts with " << start.toStdString();
+  return {};
+}
+
+// The stops (twips) of the RTF paragraph that holds text.
+std::vector<int> rtfStopsBefore(const QByteArray& rtf, const QByteArray& text) {
+  const qsizetype at = rtf.indexOf(text);
+  if (at < 0) return {};
+  const qsizetype paragraph = rtf.lastIndexOf("\\par", at);
+  const QByteArray head = rtf.mid(paragraph, at - paragraph);
+  std::vector<int> stops;
+  static const QRegularExpression tx(QStringLiteral("^\\\\pard((\\\\tx\\d+)+)"));
+  const QRegularExpressionMatch m = tx.match(QString::fromLatin1(head.mid(head.indexOf("\\pard"))));
+  if (!m.hasMatch()) return stops;
+  for (const QString& n : m.captured(1).split(QStringLiteral("\\tx"), Qt::SkipEmptyParts)) stops.push_back(n.toInt());
+  return stops;
+}
+
+// Long names push neither the shown rows nor the report file's rows out of their columns.
+TEST_F(IVReport, WideNamesKeepTheirRowsInTheTableColumns) {
+  w.txtModel->setPlainText(QString::fromLatin1(kWideNameTables));
+  struct Table { const char* head; std::vector<const char*> rows; };
+  for (const Table& t : {Table{"Var\t", {"Age\t", "Income_Missing", "YearsAtAddress_Missing", "DelinquentPayments"}},
+                         Table{"Rank\t", {"1\t", "2\t"}}}) {
+    const auto head = shownCells(w.txtModel, QString::fromLatin1(t.head));
+    for (const char* row : t.rows) {
+      const auto cells = shownCells(w.txtModel, QString::fromLatin1(row));
+      ASSERT_EQ(cells.size(), head.size()) << row;
+      for (size_t c = 0; c < cells.size(); ++c) {
+        EXPECT_NEAR(cells[c].first, head[c].first, 0.5) << row << " cell " << c << " under its heading";
+        if (c + 1 < cells.size()) {
+          EXPECT_LT(cells[c].second, head[c + 1].first) << row << " cell " << c << " ends in its column";
+        }
+      }
+    }
+  }
+
+  onReportContents([](formReportContents& c) {
+    c.chkContents[4]->setChecked(false);
+    c.optFormat[1]->setChecked(true);
+    c.findChild<QPushButton*>("cmdOK")->click();
+  });
+  boxes.answerText("1");
+  const QString path = dir.filePath("report.rtf");
+  dialogs.choose(path);
+  CreateIVReport(w);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray rtf = file.readAll();
+  const std::vector<int> coefficients = rtfStopsBefore(rtf, "Var\\tab Coeff\\tab Std.error");
+  ASSERT_EQ(coefficients.size(), 2u) << rtf.left(3000).toStdString();
+  EXPECT_GT(coefficients[0], arialWidth("YearsAtAddress_Missing", 10) * 15);
+  EXPECT_GT(coefficients[1] - coefficients[0], arialWidth("-0.50000", 10) * 15);
+  EXPECT_EQ(rtfStopsBefore(rtf, "YearsAtAddress_Missing\\tab "), coefficients) << "the rows share the head's stops";
+  const std::vector<int> correlations = rtfStopsBefore(rtf, "Rank\\tab Corr");
+  ASSERT_EQ(correlations.size(), 3u);
+  EXPECT_GT(correlations[2] - correlations[1], arialWidth("YearsAtAddress", 10) * 15) << "Var1 ends before Var2";
+  EXPECT_EQ(rtfStopsBefore(rtf, "1\\tab 0.456"), correlations);
 }
 
 TEST_F(IVReport, WordNameGetsDocxAndCancelStopsQuietly) {

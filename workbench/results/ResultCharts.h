@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 // The series a build leaves for the result charts, and the charts drawn from them: the ROC
 // chart, the lift chart and table, the probability (calibration) chart and the ensemble
 // Gini bars. Each chart is a computation in chart units (tested on its own) and a thin
@@ -89,6 +90,11 @@ struct ProbabilityChart {
 // Groups exceeding percent % of each class; the last series is left out for an ensemble.
 ProbabilityChart probabilityGroups(const ResultSets& results, double class0, double class1, int32_t percent,
                                    bool ensemble);
+
+// The probability chart's axes, both the same: the chart's range widened to whole steps of
+// 0.05 (never beyond 0 and 1 for probabilities), so the two-decimal labels hold every point
+// and the highest point lies inside the frame.
+std::pair<double, double> probabilityAxes(const ProbabilityChart& chart);
 
 // --- Ensemble Gini bars -----------------------------------------------------------------
 struct GiniBar {

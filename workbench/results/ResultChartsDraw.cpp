@@ -13,9 +13,11 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTableWidgetSelectionRange>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -71,6 +73,28 @@ void prepareChartLegend(Grid* legend, int64_t n) {
   legend->setColHeaderText(1, QStringLiteral("Line"));
   legend->setColHeaderText(2, QStringLiteral("Gini"));
   legend->setColHeaderText(3, QStringLiteral("RMS"));
+}
+
+// The legend shows every row and every cell's whole text: each column at least as wide as
+// its text, the grid as large as its heading, rows and columns (no taller than its page).
+void fitChartLegend(Grid* legend) {
+  if (!legend) return;
+  for (int c = 1; c <= legend->maxCols(); ++c) {
+    const int given = legend->colWidthPixels(c);
+    legend->fitColumnToText(c, 1.0);
+    // The grid line takes a pixel of the cell.
+    if (legend->showGrid()) legend->setColWidthPixels(c, legend->colWidthPixels(c) + 1);
+    if (legend->colWidthPixels(c) < given) legend->setColWidthPixels(c, given);
+  }
+  const int frame = 2 * legend->frameWidth();
+  int width = frame + (legend->verticalHeader()->isHidden() ? 0 : legend->verticalHeader()->sizeHint().width());
+  for (int c = 0; c < legend->columnCount(); ++c) width += legend->columnWidth(c);
+  int height = frame + (legend->horizontalHeader()->isHidden() ? 0 : legend->horizontalHeader()->sizeHint().height());
+  for (int r = 0; r < legend->rowCount(); ++r) height += legend->rowHeight(r);
+  if (const QWidget* page = legend->parentWidget()) height = std::min(height, std::max(page->height() - legend->y(), 0));
+  const int right = legend->x() + legend->width();
+  // The legend keeps to the chart's top right corner.
+  legend->setGeometry(std::max(right - width, 0), legend->y(), width, height);
 }
 
 void colourLegendCell(Grid* legend, int row, long back, const long* fore) {
@@ -145,6 +169,7 @@ void PlotSNROC(ResultSets& results, PictureBox* picture, double low, double high
         legend->setText(3, static_cast<int>(s), n > 2 && s == n ? QStringLiteral("----") : chartFixed3(c.rms));
       }
     }
+    fitChartLegend(legend);
     if (picture) printAxisCaptions(*picture, QStringLiteral("% Class1"), QStringLiteral("% Class2"));
   } catch (const std::exception& e) {
     reportChartFailure("PlotSNROC", e);
@@ -175,6 +200,7 @@ void PlotSNDecileLift(ResultSets& results, PictureBox* picture, double low, doub
         legend->setText(3, static_cast<int>(s), chartFixed3(chart.rms[i]));
       }
     }
+    fitChartLegend(legend);
     if (chart.stop == LiftChart::Stop::TooPerfect) {
       MsgBox(QStringLiteral("Too perfect to plot lift!"), vbOKOnly | vbInformation);
       return;
@@ -301,6 +327,18 @@ std::vector<QStringList> liftTableCells(const std::vector<std::vector<LiftBinCou
   return cells;
 }
 
+std::pair<double, double> probabilityAxes(const ProbabilityChart& chart) {
+  constexpr double step = 0.05;
+  double lo = std::floor(chart.lo / step + 1e-9) * step;
+  double hi = std::ceil(chart.hi / step - 1e-9) * step;
+  // A highest point on a step would sit on the frame, its line hidden in the frame's edge.
+  if (hi - chart.hi < step / 10 && chart.hi < 1.0) hi += step;
+  if (chart.lo >= 0.0) lo = std::max(lo, 0.0);
+  if (chart.hi <= 1.0) hi = std::min(hi, 1.0);
+  if (hi <= lo) return {chart.lo, chart.hi};
+  return {lo, hi};
+}
+
 void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double high, int32_t bands) {
   formRarorOze* form = workbenchOf(picture);
   if (form) form->setCursor(Qt::WaitCursor);
@@ -313,13 +351,14 @@ void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double hi
       startResultChart(pic);
       drawChartFrame(pic);
       const int64_t n = static_cast<int64_t>(chart.points.size());
-      const double span = chart.hi - chart.lo;
+      const auto [lo, hi] = probabilityAxes(chart);
+      const double span = hi - lo;
       if (!chart.flat && span > 0) {
         for (int64_t s = 1; s <= n; ++s) {
           const auto& points = chart.points[static_cast<size_t>(s - 1)];
           const long colour = seriesColour(s);
           auto mapped = [&](size_t k) {
-            return QPointF((points[k].x() - chart.lo) / span, (points[k].y() - chart.lo) / span);
+            return QPointF((points[k].x() - lo) / span, (points[k].y() - lo) / span);
           };
           for (size_t k = 1; k < points.size(); ++k) {
             const QPointF a = mapped(k - 1), b = mapped(k);
@@ -341,7 +380,7 @@ void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double hi
       }
       pic.Line(0, 0, 1, 1, kChartBlack);
       const double h = chartLineHeight(pic);
-      const double lo = chart.lo, hi = chart.hi, mid = (lo + hi) / 2;
+      const double mid = (lo + hi) / 2;
       auto two = [](double v) { return formatUserFixed(v, 2); };
       auto four = [](double v) { return formatUserFixed(v, 4); };
       printChartText(pic, 0, -0.02, two(lo));

@@ -285,3 +285,58 @@ TEST(ResultCharts, GiniAndRmsComeBackWithoutAPicture) {
   EXPECT_THROW(MakeResultSet(std::vector<double>{0.1}, std::vector<double>{}), std::invalid_argument);
 }
 }  // namespace
+
+namespace {
+// The common axis range in whole steps of 0.05: worked by hand.
+TEST(ResultCharts, ProbabilityAxesHoldEveryPoint) {
+  struct Case { double lo, hi, axisLo, axisHi; };
+  for (const Case& c : {Case{0.05, 0.494, 0.05, 0.5}, Case{0.031, 0.5, 0.0, 0.55}, Case{0.2, 1.0, 0.2, 1.0},
+                        Case{0.0, 1.0, 0.0, 1.0}, Case{0.12, 0.97, 0.1, 1.0}}) {
+    ProbabilityChart chart;
+    chart.lo = c.lo;
+    chart.hi = c.hi;
+    const auto [lo, hi] = probabilityAxes(chart);
+    EXPECT_NEAR(lo, c.axisLo, 1e-12) << c.lo << " " << c.hi;
+    EXPECT_NEAR(hi, c.axisHi, 1e-12) << c.lo << " " << c.hi;
+  }
+}
+
+// Scores below one half: the line to the highest group ends inside the frame, not on it.
+TEST(ResultCharts, ProbabilityChartDrawsTheTopPointInsideTheFrame) {
+  ScopedMsgBoxResponder boxes;
+  std::vector<double> s, y;
+  for (int i = 0; i < 400; ++i) {
+    s.push_back(0.05 + 0.444 * i / 399.0);
+    y.push_back((i * 37) % 100 < 100 * s.back() ? 1 : 0);
+  }
+  ResultSets sets = setsOf({MakeResultSet(s, y)});
+  PictureBox pic;
+  pic.resize(400, 300);
+  PlotSNProbs(sets, &pic, 0, 1, 5);
+  const QImage image = pic.image().convertToFormat(QImage::Format_RGB32);
+  int frameRight = -1, frameTop = image.height(), redRight = -1, redTop = image.height();
+  for (int x = 0; x < image.width(); ++x)
+    for (int yy = 0; yy < image.height(); ++yy) {
+      const QRgb p = image.pixel(x, yy);
+      if (p == qRgb(255, 0, 0)) {
+        redRight = std::max(redRight, x);
+        redTop = std::min(redTop, yy);
+      }
+    }
+  // The frame: the rightmost column and the top row that are black over most of their length.
+  for (int x = 0; x < image.width(); ++x) {
+    int black = 0;
+    for (int yy = 0; yy < image.height(); ++yy) black += image.pixel(x, yy) == qRgb(0, 0, 0);
+    if (black > image.height() / 2) frameRight = x;
+  }
+  for (int yy = image.height() - 1; yy >= 0; --yy) {
+    int black = 0;
+    for (int x = 0; x < image.width(); ++x) black += image.pixel(x, yy) == qRgb(0, 0, 0);
+    if (black > image.width() / 2) frameTop = yy;
+  }
+  ASSERT_GT(redRight, 0);
+  EXPECT_LT(redRight, frameRight - 2) << "the highest group's point lies inside the frame";
+  EXPECT_GT(redTop, frameTop + 2);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+}  // namespace

@@ -168,6 +168,7 @@ void buildResultChartControls(formRarorOze& w) {
   QPushButton* replotROC = pageButton(gini, "cmdReplotROC", "Refresh", 6600, 180, 975);
   QPushButton* copyROC = pageButton(gini, "cmdCopyROC", "Copy", 7680, 180, 975);
   w.vaSpreadLegendROC->raise();
+  KeepTabStopsFitted(w.txtModel);
 
   QWidget* probabilities = resultsPageAt(w, kTabProbabilities);
   QPushButton* replotActPred = pageButton(probabilities, "cmdReplotActPred", "Refresh", 4200, 180, 975);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTextEdit>
 
 namespace {
@@ -42,6 +43,21 @@ ResultSet scoredSet(int n, int seed) {
     classes.push_back(((j * 7919 + seed) % 1000) / 1000.0 < p * p ? 1 : 0);
   }
   return MakeResultSet(scores, classes);
+}
+
+// Every cell of the legend lies inside its view, wide enough for its whole text.
+void expectWholeLegend(Grid& legend) {
+  QCoreApplication::processEvents();
+  const QRect view = legend.viewport()->rect();
+  const int margins = 2 * (legend.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &legend) + 1);
+  for (int r = 0; r < legend.rowCount(); ++r) {
+    for (int c = 0; c < legend.columnCount(); ++c) {
+      const QRect cell = legend.visualRect(legend.model()->index(r, c));
+      EXPECT_TRUE(view.contains(cell)) << "row " << r + 1 << " column " << c + 1 << " is cut off";
+      EXPECT_GE(cell.width(), legend.fontMetrics().horizontalAdvance(legend.text(c + 1, r + 1)) + margins)
+          << legend.text(c + 1, r + 1).toStdString() << " is cut short";
+    }
+  }
 }
 
 class ResultsPage : public WorkbenchOnLoadedRecords {
@@ -91,6 +107,8 @@ TEST_F(ResultsPage, GiniChartFillsTheLegendAndCopiesTheWholePicture) {
   EXPECT_EQ(legend->backColour(1, 1), QColor(255, 0, 0));
   EXPECT_EQ(legend->foreColour(1, 1), QColor(255, 255, 255));
   EXPECT_EQ(legend->backColour(1, 2), QColor(0, 0, 255));
+  expectWholeLegend(*legend);
+  EXPECT_LE(legend->geometry().right(), w->picResults->geometry().right()) << "the legend stays on the chart";
   saveShot(w->picResults, QStringLiteral("results_gini.png"));
 
   // Legend unticked hides the grid; the chart stays.
@@ -117,6 +135,7 @@ TEST_F(ResultsPage, LiftChartTableBinsAndCopy) {
   EXPECT_FALSE(w->picResults->isHidden());
   EXPECT_TRUE(w->vaGridLiftData->isHidden());
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  expectWholeLegend(*w->vaSpreadLegendROC);
   // Ten bins of the design, two sets: 2 x 10 + 3 rows.
   EXPECT_EQ(w->vaGridLiftData->maxRows(), 23);
   EXPECT_EQ(w->vaGridLiftData->text(1, 1), "Train");
@@ -332,8 +351,10 @@ TEST(ResultChartLegend, SevenSeriesNamesColoursAndAOneClassSeries) {
     sets(s) = MakeResultSet(scores, classes);
   }
   Array1<double> gini, rms;
+  legend.show();
   PlotSNROC(sets, &pic, 0, 1, &legend, gini, rms);
   ASSERT_EQ(legend.maxRows(), 7);
+  expectWholeLegend(legend);
   const char* names[] = {"M 1", "M 2", "M 3", "M 4", "M 5", "M Ave", "R Ave"};
   const QColor colours[] = {{255, 0, 0}, {0, 0, 255}, {0, 128, 0}, {128, 0, 128}, {0, 0, 0}, {0, 255, 255}, {0, 0, 128}};
   for (int s = 1; s <= 7; ++s) {

@@ -11,12 +11,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFontMetricsF>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 bool isBuildStopped(QWidget* frameProgress) {
   if (workbench().BuildRunning) return false;
@@ -49,6 +55,71 @@ void AppendRichText(QTextEdit* box, const QString& text, bool bold, bool italic,
   QString plain = text;
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   cursor.insertText(plain, format);
+}
+
+namespace {
+// The widths of a line's TAB-separated cells.
+std::vector<double> tabCellWidths(const QTextBlock& block, const QFont& base) {
+  std::vector<double> widths{0.0};
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    const QFontMetricsF metrics(fragment.charFormat().font().resolve(base));
+    const QStringList cells = fragment.text().split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+      if (i > 0) widths.push_back(0.0);
+      widths.back() += metrics.horizontalAdvance(cells[i]);
+    }
+  }
+  return widths;
+}
+
+void fitTabRun(const std::vector<QTextBlock>& run, const QFont& base, double defaultStop) {
+  std::vector<double> widest;
+  for (const QTextBlock& block : run) {
+    const std::vector<double> widths = tabCellWidths(block, base);
+    if (widest.size() < widths.size()) widest.resize(widths.size(), 0.0);
+    for (size_t c = 0; c < widths.size(); ++c) widest[c] = std::max(widest[c], widths[c]);
+  }
+  const double gap = QFontMetricsF(base).horizontalAdvance(QStringLiteral("00"));
+  QList<QTextOption::Tab> stops;
+  double at = 0;
+  for (size_t c = 0; c + 1 < widest.size(); ++c) {
+    at = std::max(at + widest[c] + gap, defaultStop * static_cast<double>(c + 1));
+    stops << QTextOption::Tab(at, QTextOption::LeftTab);
+  }
+  for (const QTextBlock& block : run) {
+    if (block.blockFormat().tabPositions() == stops) continue;
+    QTextBlockFormat format = block.blockFormat();
+    format.setTabPositions(stops);
+    QTextCursor(block).setBlockFormat(format);
+  }
+}
+}  // namespace
+
+void FitTabStops(QTextDocument& document, const QFont& base, double defaultStop, int from, int to) {
+  std::vector<QTextBlock> run;
+  const QTextBlock last = to < 0 ? document.lastBlock() : document.findBlock(to);
+  for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+    const bool tabbed = block.text().contains(QLatin1Char('\t'));
+    if (tabbed) run.push_back(block);
+    if ((!tabbed || block == last) && !run.empty()) {
+      fitTabRun(run, base, defaultStop);
+      run.clear();
+    }
+    if (block == last) break;
+  }
+}
+
+void KeepTabStopsFitted(QTextEdit* box) {
+  if (!box) return;
+  auto fitting = std::make_shared<bool>(false);
+  QObject::connect(box, &QTextEdit::textChanged, box, [box, fitting] {
+    if (*fitting) return;  // the stops set here change the text's formats too
+    *fitting = true;
+    QTextDocument& document = *box->document();
+    FitTabStops(document, document.defaultFont(), document.defaultTextOption().tabStopDistance());
+    *fitting = false;
+  });
 }
 
 void ScrollProgressReport(QTextEdit* box) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 
 class Grid;
+class QFont;
 class QLineEdit;
 class QRadioButton;
+class QTextDocument;
 class QTextEdit;
 class QWidget;
 
@@ -18,6 +20,13 @@ bool isBuildStopped(QWidget* frameProgress);
 int16_t getGridInteger(Grid& grid, int32_t defaultValue, int32_t minimum);
 // Appends the text at the end of the box in that style.
 void AppendRichText(QTextEdit* box, const QString& text, bool bold, bool italic, bool underline);
+// Gives each run of TAB-separated lines from position from to position to (-1: the end) tab
+// stops past its widest cells, never nearer than the default stops every defaultStop
+// pixels, so a long name does not push its row's numbers under the next heading. Cells are
+// measured in their own text's font, completed from base.
+void FitTabStops(QTextDocument& document, const QFont& base, double defaultStop, int from = 0, int to = -1);
+// Keeps the TAB tables of the box fitted whenever its text changes.
+void KeepTabStopsFitted(QTextEdit* box);
 // Caret after the last character, so the newest line shows.
 void ScrollProgressReport(QTextEdit* box);
 // The three calibration boxes from and to the settings korX, korY, korZ.
