@@ -1,0 +1,77 @@
+#include "platform/testing/TextFit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLong = QStringLiteral("Required cases for split to occur");
+
+struct Window {
+  QWidget root;
+  Window() { root.resize(400, 300); }
+  template <class T>
+  T* add(const char* name, const QString& text, QRect geometry, QWidget* parent = nullptr) {
+    auto* w = new T(text, parent ? parent : &root);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+  }
+};
+
+TEST(TextFit, ControlsWithRoomForTheirTextPass) {
+  Window win;
+  win.add<QLabel>("lblWide", kLong, QRect(10, 10, 380, 30));
+  win.add<QCheckBox>("chkWide", kLong, QRect(10, 50, 380, 30));
+  win.add<QPushButton>("cmdWide", QStringLiteral("&Compute"), QRect(10, 90, 200, 30));
+  win.add<QGroupBox>("fraWide", kLong, QRect(10, 130, 380, 100));
+  win.root.show();
+  EXPECT_TRUE(clippedTexts(&win.root).isEmpty()) << clippedTexts(&win.root).join('\n').toStdString();
+}
+
+TEST(TextFit, NamesEachKindOfClippedText) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  Window win;
+  win.add<QLabel>("lblNarrow", kLong, QRect(10, 10, 60, 30));
+  win.add<QCheckBox>("chkNarrow", kLong, QRect(10, 50, 60, 30));
+  win.add<QPushButton>("cmdNarrow", kLong, QRect(10, 90, 40, 30));
+  win.add<QGroupBox>("fraNarrow", kLong, QRect(10, 130, 40, 60));
+  // Wide enough itself, but its frame ends first.
+  auto* frame = win.add<QGroupBox>("fraHolder", QString(), QRect(100, 200, 120, 60));
+  win.add<QLabel>("lblCutByFrame", kLong, QRect(5, 20, 380, 30), frame);
+  // A spin box laid over the end of its label.
+  win.add<QLabel>("lblUnderSpin", QStringLiteral("of variables to initially remove"), QRect(230, 10, 170, 30));
+  auto* spin = new QSpinBox(&win.root);
+  spin->setObjectName(QStringLiteral("txtOver"));
+  spin->setGeometry(300, 10, 60, 30);
+  win.root.show();
+
+  const QString report = clippedTexts(&win.root).join('\n');
+  for (const Case& c : {Case{"lblNarrow", "needs"}, {"chkNarrow", "needs"}, {"cmdNarrow", "needs"},
+                        {"fraNarrow", "needs"}, {"lblCutByFrame", "cut at the edge"},
+                        {"lblUnderSpin", "covered by txtOver"}}) {
+    bool named = false;
+    for (const QString& l : report.split('\n'))
+      if (l.startsWith(QString::fromLatin1(c.name) + " ") && l.contains(QString::fromLatin1(c.expected)))
+        named = true;
+    EXPECT_TRUE(named) << c.name << " in:\n" << report.toStdString();
+  }
+}
+
+TEST(TextFit, HiddenControlsAndEmptyTextsAreLeftOut) {
+  Window win;
+  win.add<QLabel>("lblHidden", kLong, QRect(10, 10, 30, 30))->hide();
+  win.add<QLabel>("lblEmpty", QString(), QRect(10, 50, 5, 5));
+  win.root.show();
+  EXPECT_TRUE(clippedTexts(&win.root).isEmpty()) << clippedTexts(&win.root).join('\n').toStdString();
+}
+
+}  // namespace

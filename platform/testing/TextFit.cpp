@@ -1,0 +1,183 @@
+#include "platform/testing/TextFit.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QWidget>
+
+namespace {
+
+QString plainText(QString text) {
+  text.replace(QLatin1String("&&"), QString(QChar(0x1)));
+  text.remove(QLatin1Char('&'));
+  text.replace(QChar(0x1), QLatin1Char('&'));
+  return text;
+}
+
+// Room the text needs and where, in the widget's own coordinates.
+struct TextRoom {
+  QString text;
+  QSize needed;  // whole text, with the control's own margins
+  QRect drawn;   // where the text is drawn within the control
+};
+
+bool textRoom(const QWidget* w, TextRoom& room) {
+  const QFontMetrics fm = w->fontMetrics();
+  if (const auto* label = qobject_cast<const QLabel*>(w)) {
+    if (label->text().trimmed().isEmpty()) return false;
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    room.text = label->text();
+    if (rich) {
+      QTextDocument doc;
+      doc.setDefaultFont(label->font());
+      doc.setHtml(label->text());
+      room.text = doc.toPlainText();
+      if (label->wordWrap()) doc.setTextWidth(label->contentsRect().width());
+      const QSize docSize = doc.size().toSize();
+      const QMargins m = label->contentsMargins();
+      room.needed = QSize(label->wordWrap() ? label->width() : docSize.width() + m.left() + m.right(),
+                          docSize.height() + m.top() + m.bottom());
+      // A document carries a few pixels of its own margin around the text.
+      room.needed -= QSize(label->wordWrap() ? 0 : 2 * int(doc.documentMargin()),
+                           2 * int(doc.documentMargin()));
+    } else if (label->wordWrap()) {
+      room.needed = QSize(label->width(), label->heightForWidth(label->width()));
+    } else {
+      room.needed = label->sizeHint();
+    }
+    room.drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                     room.needed.boundedTo(label->size()), label->rect());
+    return true;
+  }
+  if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
+    if (box->title().trimmed().isEmpty()) return false;
+    room.text = box->title();
+    const int checkRoom = box->isCheckable()
+                              ? w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                                    w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w)
+                              : 0;
+    room.needed = QSize(fm.horizontalAdvance(plainText(box->title())) + checkRoom + 8, fm.height());
+    room.drawn = QRect(QPoint(0, 0), room.needed.boundedTo(box->size()));
+    return true;
+  }
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+    if (button->text().trimmed().isEmpty()) return false;
+    room.text = button->text();
+    const int textWidth = fm.horizontalAdvance(plainText(button->text()));
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+      const bool radio = qobject_cast<const QRadioButton*>(w) != nullptr;
+      const int indicator = w->style()->pixelMetric(
+          radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, w);
+      const int spacing = w->style()->pixelMetric(
+          radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+      room.needed = QSize(indicator + spacing + textWidth + 2, fm.height());
+      room.drawn = QRect(QPoint(0, (w->height() - fm.height()) / 2), room.needed.boundedTo(w->size()));
+    } else if (qobject_cast<const QPushButton*>(w)) {
+      const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+      room.needed = QSize(textWidth + iconWidth + 6, fm.height());
+      room.drawn = QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter,
+                                       room.needed.boundedTo(w->size()), w->rect());
+    } else {
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+// Controls that paint over what lies beneath them.
+bool paintsOver(const QWidget* w) {
+  return w->autoFillBackground() || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QPushButton*>(w);
+}
+
+bool visibleIn(const QWidget* w, const QWidget* window) {
+  return w == window || (w->isVisibleTo(window) && !w->isHidden());
+}
+
+// The part of w's text rectangle, in window coordinates, that its frames leave in view.
+QRect keptInView(const QWidget* w, const QWidget* window, const QRect& drawn) {
+  QRect inView(w->mapTo(window, drawn.topLeft()), drawn.size());
+  for (const QWidget* up = w->parentWidget(); up && up != window->parentWidget(); up = up->parentWidget()) {
+    const QRect upRect(up == window ? QPoint(0, 0) : up->mapTo(window, QPoint(0, 0)), up->size());
+    inView &= upRect;
+    if (up == window) break;
+  }
+  return inView;
+}
+
+// The first control drawn above w (a later sibling, or anything inside one) that covers
+// part of its text.
+const QWidget* coveredBy(const QWidget* w, const QWidget* window, const QRect& drawnInWindow) {
+  const QWidget* parent = w->parentWidget();
+  if (!parent) return nullptr;
+  const QObjectList& siblings = parent->children();
+  bool above = false;
+  for (const QObject* o : siblings) {
+    if (o == w) {
+      above = true;
+      continue;
+    }
+    const auto* sib = qobject_cast<const QWidget*>(o);
+    if (!above || !sib || sib->isWindow() || !visibleIn(sib, window)) continue;
+    QList<const QWidget*> candidates{sib};
+    for (const QWidget* inner : sib->findChildren<QWidget*>()) candidates << inner;
+    for (const QWidget* c : candidates) {
+      if (!visibleIn(c, window) || !paintsOver(c)) continue;
+      const QRect cRect(c->mapTo(window, QPoint(0, 0)), c->size());
+      if (cRect.intersects(drawnInWindow)) return c;
+    }
+  }
+  return nullptr;
+}
+
+QString describe(const QWidget* w) {
+  QString name = w->objectName().isEmpty() ? QStringLiteral("(unnamed)") : w->objectName();
+  return QStringLiteral("%1 (%2)").arg(name, QString::fromLatin1(w->metaObject()->className()));
+}
+
+}  // namespace
+
+QStringList clippedTexts(const QWidget* window) {
+  QStringList found;
+  if (!window) return found;
+  for (const QWidget* w : window->findChildren<QWidget*>()) {
+    if (!visibleIn(w, window) || w->isWindow()) continue;
+    TextRoom room;
+    if (!textRoom(w, room)) continue;
+    const QString what = QStringLiteral("%1 \"%2\"").arg(describe(w), plainText(room.text));
+    if (room.needed.width() > w->width() || room.needed.height() > w->height()) {
+      found << QStringLiteral("%1: needs %2x%3 px, shows %4x%5")
+                   .arg(what)
+                   .arg(room.needed.width())
+                   .arg(room.needed.height())
+                   .arg(w->width())
+                   .arg(w->height());
+      continue;
+    }
+    const QRect inView = keptInView(w, window, room.drawn);
+    if (inView.size() != room.drawn.size()) {
+      found << QStringLiteral("%1: cut at the edge of its frame, %2x%3 px of %4x%5 in view")
+                   .arg(what)
+                   .arg(inView.width())
+                   .arg(inView.height())
+                   .arg(room.drawn.width())
+                   .arg(room.drawn.height());
+      continue;
+    }
+    if (const QWidget* cover = coveredBy(w, window, inView))
+      found << QStringLiteral("%1: covered by %2").arg(what, describe(cover));
+  }
+  return found;
+}

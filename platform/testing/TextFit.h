@@ -1,0 +1,14 @@
+#pragma once
+// Finds the texts a window shows only in part: a label, check box, radio button, push
+// button or group-box title whose text needs more room than it has, that runs past the
+// edge of a frame holding it, or that a control drawn above it covers.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// One line per clipped text: the control's object name, its class, its text, and the room
+// it needs against the room it shows, e.g.
+//   lblMaxIter (QLabel) "Maximum Iterations": needs 118x16 px, shows 96x16
+// Only controls visible within the window are looked at.
+QStringList clippedTexts(const QWidget* window);
