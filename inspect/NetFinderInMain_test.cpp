@@ -47,11 +47,11 @@ TEST(ReadScanSettings, ClampsEachSettingAndRefusesTextThatIsNoNumber) {
       {"2.5", "80.5", "0", "100.5", 100, nullptr, 2, 80, 1, 100},  // halves to even
       {"99999999999", "75", "99999999999", "99999999999", 100, nullptr, 100, 75, 33, 100},
       {"-99999999999", "1", "-99999999999", "-99999999999", 100, nullptr, 1, 75, 1, 0},
-      {"x", "100", "1", "1", 100, "Please enter the maximum number of knots"},
-      {"5", "", "1", "1", 100, "Please enter the smoothing"},
-      {"5", "100", "1a", "1", 100, "Please enter the window size"},
-      {"5", "100", "1", "one", 100, "Please enter the noise reduction"},
-      {"x", "y", "z", "w", 100, "Please enter the maximum number of knots"},  // the first one speaks
+      {"x", "100", "1", "1", 100, "Please enter the maximum number of knots", 0, 0, 0, 0},
+      {"5", "", "1", "1", 100, "Please enter the smoothing", 0, 0, 0, 0},
+      {"5", "100", "1a", "1", 100, "Please enter the window size", 0, 0, 0, 0},
+      {"5", "100", "1", "one", 100, "Please enter the noise reduction", 0, 0, 0, 0},
+      {"x", "y", "z", "w", 100, "Please enter the maximum number of knots", 0, 0, 0, 0},  // the first one speaks
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.knots) + "/" + c.smoothing + "/" + c.window + "/" + c.noise);

@@ -52,9 +52,9 @@ TEST_F(PatternAnswerTest, ContributionsAddUpToTheAnswerInFieldUnits) {
     SCOPED_TRACE(c.pattern);
     EXPECT_EQ(valueTexts(c.pattern), c.values);
     const PatternAnswer a = ComputePatternAnswer(c.pattern, valueTexts(c.pattern));
-    if (!c.contributions.isEmpty()) EXPECT_EQ(a.contributions, c.contributions);
-    if (c.model) EXPECT_EQ(a.model, c.model);
-    if (c.answer) EXPECT_EQ(a.answer, c.answer);
+    if (!c.contributions.isEmpty()) { EXPECT_EQ(a.contributions, c.contributions); }
+    if (c.model) { EXPECT_EQ(a.model, c.model); }
+    if (c.answer) { EXPECT_EQ(a.answer, c.answer); }
     EXPECT_EQ(a.actual, c.actual);
     EXPECT_EQ(a.error, c.error);
   }

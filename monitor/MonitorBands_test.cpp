@@ -109,7 +109,7 @@ TEST(MonitorBands, ThousandGoodAndHundredBad) {
       good += b.good;
       bad += b.bad;
       EXPECT_EQ(std::abs(b.end - b.start) + 1, b.good + b.bad);
-      if (k + 1 < pass->size()) EXPECT_TRUE(b.good > 50 && b.bad > 5) << k;
+      if (k + 1 < pass->size()) { EXPECT_TRUE(b.good > 50 && b.bad > 5) << k; }
     }
     EXPECT_EQ(good, 1000);
     EXPECT_EQ(bad, 100);

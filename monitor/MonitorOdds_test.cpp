@@ -80,7 +80,7 @@ void expectRow(Grid* t, int row, const BandRow& b, bool logOdds) {
   EXPECT_EQ(t->displayText(9, row), b.odds);
   EXPECT_EQ(t->displayText(10, row), b.pGood);
   EXPECT_EQ(t->displayText(11, row), b.pBad);
-  if (logOdds) EXPECT_EQ(t->displayText(13, row), b.standard) << row;
+  if (logOdds) { EXPECT_EQ(t->displayText(13, row), b.standard) << row; }
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ TEST_F(OddsOnCredit, FindOnTheLogOddsPageWritesTheQuantregLine) {
     ASSERT_EQ(form->calibrationPairs().size(), 4u);
     EXPECT_NEAR(form->calibrationPairs()[row - 1].add, r.exactAdd, 1e-9 * r.exactAdd) << row;
     EXPECT_NEAR(form->calibrationPairs()[row - 1].mult, r.exactMult, 1e-9 * r.exactMult) << row;
-    if (row < 4) EXPECT_EQ(legend->text(4, row + 1), "0") << "later rows keep their pairs";
+    if (row < 4) { EXPECT_EQ(legend->text(4, row + 1), "0") << "later rows keep their pairs"; }
     EXPECT_EQ(grid("vaSpreadOddsData1")->maxRows(), 36) << "only the fitted cohort's bands";
   }
   EXPECT_EQ(chart->image(), before) << "Find draws nothing";

@@ -60,7 +60,7 @@ void setBackColour(QWidget* widget, const QColor& colour) {
   widget->setAutoFillBackground(true);
 }
 
-void setTextColour(QWidget* widget, const QColor& colour) {
+void setChoiceTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, colour);
   widget->setPalette(palette);
@@ -229,7 +229,7 @@ void frmWhat::paintChoice(const QString& keyword, const QColor& colour) {
   const auto it = choices_.constFind(keyword);
   if (it == choices_.constEnd()) return;
   setBackColour(it->button, colour);
-  setTextColour(it->label, colour);
+  setChoiceTextColour(it->label, colour);
 }
 
 void frmWhat::HighlightChoice() {

@@ -127,7 +127,7 @@ TEST_F(SummaryPagesTest, ReCountRoundsHalvesToEvenAndRefusesBadCounts) {
     EXPECT_EQ(zoomTo->count(), c.rows);
     EXPECT_EQ(zoomTo->currentText(), QString::number(c.rows));
     EXPECT_EQ(boxes.shown().size(), c.refused ? 1u : 0u);
-    if (c.refused) EXPECT_EQ(bins.text(1, 1), QString::number(c.rows - 1));  // the old count put back
+    if (c.refused) { EXPECT_EQ(bins.text(1, 1), QString::number(c.rows - 1)); }  // the old count put back
   }
   // An unchanged count leaves the grid as it is.
   g.setText(3, 1, "changed");

@@ -66,7 +66,7 @@ TEST(CodeTargets, SmallerValueBecomesMinusOne) {
   for (const Case& c : cases) {
     std::vector<double> t = c.in;
     EXPECT_EQ(codeTargets(t.data(), static_cast<int32_t>(t.size())), c.ok);
-    if (c.ok) EXPECT_EQ(t, c.out);
+    if (c.ok) { EXPECT_EQ(t, c.out); }
   }
 }
 

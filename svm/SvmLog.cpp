@@ -255,11 +255,16 @@ std::string tableHeader(bool searchC, bool searchGamma, bool searchDegree) {
 
 std::string tableRow(bool searchC, bool searchGamma, bool searchDegree, double c, double gamma,
                      int32_t degree, double train, double corr, double conf, double pi) {
+  // Appended piece by piece: GCC 12 reports a false overlap (-Wrestrict) for " " + string.
   std::string line = "**";
-  if (searchC) line += " " + fmtE10(c);
-  if (searchGamma) line += " " + fmtE10(gamma);
-  else if (searchDegree) line += " " + fmtI(degree, 3);
-  for (double value : {train, corr, conf, pi}) line += " " + fmtE10(value);
+  auto field = [&line](const std::string& text) {
+    line += ' ';
+    line += text;
+  };
+  if (searchC) field(fmtE10(c));
+  if (searchGamma) field(fmtE10(gamma));
+  else if (searchDegree) field(fmtI(degree, 3));
+  for (double value : {train, corr, conf, pi}) field(fmtE10(value));
   return line;
 }
 

@@ -63,8 +63,9 @@ TEST(ConverterWeightsReader, AgreesWithTheWorkbenchParserOnTheDemoModels) {
         EXPECT_EQ(n.InputHiddenWeights(i, j), expected) << demo << " " << i << "," << j;
       }
       EXPECT_EQ(n.HiddenOutputWeights(j), reference.WHO[col]);
-      if (j < n.HiddenBiasIndex)
+      if (j < n.HiddenBiasIndex) {
         EXPECT_EQ(n.NeuronKinds(j), reference.IsLinear[col] ? "Linear" : "NonLinear");
+      }
     }
     EXPECT_EQ(n.NeuronKinds(n.HiddenBiasIndex), "Bias");
   }

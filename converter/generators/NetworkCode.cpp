@@ -13,8 +13,6 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 
-QString joined(const QStringList& parts, const QString& separator) { return parts.join(separator); }
-
 // How the kind's language quotes, for the tidy that must leave quoted names and texts alone.
 CodeQuoting languageOf(int kind, int sqlDialect) {
   switch (kind) {

@@ -202,7 +202,7 @@ TEST(NetworkTexts, ShapesInEveryFormat) {
         QString declarations;
         NetworkCodeGenerator g(n, o);
         const QString text = g.NetworkExpression();
-        if (format == kFormatD && &shape == &shapes[2]) EXPECT_TRUE(text.contains("\r\nVar2 = 0;")) << text.toStdString();
+        if (format == kFormatD && &shape == &shapes[2]) { EXPECT_TRUE(text.contains("\r\nVar2 = 0;")) << text.toStdString(); }
         for (const QString& name : g.DeclaredVariables())
           if (!name.isEmpty()) declarations += "  double " + name + " = 0;\n";
         for (const auto& row : rows) {

@@ -246,7 +246,7 @@ TEST(PredictionWorkbook, GsfReadsTheModuleTextBack) {
     const bool whole = VbaCompress(("Attribute VB_Name = \"" + c.module + "\"\r\n" + c.text).toLatin1()).size() < 4096;
     const QString want = whole ? c.text : c.text.left(4096 - head.size());
     EXPECT_TRUE(source.startsWith(want)) << c.path.toStdString();
-    if (whole) EXPECT_LE(source.size() - c.text.size(), 7) << c.path.toStdString();
+    if (whole) { EXPECT_LE(source.size() - c.text.size(), 7) << c.path.toStdString(); }
     EXPECT_EQ(dump.count("<module name="), 5) << c.path.toStdString();  // ThisWorkbook, three sheets, the module
   }
 }

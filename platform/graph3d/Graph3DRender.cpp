@@ -297,7 +297,7 @@ void render3D(QImage& image, const Group& group, const Graph& g, const Camera& c
         double depth = 0;
         bool ok = true;
         for (const Vec3& v : c) {
-          double x, y, dd;
+          double x = 0, y = 0, dd = 0;
           ok = ok && view.project(map(v), x, y, dd);
           q.poly << QPointF(x, y);
           depth += dd;

@@ -85,8 +85,9 @@ TEST(Workbook, ChartKindSeriesRangesAndTitles) {
     const pugi::xml_document chart = xmlOf(package, chartPart);
     const pugi::xml_node plot = chart.select_node((std::string("//") + element).c_str()).node();
     ASSERT_TRUE(plot) << element;
-    if (kind == WorkbookChart::Column)
+    if (kind == WorkbookChart::Column) {
       EXPECT_STREQ(plot.child("c:barDir").attribute("val").value(), "col");
+    }
     // Two series, both with the categories of column A and names from row 1.
     std::vector<std::string> values, categories, names;
     for (pugi::xml_node ser : plot.children("c:ser")) {

@@ -173,8 +173,9 @@ TEST_F(XLGenerationTest, EachGraphKindWritesItsDataAndChart) {
     EXPECT_EQ(values, c.values) << c.kind;
     EXPECT_STREQ(plot.select_node("c:ser/c:cat//c:f | c:ser/c:xVal//c:f").node().child_value(), c.categories) << c.kind;
     EXPECT_STREQ(chart.select_node("//c:title//a:t").node().child_value(), c.title) << c.kind;
-    if (*c.axisFormat)
+    if (*c.axisFormat) {
       EXPECT_STREQ(chart.select_node("//c:catAx/c:numFmt/@formatCode").attribute().value(), c.axisFormat) << c.kind;
+    }
   }
 }
 

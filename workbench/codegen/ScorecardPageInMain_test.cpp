@@ -89,7 +89,7 @@ TEST_F(ScorecardPage, ABuildShowsItsSasAndSqlInTheCodeView) {
     const CodeContext c = codeContextFrom(*w);
     EXPECT_EQ(text, k.format == kCodeSas ? writeScorecardSAS(c) : writeScorecardSQL(c, k.format));
     for (const QString& name : c.ScorecardVars)
-      if (k.format != kCodeSqlAccess) EXPECT_TRUE(text.contains("Prob_" + name)) << k.format << " " << name.toStdString();
+      if (k.format != kCodeSqlAccess) { EXPECT_TRUE(text.contains("Prob_" + name)) << k.format << " " << name.toStdString(); }
     QCoreApplication::processEvents();
     saveShot(w, QStringLiteral("scorecard_code_%1.png").arg(k.format));
   }

@@ -223,7 +223,7 @@ TEST_F(ScorecardLoopTest, AutomaticBuildFitsAndCalibratesAsR) {
 TEST_F(ScorecardLoopTest, TheDialogListsCandidatesByMarginalInformationValueAsR) {
   host.interactive = 1;
   host.dialog = [&] {
-    if (workbench().ManualChoiceFlag) return ManualSplineOutcome{ManualSplineOutcome::Chosen, QStringLiteral("a")};
+    if (workbench().ManualChoiceFlag) return ManualSplineOutcome{.kind = ManualSplineOutcome::Chosen, .name = QStringLiteral("a")};
     const Workbench& b = workbench();
     EXPECT_EQ(b.CandidateNames.ubound(), 2);
     EXPECT_EQ(b.CandidateNames(1), QStringLiteral("a")) << "R's order(miv): 1 2";
@@ -235,7 +235,7 @@ TEST_F(ScorecardLoopTest, TheDialogListsCandidatesByMarginalInformationValueAsR)
     EXPECT_NEAR(b.CandidateExplained(1), 100.0, 1e-9);
     EXPECT_EQ(b.CandidateIndex(2), 2);
     EXPECT_EQ(b.CandidateStats(2, 3, 1) + b.CandidateStats(2, 4, 1), 40.0) << "b's first bin: 40 records";
-    return ManualSplineOutcome{ManualSplineOutcome::Finish};
+    return ManualSplineOutcome{.kind = ManualSplineOutcome::Finish};
   };
   ASSERT_EQ(run(), ScorecardRun::Completed);
   EXPECT_EQ(host.dialogShown, 2);
@@ -256,11 +256,12 @@ TEST_F(ScorecardLoopTest, TheDialogsAnswersInALaterStep) {
     int shown;
   };
   const Case cases[] = {
-      {"a choice", {ManualSplineOutcome::Chosen, QStringLiteral("b"), false}, ScorecardRun::Completed, {"a", "b"}, 3},
-      {"the last choice", {ManualSplineOutcome::Chosen, QStringLiteral("b"), true}, ScorecardRun::Completed,
-       {"a", "b"}, 2},
-      {"finish", {ManualSplineOutcome::Finish}, ScorecardRun::Completed, {"a"}, 2},
-      {"give up", {ManualSplineOutcome::GiveUp}, ScorecardRun::Ended, {"a"}, 2},
+      {"a choice", {.kind = ManualSplineOutcome::Chosen, .name = QStringLiteral("b")}, ScorecardRun::Completed,
+       {"a", "b"}, 3},
+      {"the last choice", {.kind = ManualSplineOutcome::Chosen, .name = QStringLiteral("b"), .lastChoice = true},
+       ScorecardRun::Completed, {"a", "b"}, 2},
+      {"finish", {.kind = ManualSplineOutcome::Finish}, ScorecardRun::Completed, {"a"}, 2},
+      {"give up", {.kind = ManualSplineOutcome::GiveUp}, ScorecardRun::Ended, {"a"}, 2},
       {"rebuild", {ManualSplineOutcome::Rebuild, {}, false, {"b"}}, ScorecardRun::Rebuild, {"a"}, 2},
   };
   for (const Case& c : cases) {
@@ -268,9 +269,9 @@ TEST_F(ScorecardLoopTest, TheDialogsAnswersInALaterStep) {
     host.interactive = 1;
     int later = 0;
     host.dialog = [&] {
-      if (workbench().ManualChoiceFlag) return ManualSplineOutcome{ManualSplineOutcome::Chosen, QStringLiteral("a")};
+      if (workbench().ManualChoiceFlag) return ManualSplineOutcome{.kind = ManualSplineOutcome::Chosen, .name = QStringLiteral("a")};
       // A plain choice is followed by a finish.
-      return ++later == 1 ? c.later : ManualSplineOutcome{ManualSplineOutcome::Finish};
+      return ++later == 1 ? c.later : ManualSplineOutcome{.kind = ManualSplineOutcome::Finish};
     };
     EXPECT_EQ(run(), c.result) << c.what;
     EXPECT_EQ(vars(), c.vars) << c.what;
@@ -380,8 +381,8 @@ TEST_F(ScorecardLoopTest, TheStoredScorecardHoldsTheRunAndItsCalibrationGivesFin
 TEST_F(ScorecardLoopTest, FinishingAtTheFirstChoiceStoresAFittedOneVariableModel) {
   host.interactive = 1;
   host.dialog = [] {
-    if (workbench().ManualChoiceFlag) return ManualSplineOutcome{ManualSplineOutcome::Chosen, QStringLiteral("a")};
-    return ManualSplineOutcome{ManualSplineOutcome::Finish};
+    if (workbench().ManualChoiceFlag) return ManualSplineOutcome{.kind = ManualSplineOutcome::Chosen, .name = QStringLiteral("a")};
+    return ManualSplineOutcome{.kind = ManualSplineOutcome::Finish};
   };
   ASSERT_EQ(SN_mivBuilder(host), ScorecardRun::Completed);
   ASSERT_EQ(host.storeCalls, 1);
@@ -460,7 +461,7 @@ TEST_F(ScorecardLoopTest, AScoreWithoutInformationTerminatesEarly) {
   host.interactive = 1;
   int shown = 0;
   host.dialog = [&] {
-    return ManualSplineOutcome{ManualSplineOutcome::Chosen, QString::fromLatin1(++shown == 1 ? "c" : "d")};
+    return ManualSplineOutcome{.kind = ManualSplineOutcome::Chosen, .name = QString::fromLatin1(++shown == 1 ? "c" : "d")};
   };
   ASSERT_EQ(SN_mivBuilder(host), ScorecardRun::EarlyTermination);
   EXPECT_EQ(boxes.prompts().last(), QStringLiteral("Early termination with 2 inputs added:\r\nc\r\nd"));

@@ -64,8 +64,9 @@ class InputGrids : public WorkbenchOnLoadedRecords {
  protected:
   // Loads the table of the test's folder (copied there first when it is a demo).
   void loadTable(const QString& file, const QStringList& inputs, const QStringList& markers) {
-    if (!QFile::exists(dir.filePath(file)))
+    if (!QFile::exists(dir.filePath(file))) {
       ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/" + file), dir.filePath(file)));
+    }
     open(file);
     FieldSelectionLists l = lists(file, inputs, "Bad");
     l.markers = markers;
@@ -581,8 +582,9 @@ TEST_F(SmallGrids, BothInputPagesKeepTheirControlsInside) {
         EXPECT_TRUE(pageWidget->rect().contains(child->geometry()))
             << child->objectName().toStdString() << " on page " << page << " at " << size.width();
       }
-      if (!folder.isEmpty())
+      if (!folder.isEmpty()) {
         EXPECT_TRUE(w->grab().save(QDir(folder).filePath(QString("inputs_page%1_%2.png").arg(page).arg(size.width()))));
+      }
     }
   }
 }

@@ -139,7 +139,7 @@ TEST_F(SplitFixture, AgeExampleTextsAndRouting) {
   // The stored values in field units, as a table holds them.
   const std::vector<int> sqlite = sqliteChildren(
       QStringLiteral("Age"), {"35", "34.999999", "80", "79.999999", "5", "50", "95"}, sql(2), sql(3));
-  if (!sqlite.empty()) EXPECT_EQ(sqlite, children());
+  if (!sqlite.empty()) { EXPECT_EQ(sqlite, children()); }
 }
 
 TEST_F(SplitFixture, SqlNumbersUseAPointWhateverTheUsersSeparator) {
@@ -174,7 +174,7 @@ TEST_P(MissingClauses, GoWhereTheirPatternsGo) {
   QStringList cells;
   for (double v : c.values) cells << (v == -2 ? QStringLiteral("NULL") : QString::number((v + 1) * 70, 'g', 15));
   const std::vector<int> sqlite = sqliteChildren(QStringLiteral("Age"), cells, sql(2), sql(3));
-  if (!sqlite.empty()) EXPECT_EQ(sqlite, c.children);
+  if (!sqlite.empty()) { EXPECT_EQ(sqlite, c.children); }
 }
 
 // Field 0..140: x maps to (x + 1) x 70. Cuts worked by hand from the zero crossings.
@@ -275,7 +275,7 @@ TEST(CategoricalSplit, ListsEveryCategoryWhereItsPatternsGo) {
     expected.push_back(w.bins.flags(r, 2) == 1 || w.test(r, 2) == 1 ? 2 : 3);
   const std::vector<int> sqlite = sqliteChildren(
       name, {"'North'", "'North'", "'West'", "'O''Brien'", "NULL", "''", "'South'"}, sql(2), sql(3));
-  if (!sqlite.empty()) EXPECT_EQ(sqlite, expected);
+  if (!sqlite.empty()) { EXPECT_EQ(sqlite, expected); }
   EXPECT_TRUE(boxes.shown().empty());
   resetLoadRecords();
 }

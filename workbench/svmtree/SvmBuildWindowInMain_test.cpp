@@ -64,7 +64,7 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
     for (int64_t i = 1; i <= seriesLength(s); ++i) {
       ASSERT_GT(seriesScore(s, i), 0.0);
       ASSERT_LT(seriesScore(s, i), 1.0);
-      if (i > 1) ASSERT_LE(seriesScore(s, i - 1), seriesScore(s, i));
+      if (i > 1) { ASSERT_LE(seriesScore(s, i - 1), seriesScore(s, i)); }
     }
   }
   EXPECT_GT(SeriesGini(w->ChartResults(1)), 0.3) << "DelinquentPayments alone separates the classes well";

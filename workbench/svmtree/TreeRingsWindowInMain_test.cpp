@@ -242,8 +242,9 @@ TEST_F(TreeRingsOnCredit, ValidationRingsCommonNodesTheViewSwitchAndPruning) {
   const QString text = rules->text();
   EXPECT_TRUE(text.contains(QStringLiteral("Validation Nodes")));
   EXPECT_TRUE(text.contains(QStringLiteral("Common Nodes")));
-  if (text.contains(QStringLiteral("Common Nodes \t = ")))
+  if (text.contains(QStringLiteral("Common Nodes \t = "))) {
     EXPECT_TRUE(text.contains(QStringLiteral(" on both training and validation set:")));
+  }
 
   // Rules in front, then the validation rings.
   w->findChild<QRadioButton*>("optRules_0")->click();

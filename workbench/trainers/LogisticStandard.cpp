@@ -49,9 +49,6 @@ QString fixed5(double value) { return localised(formatFixed(value, 5)); }
 
 int32_t wholeTarget(double target) { return static_cast<int32_t>(std::nearbyint(target)); }
 
-std::span<const double> span(const Array2<double>& m) { return {m.values().data(), m.values().size()}; }
-std::span<const double> span(const Array1<double>& a) { return {a.values().data(), a.values().size()}; }
-
 void showPages(formRarorOze& w, bool fitted) {
   for (int page = 0; page < w.SSTab2->count(); ++page) w.SSTab2->setTabVisible(page, false);
   w.SSTab2->setTabVisible(kModelPage, true);
