@@ -252,6 +252,8 @@ int32_t getNumberOfBins(Grid* liftBins) {
   const int value = text.toInt(&whole);
   if (whole && value >= 1) return value;
   MsgBox(QStringLiteral("error in getNumberOfBins"), vbOKOnly);
+  // The box shows the count the chart is drawn with.
+  if (liftBins) liftBins->setText(1, 1, QStringLiteral("20"));
   return 20;
 }
 

@@ -159,10 +159,16 @@ TEST_F(ResultsPage, LiftChartTableBinsAndCopy) {
   click("cmdReplotROC");
   EXPECT_TRUE(boxes.anyContains("error in getNumberOfBins"));
   EXPECT_EQ(w->vaGridLiftData->maxRows(), 2 * 20 + 3);
+  EXPECT_EQ(get<Grid>("vaSpreadLiftBins")->text(1, 1), "20") << "the box shows the count drawn";
   boxes.clear();
   get<Grid>("vaSpreadLiftBins")->setText(1, 1, "0");
   click("cmdReplotROC");
   EXPECT_TRUE(boxes.anyContains("error in getNumberOfBins"));
+  EXPECT_EQ(get<Grid>("vaSpreadLiftBins")->text(1, 1), "20");
+  // The count shown is read again without a word.
+  boxes.clear();
+  click("cmdReplotROC");
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
 
   // Back to Gini hides the lift controls.
   click("optWhichROCPlot_0");

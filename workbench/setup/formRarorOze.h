@@ -253,6 +253,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   void setGridRow(BinGrid grid, int row) override;
   bool isGridRowHidden(BinGrid grid) override;
   QString gridText(BinGrid grid, int col, int row) override;
+  void showBinsPerVariable(int32_t bins) override;
   bool isAutoBinsTicked() override;
   ProgressPanelState progressPanel() override;
   void restoreProgressPanel(const ProgressPanelState& state) override;
