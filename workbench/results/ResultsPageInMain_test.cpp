@@ -176,6 +176,32 @@ TEST_F(ResultsPage, LiftChartTableBinsAndCopy) {
   EXPECT_TRUE(w->vaGridLiftData->isHidden());
 }
 
+// A larger window draws its charts again in their new size, as Refresh would draw them there.
+TEST_F(ResultsPage, ChartsFollowTheWindowSize) {
+  struct Case { int page; const char* lift; const char* refresh; PictureBox* picture; };
+  for (const Case& c : {Case{1, "optWhichROCPlot_0", "cmdReplotROC", w->picResults},
+                        Case{1, "optWhichROCPlot_1", "cmdReplotROC", w->picResults},
+                        Case{2, nullptr, "cmdReplotActPred", w->picActPred}}) {
+    const std::string name = std::string(c.refresh) + (c.lift ? std::string(" ") + c.lift : std::string());
+    page(c.page);
+    if (c.lift) click(c.lift);
+    click(c.refresh);
+    const QSize before = c.picture->image().size();
+    QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
+    frame->resize(frame->size() + QSize(240, 160));
+    QCoreApplication::processEvents();
+    const QImage resized = c.picture->image().copy();
+    EXPECT_EQ(resized.size(), c.picture->size()) << name;
+    EXPECT_GT(resized.width(), before.width()) << name;
+    EXPECT_GT(resized.height(), before.height()) << name;
+    click(c.refresh);
+    EXPECT_TRUE(resized == c.picture->image()) << name << ": the chart as Refresh draws it at this size";
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+    frame->resize(frame->size() - QSize(240, 160));
+    QCoreApplication::processEvents();
+  }
+}
+
 TEST_F(ResultsPage, TooPerfectLiftStillReturnsTheGini) {
   page(1);
   click("optWhichROCPlot_1");
