@@ -267,6 +267,7 @@ QRectF PictureBox::pixelBox(double x1, double y1, double x2, double y2) const {
 }
 
 void PictureBox::Cls() {
+  redraw_ = nullptr;
   ensureImage();
   image_.fill(colourFromPacked(backColor_));
   currentX_ = scaleLeft_;
@@ -518,6 +519,21 @@ void PictureBox::paintEvent(QPaintEvent*) {
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   ensureImage();
+  // A window lays out many controls in one go: the chart is drawn once, at the last size.
+  if (redraw_ && !redrawQueued_) {
+    redrawQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { runRedraw(); }, Qt::QueuedConnection);
+  }
+}
+
+void PictureBox::setRedraw(std::function<void()> draw) { redraw_ = std::move(draw); }
+
+void PictureBox::runRedraw() {
+  redrawQueued_ = false;
+  if (!redraw_) return;
+  // The drawing starts with Cls, which drops redraw_ while it runs.
+  const std::function<void()> draw = redraw_;
+  draw();
 }
 
 static int buttonCode(Qt::MouseButtons buttons) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -124,6 +125,10 @@ class PictureBox : public QWidget {
   double childHeight(const QWidget* child) const;
 
   void Refresh() { update(); }
+  // The drawing that made the picture, run again once the events in hand are done whenever
+  // the picture changes size, so a chart fills its new size. Cls forgets it: whatever draws
+  // next sets its own.
+  void setRedraw(std::function<void()> draw);
   const QImage& image();
   bool SavePicture(const QString& path);
 
@@ -163,6 +168,7 @@ class PictureBox : public QWidget {
   void applyFill(class QPainter& painter) const;
   QRectF pixelBox(double x1, double y1, double x2, double y2) const;
   void checkScale(double width, double height) const;
+  void runRedraw();
 
   QImage image_;
   bool userScale_ = false;
@@ -170,4 +176,6 @@ class PictureBox : public QWidget {
   long backColor_ = 0xFFFFFF, foreColor_ = 0, fillColor_ = 0;
   int fillStyle_ = FillTransparent, drawWidth_ = 1, drawMode_ = CopyPen, drawStyle_ = StyleSolid;
   double currentX_ = 0, currentY_ = 0;
+  std::function<void()> redraw_;
+  bool redrawQueued_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -61,6 +62,34 @@ TEST_F(PictureBoxTest, UpwardScaleMapsCornersAndFilledBoxCoversBothCorners) {
   // The line ends at the current position.
   EXPECT_DOUBLE_EQ(pic.CurrentX(), 20);
   EXPECT_DOUBLE_EQ(pic.CurrentY(), 90);
+}
+
+// A resized picture draws again, once for a run of resizes, in its new size; Cls forgets
+// the drawing, so what draws next without one is not overdrawn by the old chart.
+TEST_F(PictureBoxTest, ResizeRunsTheDrawingAgainUntilCleared) {
+  pic.show();
+  QCoreApplication::processEvents();
+  int draws = 0;
+  std::function<void()> draw = [&] {
+    pic.Cls();
+    pic.Line(1, 1, 99, 99, kBlack, PictureBox::Box);
+    ++draws;
+    pic.setRedraw(draw);
+  };
+  draw();
+  pic.resize(160, 120);
+  pic.resize(180, 130);
+  EXPECT_EQ(countPixels(kBlack, QRect(170, 40, 10, 50)), 0) << "the old drawing until the events are done";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(draws, 2);
+  EXPECT_EQ(pic.image().size(), QSize(180, 130));
+  EXPECT_GT(countPixels(kBlack, QRect(170, 40, 10, 50)), 0) << "the frame reaches the new right edge";
+
+  pic.Cls();
+  pic.resize(200, 150);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(draws, 2);
+  EXPECT_EQ(countPixels(kBlack, QRect(0, 0, 200, 150)), 0);
 }
 
 TEST_F(PictureBoxTest, ScaleMembersDescribeTheScale) {

@@ -100,10 +100,12 @@ void runJob(const JobArguments& args, int32_t& status) {
                         b.degree, b.train, b.corr, b.pi - b.corr, b.pi);
     }
     if (!stopped && job.final.present) {
+      job.progress.startOutputs(kSvmStageTrainOutputs);
       stopped = !computeDecisionValues(job, job.data.train.data(), s.n, args.trainOutputs);
       if (!stopped) job.log->confusionMatrix(s.n, args.trainOutputs, job.data.targets.data(), "Train Set");
     }
     if (!stopped && job.final.present && s.hasValidation) {
+      job.progress.startOutputs(kSvmStageValidationOutputs);
       stopped = !computeDecisionValues(job, job.data.valid.data(), s.nVal, args.valOutputs);
       if (!stopped && s.validationHasTargets)
         job.log->confusionMatrix(s.nVal, args.valOutputs, job.data.validTargets.data(), "Validation Set");

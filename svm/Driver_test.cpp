@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -199,4 +200,67 @@ TEST(DoCSVM, ValidationOutputsWithoutTargetsAndAStopDuringThem) {
   EXPECT_EQ(stopped.vout[0], counting.vout[0]);
   EXPECT_EQ(stopped.vout[1], counting.vout[1]);
   for (int p = 2; p < 5; ++p) EXPECT_EQ(stopped.vout[p], -777.0) << p;
+}
+
+// The report behind the counter: grid points and folds in order, one share of the whole job
+// that never goes back, then the decision values of both sets.
+TEST(DoCSVM, ProgressReportsTheGridPointAndFoldOfTheWholeJob) {
+  Job job = separable(60);
+  job.lo[6] = 1;       // Gaussian
+  job.dbl[0] = 1.0;
+  job.io[7] = 1;       // model selection over C (3 steps) and gamma (2 steps)
+  job.io[4] = 1;
+  job.io[5] = 1;
+  job.lo[18] = 3;
+  job.lo[19] = 2;
+  job.dbl[4] = 10;
+  job.dbl[5] = 1000;
+  job.dbl[6] = 0.1;
+  job.dbl[7] = 10;
+  job.lo[11] = 4;      // K-fold, 3 folds
+  job.lo[14] = 3;
+  job.io[0] = 1;       // a validation set with targets
+  job.io[1] = 1;
+  job.lo[2] = 6;
+  job.vx.resize(12);
+  job.vy.resize(6);
+  for (int p = 0; p < 6; ++p) {
+    job.vx[p] = p % 2 ? 1.5 : -1.5;
+    job.vx[6 + p] = job.vx[p];
+    job.vy[p] = p % 2 ? 1.0 : 0.0;
+  }
+  job.vout.assign(6, -777.0);
+  static std::vector<SvmProgressReport> reports;
+  reports.clear();
+  job.progress = [](int32_t* counter) { reports.push_back(*reinterpret_cast<const SvmProgressReport*>(counter)); };
+  job.run();
+  ASSERT_EQ(job.status, 0);
+  ASSERT_FALSE(reports.empty());
+
+  std::vector<std::pair<int32_t, int32_t>> steps;  // (grid point, fold) as they start
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const SvmProgressReport& r = reports[i];
+    if (r.stage == kSvmStageModelSelection) {
+      EXPECT_EQ(r.gridPoints, 6);
+      EXPECT_EQ(r.repetitions, 3);
+      EXPECT_EQ(r.estimate, 4);
+      if (steps.empty() || steps.back() != std::make_pair(r.gridPoint, r.repetition))
+        steps.emplace_back(r.gridPoint, r.repetition);
+    }
+    if (i > 0) {
+      EXPECT_GE(r.stage, reports[i - 1].stage) << i;
+      EXPECT_GE(r.percent, reports[i - 1].percent) << i;
+    }
+  }
+  std::vector<std::pair<int32_t, int32_t>> expected;
+  for (int32_t point = 1; point <= 6; ++point)
+    for (int32_t fold = 0; fold <= 3; ++fold) expected.emplace_back(point, fold);
+  EXPECT_EQ(steps, expected);
+  // 6 x 3 folds and the decision values: 19 equal parts.
+  for (const SvmProgressReport& r : reports)
+    if (r.stage == kSvmStageModelSelection && r.repetition > 0)
+      EXPECT_EQ(r.percent, (100 * ((r.gridPoint - 1) * 3 + r.repetition - 1)) / 19);
+  EXPECT_EQ(reports.front().percent, 0);
+  EXPECT_EQ(reports.back().stage, kSvmStageValidationOutputs);
+  EXPECT_EQ(reports.back().percent, 99) << "the last value is still to be worked out";
 }

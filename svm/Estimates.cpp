@@ -238,6 +238,7 @@ struct Repetition {
 
 Repetition repeat(SvmJob& job, double c, const Split& split, const std::vector<double>& placeTargets) {
   Repetition rep;
+  job.progress.nextRepetition();
   job.progress.step();
   rep.trained = trainMachine(job, c, split.train, placeTargets);
   if (rep.trained.result.stopped || job.progress.stopRequested()) {
@@ -398,6 +399,7 @@ RowEstimate estimateRow(SvmJob& job, double c, TrainedMachine* full, const Train
     }
     case kVapnikBound:
     case kMarginBound: {
+      job.progress.nextRepetition();
       job.progress.step();
       bool stopped = false;
       const double r2 = enclosingBallRadius2(job, stopped);

@@ -75,6 +75,20 @@ GridAxes gridAxes(const Settings& s) {
   return axes;
 }
 
+namespace {
+// The solver runs of one grid point's estimate, as the caller is told them.
+int32_t estimateRepetitions(const Settings& s) {
+  switch (s.estimate) {
+    case kTestSet: case kVapnikBound: case kMarginBound: case kMaxDiscrepancy: return 1;
+    case kLeaveOneOut: return s.n;
+    case kBootstrap: return s.replicates;
+    case kKFold: return s.folds;
+    case kRademacher: return s.randomSets;
+    default: return 0;
+  }
+}
+}  // namespace
+
 void runModelSelection(SvmJob& job) {
   const Settings& s = job.settings;
   const GridAxes axes = gridAxes(s);
@@ -82,7 +96,10 @@ void runModelSelection(SvmJob& job) {
   job.best = BestRow{};
   job.best.rowCount = rows;
   const bool wholeSetMachine = s.estimate != kTestSet && s.estimate != kKFold;
+  job.progress.planJob(rows, estimateRepetitions(s), wholeSetMachine, s.estimate,
+                       static_cast<int64_t>(s.n) + (s.hasValidation ? s.nVal : 0));
   for (int32_t r = 1; r <= rows; ++r) {
+    job.progress.startGridPoint(r);
     if (job.progress.step()) return;
     const GridPoint point = axes.point(r);
     selectKernel(job, point.gamma, point.degree);
@@ -93,6 +110,7 @@ void runModelSelection(SvmJob& job) {
       const std::vector<int32_t> patterns = firstPatterns(s.n);
       full = trainMachine(job, point.c, patterns, targetsOf(job, patterns));
       if (full.result.stopped || job.progress.stopRequested()) return;
+      job.progress.startTrainingFit(s.n);
       fit = trainingFit(job, full, targetsOf(job, patterns));
       if (fit.stopped) return;
     }

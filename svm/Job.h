@@ -8,6 +8,8 @@
 #include "svm/WorkerPool.h"
 #include "svm/korSVMTypes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,24 +117,79 @@ struct BestRow {
 
 // The progress protocol: the counter goes up by 1 before every call; a counter of -1
 // after the call is a stop request. The request is remembered, so a step that does not
-// test at once still ends the job at the next test.
+// test at once still ends the job at the next test. The counter travels in a report of
+// where the job is: each grid point weighs its whole-set machine and each repetition of
+// its estimate as one part, and the decision values at the end one more; a pattern pass
+// moves on within its part.
 class Progress {
  public:
   explicit Progress(SvmProgress callback = nullptr) : callback_(callback) {}
   // Calls the procedure; true when the job is to stop.
   bool step() {
-    ++counter_;
-    if (callback_) callback_(&counter_);
-    if (counter_ == -1) stopRequested_ = true;
+    ++report_.counter;
+    report_.percent = percentDone();
+    if (passCount_ > 0 && passDone_ < passCount_) ++passDone_;
+    if (callback_) callback_(&report_.counter);
+    if (report_.counter == -1) stopRequested_ = true;
     return stopRequested_;
   }
   bool stopRequested() const { return stopRequested_; }
-  int32_t counter() const { return counter_; }
+  int32_t counter() const { return report_.counter; }
+  const SvmProgressReport& report() const { return report_; }
+
+  void planJob(int32_t gridPoints, int32_t repetitions, bool wholeSetMachine, int32_t estimate, int64_t outputs) {
+    report_.stage = kSvmStageModelSelection;
+    report_.gridPoints = gridPoints;
+    report_.repetitions = repetitions;
+    report_.estimate = estimate;
+    wholeSet_ = wholeSetMachine;
+    outputs_ = outputs;
+  }
+  void startGridPoint(int32_t point) {
+    report_.gridPoint = point;
+    report_.repetition = 0;
+    endPass();
+  }
+  // The training-error pass of the grid point's whole-set machine, one step per pattern.
+  void startTrainingFit(int64_t patterns) { startPass(patterns); }
+  void nextRepetition() {
+    ++report_.repetition;
+    endPass();
+  }
+  // The decision values of the final machine: one pass over the training and then the
+  // validation patterns.
+  void startOutputs(int32_t stage) {
+    if (report_.stage == kSvmStageModelSelection) startPass(outputs_);
+    report_.stage = stage;
+  }
+  void endPass() { passCount_ = passDone_ = 0; }
 
  private:
+  void startPass(int64_t count) {
+    passCount_ = count;
+    passDone_ = 0;
+  }
+  int32_t percentDone() const {
+    const int64_t perPoint = (wholeSet_ ? 1 : 0) + std::max<int32_t>(report_.repetitions, 0);
+    const int64_t parts = static_cast<int64_t>(std::max<int32_t>(report_.gridPoints, 0)) * perPoint + 1;
+    double done = 0;
+    const double pass = passCount_ > 0 ? static_cast<double>(passDone_) / passCount_ : 0.0;
+    if (report_.stage == kSvmStageModelSelection && report_.gridPoint > 0) {
+      done = static_cast<double>(report_.gridPoint - 1) * perPoint;
+      if (report_.repetition > 0) done += (wholeSet_ ? 1 : 0) + report_.repetition - 1;
+      else done += pass;
+    } else if (report_.stage >= kSvmStageTrainOutputs) {
+      done = static_cast<double>(parts - 1) + pass;
+    }
+    return static_cast<int32_t>(std::clamp(std::floor(100.0 * done / parts), 0.0, 100.0));
+  }
+
   SvmProgress callback_;
-  int32_t counter_ = 1;
+  SvmProgressReport report_;
   bool stopRequested_ = false;
+  bool wholeSet_ = false;
+  int64_t outputs_ = 0;
+  int64_t passCount_ = 0, passDone_ = 0;
 };
 
 // A condition that ends the job in an orderly way (working arrays released, status set).

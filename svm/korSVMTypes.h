@@ -7,6 +7,24 @@
 // to -1 asks the job to stop.
 using SvmProgress = void (*)(int32_t* counter);
 
+// During a doCSVM job the counter is the first member of this report, so a procedure that
+// knows it may read where the job is from the same address (and one that does not reads
+// the counter as ever). Counts are from 1; 0 where none applies.
+enum SvmProgressStage : int32_t {
+  kSvmStageSetup = 0,
+  kSvmStageModelSelection = 1,   // grid points and the estimate's repetitions
+  kSvmStageTrainOutputs = 2,     // decision values of the training patterns
+  kSvmStageValidationOutputs = 3
+};
+struct SvmProgressReport {
+  int32_t counter = 1;
+  int32_t stage = kSvmStageSetup;
+  int32_t gridPoint = 0, gridPoints = 0;
+  int32_t repetition = 0, repetitions = 0;  // of the grid point's error estimate
+  int32_t estimate = 0;                     // the error estimate, which names the repetitions
+  int32_t percent = 0;                      // of the whole job, done before this call
+};
+
 // Status codes of doCSVM. 0 is also returned after a stop by the user.
 namespace korsvm_status {
 constexpr int32_t kOk = 0;

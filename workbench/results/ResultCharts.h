@@ -78,7 +78,7 @@ LiftChart liftBins(const ResultSets& results, double class0, double class1, int3
 std::vector<QStringList> liftTableCells(const std::vector<std::vector<LiftBinCount>>& counts);
 void FillLiftTable(Grid& grid, const std::vector<std::vector<LiftBinCount>>& counts);
 // The whole number in vaSpreadLiftBins; "error in getNumberOfBins" and 20 when it holds
-// none, or one below 1.
+// none, or one below 1, and then the cell shows 20.
 int32_t getNumberOfBins(Grid* liftBins);
 
 // --- Probability chart ------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTableWidgetSelectionRange>
 #include <algorithm>
@@ -125,6 +126,12 @@ void resetChartOutputs(int64_t n, Array1<double>& gini, Array1<double>& rms) {
   for (int64_t s = 1; s <= n; ++s) gini(s) = rms(s) = 0.0;
 }
 
+// A resized picture draws the same chart again: the series as they were drawn, kept with it.
+template <typename Draw>
+void redrawWhenResized(PictureBox& picture, const ResultSets& results, Draw draw) {
+  picture.setRedraw([sets = ResultSets(results), draw]() mutable { draw(sets); });
+}
+
 void reportChartFailure(const char* sub, const std::exception& e) {
   MsgBox(QStringLiteral("Error in Sub ") + QString::fromLatin1(sub) + QStringLiteral("\n") + QString::fromUtf8(e.what()),
          vbOKOnly);
@@ -170,18 +177,24 @@ void PlotSNROC(ResultSets& results, PictureBox* picture, double low, double high
       }
     }
     fitChartLegend(legend);
-    if (picture) printAxisCaptions(*picture, QStringLiteral("% Class1"), QStringLiteral("% Class2"));
+    if (picture) {
+      printAxisCaptions(*picture, QStringLiteral("% Class1"), QStringLiteral("% Class2"));
+      QPointer<Grid> kept(legend);
+      redrawWhenResized(*picture, results, [picture, low, high, kept](ResultSets& drawn) {
+        Array1<double> g, r;
+        PlotSNROC(drawn, picture, low, high, kept, g, r);
+      });
+    }
   } catch (const std::exception& e) {
     reportChartFailure("PlotSNROC", e);
   }
 }
 
-void PlotSNDecileLift(ResultSets& results, PictureBox* picture, double low, double high, Grid* legend,
-                      Array1<double>& gini, Array1<double>& rmsError) {
+namespace {
+void drawDecileLift(ResultSets& results, PictureBox* picture, double low, double high, Grid* legend,
+                    Array1<double>& gini, Array1<double>& rmsError, int32_t bins) {
   const int64_t n = seriesCount(results);
-  resetChartOutputs(n, gini, rmsError);
   try {
-    const int32_t bins = getNumberOfBins(formControl<Grid>(picture, "vaSpreadLiftBins"));
     if (picture) {
       startResultChart(*picture);
       drawChartFrame(*picture);
@@ -241,9 +254,25 @@ void PlotSNDecileLift(ResultSets& results, PictureBox* picture, double low, doub
       printChartText(pic, valueLeft, h / 2, chartFixed3(chart.minLift));
     }
     if (Grid* table = formControl<Grid>(picture, "vaGridLiftData")) FillLiftTable(*table, chart.counts);
+    if (picture) {
+      QPointer<Grid> kept(legend);
+      redrawWhenResized(*picture, results, [picture, low, high, kept, bins](ResultSets& drawn) {
+        Array1<double> g, r;
+        resetChartOutputs(seriesCount(drawn), g, r);
+        drawDecileLift(drawn, picture, low, high, kept, g, r, bins);
+      });
+    }
   } catch (const std::exception& e) {
     reportChartFailure("PlotSNDecileLift", e);
   }
+}
+}  // namespace
+
+void PlotSNDecileLift(ResultSets& results, PictureBox* picture, double low, double high, Grid* legend,
+                      Array1<double>& gini, Array1<double>& rmsError) {
+  resetChartOutputs(seriesCount(results), gini, rmsError);
+  const int32_t bins = getNumberOfBins(formControl<Grid>(picture, "vaSpreadLiftBins"));
+  drawDecileLift(results, picture, low, high, legend, gini, rmsError, bins);
 }
 
 int32_t getNumberOfBins(Grid* liftBins) {
@@ -252,6 +281,8 @@ int32_t getNumberOfBins(Grid* liftBins) {
   const int value = text.toInt(&whole);
   if (whole && value >= 1) return value;
   MsgBox(QStringLiteral("error in getNumberOfBins"), vbOKOnly);
+  // The box shows the count the chart is drawn with.
+  if (liftBins) liftBins->setText(1, 1, QStringLiteral("20"));
   return 20;
 }
 
@@ -393,6 +424,9 @@ void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double hi
       printChartText(pic, -chartTextWidth(pic, four(hi)), 1, two(hi));
       printChartText(pic, -chartTextWidth(pic, four(mid)), 0.5, two(mid));
       printChartText(pic, -0.09, 0.75 - h, QStringLiteral("p(Act)"));
+      redrawWhenResized(pic, results, [picture, low, high, bands](ResultSets& drawn) {
+        PlotSNProbs(drawn, picture, low, high, bands);
+      });
     }
   } catch (const std::exception& e) {
     reportChartFailure("PlotSNProbs", e);
@@ -413,6 +447,7 @@ void PlotGiniEnsembleDistribution(PictureBox* picture, const Array1<double>& gin
     pic.Line(r.left(), r.top(), r.right(), r.bottom(), bar.colour, PictureBox::FilledBox);
     pic.Line(r.left(), r.top(), r.right(), r.bottom(), kChartBlack, PictureBox::Box);
   }
+  pic.setRedraw([picture, ginis] { PlotGiniEnsembleDistribution(picture, ginis, Array1<QString>()); });
 }
 
 void CopyGridToClipboard(Grid* grid) {

@@ -159,15 +159,47 @@ TEST_F(ResultsPage, LiftChartTableBinsAndCopy) {
   click("cmdReplotROC");
   EXPECT_TRUE(boxes.anyContains("error in getNumberOfBins"));
   EXPECT_EQ(w->vaGridLiftData->maxRows(), 2 * 20 + 3);
+  EXPECT_EQ(get<Grid>("vaSpreadLiftBins")->text(1, 1), "20") << "the box shows the count drawn";
   boxes.clear();
   get<Grid>("vaSpreadLiftBins")->setText(1, 1, "0");
   click("cmdReplotROC");
   EXPECT_TRUE(boxes.anyContains("error in getNumberOfBins"));
+  EXPECT_EQ(get<Grid>("vaSpreadLiftBins")->text(1, 1), "20");
+  // The count shown is read again without a word.
+  boxes.clear();
+  click("cmdReplotROC");
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
 
   // Back to Gini hides the lift controls.
   click("optWhichROCPlot_0");
   EXPECT_TRUE(get<QGroupBox>("frameLift")->isHidden());
   EXPECT_TRUE(w->vaGridLiftData->isHidden());
+}
+
+// A larger window draws its charts again in their new size, as Refresh would draw them there.
+TEST_F(ResultsPage, ChartsFollowTheWindowSize) {
+  struct Case { int page; const char* lift; const char* refresh; PictureBox* picture; };
+  for (const Case& c : {Case{1, "optWhichROCPlot_0", "cmdReplotROC", w->picResults},
+                        Case{1, "optWhichROCPlot_1", "cmdReplotROC", w->picResults},
+                        Case{2, nullptr, "cmdReplotActPred", w->picActPred}}) {
+    const std::string name = std::string(c.refresh) + (c.lift ? std::string(" ") + c.lift : std::string());
+    page(c.page);
+    if (c.lift) click(c.lift);
+    click(c.refresh);
+    const QSize before = c.picture->image().size();
+    QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
+    frame->resize(frame->size() + QSize(240, 160));
+    QCoreApplication::processEvents();
+    const QImage resized = c.picture->image().copy();
+    EXPECT_EQ(resized.size(), c.picture->size()) << name;
+    EXPECT_GT(resized.width(), before.width()) << name;
+    EXPECT_GT(resized.height(), before.height()) << name;
+    click(c.refresh);
+    EXPECT_TRUE(resized == c.picture->image()) << name << ": the chart as Refresh draws it at this size";
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+    frame->resize(frame->size() - QSize(240, 160));
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(ResultsPage, TooPerfectLiftStillReturnsTheGini) {

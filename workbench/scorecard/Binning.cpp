@@ -894,11 +894,13 @@ int32_t getBinsPerVariable(BinningWindow& w) {
   const QString text = w.gridText(BinGrid::NumNeurons, 1, 1).trimmed();
   bool ok = false;
   const double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value) || std::fabs(value) > 2147483647.0) {
+  int32_t bins = 20;
+  if (!ok || !std::isfinite(value) || std::fabs(value) > 2147483647.0)
     MsgBox(QStringLiteral("error in getNumberOfBins"), vbOKOnly);
-    return 20;
-  }
-  return std::max<int32_t>(1, static_cast<int32_t>(std::nearbyint(value)));
+  else
+    bins = std::max<int32_t>(1, static_cast<int32_t>(std::nearbyint(value)));
+  if (text != QString::number(bins)) w.showBinsPerVariable(bins);
+  return bins;
 }
 
 void readSelectedInputs(BinningWindow& w, Array1<VbBool>& flags, int32_t& count, const Array1<QString>& names) {

@@ -106,7 +106,7 @@ BinSearchGinis binCountTrial(BinningWindow& w, const Array2<double>& data, int32
                              int32_t count, int32_t heldColumn, int32_t binnedColumn);
 
 // -1 when "Auto Binner" is ticked, else the whole number in the bins cell (at least 1);
-// 20 with a message when the cell holds no number.
+// 20 with a message when the cell holds no number. The cell is left showing the count used.
 int32_t getBinsPerVariable(BinningWindow& w);
 // flags(i) = the name names(i-1) is on a visible row of the include grid; count = how many.
 void readSelectedInputs(BinningWindow& w, Array1<VbBool>& flags, int32_t& count, const Array1<QString>& names);

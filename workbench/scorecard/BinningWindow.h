@@ -45,6 +45,8 @@ class BinningWindow {
   virtual void setGridRow(BinGrid grid, int row) = 0;
   virtual bool isGridRowHidden(BinGrid grid) = 0;  // the current row
   virtual QString gridText(BinGrid grid, int col, int row) = 0;
+  // Puts the bin count a build uses into vaSpreadNumNeurons, so the cell shows what is used.
+  virtual void showBinsPerVariable(int32_t bins) = 0;
   virtual bool isAutoBinsTicked() = 0;  // chkAutoBins
 
   // frameProgress and ProgressBar1.

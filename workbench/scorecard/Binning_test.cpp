@@ -359,23 +359,27 @@ TEST_F(BinningEngine, SaveOneInputRunRestore) {
   EXPECT_EQ(savedUp.ubound(3), 1);
 }
 
-// Bins option of the grid cell: at least 1, 20 with a message when unreadable.
+// Bins option of the grid cell: at least 1, 20 with a message when unreadable; the cell is
+// left showing the count used.
 struct BinsCase {
   const char* cell;
   bool autoTicked;
   int32_t expected;
   bool message;
+  const char* shown;
 };
 TEST(BinsPerVariable, ReadsTheBinsCell) {
-  for (const BinsCase& c : {BinsCase{"7", false, 7, false}, {" 12 ", false, 12, false}, {"0", false, 1, false},
-                            {"-3", false, 1, false}, {"abc", false, 20, true}, {"", false, 20, true},
-                            {"abc", true, -1, false}}) {
+  for (const BinsCase& c : {BinsCase{"7", false, 7, false, "7"}, {" 12 ", false, 12, false, " 12 "},
+                            {"0", false, 1, false, "1"}, {"-3", false, 1, false, "1"},
+                            {"abc", false, 20, true, "20"}, {"", false, 20, true, "20"},
+                            {"abc", true, -1, false, "abc"}}) {
     FakeBinningWindow w;
     ScopedMsgBoxResponder boxes;
     w.binsCell = QString::fromLatin1(c.cell);
     w.autoBins = c.autoTicked;
     EXPECT_EQ(getBinsPerVariable(w), c.expected) << c.cell;
     EXPECT_EQ(boxes.anyContains(QStringLiteral("error in getNumberOfBins")), c.message) << c.cell;
+    EXPECT_EQ(w.binsCell, QString::fromLatin1(c.shown)) << c.cell;
   }
 }
 

@@ -56,6 +56,7 @@ class FakeBinningWindow : public BinningWindow {
     if (col == 4) return r.ticked ? QStringLiteral("1") : QStringLiteral("0");
     return QString();
   }
+  void showBinsPerVariable(int32_t bins) override { binsCell = QString::number(bins); }
   bool isAutoBinsTicked() override { return autoBins; }
   ProgressPanelState progressPanel() override { return panel; }
   void restoreProgressPanel(const ProgressPanelState& state) override { panel = state; }

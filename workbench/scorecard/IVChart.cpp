@@ -26,6 +26,11 @@ void text(PictureBox& pic, double x, double y, const QString& s) {
   pic.setCurrentY(y);
   pic.Print(s, false);
 }
+
+// The window's own picture: it goes with the window, so the window outlives the drawing.
+void redrawWhenResized(BinningWindow& w, PictureBox& pic, const QString& name, int16_t kind) {
+  pic.setRedraw([&w, &pic, name, kind] { plotIVGraph(w, pic, name, kind); });
+}
 }  // namespace
 
 QString chartEndLabel(double value, bool whole) {
@@ -58,6 +63,7 @@ void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t
       const QString unable = QStringLiteral("unable to plot!");
       text(pic, 6 - pic.TextWidth(unable) / 2, 6, unable);
       text(pic, 11, 12, name);
+      redrawWhenResized(w, pic, name, kind);
       return;
     }
     if (p.ProfileAxisMax - p.ProfileAxisMin < 1e-6) {
@@ -122,6 +128,7 @@ void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t
       text(pic, p.ProfileAxisMin, yMin, loText);
       text(pic, p.ProfileAxisMax - pic.TextWidth(hiText), yMin, hiText);
     }
+    redrawWhenResized(w, pic, name, kind);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("error in sub plotIVGraph\n") + QString::fromUtf8(e.what()), vbOKOnly);
   }

@@ -105,6 +105,20 @@ TEST_F(ScorecardWindow, AnInvalidCalibrationFieldRefusesTheStartAndKeepsTheCoeff
   EXPECT_EQ(w->Coefficients.ubound(), workbench().ScorecardVars.ubound()) << "the model's own coefficients";
 }
 
+// A bins cell that holds no number: the message, a build on 20 bins, and the cell shows 20.
+TEST_F(ScorecardWindow, ATextBinCountSaysSoAndShowsTheCountUsed) {
+  formRarorOze* w = openBuilder();
+  ASSERT_NE(w, nullptr);
+  auto* bins = w->findChild<Grid*>("vaSpreadNumNeurons");
+  ASSERT_NE(bins, nullptr);
+  bins->setText(1, 1, QStringLiteral("abc"));
+  build(w);
+  EXPECT_TRUE(boxes.anyContains(QStringLiteral("error in getNumberOfBins"))) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(bins->text(1, 1), "20");
+  ASSERT_GE(workbench().ScorecardVars.ubound(), 1);
+  EXPECT_EQ(workbench().ScorecardVars(1), "DelinquentPayments");
+}
+
 TEST_F(ScorecardWindow, ABuildToItsEndStoresTheScorecardAndShowsItsCodeAndWholeReport) {
   formRarorOze* w = openBuilder();
   ASSERT_NE(w, nullptr);

@@ -141,6 +141,7 @@ bool PlotGiniProgress(PictureBox& box, const Array2<double>& steps, bool withFra
     drawn = true;
     box.setVisible(true);
     box.Refresh();
+    box.setRedraw([&box, steps, withFrame] { PlotGiniProgress(box, steps, withFrame); });
   } catch (...) {
     // Drawing stops quietly: a half-drawn chart stays hidden.
   }

@@ -43,6 +43,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <exception>
 
 using namespace workbench_window;
@@ -396,8 +397,13 @@ void formRarorOze::StepProgressBar() {
 }
 
 void formRarorOze::txtProgress_Change() {
-  ProgressBar1->setValue(static_cast<int>(
-      nextProgressValue(ProgressBar1->minimum(), ProgressBar1->maximum(), ProgressBar1->value())));
+  bool whole = false;
+  const int percent = txtProgress->text().toInt(&whole);
+  if (ProgressShowsPercent && whole)
+    ProgressBar1->setValue(std::clamp(percent, ProgressBar1->minimum(), ProgressBar1->maximum()));
+  else
+    ProgressBar1->setValue(static_cast<int>(
+        nextProgressValue(ProgressBar1->minimum(), ProgressBar1->maximum(), ProgressBar1->value())));
   ShowMemoryStatus(false);
 }
 

@@ -218,6 +218,9 @@ class formRarorOze : public QWidget, public BinningWindow {
   bool EnsembleCodeReady = false;
   QString MergeKey;
   QString RemovedVariablesText;
+  // While set, txtProgress holds a percentage of the whole job and the bar shows the same
+  // value, instead of stepping once per change.
+  bool ProgressShowsPercent = false;
   // Build control: set by Go and the dispatcher, read by the trainers.
   bool BuildEnsemble = false;
   bool CalculateImportance = true;
@@ -253,6 +256,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   void setGridRow(BinGrid grid, int row) override;
   bool isGridRowHidden(BinGrid grid) override;
   QString gridText(BinGrid grid, int col, int row) override;
+  void showBinsPerVariable(int32_t bins) override;
   bool isAutoBinsTicked() override;
   ProgressPanelState progressPanel() override;
   void restoreProgressPanel(const ProgressPanelState& state) override;

@@ -32,6 +32,8 @@ bool formRarorOze::isGridRowHidden(BinGrid grid) {
 
 QString formRarorOze::gridText(BinGrid grid, int col, int row) { return gridOf(*this, grid)->text(col, row); }
 
+void formRarorOze::showBinsPerVariable(int32_t bins) { vaSpreadNumNeurons->setValue(1, 1, bins); }
+
 bool formRarorOze::isAutoBinsTicked() { return chkAutoBins->isChecked(); }
 
 ProgressPanelState formRarorOze::progressPanel() {

@@ -23,11 +23,16 @@ namespace {
 
 class SvmBuild : public SvmWindowFixture {
  protected:
-  // Runs `during` once, at the progress text number `at` of the engine run.
+  // Runs `during` once, at the progress text number `at` of the engine run; keeps every
+  // report as the box, the bar and the caption show it.
   void watchProgress(formRarorOze* w, int at, std::function<void()> during) {
     QObject::connect(w->txtProgress, &QLineEdit::textChanged, w, [this, at, during](const QString& text) {
-      if (w_ && w_->frameProgress->title() != QLatin1String("Building SVM...")) return;
+      if (w_ && !w_->frameProgress->title().startsWith(QLatin1String("Building SVM..."))) return;
       counts.push_back(text.toInt());
+      if (w_) {
+        bars.push_back(w_->ProgressBar1->value());
+        captions.push_back(w_->frameProgress->title());
+      }
       if (static_cast<int>(counts.size()) == at && during) during();
     });
   }
@@ -36,7 +41,8 @@ class SvmBuild : public SvmWindowFixture {
     w->findChild<QPushButton*>("cmdGo")->click();
   }
   QStringList prompts() const { return boxes.prompts(); }
-  std::vector<int> counts;
+  std::vector<int> counts, bars;
+  QStringList captions;
   formRarorOze* w_ = nullptr;
 };
 
@@ -73,12 +79,12 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   EXPECT_GT(w->Coefficients(1), 0.0) << "a higher decision value means class 1 more likely";
 
   // The counter climbs to 101 and starts again.
-  ASSERT_GT(counts.size(), 110u);
-  const auto top = std::find(counts.begin(), counts.end(), 101);
-  ASSERT_NE(top, counts.end());
-  ASSERT_NE(top + 1, counts.end());
-  EXPECT_EQ(*(top + 1), 1);
-  EXPECT_EQ(*std::max_element(counts.begin(), counts.end()), 101);
+  // One percentage of the whole job, on the box and the bar alike, up to 100.
+  ASSERT_GT(counts.size(), 50u);
+  EXPECT_EQ(counts, bars);
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  EXPECT_EQ(counts.back(), 100);
+  EXPECT_EQ(w->ProgressBar1->maximum(), 100);
 
   const QString log = w->txtModel->toPlainText();
   EXPECT_TRUE(log.contains("Train Set")) << log.left(400).toStdString();
@@ -153,6 +159,48 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   // The new build emptied both caches; the results wrote the chosen format's code afresh.
   EXPECT_EQ(fileText(ws.SvmFileNames[3]), "Empty");
   EXPECT_TRUE(fileText(ws.SvmFileNames[2]).contains("f = f + svmBias ;"));
+}
+
+// A grid search under K-fold: the caption names the grid point and the fold as they come,
+// then the decision values; the box and the bar agree at every report and end at 100.
+TEST_F(SvmBuild, GridSearchCaptionsNameEachStepAndTheBarAgrees) {
+  formRarorOze* w = openSvm("30", 200);
+  ASSERT_NE(w, nullptr);
+  combo(w, "cmbSVM_Kernel")->setCurrentIndex(0);
+  combo(w, "cmbSVM_errEstimate")->setCurrentIndex(4);
+  cell(w, "vaSVM_NFolds")->setText(1, 1, "3");
+  w->findChild<QCheckBox*>("chkSVM_ASearch")->click();
+  const char* grid[] = {"10", "100", "3"};
+  for (int i = 0; i < 3; ++i) cell(w, QStringLiteral("vaSVMOptModel_%1").arg(i).toLatin1().constData())->setText(1, 1, grid[i]);
+  watchProgress(w, 0, nullptr);
+  go(w);
+  ASSERT_TRUE(boxes.shown().empty()) << prompts().join("|").toStdString();
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(counts, bars) << "the box's number is the bar's";
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  EXPECT_EQ(counts.back(), 100);
+
+  QStringList steps;
+  for (const QString& caption : captions)
+    if (steps.isEmpty() || steps.back() != caption) steps << caption;
+  QStringList expected;
+  for (int point = 1; point <= 3; ++point) {
+    expected << QStringLiteral("Building SVM... grid point %1 of 3").arg(point);
+    for (int fold = 1; fold <= 3; ++fold)
+      expected << QStringLiteral("Building SVM... grid point %1 of 3, fold %2 of 3").arg(point).arg(fold);
+  }
+  expected << "Building SVM... decision values of the Train Set" << "Building SVM... decision values of the Validation Set";
+  // The box changes only when the whole number does, so a step may pass unseen here.
+  for (const QString& step : steps) EXPECT_TRUE(expected.contains(step)) << step.toStdString();
+  int at = -1;
+  for (const QString& step : steps) {
+    const int next = static_cast<int>(expected.indexOf(step));
+    EXPECT_GT(next, at) << step.toStdString() << " out of order";
+    at = next;
+  }
+  EXPECT_GE(steps.size(), 8) << steps.join("|").toStdString();
+  EXPECT_TRUE(steps.contains("Building SVM... grid point 3 of 3, fold 3 of 3")) << steps.join("|").toStdString();
+  EXPECT_EQ(steps.back(), "Building SVM... decision values of the Validation Set");
 }
 
 TEST_F(SvmBuild, StopDuringTheEngineAbandonsQuietly) {

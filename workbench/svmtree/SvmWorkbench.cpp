@@ -74,16 +74,24 @@ QPointer<formRarorOze>& runningWindow() {
   return window;
 }
 
-// The engine calls back per grid row, per pattern and per solver iteration: each count is
-// shown and a stop answered at once, but the window redraws and takes its messages at most
-// every 20 ms, or that would take longer than the job.
+// The caption first, so whatever watches the box sees both; the box's change handler puts
+// the same percentage on the bar.
+void showSvmStep(formRarorOze& w, const QString& caption, int32_t percent) {
+  if (w.frameProgress->title() != caption) w.frameProgress->setTitle(caption);
+  w.txtProgress->setText(QString::number(percent));
+}
+
+// The engine calls back per grid point, per pattern and per solver iteration: where it is
+// is shown and a stop answered at once, but the window redraws and takes its messages at
+// most every 20 ms, or that would take longer than the job.
 extern "C" void svmJobProgress(int32_t* counter) {
   formRarorOze* w = runningWindow();
   if (!workbench().BuildRunning) {
     *counter = -1;
-  } else {
-    if (w) w->txtProgress->setText(QString::number(*counter));
-    if (*counter > 100) *counter = 0;
+  } else if (w) {
+    // doCSVM passes the counter as the head of its report.
+    const auto& report = *reinterpret_cast<const SvmProgressReport*>(counter);
+    showSvmStep(*w, svmProgressCaption(report), report.percent);
   }
   static QElapsedTimer sinceEvents;
   if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 20) {
@@ -93,6 +101,29 @@ extern "C" void svmJobProgress(int32_t* counter) {
   }
 }
 
+}  // namespace
+
+QString svmProgressCaption(const SvmProgressReport& report) {
+  QString caption = QStringLiteral("Building SVM...");
+  if (report.stage == kSvmStageTrainOutputs) return caption + QStringLiteral(" decision values of the Train Set");
+  if (report.stage == kSvmStageValidationOutputs)
+    return caption + QStringLiteral(" decision values of the Validation Set");
+  if (report.stage != kSvmStageModelSelection) return caption;
+  QStringList steps;
+  if (report.gridPoints > 1)
+    steps << QStringLiteral("grid point %1 of %2").arg(report.gridPoint).arg(report.gridPoints);
+  if (report.repetitions > 1 && report.repetition > 0) {
+    const char* what = report.estimate == 2   ? "left-out pattern"
+                       : report.estimate == 3 ? "bootstrap replicate"
+                       : report.estimate == 4 ? "fold"
+                       : report.estimate == 9 ? "random set"
+                                              : "repetition";
+    steps << QStringLiteral("%1 %2 of %3").arg(QLatin1String(what)).arg(report.repetition).arg(report.repetitions);
+  }
+  return steps.isEmpty() ? caption : caption + QLatin1Char(' ') + steps.join(QStringLiteral(", "));
+}
+
+namespace {
 void showProgress(formRarorOze& w, const QString& caption) {
   w.frameProgress->setTitle(caption);
   w.frameProgress->show();
@@ -266,8 +297,12 @@ void RunSvmEngine(formRarorOze& w, int32_t stepEstimate, bool& ok) {
   const SvmOptionArrays options = ws.Options;
   const std::vector<std::string> names = {ws.SvmFileNames[0].toStdString(), ws.SvmFileNames[1].toStdString()};
   const QString logPath = ws.SvmFileNames[0];
+  // The bar and the box show one percentage of the whole job; the step estimate stays for
+  // the engine-free callers.
+  (void)stepEstimate;
   showProgress(w, QStringLiteral("Building SVM..."));
-  w.ProgressBar1->setMaximum(stepEstimate);
+  w.ProgressBar1->setRange(0, 100);
+  w.ProgressBar1->setValue(0);
   w.repaint();
   int32_t status = 0;
   QString failure;
@@ -276,6 +311,7 @@ void RunSvmEngine(formRarorOze& w, int32_t stepEstimate, bool& ok) {
     QPointer<formRarorOze> alive(&w);
     runningWindow() = &w;
     ws.EngineRunning = true;
+    w.ProgressShowsPercent = true;
     try {
       status = korsvm_facade::doCSVM(names, options.integers, options.longs, options.doubles, a->SvmTrainInputs,
                                      a->SvmEngineTargets, a->SvmTrainOutputs, a->SvmValidInputs, a->SvmValidTargets,
@@ -286,6 +322,9 @@ void RunSvmEngine(formRarorOze& w, int32_t stepEstimate, bool& ok) {
     runningWindow() = nullptr;
     if (!alive) return;
     ws.EngineRunning = false;
+    if (status == 0 && failure.isEmpty() && workbench().BuildRunning)
+      showSvmStep(w, w.frameProgress->title(), 100);
+    w.ProgressShowsPercent = false;
   }
   w.frameProgress->hide();
   if (!workbench().BuildRunning) return;  // stopped: the dispatcher says so

@@ -2,6 +2,7 @@
 // The support vector machine run of the workbench window: split, options, work files, the
 // engine job, calibration, results. The working set lives with the window; the arrays the
 // engine writes are shared with the running job, so they outlive a window closed meanwhile.
+#include "svm/korSVMTypes.h"
 #include "workbench/svmtree/SvmBuild.h"
 #include "workbench/svmtree/SvmOptions.h"
 #include "workbench/svmtree/SvmWorkingSet.h"
@@ -17,6 +18,10 @@ class formRarorOze;
 
 // The whole run; the build dispatcher calls it with the recoded data filled.
 void SN_svm(formRarorOze& w);
+
+// The progress frame's caption while the engine runs: "Building SVM..." and the step of
+// the report, e.g. "Building SVM... grid point 3 of 12, fold 2 of 5".
+QString svmProgressCaption(const SvmProgressReport& report);
 
 // The steps, in the order SN_svm runs them.
 void SplitSvmSets(formRarorOze& w, bool& ok);
