@@ -193,3 +193,40 @@ TEST(MacroWorkbookPath, GivesTheMacroEnabledExtension) {
                                 std::pair{"/w/a.b", "/w/a.b.xlsm"}})
     EXPECT_EQ(MacroWorkbookPath(in), out) << in;
 }
+
+// The dialog asked about the name as chosen; the workbook is written as .xlsm, so that file
+// is asked about before it is replaced, and No leaves it as it was.
+TEST_F(WorkbookWindowTest, AnExistingMacroWorkbookIsAskedAboutFirst) {
+  start({kCreditWeights});
+  showConverterForm("frmEXCEL");
+  auto* window = qobject_cast<frmEXCEL*>(converterForm("frmEXCEL"));
+  ASSERT_NE(window, nullptr);
+  const QString path = dir.filePath("book.xlsm");
+  const QByteArray old("not a workbook yet");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(old);
+  }
+  auto contents = [&path] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  for (const char* typed : {"book", "book.xlsx"}) {
+    dialogs.choose(dir.filePath(typed));
+    boxes.clear();
+    boxes.answer(vbNo);
+    child<QPushButton>(window, "cmdSaveAs")->click();
+    ASSERT_EQ(boxes.shown().size(), 1u) << typed;
+    EXPECT_EQ(boxes.shown()[0].prompt, path + " already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(contents(), old) << typed;
+    EXPECT_EQ(label(window, "lblSaveAs"), "No Destination Selected");
+  }
+  dialogs.choose(dir.filePath("book"));
+  boxes.clear();
+  boxes.answer(vbYes);
+  boxes.answer(vbNo);
+  child<QPushButton>(window, "cmdSaveAs")->click();
+  EXPECT_EQ(sheetsOf(path), (std::vector<QString>{"book_1", "book_2", "Instructions"}));
+  EXPECT_TRUE(boxes.anyContains("Saving of " + path + " complete."));
+}

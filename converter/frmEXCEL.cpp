@@ -4,6 +4,7 @@
 #include "converter/NetworkLoad.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/generators/PredictionWorkbook.h"
+#include "platform/FileDialog.h"
 #include "platform/LineBreak.h"
 #include "platform/MsgBox.h"
 #include "platform/office/DesktopOpen.h"
@@ -70,6 +71,8 @@ bool frmEXCEL::writeWorkbook(const QString& path, QString* why) {
 void frmEXCEL::cmdSaveAs_Click() {
   const QString chosen = ChooseSaveFile(QStringLiteral("Excel Files (*.xlsm)|*.xlsm"));
   if (chosen.isEmpty()) return;
+  // The workbook is always written as .xlsm; the dialog asked about the name as chosen.
+  if (!confirmReplacing(chosen, MacroWorkbookPath(chosen), this)) return;
   savePath_ = MacroWorkbookPath(chosen);
   lblSaveAs_->setText(QStringLiteral("Saving as ") + savePath_);
   if (CheckModelAndSaveName(savePath_, modelKind())) GenerateWorkbook();

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 FileDialogResponder& fileDialogResponderSlot() {
@@ -50,6 +53,20 @@ FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* paren
   answer.path = answer.paths.first();
   answer.filterIndex = std::max<int>(1, filters.indexOf(dialog.selectedNameFilter()) + 1);
   return answer;
+}
+
+QString filterTypeExtension(const QString& filter, int filterIndex) {
+  const QStringList types = filter.split(QStringLiteral(";;"));
+  const QString type = types.value(std::clamp(filterIndex, 1, static_cast<int>(types.size())) - 1);
+  const QRegularExpressionMatch ext = QRegularExpression(QStringLiteral("\\(\\*(\\.\\w+)")).match(type);
+  return ext.hasMatch() ? ext.captured(1) : QString();
+}
+
+bool confirmReplacing(const QString& chosen, const QString& written, QWidget* parent) {
+  if (QFileInfo(written).absoluteFilePath() == QFileInfo(chosen).absoluteFilePath()) return true;
+  if (!QFileInfo::exists(written)) return true;
+  return MsgBox(written + QStringLiteral(" already exists.\r\nDo you want to replace it?"), vbYesNo | vbQuestion, QString(),
+                parent) == vbYes;
 }
 
 QString getOpenFileName(const QString& title, const QString& folder, const QString& filter, QWidget* parent) {

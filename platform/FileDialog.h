@@ -37,6 +37,14 @@ FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* paren
 // A loop that asks again after a cancelled dialog stops on it.
 bool fileDialogsAlwaysCancel();
 
+// The extension (".sql") of the filter's type at the 1-based index, clamped to the
+// types there are; "" when that type names none.
+QString filterTypeExtension(const QString& filter, int filterIndex);
+// A save dialog answered `chosen` and asked about replacing that; the file written is
+// `written` (an extension added or changed). When that is another file that exists, asks
+// whether to replace it. False when the user says No.
+bool confirmReplacing(const QString& chosen, const QString& written, QWidget* parent = nullptr);
+
 // Convenience forms; "" when cancelled.
 QString getOpenFileName(const QString& title, const QString& folder, const QString& filter,
                         QWidget* parent = nullptr);

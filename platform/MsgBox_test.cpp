@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 TEST(MsgBoxResponder, RecordsBoxAndAnswersFromQueueThenWithDefaultButton) {
   ScopedMsgBoxResponder responder;
   responder.answer(vbNo);
@@ -54,4 +57,35 @@ TEST(FileDialogResponder, AnswersInOrderThenCancels) {
   EXPECT_EQ(responder.shown()[0].kind, FileDialogRequest::Open);
   EXPECT_EQ(responder.shown()[1].kind, FileDialogRequest::Save);
   EXPECT_EQ(responder.shown()[1].folder, "/tmp");
+}
+
+TEST(FileDialogFilters, TheChosenTypesExtension) {
+  const QString filter = "SQL (*.sql);;Text (*.txt);;All (*)";
+  EXPECT_EQ(filterTypeExtension(filter, 1), ".sql");
+  EXPECT_EQ(filterTypeExtension(filter, 2), ".txt");
+  EXPECT_EQ(filterTypeExtension(filter, 3), "");
+  EXPECT_EQ(filterTypeExtension(filter, 0), ".sql") << "clamped to the first";
+  EXPECT_EQ(filterTypeExtension(filter, 9), "") << "clamped to the last";
+}
+
+// The dialog asked about the name as typed: only another file that exists is asked about.
+TEST(FileDialogFilters, ReplacingTheFileActuallyWrittenIsAsked) {
+  QTemporaryDir dir;
+  const QString typed = dir.filePath("name"), written = dir.filePath("name.sql");
+  ScopedMsgBoxResponder boxes;
+  EXPECT_TRUE(confirmReplacing(typed, written));
+  EXPECT_TRUE(boxes.shown().empty()) << "nothing there yet";
+  {
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  EXPECT_TRUE(confirmReplacing(written, written));
+  EXPECT_TRUE(boxes.shown().empty()) << "the dialog asked about this one";
+  boxes.answer(vbNo);
+  boxes.answer(vbYes);
+  EXPECT_FALSE(confirmReplacing(typed, written));
+  EXPECT_TRUE(confirmReplacing(typed, written));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].prompt, written + " already exists.\r\nDo you want to replace it?");
+  EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo | vbQuestion);
 }

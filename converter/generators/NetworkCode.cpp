@@ -279,23 +279,57 @@ QString NetworkCodeGenerator::NetworkExpression() {
 
   const int first = n_.FirstHiddenIndex, bias = n_.HiddenBiasIndex, inputs = n_.InputCount;
   const int count = bias - first + 1;
-  // Per hidden neuron (index j - first): terms, sum, activation, neuron term.
-  std::vector<QStringList> terms(count);
+  auto activationOf = [&](int j, const QString& sum) {
+    return n_.NeuronKinds(j) == QLatin1String("NonLinear") ? lc + "Tanh(" + lc + sum + lc + ")" : sum;
+  };
+  // Per hidden neuron (index j - first): terms, the ones written, sum, activation, neuron term.
+  std::vector<QStringList> terms(count), present(count);
   std::vector<QString> sums(count), activations(count), neuronTerms(count);
   for (int j = first; j < bias; ++j) {
     QStringList& t = terms[j - first];
     for (int i = 1; i <= inputs; ++i) t << inputTerm(i, j, QString(), QString());
     t << num(n_.InputHiddenWeights(inputs + 1, j));
-    QStringList present;
     for (const QString& term : t)
-      if (!term.isEmpty()) present << term;
-    sums[j - first] = present.join(lc + " + ");
-    activations[j - first] = n_.NeuronKinds(j) == QLatin1String("NonLinear")
-                                 ? lc + "Tanh(" + lc + sums[j - first] + lc + ")"
-                                 : sums[j - first];
+      if (!term.isEmpty()) present[j - first] << term;
+    sums[j - first] = present[j - first].join(lc + " + ");
+    activations[j - first] = activationOf(j, sums[j - first]);
     neuronTerms[j - first] = num(n_.HiddenOutputWeights(j)) + " * (" + activations[j - first] + ")";
   }
   neuronTerms[count - 1] = sums[count - 1] = num(n_.HiddenOutputWeights(bias));
+  present[count - 1] = QStringList{sums[count - 1]};
+
+  // VB6 and VBA take at most 24 line continuations in one statement. A statement that
+  // would pass that is written as several that add their parts into the same variable.
+  const int limit = o_.kind == kCodeVb6 ? kVb6ContinuationLimit : 0;
+  auto fits = [&](const QString& statement) { return limit == 0 || statement.count(lc) <= limit; };
+  // name = parts joined by separator, in statements of at most limit continuations each;
+  // a part may start with its own continuation (format A's neuron terms).
+  auto accumulate = [&](const QString& name, const QStringList& parts, const QString& separator) {
+    QString statements, statement;
+    int used = 0;
+    for (const QString& part : parts) {
+      const int cost = int(part.count(lc)) + (statement.isEmpty() ? 0 : int(separator.count(lc)));
+      if (!statement.isEmpty() && used + cost > limit) {
+        statements += CRLF + statement + lt;
+        statement.clear();
+      }
+      if (statement.isEmpty()) {
+        const bool firstStatement = statements.isEmpty();
+        statement = sp + name + (firstStatement ? QStringLiteral(" =") : " = " + name);
+        used = firstStatement ? 0 : int(separator.count(lc));
+        statement += firstStatement ? (part.startsWith(lc) ? QString() : QStringLiteral(" ")) : separator;
+      } else {
+        statement += separator;
+        used += int(separator.count(lc));
+      }
+      statement += part;
+      used += int(part.count(lc));
+    }
+    if (!statement.isEmpty()) statements += CRLF + statement + lt;
+    return statements;
+  };
+  // A neuron's sum in its own variable, for when the sum alone passes the limit.
+  auto sumInto = [&](int j, const QString& name) { return accumulate(name, present[j - first], lc + " + "); };
 
   // The activation line of a neuron in formats C and D.
   auto activationLine = [&](int j, const QString& name) {
@@ -309,19 +343,37 @@ QString NetworkCodeGenerator::NetworkExpression() {
   QString text;
   switch (o_.equationFormat) {
     case kFormatA: {
-      QString e;
+      std::vector<std::pair<int, QString>> parts;  // neuron, its part of the sum
       for (int j = first; j <= bias; ++j) {
         if (j == bias) {
           const double out = n_.HiddenOutputWeights(j);
           if (out > 0)
-            e += lc + "+" + neuronTerms[j - first];
+            parts.push_back({j, lc + "+" + neuronTerms[j - first]});
           else if (out < 0)
-            e += lc + "-" + num(std::fabs(out));
+            parts.push_back({j, lc + "-" + num(std::fabs(out))});
         } else if (!neuronTerms[j - first].isEmpty()) {
-          e += lc + "+" + neuronTerms[j - first];
+          parts.push_back({j, lc + "+" + neuronTerms[j - first]});
         }
       }
+      QString e;
+      for (const auto& part : parts) e += part.second;
       text = OutputAssignment(e, outName);
+      if (fits(text)) break;
+      // Too long for one statement: the output variable adds up the neuron terms, and a
+      // neuron whose own sum is too long gets that sum in a variable of its own first.
+      const QString output = TidyFieldName(outName, o_.smartNames, vp);
+      QString neuronSums;
+      QStringList pieces;
+      for (auto& [j, part] : parts) {
+        if (j != bias && int(part.count(lc)) > limit) {
+          const QString name = vp + root_ + QString::number(j - first + 1);
+          declare(name);
+          neuronSums += sumInto(j, name);
+          part = lc + "+" + num(n_.HiddenOutputWeights(j)) + " * (" + activationOf(j, name) + ")";
+        }
+        pieces << part;
+      }
+      text = neuronSums + accumulate(output, pieces, QString()) + OutputAssignment(output, outName);
       break;
     }
     case kFormatB: {
@@ -331,7 +383,12 @@ QString NetworkCodeGenerator::NetworkExpression() {
         const QString name = vp + root_ + QString::number(names.size() + 1);
         names << name;
         declare(name);
-        text += CRLF + sp + name + " = " + neuronTerms[j - first] + lt + CRLF;
+        const QString statement = CRLF + sp + name + " = " + neuronTerms[j - first] + lt + CRLF;
+        if (fits(statement) || j == bias)
+          text += statement;
+        else
+          text += sumInto(j, name) + CRLF + sp + name + " = " + num(n_.HiddenOutputWeights(j)) + " * (" +
+                  activationOf(j, name) + ")" + lt + CRLF;
       }
       text += OutputAssignment(names.join(" + "), outName);
       break;
@@ -344,7 +401,8 @@ QString NetworkCodeGenerator::NetworkExpression() {
         const QString name = vp + root_ + QString::number(names.size() + 1);
         names << name;
         declare(name);
-        sumBlock += CRLF + sp + name + " = " + sums[j - first] + lt + CRLF;
+        const QString statement = CRLF + sp + name + " = " + sums[j - first] + lt + CRLF;
+        sumBlock += fits(statement) ? statement : sumInto(j, name) + CRLF;
         activationBlock += activationLine(j, name);
       }
       text = sumBlock + p.StatementEnd + activationBlock + p.StatementEnd + OutputAssignment(names.join(" + "), outName) +

@@ -28,6 +28,9 @@ const QStringList& codeKindNames();
 
 enum SqlDialect { kSqlNone = 0, kSqlAccess = 1, kSqlServer = 2, kSqlMySql = 3 };
 
+// The most line continuations VB6 and VBA read in one statement.
+inline constexpr int kVb6ContinuationLimit = 24;
+
 // Equation formats, by option index.
 enum EquationFormat { kFormatB = 0, kFormatA = 1, kFormatC = 2, kFormatD = 3 };
 

@@ -4,6 +4,7 @@
 // format has to survive and the SQL texts' edge cases.
 #include "converter/generators/NetworkCode.h"
 #include "converter/generators/testing/Networks.h"
+#include "platform/testing/VbReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,54 @@ TEST(NetworkTexts, VbProgramAroundTheFormula) {
       << text.toStdString();
   EXPECT_TRUE(text.contains("\r\n\tX1 = InputBox(\"X1\")\r\n\tX2 = InputBox(\"X2\")\r\n\r\nEnd Sub\r\n"));
   EXPECT_TRUE(text.contains("\r\nCalcnet = Korvalen_Y\r\n\r\nEnd Function\r\n\r\n\r\nPrivate Function Tanh("));
+}
+
+// VB6 and VBA read at most 24 continuations in one statement: the whole program of every
+// format keeps to that for the demo network (28 in one statement as format A) and a wide
+// one, and the statements read back and run give the converter's own output.
+TEST(NetworkTexts, Vb6StatementsKeepToTheContinuationLimit) {
+  const ConverterNetwork networks[] = {creditNetwork(), wideNetwork()};
+  for (const ConverterNetwork& n : networks) {
+    ASSERT_TRUE(n.NetworkLoaded);
+    const auto rows = rowsInRange(n, 6);
+    for (int format : {kFormatA, kFormatB, kFormatC, kFormatD}) {
+      const std::string what = n.OutputName.toStdString() + " format " + std::to_string(format);
+      NetworkCodeOptions o = options(kCodeVb6, format);
+      o.outputName = "Korvalen_" + n.OutputName;
+      NetworkCodeGenerator g(n, o);
+      const GeneratedNetworkCode code = g.generate();
+      int most = 0;
+      for (const auto& s : vbreadback::statementsOf(code.boxText)) most = std::max(most, s.continuations);
+      EXPECT_LE(most, 24) << what;
+      if (format != kFormatD) EXPECT_GT(most, 0) << what;
+      // Every variable the formula assigns is declared.
+      const auto statements = vbreadback::statementsOf(code.modelCode);
+      for (const auto& s : statements) {
+        if (s.text.trimmed().isEmpty()) continue;
+        const QString name = s.text.section(QLatin1Char('='), 0, 0).trimmed();
+        EXPECT_TRUE(code.boxText.contains("\r\nDim " + name + " As Double ")) << what << " " << name.toStdString();
+      }
+      for (const auto& row : rows) {
+        vbreadback::Runner r;
+        for (int i = 1; i <= n.InputCount; ++i) r.vars[n.InputNames(i)] = row[i - 1];
+        ASSERT_NO_THROW(r.run(statements)) << what;
+        EXPECT_NEAR(r.vars.value("Korvalen_" + n.OutputName), expected(n, row), 1e-9 * (n.OutputMax - n.OutputMin))
+            << what;
+      }
+    }
+  }
+  // The demo network's format A needs more than one statement; VB.NET has no such limit and
+  // keeps the one statement, as does VB6 for a network that fits.
+  const ConverterNetwork credit = creditNetwork();
+  int vb6 = 0, net = 0;
+  for (const auto& s : vbreadback::statementsOf(formula(credit, kCodeVb6, kFormatA))) vb6 += !s.text.trimmed().isEmpty();
+  for (const auto& s : vbreadback::statementsOf(formula(credit, kCodeVbNet, kFormatA))) net += !s.text.trimmed().isEmpty();
+  EXPECT_GT(vb6, 1);
+  EXPECT_EQ(net, 1);
+  const ConverterNetwork hand = handNetwork();
+  EXPECT_EQ(formula(hand, kCodeVb6, kFormatA).toStdString(),
+            "\r\nKorvalen_Y = (((( _\r\n+2 * ( _\r\nTanh( _\r\n((X1 * (0.1)) - 0.5) _\r\n + ((X2 * (0.0625))) _\r\n"
+            " - 0.1 _\r\n)) _\r\n-0.3)/2.0) + 0.5) * 20) + 10");
 }
 
 // The formulas of the kinds without an engine, read back as C statements and recomputed.

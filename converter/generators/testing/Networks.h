@@ -112,6 +112,52 @@ inline ConverterNetwork housingNetwork() {
   return n;
 }
 
+// A network wider than any one VB6 statement holds: 30 inputs (two with a zero weight in
+// the first neuron), 12 hidden neurons of which the fifth is linear, weights from a fixed
+// sequence.
+inline ConverterNetwork wideNetwork() {
+  NetworkShape s;
+  const int inputs = 30, hidden = 12;
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) % 20001) / 10000.0 - 1.0;  // -1 .. 1
+  };
+  for (int i = 1; i <= inputs; ++i) {
+    s.names << QStringLiteral("In%1").arg(i);
+    s.min.push_back(-10.0 * i);
+    s.max.push_back(5.0 * i + 3);
+  }
+  for (int k = 1; k <= hidden; ++k) s.kinds << (k == 5 ? QStringLiteral("Linear") : QStringLiteral("NonLinear"));
+  s.wih.assign(inputs + 1, std::vector<double>(hidden));
+  for (auto& row : s.wih)
+    for (double& w : row) w = 0.4 * next();
+  s.wih[3][0] = s.wih[17][0] = 0;
+  for (int k = 0; k <= hidden; ++k) s.who.push_back(next());
+  s.outMax = 900;
+  s.outMin = 100;
+  s.output = QStringLiteral("Wide");
+  ConverterNetwork n = makeNetwork(s);
+  n.ModelName = QStringLiteral("wide_nn");
+  return n;
+}
+
+// Rows of values inside each input's range, from a fixed sequence.
+inline std::vector<std::vector<double>> rowsInRange(const ConverterNetwork& n, int count) {
+  std::vector<std::vector<double>> rows;
+  unsigned seed = 777;
+  for (int r = 0; r < count; ++r) {
+    std::vector<double> row;
+    for (int i = 1; i <= n.InputCount; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const double u = double((seed >> 8) % 10001) / 10000.0;
+      row.push_back(n.InputMin(i) + u * (n.InputMax(i) - n.InputMin(i)));
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // Every record of a demo table as text cells, header first.
 inline std::vector<QStringList> readTable(const QString& relative) {
   std::vector<QStringList> rows;
