@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -34,6 +37,35 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect plac
   l->setGeometry(place);
   return l;
 }
+// Headings wrap at their blanks, so a narrow column is as wide as its longest word and the
+// heading row as high as the most lines; the grid widens to show every column, within its
+// window's width.
+void fitHeadings(Grid* grid) {
+  QHeaderView* header = grid->horizontalHeader();
+  header->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
+  const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const QFontMetrics fm = header->fontMetrics();
+  int textHeight = fm.height();
+  for (int c = 1; c <= grid->columnCount(); ++c) {
+    const QString heading = grid->colHeaderText(c);
+    int widest = 0;
+    for (const QString& word : heading.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      widest = std::max(widest, fm.horizontalAdvance(word));
+    grid->setColumnWidth(c - 1, std::max(grid->columnWidth(c - 1), widest + margin + 2));
+    const QRect wrapped = fm.boundingRect(QRect(0, 0, grid->columnWidth(c - 1) - margin, 10000),
+                                          Qt::AlignCenter | Qt::TextWordWrap, heading);
+    textHeight = std::max(textHeight, wrapped.height());
+  }
+  header->setMinimumHeight(textHeight + margin + 2);
+  const int frame = 2 * grid->frameWidth();
+  const int needed = header->length() +
+                     (grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->sizeHint().width()) + frame +
+                     (grid->verticalScrollBar()->isVisible() ? grid->verticalScrollBar()->width() : 0);
+  int room = needed;
+  if (const QWidget* window = grid->parentWidget()) room = std::min(needed, window->width() - 2 * grid->x());
+  if (room > grid->width()) grid->resize(room, grid->height());
+}
+
 QLineEdit* box(QWidget* parent, const char* name, const QString& text, QRect place) {
   auto* e = new QLineEdit(text, parent);
   e->setObjectName(QLatin1String(name));
@@ -54,6 +86,7 @@ frmQuickPredict::frmQuickPredict(QWidget* parent) : QWidget(parent) {
     vaSpread1->setColHeaderText(c, QLatin1String(headings[c - 1]));
     vaSpread1->setColWidthPixels(c, charsToPixels(vaSpread1, widths[c - 1]));
   }
+  fitHeadings(vaSpread1);
   lblPrediction = label(this, "lblPrediction", QStringLiteral("Prediction"), twipsRect(120, 160, 1300, 300));
   txtPredicition = box(this, "txtPredicition", QStringLiteral("??"), twipsRect(1440, 120, 2200, 330));
   txtPredicition->setReadOnly(true);
@@ -126,6 +159,7 @@ void frmQuickPredict::FillPredictionGrid() {
     vaSpread1->resizeColumnToContents(c - 1);
     vaSpread1->setColumnWidth(c - 1, std::max(design, vaSpread1->columnWidth(c - 1)));
   }
+  fitHeadings(vaSpread1);
   vaSpread1->setUpdatesEnabled(true);
   MarkOutOfRangeValues();
   SetButtonCursor();

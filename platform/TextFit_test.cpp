@@ -48,7 +48,7 @@ TEST(TextFit, NamesEachKindOfClippedText) {
   auto* frame = win.add<QGroupBox>("fraHolder", QString(), QRect(100, 200, 120, 60));
   win.add<QLabel>("lblCutByFrame", kLong, QRect(5, 20, 380, 30), frame);
   // A spin box laid over the end of its label.
-  win.add<QLabel>("lblUnderSpin", QStringLiteral("of variables to initially remove"), QRect(230, 10, 170, 30));
+  win.add<QLabel>("lblUnderSpin", QStringLiteral("of variables to initially remove"), QRect(150, 10, 250, 30));
   auto* spin = new QSpinBox(&win.root);
   spin->setObjectName(QStringLiteral("txtOver"));
   spin->setGeometry(300, 10, 60, 30);
@@ -72,6 +72,21 @@ TEST(TextFit, HiddenControlsAndEmptyTextsAreLeftOut) {
   win.add<QLabel>("lblEmpty", QString(), QRect(10, 50, 5, 5));
   win.root.show();
   EXPECT_TRUE(clippedTexts(&win.root).isEmpty()) << clippedTexts(&win.root).join('\n').toStdString();
+}
+
+TEST(TextFit, FramesOutOfSightBehindAnOpaqueFrameAreLeftOut) {
+  Window win;
+  // Two frames in one place, the later in front; the one behind holds a label too narrow.
+  auto* behind = win.add<QGroupBox>("fraBehind", kLong, QRect(10, 10, 60, 100));
+  win.add<QLabel>("lblBehind", kLong, QRect(5, 20, 40, 20), behind);
+  auto* front = win.add<QGroupBox>("fraFront", QStringLiteral("Front"), QRect(10, 10, 200, 100));
+  front->setAutoFillBackground(true);
+  win.root.show();
+  EXPECT_TRUE(clippedTexts(&win.root).isEmpty()) << clippedTexts(&win.root).join('\n').toStdString();
+  // Brought to the front, its texts count again.
+  behind->raise();
+  const QString report = clippedTexts(&win.root).join('\n');
+  EXPECT_TRUE(report.contains("fraBehind") && report.contains("lblBehind")) << report.toStdString();
 }
 
 }  // namespace

@@ -142,6 +142,27 @@ const QWidget* coveredBy(const QWidget* w, const QWidget* window, const QRect& d
   return nullptr;
 }
 
+// Out of sight with all it holds: a control (or a frame holding it) that lies wholly under a
+// later sibling painting its own background, as the one behind of two frames stacked in
+// one place.
+bool buried(const QWidget* w, const QWidget* window) {
+  for (const QWidget* x = w; x && x != window; x = x->parentWidget()) {
+    const QWidget* parent = x->parentWidget();
+    if (!parent) break;
+    bool above = false;
+    for (const QObject* o : parent->children()) {
+      if (o == x) {
+        above = true;
+        continue;
+      }
+      const auto* sib = qobject_cast<const QWidget*>(o);
+      if (!above || !sib || sib->isWindow() || !visibleIn(sib, window) || !sib->autoFillBackground()) continue;
+      if (sib->geometry().contains(x->geometry())) return true;
+    }
+  }
+  return false;
+}
+
 QString describe(const QWidget* w) {
   QString name = w->objectName().isEmpty() ? QStringLiteral("(unnamed)") : w->objectName();
   return QStringLiteral("%1 (%2)").arg(name, QString::fromLatin1(w->metaObject()->className()));
@@ -153,7 +174,7 @@ QStringList clippedTexts(const QWidget* window) {
   QStringList found;
   if (!window) return found;
   for (const QWidget* w : window->findChildren<QWidget*>()) {
-    if (!visibleIn(w, window) || w->isWindow()) continue;
+    if (!visibleIn(w, window) || w->isWindow() || buried(w, window)) continue;
     TextRoom room;
     if (!textRoom(w, room)) continue;
     const QString what = QStringLiteral("%1 \"%2\"").arg(describe(w), plainText(room.text));
