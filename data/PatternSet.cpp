@@ -18,9 +18,11 @@ PatternSet patterns;
 PatternSet& patternSet() { return patterns; }
 void resetPatternSet() { patterns = PatternSet(); }
 
+double scaleKnownToUnit(double x, double min, double max) { return ((x - min) / (max - min) - 0.5) * 2.0; }
+
 double scaleToUnit(double x, double min, double max) {
   if (x == kMissingValue) return x;
-  return ((x - min) / (max - min) - 0.5) * 2.0;
+  return scaleKnownToUnit(x, min, max);
 }
 
 double scaleFromUnit(double v, double min, double max) {

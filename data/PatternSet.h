@@ -52,6 +52,8 @@ void resetPatternSet();
 // Scaling of a value onto -1..1 over [min, max] and back; -2 (missing) passes unchanged.
 constexpr double kMissingValue = -2.0;
 double scaleToUnit(double x, double min, double max);
+// The same scaling for a value known to be present (a typed value): -2 is then a real -2.
+double scaleKnownToUnit(double x, double min, double max);
 double scaleFromUnit(double v, double min, double max);
 
 // Column numbering from NumInputs; the installed load job numbers the neurons from

@@ -113,7 +113,7 @@ std::vector<Prepared> prepare(const SubPopConditions& conditions) {
           throw SubPopError(QStringLiteral("Type mismatch: '%1' is not a number").arg(c.value).toStdString());
         if (!fieldHasSpread(q.index))
           throw SubPopError(QStringLiteral("Division by zero: %1 holds a single value").arg(c.field).toStdString());
-        q.target = roundTo8Decimals(scaleToUnit(NumericTextValue(c.value), p.FieldMin(q.index), p.FieldMax(q.index)));
+        q.target = roundTo8Decimals(scaleKnownToUnit(NumericTextValue(c.value), p.FieldMin(q.index), p.FieldMax(q.index)));
       }
     } else if (const int j = markerIndex(c.field); j >= 0) {
       q.index = j;

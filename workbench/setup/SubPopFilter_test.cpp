@@ -187,6 +187,37 @@ TEST_F(SubPopOnSmallTable, SplitIntoTrainingAndValidationParts) {
   EXPECT_EQ(column(train), (std::vector<int32_t>{0, 1, 0, 0, 0, 0}));
 }
 
+// A typed -2 is a number like any other: only a real gap in the data is missing.
+TEST(SubPopNegativeValues, TypedMinusTwoIsAValueNotTheMissingMarker) {
+  SubPopTable t;
+  t.inputs = {"x"};
+  t.markers = {"m"};
+  t.inputValues = {{-3}, {-2}, {-1}, {NaN}};
+  t.markerValues = {{"a"}, {"a"}, {"a"}, {"a"}};
+  t.outputs = {1, -1, 1, -1};
+  installSubPopTable(t);
+  fillSubPopDistinctTables(30);
+  struct Case {
+    const char* equality;
+    const char* value;
+    std::vector<int> expected;
+  };
+  // Hand-worked on x = -3, -2, -1, missing.
+  const Case cases[] = {{">", "-2", {3}},       {"=", "-2", {2}},      {">=", "-2", {2, 3}}, {"<", "-2", {1}},
+                        {"<>", "-2", {1, 3, 4}}, {"=", "missing", {4}}, {"<=", "-1", {1, 2, 3}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(checkSubPopConditions({{"x", c.equality, c.value}}), QString()) << c.equality << " " << c.value;
+    std::vector<uint8_t> in;
+    getSubPopCount({{"x", c.equality, c.value}}, SubPopJoin::And, SubPopConsidered::OutputKnown, in);
+    std::vector<int> picked;
+    for (size_t i = 0; i < in.size(); ++i)
+      if (in[i]) picked.push_back(static_cast<int>(i) + 1);
+    EXPECT_EQ(picked, c.expected) << c.equality << " " << c.value;
+  }
+  resetLoadRecords();
+  workbench() = Workbench();
+}
+
 TEST(SubPopRounding, EightDecimalsAsTheTextFormGives) {
   // Reference: Debian /usr/bin/python3, float('%.8f' % x); except the exact half 1/512,
   // which "0.00000000" rounds away from zero (Python's '%' rounds it to even).

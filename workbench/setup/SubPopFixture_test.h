@@ -58,7 +58,7 @@ inline void installSubPopTable(const SubPopTable& t) {
   for (int r = 1; r <= n; ++r) {
     for (int c = 1; c <= k; ++c) {
       const double v = t.inputValues[r - 1][c - 1];
-      p.InputData(r, c) = std::isnan(v) ? kMissingValue : scaleToUnit(v, p.FieldMin(c), p.FieldMax(c));
+      p.InputData(r, c) = std::isnan(v) ? kMissingValue : scaleKnownToUnit(v, p.FieldMin(c), p.FieldMax(c));
     }
     p.InputData(r, k + 1) = 1.0;
     p.OutputData(r) = t.outputs[r - 1];

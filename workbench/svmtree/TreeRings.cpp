@@ -383,6 +383,14 @@ TreeRingDisplay::TreeRingDisplay(const TreePageControls& page, QObject* parent) 
   if (page_.upDown) connect(page_.upDown, &QSpinBox::valueChanged, this, [this](int) { UpDown_Tree_Change(); });
   for (int i = 0; i < 2; ++i)
     if (QRadioButton* o = page_.optRules[i]) connect(o, &QRadioButton::clicked, this, [this, i] { optRules_Click(i); });
+  if (page_.codeFormat)
+    connect(page_.codeFormat, &QComboBox::currentIndexChanged, this, [this](int) { codeFormatChanged(); });
+}
+
+void TreeRingDisplay::codeFormatChanged() {
+  if (!page_.rules || page_.rules->text() != shownText_) return;
+  if (shown_ == Shown::Node) ShowTreeNodeRules(*page_.rules, shownPath_);
+  else if (shown_ == Shown::Gauge) Tree_NodeStrength(shownStrength_);
 }
 
 const DecisionTree& TreeRingDisplay::tree() const { return tree_ ? *tree_ : decisionTree(); }
@@ -513,7 +521,12 @@ void TreeRingDisplay::tree_c(int16_t which, double X, double Y) {
     if (page_.strength[0]) Tree_MarkNodeStrength(path, t.TreeClassCounts, *page_.strength[0], false);
     if (t.TreeHasValidation && page_.strength[2])
       Tree_MarkNodeStrength(path, t.TreeClassCountsVal, *page_.strength[2], true);
-    if (page_.rules) ShowTreeNodeRules(*page_.rules, path);
+    if (page_.rules) {
+      ShowTreeNodeRules(*page_.rules, path);
+      shown_ = Shown::Node;
+      shownPath_ = path;
+      shownText_ = page_.rules->text();
+    }
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("tree_c ") + ringError(e), vbOKOnly | vbInformation);
   }
@@ -674,6 +687,9 @@ void TreeRingDisplay::Tree_NodeStrength(int16_t s) {
     rules.moveToEnd();
     rules.insertFormatted(*page_.temp[0]);
     rules.setSelStart(1);
+    shown_ = Shown::Gauge;
+    shownStrength_ = s;
+    shownText_ = rules.text();
     if (page_.liftDisplay) page_.liftDisplay->setText(liftText);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Tree_NodeStrength ") + ringError(e), vbOKOnly | vbInformation);
@@ -706,6 +722,7 @@ void TreeRingDisplay::getRulesForTheseNodes(const QString& list, double lift, Ri
 void TreeRingDisplay::optRules_Click(int index) {
   try {
     if (page_.rules) {
+      shown_ = Shown::Hint;
       page_.rules->setText(QString());
       QString hint;
       GetTreeUsageHint(hint);

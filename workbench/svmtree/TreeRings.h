@@ -112,6 +112,9 @@ class TreeRingDisplay : public QObject, public TreeDisplay {
   void picTree_NodeStrength_MouseDown(int index, double X, double Y);
   void UpDown_Tree_Change();
   void ringsMouseDown(int which, double X, double Y);
+  // The rules box follows a change of format at once: the node or gauge report shown is
+  // written again in the format now chosen.
+  void codeFormatChanged();
 
   const TreePageControls& page() const { return page_; }
 
@@ -119,6 +122,12 @@ class TreeRingDisplay : public QObject, public TreeDisplay {
   const DecisionTree& tree() const;
   TreePageControls page_;
   const DecisionTree* tree_ = nullptr;
+  // What the rules box shows, so that a change of format can write it again.
+  enum class Shown { Hint, Node, Gauge };
+  Shown shown_ = Shown::Hint;
+  QString shownPath_;
+  int16_t shownStrength_ = 0;
+  QString shownText_;  // as written: text put in by others (the tree's variables) stays
 };
 
 // The display of the window's tree page, made on first use.

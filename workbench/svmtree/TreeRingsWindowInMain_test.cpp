@@ -199,6 +199,56 @@ TEST_F(TreeRingsOnCredit, ClickedNodesAndGaugeRulesSelectTheirRecordsInSql) {
   });
 }
 
+TEST_F(TreeRingsOnCredit, TheShownReportFollowsASwitchOfFormatAtOnce) {
+  formRarorOze* w = grow();
+  ASSERT_NE(w, nullptr);
+  const DecisionTree& t = decisionTree();
+  ASSERT_GE(t.nodeCount(), 5);
+  w->resize(1200, 800);
+  w->show();
+  auto* rules = w->findChild<RichText*>("rtfBoxTreeRules");
+  auto* format = w->findChild<QComboBox*>("cmbTreeCodeFormat");
+  ASSERT_TRUE(rules && format);
+  const int32_t k = t.nodeCount();
+  const QString head = QStringLiteral("Node Path = ") + t.TreeNodePaths(k);
+
+  format->setCurrentIndex(0);
+  clickNode(w, t, k);
+  const QString asRules = rules->text();
+  ASSERT_TRUE(asRules.startsWith(head)) << asRules.toStdString();
+  ASSERT_TRUE(asRules.contains(t.TreeNodeRules(k))) << asRules.toStdString();
+
+  // No new click: the box shows the same node as SQL, as a click in SQL writes it.
+  format->setCurrentIndex(1);
+  const QString asSql = rules->text();
+  EXPECT_TRUE(asSql.startsWith(head)) << asSql.toStdString();
+  EXPECT_TRUE(asSql.contains(t.TreeNodeSQL(k))) << asSql.toStdString();
+  EXPECT_NE(asSql, asRules);
+  clickNode(w, t, k);
+  EXPECT_EQ(rules->text(), asSql);
+
+  format->setCurrentIndex(0);
+  EXPECT_EQ(rules->text(), asRules);
+
+  // The gauge's report of strong nodes follows the switch too.
+  auto* gauge = w->findChild<QSpinBox*>("UpDown_Tree");
+  gauge->setValue(-128);
+  const QString gaugeRules = rules->text();
+  format->setCurrentIndex(1);
+  const QString gaugeSql = rules->text();
+  gauge->setValue(-127);
+  gauge->setValue(-128);
+  EXPECT_EQ(rules->text(), gaugeSql);
+  format->setCurrentIndex(0);
+  EXPECT_EQ(rules->text(), gaugeRules);
+
+  // After the view switch the box holds the hint; a format switch leaves it.
+  w->findChild<QRadioButton*>("optRules_0")->click();
+  const QString hint = rules->text();
+  format->setCurrentIndex(1);
+  EXPECT_EQ(rules->text(), hint);
+}
+
 TEST_F(TreeRingsOnCredit, ValidationRingsCommonNodesTheViewSwitchAndPruning) {
   formRarorOze* w = grow(true);
   ASSERT_NE(w, nullptr);
