@@ -305,7 +305,7 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
 
   const fs::path dir = benchDir();
   const std::string data = (dir / "train.txt").string(), model = (dir / "train.model").string(),
-                    output = (dir / "svm-train.out").string();
+                    output = (dir / "svm-train.out").string(), peakFile = (dir / "svm-train.peak").string();
   const bool haveSvmTrain = onPath("svm-train");
   if (haveSvmTrain) {
     FILE* f = std::fopen(data.c_str(), "w");
@@ -318,6 +318,7 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   }
 
   korsvm::WorkerPool pool;
+  double theirPeakMiB = -1;
   std::vector<double> alpha, out;
   korsvm::SmoResult result;
   Timing solver, job, theirs;
@@ -335,14 +336,22 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
       if (!haveSvmTrain) continue;
       char gText[32];
       std::snprintf(gText, sizeof gText, "%.17g", g);
-      const std::vector<std::string> args = {"svm-train", "-s", "0", "-t", "2", "-g", gText, "-c", "10",
-                                             "-e", "0.001", "-m", std::to_string(kCacheMB), data, model};
+      // Under /usr/bin/time for svm-train's own peak memory: a child spawned from this
+      // process starts with this process's resident size in its rusage peak.
+      std::vector<std::string> args = {"svm-train", "-s", "0", "-t", "2", "-g", gText, "-c", "10",
+                                       "-e", "0.001", "-m", std::to_string(kCacheMB), data, model};
+      if (::access("/usr/bin/time", X_OK) == 0)
+        args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
       const auto t0 = std::chrono::steady_clock::now();
       const double cpu0 = processorSeconds(RUSAGE_CHILDREN);
       const int exit = runProgram(args, output);
       theirs.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       theirs.cpu = processorSeconds(RUSAGE_CHILDREN) - cpu0;
       if (exit != 0) state.SkipWithError("svm-train failed");
+      if (std::ifstream peak(peakFile); peak) {
+        double kib = 0;
+        if (peak >> kib) theirPeakMiB = std::max(theirPeakMiB, kib / 1024);
+      }
       jobWall.push_back(job.wall / theirs.wall);
       jobCpu.push_back(job.cpu / theirs.cpu);
       solverWall.push_back(solver.wall / theirs.wall);
@@ -416,8 +425,12 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
                "processor %s | solver alone wall %s, processor %s\n",
                n, d, static_cast<int>(state.range(2)), rounds, spread(jobWall).c_str(), spread(jobCpu).c_str(),
                spread(solverWall).c_str(), spread(solverCpu).c_str());
-  std::fprintf(stderr, "peak memory: ours (job and solver) %.0f MiB, svm-train %.0f MiB\n", ownPeakMiB(),
-               peerPeakMiB());
+  if (theirPeakMiB >= 0)
+    std::fprintf(stderr, "peak memory: ours (this process: job, solver and the bench's copies) %.0f MiB, svm-train %.0f MiB\n",
+                 ownPeakMiB(), theirPeakMiB);
+  else
+    std::fprintf(stderr, "peak memory: ours %.0f MiB, svm-train at most %.0f MiB (no /usr/bin/time, Debian package time)\n",
+                 ownPeakMiB(), peerPeakMiB());
   fs::remove_all(dir);
 }
 
