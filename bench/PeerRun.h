@@ -53,25 +53,27 @@ inline std::string peerEnvironment() {
   return env + " ";
 }
 
-// The Python peer's versions and BLAS (as threadpoolctl finds it loaded), one line.
-inline void printPythonPeerVersions() {
+// The Python peer's versions and BLAS (as threadpoolctl finds it loaded), one line; the
+// versions of the further modules named (comma-separated, as imported) too.
+inline void printPythonPeerVersions(const std::string& modules = "sklearn") {
   std::string out;
-  const char* script =
-      "import sys, numpy, sklearn, threadpoolctl\n"
+  const std::string script =
+      "import sys, importlib, numpy, threadpoolctl\n"
       "numpy.ones(2) @ numpy.ones(2)\n"
+      "m = [n.strip() for n in '" + modules + "'.split(',') if n.strip()]\n"
+      "v = ''.join(f', {n} {importlib.import_module(n).__version__}' for n in m)\n"
       "b = [f\"{i['internal_api']} {i.get('version')} ({i.get('architecture')}, {i['num_threads']} threads)\" "
       "for i in threadpoolctl.threadpool_info() if i['user_api'] == 'blas']\n"
-      "print(f'Python {sys.version.split()[0]}, numpy {numpy.__version__}, scikit-learn {sklearn.__version__}, "
-      "BLAS ' + (', '.join(b) or 'unknown'))\n";
+      "print(f'Python {sys.version.split()[0]}, numpy {numpy.__version__}' + v + ', BLAS ' + (', '.join(b) or 'unknown'))\n";
   const auto file = std::filesystem::temp_directory_path() / "korvalen_peer_versions.py";
   if (FILE* py = std::fopen(file.c_str(), "w")) {
-    std::fputs(script, py);
+    std::fputs(script.c_str(), py);
     std::fclose(py);
   }
   if (readCommandOutput(peerEnvironment() + "/usr/bin/python3 '" + file.string() + "' 2>/dev/null", out))
     std::printf("peer: %s", out.c_str());
   else
-    std::printf("peer: Python with scikit-learn not found\n");
+    std::printf("peer: Debian's Python with numpy and %s not found\n", modules.c_str());
 }
 
 // R's version, its BLAS and LAPACK, and data.table's version where it is installed.
@@ -88,6 +90,9 @@ inline void printRPeerVersions() {
 }
 
 // Peak resident memory of this process, and of the largest peer it has waited for, in MiB.
+// A child starts from this process's resident size (fork, or exec from a shared address
+// space), so the peer figure is never below this process's size when the peer started:
+// run a peer under /usr/bin/time -f %M for its own figure (svm_bench does).
 inline double ownPeakMiB() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);

@@ -1,7 +1,7 @@
 // Reads a 1,000,000-row (--records N for another count) x 20-column numeric CSV through the data-access layer (open, the full
 // SELECT, every record walked) and the same file with R's data.table::fread (4 threads), and
-// prints both times, their ratio and the peak memory of this process; then the same for a
-// file pandas writes (empty cells, a quoted text column).
+// prints both wall and processor times, their ratios, R's versions and the peak memory of
+// both sides; then the same for a file pandas writes (empty cells, a quoted text column).
 #include "bench/PeerRun.h"
 #include "platform/ado/Connection.h"
 
@@ -78,7 +78,14 @@ double peakMegabytes() {
   return usage.ru_maxrss / 1024.0;
 }
 
-double layerSeconds[2] = {0, 0};  // per file, for the ratio of the fread run after it
+double layerSeconds[2] = {0, 0};    // per file, for the ratio of the fread run after it
+double layerProcessor[2] = {0, 0};  // processor seconds (every thread) of the same runs
+
+double processorSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 
 // Argument 0: the bench's own file; 1: the pandas file.
 QString benchFile(int which) { return which == 0 ? dataFile() : pandasFile(); }
@@ -96,6 +103,7 @@ void BM_LayerReadsCsv(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
+    const double processorStart = processorSeconds();
     ado::Connection connection;
     if (!connection.open("Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=" + folderPath +
                          "/;Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=csv;MaxScanRows=25;\"")) {
@@ -110,13 +118,14 @@ void BM_LayerReadsCsv(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     if (rows != kRows) state.SkipWithError("wrong row count");
     layerSeconds[state.range(0)] = timer.nsecsElapsed() / 1e9;
+    layerProcessor[state.range(0)] = processorSeconds() - processorStart;
     state.SetIterationTime(layerSeconds[state.range(0)]);
   }
   state.counters["rows_per_s"] = kRows / layerSeconds[state.range(0)];
   state.counters["peak_MB"] = peakMegabytes();
   state.counters["records"] = kRows;
-  std::printf("layer (%s): %.3f s, peak memory %.0f MB\n", qPrintable(QFileInfo(file).fileName()),
-              layerSeconds[state.range(0)], peakMegabytes());
+  std::printf("layer (%s): %.3f s (%.3f s processor), peak memory %.0f MB\n", qPrintable(QFileInfo(file).fileName()),
+              layerSeconds[state.range(0)], layerProcessor[state.range(0)], peakMegabytes());
 }
 
 void BM_DataTableFread(benchmark::State& state) {
@@ -130,7 +139,7 @@ void BM_DataTableFread(benchmark::State& state) {
   for (auto _ : state) {
     QProcess r;
     r.start("Rscript", {"-e", "suppressMessages(library(data.table)); setDTthreads(4); t <- system.time(d <- fread('" + file +
-                                  "')); cat(t[['elapsed']], nrow(d))"});
+                                  "')); cat(t[['elapsed']], nrow(d), t[['user.self']] + t[['sys.self']])"});
     if (!r.waitForFinished(600000) || r.exitCode() != 0) {
       state.SkipWithError("Rscript with data.table is not available (Debian r-cran-data.table)");
       return;
@@ -138,10 +147,13 @@ void BM_DataTableFread(benchmark::State& state) {
     const QStringList parts = QString::fromUtf8(r.readAllStandardOutput()).split(' ');
     const double seconds = parts.value(0).toDouble();
     state.SetIterationTime(seconds);
-    const double layer = layerSeconds[state.range(0)];
+    const double processor = parts.value(2).toDouble();
+    const double layer = layerSeconds[state.range(0)], layerCpu = layerProcessor[state.range(0)];
     state.counters["ratio_layer_to_fread"] = layer / seconds;
-    std::printf("fread (%s): %.3f s (%s rows); layer / fread = %.2f\n", qPrintable(QFileInfo(file).fileName()),
-                seconds, qPrintable(parts.value(1)), layer / seconds);
+    if (processor > 0) state.counters["processor_ratio"] = layerCpu / processor;
+    std::printf("fread (%s): %.3f s (%.3f s processor, %s rows); layer / fread = %.2f (processor %.2f)\n",
+                qPrintable(QFileInfo(file).fileName()), seconds, processor, qPrintable(parts.value(1)), layer / seconds,
+                processor > 0 ? layerCpu / processor : 0.0);
     printPeakMemory();
   }
 }

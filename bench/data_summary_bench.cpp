@@ -5,6 +5,7 @@
 // data.table::uniqueN, the mode from a data.table count and cor(use = "pairwise.complete.obs").
 // R reads the matrix untimed and reports the time of its computations; both times and
 // their ratio are printed.
+#include "bench/PeerRun.h"
 #include "numeric/ColumnStats.h"
 #include "numeric/RSquared.h"
 
@@ -132,6 +133,8 @@ void BM_R(benchmark::State& state) {
   }
   if (korLogSeconds > 0)
     std::printf("korLog %.3f s, R %.3f s, R / korLog %.2f\n", korLogSeconds, seconds, seconds / korLogSeconds);
+  printRPeerVersions();
+  printPeakMemory();
 }
 
 }  // namespace

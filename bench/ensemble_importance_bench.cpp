@@ -160,6 +160,8 @@ void BM_ScikitLearnPeers(benchmark::State& state) {
                 importanceSeconds / piSeconds);
     std::printf("scikit-learn BaggingClassifier fit + predict_proba: %.3f s; ensemble / peer = %.2f\n", bagSeconds,
                 ensembleSeconds / bagSeconds);
+    printPythonPeerVersions();
+    printPeakMemory();
   }
 }
 BENCHMARK(BM_ScikitLearnPeers)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

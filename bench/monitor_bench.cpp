@@ -6,6 +6,7 @@
 // (Debian's /usr/bin/python3 with scikit-learn, scipy and pandas) computes the same
 // figures from the same arrays; both times, their ratio and the largest figure difference
 // are printed. Target: ahead of the peer.
+#include "bench/PeerRun.h"
 #include "data/PatternSet.h"
 #include "monitor/MonitorBands.h"
 #include "monitor/MonitorCohorts.h"
@@ -135,5 +136,7 @@ int main(int argc, char** argv) {
               largestOdds, static_cast<long long>(bandCountDifference), static_cast<long long>(countDifference), largestSad,
               oursAtLargest, theirsAtLargest);
   std::printf("all: %.3f s; peer %.3f s; ratio %.2f\n", ours, theirs, theirs / ours);
+  printPythonPeerVersions("sklearn, scipy, pandas");
+  printPeakMemory();
   return 0;
 }

@@ -6,6 +6,7 @@
 // findInterval and tabulate. R reads the matrix untimed, reports the time of its
 // computations and then its figures, which are compared with korLog's; both times, their
 // ratio and the largest differences are printed.
+#include "bench/PeerRun.h"
 #include "numeric/Distributions.h"
 #include "numeric/Gini.h"
 #include "numeric/InformationValue.h"
@@ -160,6 +161,8 @@ void BM_R(benchmark::State& state) {
     std::printf("korLog %.3f s, R %.3f s, R / korLog %.2f\n", korLogSeconds, seconds, seconds / korLogSeconds);
   std::printf("largest differences: Gini %.3g, K-S %.3g, purity %.3g; bin counts differing: %d\n", giniDiff, ksDiff,
               purityDiff, countDiffs);
+  printRPeerVersions();
+  printPeakMemory();
 }
 
 }  // namespace

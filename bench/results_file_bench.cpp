@@ -1,6 +1,7 @@
 // The results file of 1,000,000 records x 20 inputs, 10 hidden neurons, every column, and in
 // the same run R computing the same columns from the same inputs and weights and writing
 // them with data.table::fwrite. Prints both times and R's time over ours (above 1: ahead).
+#include "bench/PeerRun.h"
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "inspect/ResultsFile.h"
@@ -146,6 +147,8 @@ void BM_RFwrite(benchmark::State& state) {
     if (ourSeconds > 0) state.counters["R_over_ours"] = seconds / ourSeconds;
     std::printf("results file: ours %.2f s, R data.table::fwrite %.2f s, ratio %.2f\n", ourSeconds, seconds,
                 ourSeconds > 0 ? seconds / ourSeconds : 0.0);
+    printRPeerVersions();
+    printPeakMemory();
   }
 }
 

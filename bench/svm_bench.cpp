@@ -4,17 +4,22 @@
 // support vector). Wall and processor times of each.
 //   BM_TrainGaussian: the whole doCSVM job (set-up, solver, training-error pass, outputs).
 //   BM_JobAgainstSolver: that job against the solver alone on its patterns, in pairs.
-//   BM_SolverAgainstSvmTrain: the solver alone on the job's normalised patterns, and
-//   LIBSVM's svm-train (Debian libsvm-tools) run on the same problem in the same run as the
-//   yardstick: wall and processor times, the ratio of the wall times, both iteration
-//   counts and the largest difference of the two machines' decision values on a sample of
-//   2000 patterns (svm-train's model keeps 8 digits of each vector). Without svm-train
-//   only the solver is timed, with a message.
+//   BM_SolverAgainstSvmTrain: the whole doCSVM job and the solver alone on the job's
+//   normalised patterns, and LIBSVM's svm-train (Debian libsvm-tools; its whole run: read,
+//   solve, write the model) on the same problem in the same run as the yardstick, in rounds
+//   run back to back (the fourth argument): wall and processor times of each, the medians
+//   of the rounds' ratios with their spread, both iterations counts and the largest
+//   difference of the two machines' decision values on a sample of 2000 patterns
+//   (svm-train's model keeps 8 digits of each vector). Without svm-train only our side is
+//   timed, with a message. For the one-core figure run it under `taskset -c 7`: the
+//   engine's pool then has no workers, and svm-train is single-threaded anyway.
 #include "svm/Kernels.h"
 #include "svm/LogSink.h"
 #include "svm/Smo.h"
 #include "svm/WorkerPool.h"
 #include "svm/korSVM.h"
+
+#include "bench/PeerRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +100,8 @@ struct Timing {
 // One whole doCSVM job on the problem with the bench's settings; out gets the training
 // outputs, callbacks the number of progress calls.
 Timing timeJob(const Problem& problem, std::vector<double>& out, int64_t& callbacks, int32_t& status) {
-  const fs::path dir = benchDir();
+  const fs::path dir = benchDir() / "job";
+  fs::create_directories(dir);
   const std::string log = (dir / "log.txt").string(), model = (dir / "model.svm").string();
   const char* names[2] = {log.c_str(), model.c_str()};
   std::vector<int16_t> io(8, 0);
@@ -273,9 +279,25 @@ Timing timeSolver(const std::vector<double>& patterns, const std::vector<double>
   return t;
 }
 
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// "median (lowest to highest)" of a list of ratios.
+std::string spread(const std::vector<double>& v) {
+  if (v.empty()) return "-";
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f (%.2f to %.2f)", median(v), *std::min_element(v.begin(), v.end()),
+                *std::max_element(v.begin(), v.end()));
+  return text;
+}
+
 void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   const Problem problem = makeProblem(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
                                       static_cast<int32_t>(state.range(2)));
+  const int32_t rounds = std::max<int32_t>(1, static_cast<int32_t>(state.range(3)));
   const int32_t n = problem.n, d = problem.d;
   const double g = kGamma / d;
   std::vector<double> patterns, targets;
@@ -283,7 +305,7 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
 
   const fs::path dir = benchDir();
   const std::string data = (dir / "train.txt").string(), model = (dir / "train.model").string(),
-                    output = (dir / "svm-train.out").string();
+                    output = (dir / "svm-train.out").string(), peakFile = (dir / "svm-train.peak").string();
   const bool haveSvmTrain = onPath("svm-train");
   if (haveSvmTrain) {
     FILE* f = std::fopen(data.c_str(), "w");
@@ -296,38 +318,62 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   }
 
   korsvm::WorkerPool pool;
-  std::vector<double> alpha;
+  double theirPeakMiB = -1;
+  std::vector<double> alpha, out;
   korsvm::SmoResult result;
-  double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
-  int64_t theirIterations = -1;
+  Timing solver, job, theirs;
+  std::vector<double> jobWall, jobCpu, solverWall, solverCpu;
+  int64_t theirIterations = -1, jobUpdates = -1;
   LibsvmModel reference;
   for (auto _ : state) {
-    const Timing solver = timeSolver(patterns, targets, n, d, pool, alpha, result);
-    ours = solver.wall;
-    oursCpu = solver.cpu;
-
-    if (haveSvmTrain) {
+    for (int32_t round = 0; round < rounds; ++round) {
+      int64_t callbacks = 0;
+      int32_t status = 0;
+      job = timeJob(problem, out, callbacks, status);
+      if (status != 0) state.SkipWithError("doCSVM failed");
+      jobUpdates = callbacks - 2 - 2 * n;
+      solver = timeSolver(patterns, targets, n, d, pool, alpha, result);
+      if (!haveSvmTrain) continue;
       char gText[32];
       std::snprintf(gText, sizeof gText, "%.17g", g);
-      const std::vector<std::string> args = {"svm-train", "-s", "0", "-t", "2", "-g", gText, "-c", "10",
-                                             "-e", "0.001", "-m", std::to_string(kCacheMB), data, model};
+      // Under /usr/bin/time for svm-train's own peak memory: a child spawned from this
+      // process starts with this process's resident size in its rusage peak.
+      std::vector<std::string> args = {"svm-train", "-s", "0", "-t", "2", "-g", gText, "-c", "10",
+                                       "-e", "0.001", "-m", std::to_string(kCacheMB), data, model};
+      if (::access("/usr/bin/time", X_OK) == 0)
+        args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
       const auto t0 = std::chrono::steady_clock::now();
       const double cpu0 = processorSeconds(RUSAGE_CHILDREN);
       const int exit = runProgram(args, output);
-      theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      theirsCpu = processorSeconds(RUSAGE_CHILDREN) - cpu0;
+      theirs.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      theirs.cpu = processorSeconds(RUSAGE_CHILDREN) - cpu0;
       if (exit != 0) state.SkipWithError("svm-train failed");
+      if (std::ifstream peak(peakFile); peak) {
+        double kib = 0;
+        if (peak >> kib) theirPeakMiB = std::max(theirPeakMiB, kib / 1024);
+      }
+      jobWall.push_back(job.wall / theirs.wall);
+      jobCpu.push_back(job.cpu / theirs.cpu);
+      solverWall.push_back(solver.wall / theirs.wall);
+      solverCpu.push_back(solver.cpu / theirs.cpu);
+      std::fprintf(stderr,
+                   "round %d: job %.2f s (%.2f s processor), solver alone %.2f s (%.2f s processor), svm-train %.2f s "
+                   "(%.2f s processor)\n",
+                   round + 1, job.wall, job.cpu, solver.wall, solver.cpu, theirs.wall, theirs.cpu);
     }
   }
-  state.counters["korvalen_s"] = ours;
-  state.counters["korvalen_cpu_s"] = oursCpu;
+  if (jobUpdates != result.iterations) state.SkipWithError("the job and the solver alone differ");
+  state.counters["job_s"] = job.wall;
+  state.counters["job_cpu_s"] = job.cpu;
+  state.counters["korvalen_s"] = solver.wall;
+  state.counters["korvalen_cpu_s"] = solver.cpu;
   state.counters["korvalen_iter"] = static_cast<double>(result.iterations);
   int64_t supportVectors = 0;
   for (double a : alpha) supportVectors += a > 0;
   state.counters["korvalen_nSV"] = static_cast<double>(supportVectors);
   std::fprintf(stderr, "column computations %lld\n", static_cast<long long>(g_misses));
   if (!haveSvmTrain) {
-    std::fprintf(stderr, "svm-train is not installed (Debian libsvm-tools): only the engine's solver was timed\n");
+    std::fprintf(stderr, "svm-train is not installed (Debian libsvm-tools): only our side was timed\n");
     fs::remove_all(dir);
     return;
   }
@@ -338,10 +384,12 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
     if (at != std::string::npos) theirIterations = std::stoll(text.substr(at + 8));
   }
   reference = readLibsvmModel(model, d);
-  state.counters["svmtrain_s"] = theirs;
-  state.counters["svmtrain_cpu_s"] = theirsCpu;
-  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-  state.counters["cpu_ratio"] = theirsCpu > 0 ? oursCpu / theirsCpu : 0;
+  state.counters["svmtrain_s"] = theirs.wall;
+  state.counters["svmtrain_cpu_s"] = theirs.cpu;
+  state.counters["job_ratio"] = median(jobWall);
+  state.counters["job_cpu_ratio"] = median(jobCpu);
+  state.counters["ratio"] = median(solverWall);
+  state.counters["cpu_ratio"] = median(solverCpu);
   state.counters["svmtrain_iter"] = static_cast<double>(theirIterations);
   state.counters["svmtrain_nSV"] = static_cast<double>(reference.coefficients.size());
 
@@ -363,12 +411,26 @@ void BM_SolverAgainstSvmTrain(benchmark::State& state) {
   });
   const double largest = reference.ok ? *std::max_element(difference.begin(), difference.end()) : -1;
   state.counters["max_dv_diff"] = largest;
+  std::string version;
+  if (!readCommandOutput("dpkg-query -W -f='${Version}' libsvm-tools 2>/dev/null", version)) version = "unknown";
+  std::fprintf(stderr, "peer: svm-train, LIBSVM (Debian libsvm-tools %s), no BLAS, one thread\n", version.c_str());
   std::fprintf(stderr,
-               "n=%d d=%d flipped %d%%: korvalen %.2f s (%.2f s processor), %lld iterations, %lld SV | svm-train %.2f s (%.2f s "
-               "processor), %lld iterations, %zu SV | ratio %.2f (processor %.2f) | largest decision-value difference %.3g\n",
-               n, d, static_cast<int>(state.range(2)), ours, oursCpu, static_cast<long long>(result.iterations), static_cast<long long>(supportVectors),
-               theirs, theirsCpu, static_cast<long long>(theirIterations), reference.coefficients.size(),
-               theirs > 0 ? ours / theirs : 0, theirsCpu > 0 ? oursCpu / theirsCpu : 0, largest);
+               "n=%d d=%d flipped %d%%: %lld iterations, %lld SV | svm-train %lld iterations, %zu SV | "
+               "largest decision-value difference %.3g\n",
+               n, d, static_cast<int>(state.range(2)), static_cast<long long>(result.iterations),
+               static_cast<long long>(supportVectors), static_cast<long long>(theirIterations),
+               reference.coefficients.size(), largest);
+  std::fprintf(stderr,
+               "n=%d d=%d flipped %d%%, %d rounds, ours / svm-train, median (lowest to highest): whole job wall %s, "
+               "processor %s | solver alone wall %s, processor %s\n",
+               n, d, static_cast<int>(state.range(2)), rounds, spread(jobWall).c_str(), spread(jobCpu).c_str(),
+               spread(solverWall).c_str(), spread(solverCpu).c_str());
+  if (theirPeakMiB >= 0)
+    std::fprintf(stderr, "peak memory: ours (this process: job, solver and the bench's copies) %.0f MiB, svm-train %.0f MiB\n",
+                 ownPeakMiB(), theirPeakMiB);
+  else
+    std::fprintf(stderr, "peak memory: ours %.0f MiB, svm-train at most %.0f MiB (no /usr/bin/time, Debian package time)\n",
+                 ownPeakMiB(), peerPeakMiB());
   fs::remove_all(dir);
 }
 
@@ -398,10 +460,6 @@ void BM_JobAgainstSolver(benchmark::State& state) {
                    k + 1, job.wall, job.cpu, solver.wall, solver.cpu, wallRatios.back(), cpuRatios.back());
     }
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  };
   const auto [wallLow, wallHigh] = std::minmax_element(wallRatios.begin(), wallRatios.end());
   const auto [cpuLow, cpuHigh] = std::minmax_element(cpuRatios.begin(), cpuRatios.end());
   std::fprintf(stderr, "n=%d d=%d: job / solver alone, median of %d pairs %.3f (%.3f to %.3f), processor %.3f (%.3f to %.3f)\n",
@@ -416,6 +474,7 @@ void BM_JobAgainstSolver(benchmark::State& state) {
 // Arguments: patterns, inputs, per cent of labels flipped.
 BENCHMARK(BM_TrainGaussian)->Args({2000, 10, 10})->Args({5000, 10, 10})->Args({20000, 20, 10})->Args({20000, 20, 40})
     ->Args({100000, 10, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SolverAgainstSvmTrain)->Args({20000, 20, 10})->Args({20000, 20, 40})->Args({100000, 10, 10})
+// Arguments: patterns, inputs, per cent flipped, rounds.
+BENCHMARK(BM_SolverAgainstSvmTrain)->Args({2000, 10, 40, 3})->Args({20000, 20, 10, 1})->Args({20000, 20, 40, 5})->Args({100000, 10, 10, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_JobAgainstSolver)->Args({100000, 10, 10, 3})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -3,8 +3,10 @@
 // matrix on. In the same run scikit-learn (Debian python3-sklearn) fits
 // LogisticRegression(penalty=None, solver="lbfgs") and MLPClassifier with the same hidden
 // neurons and passes on the same training rows and scores the validation rows, timed without
-// reading the file, their split into the two sets included as ours is. Prints the times, their
-// ratios, each validation set's Gini, the peer's versions and BLAS and peak memory.
+// reading the file. Both sides start from the same set codes (drawn once by the library,
+// before either clock; the peer reads them from the file) and both time their split of the
+// rows into the two sets by those codes. Prints the times, their ratios, each validation
+// set's Gini, the time of the draw of the codes, the peer's versions and BLAS and peak memory.
 #include "bench/PeerRun.h"
 #include "bench/RecodedData.h"
 #include "numeric/facade/LogisticFacade.h"
@@ -38,12 +40,23 @@ struct Split {
   std::vector<int32_t> trainClass;
 };
 
+// The set codes of every record, drawn once: the input of both sides' builds.
+const std::vector<int32_t>& allocation() {
+  static const std::vector<int32_t> codes = [] {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<int32_t> c = korlog_facade::fAllocateSets(recoded().targets, kTrain, kValid, 0.0, 1.0, 1, 2).setCodes;
+    std::printf("set codes drawn (before the clocks, on neither side's time): %.3f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return c;
+  }();
+  return codes;
+}
+
 Split split() {
   const Recoded& r = recoded();
   Split s;
-  const korlog_facade::SetAllocation a = korlog_facade::fAllocateSets(r.targets, kTrain, kValid, 0.0, 1.0, 1, 2);
-  s.codes = a.setCodes;
-  s.sets = korlog_facade::fSplitSets(a.setCodes, r.matrix, r.targets, kTrain, kValid, kVariables, 1);
+  s.codes = allocation();
+  s.sets = korlog_facade::fSplitSets(s.codes, r.matrix, r.targets, kTrain, kValid, kVariables, 1);
   s.trainClass.resize(kTrain);
   for (int32_t i = 0; i < kTrain; ++i) s.trainClass[i] = static_cast<int32_t>(s.sets.targetsA[i]);
   return s;
@@ -74,7 +87,9 @@ std::vector<double> bfgsCoefficients;
 std::vector<int32_t> setCodes;
 
 void BM_BfgsBuild(benchmark::State& state) {
-  recoded();  // the recoded matrix is the build's input: made before the clock starts
+  // The recoded matrix and the set codes are the build's input: made before the clock starts.
+  recoded();
+  allocation();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const Split s = split();
@@ -95,6 +110,8 @@ void BM_BfgsBuild(benchmark::State& state) {
 BENCHMARK(BM_BfgsBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_NetworkBuild(benchmark::State& state) {
+  recoded();
+  allocation();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const Split s = split();

@@ -6,6 +6,7 @@
 // Then the heat grids of a million points, ours against numpy (np.rint cells, np.bincount
 // counts, the same contrast and scaling), with and without "Dist", and the render of the
 // x-y heat image and the three scatter projections at 500 x 300.
+#include "bench/PeerRun.h"
 #include "platform/graph3d/Graph3DRender.h"
 #include "viewer3d/AvHeat.h"
 #include "viewer3d/AvProjections.h"
@@ -182,5 +183,7 @@ int main(int argc, char** argv) {
     fflush(stdout);
   }
   heatRows();
+  printPythonPeerVersions("matplotlib");
+  printPeakMemory();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "svm/WorkerPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -46,10 +48,19 @@ uint64_t ticketIndex(uint64_t ticket) { return ticket & kIndexMask; }
 
 }  // namespace
 
+int32_t allowedProcessors() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
+  return std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+}
+
 WorkerPool::WorkerPool(int32_t threads) {
   // A few threads at most by default: the desktop keeps processors for its other work,
-  // and a thread the system parks while it holds a chunk holds up the whole loop.
-  if (threads <= 0) threads = std::min(static_cast<int32_t>(std::thread::hardware_concurrency()) - 1, 3);
+  // and a thread the system parks while it holds a chunk holds up the whole loop. Counted
+  // from the processors this process may run on: on one processor (taskset) a worker
+  // would only spin where the caller could work.
+  if (threads <= 0) threads = std::min(allowedProcessors() - 1, 3);
   threads = std::clamp(threads, 0, 31);
   for (int32_t k = 0; k < threads; ++k) workers_.emplace_back([this] { workerLoop(); });
 }

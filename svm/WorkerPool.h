@@ -14,7 +14,7 @@ namespace korsvm {
 
 class WorkerPool {
  public:
-  // threads = 0: up to three, fewer on a machine with fewer processors.
+  // threads = 0: up to three, fewer when fewer processors are allowed (none on one).
   explicit WorkerPool(int32_t threads = 0);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -48,6 +48,9 @@ class WorkerPool {
   std::atomic<bool> callerAsleep_{false};
   std::atomic<bool> quit_{false};
 };
+
+// The processors this process may run on (narrowed by taskset), at least 1.
+int32_t allowedProcessors();
 
 // Runs work over [0, n) on the pool when there is one and the loop is long enough,
 // otherwise as a plain loop on this thread.

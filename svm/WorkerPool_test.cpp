@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -143,4 +145,28 @@ TEST(WorkerPool, IdleWorkersSleep) {
   for (size_t k = 0; k < workers.size(); ++k) EXPECT_LE(threadStat(workers[k]).ticks - ticks[k], 1) << k;
   // Asleep, they still wake for the next run.
   expectEachIndexOnce(pool, 10000, 1);
+}
+
+// Under taskset to one processor the default pool has no workers: a worker could only
+// spin on the processor the caller works on.
+TEST(WorkerPool, DefaultPoolFollowsTheAllowedProcessors) {
+  cpu_set_t saved;
+  CPU_ZERO(&saved);
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(allowedProcessors(), CPU_COUNT(&saved));
+  int first = 0;
+  while (!CPU_ISSET(first, &saved)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(allowedProcessors(), 1);
+  {
+    WorkerPool pool;
+    EXPECT_EQ(pool.threads(), 1);
+    expectEachIndexOnce(pool, 1000, 1);
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+  WorkerPool pool;
+  EXPECT_EQ(pool.threads(), std::min(CPU_COUNT(&saved) - 1, 3) + 1);
 }

@@ -366,6 +366,11 @@ class ColumnsCursor : public Cursor {
       declared_.push_back(declaredAdoType(sqlite3_column_decltype(statement, c)));
     }
     row_.resize(static_cast<size_t>(count));
+    // Each column's reading, looked up once rather than for every cell of every row.
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      integer_.push_back(isIntegerType(table_.columns[columns_[c]].type));
+      numeric_.push_back(numericKind(c));
+    }
     fill();
   }
 
@@ -440,7 +445,7 @@ class ColumnsCursor : public Cursor {
       const size_t column = columns_[c];
       const ColumnData& data = table_.data[column];
       Value& v = row_[c];
-      v.kind = cell(data, isIntegerType(table_.columns[column].type), numericKind(c), at_, &v.number);
+      v.kind = cell(data, integer_[c], numeric_[c], at_, &v.number);
       if (v.kind == Value::Text) {
         const std::string_view text = data.textAt(at_);
         v.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -454,6 +459,8 @@ class ColumnsCursor : public Cursor {
   size_t at_ = 0;
   std::vector<QString> names_;
   std::vector<int> declared_;
+  std::vector<char> integer_;
+  std::vector<Value::Kind> numeric_;
   std::vector<Value> row_;
 };
 

@@ -9,7 +9,9 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <deque>
 #include <cstring>
 #include <utility>
@@ -19,6 +21,27 @@
 namespace ado {
 
 namespace {
+
+// The first separator or line end in [p, end), or end: eight bytes a step where eight are
+// left (a byte equal to one of the three shows as a zero byte of the word xor its pattern;
+// the lowest flagged byte is always a true one).
+inline const char* fieldEnd(const char* p, const char* end, char delimiter) {
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  const uint64_t d = ones * static_cast<unsigned char>(delimiter), lf = ones * '\n', cr = ones * '\r';
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t a = w ^ d, b = w ^ lf, c = w ^ cr;
+    const uint64_t found = (((a - ones) & ~a) | ((b - ones) & ~b) | ((c - ones) & ~c)) & highs;
+    if (found) {
+      if constexpr (std::endian::native == std::endian::little) return p + (std::countr_zero(found) >> 3);
+      break;  // big-endian: the bytes one by one below
+    }
+    p += 8;
+  }
+  while (p < end && *p != delimiter && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
 
 // One record at a time from a buffer. Field views point into the buffer, or into
 // `unescaped` for quoted fields with doubled quotes.
@@ -39,8 +62,8 @@ class RecordParser {
     fields_.clear();
     size_t index = 0;
     for (;;) {
-      if (unescaped_.size() <= index) unescaped_.emplace_back();
       if (p_ < end_ && *p_ == '"') {
+        while (unescaped_.size() <= index) unescaped_.emplace_back();
         const char* opened = p_;
         ++p_;
         const char* start = p_;
@@ -69,7 +92,7 @@ class RecordParser {
           p_ = quote + 1;
           // Text between the closing quote and the separator is kept, as lenient readers do.
           const char* rest = p_;
-          while (p_ < end_ && *p_ != delimiter_ && *p_ != '\n' && *p_ != '\r') ++p_;
+          p_ = fieldEnd(p_, end_, delimiter_);
           if (p_ > rest) {
             if (!copied) buffer.assign(start, close);
             copied = true;
@@ -81,7 +104,7 @@ class RecordParser {
         fields_.push_back(field);
       } else {
         const char* start = p_;
-        while (p_ < end_ && *p_ != delimiter_ && *p_ != '\n' && *p_ != '\r') ++p_;
+        p_ = fieldEnd(p_, end_, delimiter_);
         fields_.emplace_back(start, static_cast<size_t>(p_ - start));
       }
       ++index;
@@ -124,6 +147,37 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// Digits with an optional "-" and an optional "." with digits after it, as most files
+// write their numbers, when the digits make a whole number of at most 2^53 and the point
+// has at most 22 digits after it: the whole number and the power of ten are then exact
+// doubles, and one multiplication or division rounds as from_chars does. False for
+// anything else (from_chars reads it).
+bool plainDecimal(std::string_view s, double* x) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = s.data();
+  const char* end = p + s.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  if (end - p > 19) return false;  // more digits than a 64-bit whole number is sure to hold
+  uint64_t whole = 0;
+  const char* first = p;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
+  if (p == first) return false;
+  int decimals = 0;
+  if (p < end && *p == '.') {
+    const char* fraction = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
+    decimals = static_cast<int>(p - fraction);
+    if (decimals == 0) return false;
+  }
+  if (p != end || whole > (uint64_t{1} << 53)) return false;
+  const double m = static_cast<double>(whole);
+  const double value = decimals ? m / kPowers[decimals] : m;
+  *x = negative ? -value : value;
+  return true;
+}
+
 // A number as the text driver reads it: optional sign, digits, ".", exponent.
 bool readNumber(std::string_view s, double* x, bool* integral) {
   s = trimmed(s);
@@ -132,8 +186,10 @@ bool readNumber(std::string_view s, double* x, bool* integral) {
   if (s.empty()) return false;
   const char first = s.front() == '-' && s.size() > 1 ? s[1] : s.front();
   if (!((first >= '0' && first <= '9') || first == '.')) return false;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *x);
-  if (ec != std::errc() || end != s.data() + s.size()) return false;
+  if (!plainDecimal(s, x)) {
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *x);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+  }
   if (integral) {
     *integral = s.find_first_of(".eE") == std::string_view::npos && *x >= -2147483648.0 && *x <= 2147483647.0;
   }
@@ -226,7 +282,9 @@ struct AppendCells {
 };
 
 // Writes each record's cells into columns already as long as the table, from one row
-// on; texts are kept aside, with their row, for the columns to take when all is read.
+// on. A text column's texts go straight to their rows (its text list is sized to the
+// table too); a text in another column is kept aside, with its row, for the column to
+// take when all is read.
 struct PlaceCells {
   std::vector<ColumnData>& data;
   size_t row;
@@ -241,10 +299,17 @@ struct PlaceCells {
   void boolean(size_t c, bool b) { put(c, b ? -1 : 0, ColumnData::Boolean); }
   void text(size_t c, std::string_view bytes) {
     put(c, 0, ColumnData::Text);
-    std::string utf8 = isValidUtf8(bytes) ? std::string(bytes)
-                                          : QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
-                                                .toUtf8()
-                                                .toStdString();
+    const bool valid = isValidUtf8(bytes);
+    if (row < data[c].text.size()) {
+      std::string& cell = data[c].text[row];
+      if (valid) cell.assign(bytes);
+      else cell = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8().toStdString();
+      return;
+    }
+    std::string utf8 = valid ? std::string(bytes)
+                             : QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                                   .toUtf8()
+                                   .toStdString();
     texts.emplace_back(row * data.size() + c, std::move(utf8));
   }
   void endRecord() { ++row; }
@@ -255,6 +320,11 @@ template <typename Sink>
 void convertRecords(RecordParser& parser, const std::vector<int>& types, Sink& sink) {
   const size_t columnCount = types.size();
   static constexpr std::string_view empty;
+  // Each column's reading, looked up once rather than for every cell.
+  enum Reading : uint8_t { Text, DateTime, Boolean, Number };
+  std::vector<Reading> readings(columnCount);
+  for (size_t c = 0; c < columnCount; ++c)
+    readings[c] = isTextType(types[c]) ? Text : isDateTimeType(types[c]) ? DateTime : types[c] == adBoolean ? Boolean : Number;
   while (parser.next()) {
     const auto& fields = parser.fields();
     for (size_t c = 0; c < columnCount; ++c) {
@@ -264,14 +334,14 @@ void convertRecords(RecordParser& parser, const std::vector<int>& types, Sink& s
         sink.null(c);
         continue;
       }
-      const int type = types[c];
+      const Reading reading = readings[c];
       double x;
-      if (isTextType(type)) {
+      if (reading == Text) {
         sink.text(c, raw);
-      } else if (isDateTimeType(type)) {
+      } else if (reading == DateTime) {
         if (parseIsoDateTime(cell.data(), cell.size(), &x)) sink.date(c, x);
         else sink.text(c, raw);
-      } else if (type == adBoolean) {
+      } else if (reading == Boolean) {
         const QString t = cellToQString(cell).toLower();
         if (t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true") || t == QLatin1String("yes"))
           sink.boolean(c, true);
@@ -301,13 +371,65 @@ void reserveFor(std::vector<ColumnData>& data, size_t bytes) {
 // block count a parse of every field.
 size_t countPlainRecords(const char* p, const char* end) {
   size_t records = 0;
-  bool afterLineEnd = true;
-  for (; p < end; ++p) {
-    const bool lineEnd = *p == '\n' || *p == '\r';
-    records += afterLineEnd && !lineEnd;
-    afterLineEnd = lineEnd;
+  while (p < end) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* line = lf ? lf : end;
+    // A line holds one record unless it is empty, or only a CR (CR LF) ends it; a CR
+    // anywhere else ends a record of its own: that line goes byte by byte.
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(line - p)));
+    if (!cr) {
+      records += line > p;
+    } else if (cr + 1 == line) {
+      records += cr > p;
+    } else {
+      bool afterLineEnd = true;
+      for (const char* q = p; q < line; ++q) {
+        const bool lineEnd = *q == '\r';
+        records += afterLineEnd && !lineEnd;
+        afterLineEnd = lineEnd;
+      }
+    }
+    p = lf ? lf + 1 : end;
   }
   return records;
+}
+
+// The records RecordParser finds in text with quotes, counted the way it reads them but
+// without keeping a field: a quote opens a quoted field only at the start of a field, a
+// doubled quote inside one stands for one, and a record ends at a line end outside quotes.
+// *open set when a quote runs to the end of the text.
+size_t countRecords(const char* p, const char* end, char delimiter, bool* open) {
+  size_t records = 0;
+  *open = false;
+  for (;;) {
+    while (p < end && (*p == '\n' || *p == '\r')) ++p;
+    if (p >= end) return records;
+    ++records;
+    for (;;) {
+      if (p < end && *p == '"') {
+        ++p;
+        for (;;) {
+          const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+          if (!quote) {
+            *open = true;
+            return records;
+          }
+          p = quote + 1;
+          if (p < end && *p == '"') {
+            ++p;
+            continue;
+          }
+          break;
+        }
+      }
+      p = fieldEnd(p, end, delimiter);
+      if (p < end && *p == delimiter) {
+        ++p;
+        continue;
+      }
+      break;
+    }
+  }
 }
 
 // Below this much text one thread reads as fast as several.
@@ -365,11 +487,9 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
       sound[k] = 1;
       return;
     }
-    RecordParser parser(from, to, delimiter, false);
-    size_t n = 0;
-    while (parser.next()) ++n;
-    records[k] = n;
-    sound[k] = !parser.sawOpenQuote();
+    bool open = false;
+    records[k] = countRecords(from, to, delimiter, &open);
+    sound[k] = !open;
   });
   if (std::find(sound.begin(), sound.end(), 0) != sound.end()) return false;
   std::vector<size_t> firstRow(parts + 1, 0);
@@ -381,6 +501,7 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
       for (size_t c = k; c < data.size(); c += parts) {
         data[c].number.resize(firstRow[parts]);
         data[c].kind.resize(firstRow[parts]);
+        if (isTextType(types[c])) data[c].text.resize(firstRow[parts]);
       }
     } catch (...) {
       failed[k] = 1;
@@ -402,6 +523,20 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     return false;
   }
   // The texts of each column, in row order: a column's text list runs to its last text.
+  onThreads(parts, [&](size_t k) {
+    for (size_t c = k; c < data.size(); c += parts) {
+      if (!isTextType(types[c])) continue;
+      ColumnData& column = data[c];
+      size_t last = column.size();
+      while (last > 0 && column.kind[last - 1] != ColumnData::Text) --last;
+      column.text.resize(last);
+      try {
+        column.text.shrink_to_fit();
+      } catch (...) {
+        // No room for the smaller copy: the longer list serves as well.
+      }
+    }
+  });
   const size_t columns = data.size();
   for (auto& part : texts)
     for (auto& [at, text] : part) {

@@ -432,3 +432,43 @@ TEST(TextSourceBlocks, PlainBlocksCountTheRecordsTheParserFinds) {
     EXPECT_TRUE(rs.eof());
   }
 }
+
+// Blocks with quotes are counted without keeping their fields: the counts, and the texts
+// placed straight into their rows, must come out as one pass of the parser has them, with
+// text after a closing quote, quoted empty cells, a quote inside a plain field, lone CR
+// ends, quoted line ends of every kind and a text column whose last rows are empty.
+TEST(TextSourceBlocks, QuotedBlocksReadAsTheParserReadsThem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const char* cells[] = {"\"a\"fter", "\"\"", "pl\"ain", "\"x\r\ny\"", "\"cr\ronly\"", "\"q\"\"\"", "", "\"lf\n\"",
+                         "\"sep,\"\"x\"\"\"", "wo\"rd"};
+  QByteArray bytes = "n,t,x\n";
+  int r = 0;
+  for (; bytes.size() < (9 << 20); ++r) {
+    bytes += QByteArray::number(r) + "," + cells[r % 10] + "," + QByteArray::number(r * 0.5);
+    bytes += r % 7 == 0 ? "\r" : r % 3 == 0 ? "\r\n" : "\n";
+  }
+  for (int k = 0; k < 300; ++k, ++r) bytes += QByteArray::number(r) + ",,1\n";  // the text column ends empty
+  writeFile(dir.filePath("quoted.csv"), bytes);
+  const auto reference = parseDelimited(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), ',');
+  ASSERT_EQ(reference.size(), static_cast<size_t>(r) + 1);
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  Recordset rs = connection.execute("SELECT [n], [t], [x] FROM [quoted.csv]");
+  ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+  size_t row = 0, wrong = 0;
+  for (; !rs.eof() && row + 1 < reference.size() && wrong < 5; rs.moveNext(), ++row) {
+    const std::vector<std::string>& want = reference[row + 1];
+    const QString text = QString::fromStdString(want[1]).trimmed();
+    const bool nRight = rs.field(0).toDouble() == static_cast<double>(row);
+    const bool tRight = text.isEmpty() ? rs.field(1).isNull() : rs.field(1).toString() == QString::fromStdString(want[1]);
+    const bool xRight = rs.field(2).toDouble() == std::stod(want[2]);
+    if (!nRight || !tRight || !xRight) {
+      ++wrong;
+      ADD_FAILURE() << "row " << row << ": " << rs.field(0).toString().toStdString() << " | "
+                    << rs.field(1).toString().toStdString() << " | " << rs.field(2).toString().toStdString();
+    }
+  }
+  EXPECT_EQ(row + 1, reference.size());
+  EXPECT_TRUE(rs.eof());
+}
