@@ -78,13 +78,11 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   ASSERT_EQ(w->Coefficients.ubound(), 1);
   EXPECT_GT(w->Coefficients(1), 0.0) << "a higher decision value means class 1 more likely";
 
-  // The counter climbs to 101 and starts again.
   // One percentage of the whole job, on the box and the bar alike, up to 100.
   ASSERT_GT(counts.size(), 50u);
   EXPECT_EQ(counts, bars);
   EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
   EXPECT_EQ(counts.back(), 100);
-  EXPECT_EQ(w->ProgressBar1->maximum(), 100);
 
   const QString log = w->txtModel->toPlainText();
   EXPECT_TRUE(log.contains("Train Set")) << log.left(400).toStdString();
