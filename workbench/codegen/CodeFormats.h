@@ -27,3 +27,6 @@ QString getRightBracket(int32_t codeFormat);
 // A name between the brackets, a closing bracket inside it doubled, so that no name can end
 // the identifier.
 QString sqlName(const QString& name, const QString& left, const QString& right);
+// A date field (its quoted name) as the workbench's day number, days since 30 December
+// 1899 with the time of day as the fraction, in the dialect's own SQL.
+QString sqlDayNumber(int32_t codeFormat, const QString& field);

@@ -341,14 +341,13 @@ QString ChooseCodeFile(formRarorOze& w) {
   QString chosen;
   if (answer.accepted && !answer.path.isEmpty()) {
     chosen = answer.path;
-    // A plain name gets the chosen type's extension, so the file opens as that type.
-    if (QFileInfo(chosen).suffix().isEmpty()) {
-      const QStringList types = request.filter.split(QStringLiteral(";;"));
-      const QString type = types.value(std::clamp(answer.filterIndex, 1, static_cast<int>(types.size())) - 1);
-      const QRegularExpressionMatch ext = QRegularExpression(QStringLiteral("\\(\\*(\\.\\w+)")).match(type);
-      if (ext.hasMatch()) chosen += ext.captured(1);
-    }
-    rememberDialogFolder(key, chosen);
+    // A plain name gets the chosen type's extension, so the file opens as that type; the
+    // dialog asked about the name as typed, so replacing that file is asked here.
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += filterTypeExtension(request.filter, answer.filterIndex);
+    if (!confirmReplacing(answer.path, chosen, &w))
+      chosen.clear();
+    else
+      rememberDialogFolder(key, chosen);
   }
   QCoreApplication::processEvents();
   return chosen;

@@ -161,6 +161,50 @@ TEST_F(CodePage, SavingAPlainNameAddsTheChosenTypesExtension) {
   }
 }
 
+// The dialog asked about the name as typed; the file the extension makes is asked about
+// before it is replaced, and No leaves it as it was.
+TEST_F(CodePage, APlainNameAsksBeforeReplacingTheFileWithTheExtension) {
+  formRarorOze* w = openWindow("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  logisticModel(w);
+  pick(w, 1);
+  const QString path = dir.filePath("lr_access.sql");
+  const char raw[] = "old query\r\n\x00\xff kept";
+  const QByteArray old(raw, sizeof raw - 1);
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(old);
+  }
+  auto contents = [&path] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  auto save = [&](const QString& typed, int answer) {
+    ScopedFileDialogResponder dialogs;
+    dialogs.choose(typed, 1);
+    boxes.clear();
+    if (answer) boxes.answer(answer);
+    w->findChild<QPushButton*>("cmdSaveConversion")->click();
+  };
+  save(dir.filePath("lr_access"), vbNo);
+  ASSERT_FALSE(boxes.shown().empty());
+  EXPECT_EQ(boxes.shown()[0].prompt, path + " already exists.\r\nDo you want to replace it?");
+  EXPECT_EQ(boxes.shown()[0].buttons & 7, vbYesNo);
+  EXPECT_FALSE(boxes.anyContains("Created"));
+  EXPECT_EQ(contents(), old);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("lr_access")));
+
+  save(dir.filePath("lr_access"), vbYes);
+  EXPECT_TRUE(boxes.anyContains("Created " + path)) << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(contents().contains("SELECT")) << contents().toStdString();
+
+  // The name as typed is the file written: the dialog's own question was the one.
+  save(path, 0);
+  EXPECT_FALSE(boxes.anyContains("already exists"));
+  EXPECT_TRUE(boxes.anyContains("Created " + path));
+}
+
 TEST_F(CodePage, SavingReplacesTheWholeFileAndAFailureKeepsTheOldOne) {
   formRarorOze* w = openWindow("mnuLogistic");
   ASSERT_NE(w, nullptr);

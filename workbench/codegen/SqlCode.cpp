@@ -81,18 +81,7 @@ class SqlWriter {
   QString q(const QString& name) const { return sqlName(name, L_, R_); }
   bool isDate(const QString& field) const { return c_.DateFields.contains(field); }
 
-  // A date as the workbench's day number (days since 30 December 1899): MySQL reads a date
-  // in arithmetic as 20240131 and MariaDB refuses CAST(... AS REAL); Access holds dates so.
-  // SQL Server's own date number counts from 1 January 1900, two days later, and its REAL
-  // has too few digits for the time of day, so whole days and seconds are counted apart.
-  QString dateNumber(const QString& field) const {
-    if (mySql_)
-      return QStringLiteral("(DATEDIFF(") + field + QStringLiteral(", '1899-12-30') + TIME_TO_SEC(TIME(") + field +
-             QStringLiteral(")) / 86400.0E0)");
-    if (access_) return QStringLiteral("CDbl(") + field + QStringLiteral(")");
-    return QStringLiteral("(DATEDIFF(day, '1899-12-30', ") + field + QStringLiteral(") + DATEDIFF(second, CAST(") + field +
-           QStringLiteral(" AS DATE), ") + field + QStringLiteral(") / 86400.0E0)");
-  }
+  QString dateNumber(const QString& field) const { return sqlDayNumber(format_, field); }
 
   // MySQL and MariaDB divide exact numbers to four extra decimals only, so the bounds go
   // in as floating literals there; a zero bound stays "0.0" for the tidy that drops it.

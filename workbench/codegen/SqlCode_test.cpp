@@ -227,8 +227,9 @@ TEST_F(SqlForms, SqlServerDatesCountTheWorkbenchsDayNumber) {
   for (int64_t i = 0; i <= 4; ++i) c.ModelCoefficients(i) = 0.25 * static_cast<double>(i) - 0.5;
   c.DateFields = {"Opened"};
   const QString field = "[Opened]";
-  const QString expected = "(DATEDIFF(day, '1899-12-30', " + field + ") + DATEDIFF(second, CAST(" + field +
-                           " AS DATE), " + field + ") / 86400.0E0)";
+  const QString days = "DATEDIFF(day, '1899-12-30', " + field + ")";
+  const QString expected = "(" + days + " + DATEDIFF(second, CAST(" + field + " AS DATE), " + field +
+                           ") / 86400.0E0 * SIGN(" + days + " + 0.5))";
   for (bool missing : {false, true}) {
     CodeContext m = c;
     if (missing) {

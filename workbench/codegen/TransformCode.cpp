@@ -163,7 +163,8 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
     const Profile p = profileOf(names, variable, values, probs, scaled, scale);
     const QString L = getLeftBracket(codeFormat), R = getRightBracket(codeFormat);
     const QString quoted = sqlName(variable, L, R);
-    const QString F = kind.isDate ? QStringLiteral("CAST (") + quoted + QStringLiteral(" AS REAL)") : quoted;
+    // A date is compared as the workbench's day number, as its bins were made.
+    const QString F = kind.isDate ? sqlDayNumber(access ? kCodeSqlAccess : codeFormat, quoted) : quoted;
     const QString o = population != 0 || scale != 0 ? QStringLiteral(" - ") + num(population) : QString();
     const QString column = sqlName(kind.varProbPrefix + variable, L, R);
     const bool continuous = kind.kind == BinVariableKind::Continuous;

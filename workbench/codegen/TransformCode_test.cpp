@@ -4,12 +4,18 @@
 // categories with quotes, and the Access form's last IIF.
 #include "workbench/codegen/TransformCode.h"
 
+#include "platform/ado/AdoTypes.h"
+#include "platform/ado/SqlText.h"
 #include "platform/testing/Responders.h"
+#include "workbench/codegen/CodeEngines_test.h"
+#include "workbench/codegen/CodeFormats.h"
 #include "platform/Settings.h"
 #include "core/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <QDateTime>
 
 #include <cmath>
 #include <initializer_list>
@@ -143,6 +149,119 @@ TEST_F(TransformCode, OnlyAMissingPointFailsThroughTheWritersHandler) {
   EXPECT_TRUE(boxes.anyContains("Error in Sub GenerateMIVprobsSAScode\n"));
   EXPECT_EQ(generateMIVprobsSQLcode(2, false, names, "x", points({-2}), points({0.5}), false, 0, scale), "");
   EXPECT_TRUE(boxes.anyContains("Error in Sub generateMIVprobsSQLcode\n"));
+}
+
+// A date field in every dialect, run by an engine: the transform reads the date as the
+// workbench's own day number (ado::dayNumberFromDateTime, the number the bins were made
+// on). The profile runs from 0 at day -100000 to 1 at day 100000, so the value it gives is
+// (day + 100000) / 200000 and the day number reads straight back out of it.
+class TransformDates : public TransformCode {
+ protected:
+  // Around the origin, before and after 1900-03-01 (the count has no 29 February 1900),
+  // times of day, and times before the origin, which count away from it.
+  const QStringList dates = {"1899-12-30 00:00:00", "1899-12-31 06:00:00", "1900-01-01 00:00:00",
+                             "1900-02-28 18:00:00", "1900-03-01 00:00:00", "1899-12-29 06:00:00",
+                             "1850-06-15 12:30:00", "1970-01-01 12:34:56", "2000-02-29 23:59:59",
+                             "2024-01-31 08:15:00"};
+  static double workbenchDay(const QString& text) {
+    return ado::dayNumberFromDateTime(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  }
+  QString transform(int32_t format) {
+    int16_t scale = 0;
+    BinVariable date;
+    date.isDate = true;
+    return generateMIVprobsSQLcode(format, format == kCodeSqlAccess, namesOf({"d"}), "d", points({-100000, 100000}),
+                                   points({0, 1}), false, 0, scale, date);
+  }
+  // Rows of (id, value): each value's day number against the workbench's, to within a
+  // hundredth of a second.
+  void expectDays(const codeengines::Rows& rows, const std::string& engine) {
+    ASSERT_EQ(rows.size(), static_cast<size_t>(dates.size())) << engine;
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), 2u) << engine;
+      const int id = static_cast<int>(std::lround(row[0]));
+      ASSERT_TRUE(id >= 1 && id <= dates.size()) << engine;
+      EXPECT_NEAR(row[1] * 200000 - 100000, workbenchDay(dates[id - 1]), 1e-7) << engine << " " << dates[id - 1].toStdString();
+    }
+  }
+  QString query(const QString& text, const QString& table) const {
+    return "SELECT id, " + text + " FROM " + table + " ORDER BY id";
+  }
+};
+
+TEST_F(TransformDates, EveryDialectWritesTheSharedDayNumber) {
+  // The reference itself, at the points the classic date numbers fix.
+  EXPECT_EQ(workbenchDay("1900-03-01 00:00:00"), 61);
+  EXPECT_EQ(workbenchDay("1899-12-29 06:00:00"), -1.25);
+  EXPECT_EQ(workbenchDay("1900-02-28 18:00:00"), 60.75);
+  for (int32_t format : {kCodeSqlAccess, kCodeSqlServer, kCodeMySql}) {
+    const QString text = transform(format);
+    const QString field = sqlDayNumber(format, sqlName("d", getLeftBracket(format), getRightBracket(format)));
+    EXPECT_FALSE(text.contains("AS REAL")) << text.toStdString();
+    EXPECT_TRUE(text.contains(format == kCodeSqlAccess ? "IIF( " + field + " < -100000 , " : "WHEN " + field + " < -100000 THEN"))
+        << text.toStdString();
+  }
+}
+
+// Access holds a date as its day number, which CDbl gives back; SQLite stands in for it.
+TEST_F(TransformDates, AccessFormInSqlite) {
+  QString setup = "CREATE TABLE dates (id INTEGER, d REAL);\n";
+  for (int i = 0; i < dates.size(); ++i)
+    setup += QStringLiteral("INSERT INTO dates VALUES (%1, %2);\n").arg(i + 1).arg(workbenchDay(dates[i]), 0, 'g', 17);
+  const QString text = transform(kCodeSqlAccess);
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_create_function(
+      db, "CDbl", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+      [](sqlite3_context* c, int, sqlite3_value** v) { sqlite3_result_double(c, sqlite3_value_double(v[0])); }, nullptr,
+      nullptr);
+  ASSERT_EQ(sqlite3_exec(db, setup.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  const QByteArray sql = ado::sqliteDialect(query(text, "dates")).toUtf8();
+  ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << sql.constData();
+  codeengines::Rows rows;
+  while (sqlite3_step(st) == SQLITE_ROW) rows.push_back({sqlite3_column_double(st, 0), sqlite3_column_double(st, 1)});
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  expectDays(rows, "SQLite, Access form");
+}
+
+// PostgreSQL has no DATEDIFF: it gets one with SQL Server's documented meaning (the day or
+// second boundaries passed from the first time to the second), and the unit names read as
+// columns holding their own names.
+TEST_F(TransformDates, SqlServerFormInPostgresql) {
+  QString psql;
+  QStringList arguments;
+  if (!codeengines::postgresArguments(psql, arguments)) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  programSettings().OverwriteBrackets = true;
+  SaveSetting("Settings", "txtLeftBracket", "\"");
+  SaveSetting("Settings", "txtRightBracket", "\"");
+  QString script =
+      "\\set ON_ERROR_STOP on\n"
+      "DROP TABLE IF EXISTS kor_dates;\nCREATE TABLE kor_dates (id integer, d timestamp, day text, second text);\n"
+      "CREATE OR REPLACE FUNCTION datediff(unit text, a timestamp, b timestamp) RETURNS bigint AS $$ SELECT CASE unit "
+      "WHEN 'day' THEN (b::date - a::date)::bigint ELSE (floor(extract(epoch FROM b)) - floor(extract(epoch FROM "
+      "a)))::bigint END $$ LANGUAGE SQL IMMUTABLE;\n";
+  for (int i = 0; i < dates.size(); ++i)
+    script += QStringLiteral("INSERT INTO kor_dates VALUES (%1, '%2', 'day', 'second');\n").arg(i + 1).arg(dates[i]);
+  script += query(transform(kCodeSqlServer), "kor_dates") + ";\n" + codeengines::endOfQuery();
+  const auto results = codeengines::clientRows(psql, arguments, script, QLatin1Char('|'));
+  ASSERT_EQ(results.size(), 1u);
+  expectDays(results[0], "PostgreSQL, SQL Server form");
+}
+
+TEST_F(TransformDates, MySqlFormInMariadb) {
+  QString client;
+  QStringList arguments;
+  if (!codeengines::mariadbArguments(client, arguments)) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  arguments << "-D" << qEnvironmentVariable("KOR_MYSQL_DATABASE");
+  QString script = "DROP TABLE IF EXISTS kor_dates;\nCREATE TABLE kor_dates (id INT, d DATETIME);\n";
+  for (int i = 0; i < dates.size(); ++i)
+    script += QStringLiteral("INSERT INTO kor_dates VALUES (%1, '%2');\n").arg(i + 1).arg(dates[i]);
+  script += query(transform(kCodeMySql), "kor_dates") + ";\n" + codeengines::endOfQuery();
+  const auto results = codeengines::clientRows(client, arguments, script, QLatin1Char('\t'));
+  ASSERT_EQ(results.size(), 1u);
+  expectDays(results[0], "MariaDB, MySQL form");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,25 @@ QString myTanh(bool vb6) {
                               QStringLiteral("    Else "), body, QStringLiteral("    End If")})
     s += CRLF + TAB + line;
   return s + CRLF + CRLF + QStringLiteral("End Function");
+}
+
+// VB6 and VBA hold at most 1023 characters on a line and 24 line continuations in one
+// statement.
+constexpr int kVb6LineLimit = 1023;
+constexpr int kVb6ContinuationLimit = 24;
+
+// target = first + the terms, as statements of whole terms that each keep to one line,
+// the later ones adding to target.
+QString vb6Sum(const QString& target, const QString& first, const QStringList& terms) {
+  QString s, line = TAB + target + QStringLiteral(" = ") + first;
+  for (const QString& term : terms) {
+    if (line.size() + 3 + term.size() > kVb6LineLimit) {
+      s += line + CRLF;
+      line = TAB + target + QStringLiteral(" = ") + target;
+    }
+    line += QStringLiteral(" + ") + term;
+  }
+  return s + line;
 }
 
 class VbWriter {
@@ -177,25 +197,57 @@ class VbWriter {
                              : c_.LogisticAlgorithm == 0 ? QStringLiteral("BFGS")
                                                          : QString();
       QString s = CRLF + CRLF + QStringLiteral("Sub CalculateLogistic()") + CRLF + CRLF + TAB +
-                  QStringLiteral("' logistic regression - ") + method + CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF +
-                  TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" +");
-      for (int i = 1; i <= n; ++i)
-        s += QStringLiteral(" (var_") + QString::number(i) + QStringLiteral(" * ") + num(b(i)) + QStringLiteral(") ") +
-             (i < n ? QStringLiteral(" + ") : QString());
+                  QStringLiteral("' logistic regression - ") + method + CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF;
+      QString line = TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" +");
+      QStringList terms;
+      for (int i = 1; i <= n; ++i) {
+        line += QStringLiteral(" (var_") + QString::number(i) + QStringLiteral(" * ") + num(b(i)) + QStringLiteral(") ") +
+                (i < n ? QStringLiteral(" + ") : QString());
+        terms << QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(b(i)) + QStringLiteral(")");
+      }
+      s += vb6_ && line.size() > kVb6LineLimit ? vb6Sum(QStringLiteral("coeff"), num(b(0)), terms) : line;
       return s + CRLF + TAB + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + CRLF + CRLF + QStringLiteral("End Sub");
     }
     if (c_.Algorithm == kNeuralNetwork) {
       const Array1<double>& ow = c_.OutputWeights;
       if (ow.empty() || b.empty()) throw SubscriptOutOfRange();
       QString s = CRLF + CRLF + QStringLiteral("Sub CalculateNeural()") + CRLF + CRLF + TAB + QStringLiteral("'logistic neural net") +
-                  CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF + CRLF + TAB + QStringLiteral("coeff = ") + num(ow(0)) +
-                  QStringLiteral(" _") + CRLF;
+                  CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF;
+      // One line per hidden neuron, and its input terms for when the line is too long.
+      QStringList lines;
+      std::vector<QStringList> inputTerms;
+      bool tooLong = false;
       for (int64_t h = 1; h <= ow.ubound(); ++h) {
-        s += TAB + QStringLiteral(" + ") + QStringLiteral("(myTanh(") + num(c_.HiddenWeights(0, h)) + QStringLiteral(" + ");
-        for (int i = 1; i <= n; ++i)
-          s += QStringLiteral(" (var_") + QString::number(i) + QStringLiteral(" * ") + num(c_.HiddenWeights(i, h)) +
-               QStringLiteral(") ") + (i < n ? QStringLiteral(" + ") : QString());
-        s += QStringLiteral(" ) * ") + num(ow(h)) + QStringLiteral(")") + (h < ow.ubound() ? QStringLiteral(" _") + CRLF : CRLF);
+        QString line = TAB + QStringLiteral(" + ") + QStringLiteral("(myTanh(") + num(c_.HiddenWeights(0, h)) + QStringLiteral(" + ");
+        QStringList& terms = inputTerms.emplace_back();
+        for (int i = 1; i <= n; ++i) {
+          line += QStringLiteral(" (var_") + QString::number(i) + QStringLiteral(" * ") + num(c_.HiddenWeights(i, h)) +
+                  QStringLiteral(") ") + (i < n ? QStringLiteral(" + ") : QString());
+          terms << QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c_.HiddenWeights(i, h)) +
+                       QStringLiteral(")");
+        }
+        line += QStringLiteral(" ) * ") + num(ow(h)) + QStringLiteral(")");
+        tooLong = tooLong || line.size() + 2 > kVb6LineLimit;
+        lines << line;
+      }
+      if (vb6_ && tooLong) {
+        // Each neuron's sum in statements of whole lines, then its term added to coeff.
+        s += TAB + QStringLiteral("Dim hidden_sum as Double") + CRLF + CRLF + TAB + QStringLiteral("coeff = ") + num(ow(0)) +
+             CRLF;
+        for (int64_t h = 1; h <= ow.ubound(); ++h)
+          s += vb6Sum(QStringLiteral("hidden_sum"), num(c_.HiddenWeights(0, h)), inputTerms[static_cast<size_t>(h - 1)]) +
+               CRLF + TAB + QStringLiteral("coeff = coeff + (myTanh(hidden_sum) * ") + num(ow(h)) + QStringLiteral(")") + CRLF;
+      } else {
+        // VB6 and VBA read at most 24 line continuations in one statement: a longer sum goes
+        // on in a new statement that adds to coeff.
+        s += CRLF + TAB + QStringLiteral("coeff = ") + num(ow(0)) + QStringLiteral(" _") + CRLF;
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+          if (vb6_ && k > 0 && k % kVb6ContinuationLimit == 0) {
+            s.chop(QStringLiteral(" _").size() + CRLF.size());
+            s += CRLF + TAB + QStringLiteral("coeff = coeff _") + CRLF;
+          }
+          s += lines[k] + (k + 1 < lines.size() ? QStringLiteral(" _") + CRLF : CRLF);
+        }
       }
       // The calibration was fitted as p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's
       // output, so b0 is added after the scaling.

@@ -5,12 +5,14 @@
 
 #include "platform/MsgBox.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/VbReadBack.h"
 #include "workbench/codegen/SmallLogisticModel_test.h"
 #include "workbench/setup/Workbench.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,6 +78,118 @@ TEST(VbCode, NeuralSumWithContinuationsAndMyTanh) {
                             "\t  myTanh = Math.Tanh(x)\r\n\t End If\r\n\r\nEnd Function"))
       << text.toStdString();
   EXPECT_TRUE(buildVbConversion(c, true, true).contains("\t  myTanh = (Math.Exp(x) - Math.Exp(-x)) / (Math.Exp(x) + Math.Exp(-x))"));
+}
+
+// VB6 and VBA read at most 24 line continuations in one statement: a network of 30 hidden
+// neurons sums in statements that keep to that (VB2005 has no such limit and keeps one),
+// and the sum read back and run gives the network's probability.
+TEST(VbCode, Vb6NeuralSumKeepsToTheContinuationLimit) {
+  CodeContext c = smallModel();
+  c.Algorithm = kNeuralNetwork;
+  c.ModelCoefficients.redim(0, 1);
+  c.ModelCoefficients(0) = 0.2;
+  c.ModelCoefficients(1) = 1.75;
+  const int hidden = 30;
+  c.OutputWeights.redim(0, hidden);
+  c.HiddenWeights.redim(0, 3, 1, hidden);
+  c.OutputWeights(0) = -0.35;
+  for (int h = 1; h <= hidden; ++h) {
+    c.OutputWeights(h) = std::sin(1.0 + h) * 0.3;
+    for (int i = 0; i <= 3; ++i) c.HiddenWeights(i, h) = std::cos(0.7 * h + 1.3 * i);
+  }
+  const double var[] = {1, -0.4, 0};
+  // The probability the writer's model defines: the calibrated logistic of the network.
+  double net = c.OutputWeights(0);
+  for (int h = 1; h <= hidden; ++h) {
+    double a = c.HiddenWeights(0, h);
+    for (int i = 1; i <= 3; ++i) a += c.HiddenWeights(i, h) * var[i - 1];
+    net += c.OutputWeights(h) * std::tanh(a);
+  }
+  const double wanted = 1 / (1 + std::exp(-(0.2 + 1.75 * net)));
+  for (bool vb6 : {true, false}) {
+    const QString text = buildVbConversion(c, true, vb6);
+    const auto statements = vbreadback::statementsOf(text);
+    int most = 0;
+    for (const auto& st : statements) most = std::max(most, st.continuations);
+    EXPECT_EQ(most, vb6 ? 24 : hidden) << vb6;
+    const qsizetype from = text.indexOf("Sub CalculateNeural()"), to = text.indexOf("End Sub", from);
+    ASSERT_TRUE(from >= 0 && to > from);
+    vbreadback::Runner r;
+    for (int i = 1; i <= 3; ++i) r.vars[QStringLiteral("var_%1").arg(i)] = var[i - 1];
+    ASSERT_NO_THROW(r.run(vbreadback::statementsOf(text.mid(from, to - from)))) << vb6;
+    EXPECT_NEAR(r.vars.value("Prob_Bad"), wanted, 1e-12) << vb6;
+  }
+  // A network that fits keeps the one statement in VB6 too.
+  c.OutputWeights.redimPreserve(0, 24);
+  const QString vb2005 = buildVbConversion(c, true, false);
+  const QString vb6 = buildVbConversion(c, true, true);
+  auto sum = [](const QString& text) {
+    const qsizetype from = text.indexOf("\tcoeff = -0.35 _"), to = text.indexOf("\tcoeff = 0.2 + coeff");
+    return from >= 0 && to > from ? text.mid(from, to - from) : QString();
+  };
+  EXPECT_FALSE(sum(vb6).isEmpty());
+  EXPECT_EQ(sum(vb6), sum(vb2005));
+  EXPECT_FALSE(vb6.contains("coeff = coeff"));
+}
+
+// VB6 and VBA hold at most 1023 characters on a line: models over 60 recoded inputs, whose
+// sums do not fit one line, keep every line to that and every statement to 24
+// continuations, and read back they give the model's probability. VB2005 keeps its lines.
+TEST(VbCode, Vb6LinesOfWideModelsKeepToTheLineLimit) {
+  const int n = 60, hidden = 30;
+  CodeContext c = smallModel();
+  c.Recode.clear();
+  for (int i = 1; i <= n; ++i) {
+    const QString category = QStringLiteral("'R%1'").arg(i);
+    c.Recode.push_back({QStringLiteral("Region_%1").arg(i), "Region", category, "Region", category, ""});
+  }
+  c.ModelCoefficients.redim(0, n);
+  for (int i = 0; i <= n; ++i) c.ModelCoefficients(i) = std::sin(1.0 + i) * 0.123456789;
+  std::vector<double> var(n);
+  for (int i = 0; i < n; ++i) var[i] = (i % 3) == 0 ? 1 : 0;
+  double z = c.ModelCoefficients(0);
+  for (int i = 1; i <= n; ++i) z += c.ModelCoefficients(i) * var[i - 1];
+  const double logistic = 1 / (1 + std::exp(-z));
+
+  CodeContext neural = c;
+  neural.Algorithm = kNeuralNetwork;
+  neural.ModelCoefficients.redim(0, 1);
+  neural.ModelCoefficients(0) = 0.2;
+  neural.ModelCoefficients(1) = 1.75;
+  neural.OutputWeights.redim(0, hidden);
+  neural.HiddenWeights.redim(0, n, 1, hidden);
+  double net = neural.OutputWeights(0) = -0.35;
+  for (int h = 1; h <= hidden; ++h) {
+    neural.OutputWeights(h) = std::sin(2.0 + h) * 0.3;
+    double a = neural.HiddenWeights(0, h) = std::cos(0.5 * h);
+    for (int i = 1; i <= n; ++i) {
+      neural.HiddenWeights(i, h) = std::cos(0.7 * h + 1.3 * i) * 0.0123456789;
+      a += neural.HiddenWeights(i, h) * var[i - 1];
+    }
+    net += neural.OutputWeights(h) * std::tanh(a);
+  }
+  const double network = 1 / (1 + std::exp(-(0.2 + 1.75 * net)));
+
+  const struct {
+    const CodeContext* model;
+    const char* sub;
+    double wanted;
+  } cases[] = {{&c, "Sub CalculateLogistic()", logistic}, {&neural, "Sub CalculateNeural()", network}};
+  for (const auto& k : cases) {
+    const QString vb2005 = buildVbConversion(*k.model, true, false);
+    qsizetype longest = 0;
+    for (const QString& line : vb2005.split(CRLF)) longest = std::max(longest, line.size());
+    EXPECT_GT(longest, 1023) << k.sub << ": the case needs a line too long for VB6";
+    const QString text = buildVbConversion(*k.model, true, true);
+    for (const QString& line : text.split(CRLF)) EXPECT_LE(line.size(), 1023) << k.sub;
+    for (const auto& st : vbreadback::statementsOf(text)) EXPECT_LE(st.continuations, 24) << k.sub;
+    const qsizetype from = text.indexOf(k.sub), to = text.indexOf("End Sub", from);
+    ASSERT_TRUE(from >= 0 && to > from);
+    vbreadback::Runner r;
+    for (int i = 1; i <= n; ++i) r.vars[QStringLiteral("var_%1").arg(i)] = var[i - 1];
+    ASSERT_NO_THROW(r.run(vbreadback::statementsOf(text.mid(from, to - from)))) << k.sub;
+    EXPECT_NEAR(r.vars.value("Prob_Bad"), k.wanted, 1e-12) << k.sub;
+  }
 }
 
 TEST(VbCode, RecodingOnlyEnsembleAndSvm) {

@@ -329,6 +329,8 @@ QString GetReportFileName(formRarorOze& w, const QString& extension) {
   if (!answer.accepted || answer.path.trimmed().isEmpty()) return QString();
   QString chosen = answer.path;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += extension;
+  // The dialog asked about the name as typed.
+  if (!confirmReplacing(answer.path, chosen, &w)) return QString();
   rememberDialogFolder(key, chosen);
   return chosen;
 }
@@ -459,9 +461,7 @@ void CreateIVReport(formRarorOze& w) {
     // Word documents are written in the word processor's own format, .docx.
     if (fileName.right(4).toLower() == QLatin1String(".doc")) {
       fileName += QLatin1Char('x');
-      if (QFileInfo::exists(fileName) &&
-          MsgBox(fileName + QStringLiteral(" already exists.\r\nDo you want to replace it?"), vbYesNo | vbQuestion) != vbYes)
-        return;
+      if (!confirmReplacing(fileName.chopped(1), fileName, &w)) return;
     }
     const bool word = fileName.right(5).toLower() == QLatin1String(".docx");
     QCoreApplication::processEvents();

@@ -252,6 +252,24 @@ TEST_F(IVReport, WordNameGetsDocxAndCancelStopsQuietly) {
   EXPECT_EQ(QFileInfo(written).size(), 3) << "No keeps the old file";
   EXPECT_FALSE(boxes.anyContains("complete."));
 
+  // A plain name gets .docx after the dialog asked about the name as typed: that file is
+  // asked about too.
+  onReportContents([](formReportContents& c) {
+    c.optFormat[0]->setChecked(true);
+    c.findChild<QPushButton*>("cmdOK")->click();
+  });
+  const QString plain = dir.filePath("plain.docx");
+  ASSERT_TRUE(QFile::copy(written, plain));
+  boxes.clear();
+  boxes.answerText("1");
+  boxes.answer(vbNo);
+  dialogs.choose(dir.filePath("plain"));
+  CreateIVReport(w);
+  EXPECT_TRUE(boxes.anyContains(plain + " already exists.")) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(QFileInfo(plain).size(), 3) << "No keeps the old file";
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("plain")));
+  EXPECT_FALSE(boxes.anyContains("complete."));
+
   boxes.clear();
   onReportContents([](formReportContents& c) { c.findChild<QPushButton*>("cmdCancel")->click(); });
   CreateIVReport(w);

@@ -3,6 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "workbench/setup/BuildProgress.h"
 #include "platform/VbArray.h"
+#include "training/PublicFunctions.h"
 #include "data/DataSelection.h"
 #include "workbench/codegen/ScorecardModel.h"
 #include "workbench/codegen/TransformCode.h"
@@ -29,6 +30,8 @@ ManualSplineResponder& manualSplineResponder() {
 BinVariable binVariableOf(formRarorOze& w, const QString& name, bool scorecardVariable) {
   BinVariable v;
   v.varProbPrefix = w.Prefixes.VarProbPrefix;
+  // Its bins were made on day numbers: SQL compares the field as one.
+  v.isDate = IsDateField(name);
   if (!scorecardVariable || !isInputCategorical(w, name)) return v;
   if (dataSelection().MarkerNames.contains(name)) {
     v.kind = BinVariableKind::MarkerCategory;
