@@ -63,6 +63,11 @@ MonitorFit fitMonitor(int innerWidth, int innerHeight, const TwipsRect& tab, con
 
 LegendPlace homePlace(const ChartFrame& chart) { return {chart.left, chart.top}; }
 
+LegendPlace bottomRightPlace(double boxLeft, double boxRight, double boxBottom, double legendWidth,
+                             double legendHeight) {
+  return {std::max(boxLeft, boxRight - std::fabs(legendWidth)), boxBottom + std::fabs(legendHeight)};
+}
+
 LegendPlace dragPlace(double x, double y, double padWidth, double padHeight, const ChartFrame& chart,
                       double legendHeight) {
   const double fx = padWidth != 0 ? x / padWidth : 0, fy = padHeight != 0 ? y / padHeight : 0;

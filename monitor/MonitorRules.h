@@ -54,6 +54,11 @@ struct LegendPlace {
   double left = 0, top = 0;
 };
 LegendPlace homePlace(const ChartFrame& chart);
+// The K-S chart's curves rise from the bottom left to the top right and leave its bottom
+// right corner free: its legend sits there, inside the plot's box (given in the chart's
+// units), never left of the box's left edge.
+LegendPlace bottomRightPlace(double boxLeft, double boxRight, double boxBottom, double legendWidth,
+                             double legendHeight);
 // (x, y) in the pad's units over its inner size: the chart's whole width across, its height
 // less the legend's own down, unclamped.
 LegendPlace dragPlace(double x, double y, double padWidth, double padHeight, const ChartFrame& chart,

@@ -75,6 +75,50 @@ void widenToText(QLabel* l) {
   if (!l->wordWrap()) l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
 }
 
+// A wrapped label takes the lines its text needs, down to the bottom of its frame; where
+// the frame ends first, a smaller face.
+void fitWrapped(QLabel* l) {
+  const QWidget* frame = l->parentWidget();
+  const int room = frame ? frame->contentsRect().bottom() - 2 - l->y() : l->height();
+  for (int step = 0; step < 4 && l->heightForWidth(l->width()) > room; ++step) {
+    QFont smaller = l->font();
+    smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
+    l->setFont(smaller);
+  }
+  l->resize(l->width(), std::max(l->height(), std::min(room, l->heightForWidth(l->width()))));
+}
+
+// Options side by side in a frame: each as wide as its text needs, the next one moved on
+// when the one before it grows into it, and the frame widened to hold them.
+void fitRow(const std::vector<QAbstractButton*>& row) {
+  constexpr int gap = 4;
+  int end = 0;
+  for (QAbstractButton* b : row) {
+    const QSize hint = b->sizeHint();
+    b->setGeometry(std::max(b->x(), end + (end ? gap : 0)), b->y(), std::max(b->width(), hint.width()),
+                   std::max(b->height(), std::min(hint.height(), b->parentWidget()->height() - b->y())));
+    end = b->geometry().right() + 1;
+  }
+  QWidget* frame = row.front()->parentWidget();
+  if (end > frame->width()) frame->resize(end + gap, frame->height());
+}
+
+// Controls standing in one line on a page, left to right: a check box or one-line label
+// takes the width its text needs, and a control it grows into moves on.
+void fitLine(QWidget* page, std::initializer_list<const char*> names) {
+  constexpr int gap = 2;
+  int end = 0;
+  for (const char* name : names) {
+    auto* w = page->findChild<QWidget*>(QLatin1String(name));
+    if (!w) continue;
+    int width = w->width();
+    const auto* l = qobject_cast<QLabel*>(w);
+    if (qobject_cast<QCheckBox*>(w) || (l && !l->wordWrap())) width = std::max(width, w->sizeHint().width());
+    w->setGeometry(std::max(w->x(), end ? end + gap : 0), w->y(), width, w->height());
+    end = w->geometry().right() + 1;
+  }
+}
+
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
   auto* b = named<QPushButton>(parent, name);
   b->setText(caption);
@@ -384,11 +428,14 @@ void formScorecard::buildGiniPage(QWidget* page) {
   QCheckBox* legendBox = checkBox(page, QStringLiteral("chkLegend"), QStringLiteral("Legend"));
   placeOnPage(legendBox, 240, 780, 1095, 255);
   placeOnPage(button(page, QStringLiteral("Command1"), QStringLiteral("Replot")), 1200, 780, 735, 255);
+  fitLine(page, {"chkLegend", "Command1"});
   auto* views = named<QGroupBox>(page, QStringLiteral("Frame2"));
   placeOnPage(views, 3360, 600, 3135, 495);
   QRadioButton* notOne = option(views, QStringLiteral("optGiniPop(0)"), QStringLiteral("%not1 v %1"));
   place(notOne, 120, 180, 1215, 255);
-  place(option(views, QStringLiteral("optGiniPop(1)"), QStringLiteral("%population v %1")), 1440, 180, 1575, 255);
+  QRadioButton* population = option(views, QStringLiteral("optGiniPop(1)"), QStringLiteral("%population v %1"));
+  place(population, 1440, 180, 1575, 255);
+  fitRow({notOne, population});
   notOne->setChecked(true);
   QWidget* frame = buildLegendFrame(page, QStringLiteral("frameGINILegendPos"), QStringLiteral("cmdGINIHome"),
                                     QStringLiteral("picLegPosGINI"), 7320, 480, 1200, 2775);
@@ -412,11 +459,14 @@ void formScorecard::buildKSPage(QWidget* page) {
   QCheckBox* legendBox = checkBox(page, QStringLiteral("chkLegendSep"), QStringLiteral("Legend"));
   placeOnPage(legendBox, 240, 780, 1095, 255);
   placeOnPage(button(page, QStringLiteral("cmdReplotKS"), QStringLiteral("Replot")), 1200, 780, 735, 255);
+  fitLine(page, {"chkLegendSep", "cmdReplotKS"});
   QFrame* views = plainFrame(page, QStringLiteral("Frame1"));
   placeOnPage(views, 2400, 360, 2535, 735);
   QRadioButton* ks = option(views, QStringLiteral("optKS(0)"), QStringLiteral("K-S"));
   place(ks, 240, 240, 735, 435);
-  place(option(views, QStringLiteral("optKS(1)"), QStringLiteral("Cumulative Distribution")), 1200, 240, 1215, 435);
+  QRadioButton* cumulative = option(views, QStringLiteral("optKS(1)"), QStringLiteral("Cumulative Distribution"));
+  place(cumulative, 1200, 240, 1215, 435);
+  fitRow({ks, cumulative});
   ks->setChecked(true);
   QWidget* frame = buildLegendFrame(page, QStringLiteral("frameKSLegendPos"), QStringLiteral("cmdKSHome"),
                                     QStringLiteral("picLegposKS"), 7320, 480, 1200, 2775);
@@ -432,8 +482,9 @@ void formScorecard::buildOddsPage(QWidget* page) {
   placeOnPage(calibration, 240, 360, 3615, 375);
   QRadioButton* plusAdd = option(calibration, QStringLiteral("optWhichCalibration(0)"), QStringLiteral("y = (x*mult) + add"));
   place(plusAdd, 0, 120, 1575, 255);
-  place(option(calibration, QStringLiteral("optWhichCalibration(1)"), QStringLiteral("y = (x+add) * mult")), 1800, 120,
-        1575, 255);
+  QRadioButton* addFirst = option(calibration, QStringLiteral("optWhichCalibration(1)"), QStringLiteral("y = (x+add) * mult"));
+  place(addFirst, 1800, 120, 1575, 255);
+  fitRow({plusAdd, addFirst});
   plusAdd->setChecked(true);
   QFrame* probs = plainFrame(page, QStringLiteral("frameProbs"));
   placeOnPage(probs, 3840, 360, 2055, 375);
@@ -441,6 +492,7 @@ void formScorecard::buildOddsPage(QWidget* page) {
   place(optProbs[1], 120, 120, 1215, 195);
   optProbs[0] = option(probs, QStringLiteral("optProbs(0)"), QStringLiteral("Odds"));
   place(optProbs[0], 1320, 120, 855, 195);
+  fitRow({optProbs[1], optProbs[0]});
   optProbs[1]->setChecked(true);
   QCheckBox* viewData = checkBox(page, QStringLiteral("chkDataOdds"), QStringLiteral("View Data"));
   placeOnPage(viewData, 6240, 400, 1215, 255);
@@ -452,6 +504,7 @@ void formScorecard::buildOddsPage(QWidget* page) {
   placeOnPage(button(page, QStringLiteral("cmdReplotOdds"), QStringLiteral("Replot")), 1200, 780, 735, 255);
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadOddsCount"), QStringLiteral("5")), 2040, 780, 615, 255);
   widenToText(placedLabel(page, QStringLiteral("Label5(0)"), QStringLiteral("% minimum of each class for bin"), 2640, 780, 2415, 255));
+  fitLine(page, {"chkLegendOdds", "cmdReplotOdds", "vaSpreadOddsCount", "Label5(0)"});
   PictureBox* odds = chartArea(page, QStringLiteral("PicOdds"));
   for (int i = 0; i < 2; ++i)
     vaSpreadLegendOdds[static_cast<size_t>(i)] = legendGrid(odds, QStringLiteral("vaSpreadLegendOdds(%1)").arg(i), 1950, 960);
@@ -472,6 +525,7 @@ void formScorecard::buildLogOddsPage(QWidget* page) {
   widenToText(placedLabel(page, QStringLiteral("Label6(1)"), QStringLiteral("to 1, with "), 2760, 420, 690, 195));
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadStandard3"), QString()), 3480, 420, 615, 255);
   widenToText(placedLabel(page, QStringLiteral("Label6(2)"), QStringLiteral("points to double the odds"), 4080, 420, 1785, 195));
+  fitLine(page, {"Label7", "vaSpreadStandard1", "Label6(0)", "vaSpreadStandard2", "Label6(1)", "vaSpreadStandard3", "Label6(2)"});
   QCheckBox* viewData = checkBox(page, QStringLiteral("chkDataOdds1"), QStringLiteral("View Data"));
   placeOnPage(viewData, 6240, 400, 1215, 255);
   placeOnPage(button(page, QStringLiteral("cmdCopyData1"), QStringLiteral("Copy Data")), 6240, 720, 1095, 375);
@@ -482,6 +536,7 @@ void formScorecard::buildLogOddsPage(QWidget* page) {
   placeOnPage(button(page, QStringLiteral("cmdReplotLogOdds"), QStringLiteral("Replot")), 1200, 780, 735, 255);
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadLogOddsCount"), QStringLiteral("5")), 2040, 780, 615, 255);
   widenToText(placedLabel(page, QStringLiteral("Label5(1)"), QStringLiteral("% minimum of each class for bin"), 2640, 780, 2415, 255));
+  fitLine(page, {"chkLegendLogOdds", "cmdReplotLogOdds", "vaSpreadLogOddsCount", "Label5(1)"});
   PictureBox* logOdds = chartArea(page, QStringLiteral("PicLogOdds"));
   Grid* legend = legendGrid(logOdds, QStringLiteral("vaSpreadLegendLogOdds"), 1950, 960);
   Grid* band = named<Grid>(logOdds, QStringLiteral("vaSpreadOddsData1"));
@@ -513,6 +568,8 @@ void formScorecard::buildDistributionPage(QWidget* page) {
     chkDistByGoodBad[static_cast<size_t>(i)] = box;
     connect(box, &QCheckBox::clicked, this, [this, i] { chkDistByGoodBad_Click(i); });
   }
+  fitLine(page, {"chkLegendDist", "cmdReplot", "vaSpreadDistBins", "Label4", "chkDistByGoodBad(0)", "chkDistByGoodBad(1)",
+                 "chkDistByGoodBad(2)"});
   PictureBox* dist = chartArea(page, QStringLiteral("PicScoreDist"));
   Grid* legend = legendGrid(dist, QStringLiteral("vaSpreadLegendDist"), 975, 960);
   connect(legendBox, &QCheckBox::toggled, legend, [legend](bool on) { legend->setVisible(on); });
@@ -530,6 +587,7 @@ void formScorecard::buildLiftPage(QWidget* page) {
       checkBox(page, QStringLiteral("chkLiftShowVals"), QStringLiteral("Show Values (bin, bin count,  upper bound)"));
   placeOnPage(showValues, 3960, 720, 3615, 255);
   showValues->setChecked(true);
+  fitLine(page, {"chkLegendLift", "cmdReplotLift", "vaSpreadLiftBins", "lblLiftBins", "chkLiftShowVals"});
   QWidget* frame = buildLegendFrame(page, QStringLiteral("frameLIFTLegendPos"), QStringLiteral("cmdLiftHome"),
                                     QStringLiteral("picLegPosLift"), 7320, 480, 1200, 2775);
   PictureBox* lift = chartArea(page, QStringLiteral("picLift"));
@@ -700,7 +758,10 @@ void formScorecard::updateScoreAlias() {
   txtAlias->setText(score);
 }
 
-void formScorecard::showCohortLimit() { lblCohortLimit->setText(cohortLimitCaption()); }
+void formScorecard::showCohortLimit() {
+  lblCohortLimit->setText(cohortLimitCaption());
+  fitWrapped(lblCohortLimit);
+}
 
 void formScorecard::selectGroupField() {
   for (int i = 0; i < lstGroupFields->count(); ++i) {
@@ -776,6 +837,12 @@ void formScorecard::chkLegendOdds_Click() {
   if (!legend) return;
   showLegend(control<QCheckBox>("chkLegendOdds"), legend, frame);
   control<QWidget>("frameWhichCalibration")->setVisible(!frame->isHidden());
+}
+
+void formScorecard::placeKSLegend(PictureBox& sep, Grid& legend) {
+  // The plot's box runs from -1 to 1 across and 0 to 1 up.
+  const LegendPlace at = bottomRightPlace(-1, 1, 0, sep.childWidth(&legend), sep.childHeight(&legend));
+  sep.placeChild(&legend, at.left, at.top);
 }
 
 void formScorecard::dragLegend(double x, double y, PictureBox& pad, PictureBox& chart, Grid& legend) {

@@ -67,6 +67,9 @@ class formScorecard : public QWidget {
   Grid* getLegend();
   bool probabilitiesChosen() const;
   void dragLegend(double x, double y, PictureBox& pad, PictureBox& chart, Grid& legend);
+  // The K-S legend's place after a calculation: the plot's bottom right corner, which its
+  // curves leave free ("Home" still takes it to the top left).
+  void placeKSLegend(PictureBox& sep, Grid& legend);
   int16_t readGridInteger(Grid& grid, int16_t fallback, int16_t minimum);
   double readGridDouble(Grid& grid, double fallback, double minimum);
   QString readGridNumber(Grid& grid);

@@ -4,6 +4,7 @@
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
+#include "monitor/ChartText.h"
 #include "monitor/MonitorFields.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -36,13 +37,8 @@ const double kNotAvailable = std::numeric_limits<double>::quiet_NaN();
 
 QColor colourOf(long c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-void printAt(PictureBox& pic, const QString& text, double left, double top) {
-  pic.setCurrentX(left);
-  pic.setCurrentY(top);
-  pic.Print(text, false);
-}
-double w(PictureBox& pic, const QString& s) { return std::fabs(pic.TextWidth(s)); }
-double h(PictureBox& pic, const QString& s) { return std::fabs(pic.TextHeight(s)); }
+double w(PictureBox& pic, const QString& s) { return textWidth(pic, s); }
+double h(PictureBox& pic, const QString& s) { return textHeight(pic, s); }
 
 // A number cell, or "n/a" as static text.
 void writeFloat(Grid& grid, int col, int row, double value, int decimals) {
@@ -302,7 +298,7 @@ void formScorecard::plotROC() {
 
     // Frames and grid lines.
     for (PictureBox* p : {&roc, &pop}) {
-      p->Cls();
+      clearChart(*p);
       p->Scale(-0.1, 1.1, 1.1, -0.1);
       p->setDrawWidth(1);
       for (int i = 1; i <= 9; ++i) {
@@ -312,13 +308,13 @@ void formScorecard::plotROC() {
       p->Line(0, 0, 1, 1, kBlack);
       p->Line(0, 0, 1, 1, kBlack, PictureBox::Box);
     }
-    sep.Cls();
+    clearChart(sep);
     sep.Scale(-1.15, 1.15, 1.15, -0.15);
     sep.setDrawWidth(1);
     for (int i = -8; i <= 8; i += 2) sep.Line(i / 10.0, 1, i / 10.0, 0, kGridGrey);
     for (int i = 1; i <= 9; ++i) sep.Line(-1, i / 10.0, 1, i / 10.0, kGridGrey);
     sep.Line(-1, 1, 1, 0, kBlack, PictureBox::Box);
-    liftPic.Cls();
+    clearChart(liftPic);
     liftPic.Scale(-0.1, 1.1, 1.1, -0.1);
     liftPic.setDrawWidth(1);
     liftPic.Line(0, 0, 1, 1, kBlack, PictureBox::Box);
@@ -448,10 +444,17 @@ void formScorecard::plotROC() {
           liftPic.PSet(x, y, colour);
           liftPic.setDrawWidth(1);
           if (showValues) {
-            printAt(liftPic,
-                    QString::number(b + 1) + QStringLiteral("(") + formatWholeGrouped(bins[b].count) + QStringLiteral(")"),
-                    x, y);
-            printAt(liftPic, scaleup(bins[b].upperScore, scoreColumn), x, y - h(liftPic, QStringLiteral("I")));
+            const QString counted =
+                QString::number(b + 1) + QStringLiteral("(") + formatWholeGrouped(bins[b].count) + QStringLiteral(")");
+            const QString bound = scaleup(bins[b].upperScore, scoreColumn);
+            // The two lines stand at the point, turned to its left or above it where they
+            // would leave the plot or fall on the axis caption below it.
+            const double lineHeight = h(liftPic, QStringLiteral("I"));
+            const double wide = std::max(w(liftPic, counted), w(liftPic, bound));
+            const double left = x + wide > 1 ? x - wide : x;
+            const double top = y - 2 * lineHeight < 0 ? y + 2 * lineHeight : y;
+            printAt(liftPic, counted, left, top);
+            printAt(liftPic, bound, left, top - lineHeight);
           }
           if (b > 0) {
             const double yPrevious = (bins[b - 1].lift - liftMin) / (liftMax - liftMin);
@@ -507,6 +510,8 @@ void formScorecard::plotROC() {
     printAt(liftPic, formatUserFixed(liftMax, 3), -w(liftPic, QStringLiteral("0.0000")), 1 + hn / 2);
     printAt(liftPic, formatUserFixed(liftMin, 3), -w(liftPic, QStringLiteral("0.0000")), hn / 2);
 
+    // A new calculation puts the K-S legend back where it leaves the curves in view.
+    if (freshCalculation_) placeKSLegend(sep, legendSep);
     for (int tab : {1, 2, 6}) SSTab1->setTabVisible(tab, true);
     frameProgress->hide();
     unsetCursor();

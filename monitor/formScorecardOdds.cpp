@@ -4,6 +4,7 @@
 #include "monitor/formScorecard.h"
 
 #include "data/PatternSet.h"
+#include "monitor/ChartText.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -33,12 +35,7 @@ constexpr long kStandardDot = rgb(128, 0, 0);
 
 QColor colourOf(long c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-void printAt(PictureBox& pic, const QString& text, double left, double top) {
-  pic.setCurrentX(left);
-  pic.setCurrentY(top);
-  pic.Print(text, false);
-}
-double widthOf(PictureBox& pic, const QString& s) { return std::fabs(pic.TextWidth(s)); }
+double widthOf(PictureBox& pic, const QString& s) { return textWidth(pic, s); }
 
 // What a cell shows of a pair value: all its digits, so that reading it back gives the value.
 QString pairText(double v) { return QStringLiteral(" ") + QString::number(v, 'g', 15).trimmed(); }
@@ -273,7 +270,7 @@ void formScorecard::plotOddsChart(const OddsChartOptions& o) {
   }
 
   // 6. Drawing.
-  pic.Cls();
+  clearChart(pic);
   pic.Scale(-0.1, 1.1, 1.1, -0.1);
   pic.setDrawWidth(1);
   pic.Line(0, 0, 1, 1, kBlack, PictureBox::Box);
@@ -540,7 +537,7 @@ void formScorecard::plotScoreDistributions(PictureBox& pic, int bins, bool split
       SetColStaticText(1, legend, 0);
       SetColStaticText(2, legend, 0);
     }
-    pic.Cls();
+    clearChart(pic);
     pic.Scale(-1.15, 1.15, 1.15, -0.15);
     pic.setDrawWidth(1);
     pic.Line(-1, 0, 1, 1, kBlack, PictureBox::Box);
@@ -589,6 +586,35 @@ void formScorecard::plotScoreDistributions(PictureBox& pic, int bins, bool split
     const QString alias = txtAlias->text(), title = QStringLiteral("Relative Score Distributions");
     printAt(pic, alias, -widthOf(pic, alias) / 2, -0.1);
     printAt(pic, title, -widthOf(pic, title) / 2, 1.1);
+    // Each line is relative to its own peak: the y scale runs 0 to 1.
+    drawYScale(pic, -1, {{0, QStringLiteral("0")}, {0.5, formatUserFixed(0.5, 1)}, {1, QStringLiteral("1")}}, kBlack);
+    // The key says which line is which output value, in the cohorts' colours' stead.
+    struct KeyEntry {
+      QString text;
+      int style, width;
+    };
+    std::vector<KeyEntry> key;
+    if (!split) {
+      key.push_back({QStringLiteral("all records"), PictureBox::StyleSolid, 1});
+    } else {
+      const bool minusOneIsBad = cmbBAD->currentIndex() == 0;
+      const QString upper = minusOneIsBad ? goodClassText() : badClassText();
+      const QString lower = minusOneIsBad ? badClassText() : goodClassText();
+      key.push_back({upper, PictureBox::StyleSolid, 1});
+      key.push_back({lower, PictureBox::StyleDot, 1});
+      if (probability || gain)
+        key.push_back({(gain ? QStringLiteral("gain of ") : QStringLiteral("share of ")) + upper, PictureBox::StyleSolid, 2});
+    }
+    const double gap = widthOf(pic, QStringLiteral("  "));
+    double keyWidth = -gap;
+    for (const KeyEntry& k : key) keyWidth += keyEntryWidth(pic, k.text) + gap;
+    // Beside the title when there is room, else on the caption line below the plot.
+    double left = 1 - keyWidth, top = 1.1;
+    if (left < widthOf(pic, title) / 2 + gap) top = -0.1, left = std::max(widthOf(pic, alias) / 2 + gap, 1 - keyWidth);
+    for (const KeyEntry& k : key) {
+      drawKeyEntry(pic, left, top, k.text, kBlack, k.style, k.width);
+      left += keyEntryWidth(pic, k.text) + gap;
+    }
     fitLegendColumns(legend);
   } catch (const std::exception&) {
     failed = true;

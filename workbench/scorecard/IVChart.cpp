@@ -9,6 +9,8 @@
 #include "workbench/setup/Workbench.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -115,6 +117,15 @@ void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t
     if (kind == 3) {
       pic.setDrawWidth(1);
       pic.Line(p.ProfileAxisMin, 0, p.ProfileAxisMax, 0, kLightGrey);
+    }
+    // The y scale: the run's range at the box's bottom and top, and 0 for weights of evidence,
+    // right-aligned in the left margin.
+    std::vector<double> ticks{yMin, yMax};
+    if (kind == 3 && yMin < 0 && yMax > 0) ticks.push_back(0);
+    for (double y : ticks) {
+      const QString s = QString::number(y, 'g', 3);
+      const double left = std::max(p.ProfileAxisMin - dx, p.ProfileAxisMin - std::fabs(pic.TextWidth(s + QStringLiteral(" "))));
+      text(pic, left, y + std::fabs(pic.TextHeight(s)) / 2, s);
     }
     QString title = name;
     if (categorical) title += QStringLiteral(" (Categorical)");

@@ -85,6 +85,26 @@ TEST_F(Chart, FrameMissingDotAndLinesInTheirPlaces) {
   EXPECT_EQ(pic.Point(-0.5, 0.0), RGB(200, 200, 200)) << "zero line of the weight of evidence";
 }
 
+// The y scale's labels stand in the left margin, beside the frame's bottom and top (and at
+// 0 for weights of evidence); without them the margin is blank.
+TEST_F(Chart, YScaleLabelsStandInTheLeftMargin) {
+  auto inkBeside = [this](double y) {
+    const QPointF from = pic.toPixels(pic.ScaleLeft(), y), to = pic.toPixels(-1.0, y);
+    const int half = pic.fontMetrics().height() / 2;
+    int ink = 0;
+    for (int py = int(from.y()) - half; py <= int(from.y()) + half; ++py)
+      for (int px = std::max(0, int(from.x())); px < int(to.x()) - 1; ++px)
+        if (qGray(pic.image().pixel(px, py)) < 160) ++ink;
+    return ink;
+  };
+  plotIVGraph(w, pic, QStringLiteral("v"), 1);
+  EXPECT_GT(inkBeside(0.6), 0) << "top of the range";
+  EXPECT_GT(inkBeside(0.2), 0) << "bottom of the range";
+  EXPECT_EQ(inkBeside(0.4), 0) << "nothing between";
+  plotIVGraph(w, pic, QStringLiteral("v"), 3);
+  EXPECT_GT(inkBeside(0.0), 0) << "zero of the weight of evidence";
+}
+
 TEST_F(Chart, UnableToPlotWhenTheRangesAreEmpty) {
   w.tables.IVProbMin = w.tables.IVProbMax;
   plotIVGraph(w, pic, QStringLiteral("v"), 2);
