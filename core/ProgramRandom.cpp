@@ -1,5 +1,8 @@
 #include "core/ProgramRandom.h"
 
+#include "numeric/facade/korLogFacade.h"
+
+#include <QtGlobal>
 #include <chrono>
 #include <random>
 
@@ -19,4 +22,24 @@ void Randomize() {
 void RandomizeSeed(uint64_t seed) {
   engine().seed(seed);
   program_random::ahead.count = 0;
+}
+
+std::optional<uint64_t> environmentSeed() {
+  bool ok = false;
+  const qulonglong seed = qEnvironmentVariable("KORVALEN_SEED").trimmed().toULongLong(&ok);
+  if (!ok) return std::nullopt;
+  return static_cast<uint64_t>(seed);
+}
+
+bool restartFromEnvironmentSeed() {
+  const std::optional<uint64_t> seed = environmentSeed();
+  if (!seed) return false;
+  RandomizeSeed(*seed);
+  try {
+    // The library takes a non-negative 32-bit seed.
+    korlog_facade::korSetSeed(static_cast<int32_t>(*seed & 0x7fffffffu));
+  } catch (const MissingRoutine&) {
+    // Without the library the build itself says what is missing.
+  }
+  return true;
 }

@@ -2,9 +2,18 @@
 // The program's own uniform generator (seeded from the clock at start-up); one number
 // per call, on [0, 1).
 #include <cstdint>
+#include <optional>
 
 void Randomize();                 // seed from the clock
 void RandomizeSeed(uint64_t seed);  // tests
+
+// The seed that KORVALEN_SEED fixes for runs that must repeat exactly; none when unset
+// or not a whole number.
+std::optional<uint64_t> environmentSeed();
+// With such a seed, the program's generator and the numeric library's both start again from
+// it, so that whatever drew numbers earlier (a window shown, a count) cannot change the run
+// that follows. Without one nothing changes. True when a seed was applied.
+bool restartFromEnvironmentSeed();
 
 constexpr int kRndLookahead = 32;
 

@@ -469,6 +469,47 @@ TEST_F(ScorecardLoopTest, AScoreWithoutInformationTerminatesEarly) {
   EXPECT_EQ(host.resultsShown, 0);
 }
 
+// A third input c of pure noise (4 values drawn per record) on the loop's table, with new
+// draws for the targets. Binning the three-variable score into 10 bins gives c's step a
+// lower table Gini than b's, yet the fit's own Gini, on the linear score, rose: the removal
+// marks follow the fit's Gini, so Auto Build keeps c.
+uint64_t splitMix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+double drawOf(uint64_t k) { return static_cast<double>(splitMix(k) >> 11) / 9007199254740992.0; }
+
+TEST_F(ScorecardLoopTest, AStepWhoseTableGiniFallsStaysWhenTheFitsGiniRose) {
+  addConstantInputs();
+  PatternSet& p = patternSet();
+  for (int r = 1; r <= kLoopRecords; ++r) {
+    const int a = r % 4, b = (r / 4) % 5;
+    const int c = static_cast<int>(drawOf(1000003 + r) * 4);
+    p.InputData(r, 3) = c / 1.5 - 1.0;
+    p.OutputData(r) = drawOf(100007 + r) < 1.0 / (1.0 + std::exp(-(-1.5 + 0.9 * a - 0.5 * b))) ? 1 : -1;
+  }
+  // d (constant) takes no part: without spread it is never chosen.
+  host.window.include.pop_back();
+  host.window.categorical.pop_back();
+  p.FieldMax(3) = 3.0;
+  host.autoBuild = true;  // "Minimum gini increase" 0.001
+  ASSERT_EQ(run(), ScorecardRun::Completed) << host.progressReport.toStdString();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  ASSERT_EQ(vars(), QStringList({"a", "b", "c"}));
+  const Array2<double>& ginis = workbench().GiniProgress;
+  ASSERT_EQ(ginis.ubound(2), 3);
+  EXPECT_LT(ginis(1, 3), ginis(1, 2)) << "c's step lowers the table's Gini";
+  const QStringList rows = work.addOrderText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_GE(rows.size(), 3);
+  EXPECT_TRUE(rows[2].startsWith(QStringLiteral("3\t")) && rows[2].contains(QStringLiteral("\t-"))) << rows[2].toStdString();
+  // Neither mark: c's fit beat the fit before it by at least the minimum gain.
+  EXPECT_EQ(work.noGainVars(3), vbFalse);
+  EXPECT_EQ(work.smallGainVars(3), vbFalse);
+  EXPECT_TRUE(host.progressReport.isEmpty()) << "no removal rule fired: " << host.progressReport.toStdString();
+}
+
 TEST_F(ScorecardLoopTest, ARunTimeErrorEndsTheRunWithItsDescriptionAndNumber) {
   struct Case {
     const char* what;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTextEdit>
 
 namespace {
@@ -36,7 +37,56 @@ class ScorecardWindow : public WorkbenchOnLoadedRecords {
     return w;
   }
   static void build(formRarorOze* w) { w->findChild<QPushButton*>("cmdGo")->click(); }
+
+  struct Outcome {
+    std::vector<double> ginis;  // training and validation Gini of every step
+    QStringList vars;
+  };
+  // A build under KORVALEN_SEED in a freshly opened window; first, when asked, the window is
+  // shown page by page, the filter counted and numbers drawn, as a user's look would.
+  Outcome seededBuild(bool lookFirst) {
+    QFile::remove(dir.filePath(QStringLiteral("credit.csv")));  // copied in afresh
+    formRarorOze* w = openBuilder();
+    if (!w) return {};
+    w->findChild<Grid*>("vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("10"));
+    w->findChild<QLineEdit*>("txtTestPercent")->setText(QStringLiteral("30"));
+    if (lookFirst) {
+      w->show();
+      auto* pages = w->findChild<QTabWidget*>("SSTab1");
+      for (int i = 0; pages && i < pages->count(); ++i) pages->setCurrentIndex(i);
+      if (auto* count = w->findChild<QPushButton*>("cmdCount")) count->click();
+      for (int i = 0; i < 7; ++i) Rnd();
+      QCoreApplication::processEvents();
+      boxes.clear();
+    }
+    build(w);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+    Outcome o;
+    const Workbench& b = workbench();
+    if (!b.GiniProgress.empty())
+      for (int64_t j = b.GiniProgress.lbound(2); j <= b.GiniProgress.ubound(2); ++j)
+        for (int64_t i = 1; i <= 2; ++i) o.ginis.push_back(b.GiniProgress(i, j));
+    for (int64_t j = b.ScorecardVars.lbound(); j <= b.ScorecardVars.ubound(); ++j) o.vars << b.ScorecardVars(j);
+    unloadForm(QStringLiteral("ClassifierForm"));
+    return o;
+  }
 };
+
+TEST_F(ScorecardWindow, ASeededBuildRepeatsWhateverWasShownBeforeGo) {
+  qputenv("KORVALEN_SEED", "20261217");
+  const Outcome plain = seededBuild(false);
+  const Outcome looked = seededBuild(true);
+  const Outcome again = seededBuild(false);
+  qunsetenv("KORVALEN_SEED");
+  korlog_facade::korSetSeed(-1);
+  ASSERT_GE(plain.vars.size(), 2) << plain.vars.join(",").toStdString();
+  ASSERT_FALSE(plain.ginis.empty());
+  EXPECT_GT(plain.ginis[1], 0.0) << "a validation part was drawn";
+  EXPECT_EQ(looked.vars, plain.vars);
+  EXPECT_EQ(looked.ginis, plain.ginis);
+  EXPECT_EQ(again.vars, plain.vars);
+  EXPECT_EQ(again.ginis, plain.ginis);
+}
 
 TEST_F(ScorecardWindow, AutoBinnedFirstRunChoosesDelinquentPaymentsAndWritesTheReportHead) {
   formRarorOze* w = openBuilder();

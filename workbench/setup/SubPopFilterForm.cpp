@@ -295,9 +295,10 @@ void SubPopFilterForm::writeFlags(const std::vector<uint8_t>& membership, bool f
     return;
   }
   // The split draws from the program's generator, re-seeded from the clock at every count
-  // so that two builds on one filter get different validation parts.
+  // so that two builds on one filter get different validation parts; a fixed seed
+  // (KORVALEN_SEED) keeps its sequence, so that a seeded build repeats.
   const ValidationSplit split = host_.validationSplit(filtered);
-  Randomize();
+  if (!environmentSeed()) Randomize();
   splitTrainTest(membership, split, *trainFlags_, *testFlags_, subPopSet_, [] { return Rnd(); });
 }
 

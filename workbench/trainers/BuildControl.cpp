@@ -2,6 +2,7 @@
 // checks the inputs, recodes the records and calls the builder of the window's algorithm.
 #include "workbench/trainers/Trainers.h"
 
+#include "core/ProgramRandom.h"
 #include "platform/LineBreak.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -87,6 +88,8 @@ void cmdGo_Click(formRarorOze& w) {
   // A refused option must leave the last build on screen, so the options are checked
   // before anything is cleared; the dispatcher checks again for each ensemble member.
   if (w.algorithm() != kDataRecoding && !CheckValidationPercent(w)) return;
+  // A seeded build starts both generators afresh, so it repeats whatever drew before it.
+  restartFromEnvironmentSeed();
   w.BuildStartTime = QDateTime::currentDateTime();
   w.panelStatus->setText(QStringLiteral("Computing... "));
   w.ShowMemoryStatus(false);
