@@ -30,6 +30,8 @@ TEST(TextFit, ControlsWithRoomForTheirTextPass) {
   win.add<QCheckBox>("chkWide", kLong, QRect(10, 50, 380, 30));
   win.add<QPushButton>("cmdWide", QStringLiteral("&Compute"), QRect(10, 90, 200, 30));
   win.add<QGroupBox>("fraWide", kLong, QRect(10, 130, 380, 100));
+  // A text over two lines needs the width of its longer line.
+  win.add<QCheckBox>("chkTwoLines", QStringLiteral("Required cases\nfor split to occur"), QRect(10, 240, 160, 40));
   win.root.show();
   EXPECT_TRUE(clippedTexts(&win.root).isEmpty()) << clippedTexts(&win.root).join('\n').toStdString();
 }
@@ -48,10 +50,11 @@ TEST(TextFit, NamesEachKindOfClippedText) {
   auto* frame = win.add<QGroupBox>("fraHolder", QString(), QRect(100, 200, 120, 60));
   win.add<QLabel>("lblCutByFrame", kLong, QRect(5, 20, 380, 30), frame);
   // A spin box laid over the end of its label.
-  win.add<QLabel>("lblUnderSpin", QStringLiteral("of variables to initially remove"), QRect(150, 10, 250, 30));
+  // (Wide enough for its text in any usual font.)
+  win.add<QLabel>("lblUnderSpin", QStringLiteral("of variables to initially remove"), QRect(10, 265, 380, 30));
   auto* spin = new QSpinBox(&win.root);
   spin->setObjectName(QStringLiteral("txtOver"));
-  spin->setGeometry(300, 10, 60, 30);
+  spin->setGeometry(80, 265, 60, 30);
   win.root.show();
 
   const QString report = clippedTexts(&win.root).join('\n');

@@ -73,18 +73,20 @@ bool textRoom(const QWidget* w, TextRoom& room) {
   if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
     if (button->text().trimmed().isEmpty()) return false;
     room.text = button->text();
-    const int textWidth = fm.horizontalAdvance(plainText(button->text()));
+    // A button's text may run over several lines.
+    const QSize textSize = fm.size(Qt::TextShowMnemonic, button->text());
+    const int textWidth = textSize.width();
     if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
       const bool radio = qobject_cast<const QRadioButton*>(w) != nullptr;
       const int indicator = w->style()->pixelMetric(
           radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, w);
       const int spacing = w->style()->pixelMetric(
           radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
-      room.needed = QSize(indicator + spacing + textWidth + 2, fm.height());
-      room.drawn = QRect(QPoint(0, (w->height() - fm.height()) / 2), room.needed.boundedTo(w->size()));
+      room.needed = QSize(indicator + spacing + textWidth + 2, textSize.height());
+      room.drawn = QRect(QPoint(0, (w->height() - textSize.height()) / 2), room.needed.boundedTo(w->size()));
     } else if (qobject_cast<const QPushButton*>(w)) {
       const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-      room.needed = QSize(textWidth + iconWidth + 6, fm.height());
+      room.needed = QSize(textWidth + iconWidth + 6, textSize.height());
       room.drawn = QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter,
                                        room.needed.boundedTo(w->size()), w->rect());
     } else {

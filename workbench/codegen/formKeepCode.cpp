@@ -3,6 +3,7 @@
 #include "data/Connect.h"
 #include "data/DataSelection.h"
 #include "core/KeepList.h"
+#include "platform/FitToText.h"
 #include "platform/FileDialog.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -201,6 +202,7 @@ formKeepCode::formKeepCode(QWidget* parent) : QWidget(parent) {
   connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(cmbFormat, &QComboBox::currentIndexChanged, this, [this] { cmbFormat_Click(); });
+  keepTextsFitted(this);  // the twips of the layout suit another platform's fonts
 }
 
 void formKeepCode::showEvent(QShowEvent* event) {

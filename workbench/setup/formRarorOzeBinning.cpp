@@ -1,4 +1,5 @@
 // The workbench window as the binning engine sees it.
+#include "platform/FitToText.h"
 #include "platform/Grid.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/formRarorOze.h"
@@ -50,7 +51,10 @@ void formRarorOze::restoreProgressPanel(const ProgressPanelState& state) {
 
 void formRarorOze::showProgressPanel() { frameProgress->show(); }
 
-void formRarorOze::setProgressCaption(const QString& caption) { frameProgress->setTitle(caption); }
+void formRarorOze::setProgressCaption(const QString& caption) {
+  frameProgress->setTitle(caption);
+  fitTextsInRows(this);  // at once: the caption is drawn before the window next yields
+}
 
 void formRarorOze::setProgressRange(int minimum, int maximum) { ProgressBar1->setRange(minimum, maximum); }
 

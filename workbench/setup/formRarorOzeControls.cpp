@@ -4,6 +4,7 @@
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/setup/formRarorOzeInternal.h"
 
+#include "platform/FitToText.h"
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "platform/RichText.h"
@@ -113,6 +114,8 @@ void formRarorOze::buildControls() {
   buildCalibrationPage(SSTab1->widget(kCalibrationPage));
   buildResultsPage(SSTab1->widget(kResultsPage));
   buildStatusBar();
+  // The twips of the layout suit another platform's fonts.
+  keepTextsFitted(this);
 }
 
 void formRarorOze::buildTopStrip() {
@@ -252,16 +255,18 @@ void formRarorOze::buildOptionsPage(QWidget* page) {
   frameImportance = frame(page, QStringLiteral("frameImportance"), QStringLiteral("Importance"), 5640, 2160, 2055, 615);
   chkCalculateVariableImportance =
       check(frameImportance, QStringLiteral("chkCalculateVariableImportance"), QStringLiteral("Calculate"), 120, 300, 1815);
+  // An ensemble hides the importance frame: its own frame takes that room too, the width of
+  // the validation frame above it, so its line of text shows whole.
   frameEnsembleSampVars =
-      frame(page, QStringLiteral("frameEnsembleSampVars"), QStringLiteral("Random Variables"), 7800, 2160, 2295, 615);
-  label(frameEnsembleSampVars, QStringLiteral("lblEnsembleVars_0"), QStringLiteral("Randomly select"), 60, 210, 1035, 195);
-  txtVariablePercent = textBox(frameEnsembleSampVars, QStringLiteral("txtVariablePercent"), QStringLiteral("0"), 1110, 180,
+      frame(page, QStringLiteral("frameEnsembleSampVars"), QStringLiteral("Random Variables"), 5640, 2160, 4455, 615);
+  label(frameEnsembleSampVars, QStringLiteral("lblEnsembleVars_0"), QStringLiteral("Randomly select"), 60, 210, 1380, 195);
+  txtVariablePercent = textBox(frameEnsembleSampVars, QStringLiteral("txtVariablePercent"), QStringLiteral("0"), 1500, 180,
                                615, 240);
   UpDownEnsembleVaruiables =
-      make<QSpinBox>(frameEnsembleSampVars, QStringLiteral("UpDownEnsembleVaruiables"), 1725, 180, 255, 240);
+      make<QSpinBox>(frameEnsembleSampVars, QStringLiteral("UpDownEnsembleVaruiables"), 2115, 180, 255, 240);
   UpDownEnsembleVaruiables->setRange(0, 99);
   label(frameEnsembleSampVars, QStringLiteral("lblEnsembleVars_1"),
-        QStringLiteral("of variables to initially remove in each model"), 60, 420, 2175, 180);
+        QStringLiteral("of variables to initially remove in each model"), 60, 420, 4335, 180);
   frameSubPop = frame(page, QStringLiteral("frameSubPop"), QStringLiteral("Sub Population"), 5640, 2880, 4455, 2700);
   subPopHost_ = makeSubPopHost();
   subPopForm_ = new SubPopFilterForm(frameSubPop, SubPopFilterForm::Kind::Workbench, *subPopHost_);
@@ -399,10 +404,11 @@ void formRarorOze::buildTreeRingsPage() {
   UpDown_Tree = make<QSpinBox>(tree, QStringLiteral("UpDown_Tree"), 4560, 120, 255, 375);
   UpDown_Tree->setRange(-255, 255);
   UpDown_Tree->setValue(0);
-  label(tree, QStringLiteral("lblTreeGrow"), QStringLiteral("Grow"), 1320, 165, 435);
-  UpDown_TreePruning = make<QSpinBox>(tree, QStringLiteral("UpDown_TreePruning"), 1800, 120, 735, 375);
+  // The pruning spinner and its two ends follow the copy button rather than lie under it.
+  label(tree, QStringLiteral("lblTreeGrow"), QStringLiteral("Grow"), 2160, 165, 435);
+  UpDown_TreePruning = make<QSpinBox>(tree, QStringLiteral("UpDown_TreePruning"), 2640, 120, 735, 375);
   UpDown_TreePruning->setRange(1, 1);
-  label(tree, QStringLiteral("lblTreePrune"), QStringLiteral("Prune"), 2580, 165, 495);
+  label(tree, QStringLiteral("lblTreePrune"), QStringLiteral("Prune"), 3420, 165, 495);
   frameTreeVal = frame(tree, QStringLiteral("frameTreeVal"), QString(), 5520, 60, 2055, 495);
   optRules[0] = option(frameTreeVal, QStringLiteral("optRules_0"), QStringLiteral("Rules"), 60, 180, 855);
   optRules[1] = option(frameTreeVal, QStringLiteral("optRules_1"), QStringLiteral("Validation"), 960, 180, 1035);
@@ -410,6 +416,7 @@ void formRarorOze::buildTreeRingsPage() {
   frameTreeVal->hide();
   txtLiftDisplay = textBox(tree, QStringLiteral("txtLiftDisplay"), QString(), 4920, 120, 2655, 315);
   lblGauge = label(tree, QStringLiteral("lblGauge"), QStringLiteral("Lift Gauge"), 8760, 120, 735, 195);
+  widenToText(lblGauge, QWIDGETSIZE_MAX);  // before the layout centres it by its width
   cmdTreeVars = button(tree, QStringLiteral("cmdTreeVars"), QStringLiteral("vars"), 480, 120, 735, 375);
 }
 

@@ -85,6 +85,11 @@ void formRarorOze::LayoutControls() {
     place(UpDown_Tree, tree.upDown);
     txtLiftDisplay->move(twipsToPixelsX(tree.liftLeft), twipsToPixelsY(tree.liftTop));
     lblGauge->move(twipsToPixelsX(tree.gaugeLeft), twipsToPixelsY(tree.gaugeTop));
+    // The pruning spinner shows its highest level whole, with "Prune" after it.
+    UpDown_TreePruning->resize(std::max(twipsToPixelsX(735), UpDown_TreePruning->minimumSizeHint().width()),
+                               UpDown_TreePruning->height());
+    if (auto* prune = UpDown_TreePruning->parentWidget()->findChild<QLabel*>(QStringLiteral("lblTreePrune")))
+      prune->move(UpDown_TreePruning->geometry().right() + 1 + twipsToPixelsX(45), prune->y());
     if (workbench().AlgorithmCode == kDecisionTree && !LayoutGuard) workbenchParts().RefreshTreeDisplay(*this);
   }
   setUpdatesEnabled(true);

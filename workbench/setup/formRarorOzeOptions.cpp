@@ -41,6 +41,14 @@ QIcon imageListPicture(int index) {
   painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::number(index));
   return QIcon(pixmap);
 }
+
+// The ensemble's own options lie below "Build Ensemble" in the frame's tall form: only an
+// ensemble shows them, and the short form would cut them off.
+void showEnsembleOptions(QWidget* frame, bool shown) {
+  for (const char* name : {"lblEnsembleModels", "vaNumberEnsembleModels", "lblEnsembleTableName", "txtEnsembleTableName",
+                           "lblPrimaryKey", "txtPrimaryKey"})
+    if (auto* w = frame->findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(shown);
+}
 }  // namespace
 
 void formRarorOze::SetAlgorithmOptions() {
@@ -54,6 +62,7 @@ void formRarorOze::SetAlgorithmOptions() {
            chkAutoBins, lblNumNeurons, vaSpreadNumNeurons, chkMinimiseRMS, txtLearningRate, lblLearningRate,
            lblMaxIterations, vaSpreadMaxLogIter, lblSeperateTab, chkBuildEnsemble})
     w->hide();
+  showEnsembleOptions(frameMaxLogisticIterations, false);
 
   auto moveTwips = [](QWidget* w, int left, int top) { w->move(twipsToPixelsX(left), twipsToPixelsY(top)); };
   vaSpreadMaxLogIter->move(twipsToPixelsX(1680), vaSpreadMaxLogIter->y());
@@ -234,6 +243,7 @@ void formRarorOze::ApplyEnsembleOption() {
   if (auto* share = frameRandom->findChild<QLabel*>(QStringLiteral("lblRand_1")))
     share->setText(validationShareCaption(ensemble, chkManualPSpline->isChecked(), Algorithm));
   frameEnsembleSampVars->setVisible(ensemble);
+  showEnsembleOptions(frameMaxLogisticIterations, ensemble);
 }
 
 void formRarorOze::ShowImportanceFrame() {

@@ -3,6 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "numeric/facade/RankingFacade.h"
+#include "platform/FitToText.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
@@ -264,6 +265,7 @@ formManualSpline::formManualSpline(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Choose Next Variable to Add"));
   resize(twipsToPixelsX(11400), twipsToPixelsY(8700));
   buildControls();
+  keepTextsFitted(this);  // the twips of the layout suit another platform's fonts
 }
 
 void formManualSpline::buildControls() {

@@ -1,0 +1,28 @@
+#pragma once
+// Window layouts are given in twips for another platform's fonts. A control keeps its place
+// but gets the room its text needs with the fonts of this one.
+#include <QSize>
+
+class QWidget;
+
+// The room a label, check box, radio button, push button or group-box title needs for its
+// whole text in its current font; an empty size for other controls and for empty texts.
+QSize textRoom(const QWidget* control);
+
+// Widens and heightens the control to its text's room, never narrowing it: its left edge
+// stays, it grows about its vertical middle, and its right edge goes no further than
+// `right` (in its parent's coordinates; -1: the parent's width). True when the text fits.
+bool widenToText(QWidget* control, int right = -1);
+
+// For a control whose room is fixed: widens it as far as `right`, and where that is not
+// enough draws its text in a condensed face, then in smaller sizes of it, until it fits.
+bool fitTextIn(QWidget* control, int right = -1);
+
+// Fits the texts of a frame's or page's own controls: each control takes the room up to
+// the next shown control on its row (or the frame's right edge), and fitTextIn beyond that.
+void fitTextsInRows(QWidget* container);
+
+// Keeps the window's texts fitted as fitTextsInRows does, in the window and in every frame
+// and page inside it: again whenever one of them is shown or resized, or a control in it
+// is shown or changes its text. Containers laid out by a layout are left to their layout.
+void keepTextsFitted(QWidget* window);

@@ -1,0 +1,228 @@
+// Every text of the workbench's windows shows whole at the windows' start sizes: each
+// algorithm's pages and option panels in the states a click reaches, the progress caption,
+// the results and tree pages after a build, the interactive builder's dialog in both its
+// flavours, and the small windows of the workbench's folders.
+#include "workbench/setup/WorkbenchFixture_test.h"
+
+#include "core/KeepList.h"
+#include "core/WindowRegistry.h"
+#include "data/PatternSet.h"
+#include "platform/Grid.h"
+#include "platform/testing/TextFit.h"
+#include "shell/frmMain.h"
+#include "workbench/codegen/formKeepCode.h"
+#include "workbench/results/IVReport.h"
+#include "workbench/results/formHTML2XL.h"
+#include "workbench/setup/WorkbenchParts.h"
+#include "workbench/setup/formRarorOze.h"
+#include "workbench/svmtree/ManualSpline.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+QString report(const QStringList& lines) { return lines.isEmpty() ? QString() : "\n  " + lines.join("\n  "); }
+
+class WorkbenchTexts : public WorkbenchOnLoadedRecords {
+ protected:
+  formRarorOze* openWorkbench(const char* menuItem) {
+    main->menuItem(QString::fromLatin1(menuItem))->trigger();
+    const char* instance = QLatin1String(menuItem) == QLatin1String("mnuRarorOze") ? "RecodingForm" : "ClassifierForm";
+    auto* w = qobject_cast<formRarorOze*>(loadedForm(QString::fromLatin1(instance)));
+    EXPECT_NE(w, nullptr) << menuItem << boxes.prompts().join("|").toStdString();
+    if (w) QCoreApplication::processEvents();
+    return w;
+  }
+  static void closeWorkbench(formRarorOze* w) {
+    w->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // What clippedTexts finds on every page of the tab control a user can click to (and, on
+  // the results page, on every page of its own tabs), each line marked with where it was.
+  static QStringList clippedOnEveryPage(QWidget* w, const QString& where) {
+    QStringList found;
+    auto* pages = w->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    auto* results = w->findChild<QTabWidget*>(QStringLiteral("SSTab2"));
+    const int was = pages->currentIndex();
+    for (int i = 0; i < pages->count(); ++i) {
+      if (!pages->isVisible() || !pages->isTabVisible(i)) continue;
+      pages->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      const QString page = where + " / " + pages->tabText(i).trimmed();
+      if (pages->widget(i)->isAncestorOf(results)) {
+        for (int j = 0; j < results->count(); ++j) {
+          if (!results->isTabVisible(j)) continue;
+          results->setCurrentIndex(j);
+          QCoreApplication::processEvents();
+          for (const QString& line : clippedTexts(w)) found << page + " / " + results->tabText(j) + ": " + line;
+        }
+      } else {
+        for (const QString& line : clippedTexts(w)) found << page + ": " + line;
+      }
+    }
+    pages->setCurrentIndex(was);
+    return found;
+  }
+  static void click(QWidget* w, const char* name) { w->findChild<QAbstractButton*>(QString::fromLatin1(name))->click(); }
+};
+
+TEST_F(WorkbenchTexts, EveryAlgorithmsPagesShowTheirTextsWhole) {
+  loadDemoCredit(demoCreditInputs());
+  boxes.clear();
+  // Each algorithm as it opens, then in the states its option controls lead to.
+  struct Case {
+    const char* item;
+    std::vector<std::function<void(formRarorOze*)>> states;
+  };
+  const auto tick = [](const char* name) {
+    return [name](formRarorOze* w) { click(w, name); };
+  };
+  const auto subAlgorithm = [](int index) {
+    return [index](formRarorOze* w) {
+      auto* list = w->findChild<QComboBox*>(QStringLiteral("cmbWhichLogisticAlgorithm"));
+      list->setCurrentIndex(index);
+      emit list->activated(index);
+    };
+  };
+  const Case cases[] = {
+      {"mnuLogistic", {tick("chkBuildEnsemble"), tick("chkManualPSpline"), subAlgorithm(1), subAlgorithm(2)}},
+      {"mnuNeuralC", {tick("chkBuildEnsemble"), tick("chkManualPSpline")}},
+      {"mnuCSVM", {}},
+      {"mnuMIVBuilder", {tick("chkAutoBins"), tick("chkAddAll")}},
+      {"mnuIVRanker", {tick("chkAutoBins")}},
+      {"mnuDecisionTree", {tick("chkManualPSpline")}},
+      {"mnuNeuralBoosting", {}},
+      {"mnuDecisionForest", {}},
+      {"mnuMARS", {}},
+      {"mnuRarorOze", {}},
+  };
+  QStringList clipped;
+  for (const Case& c : cases) {
+    boxes.clear();
+    formRarorOze* w = openWorkbench(c.item);
+    if (!w) continue;
+    clipped << clippedOnEveryPage(w, QString::fromLatin1(c.item));
+    int step = 0;
+    for (const auto& state : c.states) {
+      state(w);
+      QCoreApplication::processEvents();
+      clipped << clippedOnEveryPage(w, QStringLiteral("%1 after step %2").arg(QLatin1String(c.item)).arg(++step));
+    }
+    closeWorkbench(w);
+  }
+  EXPECT_TRUE(clipped.isEmpty()) << report(clipped).toStdString();
+}
+
+TEST_F(WorkbenchTexts, ProgressCaptionsShowWhole) {
+  loadDemoCredit(demoCreditInputs());
+  formRarorOze* w = openWorkbench("mnuMIVBuilder");
+  ASSERT_NE(w, nullptr);
+  QStringList clipped;
+  w->HideResultsTab();  // as a build starts: the progress frame then has the corner to itself
+  for (const char* caption : {"Auto Binning 1 of 7...5.6", "Auto Binning 12 of 30...19.40", "Calculating Correlations...",
+                              "Calculating Importance...", "Removing 100 variables...", "Writing Report..."}) {
+    w->showProgressPanel();
+    w->setProgressCaption(QString::fromLatin1(caption));
+    w->frameProgress->repaint();
+    for (const QString& line : clippedTexts(w)) clipped << QString::fromLatin1(caption) + ": " + line;
+    w->frameProgress->setTitle(QString::fromLatin1(caption));
+    QCoreApplication::processEvents();
+    for (const QString& line : clippedTexts(w)) clipped << QString::fromLatin1(caption) + " (set directly): " + line;
+  }
+  EXPECT_TRUE(clipped.isEmpty()) << report(clipped).toStdString();
+}
+
+// The tree's results and its hand-grown flavour of the interactive builder.
+TEST_F(WorkbenchTexts, TreePagesAndTheSplitDialogShowTheirTextsWhole) {
+  loadDemoCredit(demoCreditInputs());
+  formRarorOze* w = openWorkbench("mnuDecisionTree");
+  ASSERT_NE(w, nullptr);
+  QStringList clipped;
+  int dialogs = 0;
+  setManualSplineAnswer([&](formManualSpline& d) {
+    if (++dialogs == 1)
+      for (const QString& line : clippedTexts(&d)) clipped << "split dialog: " + line;
+    emit d.vaSpreadChooseInput->cellClicked(0, 0);
+    d.findChild<QPushButton*>("cmdOK")->click();
+  });
+  w->findChild<QCheckBox*>(QStringLiteral("chkManualPSpline"))->setChecked(true);
+  w->findChild<Grid*>("vaSpreadMaxLogIter")->setText(1, 1, QStringLiteral("150"));
+  click(w, "cmdGo");
+  setManualSplineAnswer({});
+  EXPECT_GE(dialogs, 1);
+  clipped << clippedOnEveryPage(w, QStringLiteral("grown tree"));
+  EXPECT_TRUE(clipped.isEmpty()) << report(clipped).toStdString();
+  // The pruning spinner shows its whole level only as wide as its own smallest size, clear
+  // of the copy button.
+  auto* pruning = w->findChild<QSpinBox*>(QStringLiteral("UpDown_TreePruning"));
+  EXPECT_GE(pruning->width(), pruning->minimumSizeHint().width()) << "up to " << pruning->maximum();
+  auto* copy = w->findChild<QPushButton*>(QStringLiteral("cmdCopyTree"));
+  EXPECT_FALSE(pruning->geometry().intersects(copy->geometry()));
+}
+
+TEST_F(WorkbenchTexts, ScorecardsInteractiveBuilderShowsItsTextsWhole) {
+  loadDemoCredit(demoCreditInputs());
+  formRarorOze* w = openWorkbench("mnuMIVBuilder");
+  ASSERT_NE(w, nullptr);
+  QStringList clipped;
+  int dialogs = 0;
+  setManualSplineAnswer([&](formManualSpline& d) {
+    ++dialogs;
+    for (const QString& line : clippedTexts(&d)) clipped << "next variable dialog: " + line;
+  });
+  w->findChild<QCheckBox*>(QStringLiteral("chkManualPSpline"))->setChecked(true);
+  click(w, "cmdGo");
+  setManualSplineAnswer({});
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(clipped.isEmpty()) << report(clipped).toStdString();
+}
+
+TEST_F(WorkbenchTexts, TheWorkbenchsSmallWindowsShowTheirTextsWhole) {
+  loadDemoCredit(demoCreditInputs());
+  QStringList clipped;
+  // The algorithm's about box, from the Options page.
+  formRarorOze* w = openWorkbench("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  QTimer::singleShot(0, [&] {
+    QWidget* about = QApplication::activeModalWidget();
+    if (!about) return;
+    for (const QString& line : clippedTexts(about)) clipped << "about box: " + line;
+    about->close();
+  });
+  click(w, "cmdAbout");
+  closeWorkbench(w);
+
+  Grid keep;
+  keep.setMaxCols(3);
+  keep.setMaxRows(1);
+  keep.setText(1, 1, QStringLiteral("1"));
+  keep.setText(3, 1, QStringLiteral("Age"));
+  keepList().KeepGrid = &keep;
+  QWidget* keepCode = showWorkbenchWindow(QStringLiteral("formKeepCode"));
+  ASSERT_NE(keepCode, nullptr);
+  QCoreApplication::processEvents();
+  for (const QString& line : clippedTexts(keepCode)) clipped << "keep code: " + line;
+  unloadForm(QStringLiteral("formKeepCode"));
+
+  formHTML2XL html;
+  html.show();
+  QCoreApplication::processEvents();
+  for (const QString& line : clippedTexts(&html)) clipped << "html2xl: " + line;
+
+  formReportContents contents;
+  contents.show();
+  QCoreApplication::processEvents();
+  for (const QString& line : clippedTexts(&contents)) clipped << "report contents: " + line;
+  EXPECT_TRUE(clipped.isEmpty()) << report(clipped).toStdString();
+}
+
+}  // namespace
