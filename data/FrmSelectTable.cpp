@@ -4,6 +4,7 @@
 #include "data/DataHelpers.h"
 #include "data/DataSelection.h"
 #include "data/TimeLag.h"
+#include "platform/TextRoom.h"
 #include "platform/Twips.h"
 #include "platform/ado/AdoTypes.h"
 #include "core/AppState.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 constexpr int kMargin = 120;
@@ -129,8 +131,17 @@ FrmSelectTable::FrmSelectTable(QWidget* parent) : QDialog(parent) {
   btnExit->setObjectName(QStringLiteral("btnExit"));
   btnExit->setGeometry(twipsRect(8100, 5500, 1200, 420));
   for (QPushButton* b : {btnClose, btnCancel, btnExit}) b->setAutoDefault(false);
+  // A caption wider than its button in this platform's font grows the button to the left,
+  // into the room beside OK, which moves along.
+  const int cancelWidth = std::max(btnCancel->width(), textRoomNeeded(btnCancel).width());
+  if (cancelWidth > btnCancel->width()) {
+    btnCancel->setGeometry(btnCancel->geometry().right() + 1 - cancelWidth, btnCancel->y(), cancelWidth,
+                           btnCancel->height());
+    btnClose->move(btnCancel->x() - twipsToPixelsX(100) - btnClose->width(), btnClose->y());
+  }
   btnClose->hide();
   setFixedSize(twipsToPixelsX(9440), twipsToPixelsY(6060));
+  widenTextsToFit(this);
 
   connect(lstTable, &QComboBox::activated, this, [this] { lstTable_Click(); });
   connect(btnClose, &QPushButton::clicked, this, [this] { leaveWith(lstTable->currentText()); });

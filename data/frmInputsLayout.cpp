@@ -3,6 +3,7 @@
 #include "data/frmInputs.h"
 #include "data/frmInputsInternal.h"
 
+#include "platform/TextRoom.h"
 #include "platform/Twips.h"
 
 #include <QCheckBox>
@@ -79,6 +80,7 @@ void frmInputs::buildControls() {
   buildLoadButtons();
   buildGuideLines();
   applyListGeometry();
+  widenTextsToFit(this);
   connectControls();
 }
 

@@ -6,6 +6,7 @@
 #include "data/FieldSelectionState.h"
 #include "data/Qualifier.h"
 #include "platform/MsgBox.h"
+#include "platform/TextRoom.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -104,6 +105,8 @@ frmQualifier::frmQualifier(QListWidget* display, QListWidget* items, const QStri
   btnCancel->setAutoDefault(false);
   cmdGetMAXandMin->setAutoDefault(false);
   setFixedSize(width + 2 * m, top + bh + m);
+  widenTextsToFit(this);
+  growToHoldControls(this, m);
 
   connect(lstCondition, &QComboBox::currentIndexChanged, this, &frmQualifier::lstCondition_Change);
   connect(cmdGetMAXandMin, &QPushButton::clicked, this, &frmQualifier::cmdGetMAXandMin_Click);

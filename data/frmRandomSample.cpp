@@ -4,6 +4,7 @@
 #include "data/DataSelection.h"
 #include "data/ExclusionClause.h"
 #include "platform/MsgBox.h"
+#include "platform/TextRoom.h"
 #include "platform/Twips.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,15 +48,17 @@ frmRandomSample::frmRandomSample(QWidget* parent) : QDialog(parent) {
   lblInstructions->setGeometry(m, m, width, twipsToPixelsY(2600));
 
   const int rowHeight = twipsToPixelsY(315);
-  const int labelWidth = twipsToPixelsX(2000);
+  int labelWidth = twipsToPixelsX(2000);
   const int boxWidth = twipsToPixelsX(1400);
   int top = lblInstructions->geometry().bottom() + m;
   const char* captions[2] = {"Current Observations:", "Required Observations:"};
   for (int i = 0; i < 2; ++i) {
     lblCurrent[i] = new QLabel(QString::fromLatin1(captions[i]), this);
     lblCurrent[i]->setObjectName(QStringLiteral("lblCurrent_%1").arg(i));
-    lblCurrent[i]->setGeometry(m, top + i * (rowHeight + m), labelWidth, rowHeight);
+    // The boxes stand after the wider caption in this platform's font.
+    labelWidth = std::max(labelWidth, lblCurrent[i]->sizeHint().width());
   }
+  for (int i = 0; i < 2; ++i) lblCurrent[i]->setGeometry(m, top + i * (rowHeight + m), labelWidth, rowHeight);
   txtCurrentPatterns = new QLineEdit(this);
   txtCurrentPatterns->setObjectName(QStringLiteral("txtCurrentPatterns"));
   txtCurrentPatterns->setReadOnly(true);
@@ -89,6 +93,8 @@ frmRandomSample::frmRandomSample(QWidget* parent) : QDialog(parent) {
 
   connect(cmdOK, &QPushButton::clicked, this, &frmRandomSample::cmdOK_Click);
   Form_Load();
+  growToWrappedText(lblInstructions);
+  widenTextsToFit(this);
 }
 
 void frmRandomSample::Form_Load() {

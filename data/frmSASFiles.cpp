@@ -2,6 +2,7 @@
 
 #include "data/Favourites.h"
 #include "platform/MsgBox.h"
+#include "platform/TextRoom.h"
 #include "platform/Twips.h"
 
 #include <QLabel>
@@ -54,6 +55,7 @@ frmSASFiles::frmSASFiles(int kind, QWidget* parent) : QDialog(parent), kind_(kin
     default: break;
   }
   ShowFavouritesInstructions();
+  growToWrappedText(lblInstructions);
   LoadFavouritesIntoEditor();
 }
 

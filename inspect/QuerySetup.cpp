@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -62,6 +63,21 @@ double boundOf(const Array1<double>& bounds, int field) {
 }
 
 int rowOf(int32_t pattern) { return 2 + static_cast<int>((pattern - 1) % std::max(1, state.QueryPageSize)); }
+
+// Columns up to lastCol widen (never narrow) to hold the texts they show in this platform's
+// font: CORRECT, a field name, a long number are never cut.
+void widenColumnsToTexts(FlexGrid& grid, int lastCol) {
+  const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+  for (int c = 0; c <= lastCol && c < grid.cols(); ++c) {
+    if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
+    int widest = 0;
+    for (int r = 0; r < grid.rows(); ++r) {
+      const QString text = grid.textMatrix(r, c);
+      if (!text.isEmpty()) widest = std::max(widest, QFontMetrics(grid.cellFont(r, c)).horizontalAdvance(text));
+    }
+    if (widest > 0 && widest + margins > grid.columnWidth(c)) grid.setColumnWidth(c, widest + margins);
+  }
+}
 
 }  // namespace
 
@@ -157,6 +173,7 @@ void SetUpQueryGrid(QueryTables& t) {
   query.setCellForeColour(4, out, QColor(255, 0, 0));
   query.setCellFontBold(4, out, true);
   if (classifier) query.setCellBackColour(4, queryAnswerStrengthColumn(), QColor(255, 255, 0));
+  widenColumnsToTexts(query, query.cols() - 1);
 }
 
 void FillQueryGrid(QueryTables& t, int32_t& first, int32_t& last) {
@@ -245,6 +262,7 @@ void FillQueryGrid(QueryTables& t, int32_t& first, int32_t& last) {
         data.setCellBackColour(r, strength, QueryColours::Emptied);
       }
   }
+  widenColumnsToTexts(data, marker - 1);
   data.viewport()->update();
 }
 

@@ -21,18 +21,28 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
 namespace {
 
 constexpr int32_t kMostPatterns = 5000000;
+
+// Each column as wide as its widest value and its heading, whatever the font.
+void fitColumns(Grid* grid) {
+  for (int c = 1; c <= grid->maxCols(); ++c) {
+    grid->fitColumnToText(c, 1.0);
+    grid->setColumnWidth(c - 1, std::max(grid->columnWidth(c - 1), grid->horizontalHeader()->sectionSizeHint(c - 1)));
+  }
+}
 
 template <typename W>
 W* named(W* widget, const QString& name) {
@@ -293,6 +303,7 @@ void formNetFinder::ShowKnots(const QString& filter) {
     vaSpread1->setText(3, row, KnotInfo[i].kind);
     vaSpread1->setText(4, row, formatFixed(KnotInfo[i].fieldPosition, 3));
   }
+  fitColumns(vaSpread1);
   vaSpread1->setUpdatesEnabled(true);
   QCoreApplication::processEvents();
 }
@@ -330,6 +341,7 @@ void formNetFinder::ShowInputList() {
   vaSpread2->setCol(3);
   vaSpread2->setRow(1);
   vaSpread2->setTypeButtonText(QStringLiteral("All"));
+  fitColumns(vaSpread2);
   vaSpread2->setUpdatesEnabled(true);
 }
 

@@ -76,7 +76,10 @@ frmOutput::frmOutput(QWidget* parent) : QWidget(parent) {
 
   FrameInclude = named(new QGroupBox(this), QStringLiteral("FrameInclude"));
   auto* include = new QVBoxLayout(FrameInclude);
-  include->addWidget(named(new QLabel(QStringLiteral("What Information?"), FrameInclude), QStringLiteral("Label2")));
+  // The count of ticked columns stands beside the question it counts the answers of.
+  auto* question = new QHBoxLayout;
+  question->addWidget(named(new QLabel(QStringLiteral("What Information?"), FrameInclude), QStringLiteral("Label2")));
+  include->addLayout(question);
   const auto box = [](QWidget* parent, QLayout* into, const char* name, const char* caption) {
     auto* b = named(new QCheckBox(QString::fromLatin1(caption), parent), QString::fromLatin1(name));
     into->addWidget(b);
@@ -92,7 +95,8 @@ frmOutput::frmOutput(QWidget* parent) : QWidget(parent) {
   txtselected = named(new QLineEdit(FrameInclude), QStringLiteral("txtselected"));
   txtselected->setReadOnly(true);
   txtselected->setMaximumWidth(60);
-  include->addWidget(txtselected);
+  question->addWidget(txtselected);
+  question->addStretch();
   layout->addWidget(FrameInclude, 0, 0);
 
   Frame2 = named(new QGroupBox(this), QStringLiteral("Frame2"));

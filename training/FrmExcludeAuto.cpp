@@ -117,6 +117,8 @@ void FrmExcludeAuto::Form_Load() {
   UpDownPatterns->setSingleStep(5);
   UpDownPatterns->setValue(1);
   txtAEmax->setText(QStringLiteral("1"));
+  // Never narrower than its captions and spin boxes need in this platform's font.
+  resize(std::max(width(), layout()->minimumSize().width()), height());
 }
 
 void FrmExcludeAuto::Option1_Click(int index) { trainingState().AutoExcludeKind = static_cast<int16_t>(index); }

@@ -50,10 +50,24 @@ bool textRoom(const QWidget* w, TextRoom& room) {
       // A document carries a few pixels of its own margin around the text.
       room.needed -= QSize(label->wordWrap() ? 0 : 2 * int(doc.documentMargin()),
                            2 * int(doc.documentMargin()));
-    } else if (label->wordWrap()) {
-      room.needed = QSize(label->width(), label->heightForWidth(label->width()));
+    } else if (!label->text().endsWith(QLatin1Char('\n')) && !label->text().endsWith(QLatin1Char('\r'))) {
+      room.needed = label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width()))
+                                      : label->sizeHint();
     } else {
-      room.needed = label->sizeHint();
+      // Line breaks that end the text add empty lines, nothing that could be cut.
+      QString shown = label->text();
+      while (shown.endsWith(QLatin1Char('\n')) || shown.endsWith(QLatin1Char('\r'))) shown.chop(1);
+      QLabel probe;
+      probe.setFrameStyle(label->frameStyle());
+      probe.setFont(label->font());
+      probe.setTextFormat(label->textFormat());
+      probe.setWordWrap(label->wordWrap());
+      probe.setAlignment(label->alignment());
+      probe.setMargin(label->margin());
+      probe.setIndent(label->indent());
+      probe.setContentsMargins(label->contentsMargins());
+      probe.setText(shown);
+      room.needed = label->wordWrap() ? QSize(label->width(), probe.heightForWidth(label->width())) : probe.sizeHint();
     }
     room.drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
                                      room.needed.boundedTo(label->size()), label->rect());

@@ -1,0 +1,272 @@
+// Every window of the workbench, its data windows, training, inspection and summary windows
+// opened at its starting size on loaded data: each text it shows is shown whole.
+#include "data/FrmSelectTable.h"
+#include "data/frmDataLink.h"
+#include "data/frmLogin.h"
+#include "data/frmProgress.h"
+#include "data/frmQualifier.h"
+#include "data/frmRandomSample.h"
+#include "data/frmSASFiles.h"
+#include "data/frmTimeLag.h"
+#include "inspect/frmOutput.h"
+#include "platform/Grid.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "platform/testing/Responders.h"
+#include "platform/testing/TextFit.h"
+#include "core/AppState.h"
+#include "core/ShellServices.h"
+#include "core/WindowRegistry.h"
+#include "shell/WorkbenchWindows.h"
+#include "shell/formMDACrequired.h"
+#include "shell/frmAbout.h"
+#include "shell/frmKorMsgBoxOK.h"
+#include "shell/frmMain.h"
+#include "shell/frmSettings.h"
+#include "shell/frmSplash.h"
+#include "shell/frmTip1.h"
+#include "shell/frmUpdate.h"
+#include "training/FrmTrRange.h"
+#include "training/PublicFunctions.h"
+#include "training/graphs/FormXtabXLprogress.h"
+#include "training/graphs/XLGeneration.h"
+#include "training/testing/DemoPatterns.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList kCredit = {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "LoanAmount"};
+const QStringList kHousing = {"FloorArea", "Bedrooms", "AgeYears"};
+
+// The windows of the registry in the shell, data, training, inspection and summary folders.
+const char* const kRegistered[] = {"frmInputs", "frmTrain", "frmPruneAuto", "FrmExcludeAuto", "frmSASFiles",
+                                   "frmVariableImportance", "frmCreateBatchFile", "frmSummary",
+                                   "formNetDescription", "frmOutput", "frmQuery", "frmViewWeights",
+                                   "formNetFinder", "formClassifierCosts", "frmDataSummary", "frmDistData"};
+
+// Texts of grid cells and headings wider than their column, one line each.
+QStringList clippedCells(const QString& window, const QTableWidget* grid) {
+  QStringList found;
+  const QHeaderView* header = grid->horizontalHeader();
+  const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
+    const int width = grid->columnWidth(c);
+    if (header->isVisible() && grid->horizontalHeaderItem(c) &&
+        !grid->horizontalHeaderItem(c)->text().trimmed().isEmpty() && header->sectionSizeHint(c) > width)
+      found << QStringLiteral("%1 %2 heading \"%3\": needs %4 px, column %5")
+                   .arg(window, grid->objectName(), grid->horizontalHeaderItem(c)->text())
+                   .arg(header->sectionSizeHint(c))
+                   .arg(width);
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      if (grid->isRowHidden(r)) continue;
+      const QTableWidgetItem* item = grid->item(r, c);
+      if (!item) continue;
+      // A Grid shows its numbers formatted and its buttons' captions.
+      const auto* g = qobject_cast<const Grid*>(grid);
+      const QString text = g ? g->displayText(c + 1, r + 1) : item->text();
+      if (text.trimmed().isEmpty()) continue;
+      const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : grid->font();
+      const int needed = QFontMetrics(font).horizontalAdvance(text) + margins;
+      if (needed > width)
+        found << QStringLiteral("%1 %2 cell (%3,%4) \"%5\": needs %6 px, column %7")
+                     .arg(window, grid->objectName())
+                     .arg(r)
+                     .arg(c)
+                     .arg(text)
+                     .arg(needed)
+                     .arg(width);
+    }
+  }
+  return found;
+}
+
+QStringList prefixed(const QString& window, const QStringList& lines) {
+  QStringList out;
+  for (const QString& line : lines) out << window + QStringLiteral(": ") + line;
+  return out;
+}
+
+class WindowTextFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The font of a desktop session, a little larger than the bare platform's.
+    kept = QApplication::font();
+    QFont desktop(QStringLiteral("DejaVu Sans"));
+    desktop.setPointSize(10);
+    QApplication::setFont(desktop);
+    setProgramName("Korvalen");
+    resetProgramEnded();
+    setProgramEnder([] {});
+    setCommandLineArguments({});
+  }
+  void TearDown() override {
+    delete MainForm();
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setScreenSizeTwips(QSize());
+    setProgramEnder(nullptr);
+    resetProgramEnded();
+    setProgramName(QString());
+    resetTrainingRecords();
+    QApplication::setFont(kept);
+  }
+  // The main window at its starting size on a screen of the design's size, with a demo
+  // table loaded (the launcher shown in it).
+  frmMain* openMain(const DemoOptions& data) {
+    loadDemoPatterns(data, recording);
+    appState().DllsUsable = true;
+    setScreenSizeTwips({13365, 10010});
+    registerWorkbenchWindows();
+    auto* main = new frmMain;
+    setMainForm(main);
+    main->Form_Load();
+    QCoreApplication::processEvents();
+    return main;
+  }
+  QWidget* showRegistered(const QString& name) {
+    QWidget* form = showWorkbenchWindow(name);
+    EXPECT_NE(form, nullptr) << name.toStdString();
+    QCoreApplication::processEvents();
+    return form;
+  }
+  // Shows a window of its own; what it clips, then it goes.
+  QStringList clippedInOwn(const QString& name, QWidget* window) {
+    std::unique_ptr<QWidget> kept(window);
+    window->show();
+    QCoreApplication::processEvents();
+    return prefixed(name, clippedTexts(window));
+  }
+
+  ScopedSettingsStore store;
+  ScopedMsgBoxResponder boxes;
+  RecordingTrainingUi recording;
+  QFont kept;
+};
+
+std::string lines(const QStringList& found) { return found.join(QLatin1Char('\n')).toStdString(); }
+
+TEST_F(WindowTextFit, TheMainWindowTheLauncherAndEveryChildWindowShowTheirTextsWhole) {
+  for (const bool classifier : {true, false}) {
+    SCOPED_TRACE(classifier ? "classifier" : "regression");
+    QStringList found;
+    frmMain* main = classifier ? openMain({"credit.csv", kCredit, "Bad", 300, 4, true, 3})
+                               : openMain({"housing.csv", kHousing, "Price", 120, 5, false, 3});
+    found << prefixed("frmMain", clippedTexts(main));
+    if (QWidget* launcher = loadedForm(QStringLiteral("frmWhat")))
+      found << prefixed("frmWhat", clippedTexts(launcher));
+    for (const char* name : kRegistered) {
+      if (!classifier && QLatin1String(name) == QLatin1String("formClassifierCosts")) continue;
+      const QString n = QString::fromLatin1(name);
+      if (QWidget* form = showRegistered(n)) found << prefixed(n, clippedTexts(form));
+      unloadForm(n);
+      QCoreApplication::processEvents();
+    }
+    boxes.clear();
+    EXPECT_TRUE(found.isEmpty()) << lines(found);
+    delete main;
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(WindowTextFit, TheDialogsShowTheirTextsWhole) {
+  openMain({"credit.csv", kCredit, "Bad", 300, 4, true, 3});
+  QStringList found;
+  found << clippedInOwn("frmAbout", new frmAbout);
+  found << clippedInOwn("frmSettings", new frmSettings);
+  found << clippedInOwn("frmSplash", new frmSplash);
+  found << clippedInOwn("frmTip1", new frmTip1);
+  found << clippedInOwn("frmUpdate", new frmUpdate);
+  found << clippedInOwn("formMDACrequired", new formMDACrequired);
+  found << clippedInOwn("frmKorMsgBoxOK", new frmKorMsgBoxOK);
+  found << clippedInOwn("frmDataLink", new frmDataLink);
+  found << clippedInOwn("frmDataLinkDialog", new frmDataLinkDialog);
+  found << clippedInOwn("frmODBCLogin", new frmODBCLogin);
+  found << clippedInOwn("frmProgress", new frmProgress);
+  found << clippedInOwn("frmRandomSample", new frmRandomSample);
+  found << clippedInOwn("FrmSelectTable", new FrmSelectTable);
+  for (int kind = 1; kind <= 4; ++kind)
+    found << clippedInOwn(QStringLiteral("frmSASFiles %1").arg(kind), new frmSASFiles(kind));
+  found << clippedInOwn("frmTimeLag", new frmTimeLag(kCredit, kCredit[1], [](bool) {
+                          return QStringLiteral("Patterns: 300");
+                        }));
+  QListWidget display, items;
+  found << clippedInOwn("frmQualifier", new frmQualifier(&display, &items, QStringLiteral("credit")));
+  found << clippedInOwn("FrmTrRange", new FrmTrRange);
+  SheetNamingRequest request;
+  request.filePath = QStringLiteral("/tmp/book.xlsx");
+  request.proposedName = QStringLiteral("Lift1");
+  found << clippedInOwn("FormXtabXLprogress", new FormXtabXLprogress(request));
+  found << clippedInOwn("frmProgressOutput", new frmProgressOutput);
+  boxes.clear();
+  EXPECT_TRUE(found.isEmpty()) << lines(found);
+}
+
+// The grids whose headings and values were seen cut: the network finder's knot and input
+// tables after a scan, and the query window's results with their CORRECT / WRONG.
+TEST_F(WindowTextFit, GridHeadingsAndValuesFitTheirColumns) {
+  QStringList found;
+  openMain({"housing.csv", kHousing, "Price", 120, 5, false, 3});
+  QWidget* finder = showRegistered(QStringLiteral("formNetFinder"));
+  ASSERT_NE(finder, nullptr);
+  const auto edit = [&](const char* name) { return finder->findChild<QLineEdit*>(QLatin1String(name)); };
+  ASSERT_TRUE(edit("txtMaxKNots") && edit("txtSmoothing") && edit("txtWindowSize") && edit("txtNoiseReduction"));
+  edit("txtMaxKNots")->setText("3");
+  edit("txtSmoothing")->setText("75");
+  edit("txtWindowSize")->setText("10");
+  edit("txtNoiseReduction")->setText("1");
+  finder->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+  QCoreApplication::processEvents();
+  for (const char* name : {"vaSpread1", "vaSpread2"}) {
+    auto* grid = finder->findChild<Grid*>(QLatin1String(name));
+    ASSERT_NE(grid, nullptr) << name;
+    ASSERT_GT(grid->maxRows(), 0) << name;
+    found << clippedCells(QStringLiteral("formNetFinder"), grid);
+  }
+  unloadForm(QStringLiteral("formNetFinder"));
+  delete MainForm();
+  setMainForm(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  openMain({"credit.csv", kCredit, "Bad", 300, 4, true, 3});
+  QWidget* query = showRegistered(QStringLiteral("frmQuery"));
+  ASSERT_NE(query, nullptr);
+  for (const QTableWidget* grid : query->findChildren<QTableWidget*>())
+    if (grid->isVisibleTo(query)) found << clippedCells(QStringLiteral("frmQuery"), grid);
+  QWidget* results = showRegistered(QStringLiteral("frmOutput"));
+  ASSERT_NE(results, nullptr);
+  for (const QTableWidget* grid : results->findChildren<QTableWidget*>())
+    if (grid->isVisibleTo(results)) found << clippedCells(QStringLiteral("frmOutput"), grid);
+  boxes.clear();
+  EXPECT_TRUE(found.isEmpty()) << lines(found);
+}
+
+// The results window's count of ticked information columns stands on the row of the
+// question it counts, not alone under the check boxes.
+TEST_F(WindowTextFit, TheResultsWindowsCountStandsBesideItsQuestion) {
+  openMain({"housing.csv", kHousing, "Price", 120, 5, false, 3});
+  QWidget* results = showRegistered(QStringLiteral("frmOutput"));
+  ASSERT_NE(results, nullptr);
+  auto* question = results->findChild<QWidget*>(QStringLiteral("Label2"));
+  auto* count = results->findChild<QWidget*>(QStringLiteral("txtselected"));
+  ASSERT_TRUE(question && count);
+  EXPECT_EQ(count->parentWidget(), question->parentWidget());
+  EXPECT_GE(count->x(), question->geometry().right());
+  const int middle = question->geometry().center().y();
+  EXPECT_TRUE(count->geometry().top() <= middle && middle <= count->geometry().bottom())
+      << count->geometry().top() << ".." << count->geometry().bottom() << " against " << middle;
+}
+
+}  // namespace
