@@ -87,6 +87,7 @@ void cmdGo_Click(formRarorOze& w) {
   // A refused option must leave the last build on screen, so the options are checked
   // before anything is cleared; the dispatcher checks again for each ensemble member.
   if (w.algorithm() != kDataRecoding && !CheckValidationPercent(w)) return;
+  w.BuildStarted();
   w.BuildStartTime = QDateTime::currentDateTime();
   w.panelStatus->setText(QStringLiteral("Computing... "));
   w.ShowMemoryStatus(false);
@@ -105,6 +106,7 @@ void cmdGo_Click(formRarorOze& w) {
   w.BuildEndTime = QDateTime::currentDateTime();
   w.ShowMemoryStatus(false);
   w.SetStatusReady();
+  w.BuildEnded();
 }
 
 void RunSingleBuild(formRarorOze& w, bool& moreToCome) {
