@@ -41,6 +41,7 @@
 #include "training/Network.h"
 #include "training/TrainingSets.h"
 #include "core/Workbench.h"
+#include "workbench/setup/formRarorOze.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,6 +73,17 @@ std::function<void()>& enderSlot() {
 const char* const kChildForms[] = {"frmInputs", "frmWhat", "frmTrain", "frmQuery", "frmViewWeights",
                                    "frmOutput", "frmVariableImportance", "formNetFinder", "formScorecard",
                                    "frmDataSummary", "ClassifierForm", "RecodingForm", "formAV"};
+
+// The loaded workbench instance the message to close it names (its caption), else either.
+QWidget* openWorkbenchForm() {
+  QWidget* loaded = nullptr;
+  for (const char* name : {"ClassifierForm", "RecodingForm"}) {
+    QWidget* form = loadedForm(QString::fromLatin1(name));
+    if (form && form->windowTitle() == workbench().WorkbenchCaption) return form;
+    if (!loaded) loaded = form;
+  }
+  return loaded;
+}
 
 void toggleSetting(QAction* item, bool& member, const char* key) {
   member = !member;
@@ -176,6 +188,8 @@ bool frmMain::CheckOutputIsBinary() {
 bool frmMain::CheckFeatureAvailable(bool forDevelopmentKit) {
   const Workbench& bench = workbench();
   if (bench.WorkbenchOpen) {
+    // The window the message names may be behind another: it comes to the front first.
+    if (QWidget* open = openWorkbenchForm(); open && MainForm()) MainForm()->showChildForm(open);
     const QString close = QStringLiteral("Please close the form '") + bench.WorkbenchCaption +
                           QStringLiteral("' in order to continue.");
     MsgBox(forDevelopmentKit
@@ -870,7 +884,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::UnloadChildForms() {
   // A window that refuses to unload is passed over.
+  formRarorOze::setUnloadingWithMainWindow(true);
   for (const char* name : kChildForms) unloadForm(QString::fromLatin1(name));
+  formRarorOze::setUnloadingWithMainWindow(false);
 }
 
 void frmMain::HideChildForms() {

@@ -320,13 +320,15 @@ void cmdCopyConversion_Click(formRarorOze& w) {
   clipboard->clear();
   const RichText* box = codeView(w);
   clipboard->setText(box ? box->text() : w.txtConversion->toPlainText());
+  w.ResultsUnsaved = false;
 }
 
 void SaveCodeToFile(formRarorOze& w) {
   const QString path = ChooseCodeFile(w);
   if (path.isEmpty()) return;
   const RichText* box = codeView(w);
-  WriteCodeFile(path, box ? box->text() : w.txtConversion->toPlainText(), QStringLiteral("True"));
+  if (WriteCodeFile(path, box ? box->text() : w.txtConversion->toPlainText(), QStringLiteral("True")))
+    w.ResultsUnsaved = false;
 }
 
 QString ChooseCodeFile(formRarorOze& w) {

@@ -475,6 +475,7 @@ void CreateIVReport(formRarorOze& w) {
       w.txtReportRTF->setTextCursor(cursor);
       if (!saved) return;
     }
+    if (!fileName.isEmpty()) w.ResultsUnsaved = false;
     if (w.cmbProbDist->count() > 0) ::plotIVGraph(w, *w.picProbDist, w.cmbProbDist->currentText(), reportPlotKind(w));
     w.ShowMemoryStatus(false);
     MsgBox(fileName.isEmpty() ? QStringLiteral("Finished") : QStringLiteral("Saving of ") + fileName + QStringLiteral(" complete."),

@@ -5,6 +5,7 @@
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
 #include "platform/office/RtfDocument.h"
+#include "core/Workbench.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/formRarorOze.h"
@@ -48,16 +49,18 @@ T* namedChild(formRarorOze& w, const char* name) {
   return w.findChild<T*>(QString::fromLatin1(name));
 }
 
-// Plain text or rich text alone on the clipboard.
-void copyMimeOnly(QMimeData* data) {
+// Plain text or rich text alone on the clipboard; false when it could not be put there.
+bool copyMimeOnly(QMimeData* data) {
   try {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) throw std::runtime_error("The clipboard cannot be opened");
     clipboard->clear();
     clipboard->setMimeData(data);
+    return true;
   } catch (const std::exception& e) {
     delete data;
     MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
+    return false;
   }
 }
 
@@ -69,14 +72,15 @@ void cmdCopyROC_Click(formRarorOze& w) {
 void cmdCopyModel_Click(formRarorOze& w) {
   auto* data = new QMimeData;
   data->setText(w.txtModel->toPlainText());
-  copyMimeOnly(data);
+  // The model's text takes the model out of the window, as its code or report does.
+  if (copyMimeOnly(data)) w.ResultsUnsaved = false;
 }
 
 void cmdCopyReport_Click(formRarorOze& w) {
   auto* data = new QMimeData;
   data->setData(QStringLiteral("text/rtf"), richTextAsRtf(w.txtReportRTF));
   data->setData(QStringLiteral("application/rtf"), richTextAsRtf(w.txtReportRTF));
-  copyMimeOnly(data);
+  if (copyMimeOnly(data)) w.ResultsUnsaved = false;
 }
 }  // namespace
 
@@ -206,7 +210,11 @@ void buildResultChartControls(formRarorOze& w) {
   QObject::connect(copyModel, &QPushButton::clicked, form, [form] { cmdCopyModel_Click(*form); });
   QObject::connect(copyImportance, &QPushButton::clicked, form,
                    [form] { CopyGridToClipboard(form->vaSpreadImportance); });
-  QObject::connect(copyRanking, &QPushButton::clicked, form, [form] { CopyGridToClipboard(form->vaSpreadIVRanking); });
+  QObject::connect(copyRanking, &QPushButton::clicked, form, [form] {
+    CopyGridToClipboard(form->vaSpreadIVRanking);
+    // The ranking is the variable ranker's whole result.
+    if (form->algorithm() == kVariableRanker) form->ResultsUnsaved = false;
+  });
   QObject::connect(copyReport, &QPushButton::clicked, form, [form] { cmdCopyReport_Click(*form); });
   QObject::connect(copyTree, &QPushButton::clicked, form, [form] { CopyPictureToClipboard(form->PicTreeRings); });
   QObject::connect(copyHistory, &QPushButton::clicked, form,

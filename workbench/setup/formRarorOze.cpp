@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -298,8 +299,53 @@ void formRarorOze::cmdAbout_Click() { ShowClassifierAbout(this, workbench().Algo
 
 void formRarorOze::optCoding_Click() { RecodeStale = true; }
 
+namespace {
+bool unloadingWithMainWindow = false;
+}  // namespace
+
+void formRarorOze::setUnloadingWithMainWindow(bool on) { unloadingWithMainWindow = on; }
+
 void formRarorOze::Form_QueryUnload(bool& cancel) {
-  if (!open_ && !loadFailed_) cancel = true;
+  if (!open_) {
+    if (!loadFailed_) cancel = true;
+    return;
+  }
+  // The build must return before the window may go: a close during it is a Stop, and the
+  // window closes once the build has ended.
+  if (buildActive_) {
+    cancel = true;
+    Workbench& bench = workbench();
+    if (!bench.BuildRunning) {
+      closePending_ = true;  // already stopped, the builder is on its way out
+    } else if (unloadingWithMainWindow) {
+      bench.BuildRunning = false;
+      closePending_ = true;
+    } else if (AskAbandonBuild()) {
+      closePending_ = true;
+    }
+    return;
+  }
+  if (ResultsUnsaved && !unloadingWithMainWindow &&
+      MsgBox(QStringLiteral("The model has not been saved or copied.\r\nDo you really want to close '") + windowTitle() +
+                 QStringLiteral("'?"),
+             vbYesNo | vbQuestion, QStringLiteral("Exit")) != vbYes)
+    cancel = true;
+}
+
+void formRarorOze::BuildStarted() {
+  buildActive_ = true;
+  closePending_ = false;
+}
+
+void formRarorOze::BuildEnded() {
+  buildActive_ = false;
+  ResultsUnsaved = Algorithm != kDataRecoding && SSTab1->isTabVisible(kResultsPage);
+  if (!closePending_) return;
+  closePending_ = false;
+  // The close abandoned this build: there is nothing more to ask.
+  ResultsUnsaved = false;
+  if (loadedForm(instanceName_) == this) unloadForm(instanceName_);
+  else close();
 }
 
 void formRarorOze::closeEvent(QCloseEvent* event) {
@@ -336,6 +382,20 @@ void formRarorOze::ClearReportText() {
     txtReportRTF->clear();
   } catch (...) {
   }
+}
+
+bool formRarorOze::event(QEvent* event) {
+  // A modal step started here (a report's dialogs, a message) can leave another child of the
+  // main window in front once it ends: the window that was in front comes back.
+  auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+  if (event->type() == QEvent::WindowBlocked) {
+    frontWhenBlocked_ = open_ && area && area->currentSubWindow() == frame;
+  } else if (event->type() == QEvent::WindowUnblocked && frontWhenBlocked_) {
+    frontWhenBlocked_ = false;
+    if (MainWindowPort* main = mainWindowPort(); main && isVisible()) main->showChildForm(this);
+  }
+  return QWidget::event(event);
 }
 
 bool formRarorOze::eventFilter(QObject* watched, QEvent* event) {
@@ -440,8 +500,13 @@ void formRarorOze::cmdOK_Click() {
     else close();
     return;
   }
-  if (MsgBox(QStringLiteral("Abandon this model?"), vbYesNo | vbQuestion) != vbYes) return;
-  bench.BuildRunning = false;
+  AskAbandonBuild();
+}
+
+bool formRarorOze::AskAbandonBuild() {
+  if (MsgBox(QStringLiteral("Abandon this model?"), vbYesNo | vbQuestion) != vbYes) return false;
+  workbench().BuildRunning = false;
   chkMinimumFileNameLength->show();
   unsetCursor();
+  return true;
 }

@@ -54,6 +54,14 @@ class formRarorOze : public QWidget, public BinningWindow {
   void Form_QueryUnload(bool& cancel);
   void Form_Unload();
   bool isOpen() const { return open_; }
+  // Go's bracket around a build: a close asked for meanwhile waits for the build's end, and
+  // results then on screen count as not saved until code, model text or report is taken out.
+  void BuildStarted();
+  void BuildEnded();
+  bool ResultsUnsaved = false;
+  // Set while the main window unloads all its windows (New, program end): it has asked its
+  // own questions, so a workbench then closes without asking its own.
+  static void setUnloadingWithMainWindow(bool on);
 
   // Algorithm set-up.
   void SetUpAlgorithm(int16_t page);
@@ -296,6 +304,7 @@ class formRarorOze : public QWidget, public BinningWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -321,6 +330,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   void SetIterationCell(Grid* cell, int step, int maximum, int value, int minimum);
   void setIcon(int index);
   void failLoad(const QString& description);
+  bool AskAbandonBuild();
   void setManualPSpline(bool ticked);
   std::unique_ptr<SubPopFilterHost> makeSubPopHost();
 
@@ -331,6 +341,9 @@ class formRarorOze : public QWidget, public BinningWindow {
   bool loadStarted_ = false;
   bool open_ = false;
   bool loadFailed_ = false;
+  bool buildActive_ = false;
+  bool closePending_ = false;
+  bool frontWhenBlocked_ = false;
   int iconIndex_ = 0;
   int binningGridRow_[3] = {1, 1, 1};
   std::unique_ptr<SubPopFilterHost> subPopHost_;

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -215,19 +216,43 @@ TEST_F(SvmBuild, StopDuringTheEngineAbandonsQuietly) {
   EXPECT_FALSE(w->SSTab1->isTabVisible(4));
 }
 
-TEST_F(SvmBuild, CloseOrGoDuringTheEngineActAsStop) {
+// The title bar's close button during the job asks as Stop does: No builds on, Yes stops
+// the job and the window closes once the build has ended.
+TEST_F(SvmBuild, CloseDuringTheEngineAsksAsStopAndClosesAfterTheBuild) {
   formRarorOze* w = openSvm("0");
   ASSERT_NE(w, nullptr);
-  watchProgress(w, 10, [w] { w->close(); });
+  auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  bool refused = false;
+  boxes.answer(vbNo);  // "Abandon this model?"
+  watchProgress(w, 10, [frame, &refused] { refused = !frame->close(); });
   go(w);
-  EXPECT_EQ(prompts(), QStringList({"Model construction abandoned!"}));
-  EXPECT_EQ(loadedForm(QStringLiteral("ClassifierForm")), w) << "the window stays while its job runs";
-  EXPECT_FALSE(svmWorkingSet(*w).EngineRunning);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(prompts(), QStringList{"Abandon this model?"});
+  EXPECT_TRUE(w->SSTab1->isTabVisible(4)) << "the build went on to its results";
+  EXPECT_EQ(loadedForm(QStringLiteral("ClassifierForm")), w);
 
   boxes.clear();
   counts.clear();
-  bool nestedReturned = false;
   QObject::disconnect(w->txtProgress, &QLineEdit::textChanged, w, nullptr);
+  bool stayedDuringTheJob = false;
+  boxes.answer(vbYes);
+  watchProgress(w, 10, [w, frame, &stayedDuringTheJob] {
+    frame->close();
+    stayedDuringTheJob = loadedForm(QStringLiteral("ClassifierForm")) == w && svmWorkingSet(*w).EngineRunning;
+  });
+  go(w);
+  EXPECT_TRUE(stayedDuringTheJob) << "the window stays while its job runs";
+  EXPECT_EQ(prompts(), QStringList({"Abandon this model?", "Model construction abandoned!"}));
+  EXPECT_LT(counts.size(), 30u) << "the running job stopped soon after";
+  EXPECT_EQ(loadedForm(QStringLiteral("ClassifierForm")), nullptr);
+  EXPECT_FALSE(workbench().WorkbenchOpen);
+}
+
+TEST_F(SvmBuild, GoDuringTheEngineActsAsStop) {
+  formRarorOze* w = openSvm("0");
+  ASSERT_NE(w, nullptr);
+  bool nestedReturned = false;
   watchProgress(w, 10, [w, &nestedReturned] {
     workbench().BuildRunning = true;
     workbenchParts().SN_svm(*w);

@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -38,27 +37,6 @@ QString& runsBase() {
   static QString base;
   return base;
 }
-
-// While the engine runs, closing the window asks for a stop instead: the job must return
-// before anything it writes into may go.
-class CloseMeansStop : public QObject {
- public:
-  explicit CloseMeansStop(QObject* watched) : watched_(watched) { watched->installEventFilter(this); }
-  ~CloseMeansStop() override {
-    if (watched_) watched_->removeEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == watched_ && event->type() == QEvent::Close) {
-      workbench().BuildRunning = false;
-      event->ignore();
-      return true;
-    }
-    return false;
-  }
-
- private:
-  QPointer<QObject> watched_;
-};
 
 // Switches the separators to "." and "," for its lifetime, whatever way the scope is left.
 class SvmSeparatorScope {
@@ -307,7 +285,6 @@ void RunSvmEngine(formRarorOze& w, int32_t stepEstimate, bool& ok) {
   int32_t status = 0;
   QString failure;
   {
-    CloseMeansStop guard(&w);
     QPointer<formRarorOze> alive(&w);
     runningWindow() = &w;
     ws.EngineRunning = true;

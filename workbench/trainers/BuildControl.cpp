@@ -90,6 +90,7 @@ void cmdGo_Click(formRarorOze& w) {
   if (w.algorithm() != kDataRecoding && !CheckValidationPercent(w)) return;
   // A seeded build starts both generators afresh, so it repeats whatever drew before it.
   restartFromEnvironmentSeed();
+  w.BuildStarted();
   w.BuildStartTime = QDateTime::currentDateTime();
   w.panelStatus->setText(QStringLiteral("Computing... "));
   w.ShowMemoryStatus(false);
@@ -108,6 +109,7 @@ void cmdGo_Click(formRarorOze& w) {
   w.BuildEndTime = QDateTime::currentDateTime();
   w.ShowMemoryStatus(false);
   w.SetStatusReady();
+  w.BuildEnded();
 }
 
 void RunSingleBuild(formRarorOze& w, bool& moreToCome) {
