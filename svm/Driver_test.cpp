@@ -257,9 +257,11 @@ TEST(DoCSVM, ProgressReportsTheGridPointAndFoldOfTheWholeJob) {
     for (int32_t fold = 0; fold <= 3; ++fold) expected.emplace_back(point, fold);
   EXPECT_EQ(steps, expected);
   // 6 x 3 folds and the decision values: 19 equal parts.
-  for (const SvmProgressReport& r : reports)
-    if (r.stage == kSvmStageModelSelection && r.repetition > 0)
+  for (const SvmProgressReport& r : reports) {
+    if (r.stage == kSvmStageModelSelection && r.repetition > 0) {
       EXPECT_EQ(r.percent, (100 * ((r.gridPoint - 1) * 3 + r.repetition - 1)) / 19);
+    }
+  }
   EXPECT_EQ(reports.front().percent, 0);
   EXPECT_EQ(reports.back().stage, kSvmStageValidationOutputs);
   EXPECT_EQ(reports.back().percent, 99) << "the last value is still to be worked out";

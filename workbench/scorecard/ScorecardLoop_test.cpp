@@ -17,6 +17,17 @@
 
 namespace {
 
+// The dialog's answer, every field set (an aggregate with fields left out draws a warning).
+ManualSplineOutcome dialogOutcome(ManualSplineOutcome::Kind kind, const QString& name = {}, bool lastChoice = false,
+                                  const QStringList& keep = {}) {
+  ManualSplineOutcome o;
+  o.kind = kind;
+  o.name = name;
+  o.lastChoice = lastChoice;
+  o.keep = keep;
+  return o;
+}
+
 TEST(ScorecardRules, WhichRefitIsKept) {
   struct Case {
     const char* what;
@@ -223,7 +234,7 @@ TEST_F(ScorecardLoopTest, AutomaticBuildFitsAndCalibratesAsR) {
 TEST_F(ScorecardLoopTest, TheDialogListsCandidatesByMarginalInformationValueAsR) {
   host.interactive = 1;
   host.dialog = [&] {
-    if (workbench().ManualChoiceFlag) return ManualSplineOutcome{.kind = ManualSplineOutcome::Chosen, .name = QStringLiteral("a")};
+    if (workbench().ManualChoiceFlag) return dialogOutcome(ManualSplineOutcome::Chosen, QStringLiteral("a"));
     const Workbench& b = workbench();
     EXPECT_EQ(b.CandidateNames.ubound(), 2);
     EXPECT_EQ(b.CandidateNames(1), QStringLiteral("a")) << "R's order(miv): 1 2";
@@ -235,7 +246,7 @@ TEST_F(ScorecardLoopTest, TheDialogListsCandidatesByMarginalInformationValueAsR)
     EXPECT_NEAR(b.CandidateExplained(1), 100.0, 1e-9);
     EXPECT_EQ(b.CandidateIndex(2), 2);
     EXPECT_EQ(b.CandidateStats(2, 3, 1) + b.CandidateStats(2, 4, 1), 40.0) << "b's first bin: 40 records";
-    return ManualSplineOutcome{.kind = ManualSplineOutcome::Finish};
+    return dialogOutcome(ManualSplineOutcome::Finish);
   };
   ASSERT_EQ(run(), ScorecardRun::Completed);
   EXPECT_EQ(host.dialogShown, 2);
@@ -256,22 +267,22 @@ TEST_F(ScorecardLoopTest, TheDialogsAnswersInALaterStep) {
     int shown;
   };
   const Case cases[] = {
-      {"a choice", {.kind = ManualSplineOutcome::Chosen, .name = QStringLiteral("b")}, ScorecardRun::Completed,
+      {"a choice", dialogOutcome(ManualSplineOutcome::Chosen, QStringLiteral("b")), ScorecardRun::Completed,
        {"a", "b"}, 3},
-      {"the last choice", {.kind = ManualSplineOutcome::Chosen, .name = QStringLiteral("b"), .lastChoice = true},
+      {"the last choice", dialogOutcome(ManualSplineOutcome::Chosen, QStringLiteral("b"), true),
        ScorecardRun::Completed, {"a", "b"}, 2},
-      {"finish", {.kind = ManualSplineOutcome::Finish}, ScorecardRun::Completed, {"a"}, 2},
-      {"give up", {.kind = ManualSplineOutcome::GiveUp}, ScorecardRun::Ended, {"a"}, 2},
-      {"rebuild", {ManualSplineOutcome::Rebuild, {}, false, {"b"}}, ScorecardRun::Rebuild, {"a"}, 2},
+      {"finish", dialogOutcome(ManualSplineOutcome::Finish), ScorecardRun::Completed, {"a"}, 2},
+      {"give up", dialogOutcome(ManualSplineOutcome::GiveUp), ScorecardRun::Ended, {"a"}, 2},
+      {"rebuild", dialogOutcome(ManualSplineOutcome::Rebuild, {}, false, {"b"}), ScorecardRun::Rebuild, {"a"}, 2},
   };
   for (const Case& c : cases) {
     SetUp();
     host.interactive = 1;
     int later = 0;
     host.dialog = [&] {
-      if (workbench().ManualChoiceFlag) return ManualSplineOutcome{.kind = ManualSplineOutcome::Chosen, .name = QStringLiteral("a")};
+      if (workbench().ManualChoiceFlag) return dialogOutcome(ManualSplineOutcome::Chosen, QStringLiteral("a"));
       // A plain choice is followed by a finish.
-      return ++later == 1 ? c.later : ManualSplineOutcome{.kind = ManualSplineOutcome::Finish};
+      return ++later == 1 ? c.later : dialogOutcome(ManualSplineOutcome::Finish);
     };
     EXPECT_EQ(run(), c.result) << c.what;
     EXPECT_EQ(vars(), c.vars) << c.what;
@@ -381,8 +392,8 @@ TEST_F(ScorecardLoopTest, TheStoredScorecardHoldsTheRunAndItsCalibrationGivesFin
 TEST_F(ScorecardLoopTest, FinishingAtTheFirstChoiceStoresAFittedOneVariableModel) {
   host.interactive = 1;
   host.dialog = [] {
-    if (workbench().ManualChoiceFlag) return ManualSplineOutcome{.kind = ManualSplineOutcome::Chosen, .name = QStringLiteral("a")};
-    return ManualSplineOutcome{.kind = ManualSplineOutcome::Finish};
+    if (workbench().ManualChoiceFlag) return dialogOutcome(ManualSplineOutcome::Chosen, QStringLiteral("a"));
+    return dialogOutcome(ManualSplineOutcome::Finish);
   };
   ASSERT_EQ(SN_mivBuilder(host), ScorecardRun::Completed);
   ASSERT_EQ(host.storeCalls, 1);
@@ -461,7 +472,7 @@ TEST_F(ScorecardLoopTest, AScoreWithoutInformationTerminatesEarly) {
   host.interactive = 1;
   int shown = 0;
   host.dialog = [&] {
-    return ManualSplineOutcome{.kind = ManualSplineOutcome::Chosen, .name = QString::fromLatin1(++shown == 1 ? "c" : "d")};
+    return dialogOutcome(ManualSplineOutcome::Chosen, QString::fromLatin1(++shown == 1 ? "c" : "d"));
   };
   ASSERT_EQ(SN_mivBuilder(host), ScorecardRun::EarlyTermination);
   EXPECT_EQ(boxes.prompts().last(), QStringLiteral("Early termination with 2 inputs added:\r\nc\r\nd"));
