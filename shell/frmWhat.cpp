@@ -11,6 +11,7 @@
 #include "core/MainWindowPort.h"
 #include "core/WindowRegistry.h"
 #include "shell/Initial.h"
+#include "shell/frmMain.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "data/SelectionsFile.h"
