@@ -109,7 +109,9 @@ TEST(NetworkTexts, Vb6StatementsKeepToTheContinuationLimit) {
       int most = 0;
       for (const auto& s : vbreadback::statementsOf(code.boxText)) most = std::max(most, s.continuations);
       EXPECT_LE(most, 24) << what;
-      if (format != kFormatD) EXPECT_GT(most, 0) << what;
+      if (format != kFormatD) {
+        EXPECT_GT(most, 0) << what;
+      }
       // Every variable the formula assigns is declared.
       const auto statements = vbreadback::statementsOf(code.modelCode);
       for (const auto& s : statements) {
