@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace {
 BatchSteps* installedSteps = nullptr;
@@ -72,9 +73,7 @@ void setCancelMenuEnabled(bool enabled) {
 
 // A fixed seed for reproducible unattended runs (the same ranking on a second run).
 void seedFromEnvironment() {
-  bool ok = false;
-  const qulonglong seed = qEnvironmentVariable("KORVALEN_SEED").toULongLong(&ok);
-  if (ok) RandomizeSeed(seed);
+  if (const std::optional<uint64_t> seed = environmentSeed()) RandomizeSeed(*seed);
 }
 
 class WindowSteps : public BatchSteps {
