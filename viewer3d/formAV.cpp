@@ -3,6 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/FileDialog.h"
+#include "platform/FitToText.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "platform/graph3d/Graph3DRender.h"
@@ -78,6 +79,7 @@ formAV::formAV(QWidget* parent) : QWidget(parent, Qt::Window) {
   filter_ = makeViewerFilter(frameSubPop, *this);
   connectControls();
   resize(twipsToPixelsX(12390), twipsToPixelsY(7335));
+  keepTextsFitted(this);  // the twips of the layout suit another platform's fonts
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect r = rect();
     r.moveCenter(screen->availableGeometry().center());
@@ -950,6 +952,7 @@ QString formAV::askImageFileName() {
   if (path.trimmed().isEmpty()) return path;
   // A name typed without an extension takes the chosen file type's.
   if (QFileInfo(path.trimmed()).suffix().isEmpty()) path += QLatin1Char('.') + imageFileExtension(answer.filterIndex);
+  if (!confirmReplacing(answer.path, path, this)) return QString();
   rememberDialogFolder(key, path.trimmed());
   QCoreApplication::processEvents();
   return path;

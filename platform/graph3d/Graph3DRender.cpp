@@ -1,6 +1,7 @@
 #include "platform/graph3d/Graph3DRender.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,96 @@ View makeView(const Camera& camera, int width, int height) {
   v.cx = width / 2.0;
   v.cy = height / 2.0;
   return v;
+}
+
+constexpr int kCaptionPixels = 12;
+
+// The box's eight corners in box coordinates.
+std::array<Vec3, 8> boxCorners(const Vec3& half) {
+  std::array<Vec3, 8> c;
+  for (int i = 0; i < 8; ++i) c[i] = {(i & 1 ? 1 : -1) * half[0], (i & 2 ? 1 : -1) * half[1], (i & 4 ? 1 : -1) * half[2]};
+  return c;
+}
+
+// Room kept free around the box for the captions that stand outside it.
+double captionMargin() {
+  QFont font;
+  font.setPixelSize(kCaptionPixels);
+  return QFontMetricsF(font).height() + 8;
+}
+
+// The camera's view with its focal length shortened, when need be, so that the whole box
+// stands inside the image, with room around it for the captions when it has any (without,
+// the box may touch the image's edge). The origin stays at the image centre, so the zoom
+// changes smoothly as the eye moves round; a box that fits keeps its size.
+View fittedView(const Graph& g, const Camera& camera, int width, int height) {
+  View v = makeView(camera, width, height);
+  const bool captioned = std::any_of(g.captions().begin(), g.captions().end(),
+                                     [](const auto& c) { return !c->text.isEmpty(); });
+  const double margin = captioned ? std::min(captionMargin(), std::min(width, height) / 4.0) : 0.0;
+  const double roomX = width / 2.0 - margin, roomY = height / 2.0 - margin;
+  if (roomX <= 0 || roomY <= 0) return v;
+  for (const Vec3& corner : boxCorners(halfExtents(g))) {
+    const Vec3 d = sub(corner, v.eye);
+    const double depth = dot(d, v.forward);
+    if (depth < kNearDepth) continue;
+    const double sx = std::abs(dot(d, v.right)) / depth, sy = std::abs(dot(d, v.up)) / depth;
+    if (sx > 0) v.focal = std::min(v.focal, roomX / sx);
+    if (sy > 0) v.focal = std::min(v.focal, roomY / sy);
+  }
+  return v;
+}
+
+// The box's outline on the image: the hull of its projected corners.
+QPolygonF projectedBox(const View& view, const Vec3& half) {
+  std::vector<QPointF> points;
+  for (const Vec3& corner : boxCorners(half)) {
+    double x, y, depth;
+    if (view.project(corner, x, y, depth)) points.emplace_back(x, y);
+  }
+  std::sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) {
+    return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+  });
+  if (points.size() < 3) return QPolygonF(QList<QPointF>(points.begin(), points.end()));
+  auto turn = [](const QPointF& o, const QPointF& a, const QPointF& b) {
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+  };
+  std::vector<QPointF> hull(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  return QPolygonF(QList<QPointF>(hull.begin(), hull.end()));
+}
+
+QRectF captionBox(const Caption& c, const QPointF& at) {
+  QFont font(c.fontFace);
+  font.setPixelSize(kCaptionPixels);
+  QRectF box = QFontMetricsF(font).boundingRect(c.text);
+  box.adjust(-3, -2, 3, 2);
+  box.moveCenter(at);
+  return box;
+}
+
+// A caption's box moved out from the middle of the box's outline until it clears it (and
+// so every point inside), kept within the image.
+QRectF placeOutside(QRectF box, const QPolygonF& outline, const QSizeF& image) {
+  if (outline.size() < 3) return box;
+  const QPointF middle = outline.boundingRect().center();
+  QPointF step = box.center() - middle;
+  const double length = std::hypot(step.x(), step.y());
+  step = length > 0 ? step / length : QPointF(0, 1);
+  auto clear = [&](const QRectF& r) { return !outline.intersects(QPolygonF(r.adjusted(-2, -2, 2, 2))); };
+  for (int i = 0; i < 2000 && !clear(box); ++i) box.translate(step);
+  box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, image.width() - box.width())));
+  box.moveTop(std::clamp(box.top(), 0.0, std::max(0.0, image.height() - box.height())));
+  return box;
 }
 
 // A marker shape as rows of pixel spans around its centre.
@@ -225,14 +316,11 @@ QColor scaleColour(double t) {
   return QColor::fromRgbF(float(r), float(g), float(b));
 }
 
-void drawCaption(QPainter& painter, const Caption& c, const QPointF& at) {
+void drawCaption(QPainter& painter, const Caption& c, const QRectF& box) {
   if (c.text.isEmpty()) return;
   QFont font(c.fontFace);
-  font.setPixelSize(12);
+  font.setPixelSize(kCaptionPixels);
   painter.setFont(font);
-  QRectF box = painter.fontMetrics().boundingRect(c.text);
-  box.adjust(-3, -2, 3, 2);
-  box.moveCenter(at);
   if (c.borderVisible) {
     painter.setPen(qcolour(c.borderColor));
     painter.setBrush(Qt::NoBrush);
@@ -242,9 +330,24 @@ void drawCaption(QPainter& painter, const Caption& c, const QPointF& at) {
   painter.drawText(box, Qt::AlignCenter, c.text);
 }
 
+std::vector<std::pair<const Caption*, QRectF>> captionPlaces(const View& view, const Graph& g, int w, int h) {
+  const BoxMap map = boxMap(g);
+  const QPolygonF outline = projectedBox(view, map.half);
+  std::vector<std::pair<const Caption*, QRectF>> places;
+  for (const auto& c : g.captions()) {
+    if (c->text.isEmpty()) continue;
+    Vec3 centre;
+    for (int k = 0; k < 3; ++k) centre[k] = c->position.origin[k] + c->position.size[k] / 2;
+    double x, y, depth;
+    if (view.project(map(centre), x, y, depth))
+      places.emplace_back(c.get(), placeOutside(captionBox(*c, QPointF(x, y)), outline, QSizeF(w, h)));
+  }
+  return places;
+}
+
 void render3D(QImage& image, const Group& group, const Graph& g, const Camera& camera) {
   const int w = image.width(), h = image.height();
-  const View view = makeView(camera, w, h);
+  const View view = fittedView(g, camera, w, h);
   const BoxMap map = boxMap(g);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -346,12 +449,7 @@ void render3D(QImage& image, const Group& group, const Graph& g, const Camera& c
   drawSplats(image, splats, shapes.shapes);
 
   QPainter text(&image);
-  for (const auto& c : g.captions()) {
-    Vec3 centre;
-    for (int k = 0; k < 3; ++k) centre[k] = c->position.origin[k] + c->position.size[k] / 2;
-    double x, y, depth;
-    if (view.project(map(centre), x, y, depth)) drawCaption(text, *c, QPointF(x, y));
-  }
+  for (const auto& [caption, box] : captionPlaces(view, g, w, h)) drawCaption(text, *caption, box);
 }
 
 void render2D(QImage& image, const Group& group, const Graph& g) {
@@ -427,8 +525,8 @@ void render2D(QImage& image, const Group& group, const Graph& g) {
   drawSplats(image, splats, shapes.shapes);
   QPainter text(&image);
   for (const auto& c : g.captions())
-    drawCaption(text, *c, toScreen(c->position.origin[0] + c->position.size[0] / 2,
-                                   c->position.origin[1] + c->position.size[1] / 2));
+    drawCaption(text, *c, captionBox(*c, toScreen(c->position.origin[0] + c->position.size[0] / 2,
+                                                 c->position.origin[1] + c->position.size[1] / 2)));
 }
 
 }  // namespace
@@ -440,7 +538,19 @@ double markerRadius(double size, int width, int height) {
 
 bool projectPoint(const Graph& graph, const Camera& camera, int width, int height, const std::array<double, 3>& point,
                   double& x, double& y, double& depth) {
-  return makeView(camera, width, height).project(boxMap(graph)(point), x, y, depth);
+  return fittedView(graph, camera, width, height).project(boxMap(graph)(point), x, y, depth);
+}
+
+Scene3DPlaces scenePlaces(const Graph& graph, const Camera& camera, int width, int height) {
+  const View view = fittedView(graph, camera, width, height);
+  Scene3DPlaces places;
+  for (const Vec3& corner : boxCorners(halfExtents(graph))) {
+    double x, y, depth;
+    if (view.project(corner, x, y, depth)) places.boxCorners.emplace_back(x, y);
+  }
+  for (const auto& [caption, box] : captionPlaces(view, graph, width, height))
+    places.captions.push_back({caption->name, box});
+  return places;
 }
 
 QImage renderToImage(const Group& group, const Graph& graph, const Camera& camera, int width, int height) {

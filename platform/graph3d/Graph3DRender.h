@@ -1,11 +1,16 @@
 #pragma once
 // Draws one graph of a group into an image with QPainter and a small span rasteriser for
 // the markers: 3D graphs through a perspective camera that looks at the origin with z up,
-// 2D graphs onto their plot area. Markers of every plot are drawn together from the
-// farthest to the nearest, so transparent markers blend in depth order.
+// zoomed out where need be so that the whole box fits the image, its captions
+// moved out of the box's outline; 2D graphs onto their plot area. Markers of every plot are
+// drawn together from the farthest to the nearest, so transparent markers blend in depth
+// order.
 #include "platform/graph3d/Graph3D.h"
 
 #include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <vector>
 
 namespace graph3d {
 
@@ -23,6 +28,17 @@ bool rendererWorks();
 // false when it lies behind the eye.
 bool projectPoint(const Graph& graph, const Camera& camera, int width, int height, const std::array<double, 3>& point,
                   double& x, double& y, double& depth);
+
+// Where a 3D graph's box corners and captions land on an image of that size.
+struct Scene3DPlaces {
+  std::vector<QPointF> boxCorners;
+  struct CaptionPlace {
+    QString name;
+    QRectF box;
+  };
+  std::vector<CaptionPlace> captions;
+};
+Scene3DPlaces scenePlaces(const Graph& graph, const Camera& camera, int width, int height);
 
 // Marker radius in pixels for a marker size on an image of that size.
 double markerRadius(double size, int width, int height);
