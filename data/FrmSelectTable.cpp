@@ -4,7 +4,7 @@
 #include "data/DataHelpers.h"
 #include "data/DataSelection.h"
 #include "data/TimeLag.h"
-#include "platform/TextRoom.h"
+#include "platform/FitToText.h"
 #include "platform/Twips.h"
 #include "platform/ado/AdoTypes.h"
 #include "core/AppState.h"
@@ -133,7 +133,7 @@ FrmSelectTable::FrmSelectTable(QWidget* parent) : QDialog(parent) {
   for (QPushButton* b : {btnClose, btnCancel, btnExit}) b->setAutoDefault(false);
   // A caption wider than its button in this platform's font grows the button to the left,
   // into the room beside OK, which moves along.
-  const int cancelWidth = std::max(btnCancel->width(), textRoomNeeded(btnCancel).width());
+  const int cancelWidth = std::max(btnCancel->width(), textRoom(btnCancel).width());
   if (cancelWidth > btnCancel->width()) {
     btnCancel->setGeometry(btnCancel->geometry().right() + 1 - cancelWidth, btnCancel->y(), cancelWidth,
                            btnCancel->height());
@@ -141,7 +141,7 @@ FrmSelectTable::FrmSelectTable(QWidget* parent) : QDialog(parent) {
   }
   btnClose->hide();
   setFixedSize(twipsToPixelsX(9440), twipsToPixelsY(6060));
-  widenTextsToFit(this);
+  growTextsToFit(this);
 
   connect(lstTable, &QComboBox::activated, this, [this] { lstTable_Click(); });
   connect(btnClose, &QPushButton::clicked, this, [this] { leaveWith(lstTable->currentText()); });

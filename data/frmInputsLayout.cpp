@@ -3,7 +3,7 @@
 #include "data/frmInputs.h"
 #include "data/frmInputsInternal.h"
 
-#include "platform/TextRoom.h"
+#include "platform/FitToText.h"
 #include "platform/Twips.h"
 
 #include <QCheckBox>
@@ -80,7 +80,7 @@ void frmInputs::buildControls() {
   buildLoadButtons();
   buildGuideLines();
   applyListGeometry();
-  widenTextsToFit(this);
+  growTextsToFit(this);
   connectControls();
 }
 

@@ -7,7 +7,7 @@
 #include "data/FieldSelectionState.h"
 #include "data/frmQualifier.h"
 #include "data/frmTimeLag.h"
-#include "platform/TextRoom.h"
+#include "platform/FitToText.h"
 #include "platform/MsgBox.h"
 
 #include <QCoreApplication>
@@ -62,7 +62,7 @@ void frmInputs::ShowCurrentListTools() {
     for (const auto& f : framed) {
       const bool current = CurrentListName == QLatin1String(f.name);
       f.label->setFrameStyle(current ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
-      widenToText(f.label);  // the box takes room of its own
+      growToText(f.label);  // the box takes room of its own
     }
     const bool noOutput = lstOutput->count() == 0;
     if (CurrentListName == QLatin1String("lstNumericData")) {

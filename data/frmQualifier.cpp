@@ -6,7 +6,7 @@
 #include "data/FieldSelectionState.h"
 #include "data/Qualifier.h"
 #include "platform/MsgBox.h"
-#include "platform/TextRoom.h"
+#include "platform/FitToText.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -105,7 +105,7 @@ frmQualifier::frmQualifier(QListWidget* display, QListWidget* items, const QStri
   btnCancel->setAutoDefault(false);
   cmdGetMAXandMin->setAutoDefault(false);
   setFixedSize(width + 2 * m, top + bh + m);
-  widenTextsToFit(this);
+  growTextsToFit(this);
   growToHoldControls(this, m);
 
   connect(lstCondition, &QComboBox::currentIndexChanged, this, &frmQualifier::lstCondition_Change);

@@ -4,7 +4,7 @@
 #include "data/DataSelection.h"
 #include "data/ExclusionClause.h"
 #include "platform/MsgBox.h"
-#include "platform/TextRoom.h"
+#include "platform/FitToText.h"
 #include "platform/Twips.h"
 
 #include <QCheckBox>
@@ -94,7 +94,7 @@ frmRandomSample::frmRandomSample(QWidget* parent) : QDialog(parent) {
   connect(cmdOK, &QPushButton::clicked, this, &frmRandomSample::cmdOK_Click);
   Form_Load();
   growToWrappedText(lblInstructions);
-  widenTextsToFit(this);
+  growTextsToFit(this);
 }
 
 void frmRandomSample::Form_Load() {

@@ -2,7 +2,7 @@
 
 #include "data/Favourites.h"
 #include "platform/MsgBox.h"
-#include "platform/TextRoom.h"
+#include "platform/FitToText.h"
 #include "platform/Twips.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "data/frmTimeLag.h"
 
 #include "data/FieldSelectionState.h"
-#include "platform/TextRoom.h"
+#include "platform/FitToText.h"
 #include "platform/Twips.h"
 #include "platform/modLocale.h"
 
@@ -108,7 +108,7 @@ frmTimeLag::frmTimeLag(const QStringList& fields, const QString& current,
   cmdCancel->setGeometry(m + width - bw, top, bw, bh);
   for (QPushButton* b : {btnM1, BTNp1, cmdOK, cmdCancel}) b->setAutoDefault(false);
   setFixedSize(width + 2 * m, top + bh + m);
-  widenTextsToFit(this);
+  growTextsToFit(this);
   growToHoldControls(this, m);
 
   connect(optRunningAve, &QRadioButton::clicked, this, &frmTimeLag::optRunningAve_Click);

@@ -3,6 +3,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "monitor/MonitorFields.h"
+#include "platform/FitToText.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
@@ -68,11 +69,6 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption) {
   auto* l = named<QLabel>(parent, name);
   l->setText(caption);
   return l;
-}
-
-// A one-line label is never cut off: a wider font than the design's runs on to the right.
-void widenToText(QLabel* l) {
-  if (!l->wordWrap()) l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
 }
 
 // A wrapped label takes the lines its text needs, down to the bottom of its frame; where
@@ -503,7 +499,7 @@ void formScorecard::buildOddsPage(QWidget* page) {
   placeOnPage(calibrate, 240, 780, 1095, 255);
   placeOnPage(button(page, QStringLiteral("cmdReplotOdds"), QStringLiteral("Replot")), 1200, 780, 735, 255);
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadOddsCount"), QStringLiteral("5")), 2040, 780, 615, 255);
-  widenToText(placedLabel(page, QStringLiteral("Label5(0)"), QStringLiteral("% minimum of each class for bin"), 2640, 780, 2415, 255));
+  growToText(placedLabel(page, QStringLiteral("Label5(0)"), QStringLiteral("% minimum of each class for bin"), 2640, 780, 2415, 255));
   fitLine(page, {"chkLegendOdds", "cmdReplotOdds", "vaSpreadOddsCount", "Label5(0)"});
   PictureBox* odds = chartArea(page, QStringLiteral("PicOdds"));
   for (int i = 0; i < 2; ++i)
@@ -518,13 +514,13 @@ void formScorecard::buildOddsPage(QWidget* page) {
 }
 
 void formScorecard::buildLogOddsPage(QWidget* page) {
-  widenToText(placedLabel(page, QStringLiteral("Label7"), QStringLiteral("Standard Odds:"), 120, 480, 1110, 195));
+  growToText(placedLabel(page, QStringLiteral("Label7"), QStringLiteral("Standard Odds:"), 120, 480, 1110, 195));
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadStandard1"), QString()), 1320, 420, 615, 255);
-  widenToText(placedLabel(page, QStringLiteral("Label6(0)"), QStringLiteral("="), 1920, 420, 210, 195));
+  growToText(placedLabel(page, QStringLiteral("Label6(0)"), QStringLiteral("="), 1920, 420, 210, 195));
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadStandard2"), QString()), 2160, 420, 615, 255);
-  widenToText(placedLabel(page, QStringLiteral("Label6(1)"), QStringLiteral("to 1, with "), 2760, 420, 690, 195));
+  growToText(placedLabel(page, QStringLiteral("Label6(1)"), QStringLiteral("to 1, with "), 2760, 420, 690, 195));
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadStandard3"), QString()), 3480, 420, 615, 255);
-  widenToText(placedLabel(page, QStringLiteral("Label6(2)"), QStringLiteral("points to double the odds"), 4080, 420, 1785, 195));
+  growToText(placedLabel(page, QStringLiteral("Label6(2)"), QStringLiteral("points to double the odds"), 4080, 420, 1785, 195));
   fitLine(page, {"Label7", "vaSpreadStandard1", "Label6(0)", "vaSpreadStandard2", "Label6(1)", "vaSpreadStandard3", "Label6(2)"});
   QCheckBox* viewData = checkBox(page, QStringLiteral("chkDataOdds1"), QStringLiteral("View Data"));
   placeOnPage(viewData, 6240, 400, 1215, 255);
@@ -535,7 +531,7 @@ void formScorecard::buildLogOddsPage(QWidget* page) {
   placeOnPage(calibrate, 240, 780, 975, 255);
   placeOnPage(button(page, QStringLiteral("cmdReplotLogOdds"), QStringLiteral("Replot")), 1200, 780, 735, 255);
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadLogOddsCount"), QStringLiteral("5")), 2040, 780, 615, 255);
-  widenToText(placedLabel(page, QStringLiteral("Label5(1)"), QStringLiteral("% minimum of each class for bin"), 2640, 780, 2415, 255));
+  growToText(placedLabel(page, QStringLiteral("Label5(1)"), QStringLiteral("% minimum of each class for bin"), 2640, 780, 2415, 255));
   fitLine(page, {"chkLegendLogOdds", "cmdReplotLogOdds", "vaSpreadLogOddsCount", "Label5(1)"});
   PictureBox* logOdds = chartArea(page, QStringLiteral("PicLogOdds"));
   Grid* legend = legendGrid(logOdds, QStringLiteral("vaSpreadLegendLogOdds"), 1950, 960);
@@ -555,7 +551,7 @@ void formScorecard::buildDistributionPage(QWidget* page) {
   placeOnPage(replot, 1200, 780, 735, 255);
   connect(replot, &QPushButton::clicked, this, &formScorecard::replotScoreDistributions);
   placeOnPage(oneCellGrid(page, QStringLiteral("vaSpreadDistBins"), QStringLiteral("20")), 2040, 780, 615, 255);
-  widenToText(placedLabel(page, QStringLiteral("Label4"), QStringLiteral("Bins"), 2640, 780, 420, 195));
+  growToText(placedLabel(page, QStringLiteral("Label4"), QStringLiteral("Bins"), 2640, 780, 420, 195));
   struct Box { const char* caption; int left, top, width; };
   const Box boxes[] = {{"Split by Target", 3360, 780, 1815},
                        {"Equalise Scale", 5160, 780, 1455},

@@ -132,14 +132,22 @@ namespace {
 bool widenWithin(QWidget* control, const QRect& room) {
   const QSize need = textRoom(control);
   if (need.isEmpty()) return true;
-  const int width = std::max(control->width(), std::min(need.width(), room.right() + 1 - control->x()));
+  int left = control->x();
+  int width = std::max(control->width(), std::min(need.width(), room.right() + 1 - control->x()));
+  // A right-aligned label given room on its left keeps its right edge.
+  const auto* label = qobject_cast<const QLabel*>(control);
+  if (label && (label->alignment() & Qt::AlignRight) && room.left() < left) {
+    const int right = control->geometry().right();
+    width = std::max(control->width(), std::min(need.width(), right + 1 - room.left()));
+    left = right + 1 - width;
+  }
   int height = control->height();
   int top = control->y();
   if (need.height() > height) {
     height = std::max(height, std::min(need.height(), room.height()));
     top = std::clamp(top - (height - control->height()) / 2, room.top(), std::max(room.top(), room.bottom() + 1 - height));
   }
-  control->setGeometry(control->x(), top, width, height);
+  control->setGeometry(left, top, width, height);
   return fits(control);
 }
 
@@ -239,4 +247,51 @@ void keepTextsFitted(QWidget* window) {
   if (!window || window->property("textFitKept").toBool()) return;
   window->setProperty("textFitKept", true);
   new TextFitKeeper(window);
+}
+
+void growToText(QWidget* control) {
+  if (!control) return;
+  const auto* label = qobject_cast<const QLabel*>(control);
+  if (label && label->wordWrap()) return;  // growToWrappedText's work
+  const QWidget* parent = control->isWindow() ? nullptr : control->parentWidget();
+  // No bound on either side; below, the control's own bottom, so a taller text grows upwards.
+  const int roomDown = parent ? std::max(parent->height(), control->geometry().bottom() + 1) : 1 << 20;
+  const QRect g = control->geometry();
+  const int top = std::max(0, std::min(g.y(), g.bottom() + 1 - textRoom(control).height()));
+  const int bottom = std::min(roomDown, std::max(g.bottom() + 1, top + textRoom(control).height()));
+  widenWithin(control, QRect(QPoint(0, top), QPoint((1 << 20) - 1, bottom - 1)));
+}
+
+void growTextsToFit(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent || w->isWindow() || (parent->layout() && parent->layout()->indexOf(w) >= 0)) continue;
+    growToText(w);
+  }
+}
+
+void growToWrappedText(QLabel* label) {
+  QWidget* parent = label ? label->parentWidget() : nullptr;
+  if (!parent || !label->wordWrap()) return;
+  const int more = label->heightForWidth(label->width()) - label->height();
+  if (more <= 0) return;
+  const int below = label->geometry().bottom();
+  for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != label && !w->isWindow() && w->y() > below) w->move(w->x(), w->y() + more);
+  label->resize(label->width(), label->height() + more);
+  if (parent->minimumHeight() == parent->maximumHeight())
+    parent->setFixedHeight(parent->height() + more);
+  else
+    parent->resize(parent->width(), parent->height() + more);
+}
+
+void growToHoldControls(QWidget* window, int margin) {
+  int right = 0;
+  for (const QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isWindow() && !w->isHidden()) right = std::max(right, w->geometry().right() + 1 + margin);
+  if (right <= window->width()) return;
+  if (window->minimumWidth() == window->maximumWidth())
+    window->setFixedWidth(right);
+  else
+    window->resize(right, window->height());
 }

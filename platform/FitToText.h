@@ -3,6 +3,7 @@
 // but gets the room its text needs with the fonts of this one.
 #include <QSize>
 
+class QLabel;
 class QWidget;
 
 // The room a label, check box, radio button, push button or group-box title needs for its
@@ -26,3 +27,19 @@ void fitTextsInRows(QWidget* container);
 // and page inside it: again whenever one of them is shown or resized, or a control in it
 // is shown or changes its text. Containers laid out by a layout are left to their layout.
 void keepTextsFitted(QWidget* window);
+
+// For windows whose texts may run on past their places: a one-line text that needs more
+// room grows to its whole width (to the left for a right-aligned label, else to the right)
+// and upwards to its font's height, as a caption stands above what it names.
+void growToText(QWidget* control);
+
+// growToText for every control of the window placed by hand (not by a layout).
+void growTextsToFit(QWidget* window);
+
+// A word-wrapped label placed by hand grows down to hold its text; what lies below it in
+// its parent moves down as far, and the parent (a fixed-size window too) grows as much.
+void growToWrappedText(QLabel* label);
+
+// A window sized by hand grows (never shrinks) to hold its shown controls with `margin` to
+// spare on the right.
+void growToHoldControls(QWidget* window, int margin);
