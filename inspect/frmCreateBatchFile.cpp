@@ -245,6 +245,7 @@ QString frmCreateBatchFile::BatchFileDialog(bool forSaving) {
   if (!answer.accepted || answer.path.trimmed().isEmpty()) return QString();
   QString path = answer.path;
   if (forSaving && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kbf");
+  if (forSaving && !confirmReplacing(answer.path, path, this)) return QString();
   rememberDialogFolder(QStringLiteral("Batch"), path);
   SaveSetting(QStringLiteral("Directories"), QStringLiteral("BatchFileName"), GetFileBaseName(path));
   return path;

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -103,6 +104,19 @@ TEST_F(BatchEditor, AddRemoveSaveAndReload) {
   EXPECT_EQ(fileText(batch), ("Korvalen Batch File:\r\n1\t" + paths[0] + "\t300\t0.25\t-1\r\n0\t" + paths[1] +
                               "\t300\t0.25\tMAPE\r\n1\t" + paths[3] + "\t300\t0.25\tMAPE\r\n")
                                  .toUtf8());
+  // A plain name gets .kbf, and the dialog asked only about the plain name: an existing
+  // list.kbf is asked about too, and No keeps it.
+  const QByteArray saved = fileText(batch);
+  boxes.clear();
+  boxes.answer(vbNo);
+  grid->setChecked(2, 4, true);
+  answers << QStringList{dir.filePath("list")};
+  form.findChild<QPushButton*>("cmdSave")->click();
+  EXPECT_EQ(boxes.prompts(), QStringList{batch + " already exists.\r\nDo you want to replace it?"});
+  EXPECT_EQ(fileText(batch), saved);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("list")));
+  grid->setChecked(2, 4, false);
+
   // The runner's reader takes what the editor wrote.
   boxes.clear();
   ASSERT_TRUE(ReadBatchFile(batch));

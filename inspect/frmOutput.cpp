@@ -468,6 +468,7 @@ QString frmOutput::ChooseResultsFile() {
     if (!answer.accepted || answer.path.trimmed().isEmpty()) return QString();
     QString path = answer.path;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + extension;
+    if (!confirmReplacing(answer.path, path, this)) continue;
     rememberDialogFolder(key, path);
     if (!CheckFileName(path)) return path;
     if (fileDialogsAlwaysCancel()) return QString();

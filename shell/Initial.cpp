@@ -82,6 +82,7 @@ void SaveModelAs() {
       return;
     }
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".kwf");
+    if (!confirmReplacing(answer.path, chosen, mainWindow())) continue;
     rememberDialogFolder(key, chosen);
     QCoreApplication::processEvents();
     // A refused name asks again; ModelFile changes only once a name is accepted.

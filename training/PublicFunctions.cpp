@@ -114,6 +114,7 @@ QString ChooseDistributionFile() {
   if (!answer.accepted || answer.path.trimmed().isEmpty()) return QString();
   QString path = answer.path;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".TXT");
+  if (!confirmReplacing(answer.path, path)) return QString();
   rememberDialogFolder(QStringLiteral("ErrDist"), path);
   return path;
 }

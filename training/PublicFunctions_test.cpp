@@ -120,6 +120,19 @@ TEST_F(PublicFunctionsTest, TheDistributionFileDialogRemembersItsFolder) {
   dialogs.cancel();
   EXPECT_EQ(ChooseDistributionFile(), "");
   EXPECT_EQ(dialogs.shown()[1].folder, dir.path());
+
+  // The dialog asked about "dist"; the file written is dist.TXT, which exists: asked too.
+  QFile old(dir.filePath("dist.TXT"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.close();
+  boxes.answer(vbNo);
+  dialogs.choose(dir.filePath("dist"));
+  EXPECT_EQ(ChooseDistributionFile(), "") << "No keeps the old file";
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].prompt, dir.filePath("dist.TXT") + " already exists.\r\nDo you want to replace it?");
+  boxes.answer(vbYes);
+  dialogs.choose(dir.filePath("dist"));
+  EXPECT_EQ(ChooseDistributionFile(), dir.filePath("dist.TXT"));
 }
 
 TEST_F(PublicFunctionsTest, ListTipFollowsTheMouse) {
