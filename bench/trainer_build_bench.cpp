@@ -93,12 +93,18 @@ void BM_BfgsBuild(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const Split s = split();
+    const auto split = std::chrono::steady_clock::now();
     const korlog_facade::BfgsFit fit =
         korlog_facade::fLOG_BFGS(true, s.sets.patternsA, s.trainClass, std::vector<double>(kVariables + 1, 0.0),
                                  kVariables, kTrain, 0.0, kBfgsIterations);
+    const auto fitted = std::chrono::steady_clock::now();
     const std::vector<double> valid =
         korlog_facade::fCalcLogisticBackProp(true, s.sets.patternsB, kValid, kVariables, fit.coefficients);
-    bfgsSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    bfgsSeconds = std::chrono::duration<double>(end - start).count();
+    std::printf("BFGS build parts: split %.3f s, fit %.3f s (%d iterations), validation scores %.3f s\n",
+                std::chrono::duration<double>(split - start).count(), std::chrono::duration<double>(fitted - split).count(),
+                fit.iterations, std::chrono::duration<double>(end - fitted).count());
     benchmark::DoNotOptimize(valid.data());
     state.SetIterationTime(bfgsSeconds);
     bfgsCoefficients = fit.coefficients;
