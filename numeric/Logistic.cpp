@@ -191,15 +191,16 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
 
     for (;;) {
       for (int32_t j = 0; j < nc; ++j) trialCoef[j] = coefficients[j] + change[j];
-      // Linear predictors a block at a time, intercept first, then each variable, each block's
-      // probabilities, weights and deviance terms while it is in the near caches.
-      double sum = 0.0;
-      // Not for a trial that is most likely the last, the deviance having all but settled
-      // (its cross-product would go unused): that only moves where the work is done.
+      // The next iteration's cross-product comes with this pass, except for a trial that is
+      // most likely the last, the deviance having all but settled (that cross-product would go
+      // unused): which pass forms it changes where the work is done, not what it gives.
       const bool settled = iteration > 2 && std::fabs(lastChange) <= kSettled * std::fabs(previous);
       const bool fuse = !rotations && iteration <= maxIterations && !settled;
       if (fuse) next.clear();
       nextYY = 0.0;
+      // Linear predictors a block at a time, intercept first, then each variable, each block's
+      // probabilities, weights and deviance terms while it is in the near caches.
+      double sum = 0.0;
       for (int32_t b0 = 0; b0 < n; b0 += kScoreBlock) {
         const int32_t count = std::min(kScoreBlock, n - b0);
         double* t = pTrial.data() + b0;
