@@ -143,8 +143,10 @@ void BM_ScikitNewtonCholesky(benchmark::State& state) {
   static bool versionsPrinted = false;
   if (!versionsPrinted) printPythonPeerVersions(), versionsPrinted = true;
   for (auto _ : state) {
-    // The fit alone is timed; the standard errors from the inverse Hessian at the optimum,
-    // as flogistic reports them (the covariance with dispersion 1).
+    // The fit alone is timed, on X in the row-major layout LogisticRegression converts any
+    // other to (a Fortran array would put a timed copy of X on the peer's side only); the
+    // standard errors from the inverse Hessian at the optimum, as flogistic reports them
+    // (the covariance with dispersion 1), are outside the peer's clock but inside ours.
     const int threads = peerThreads() > 0 ? peerThreads() : 1;
     const std::string script =
         "import time, numpy as np\n"
@@ -152,7 +154,7 @@ void BM_ScikitNewtonCholesky(benchmark::State& state) {
         "from sklearn.linear_model import LogisticRegression\n"
         "n, k = " + std::to_string(rows) + ", " + std::to_string(kInputs) + "\n"
         "raw = np.fromfile('" + file + "', dtype=np.float64)\n"
-        "X = np.asfortranarray(raw[:n * k].reshape(k, n).T); y = raw[n * k:]\n"
+        "X = np.ascontiguousarray(raw[:n * k].reshape(k, n).T); y = raw[n * k:]\n"
         "with threadpool_limits(limits=" + std::to_string(threads) + "):\n"
         "    t, c = time.perf_counter(), time.process_time()\n"
         "    m = LogisticRegression(penalty=None, solver='newton-cholesky').fit(X, y)\n"

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <numeric>
 #include <sstream>
@@ -82,7 +83,7 @@ double gini(const std::vector<double>& scores, const std::vector<double>& classe
   return 2 * auc - 1;
 }
 
-double bfgsSeconds = 0, networkSeconds = 0, bfgsGini = 0, networkGini = 0;
+double bfgsSeconds = 0, bfgsProcessor = 0, networkSeconds = 0, bfgsGini = 0, networkGini = 0;
 std::vector<double> bfgsCoefficients;
 std::vector<int32_t> setCodes;
 
@@ -91,20 +92,29 @@ void BM_BfgsBuild(benchmark::State& state) {
   recoded();
   allocation();
   for (auto _ : state) {
+    const std::clock_t processorStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     const Split s = split();
+    const auto split = std::chrono::steady_clock::now();
     const korlog_facade::BfgsFit fit =
         korlog_facade::fLOG_BFGS(true, s.sets.patternsA, s.trainClass, std::vector<double>(kVariables + 1, 0.0),
                                  kVariables, kTrain, 0.0, kBfgsIterations);
+    const auto fitted = std::chrono::steady_clock::now();
     const std::vector<double> valid =
         korlog_facade::fCalcLogisticBackProp(true, s.sets.patternsB, kValid, kVariables, fit.coefficients);
-    bfgsSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    bfgsSeconds = std::chrono::duration<double>(end - start).count();
+    bfgsProcessor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    std::printf("BFGS build parts: split %.3f s, fit %.3f s (%d iterations), validation scores %.3f s\n",
+                std::chrono::duration<double>(split - start).count(), std::chrono::duration<double>(fitted - split).count(),
+                fit.iterations, std::chrono::duration<double>(end - fitted).count());
     benchmark::DoNotOptimize(valid.data());
     state.SetIterationTime(bfgsSeconds);
     bfgsCoefficients = fit.coefficients;
     setCodes = s.codes;
     bfgsGini = gini(valid, s.sets.targetsB);
-    std::printf("BFGS build: %.3f s (status %d), validation Gini %.5f\n", bfgsSeconds, fit.status, bfgsGini);
+    std::printf("BFGS build: %.3f s (processor %.3f s, status %d), validation Gini %.5f\n", bfgsSeconds, bfgsProcessor,
+                fit.status, bfgsGini);
   }
 }
 BENCHMARK(BM_BfgsBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -157,26 +167,26 @@ void BM_ScikitLearnBuilds(benchmark::State& state) {
         "def split():\n"
         "    tr, va = d[d[:, -1] == 1], d[d[:, -1] == 2]\n"
         "    return tr[:, :-2], tr[:, -2], va[:, :-2], va[:, -2]\n"
-        "t = time.perf_counter()\n"
+        "t, c = time.perf_counter(), time.process_time()\n"
         "X, y, Xv, yv = split()\n"
         "m = LogisticRegression(penalty=None, solver='lbfgs', max_iter=" + std::to_string(kBfgsIterations) + ").fit(X, y)\n"
         "m.predict_proba(X); p = m.predict_proba(Xv)[:, 1]\n"
-        "lr = time.perf_counter() - t\n"
+        "lr, lrc = time.perf_counter() - t, time.process_time() - c\n"
         "t = time.perf_counter()\n"
         "X, y, Xv, yv = split()\n"
         "n = MLPClassifier(hidden_layer_sizes=(" + std::to_string(kHiddenNeurons) + ",), max_iter=" +
         std::to_string(kNetworkPasses) + ", tol=0, n_iter_no_change=1000, random_state=1).fit(X, y)\n"
         "n.predict_proba(X); q = n.predict_proba(Xv)[:, 1]\n"
         "mlp = time.perf_counter() - t\n"
-        "print(lr, mlp, 2 * roc_auc_score(yv, p) - 1, 2 * roc_auc_score(yv, q) - 1, *m.intercept_, *m.coef_[0])\n";
+        "print(lr, mlp, lrc, 2 * roc_auc_score(yv, p) - 1, 2 * roc_auc_score(yv, q) - 1, *m.intercept_, *m.coef_[0])\n";
     std::string output;
     if (!runPythonPeer("korvalen_trainer_build_bench.py", script, peerEnvironment(), output)) {
       state.SkipWithError("scikit-learn is not available (Debian python3-sklearn)");
       return;
     }
     std::istringstream in(output);
-    double lrSeconds = 0, mlpSeconds = 0, lrGini = 0, mlpGini = 0;
-    in >> lrSeconds >> mlpSeconds >> lrGini >> mlpGini;
+    double lrSeconds = 0, mlpSeconds = 0, lrProcessor = 0, lrGini = 0, mlpGini = 0;
+    in >> lrSeconds >> mlpSeconds >> lrProcessor >> lrGini >> mlpGini;
     std::vector<double> coefficients;
     for (double c; in >> c;) coefficients.push_back(c);
     double largest = 0;
@@ -185,9 +195,9 @@ void BM_ScikitLearnBuilds(benchmark::State& state) {
     state.SetIterationTime(lrSeconds + mlpSeconds);
     state.counters["ratio_bfgs_to_lbfgs"] = bfgsSeconds / lrSeconds;
     state.counters["ratio_network_to_mlp"] = networkSeconds / mlpSeconds;
-    std::printf("scikit-learn LogisticRegression(lbfgs): %.3f s, validation Gini %.5f; BFGS build / lbfgs = %.2f; "
-                "largest relative coefficient difference %.2e\n",
-                lrSeconds, lrGini, bfgsSeconds / lrSeconds, largest);
+    std::printf("scikit-learn LogisticRegression(lbfgs): %.3f s (processor %.3f s), validation Gini %.5f; BFGS build / "
+                "lbfgs = %.2f (processor %.2f); largest relative coefficient difference %.2e\n",
+                lrSeconds, lrProcessor, lrGini, bfgsSeconds / lrSeconds, bfgsProcessor / lrProcessor, largest);
     std::printf("scikit-learn MLPClassifier: %.3f s, validation Gini %.5f; network build / MLP = %.2f\n", mlpSeconds,
                 mlpGini, networkSeconds / mlpSeconds);
     printPeakMemory();

@@ -2,6 +2,8 @@
 
 #include "numeric/CrossProduct.h"
 #include "numeric/LeastSquares.h"
+#include "numeric/LinearScores.h"
+#include "numeric/LogisticTails.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -25,15 +27,14 @@ constexpr double kDevianceNoisePerTrial = 1e-12;
 // Observations weighed at a time for the cross-product.
 constexpr int32_t kChunk = 1024;
 constexpr int32_t kCrossProductLimit = 500;
+// Observations scored at a time: their inputs' stretch stays in the first caches.
+constexpr int32_t kScoreBlock = 256;
+// A relative change of the deviance below which the next trial is most likely the last.
+constexpr double kSettled = 1e-12;
 
 // p(1 - p), kept above the double epsilon: a fitted probability that rounds to 0 or 1
 // would otherwise give an infinite weight and NaNs before the divergence test stops the fit.
 double binomialVariance(double p) { return std::max(p * (1.0 - p), DBL_EPSILON); }
-
-// ln(e / (1 + e)) with e = exp(eta), finite for every eta the fit allows.
-double logSigmoid(double eta) {
-  return eta >= 0.0 ? -std::log1p(std::exp(-eta)) : eta - std::log1p(std::exp(eta));
-}
 
 void report(KorProgress progress, int32_t value) {
   if (!progress) return;
@@ -65,9 +66,9 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   // The cross-product's running sums fill a square four times over: for very wide data the
   // rotations' triangle is the smaller store.
   bool rotations = k > kCrossProductLimit;
-  CrossProduct cross(rotations ? 0 : k);
+  CrossProduct cross(rotations ? 0 : k), next(rotations ? 0 : k);
   std::vector<double> gram(rotations ? 0 : static_cast<size_t>(nc) * (nc + 1) / 2), moments(nc);
-  std::vector<double> gramWeight(kChunk), momentWeight(kChunk);
+  std::vector<double> gramWeight(kChunk), momentWeight(kChunk), tails(kScoreBlock), logs(kScoreBlock);
 
   for (int32_t i = 0; i < n; ++i)
     if (f.trials[i] < 0) { *status = kLogisticNegativeTrials; return; }
@@ -98,8 +99,12 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   }
 
   // The observed proportions' terms of the deviance, the same in every trial.
-  std::vector<double> logObserved(n), logUnobserved(n);
-  for (int32_t i = 0; i < n; ++i) {
+  // Kept only for groups whose proportion lies strictly between 0 and 1: for the others both
+  // terms are 0 (ln 1, ln(1 - 0)), and data of single trials need no store for them at all.
+  bool grouped = false;
+  for (int32_t i = 0; i < n && !grouped; ++i) grouped = f.successes[i] > 0 && f.successes[i] < f.trials[i];
+  std::vector<double> logObserved(grouped ? n : 0), logUnobserved(grouped ? n : 0);
+  for (int32_t i = 0; i < n && grouped; ++i) {
     if (f.successes[i] > 0) logObserved[i] = std::log(observed[i]);
     if (f.successes[i] < f.trials[i]) logUnobserved[i] = std::log1p(-observed[i]);
   }
@@ -115,6 +120,11 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   int32_t iteration = 1;
   int32_t halvings = 0;
   double previous = 0.0, trialDeviance = 0.0;
+  // The next iteration's cross-product, formed in the pass of the trial that sets its
+  // weights while each block's inputs are still in the caches: the same sums in the same
+  // order as a pass of its own, which is then left out.
+  double nextYY = 0.0, lastChange = 0.0;
+  bool nextReady = false;
   for (;;) {
     const bool reported = !rotations;
     if (!rotations && !fLsqStart(k, true)) {
@@ -125,20 +135,26 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
     // cross-product is formed a block at a time; data whose pivots it cannot keep (nearly
     // dependent columns) goes through the rotations from then on.
     if (!rotations) {
-      cross.clear();
       double yy = 0.0;
-      for (int32_t b0 = 0; b0 < n; b0 += kChunk) {
-        const int32_t b1 = std::min(n, b0 + kChunk);
-        for (int32_t i = b0; i < b1; ++i) {
-          const double v = iteration == 1 ? 0.25 : binomialVariance(p[i]);
-          const double y = observed[i] - p[i];
-          const bool counts = std::fabs(w[i]) >= kLsqTiny;
-          gramWeight[i - b0] = counts ? w[i] * v * v : 0.0;
-          momentWeight[i - b0] = counts ? w[i] * v * y : 0.0;
-          if (counts) yy += w[i] * y * y;
+      if (nextReady) {
+        std::swap(cross, next);
+        yy = nextYY;
+        for (int32_t m = 100; m <= n; m += 100) report(progress, m);
+      } else {
+        cross.clear();
+        for (int32_t b0 = 0; b0 < n; b0 += kChunk) {
+          const int32_t b1 = std::min(n, b0 + kChunk);
+          for (int32_t i = b0; i < b1; ++i) {
+            const double v = iteration == 1 ? 0.25 : binomialVariance(p[i]);
+            const double y = observed[i] - p[i];
+            const bool counts = std::fabs(w[i]) >= kLsqTiny;
+            gramWeight[i - b0] = counts ? w[i] * v * v : 0.0;
+            momentWeight[i - b0] = counts ? w[i] * v * y : 0.0;
+            if (counts) yy += w[i] * y * y;
+          }
+          cross.add(f.x, n, b0, b1, gramWeight.data(), momentWeight.data());
+          for (int32_t m = (b0 / 100 + 1) * 100; m <= b1; m += 100) report(progress, m);
         }
-        cross.add(f.x, n, b0, b1, gramWeight.data(), momentWeight.data());
-        for (int32_t m = (b0 / 100 + 1) * 100; m <= b1; m += 100) report(progress, m);
       }
       cross.gram(gram.data());
       cross.moments(moments.data());
@@ -175,28 +191,56 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
 
     for (;;) {
       for (int32_t j = 0; j < nc; ++j) trialCoef[j] = coefficients[j] + change[j];
-      // Linear predictors summed column by column: intercept first, then each variable.
-      std::fill(pTrial.begin(), pTrial.end(), trialCoef[0]);
-      for (int32_t j = 1; j <= k; ++j) {
-        const double b = trialCoef[j];
-        const double* column = f.x + static_cast<int64_t>(j - 1) * n;
-        for (int32_t i = 0; i < n; ++i) pTrial[i] += column[i] * b;
-      }
+      // The next iteration's cross-product comes with this pass, except for a trial that is
+      // most likely the last, the deviance having all but settled (that cross-product would go
+      // unused): which pass forms it changes where the work is done, not what it gives.
+      const bool settled = iteration > 2 && std::fabs(lastChange) <= kSettled * std::fabs(previous);
+      const bool fuse = !rotations && iteration <= maxIterations && !settled;
+      if (fuse) next.clear();
+      nextYY = 0.0;
+      // Linear predictors a block at a time, intercept first, then each variable, each block's
+      // probabilities, weights and deviance terms while it is in the near caches.
       double sum = 0.0;
-      for (int32_t i = 0; i < n; ++i) {
-        const double eta = std::clamp(pTrial[i], -kEtaLimit, kEtaLimit);
-        const double e = std::exp(eta);
-        const double q = e / (1.0 + e);
-        pTrial[i] = q;
-        const double weight = f.trials[i] / binomialVariance(q);
-        wTrial[i] = iteration == 1 ? std::sqrt(weight) : weight;
-        const int32_t s = f.successes[i], t = f.trials[i];
-        if (s > 0) sum += s * (logObserved[i] - logSigmoid(eta));
-        if (s < t) sum += (t - s) * (logUnobserved[i] - logSigmoid(-eta));
+      for (int32_t b0 = 0; b0 < n; b0 += kScoreBlock) {
+        const int32_t count = std::min(kScoreBlock, n - b0);
+        double* t = pTrial.data() + b0;
+        linearScores(trialCoef[0], trialCoef.data(), f.x, n, k, b0, count, t);
+        for (int32_t r = 0; r < count; ++r) t[r] = std::clamp(t[r], -kEtaLimit, kEtaLimit);
+        // e = e^-|eta| and ln(1 + e) give the probability and both log-probabilities,
+        // ln(1 / (1 + e^-eta)) = min(eta, 0) - ln(1 + e), without a branch on the sign of eta.
+        logisticTails(t, tails.data(), logs.data(), count);
+        for (int32_t r = 0; r < count; ++r) {
+          // Both terms always, one of them 0 for a single trial: no branch on the outcome.
+          const int32_t i = b0 + r, s = f.successes[i], trials = f.trials[i];
+          const double eta = t[r];
+          sum += s * ((grouped ? logObserved[i] : 0.0) - (std::min(eta, 0.0) - logs[r]));
+          sum += (trials - s) * ((grouped ? logUnobserved[i] : 0.0) - (std::min(-eta, 0.0) - logs[r]));
+        }
+        for (int32_t r = 0; r < count; ++r) {
+          const int32_t i = b0 + r;
+          const double q = (t[r] >= 0.0 ? 1.0 : tails[r]) / (1.0 + tails[r]);
+          t[r] = q;
+          const double weight = f.trials[i] / binomialVariance(q);
+          wTrial[i] = iteration == 1 ? std::sqrt(weight) : weight;
+        }
+        if (fuse) {
+          // The weights of the next iteration's rows, as its own pass would form them.
+          for (int32_t r = 0; r < count; ++r) {
+            const int32_t i = b0 + r;
+            const double v = binomialVariance(t[r]);
+            const double y = observed[i] - t[r];
+            const bool counts = std::fabs(wTrial[i]) >= kLsqTiny;
+            gramWeight[r] = counts ? wTrial[i] * v * v : 0.0;
+            momentWeight[r] = counts ? wTrial[i] * v * y : 0.0;
+            if (counts) nextYY += wTrial[i] * y * y;
+          }
+          next.add(f.x, n, b0, b0 + count, gramWeight.data(), momentWeight.data());
+        }
       }
       trialDeviance = 2.0 * sum;
       if (iteration <= 2 || trialDeviance <= previous * kAcceptFactor + devianceNoise) {
         halvings = 0;
+        nextReady = fuse;
         break;
       }
       for (double& c : change) c *= 0.5;
@@ -211,6 +255,7 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
 
     if ((iteration > 2 && trialDeviance == previous) || iteration > maxIterations) break;
     ++iteration;
+    lastChange = trialDeviance - previous;
     previous = trialDeviance;
     *deviance = previous;
     report(progress, iteration);
@@ -274,13 +319,9 @@ KORLOG_API void fCalcLogistic(const double* patterns, const int32_t* nPatterns,
                               const int32_t* nVars, const double* coefficients, double* scores) {
   const int32_t n = *nPatterns, k = *nVars;
   if (n < 1) return;
-  // Summed column by column in the scores themselves: no work storage to fail.
-  std::fill(scores, scores + n, 0.0);
-  for (int32_t j = 1; j <= k; ++j) {
-    const double b = coefficients[j];
-    const double* column = patterns + static_cast<int64_t>(j - 1) * n;
-    for (int32_t i = 0; i < n; ++i) scores[i] += column[i] * b;
-  }
+  // Summed a block at a time in the scores themselves: no work storage to fail.
+  for (int32_t b0 = 0; b0 < n; b0 += kScoreBlock)
+    linearScores(0.0, coefficients, patterns, n, k, b0, std::min(kScoreBlock, n - b0), scores + b0);
   for (int32_t i = 0; i < n; ++i) {
     // Limited before the rounding to single precision, which gives the same value and
     // keeps the conversion defined for any score.

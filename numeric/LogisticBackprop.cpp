@@ -1,6 +1,7 @@
 #include "numeric/LogisticBackprop.h"
 
 #include "numeric/Internal.h"
+#include "numeric/LinearScores.h"
 #include "numeric/Random.h"
 
 #include <algorithm>
@@ -107,15 +108,16 @@ KORLOG_API void fCalcLogisticBackProp(const int16_t* probabilityScores, const do
                                       const int32_t* nPatterns, const int32_t* nVars,
                                       const double* coefficients, double* scores) {
   const int32_t N = std::max(*nPatterns, 0), n = std::max(*nVars, 0);
+  // The linear scores a block of patterns at a time, column by column within the block, in
+  // the scores themselves: the sums of linearScore, without walking the inputs row-wise.
+  constexpr int32_t kScoreBlock = 256;
+  for (int32_t b0 = 0; b0 < N; b0 += kScoreBlock)
+    korlog::linearScores(0.0, coefficients, patterns, N, n, b0, std::min(kScoreBlock, N - b0), scores + b0);
+  if (*probabilityScores != korlog::kTrue) return;
   for (int32_t p = 0; p < N; ++p) {
-    const double s = linearScore(patterns, N, n, coefficients, p);
-    if (*probabilityScores == korlog::kTrue) {
-      // Limited before the rounding to single precision: the same value, and a defined
-      // conversion for any score.
-      const double z = static_cast<float>(std::clamp(s + coefficients[0], -kScoreLimit, kScoreLimit));
-      scores[p] = 1.0 / (std::exp(-z) + 1.0);
-    } else {
-      scores[p] = s;
-    }
+    // Limited before the rounding to single precision: the same value, and a defined
+    // conversion for any score.
+    const double z = static_cast<float>(std::clamp(scores[p] + coefficients[0], -kScoreLimit, kScoreLimit));
+    scores[p] = 1.0 / (std::exp(-z) + 1.0);
   }
 }

@@ -1,8 +1,11 @@
 #include "numeric/LogisticBfgs.h"
 
+#include "numeric/VectorWidth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "numeric/LogisticTestData.h"
@@ -54,6 +57,36 @@ TEST(LogBfgs, ReachesTheMaximumLikelihoodFitOfGlm) {
     double z = fit.coefficients[0];
     for (int i = 1; i <= 6; ++i) z += fit.x[(i - 1) * 3000 + j] * fit.coefficients[i];
     EXPECT_NEAR(fit.scores[j], 1.0 / (1.0 + std::exp(-z)), 1e-15) << j;
+  }
+}
+
+TEST(LogBfgs, SameBitsOnEitherRegisterWidth) {
+  // Pattern counts below, at and past a block and not multiples of 4, inputs from none to
+  // past a four-column visit, with and without the ridge: the fit takes the same steps.
+  struct Case {
+    int32_t patterns, vars;
+    double ridge;
+  };
+  auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  };
+  for (const Case& c : {Case{7, 1, 0.0}, Case{256, 6, 0.0}, Case{1003, 6, 0.0}, Case{1003, 5, 2.0}, Case{515, 0, 0.0}}) {
+    SCOPED_TRACE(testing::Message() << c.patterns << " x " << c.vars << " ridge " << c.ridge);
+    BinaryTable table = makeBinaryTable(c.patterns, 31u);
+    table.x.resize(static_cast<size_t>(c.patterns) * c.vars);
+    table.k = c.vars;
+    BfgsRun runs[2] = {BfgsRun(table), BfgsRun(table)};
+    for (int w = 0; w < 2; ++w) {
+      korlog::allowWideVectors(w == 0);
+      runs[w].ridge = c.ridge;
+      runs[w].run();
+    }
+    korlog::allowWideVectors(true);
+    EXPECT_EQ(runs[0].status, kBfgsConverged);
+    EXPECT_EQ(runs[0].status, runs[1].status);
+    EXPECT_EQ(runs[0].iterations, runs[1].iterations);
+    EXPECT_TRUE(sameBits(runs[0].coefficients, runs[1].coefficients));
+    EXPECT_TRUE(sameBits(runs[0].scores, runs[1].scores));
   }
 }
 

@@ -1,9 +1,13 @@
 #include "numeric/Logistic.h"
 
+#include "numeric/VectorWidth.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -86,6 +90,33 @@ TEST(Logistic, BinaryFitMatchesBinomialGlm) {
                             0.75880231135202736, 0.97055194985529458};
   for (int i = 0; i < 5; ++i) expectRelative(fit.fitted[rows[i] - 1], fitted[i], 1e-7, "fitted", rows[i]);
   for (int16_t flag : fit.dependent) EXPECT_EQ(flag, 7) << "dependent written without a dependency";
+}
+
+// The cross-product and the linear predictors give the same bits with 256-bit and 128-bit
+// registers, so the whole fit does: a grouped table (several trials a row) and the glm table
+// cut to a length that is neither a multiple of a block nor of 4.
+TEST(Logistic, SameBitsOnEitherRegisterWidth) {
+  auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  };
+  BinaryTable cut = makeBinaryTable(1027, 20240611u);
+  std::vector<int32_t> trials(1027), successes(1027);
+  for (int32_t i = 0; i < 1027; ++i) trials[i] = 1 + i % 4, successes[i] = std::min(trials[i], cut.y[i] * (1 + i % 3));
+  for (const LogisticRun& table :
+       {LogisticRun::binary(cut), LogisticRun(cut.n, cut.k, cut.x, successes, trials)}) {
+    LogisticRun runs[2] = {table, table};
+    for (int w = 0; w < 2; ++w) {
+      korlog::allowWideVectors(w == 0);
+      runs[w].run();
+    }
+    korlog::allowWideVectors(true);
+    EXPECT_EQ(runs[0].status, 0);
+    EXPECT_EQ(runs[1].status, 0);
+    EXPECT_TRUE(sameBits(runs[0].coefficients, runs[1].coefficients));
+    EXPECT_TRUE(sameBits(runs[0].stdErrors, runs[1].stdErrors));
+    EXPECT_TRUE(sameBits(runs[0].fitted, runs[1].fitted));
+    EXPECT_EQ(std::memcmp(&runs[0].deviance, &runs[1].deviance, sizeof(double)), 0);
+  }
 }
 
 // Values from R 4.2.2 glm(cbind(s, t - s) ~ x1 + x2) with family = binomial and with

@@ -1,0 +1,205 @@
+#include "numeric/LogisticTails.h"
+
+#include "numeric/VectorWidth.h"
+
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// e^-a = 2^k (1 + p) with k = nearest(-a / ln 2), r = -a - k ln 2 and p = e^r - 1 by its
+// Taylor series to r^13 (|r| <= ln 2 / 2: truncation below 0.1 ulp); 2^k and 2^k p are exact.
+// ln(1 + e) = ln(1 + f) (+ ln 2) with f = e below 1/2, else f = (e - 1) / 2, both exact, and
+// ln(1 + f) = f - (f^2/2 - s (f^2/2 + R)) with s = f / (2 + f), |s| <= 1/5, and
+// R = sum of 2 s^2j / (2j + 1), j = 1..11 (truncation below 0.1 ulp), as in the classic log.
+namespace {
+// A namespace of their own: the exponential's constants share names with tanh's.
+namespace tails {
+constexpr double kLog2e = 1.44269504088896338700e+00;
+// Cody-Waite split of ln 2: k * kLn2Hi is exact for every k used here.
+constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
+constexpr double kCap = 708.0;
+// Adding 1.5 x 2^52 rounds a value below 2^51 to the nearest integer, which then sits in
+// the low bits of the sum: k as a double and as an integer without a conversion.
+constexpr double kRound = 6755399441055744.0;
+constexpr int64_t kRoundBits = 0x4338000000000000;
+// kC[n] = 1/n!.
+constexpr double kC[14] = {1.0,         1.0,          1.0 / 2.0,      1.0 / 6.0,       1.0 / 24.0,
+                           1.0 / 120.0, 1.0 / 720.0,  1.0 / 5040.0,   1.0 / 40320.0,   1.0 / 362880.0,
+                           1.0 / 3628800.0, 1.0 / 39916800.0, 1.0 / 479001600.0, 1.0 / 6227020800.0};
+// kL[j] = 2 / (2j + 3): R = z (kL[0] + z (kL[1] + ...)) with z = s^2.
+constexpr double kL[11] = {2.0 / 3.0,  2.0 / 5.0,  2.0 / 7.0,  2.0 / 9.0,  2.0 / 11.0, 2.0 / 13.0,
+                           2.0 / 15.0, 2.0 / 17.0, 2.0 / 19.0, 2.0 / 21.0, 2.0 / 23.0};
+
+inline double twoTo(int64_t k) {
+  const uint64_t bits = static_cast<uint64_t>(k + 1023) << 52;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+}  // namespace tails
+}  // namespace
+
+namespace korlog {
+
+// The register routines below do exactly these operations lane by lane.
+void logisticTailsScalar(double x, double& eOut, double& lOut) {
+  using namespace tails;
+  double a = std::fabs(x);
+  if (!(a <= kCap)) a = std::isnan(a) ? a : kCap;
+  const double y = 0.0 - a;
+  const double kd = (y * kLog2e + kRound) - kRound;
+  const double r = (y - kd * kLn2Hi) - kd * kLn2Lo;
+  const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+  const double a0 = kC[2] + kC[3] * r, a1 = kC[4] + kC[5] * r, a2 = kC[6] + kC[7] * r;
+  const double a3 = kC[8] + kC[9] * r, a4 = kC[10] + kC[11] * r, a5 = kC[12] + kC[13] * r;
+  const double b0 = a0 + a1 * r2, b1 = a2 + a3 * r2, b2 = a4 + a5 * r2;
+  const double q = (b0 + b1 * r4) + b2 * r8;
+  const double p = r + r2 * q;
+  const double scale = std::isnan(kd) ? kd : twoTo(static_cast<int64_t>(kd));
+  const double e = scale + scale * p;
+
+  const bool big = e >= 0.5;
+  const double f = big ? (e - 1.0) * 0.5 : e;
+  const double s = f / (2.0 + f);
+  const double z = s * s;
+  double poly = kL[10];
+  for (int j = 9; j >= 0; --j) poly = kL[j] + z * poly;
+  const double R = z * poly;
+  const double hfsq = 0.5 * (f * f);
+  const double l1 = f - (hfsq - s * (hfsq + R));
+  eOut = e;
+  lOut = big ? kLn2Hi + (l1 + kLn2Lo) : l1;
+}
+
+}  // namespace korlog
+
+namespace {
+#if defined(__SSE2__)
+inline void tailsPair(__m128d x, __m128d& eOut, __m128d& lOut) {
+  using namespace tails;
+  const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), x);
+  // min keeps a NaN: it returns its second operand when either is one.
+  const __m128d y = _mm_sub_pd(_mm_setzero_pd(), _mm_min_pd(_mm_set1_pd(kCap), a));
+  const __m128d shifted = _mm_add_pd(_mm_mul_pd(y, _mm_set1_pd(kLog2e)), _mm_set1_pd(kRound));
+  const __m128d kd = _mm_sub_pd(shifted, _mm_set1_pd(kRound));
+  const __m128d r = _mm_sub_pd(_mm_sub_pd(y, _mm_mul_pd(kd, _mm_set1_pd(kLn2Hi))), _mm_mul_pd(kd, _mm_set1_pd(kLn2Lo)));
+  const __m128d r2 = _mm_mul_pd(r, r), r4 = _mm_mul_pd(r2, r2), r8 = _mm_mul_pd(r4, r4);
+  auto line = [](__m128d c0, __m128d c1, __m128d v) { return _mm_add_pd(c0, _mm_mul_pd(c1, v)); };
+  auto term = [&](int n) { return line(_mm_set1_pd(kC[n]), _mm_set1_pd(kC[n + 1]), r); };
+  const __m128d b0 = line(term(2), term(4), r2), b1 = line(term(6), term(8), r2), b2 = line(term(10), term(12), r2);
+  const __m128d q = _mm_add_pd(line(b0, b1, r4), _mm_mul_pd(b2, r8));
+  const __m128d p = _mm_add_pd(r, _mm_mul_pd(r2, q));
+  const __m128i bits =
+      _mm_slli_epi64(_mm_sub_epi64(_mm_castpd_si128(shifted), _mm_set1_epi64x(kRoundBits - 1023)), 52);
+  // A NaN's scale is NaN, as in the scalar routine (its bits would be any number).
+  const __m128d nan = _mm_cmpunord_pd(kd, kd);
+  const __m128d scale = _mm_or_pd(_mm_andnot_pd(nan, _mm_castsi128_pd(bits)), _mm_and_pd(nan, kd));
+  const __m128d e = _mm_add_pd(scale, _mm_mul_pd(scale, p));
+
+  const __m128d big = _mm_cmpge_pd(e, _mm_set1_pd(0.5));
+  const __m128d half = _mm_mul_pd(_mm_sub_pd(e, _mm_set1_pd(1.0)), _mm_set1_pd(0.5));
+  const __m128d f = _mm_or_pd(_mm_and_pd(big, half), _mm_andnot_pd(big, e));
+  const __m128d s = _mm_div_pd(f, _mm_add_pd(_mm_set1_pd(2.0), f));
+  const __m128d z = _mm_mul_pd(s, s);
+  __m128d poly = _mm_set1_pd(kL[10]);
+  for (int j = 9; j >= 0; --j) poly = _mm_add_pd(_mm_set1_pd(kL[j]), _mm_mul_pd(z, poly));
+  const __m128d R = _mm_mul_pd(z, poly);
+  const __m128d hfsq = _mm_mul_pd(_mm_set1_pd(0.5), _mm_mul_pd(f, f));
+  const __m128d l1 = _mm_sub_pd(f, _mm_sub_pd(hfsq, _mm_mul_pd(s, _mm_add_pd(hfsq, R))));
+  const __m128d l2 = _mm_add_pd(_mm_set1_pd(kLn2Hi), _mm_add_pd(l1, _mm_set1_pd(kLn2Lo)));
+  eOut = e;
+  lOut = _mm_or_pd(_mm_and_pd(big, l2), _mm_andnot_pd(big, l1));
+}
+#endif
+
+#if defined(KOR_WIDE_VECTORS)
+KOR_WIDE inline __m256d tailsLine(__m256d c0, __m256d c1, __m256d v) { return _mm256_add_pd(c0, _mm256_mul_pd(c1, v)); }
+
+KOR_WIDE inline void tailsQuad(__m256d x, __m256d& eOut, __m256d& lOut) {
+  using namespace tails;
+  const __m256d a = _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
+  const __m256d y = _mm256_sub_pd(_mm256_setzero_pd(), _mm256_min_pd(_mm256_set1_pd(kCap), a));
+  const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(y, _mm256_set1_pd(kLog2e)), _mm256_set1_pd(kRound));
+  const __m256d kd = _mm256_sub_pd(shifted, _mm256_set1_pd(kRound));
+  const __m256d r = _mm256_sub_pd(_mm256_sub_pd(y, _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Hi))),
+                                  _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Lo)));
+  const __m256d r2 = _mm256_mul_pd(r, r), r4 = _mm256_mul_pd(r2, r2), r8 = _mm256_mul_pd(r4, r4);
+  __m256d t[6];
+  for (int n = 0; n < 6; ++n) t[n] = tailsLine(_mm256_set1_pd(kC[2 * n + 2]), _mm256_set1_pd(kC[2 * n + 3]), r);
+  const __m256d b0 = tailsLine(t[0], t[1], r2), b1 = tailsLine(t[2], t[3], r2), b2 = tailsLine(t[4], t[5], r2);
+  const __m256d q = _mm256_add_pd(tailsLine(b0, b1, r4), _mm256_mul_pd(b2, r8));
+  const __m256d p = _mm256_add_pd(r, _mm256_mul_pd(r2, q));
+  const __m256i bits =
+      _mm256_slli_epi64(_mm256_sub_epi64(_mm256_castpd_si256(shifted), _mm256_set1_epi64x(kRoundBits - 1023)), 52);
+  const __m256d nan = _mm256_cmp_pd(kd, kd, _CMP_UNORD_Q);
+  const __m256d scale = _mm256_blendv_pd(_mm256_castsi256_pd(bits), kd, nan);
+  const __m256d e = _mm256_add_pd(scale, _mm256_mul_pd(scale, p));
+
+  const __m256d big = _mm256_cmp_pd(e, _mm256_set1_pd(0.5), _CMP_GE_OQ);
+  const __m256d half = _mm256_mul_pd(_mm256_sub_pd(e, _mm256_set1_pd(1.0)), _mm256_set1_pd(0.5));
+  const __m256d f = _mm256_blendv_pd(e, half, big);
+  const __m256d s = _mm256_div_pd(f, _mm256_add_pd(_mm256_set1_pd(2.0), f));
+  const __m256d z = _mm256_mul_pd(s, s);
+  __m256d poly = _mm256_set1_pd(kL[10]);
+  for (int j = 9; j >= 0; --j) poly = _mm256_add_pd(_mm256_set1_pd(kL[j]), _mm256_mul_pd(z, poly));
+  const __m256d R = _mm256_mul_pd(z, poly);
+  const __m256d hfsq = _mm256_mul_pd(_mm256_set1_pd(0.5), _mm256_mul_pd(f, f));
+  const __m256d l1 = _mm256_sub_pd(f, _mm256_sub_pd(hfsq, _mm256_mul_pd(s, _mm256_add_pd(hfsq, R))));
+  const __m256d l2 = _mm256_add_pd(_mm256_set1_pd(kLn2Hi), _mm256_add_pd(l1, _mm256_set1_pd(kLn2Lo)));
+  eOut = e;
+  lOut = _mm256_blendv_pd(l1, l2, big);
+}
+
+KOR_WIDE void tailsWide(const double* x, double* e, double* l, int64_t n) {
+  int64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m256d ev, lv;
+    tailsQuad(_mm256_loadu_pd(x + i), ev, lv);
+    _mm256_storeu_pd(e + i, ev);
+    _mm256_storeu_pd(l + i, lv);
+  }
+  for (; i + 2 <= n; i += 2) {
+    __m128d ev, lv;
+    tailsPair(_mm_loadu_pd(x + i), ev, lv);
+    _mm_storeu_pd(e + i, ev);
+    _mm_storeu_pd(l + i, lv);
+  }
+  if (i < n) {
+    __m128d ev, lv;
+    tailsPair(_mm_load_sd(x + i), ev, lv);
+    _mm_store_sd(e + i, ev);
+    _mm_store_sd(l + i, lv);
+  }
+}
+#endif
+}  // namespace
+
+namespace korlog {
+
+void logisticTails(const double* x, double* e, double* l, int64_t n) {
+#if defined(KOR_WIDE_VECTORS)
+  if (wideVectors()) return tailsWide(x, e, l, n);
+#endif
+  int64_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 2 <= n; i += 2) {
+    __m128d ev, lv;
+    tailsPair(_mm_loadu_pd(x + i), ev, lv);
+    _mm_storeu_pd(e + i, ev);
+    _mm_storeu_pd(l + i, lv);
+  }
+  if (i < n) {
+    __m128d ev, lv;
+    tailsPair(_mm_load_sd(x + i), ev, lv);
+    _mm_store_sd(e + i, ev);
+    _mm_store_sd(l + i, lv);
+  }
+#else
+  for (; i < n; ++i) logisticTailsScalar(x[i], e[i], l[i]);
+#endif
+}
+
+}  // namespace korlog
