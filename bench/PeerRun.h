@@ -121,9 +121,9 @@ inline PeerRun runPeer(const std::vector<std::string>& args, const std::string& 
 }
 
 // Standard output of a command line; false when it could not start, failed, or printed
-// nothing. Not counted as a peer's peak: what it runs is a look-up.
-inline bool readCommandOutput(const std::string& command, std::string& output) {
-  const PeerRun run = runPeerCommand(command, false);
+// nothing. The run counts as a peer's (a look-up that does too is small beside any peer).
+inline bool readCommandOutput(const std::string& command, std::string& output, bool measured = true) {
+  const PeerRun run = runPeerCommand(command, measured);
   output = run.output;
   return run.ok() && !output.empty();
 }
@@ -199,7 +199,7 @@ inline void printPythonPeerVersions(const std::string& modules = "sklearn") {
     std::fputs(script.c_str(), py);
     std::fclose(py);
   }
-  if (readCommandOutput(peerEnvironment() + "/usr/bin/python3 '" + file.string() + "' 2>/dev/null", out))
+  if (readCommandOutput(peerEnvironment() + "/usr/bin/python3 '" + file.string() + "' 2>/dev/null", out, false))
     std::printf("peer: %s", out.c_str());
   else
     std::printf("peer: Debian's Python with numpy and %s not found\n", modules.c_str());
@@ -214,7 +214,7 @@ inline void printRPeerVersions() {
       "if (requireNamespace('data.table', quietly = TRUE)) { "
       "data.table::setDTthreads(as.integer(Sys.getenv('KOR_PEER_THREADS', '0'))); "
       "paste('; data.table', packageVersion('data.table'), data.table::getDTthreads(), 'threads') } else '', '\\n')";
-  if (readCommandOutput(peerEnvironment() + "Rscript -e \"" + script + "\" 2>/dev/null", out))
+  if (readCommandOutput(peerEnvironment() + "Rscript -e \"" + script + "\" 2>/dev/null", out, false))
     std::printf("peer: %s", out.c_str());
   else
     std::printf("peer: Rscript not found\n");

@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
                at(reporter.processor, "BM_FannIncremental"));
   }
   std::string version;
-  if (!readCommandOutput("dpkg-query -W -f='${Version}' libfann2 2>/dev/null", version)) version = "unknown";
+  if (!readCommandOutput("dpkg-query -W -f='${Version}' libfann2 2>/dev/null", version, false)) version = "unknown";
   std::printf("peer: FANN (Debian libfann2 %s, libdoublefann), in this process, no BLAS, one thread\n",
               version.c_str());
   printRunConditions();
