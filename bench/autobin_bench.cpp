@@ -4,7 +4,9 @@
 // input and each count the engine tried, in the same order, a random halving of the
 // records, equal-count bins on one half (missing values apart), every record scored by its
 // bin's share of the true class on that half, and the Gini of each half, timed inside R
-// after the read. Prints both times, the ratio and the trial count.
+// after the read. Prints both times (wall and processor), the ratios and the trial count.
+// Both sides take every core allowed; for the per-core figure run it under `taskset -c 7`
+// with KOR_PEER_THREADS=1.
 #include "bench/BinningTable.h"
 #include "data/PatternSet.h"
 #include "numeric/facade/korLogFacade.h"
@@ -19,7 +21,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
@@ -59,7 +60,7 @@ class CountingWindow : public FakeBinningWindow {
 
 std::vector<std::pair<int32_t, int32_t>> engineTrials;
 std::vector<int32_t> engineCounts;
-double engineSeconds = 0.0;
+double engineSeconds = 0.0, engineProcessor = 0.0;
 
 void BM_getBestInputAuto(benchmark::State& state) {
   const auto& t = table();
@@ -83,9 +84,11 @@ void BM_getBestInputAuto(benchmark::State& state) {
     w.trials.clear();
     double best = 0.0;
     const auto start = std::chrono::steady_clock::now();
+    const double processor = ownProcessorSeconds();
     const int32_t result = getBestInput(w, 1, best, t.data, kInputs, false, hasMissing, names, kInputs, -1, false,
                                         std::ref(counts));
     engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    engineProcessor = ownProcessorSeconds() - processor;
     if (result < 1) state.SkipWithError("getBestInput found no input");
     benchmark::DoNotOptimize(best);
   }
@@ -98,14 +101,13 @@ BENCHMARK(BM_getBestInputAuto)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const char* kScript = R"R(
 suppressMessages(library(data.table))
-# As many threads as the engine's pool (every core) unless KOR_PEER_THREADS says fewer;
-# for the per-core figure run the benchmark under taskset -c 0 with KOR_PEER_THREADS=1.
+# As many threads as the engine's pool (every core allowed) unless KOR_PEER_THREADS says fewer.
 setDTthreads(as.integer(Sys.getenv("KOR_PEER_THREADS", "0")))
 args <- commandArgs(TRUE)
 d <- fread(args[1], header = TRUE)
 plan <- fread(args[2], header = TRUE)
 set.seed(20261215L)
-t0 <- proc.time()[["elapsed"]]
+t0 <- proc.time()
 y <- d[[1]] == 1
 n <- length(y)
 # 2 AUC - 1 from the rank sum (Mann-Whitney), ties at their mean rank.
@@ -130,7 +132,8 @@ for (i in seq_len(nrow(plan))) {
   v <- d[[plan$input[i] + 1L]]
   total <- total + sum(trial(v, v == -2, plan$count[i]))
 }
-cat(proc.time()[["elapsed"]] - t0, nrow(plan), total, "\n")
+t <- proc.time() - t0
+cat(t[["elapsed"]], t[["user.self"]] + t[["sys.self"]], nrow(plan), total, "\n")
 )R";
 
 void BM_RDataTableTrials(benchmark::State& state) {
@@ -158,25 +161,27 @@ void BM_RDataTableTrials(benchmark::State& state) {
   }
   printRPeerVersions();
   for (auto _ : state) {
-    QProcess r;
-    r.start(QStringLiteral("Rscript"), {script, data, plan});
-    if (!r.waitForFinished(-1) || r.exitCode() != 0) {
-      std::fprintf(stderr, "%s\n", r.readAllStandardError().constData());
+    const PeerRun r = runPeer({"Rscript", script.toStdString(), data.toStdString(), plan.toStdString()},
+                              peerEnvironment());
+    if (!r.ok()) {
+      std::fprintf(stderr, "%s\n", r.errors.c_str());
       state.SkipWithError("Rscript with data.table failed (Debian r-base-core, r-cran-data.table)");
       return;
     }
-    std::istringstream in(r.readAllStandardOutput().toStdString());
-    double seconds = 0.0, rTrials = 0.0;
-    in >> seconds >> rTrials;
+    std::istringstream in(r.output);
+    double seconds = 0.0, processor = 0.0, rTrials = 0.0;
+    in >> seconds >> processor >> rTrials;
     state.SetIterationTime(seconds);
     state.counters["ratio_engine_to_R"] = engineSeconds / seconds;
     state.counters["trials"] = rTrials;
     QStringList chosen;
     for (int32_t c : engineCounts) chosen << QString::number(c);
-    std::printf("getBestInput (automatic bins): %.3f s; R data.table, the same %zu trials (R counted %.0f): %.3f s; "
-                "getBestInput / R = %.2f; counts chosen %s\n",
-                engineSeconds, engineTrials.size(), rTrials, seconds, engineSeconds / seconds,
+    std::printf("getBestInput (automatic bins): %.3f s (%.3f s processor); R data.table, the same %zu trials (R "
+                "counted %.0f): %.3f s (%.3f s processor); counts chosen %s\n",
+                engineSeconds, engineProcessor, engineTrials.size(), rTrials, seconds, processor,
                 chosen.join(' ').toStdString().c_str());
+    printRatio("getBestInput automatic / R", engineSeconds, engineProcessor, seconds, processor);
+    printRunConditions();
     printPeakMemory();
   }
 }

@@ -3,8 +3,10 @@
 // run, R with data.table doing the same job on the same data from a file: per input frank,
 // equal-count bins (equal values kept together, missing values apart), class counts,
 // weight of evidence, information value (mean of the upward and downward passes), then the
-// order, timed inside R after the read. Prints both times, the ratio and the largest IV
-// difference (the library also keeps a one-class bin open, so small differences remain).
+// order, timed inside R after the read. Prints both times (wall and processor), the ratios
+// and the largest IV difference (the library also keeps a one-class bin open, so small
+// differences remain). Both sides take every core allowed; for the per-core figure run it
+// under `taskset -c 7` with KOR_PEER_THREADS=1.
 #include "bench/BinningTable.h"
 #include "data/PatternSet.h"
 #include "workbench/scorecard/Binning.h"
@@ -18,7 +20,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
@@ -38,7 +39,7 @@ const bench_data::BinningTable& table() {
 }
 
 std::vector<double> engineValues;
-double engineSeconds = 0.0;
+double engineSeconds = 0.0, engineProcessor = 0.0;
 
 void BM_getBestInput(benchmark::State& state) {
   const auto& t = table();
@@ -58,8 +59,10 @@ void BM_getBestInput(benchmark::State& state) {
   for (auto _ : state) {
     double best = 0.0;
     const auto start = std::chrono::steady_clock::now();
+    const double processor = ownProcessorSeconds();
     result = getBestInput(w, 1, best, t.data, kInputs, false, hasMissing, names, kInputs, kBins);
     engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    engineProcessor = ownProcessorSeconds() - processor;
     benchmark::DoNotOptimize(best);
   }
   // A failed run (the library not loaded, say) ranks nothing: its index table holds zeros,
@@ -80,13 +83,12 @@ BENCHMARK(BM_getBestInput)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const char* kScript = R"R(
 suppressMessages(library(data.table))
-# As many threads as the engine's pool (every core) unless KOR_PEER_THREADS says fewer;
-# for the per-core figure run the benchmark under taskset -c 0 with KOR_PEER_THREADS=1.
+# As many threads as the engine's pool (every core allowed) unless KOR_PEER_THREADS says fewer.
 setDTthreads(as.integer(Sys.getenv("KOR_PEER_THREADS", "0")))
 args <- commandArgs(TRUE)
 d <- fread(args[1], header = TRUE)
 nb <- as.integer(args[2])
-t0 <- proc.time()[["elapsed"]]
+t0 <- proc.time()
 y <- d[[1]] == 1; Tn <- sum(y); Fn <- sum(!y)
 iv <- numeric(ncol(d) - 1)
 pass_iv <- function(grp, yy) {
@@ -109,7 +111,8 @@ for (j in 2:ncol(d)) {
   iv[j - 1] <- (pass_iv(up, y) + pass_iv(down, y)) / 2
 }
 o <- order(-iv, -seq_along(iv))
-cat(proc.time()[["elapsed"]] - t0, sprintf("%.17g", iv), "\n")
+t <- proc.time() - t0
+cat(t[["elapsed"]], t[["user.self"]] + t[["sys.self"]], sprintf("%.17g", iv), "\n")
 )R";
 
 void BM_RDataTable(benchmark::State& state) {
@@ -131,15 +134,16 @@ void BM_RDataTable(benchmark::State& state) {
   }
   printRPeerVersions();
   for (auto _ : state) {
-    QProcess r;
-    r.start(QStringLiteral("Rscript"), {script, data, QString::number(kBins)});
-    if (!r.waitForFinished(-1) || r.exitCode() != 0) {
+    const PeerRun r = runPeer({"Rscript", script.toStdString(), data.toStdString(), std::to_string(kBins)},
+                              peerEnvironment());
+    if (!r.ok()) {
+      std::fprintf(stderr, "%s\n", r.errors.c_str());
       state.SkipWithError("Rscript with data.table failed (Debian r-base-core, r-cran-data.table)");
       return;
     }
-    std::istringstream in(r.readAllStandardOutput().toStdString());
-    double seconds = 0.0;
-    in >> seconds;
+    std::istringstream in(r.output);
+    double seconds = 0.0, processor = 0.0;
+    in >> seconds >> processor;
     std::vector<double> values;
     for (double v; in >> v;) values.push_back(v);
     state.SetIterationTime(seconds);
@@ -148,8 +152,11 @@ void BM_RDataTable(benchmark::State& state) {
       largest = std::max(largest, std::fabs(values[i] - engineValues[i]));
     state.counters["ratio_engine_to_R"] = engineSeconds / seconds;
     state.counters["max_iv_diff"] = largest;
-    std::printf("getBestInput: %.3f s; R data.table: %.3f s; getBestInput / R = %.2f; largest IV difference %.2e\n",
-                engineSeconds, seconds, engineSeconds / seconds, largest);
+    std::printf("getBestInput: %.3f s (%.3f s processor); R data.table: %.3f s (%.3f s processor); largest IV "
+                "difference %.2e\n",
+                engineSeconds, engineProcessor, seconds, processor, largest);
+    printRatio("getBestInput / R", engineSeconds, engineProcessor, seconds, processor);
+    printRunConditions();
     printPeakMemory();
   }
 }

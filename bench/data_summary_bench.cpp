@@ -13,7 +13,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -121,12 +120,12 @@ void BM_R(benchmark::State& state) {
   }
   double seconds = 0;
   for (auto _ : state) {
-    QProcess process;
-    process.start("Rscript", {script, matrix, QString::number(kRecords), QString::number(kInputs)});
-    process.waitForFinished(-1);
-    seconds = QByteArray(process.readAllStandardOutput()).trimmed().toDouble();
+    const PeerRun r = runPeer({"Rscript", script.toStdString(), matrix.toStdString(), std::to_string(kRecords),
+                               std::to_string(kInputs)},
+                              peerEnvironment());
+    seconds = QByteArray::fromStdString(r.output).trimmed().toDouble();
     if (seconds <= 0) {
-      state.SkipWithError(("R failed: " + process.readAllStandardError().toStdString()).c_str());
+      state.SkipWithError(("R failed: " + r.errors).c_str());
       return;
     }
     state.SetIterationTime(seconds);

@@ -7,8 +7,9 @@
 // scikit-learn (Debian python3-sklearn) runs permutation_importance (3 repeats, roc_auc) of
 // the same fitted model on both sets, and BaggingClassifier(LogisticRegression(penalty=None),
 // n_estimators=10, max_samples=0.75, bootstrap=False) fit and predict_proba on every record,
-// each timed without reading the file. Prints the times and their ratios, and the sum of
-// the importance Ginis (with a fixed allocation it shows a faster path keeps the figures).
+// each timed without reading the file. Prints the times (wall and processor) and their
+// ratios, and the sum of the importance Ginis (with a fixed allocation it shows a faster path
+// keeps the figures).
 #include "bench/PeerRun.h"
 #include "bench/RecodedData.h"
 #include "inspect/VariableImportance.h"
@@ -35,7 +36,7 @@ constexpr int32_t kIterations = 100;
 constexpr int32_t kLoops = 3;
 constexpr int32_t kMembers = 10;
 
-double importanceSeconds = 0, ensembleSeconds = 0;
+double importanceSeconds = 0, ensembleSeconds = 0, importanceProcessor = 0, ensembleProcessor = 0;
 std::vector<double> coefficients;
 std::vector<int32_t> setCodes;
 
@@ -63,6 +64,7 @@ void BM_ImportancePhase(benchmark::State& state) {
   const std::vector<int32_t> trainMask(kTrain, 1), validMask(kValid, 1);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double processor = ownProcessorSeconds();
     Array1<double> saved;
     double drop = 0;
     for (int32_t j = kVariables; j >= 0; --j) {
@@ -79,10 +81,12 @@ void BM_ImportancePhase(benchmark::State& state) {
       }
     }
     importanceSeconds = seconds(start);
+    importanceProcessor = ownProcessorSeconds() - processor;
     benchmark::DoNotOptimize(drop);
     state.SetIterationTime(importanceSeconds);
-    std::printf("Importance phase (%d variables, %d loops, both sets): %.3f s, sum of the Ginis %.17g\n", kVariables,
-                kLoops, importanceSeconds, drop);
+    std::printf("Importance phase (%d variables, %d loops, both sets): %.3f s (%.3f s processor), sum of the Ginis "
+                "%.17g\n",
+                kVariables, kLoops, importanceSeconds, importanceProcessor, drop);
   }
 }
 BENCHMARK(BM_ImportancePhase)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -91,6 +95,7 @@ void BM_EnsembleBuild(benchmark::State& state) {
   const Recoded& r = recoded();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double processor = ownProcessorSeconds();
     Array2<float> scores(1, kRecords, 1, kMembers);
     for (int32_t m = 1; m <= kMembers; ++m) {
       const kf::SetAllocation a = kf::fAllocateSets(r.targets, kTrain, kValid, 0.0, 1.0, 1, 2);
@@ -107,10 +112,12 @@ void BM_EnsembleBuild(benchmark::State& state) {
     for (int32_t i = 0; i < kRecords; ++i) targets(i + 1) = r.targets[i];
     const EnsembleCombination c = combineMemberScores(scores, targets);
     ensembleSeconds = seconds(start);
+    ensembleProcessor = ownProcessorSeconds() - processor;
     state.SetIterationTime(ensembleSeconds);
-    std::printf("Ensemble of %d BFGS members: %.3f s (members %.3f s, combination %.3f s), Gini of the weighted mean "
-                "%.5f\n",
-                kMembers, ensembleSeconds, members, ensembleSeconds - members, c.ColumnGini(kMembers + 5));
+    std::printf("Ensemble of %d BFGS members: %.3f s (%.3f s processor; members %.3f s, combination %.3f s), Gini of "
+                "the weighted mean %.5f\n",
+                kMembers, ensembleSeconds, ensembleProcessor, members, ensembleSeconds - members,
+                c.ColumnGini(kMembers + 5));
   }
 }
 BENCHMARK(BM_EnsembleBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -134,33 +141,36 @@ void BM_ScikitLearnPeers(benchmark::State& state) {
         "tr, va = d[d[:, -1] == 1], d[d[:, -1] == 2]\n"
         "X, y, Xv, yv = tr[:, :-2], tr[:, -2], va[:, :-2], va[:, -2]\n"
         "m = LogisticRegression(penalty=None, solver='lbfgs', max_iter=" + std::to_string(kIterations) + ").fit(X, y)\n"
-        "t = time.perf_counter()\n"
+        "t, c = time.perf_counter(), time.process_time()\n"
         "permutation_importance(m, Xv, yv, n_repeats=" + std::to_string(kLoops) + ", scoring='roc_auc', random_state=1)\n"
         "permutation_importance(m, X, y, n_repeats=" + std::to_string(kLoops) + ", scoring='roc_auc', random_state=1)\n"
-        "pi = time.perf_counter() - t\n"
+        "pi, pic = time.perf_counter() - t, time.process_time() - c\n"
         "A, ya = d[:, :-2], d[:, -2]\n"
-        "t = time.perf_counter()\n"
+        "t, c = time.perf_counter(), time.process_time()\n"
         "b = BaggingClassifier(LogisticRegression(penalty=None), n_estimators=" + std::to_string(kMembers) +
         ", max_samples=0.75, bootstrap=False, random_state=1).fit(A, ya)\n"
         "b.predict_proba(A)\n"
-        "bag = time.perf_counter() - t\n"
-        "print(pi, bag)\n";
+        "bag, bagc = time.perf_counter() - t, time.process_time() - c\n"
+        "print(pi, bag, pic, bagc)\n";
     std::string output;
-    if (!runPythonPeer("korvalen_ensemble_importance_bench.py", script, "", output)) {
+    if (!runPythonPeer("korvalen_ensemble_importance_bench.py", script, peerEnvironment(), output)) {
       state.SkipWithError("scikit-learn is not available (Debian python3-sklearn)");
       return;
     }
     std::istringstream in(output);
-    double piSeconds = 0, bagSeconds = 0;
-    in >> piSeconds >> bagSeconds;
+    double piSeconds = 0, bagSeconds = 0, piProcessor = 0, bagProcessor = 0;
+    in >> piSeconds >> bagSeconds >> piProcessor >> bagProcessor;
     state.SetIterationTime(piSeconds + bagSeconds);
     state.counters["ratio_importance_to_permutation"] = importanceSeconds / piSeconds;
     state.counters["ratio_ensemble_to_bagging"] = ensembleSeconds / bagSeconds;
-    std::printf("scikit-learn permutation_importance (both sets): %.3f s; importance phase / peer = %.2f\n", piSeconds,
-                importanceSeconds / piSeconds);
-    std::printf("scikit-learn BaggingClassifier fit + predict_proba: %.3f s; ensemble / peer = %.2f\n", bagSeconds,
-                ensembleSeconds / bagSeconds);
+    std::printf("scikit-learn permutation_importance (both sets): %.3f s (%.3f s processor)\n", piSeconds, piProcessor);
+    std::printf("scikit-learn BaggingClassifier fit + predict_proba: %.3f s (%.3f s processor)\n", bagSeconds,
+                bagProcessor);
+    printRatio("importance phase / permutation_importance", importanceSeconds, importanceProcessor, piSeconds,
+               piProcessor);
+    printRatio("ensemble / BaggingClassifier", ensembleSeconds, ensembleProcessor, bagSeconds, bagProcessor);
     printPythonPeerVersions();
+    printRunConditions();
     printPeakMemory();
   }
 }

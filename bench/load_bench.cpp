@@ -3,7 +3,8 @@
 // matrix) and prints the wall and processor time of each step, the peak memory of the
 // process and its ratio to the pattern arrays (RawPatternData, InputData and OutputData at
 // their largest), and, just after, the read of the same records alone through the data
-// layer with the load's ratio to it.
+// layer with the load's ratio to it. No outside program loads this workbench's pattern
+// arrays, so the read alone is the reference the ratio line gives.
 #include "data/Connect.h"
 #include "data/DataLoad.h"
 #include "data/DataSelection.h"
@@ -15,6 +16,8 @@
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
 #include "training/TrainingLoad.h"
+
+#include "bench/PeerRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -175,11 +178,24 @@ void BM_LoadCsvIntoPatternArrays(benchmark::State& state) {
     std::printf("load: %.3f s (%.3f s processor); peak memory %.0f MB (%.0f MB before the load); pattern arrays %.0f MB; "
                 "peak / pattern arrays = %.2f\n",
                 seconds, processor, peak, baseline, arrays, peak / arrays);
-    // After the peak is taken: the read holds its own copy of the table.
+    // After the peak is taken: the read holds its own copy of the table. Its own peak is
+    // counted from the resident size with the pattern arrays let go.
+    resetPatternSet();
+    const double before = residentMiB("VmRSS:");
+    const bool ownPeak = resetPeakResident();
     double readProcessor = 0;
     const double readAlone = readAloneSeconds(&readProcessor);
+    const double readPeak = residentMiB();
     std::printf("read alone: %.3f s (%.3f s processor); load / read alone = %.2f (processor %.2f)\n", readAlone,
                 readProcessor, seconds / readAlone, processor / readProcessor);
+    printRatio("load / read alone", seconds, processor, readAlone, readProcessor);
+    std::printf("peer: none outside; the reference is the data layer's read alone, in this process (no BLAS)\n");
+    printRunConditions();
+    if (ownPeak)
+      std::printf("peak memory: ours (the load) %.0f MiB, the read alone %.0f MiB (from %.0f MiB resident before it)\n",
+                  peak, readPeak, before);
+    else
+      std::printf("peak memory: ours (the load) %.0f MiB, the read alone not apart (no clear_refs)\n", peak);
     state.counters["load_per_read"] = seconds / readAlone;
     state.counters["cpu_load_per_read"] = processor / readProcessor;
     state.counters["cpu_s"] = processor;

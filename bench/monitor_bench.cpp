@@ -4,8 +4,8 @@
 // the log-odds line (least absolute deviations) of the 5 % bands and the 20-bin score
 // distribution of every cohort. In the same run monitor_peer.py
 // (Debian's /usr/bin/python3 with scikit-learn, scipy and pandas) computes the same
-// figures from the same arrays; both times, their ratio and the largest figure difference
-// are printed. Target: ahead of the peer.
+// figures from the same arrays; both times (wall and processor), our time over the peer's
+// (below 1: ahead) and the largest figure difference are printed. Target: ahead of the peer.
 #include "bench/PeerRun.h"
 #include "data/PatternSet.h"
 #include "monitor/MonitorBands.h"
@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -52,6 +51,7 @@ int main(int argc, char** argv) {
   for (int32_t r = 1; r <= kRecords; ++r) flags(r, 1) = 1;
 
   const auto start = std::chrono::steady_clock::now();
+  const double processorStart = ownProcessorSeconds();
   CohortChoice grouped;
   grouped.scoreColumn = 1;
   grouped.grouping = CohortGrouping::Numeric;
@@ -64,9 +64,11 @@ int main(int argc, char** argv) {
   std::vector<CohortFigures> figures;
   for (const Cohort& c : cohorts) figures.push_back(measureCohort(c, false, false, kBins));
   const double figuresTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double figuresProcessor = ownProcessorSeconds() - processorStart;
 
   // Bands, the log-odds line (0 at 1:1, 0.1 to double, on the -1..1 scale) and distributions.
   const auto bandStart = std::chrono::steady_clock::now();
+  const double bandProcessorStart = ownProcessorSeconds();
   std::vector<std::vector<ScoreBand>> bands5, bands1;
   std::vector<double> lineSad;
   std::vector<CohortDistribution> distributions;
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     distributions.push_back(distributeScores(c.scores, c.outputs, kDistributionBins, {true, false, false, false}));
   }
   const double bandTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - bandStart).count();
+  const double bandProcessor = ownProcessorSeconds() - bandProcessorStart;
   const double ours = figuresTime + bandTime;
 
   QTemporaryDir dir;
@@ -86,16 +89,18 @@ int main(int argc, char** argv) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(raw) != raw.size()) return 1;
   file.close();
-  QProcess peer;
-  peer.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(KOR_BENCH_DIR "/monitor_peer.py"), path, QString::number(kBins)});
-  if (!peer.waitForFinished(600000) || peer.exitCode() != 0) {
-    std::fprintf(stderr, "peer failed: %s\n", peer.readAllStandardError().constData());
+  const PeerRun peer =
+      runPeer({"/usr/bin/python3", KOR_BENCH_DIR "/monitor_peer.py", path.toStdString(), std::to_string(kBins)},
+              peerEnvironment());
+  if (!peer.ok()) {
+    std::fprintf(stderr, "peer failed: %s\n", peer.errors.c_str());
     return 1;
   }
-  const QStringList lines = QString::fromUtf8(peer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList lines = QString::fromStdString(peer.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   const double theirFigures = lines.value(0).section(QLatin1Char(' '), 1, 1).toDouble();
   const double theirBands = lines.value(0).section(QLatin1Char(' '), 2, 2).toDouble();
+  const double theirFiguresProcessor = lines.value(0).section(QLatin1Char(' '), 3, 3).toDouble();
+  const double theirBandsProcessor = lines.value(0).section(QLatin1Char(' '), 4, 4).toDouble();
   const double theirs = theirFigures + theirBands;
   double largest = 0, largestOdds = 0, largestSad = 0, oursAtLargest = 0, theirsAtLargest = 0;
   int64_t countDifference = 0, bandCountDifference = 0;
@@ -127,16 +132,22 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("monitor engine: %.3f s; peer (scikit-learn, scipy, pandas): %.3f s; ratio %.2f; largest Gini/K-S difference %.3g\n",
-              figuresTime, theirFigures, theirFigures / figuresTime, largest);
-  std::printf("bands 5 %% and 1 %%, log-odds line, 20-bin distribution: %.3f s; peer (pandas, numpy, scipy): %.3f s; ratio %.2f\n",
-              bandTime, theirBands, theirBands / bandTime);
+  std::printf("monitor engine: %.3f s (%.3f s processor); peer (scikit-learn, scipy, pandas): %.3f s (%.3f s "
+              "processor); largest Gini/K-S difference %.3g\n",
+              figuresTime, figuresProcessor, theirFigures, theirFiguresProcessor, largest);
+  std::printf("bands 5 %% and 1 %%, log-odds line, 20-bin distribution: %.3f s (%.3f s processor); peer (pandas, numpy, "
+              "scipy): %.3f s (%.3f s processor)\n",
+              bandTime, bandProcessor, theirBands, theirBandsProcessor);
   std::printf("  largest band odds difference %.3g; band count difference %lld; distribution count difference %lld; "
               "largest relative line deviation difference %.3g (ours %.9g, peer %.9g)\n",
               largestOdds, static_cast<long long>(bandCountDifference), static_cast<long long>(countDifference), largestSad,
               oursAtLargest, theirsAtLargest);
-  std::printf("all: %.3f s; peer %.3f s; ratio %.2f\n", ours, theirs, theirs / ours);
+  printRatio("monitor figures / peer", figuresTime, figuresProcessor, theirFigures, theirFiguresProcessor);
+  printRatio("monitor bands / peer", bandTime, bandProcessor, theirBands, theirBandsProcessor);
+  printRatio("monitor all / peer", ours, figuresProcessor + bandProcessor, theirs,
+             theirFiguresProcessor + theirBandsProcessor);
   printPythonPeerVersions("sklearn, scipy, pandas");
+  printRunConditions();
   printPeakMemory();
   return 0;
 }

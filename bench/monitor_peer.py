@@ -4,8 +4,8 @@
 # 1 % (cumulative class counts, one searchsorted per class and band, ties never split), the
 # least-absolute-deviation log-odds line of the 5 % bands (scipy linprog) and the 20-bin
 # distribution (pd.cut and groupby). Reads the raw float64 file written by monitor_bench
-# (score, bad 0/1, group 0..4 per record) and prints "seconds figures bands" and one line per
-# figure: figures c gini ks / bands5 c odds... / bands1 c odds... / line c sad / dist c counts.
+# (score, bad 0/1, group 0..4 per record) and prints "seconds figures bands" (wall, then the
+# same two as processor seconds) and one line per figure: figures c gini ks / bands5 c odds... / bands1 c odds... / line c sad / dist c counts.
 import sys, time
 import numpy as np
 import pandas as pd
@@ -17,7 +17,7 @@ data = np.fromfile(sys.argv[1], dtype=np.float64).reshape(-1, 3)
 nbins = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 dist_bins = 20
 
-start = time.perf_counter()
+start, cpu = time.perf_counter(), time.process_time()
 frame = pd.DataFrame({'score': data[:, 0], 'bad': data[:, 1].astype(int), 'group': data[:, 2].astype(int)})
 cohorts = [part for _, part in frame.groupby('group')] + [frame]
 figures = []
@@ -29,7 +29,7 @@ for c, part in enumerate(cohorts):
     b = np.minimum(np.ceil(pd.Series(s).rank(method='first').to_numpy() / k), nbins)
     pd.Series(bad).groupby(b).mean() / bad.mean()
     figures.append((c, gini, ks))
-figure_seconds = time.perf_counter() - start
+figure_seconds, figure_cpu = time.perf_counter() - start, time.process_time() - cpu
 
 
 def bands(s, bad, percent):
@@ -67,7 +67,7 @@ def lad(x, y):
     return res.fun
 
 
-start = time.perf_counter()
+start, cpu = time.perf_counter(), time.process_time()
 lines = []
 edges = np.linspace(-1, 1, dist_bins + 1)
 for c, part in enumerate(cohorts):
@@ -85,9 +85,9 @@ for c, part in enumerate(cohorts):
     counts = part.groupby([cut, part.bad], observed=False).size().unstack(fill_value=0)
     all_counts = counts.sum(axis=1).to_numpy(); high = counts.get(1, pd.Series(0, index=counts.index)).to_numpy()
     lines.append('dist %d %s %s' % (c, ' '.join(map(str, all_counts)), ' '.join(map(str, high))))
-band_seconds = time.perf_counter() - start
+band_seconds, band_cpu = time.perf_counter() - start, time.process_time() - cpu
 
-print('seconds %.6f %.6f' % (figure_seconds, band_seconds))
+print('seconds %.6f %.6f %.6f %.6f' % (figure_seconds, band_seconds, figure_cpu, band_cpu))
 for c, gini, ks in figures:
     print('figures %d %.17g %.17g' % (c, gini, ks))
 for line in lines:

@@ -15,7 +15,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -136,14 +135,13 @@ void BM_R(benchmark::State& state) {
   double seconds = 0;
   QStringList lines;
   for (auto _ : state) {
-    QProcess process;
-    process.start("Rscript", {script, matrix, QString::number(kRecords), QString::number(kInputs),
-                              QString::number(kBinRows)});
-    process.waitForFinished(-1);
-    lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const PeerRun r = runPeer({"Rscript", script.toStdString(), matrix.toStdString(), std::to_string(kRecords),
+                               std::to_string(kInputs), std::to_string(kBinRows)},
+                              peerEnvironment());
+    lines = QString::fromStdString(r.output).split('\n', Qt::SkipEmptyParts);
     seconds = lines.isEmpty() ? 0 : lines[0].trimmed().toDouble();
     if (seconds <= 0 || lines.size() < 3) {
-      state.SkipWithError(("R failed: " + process.readAllStandardError().toStdString()).c_str());
+      state.SkipWithError(("R failed: " + r.errors).c_str());
       return;
     }
     state.SetIterationTime(seconds);

@@ -1,6 +1,7 @@
 // The results file of 1,000,000 records x 20 inputs, 10 hidden neurons, every column, and in
 // the same run R computing the same columns from the same inputs and weights and writing
-// them with data.table::fwrite. Prints both times and R's time over ours (above 1: ahead).
+// them with data.table::fwrite. Prints both times (wall and processor) and ours over R's
+// (below 1: ahead). R's fwrite takes every core allowed unless KOR_PEER_THREADS says fewer.
 #include "bench/PeerRun.h"
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
@@ -15,11 +16,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int32_t kRecords = 1'000'000;
 constexpr int kInputs = 20;
 constexpr int kHidden = 10;
 
-double ourSeconds = 0;
+double ourSeconds = 0, ourProcessor = 0;
 
 QTemporaryDir& folder() {
   static QTemporaryDir dir;
@@ -79,8 +80,10 @@ void BM_WriteResultsFile(benchmark::State& state) {
   o.ResultsFileName = folder().filePath(QStringLiteral("ours.csv"));
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double processor = ownProcessorSeconds();
     if (!WriteResultsFile()) state.SkipWithError("the results file was not written");
     ourSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ourProcessor = ownProcessorSeconds() - processor;
     state.SetIterationTime(ourSeconds);
   }
   state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
@@ -109,10 +112,11 @@ void BM_RFwrite(benchmark::State& state) {
   }
   const QString script = QStringLiteral(
       "suppressMessages(library(data.table))\n"
+      "setDTthreads(as.integer(Sys.getenv('KOR_PEER_THREADS', '0')))\n"
       "n <- %1; k <- %2; con <- file('%3', 'rb')\n"
       "X <- matrix(readBin(con, 'double', n * (k + 1)), nrow = n); t <- readBin(con, 'double', n); close(con)\n"
       "W <- matrix(c(%4), nrow = k + 1); V <- c(%5); lo <- c(%6); hi <- c(%7)\n"
-      "start <- proc.time()[['elapsed']]\n"
+      "start <- proc.time()\n"
       "H <- tanh(X %*% W)\n"
       "y <- as.vector(H %*% V[-length(V)] + V[length(V)])\n"
       "u <- function(v, c) round((v + 1) / 2 * (hi[c] - lo[c]) + lo[c], 5)\n"
@@ -125,7 +129,8 @@ void BM_RFwrite(benchmark::State& state) {
       "out[, Data_Type := 'Train']\n"
       "out[, Markers := paste0('ID=', seq_len(n))]\n"
       "fwrite(out, '%8', eol = '\\r\\n')\n"
-      "cat(proc.time()[['elapsed']] - start, '\\n')\n")
+      "t <- proc.time() - start\n"
+      "cat(t[['elapsed']], t[['user.self']] + t[['sys.self']], '\\n')\n")
       .arg(kRecords).arg(kInputs).arg(inputs, w.join(','), v.join(','), mins.join(','), maxs.join(','),
            folder().filePath(QStringLiteral("r.csv")));
   const QString scriptPath = folder().filePath(QStringLiteral("bench.R"));
@@ -134,20 +139,23 @@ void BM_RFwrite(benchmark::State& state) {
   f.write(script.toUtf8());
   f.close();
   for (auto _ : state) {
-    QProcess r;
-    r.start(QStringLiteral("Rscript"), {QStringLiteral("--vanilla"), scriptPath});
-    if (!r.waitForFinished(-1) || r.exitCode() != 0) {
-      state.SkipWithError(("Rscript failed: " + r.readAllStandardError().toStdString()).c_str());
+    const PeerRun r = runPeer({"Rscript", "--vanilla", scriptPath.toStdString()}, peerEnvironment());
+    if (!r.ok()) {
+      state.SkipWithError(("Rscript failed: " + r.errors).c_str());
       break;
     }
-    const double seconds = r.readAllStandardOutput().trimmed().toDouble();
+    std::istringstream in(r.output);
+    double seconds = 0, processor = 0;
+    in >> seconds >> processor;
     state.SetIterationTime(seconds);
     state.counters["R_seconds"] = seconds;
     state.counters["our_seconds"] = ourSeconds;
-    if (ourSeconds > 0) state.counters["R_over_ours"] = seconds / ourSeconds;
-    std::printf("results file: ours %.2f s, R data.table::fwrite %.2f s, ratio %.2f\n", ourSeconds, seconds,
-                ourSeconds > 0 ? seconds / ourSeconds : 0.0);
+    if (seconds > 0) state.counters["ours_over_R"] = ourSeconds / seconds;
+    std::printf("results file: ours %.2f s (%.2f s processor), R data.table::fwrite %.2f s (%.2f s processor)\n",
+                ourSeconds, ourProcessor, seconds, processor);
+    printRatio("results file / R fwrite", ourSeconds, ourProcessor, seconds, processor);
     printRPeerVersions();
+    printRunConditions();
     printPeakMemory();
   }
 }

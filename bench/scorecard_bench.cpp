@@ -7,7 +7,9 @@
 // sum p and sum (1 - p) both ways with data.table and its MIV from the same model
 // probabilities, glm.fit twice per refit on the chosen columns, the score's bins, the
 // calibration fit and the scrambled Ginis, timed inside R after the read. Prints the
-// median times of the runs (KOR_BENCH_RUNS, default 3), the ratio and the passes.
+// median times of the runs (KOR_BENCH_RUNS, default 3), wall and processor, the ratios and
+// the passes. Both sides take every core allowed; for the per-core figure run it under
+// `taskset -c 7` with KOR_PEER_THREADS=1.
 #include "bench/BinningTable.h"
 #include "bench/PeerRun.h"
 #include "data/DataSelection.h"
@@ -21,7 +23,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void loadTable(const bench_data::BinningTable& t) {
 }
 
 struct EngineRun {
-  double startSeconds = 0.0, loopSeconds = 0.0;
+  double startSeconds = 0.0, loopSeconds = 0.0, startProcessor = 0.0, loopProcessor = 0.0;
   QStringList order;  // the variables in the order they came in
   double gini = 0.0;
   ScorecardRun end = ScorecardRun::Error;
@@ -97,13 +98,17 @@ EngineRun runEngine(const bench_data::BinningTable& t) {
   ScorecardWork work;
   EngineRun out;
   const auto t0 = std::chrono::steady_clock::now();
+  const double p0 = ownProcessorSeconds();
   const ScorecardStart start = startScorecardRun(host, work);
   const auto t1 = std::chrono::steady_clock::now();
+  const double p1 = ownProcessorSeconds();
   if (start != ScorecardStart::StepwiseLoop) return out;
   out.end = runStepwiseLoop(host, work);
   const auto t2 = std::chrono::steady_clock::now();
   out.startSeconds = std::chrono::duration<double>(t1 - t0).count();
   out.loopSeconds = std::chrono::duration<double>(t2 - t1).count();
+  out.startProcessor = p1 - p0;
+  out.loopProcessor = ownProcessorSeconds() - p1;
   const Array1<QString>& vars = workbench().ScorecardVars;
   for (int64_t i = vars.lbound(); i <= vars.ubound(); ++i) out.order << vars(i);
   out.gini = work.giniTrain;
@@ -112,14 +117,14 @@ EngineRun runEngine(const bench_data::BinningTable& t) {
 
 const char* kScript = R"R(
 suppressMessages(library(data.table))
-# As many threads as the engine's pool (every core) unless KOR_PEER_THREADS says fewer;
-# for the per-core figure run the benchmark under taskset -c 0 with KOR_PEER_THREADS=1.
+# As many threads as the engine's pool (every core allowed) unless KOR_PEER_THREADS says fewer.
 setDTthreads(as.integer(Sys.getenv("KOR_PEER_THREADS", "0")))
 args <- commandArgs(TRUE)
 d <- fread(args[1], header = TRUE)
 plan <- readLines(args[2])
 loops <- 3L
-t0 <- proc.time()[["elapsed"]]
+t0 <- proc.time()
+cpu <- function(t) t[["user.self"]] + t[["sys.self"]]
 y <- d[[1]]; n <- length(y); Tn <- sum(y); Fn <- n - Tn
 inputs <- names(d)[-1]
 # 2 AUC - 1 from the rank sum (Mann-Whitney), ties at their mean rank.
@@ -129,10 +134,10 @@ bins <- function(v, nb, down = FALSE) {
   miss <- v == -2; r <- frank(if (down) -v else v, ties.method = "min")
   g <- pmin(nb, ((r - 1L) * nb) %/% length(v)) + 1L; g[miss] <- nb + 1L; g }
 share <- function(g) { s <- tapply(y, g, mean); as.numeric(s[as.character(g)]) }
-t1 <- proc.time()[["elapsed"]]
+t1 <- proc.time()
 up <- lapply(d[, -1], bins, nb = 20L); dn <- lapply(d[, -1], bins, nb = 20L, down = TRUE)
 B <- sapply(up, share)
-tStart <- proc.time()[["elapsed"]] - t1
+tStart <- proc.time() - t1
 woe <- function(t, f) log(((t + 0.5) / (f + 0.5)) * ((Fn + 0.5) / (Tn + 0.5)))
 miv <- function(g, p) {
   s <- data.table(g = g, y = y, p = p)[, .(t = sum(y), f = .N - sum(y), P = sum(p), Q = sum(1 - p)), by = g]
@@ -164,7 +169,8 @@ g <- gini(p)
 M <- B[, model, drop = FALSE]
 for (j in seq_along(model)) for (l in seq_len(loops)) {
   Mj <- M; Mj[, j] <- sample(Mj[, j]); total <- total + gini(Mj %*% beta[-1]) }
-cat(proc.time()[["elapsed"]] - t0, tStart, length(plan), g, "\n")
+tAll <- proc.time() - t0
+cat(tAll[["elapsed"]], tStart[["elapsed"]], length(plan), g, cpu(tAll), cpu(tStart), "\n")
 )R";
 
 int runCount() {
@@ -186,7 +192,7 @@ int main(int argc, char** argv) {
   const bench_data::BinningTable table(kRecords, kInputs, kSeed);
   const int runs = runCount();
 
-  std::vector<double> engineStart, engineLoop, rTotal, rStart;
+  std::vector<double> engineStart, engineLoop, rTotal, rStart, engineStartCpu, engineLoopCpu, rTotalCpu, rStartCpu;
   EngineRun last;
   for (int i = 0; i < runs; ++i) {
     last = runEngine(table);
@@ -197,8 +203,12 @@ int main(int argc, char** argv) {
     }
     engineStart.push_back(last.startSeconds);
     engineLoop.push_back(last.loopSeconds);
-    std::printf("engine run %d: start %.3f s, loop and importance %.3f s, %lld variables, Gini %.5f\n", i + 1,
-                last.startSeconds, last.loopSeconds, static_cast<long long>(last.order.size()), last.gini);
+    engineStartCpu.push_back(last.startProcessor);
+    engineLoopCpu.push_back(last.loopProcessor);
+    std::printf("engine run %d: start %.3f s (%.3f s processor), loop and importance %.3f s (%.3f s processor), "
+                "%lld variables, Gini %.5f\n",
+                i + 1, last.startSeconds, last.startProcessor, last.loopSeconds, last.loopProcessor,
+                static_cast<long long>(last.order.size()), last.gini);
     std::fflush(stdout);
   }
 
@@ -218,23 +228,33 @@ int main(int argc, char** argv) {
   printRPeerVersions();
   double rGini = 0.0, rPasses = 0.0;
   for (int i = 0; i < runs; ++i) {
-    QProcess r;
-    r.start(QStringLiteral("Rscript"), {script, data, plan});
-    if (!r.waitForFinished(-1) || r.exitCode() != 0) {
+    const PeerRun r = runPeer({"Rscript", script.toStdString(), data.toStdString(), plan.toStdString()},
+                              peerEnvironment());
+    if (!r.ok()) {
       std::fprintf(stderr, "%s\nRscript with data.table failed (Debian r-base-core, r-cran-data.table)\n",
-                   r.readAllStandardError().constData());
+                   r.errors.c_str());
       return 1;
     }
-    std::istringstream in(r.readAllStandardOutput().toStdString());
-    double total = 0.0, start = 0.0;
-    in >> total >> start >> rPasses >> rGini;
+    std::istringstream in(r.output);
+    double total = 0.0, start = 0.0, totalCpu = 0.0, startCpu = 0.0;
+    in >> total >> start >> rPasses >> rGini >> totalCpu >> startCpu;
     rTotal.push_back(total);
     rStart.push_back(start);
-    std::printf("R run %d: start %.3f s, loop and importance %.3f s\n", i + 1, start, total - start);
+    rTotalCpu.push_back(totalCpu);
+    rStartCpu.push_back(startCpu);
+    std::printf("R run %d: start %.3f s (%.3f s processor), loop and importance %.3f s (%.3f s processor)\n", i + 1,
+                start, startCpu, total - start, totalCpu - startCpu);
     std::fflush(stdout);
   }
-  std::vector<double> rLoop(rTotal.size());
-  for (size_t i = 0; i < rTotal.size(); ++i) rLoop[i] = rTotal[i] - rStart[i];
+  std::vector<double> rLoop(rTotal.size()), rLoopCpu(rTotal.size()), engineTotal, engineTotalCpu;
+  for (size_t i = 0; i < rTotal.size(); ++i) {
+    rLoop[i] = rTotal[i] - rStart[i];
+    rLoopCpu[i] = rTotalCpu[i] - rStartCpu[i];
+  }
+  for (size_t i = 0; i < engineLoop.size(); ++i) {
+    engineTotal.push_back(engineStart[i] + engineLoop[i]);
+    engineTotalCpu.push_back(engineStartCpu[i] + engineLoopCpu[i]);
+  }
   const double eLoop = median(engineLoop), eStart = median(engineStart), rl = median(rLoop), rs = median(rStart);
   std::printf("scorecard build, %d records x %d inputs, %lld passes (R replayed %.0f), medians of %d runs:\n"
               "  engine: start %.3f s, loop and importance %.3f s (Gini %.5f)\n"
@@ -242,6 +262,9 @@ int main(int argc, char** argv) {
               "  engine / R: loop %.2f, whole %.2f\n",
               kRecords, kInputs, static_cast<long long>(last.order.size()), rPasses, runs, eStart, eLoop, last.gini,
               rs, rl, rGini, eLoop / rl, (eStart + eLoop) / (rs + rl));
+  printRatio("scorecard loop / R", eLoop, median(engineLoopCpu), rl, median(rLoopCpu));
+  printRatio("scorecard whole / R", median(engineTotal), median(engineTotalCpu), median(rTotal), median(rTotalCpu));
+  printRunConditions();
   printPeakMemory();
   resetPatternSet();
   resetDataSelection();

@@ -5,7 +5,10 @@
 // in double precision (libdoublefann), as our network does. Ours runs twice: as the
 // processor allows, and on 128-bit registers only. Each is run nine times, the
 // runs of the two interleaved in a random order so that a machine that slows down for a
-// while slows both; after the runs the program prints the ratio of the median rates.
+// while slows both; after the runs the program prints the ratio of the median times per
+// epoch, wall and processor (the whole process's, so a pool's threads count), FANN's
+// version and each side's resident growth for its network and data (FANN runs in this
+// process, so the process's peak holds both).
 #include "data/PatternSet.h"
 #include "numeric/VectorWidth.h"
 #include "core/AppState.h"
@@ -17,6 +20,8 @@
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
 #include "training/TrainingLoad.h"
+
+#include "bench/PeerRun.h"
 
 #include <benchmark/benchmark.h>
 #include <doublefann.h>
@@ -33,6 +38,9 @@
 
 namespace {
 constexpr int32_t kPatterns = 100000;
+
+// Resident growth of each side's set-up (network, its copy of the data), in MiB.
+double ourSetUpMiB = 0, fannSetUpMiB = 0;
 constexpr int kInputs = 20, kHidden = 10;
 
 // Inputs uniform on -1..1; the target a smooth function of them with some noise, on -1..1.
@@ -91,7 +99,10 @@ void setUpOurNetwork() {
 }
 
 void BM_TrainingPass(benchmark::State& state) {
+  table();
+  const double before = residentMiB("VmRSS:");
   setUpOurNetwork();
+  ourSetUpMiB = std::max(ourSetUpMiB, residentMiB("VmRSS:") - before);
   for (auto _ : state) {
     TrainingPass();
     // A pass that failed (the library not found, say) returns at once and would look fast.
@@ -102,7 +113,7 @@ void BM_TrainingPass(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPatterns);
 }
-BENCHMARK(BM_TrainingPass)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9);
+BENCHMARK(BM_TrainingPass)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9)->MeasureProcessCPUTime();
 
 // The same on 128-bit registers only, as on a processor without the wider ones.
 void BM_TrainingPassNarrow(benchmark::State& state) {
@@ -110,10 +121,11 @@ void BM_TrainingPassNarrow(benchmark::State& state) {
   BM_TrainingPass(state);
   korlog::allowWideVectors(true);
 }
-BENCHMARK(BM_TrainingPassNarrow)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9);
+BENCHMARK(BM_TrainingPassNarrow)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9)->MeasureProcessCPUTime();
 
 void BM_FannIncremental(benchmark::State& state) {
   const Table& t = table();
+  const double before = residentMiB("VmRSS:");
   fann* ann = fann_create_standard(3, kInputs, kHidden, 1);
   fann_set_activation_function_hidden(ann, FANN_SIGMOID_SYMMETRIC);
   fann_set_activation_function_output(ann, FANN_LINEAR);
@@ -125,14 +137,15 @@ void BM_FannIncremental(benchmark::State& state) {
     for (int i = 0; i < kInputs; ++i) data->input[p][i] = t.inputs[static_cast<size_t>(p) * kInputs + i];
     data->output[p][0] = t.targets[p];
   }
+  fannSetUpMiB = std::max(fannSetUpMiB, residentMiB("VmRSS:") - before);
   for (auto _ : state) benchmark::DoNotOptimize(fann_train_epoch(ann, data));
   state.SetItemsProcessed(state.iterations() * kPatterns);
   fann_destroy_train(data);
   fann_destroy(ann);
 }
-BENCHMARK(BM_FannIncremental)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9);
+BENCHMARK(BM_FannIncremental)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9)->MeasureProcessCPUTime();
 
-// Keeps each benchmark's median rate for the ratio.
+// Keeps each benchmark's median rate and median times per epoch for the ratios.
 class RateReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -140,10 +153,13 @@ class RateReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
       const auto it = run.counters.find("items_per_second");
       if (it != run.counters.end()) rates[run.run_name.function_name] = it->second.value;
+      // Per iteration, in the benchmark's unit: the ratios need no conversion.
+      wall[run.run_name.function_name] = run.GetAdjustedRealTime();
+      processor[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> rates;
+  std::map<std::string, double> rates, wall, processor;
 };
 }  // namespace
 
@@ -170,6 +186,24 @@ int main(int argc, char** argv) {
                 fann, ours / fann);
   if (narrow > 0 && fann > 0)
     std::printf("on 128-bit registers only: Korvalen %.0f, ratio %.2f\n", narrow, narrow / fann);
+  // Times per epoch of 100,000 pattern steps, in seconds.
+  const auto at = [&](std::map<std::string, double>& m, const char* name) { return m[name] / 1e3; };
+  if (reporter.wall["BM_FannIncremental"] > 0) {
+    printRatio("training pass / FANN epoch", at(reporter.wall, "BM_TrainingPass"),
+               at(reporter.processor, "BM_TrainingPass"), at(reporter.wall, "BM_FannIncremental"),
+               at(reporter.processor, "BM_FannIncremental"));
+    printRatio("training pass 128-bit / FANN epoch", at(reporter.wall, "BM_TrainingPassNarrow"),
+               at(reporter.processor, "BM_TrainingPassNarrow"), at(reporter.wall, "BM_FannIncremental"),
+               at(reporter.processor, "BM_FannIncremental"));
+  }
+  std::string version;
+  if (!readCommandOutput("dpkg-query -W -f='${Version}' libfann2 2>/dev/null", version, false)) version = "unknown";
+  std::printf("peer: FANN (Debian libfann2 %s, libdoublefann), in this process, no BLAS, one thread\n",
+              version.c_str());
+  printRunConditions();
+  std::printf("peak memory: the process %.0f MiB (both sides); resident growth of the set-up: ours %.0f MiB, FANN %.0f "
+              "MiB\n",
+              ownPeakMiB(), ourSetUpMiB, fannSetUpMiB);
   benchmark::Shutdown();
   return 0;
 }
