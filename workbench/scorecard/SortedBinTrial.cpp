@@ -69,30 +69,52 @@ SortedBinTrial::SortedBinTrial(std::span<const double> values, std::span<const d
 
 void SortedBinTrial::split(const int32_t* held, const int32_t* binned) {
   for (HalfCounts* h : {&held_, &binned_}) std::fill(h->count.begin(), h->count.end(), 0);
-  std::fill(firstClass_.begin(), firstClass_.end(), kNone);
   binnedFlags_ = binned;
   int32_t k = 0;
-  // In record order: within a group of equal values that is the ranked order too.
+  // In record order, the halves' counts only: the classes at the groups' ends come after.
   const auto n = static_cast<int32_t>(ranked_->classOf.size());
   const unsigned char* classOf = ranked_->classOf.data();
   const int32_t* groupOf = ranked_->groupOf.data();
   int32_t* binnedCount = binned_.count.data();
   int32_t* heldCount = held_.count.data();
-  unsigned char* first = firstClass_.data();
-  unsigned char* last = lastClass_.data();
   for (int32_t r = 0; r < n; ++r) {
     const unsigned char c = classOf[r];
     if (c == 2) continue;
     // Without branches on the halves, which a random split would mispredict half the time.
-    const auto g = static_cast<size_t>(groupOf[r]);
+    const auto at = 2 * static_cast<size_t>(groupOf[r]) + c;
     const bool inBinned = binned[r] == 1;
-    binnedCount[2 * g + c] += inBinned;
-    heldCount[2 * g + c] += held[r] == 1;
-    first[g] = inBinned && first[g] == kNone ? c : first[g];
-    last[g] = inBinned ? c : last[g];
+    binnedCount[at] += inBinned;
+    heldCount[at] += held[r] == 1;
     k += inBinned;
   }
   binnedCount_ = k;
+  // The classes of each group's first and last binned record: a group of one class in the
+  // binned half has it at both ends; in a group of both, a group's records in value order
+  // are in record order, so the ends are looked for from either side (a step or two when the
+  // halves are drawn at random).
+  const size_t groups = ranked_->groupValue.size();
+  const int32_t* record = ranked_->record.data();
+  const int32_t* groupEnd = ranked_->groupEnd.data();
+  unsigned char* first = firstClass_.data();
+  unsigned char* last = lastClass_.data();
+  auto binnedClassAt = [&](int32_t p) -> unsigned char {
+    const int32_t r = record[p];
+    return classOf[r] != 2 && binned[r] == 1 ? classOf[r] : kNone;
+  };
+  for (size_t g = 0; g < groups; ++g) {
+    const int32_t trues = binned_.trues(g), falses = binned_.falses(g);
+    if (trues == 0 || falses == 0) {
+      first[g] = last[g] = trues > 0 ? 1 : falses > 0 ? 0 : kNone;
+      continue;
+    }
+    const int32_t begin = g == 0 ? 0 : groupEnd[g - 1], end = groupEnd[g];
+    unsigned char c = kNone;
+    for (int32_t p = begin; p < end && c == kNone; ++p) c = binnedClassAt(p);
+    first[g] = c;
+    c = kNone;
+    for (int32_t p = end - 1; p >= begin && c == kNone; --p) c = binnedClassAt(p);
+    last[g] = c;
+  }
 }
 
 double SortedBinTrial::binnedValue(size_t g, int32_t at) const {

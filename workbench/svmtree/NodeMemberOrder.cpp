@@ -20,25 +20,34 @@ bool NodeMemberOrder::start(const Array2<double>& data, int32_t inputs, const Ar
   for (int32_t r = 1; r <= records; ++r)
     if (flags(r, node) == 1) members.push_back(r);
   const size_t m = members.size();
+  // Every record a member (the root of a tree over all records): each input's column is read
+  // in place, and its ranking is the list itself.
+  const bool everyRecord = m == static_cast<size_t>(std::max(records, 0));
   lists_.resize(static_cast<size_t>(std::max(inputs, 0)));
-  // Each input sorted on its own: the inputs share nothing but the members.
+  // Each input sorted on its own: the inputs share nothing but the members. A thread holds
+  // only the ranking's own work storage beside the list it makes.
   forEachInParallel(inputs, static_cast<int64_t>(m) * inputs, [&](int32_t j) {
     const int32_t i = j + 1;
     std::vector<int32_t>& list = lists_[static_cast<size_t>(j)];
-    std::vector<double> values(m);
-    bool nan = false;
-    for (size_t k = 0; k < m; ++k) {
-      values[k] = data(members[k], i);
-      nan = nan || std::isnan(values[k]);
+    std::vector<double> gathered;
+    const double* values = m > 0 && everyRecord ? &data(1, i) : nullptr;
+    if (!values) {
+      gathered.resize(m);
+      for (size_t k = 0; k < m; ++k) gathered[k] = data(members[k], i);
+      values = gathered.data();
     }
+    bool nan = false;
+    for (size_t k = 0; k < m; ++k) nan = nan || std::isnan(values[k]);
     if (nan) {
       list = members;
       return;
     }
-    const std::vector<int32_t> ranks = korlog_facade::MRGRNK(values);
+    std::vector<int32_t> ranks = korlog_facade::MRGRNK(std::span<const double>(values, m));
+    std::vector<double>().swap(gathered);
     if (ranks.size() != m) throw std::runtime_error("the ranking answered with another length");
-    list.resize(m);
-    for (size_t k = 0; k < m; ++k) list[k] = members[static_cast<size_t>(ranks[k] - 1)];
+    if (!everyRecord)
+      for (size_t k = 0; k < m; ++k) ranks[k] = members[static_cast<size_t>(ranks[k] - 1)];
+    list = std::move(ranks);
   });
   stretches_.resize(static_cast<size_t>(node) + 1);
   stretches_[static_cast<size_t>(node)] = {0, static_cast<int32_t>(m)};
