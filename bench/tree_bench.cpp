@@ -9,11 +9,16 @@
 // whole process during the fit), their spread, leaf counts, training Ginis, peak resident
 // memory of both processes (each measured by /usr/bin/time) and the ratios of ours to the
 // peer's are printed.
+// With --seed N both random generators are seeded N before each build (as a seeded run of
+// the program is), so that each build grows the same tree: the automatic bin counts of
+// "Medium" then draw their halves one trial at a time, in the search's order.
 // Target: a ratio of at most 1 at every size. The numeric library is loaded from the
 // program's folder, so the program runs from any folder.
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
+#include "numeric/facade/korLogFacade.h"
 #include "platform/MsgBox.h"
+#include "core/ProgramRandom.h"
 #include "core/Workbench.h"
 #include "workbench/svmtree/DecisionTree.h"
 #include "workbench/svmtree/FakeTreeWindow_test.h"
@@ -127,7 +132,7 @@ Table makeTable(int32_t records, bool forPeer = true) {
 // --child: our builds alone, in this process: "run seconds leaves gini processor-seconds"
 // per build, then
 // "data kB" (peak before the first build) and "peak kB".
-int child(int32_t records, int speed, int runs) {
+int child(int32_t records, int speed, int runs, std::optional<int32_t> seed) {
   QStringList messages;
   setMsgBoxResponder([&](const MsgBoxRequest& r) {
     messages << r.prompt;
@@ -148,6 +153,10 @@ int child(int32_t records, int speed, int runs) {
     w.speed = speed;
     w.minCount = 100;
     DecisionTree t;
+    if (seed) {
+      RandomizeSeed(static_cast<uint64_t>(*seed));
+      korlog_facade::korSetSeed(*seed);
+    }
     const double processorStart = processorSeconds();
     const auto start = std::chrono::steady_clock::now();
     BuildDecisionTreeRun(w, t);
@@ -251,8 +260,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--records: at least 1000\n");
     return 2;
   }
+  const QString seedText = argument(args, QStringLiteral("--seed"), QString());
+  std::optional<int32_t> seed;
+  if (!seedText.isEmpty()) seed = std::max(0, seedText.toInt());
   if (args.contains(QStringLiteral("--child")))
-    return child(records, argument(args, QStringLiteral("--speed"), QStringLiteral("0")).toInt(), runs);
+    return child(records, argument(args, QStringLiteral("--speed"), QStringLiteral("0")).toInt(), runs, seed);
 
   const QString cores = argument(args, QStringLiteral("--cores"), QStringLiteral("both"));
   const int cpu = argument(args, QStringLiteral("--cpu"), QString::number(lastAllowedCpu())).toInt();
@@ -272,16 +284,17 @@ int main(int argc, char** argv) {
   std::vector<int> modes;  // cpu, or -1 for all cores
   if (cores != QLatin1String("all")) modes.push_back(cpu);
   if (cores != QLatin1String("one")) modes.push_back(-1);
-  std::printf("tree_bench: %d records x %d inputs, %d runs a side, load average %s\n", records, kInputs, runs,
-              qPrintable(loadAverage()));
+  std::printf("tree_bench: %d records x %d inputs, %d runs a side, %s, load average %s\n", records, kInputs, runs,
+              seed ? qPrintable(QStringLiteral("seed %1").arg(*seed)) : "unseeded", qPrintable(loadAverage()));
   bool versionShown = false;
   for (int speed = mediumOnly ? 1 : 0; speed < (quickOnly ? 1 : slow ? 3 : 2); ++speed)
     for (const int mode : modes) {
       Side ours, peer;
-      const auto mine = runOn(mode, app.applicationFilePath(),
-                              {QStringLiteral("--child"), QStringLiteral("--records"), QString::number(records),
-                               QStringLiteral("--runs"), QString::number(runs), QStringLiteral("--speed"),
-                               QString::number(speed)});
+      QStringList childArgs{QStringLiteral("--child"), QStringLiteral("--records"), QString::number(records),
+                            QStringLiteral("--runs"), QString::number(runs), QStringLiteral("--speed"),
+                            QString::number(speed)};
+      if (seed) childArgs << QStringLiteral("--seed") << QString::number(*seed);
+      const auto mine = runOn(mode, app.applicationFilePath(), childArgs);
       if (!mine) return 1;
       for (const QString& line : mine->out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = line.split(QLatin1Char(' '));

@@ -117,7 +117,17 @@ const Ranked* gatherOrdered(const int32_t* records, int32_t m, const double* col
   size_t used = 0;
   double nT = 0.0;
   bool ordered = true;
+  // The members lie at random in the column and the targets: their values are asked for a
+  // little ahead, so that the waits for memory overlap.
+  constexpr size_t kAhead = 16;
   for (size_t i = 0; i < all; ++i) {
+    if (i + kAhead < all) {
+      const int32_t ahead = records[i + kAhead];
+      if (ahead >= 1 && ahead <= n) {
+        __builtin_prefetch(column + ahead - 1);
+        __builtin_prefetch(targets + ahead - 1);
+      }
+    }
     const int32_t record = records[i];
     if (record < 1 || record > n) return nullptr;
     const double t = targets[record - 1];
@@ -179,18 +189,33 @@ bool closesBetween(const Ranked& r, const BinLimits& limits, int32_t here, int32
 }
 
 // Runs one pass, upward from position 1 or downward from position k, calling close(bin)
-// for every bin in the order the pass forms them.
+// for every bin in the order the pass forms them. Equal values never part, so the pass takes
+// a run of them at a time and asks the rules only where the run ends; the counts are whole
+// numbers, so adding a run's at once sums to the same doubles as adding its patterns'.
 template <typename Close>
 void binPass(const Ranked& r, const BinLimits& limits, bool upward, Close&& close) {
-  int32_t number = 1, start = upward ? 1 : r.k;
+  const double* value = r.value.data();  // position i at i - 1
+  const unsigned char* isTrue = r.isTrue.data();
+  const int32_t k = r.k;
+  int32_t number = 1, start = upward ? 1 : k;
   double tb = 0.0, fb = 0.0;
-  for (int32_t step = 0; step < r.k; ++step) {
-    const int32_t i = upward ? 1 + step : r.k - step;
-    (r.trueAt(i) ? tb : fb) += 1.0;
-    const bool last = upward ? i == r.k : i <= 1;
-    const int32_t next = upward ? i + 1 : i - 1;
-    if (!last && !closesBetween(r, limits, i, next, number, tb, fb)) continue;
-    close(Bin{number, upward ? start : i, upward ? i : start, tb, fb});
+  for (int32_t i = upward ? 1 : k; upward ? i <= k : i >= 1;) {
+    // The run of values equal to position i's, in the pass's direction, ends at `end`.
+    const double v = value[i - 1];
+    int32_t end = i, trues = isTrue[i - 1];
+    if (upward) {
+      while (end < k && value[end] == v) trues += isTrue[end++];
+    } else {
+      while (end > 1 && value[end - 2] == v) trues += isTrue[--end - 1];
+    }
+    const int32_t length = upward ? end - i + 1 : i - end + 1;
+    tb += trues;
+    fb += length - trues;
+    const bool last = upward ? end == k : end <= 1;
+    const int32_t next = upward ? end + 1 : end - 1;
+    i = next;
+    if (!last && !closesBetween(r, limits, end, next, number, tb, fb)) continue;
+    close(Bin{number, upward ? start : end, upward ? end : start, tb, fb});
     ++number;
     start = next;
     tb = fb = 0.0;

@@ -248,8 +248,7 @@ BinSearchGinis sortedHalfTrial(Run& run, SortedBinTrial& sorted, int32_t input, 
                        kBinnedProbability, 1);
   }
   BinSearchGinis g;
-  if (both) g.binned = sorted.gini(true);
-  g.held = sorted.gini(false);
+  sorted.ginis(both, g.binned, g.held);
   return g;
 }
 
@@ -371,8 +370,7 @@ class TrialsSideBySide final : public BinTrialsAhead {
       s.profile.ProfileVarIndex = input_;
       if (!trial.score(s.profile.ProfileX, s.profile.ProfileProb)) return;
       s.g = BinSearchGinis{};
-      if (r.both) s.g.binned = trial.gini(true);
-      s.g.held = trial.gini(false);
+      trial.ginis(r.both, s.g.binned, s.g.held);
       s.plain = false;
     } catch (...) {
       // Worked again the plain way, which reports it.
