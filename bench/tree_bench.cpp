@@ -5,13 +5,20 @@
 // DecisionTreeClassifier(criterion="entropy") with max_leaf_nodes set to our leaf count on
 // the same arrays. Each side runs --runs times (default 3) in a process of its own, once on
 // one core (taskset -c, --cpu N, default the last allowed one) and once on all cores
-// (--cores one|all|both); the medians, their spread, leaf counts, training Ginis, peak
-// resident memory of both processes and the ratio of our time to the peer's are printed.
+// (--cores one|all|both); the medians of wall and processor time (user + system of the
+// whole process during the fit), their spread, leaf counts, training Ginis, peak resident
+// memory of both processes (each measured by /usr/bin/time) and the ratios of ours to the
+// peer's are printed.
+// With --seed N both random generators are seeded N before each build (as a seeded run of
+// the program is), so that each build grows the same tree: the automatic bin counts of
+// "Medium" then draw their halves one trial at a time, in the search's order.
 // Target: a ratio of at most 1 at every size. The numeric library is loaded from the
 // program's folder, so the program runs from any folder.
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
+#include "numeric/facade/korLogFacade.h"
 #include "platform/MsgBox.h"
+#include "core/ProgramRandom.h"
 #include "core/Workbench.h"
 #include "workbench/svmtree/DecisionTree.h"
 #include "workbench/svmtree/FakeTreeWindow_test.h"
@@ -29,6 +36,7 @@
 #include <random>
 #include <sched.h>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 constexpr int kInputs = 20;
@@ -53,6 +61,12 @@ double giniOf(const std::vector<double>& score, const std::vector<int>& cls) {
   return pos > 0 && neg > 0 ? 2 * pairs / (pos * neg) - 1 : 0;
 }
 
+double processorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 long peakKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -64,13 +78,15 @@ QString argument(const QStringList& args, const QString& name, const QString& fa
   return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
 }
 
-// The records, into the pattern set and as row-major arrays for the peer.
+// The records, into the pattern set and, for the peer, as row-major arrays (the child that
+// builds our trees reads the pattern set and the classes only, so it holds no second copy of
+// the data).
 struct Table {
   std::vector<double> x, y;
   std::vector<int> cls;
   QStringList names;
 };
-Table makeTable(int32_t records) {
+Table makeTable(int32_t records, bool forPeer = true) {
   Table t;
   PatternSet& p = patternSet();
   p.PatternCount = records;
@@ -88,8 +104,10 @@ Table makeTable(int32_t records) {
   dataSelection().InputNames = t.names;
   std::mt19937_64 random(20261216);
   std::uniform_real_distribution<double> uniform(-1, 1), unit(0, 1);
-  t.x.resize(static_cast<size_t>(records) * kInputs);
-  t.y.resize(static_cast<size_t>(records));
+  if (forPeer) {
+    t.x.resize(static_cast<size_t>(records) * kInputs);
+    t.y.resize(static_cast<size_t>(records));
+  }
   t.cls.resize(static_cast<size_t>(records));
   for (int32_t r = 1; r <= records; ++r) {
     double z = -1.0;
@@ -97,7 +115,7 @@ Table makeTable(int32_t records) {
       // Values on a 0.001 grid, so that the bins meet ties.
       const double v = std::round(uniform(random) * 1000) / 1000;
       p.InputData(r, i) = v;
-      t.x[static_cast<size_t>(r - 1) * kInputs + static_cast<size_t>(i - 1)] = v;
+      if (forPeer) t.x[static_cast<size_t>(r - 1) * kInputs + static_cast<size_t>(i - 1)] = v;
       if (i <= 5) z += (i % 2 ? 1.2 : -0.8) * v;
       if (i == 6) z += 1.5 * v * v;
       if (i == 7) z += v > 0.3 ? 0.9 : 0.0;
@@ -106,20 +124,21 @@ Table makeTable(int32_t records) {
     const size_t k = static_cast<size_t>(r - 1);
     t.cls[k] = unit(random) < 1 / (1 + std::exp(-z)) ? 1 : 0;
     p.OutputData(r) = t.cls[k] ? 1.0 : -1.0;
-    t.y[k] = t.cls[k];
+    if (forPeer) t.y[k] = t.cls[k];
   }
   return t;
 }
 
-// --child: our builds alone, in this process: "run seconds leaves gini" per build, then
+// --child: our builds alone, in this process: "run seconds leaves gini processor-seconds"
+// per build, then
 // "data kB" (peak before the first build) and "peak kB".
-int child(int32_t records, int speed, int runs) {
+int child(int32_t records, int speed, int runs, std::optional<int32_t> seed) {
   QStringList messages;
   setMsgBoxResponder([&](const MsgBoxRequest& r) {
     messages << r.prompt;
     return MsgBoxAnswer{};
   });
-  const Table table = makeTable(records);
+  const Table table = makeTable(records, false);
   std::printf("data %ld\n", peakKb());
   for (int run = 0; run < runs; ++run) {
     resetWorkbench();
@@ -134,9 +153,15 @@ int child(int32_t records, int speed, int runs) {
     w.speed = speed;
     w.minCount = 100;
     DecisionTree t;
+    if (seed) {
+      RandomizeSeed(static_cast<uint64_t>(*seed));
+      korlog_facade::korSetSeed(*seed);
+    }
+    const double processorStart = processorSeconds();
     const auto start = std::chrono::steady_clock::now();
     BuildDecisionTreeRun(w, t);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double processor = processorSeconds() - processorStart;
     std::vector<double> score(static_cast<size_t>(records), 0.0);
     int leaves = 0;
     for (int32_t k = 1; k <= t.nodeCount(); ++k) leaves += t.TreeNodeTerminal(k) ? 1 : 0;
@@ -146,7 +171,7 @@ int child(int32_t records, int speed, int runs) {
       score[static_cast<size_t>(r - 1)] =
           static_cast<double>(t.TreeClassCounts(1, k)) / std::max(1, t.TreeClassCounts(1, k) + t.TreeClassCounts(2, k));
     }
-    std::printf("run %.6f %d %.6f\n", seconds, leaves, giniOf(score, table.cls));
+    std::printf("run %.6f %d %.6f %.6f\n", seconds, leaves, giniOf(score, table.cls), processor);
     std::fflush(stdout);
   }
   std::printf("peak %ld\n", peakKb());
@@ -154,14 +179,16 @@ int child(int32_t records, int speed, int runs) {
   return 0;
 }
 
+double medianOf(std::vector<double> s) {
+  std::sort(s.begin(), s.end());
+  return s.empty() ? 0 : s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+}
+
 struct Side {
-  std::vector<double> seconds;
+  std::vector<double> seconds, processor;
   QString leaves, gini, peak, data, version, message;
-  double median() const {
-    std::vector<double> s = seconds;
-    std::sort(s.begin(), s.end());
-    return s.empty() ? 0 : s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-  }
+  double median() const { return medianOf(seconds); }
+  double processorMedian() const { return medianOf(processor); }
   QString spread() const {
     if (seconds.empty()) return QStringLiteral("-");
     const auto [lo, hi] = std::minmax_element(seconds.begin(), seconds.end());
@@ -171,21 +198,40 @@ struct Side {
 
 QString megabytes(const QString& kb) { return QString::number(kb.toDouble() / 1024.0, 'f', 0) + QStringLiteral(" MB"); }
 
-// Runs program with args, on one CPU when cpu >= 0; its standard output, or nothing.
-std::optional<QString> runOn(int cpu, const QString& program, const QStringList& args) {
+// What one side's process printed, and its peak resident memory in kB as /usr/bin/time
+// measured it (0 without /usr/bin/time).
+struct Ran {
+  QString out;
+  long peakKb = 0;
+};
+
+// Runs program with args, on one CPU when cpu >= 0, under /usr/bin/time where it is
+// installed; nothing when it fails. A process started straight from this one would inherit
+// this one's resident size as the floor of its own peak (Linux keeps the peak across exec,
+// and this process holds the table twice over), so each side's peak is taken from
+// /usr/bin/time, whose own small process is the one forked.
+std::optional<Ran> runOn(int cpu, const QString& program, const QStringList& args) {
   QProcess process;
   // The peer's numpy runs its own kernels here.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("OPENBLAS_CORETYPE"));
   env.remove(QStringLiteral("OPENBLAS_L2_SIZE"));
   process.setProcessEnvironment(env);
-  if (cpu >= 0) process.start(QStringLiteral("/usr/bin/taskset"), QStringList{QStringLiteral("-c"), QString::number(cpu), program} + args);
-  else process.start(program, args);
+  QStringList command = QStringList{program} + args;
+  if (cpu >= 0) command = QStringList{QStringLiteral("/usr/bin/taskset"), QStringLiteral("-c"), QString::number(cpu)} + command;
+  const bool timed = QFile::exists(QStringLiteral("/usr/bin/time"));
+  if (timed) command = QStringList{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("maxrss %M")} + command;
+  process.start(command.front(), command.mid(1));
   if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
     return std::nullopt;
   }
-  return QString::fromUtf8(process.readAllStandardOutput());
+  Ran ran;
+  ran.out = QString::fromUtf8(process.readAllStandardOutput());
+  if (timed)
+    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n')))
+      if (line.startsWith(QLatin1String("maxrss "))) ran.peakKb = line.mid(7).trimmed().toLong();
+  return ran;
 }
 
 int lastAllowedCpu() {
@@ -214,8 +260,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--records: at least 1000\n");
     return 2;
   }
+  const QString seedText = argument(args, QStringLiteral("--seed"), QString());
+  std::optional<int32_t> seed;
+  if (!seedText.isEmpty()) seed = std::max(0, seedText.toInt());
   if (args.contains(QStringLiteral("--child")))
-    return child(records, argument(args, QStringLiteral("--speed"), QStringLiteral("0")).toInt(), runs);
+    return child(records, argument(args, QStringLiteral("--speed"), QStringLiteral("0")).toInt(), runs, seed);
 
   const QString cores = argument(args, QStringLiteral("--cores"), QStringLiteral("both"));
   const int cpu = argument(args, QStringLiteral("--cpu"), QString::number(lastAllowedCpu())).toInt();
@@ -235,23 +284,25 @@ int main(int argc, char** argv) {
   std::vector<int> modes;  // cpu, or -1 for all cores
   if (cores != QLatin1String("all")) modes.push_back(cpu);
   if (cores != QLatin1String("one")) modes.push_back(-1);
-  std::printf("tree_bench: %d records x %d inputs, %d runs a side, load average %s\n", records, kInputs, runs,
-              qPrintable(loadAverage()));
+  std::printf("tree_bench: %d records x %d inputs, %d runs a side, %s, load average %s\n", records, kInputs, runs,
+              seed ? qPrintable(QStringLiteral("seed %1").arg(*seed)) : "unseeded", qPrintable(loadAverage()));
   bool versionShown = false;
   for (int speed = mediumOnly ? 1 : 0; speed < (quickOnly ? 1 : slow ? 3 : 2); ++speed)
     for (const int mode : modes) {
       Side ours, peer;
-      const auto mine = runOn(mode, app.applicationFilePath(),
-                              {QStringLiteral("--child"), QStringLiteral("--records"), QString::number(records),
-                               QStringLiteral("--runs"), QString::number(runs), QStringLiteral("--speed"),
-                               QString::number(speed)});
+      QStringList childArgs{QStringLiteral("--child"), QStringLiteral("--records"), QString::number(records),
+                            QStringLiteral("--runs"), QString::number(runs), QStringLiteral("--speed"),
+                            QString::number(speed)};
+      if (seed) childArgs << QStringLiteral("--seed") << QString::number(*seed);
+      const auto mine = runOn(mode, app.applicationFilePath(), childArgs);
       if (!mine) return 1;
-      for (const QString& line : mine->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      for (const QString& line : mine->out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = line.split(QLatin1Char(' '));
-        if (f[0] == QLatin1String("run") && f.size() >= 4) {
+        if (f[0] == QLatin1String("run") && f.size() >= 5) {
           ours.seconds.push_back(f[1].toDouble());
           ours.leaves = f[2];
           ours.gini = f[3];
+          ours.processor.push_back(f[4].toDouble());
         } else if (f[0] == QLatin1String("peak")) {
           ours.peak = f.value(1);
         } else if (f[0] == QLatin1String("data")) {
@@ -265,27 +316,35 @@ int main(int argc, char** argv) {
                                  QString::number(kInputs), QString::number(std::max(ours.leaves.toInt(), 2)),
                                  QString::number(runs)});
       if (!theirs) return 1;
-      const QStringList lines = theirs->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      const QStringList lines = theirs->out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
       if (lines.size() < 2) return 1;
       peer.version = lines.front();
       peer.peak = lines.back().trimmed();
+      // Each process's own peak, where /usr/bin/time measured it.
+      if (mine->peakKb > 0) ours.peak = QString::number(mine->peakKb);
+      if (theirs->peakKb > 0) peer.peak = QString::number(theirs->peakKb);
       for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
         const QStringList f = lines[i].split(QLatin1Char(' '));
         peer.seconds.push_back(f.value(0).toDouble());
         peer.leaves = f.value(1);
         peer.gini = f.value(2);
+        peer.processor.push_back(f.value(3).toDouble());
       }
       if (!versionShown) {
         std::printf("peer: %s (its tree fits on one thread)\n", qPrintable(peer.version));
         versionShown = true;
       }
       const QString where = mode >= 0 ? QStringLiteral("one core (cpu %1)").arg(mode) : QStringLiteral("all cores");
-      std::printf("%-17s %s: tree %.3f s (%s), %s leaves, Gini %.4f, peak %s (data %s); scikit-learn %.3f s (%s), "
-                  "%s leaves, Gini %.4f, peak %s; ours / peer %.2f%s\n",
-                  kSpeeds[speed], qPrintable(where), ours.median(), qPrintable(ours.spread()), qPrintable(ours.leaves),
-                  ours.gini.toDouble(), qPrintable(megabytes(ours.peak)), qPrintable(megabytes(ours.data)),
-                  peer.median(), qPrintable(peer.spread()), qPrintable(peer.leaves), peer.gini.toDouble(),
-                  qPrintable(megabytes(peer.peak)), ours.median() / std::max(1e-9, peer.median()),
+      std::printf("%-17s %s: tree %.3f s (%s, processor %.3f s), %s leaves, Gini %.4f, peak %s (data %s); "
+                  "scikit-learn %.3f s (%s, processor %.3f s), %s leaves, Gini %.4f, peak %s; ours / peer: wall "
+                  "%.2f, processor %.2f, peak %.2f%s\n",
+                  kSpeeds[speed], qPrintable(where), ours.median(), qPrintable(ours.spread()), ours.processorMedian(),
+                  qPrintable(ours.leaves), ours.gini.toDouble(), qPrintable(megabytes(ours.peak)),
+                  qPrintable(megabytes(ours.data)), peer.median(), qPrintable(peer.spread()), peer.processorMedian(),
+                  qPrintable(peer.leaves), peer.gini.toDouble(), qPrintable(megabytes(peer.peak)),
+                  ours.median() / std::max(1e-9, peer.median()),
+                  ours.processorMedian() / std::max(1e-9, peer.processorMedian()),
+                  ours.peak.toDouble() / std::max(1.0, peer.peak.toDouble()),
                   ours.message.isEmpty() ? "" : qPrintable(QStringLiteral(" (message: ") + ours.message + ')'));
       std::fflush(stdout);
     }

@@ -1,7 +1,7 @@
 """The tree benchmark's peer: scikit-learn's entropy tree with the given leaf count on the
 benchmark's arrays, fitted `runs` times. Prints one line naming scikit-learn, numpy and the
-BLAS numpy runs on, then one line per fit (seconds, leaf count, training Gini) and last the
-process's peak resident memory in kB."""
+BLAS numpy runs on, then one line per fit (wall seconds, leaf count, training Gini, processor
+seconds of the whole process) and last the process's peak resident memory in kB."""
 import contextlib
 import io
 import resource
@@ -38,9 +38,9 @@ leaves = int(sys.argv[4])
 runs = int(sys.argv[5]) if len(sys.argv) > 5 else 1
 print(f"scikit-learn {sklearn.__version__}, numpy {np.__version__}, BLAS {blas_text()}", flush=True)
 for _ in range(runs):
-    start = time.perf_counter()
+    start, processor_start = time.perf_counter(), time.process_time()
     tree = DecisionTreeClassifier(criterion="entropy", max_leaf_nodes=leaves, random_state=0).fit(x, y)
-    seconds = time.perf_counter() - start
+    seconds, processor = time.perf_counter() - start, time.process_time() - processor_start
     gini = 2 * roc_auc_score(y, tree.predict_proba(x)[:, 1]) - 1
-    print(f"{seconds:.6f} {tree.get_n_leaves()} {gini:.6f}", flush=True)
+    print(f"{seconds:.6f} {tree.get_n_leaves()} {gini:.6f} {processor:.6f}", flush=True)
 print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)

@@ -26,6 +26,19 @@ KORLOG_API double fInformationValue(const int32_t* memberColumn, const int32_t* 
                                     double* binTableUp, double* binTableDown,
                                     const int32_t* maxRows, int32_t* usableCount);
 
+// fInformationValue over a group handed over as its members' records (1-based into column
+// and targets, nPatterns long), nMembers of them in the order of the field's values, equal
+// values by record number, as a stable ranking of the group gives them: the same result and
+// tables (written at block `field`), and only the members' values and classes are gathered
+// (members out of that order, as with a NaN, are ranked first). A record outside
+// 1..nPatterns answers -999.0 with usableCount 0.
+KORLOG_API double fInformationValueOrdered(const int32_t* records, const int32_t* nMembers, const double* column,
+                                           const double* targets, const int32_t* nPatterns, const int32_t* field,
+                                           const int32_t* missingCode, const int32_t* trueValue,
+                                           const int32_t* falseValue, const int32_t* nBins, double* missingShare,
+                                           double* binTableUp, double* binTableDown, const int32_t* maxRows,
+                                           int32_t* usableCount);
+
 // Result: the marginal information value (how far the field's weight of evidence still
 // departs from what the model's probabilities predict, bin by bin), or -999.0. The
 // field's plain information value goes to informationValue. mivTable is

@@ -81,6 +81,7 @@ class Helpers {
     for (std::thread& t : threads_) t.join();
   }
   bool any() const { return !threads_.empty(); }
+  int32_t count() const { return static_cast<int32_t>(threads_.size()); }
   void offer(const std::shared_ptr<Job>& job) {
     {
       std::lock_guard lock(mutex_);
@@ -122,16 +123,18 @@ class Helpers {
   std::vector<std::thread> threads_;
 };
 
+Helpers& helpers() {
+  static Helpers pool;
+  return pool;
+}
+
 void runPieces(int32_t n, bool helped, const std::function<void(int32_t)>& work) {
   if (n <= 0) return;
   auto job = std::make_shared<Job>();
   job->work = &work;
   job->n = n;
   job->failures.resize(static_cast<size_t>(n));
-  if (helped && n > 1) {
-    static Helpers helpers;
-    if (helpers.any()) helpers.offer(job);
-  }
+  if (helped && n > 1 && helpers().any()) helpers().offer(job);
   job->takePieces();
   job->waitForAll();
   for (const std::exception_ptr& e : job->failures)
@@ -141,6 +144,8 @@ void runPieces(int32_t n, bool helped, const std::function<void(int32_t)>& work)
 }  // namespace
 
 bool helpersPay(int64_t size) { return size >= kParallelFrom; }
+
+int32_t threadsAtWork() { return 1 + helpers().count(); }
 
 void forEachInParallel(int32_t n, int64_t size, const std::function<void(int32_t)>& work) {
   runPieces(n, helpersPay(size), work);

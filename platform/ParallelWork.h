@@ -13,6 +13,9 @@
 void forEachInParallel(int32_t n, int64_t size, const std::function<void(int32_t)>& work);
 // Whether forEachInParallel wakes helpers for work of that size.
 bool helpersPay(int64_t size);
+// The threads that work one call's pieces at once: this one and the helpers (1 on a single
+// processor, where no helper is made). Pieces begun beyond these only queue.
+int32_t threadsAtWork();
 
 // job(0) .. job(count - 1), always helped: for the few large blocks a caller has already
 // judged worth spreading (a text file's slices, a table's columns). On this thread alone when

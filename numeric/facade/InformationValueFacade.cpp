@@ -5,6 +5,7 @@
 #include "numeric/korLog.h"
 #include "platform/Library.h"
 
+#include <climits>
 #include <stdexcept>
 
 
@@ -28,6 +29,22 @@ IvResult fInformationValue(const IvField& f, std::span<double> binTableUp, std::
   r.value = fn(&f.memberColumn, &reserved, f.memberFlags.data(), f.patterns.data(), f.targets.data(), &n, &reserved,
                &reserved, &f.field, &f.missingCode, &f.trueValue, &f.falseValue, &f.nBins, &r.missingShare,
                binTableUp.data(), binTableDown.data(), &maxRows, &r.usableCount);
+  return r;
+}
+
+IvResult fInformationValueOrdered(std::span<const int32_t> records, std::span<const double> column,
+                                  std::span<const double> targets, const IvCodes& codes, int32_t field,
+                                  std::span<double> binTableUp, std::span<double> binTableDown, int32_t maxRows) {
+  KOR_BIND(fInformationValueOrdered);
+  const size_t table = 9 * count(maxRows) * count(field);
+  require(field >= 1 && maxRows >= 0 && binTableUp.size() >= table && binTableDown.size() >= table &&
+          column.size() >= targets.size() && records.size() <= static_cast<size_t>(INT32_MAX) &&
+          targets.size() <= static_cast<size_t>(INT32_MAX));
+  const int32_t m = static_cast<int32_t>(records.size()), n = static_cast<int32_t>(targets.size());
+  IvResult r;
+  r.value = fn(records.data(), &m, column.data(), targets.data(), &n, &field, &codes.missingCode, &codes.trueValue,
+               &codes.falseValue, &codes.nBins, &r.missingShare, binTableUp.data(), binTableDown.data(), &maxRows,
+               &r.usableCount);
   return r;
 }
 

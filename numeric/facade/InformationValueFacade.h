@@ -31,6 +31,20 @@ struct IvResult {
 IvResult fInformationValue(const IvField& f, std::span<double> binTableUp, std::span<double> binTableDown,
                            int32_t maxRows);
 
+// The bin count and codes of IvField, for a call that names no group column or pattern matrix.
+struct IvCodes {
+  int32_t nBins = 10;  // 0 or less: one bin per distinct value
+  int32_t missingCode = -2;
+  int32_t trueValue = 1;
+  int32_t falseValue = -1;
+};
+// fInformationValue over a group given as its records (1-based into column and targets),
+// in the order of the column's values, equal values by record number: the same results; only
+// the members' values and classes are gathered. Binned into the `field` block of the tables.
+IvResult fInformationValueOrdered(std::span<const int32_t> records, std::span<const double> column,
+                                  std::span<const double> targets, const IvCodes& codes, int32_t field,
+                                  std::span<double> binTableUp, std::span<double> binTableDown, int32_t maxRows);
+
 struct MarginalIvResult {
   double value = 0.0;
   double informationValue = 0.0;

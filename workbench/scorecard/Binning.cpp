@@ -248,8 +248,7 @@ BinSearchGinis sortedHalfTrial(Run& run, SortedBinTrial& sorted, int32_t input, 
                        kBinnedProbability, 1);
   }
   BinSearchGinis g;
-  if (both) g.binned = sorted.gini(true);
-  g.held = sorted.gini(false);
+  sorted.ginis(both, g.binned, g.held);
   return g;
 }
 
@@ -371,8 +370,7 @@ class TrialsSideBySide final : public BinTrialsAhead {
       s.profile.ProfileVarIndex = input_;
       if (!trial.score(s.profile.ProfileX, s.profile.ProfileProb)) return;
       s.g = BinSearchGinis{};
-      if (r.both) s.g.binned = trial.gini(true);
-      s.g.held = trial.gini(false);
+      trial.ginis(r.both, s.g.binned, s.g.held);
       s.plain = false;
     } catch (...) {
       // Worked again the plain way, which reports it.
@@ -455,9 +453,12 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
   if (sideBySide) {
     // Splits seeded afresh each time do not hang on one another, so trials may run side by
     // side; a fixed seed's sequence is drawn one trial at a time, in the search's order. Where
-    // no helper would take a trial, trials begun ahead would only be thrown away.
-    const bool apart = !korlog_facade::seedIsFixed() && helpersPay(kTrialPasses * kTrialsAhead * records);
-    const int32_t ahead = apart ? kTrialsAhead : 1;
+    // no helper would take a trial, trials begun ahead would only be thrown away: no more are
+    // begun at once than threads work them (on one processor, one at a time).
+    const int32_t threads = std::min(kTrialsAhead, threadsAtWork());
+    const bool apart =
+        !korlog_facade::seedIsFixed() && threads > 1 && helpersPay(kTrialPasses * threads * records);
+    const int32_t ahead = apart ? threads : 1;
     TrialsSideBySide trials(run, sorted, input, held, binned, static_cast<size_t>(ahead), profileBefore);
     found = searchBinCountByGiniAhead(w.maxBins(), ahead, trials, beforeTrial);
   } else {
@@ -808,36 +809,16 @@ void binAllOrdered(Run& run) {
     const int32_t i = inputs[static_cast<size_t>(j)];
     const std::span<const int32_t> list = o.lists[static_cast<size_t>(i - 1)];
     const double* column = run.data.values().data() + static_cast<int64_t>(i - run.data.lbound(2)) * rows;
-    // An empty group is one non-member, as the engine wants at least one record.
-    const size_t m = std::max<size_t>(list.size(), 1);
-    thread_local std::vector<double> valueStore, classStore;
-    thread_local std::vector<int32_t> flagStore;
-    std::vector<double>& values = valueStore;
-    std::vector<double>& classes = classStore;
-    std::vector<int32_t>& flags = flagStore;
-    values.resize(m);
-    classes.resize(m);
-    if (flags.size() < m) flags.resize(m, 1);
-    flags[0] = list.empty() ? 0 : 1;
-    values[0] = classes[0] = 0.0;
-    double* value = values.data();
-    double* target = classes.data();
-    for (size_t k = 0; k < list.size(); ++k) {
-      const int32_t r = list[k];
+    for (const int32_t r : list)
       if (r < 1 || r > records) throw std::runtime_error("a member record lies outside the data");
-      value[k] = column[r - 1];
-      target[k] = targets[r - 1];
-    }
-    korlog_facade::IvField f;
-    f.memberColumn = 1;
-    f.memberFlags = {flags.data(), m};
-    f.patterns = {values.data(), m};
-    f.targets = {classes.data(), m};
-    f.field = 1;
-    f.nBins = run.categorical(i) ? 0 : o.bins;
-    f.missingCode = kMissingCode;
-    o.results[static_cast<size_t>(i - 1)] =
-        korlog_facade::fInformationValue(f, {&o.up(1, 1, i), block}, {&o.down(1, 1, i), block}, slotCount);
+    // Only the members' values and classes are gathered, in the library on this thread: no
+    // copies of the group beside them, on any thread.
+    korlog_facade::IvCodes codes;
+    codes.nBins = run.categorical(i) ? 0 : o.bins;
+    codes.missingCode = kMissingCode;
+    o.results[static_cast<size_t>(i - 1)] = korlog_facade::fInformationValueOrdered(
+        list, {column, static_cast<size_t>(records)}, {targets, static_cast<size_t>(records)}, codes, 1,
+        {&o.up(1, 1, i), block}, {&o.down(1, 1, i), block}, slotCount);
   });
   o.binned = true;
 }

@@ -69,30 +69,52 @@ SortedBinTrial::SortedBinTrial(std::span<const double> values, std::span<const d
 
 void SortedBinTrial::split(const int32_t* held, const int32_t* binned) {
   for (HalfCounts* h : {&held_, &binned_}) std::fill(h->count.begin(), h->count.end(), 0);
-  std::fill(firstClass_.begin(), firstClass_.end(), kNone);
   binnedFlags_ = binned;
   int32_t k = 0;
-  // In record order: within a group of equal values that is the ranked order too.
+  // In record order, the halves' counts only: the classes at the groups' ends come after.
   const auto n = static_cast<int32_t>(ranked_->classOf.size());
   const unsigned char* classOf = ranked_->classOf.data();
   const int32_t* groupOf = ranked_->groupOf.data();
   int32_t* binnedCount = binned_.count.data();
   int32_t* heldCount = held_.count.data();
-  unsigned char* first = firstClass_.data();
-  unsigned char* last = lastClass_.data();
   for (int32_t r = 0; r < n; ++r) {
     const unsigned char c = classOf[r];
     if (c == 2) continue;
     // Without branches on the halves, which a random split would mispredict half the time.
-    const auto g = static_cast<size_t>(groupOf[r]);
+    const auto at = 2 * static_cast<size_t>(groupOf[r]) + c;
     const bool inBinned = binned[r] == 1;
-    binnedCount[2 * g + c] += inBinned;
-    heldCount[2 * g + c] += held[r] == 1;
-    first[g] = inBinned && first[g] == kNone ? c : first[g];
-    last[g] = inBinned ? c : last[g];
+    binnedCount[at] += inBinned;
+    heldCount[at] += held[r] == 1;
     k += inBinned;
   }
   binnedCount_ = k;
+  // The classes of each group's first and last binned record: a group of one class in the
+  // binned half has it at both ends; in a group of both, a group's records in value order
+  // are in record order, so the ends are looked for from either side (a step or two when the
+  // halves are drawn at random).
+  const size_t groups = ranked_->groupValue.size();
+  const int32_t* record = ranked_->record.data();
+  const int32_t* groupEnd = ranked_->groupEnd.data();
+  unsigned char* first = firstClass_.data();
+  unsigned char* last = lastClass_.data();
+  auto binnedClassAt = [&](int32_t p) -> unsigned char {
+    const int32_t r = record[p];
+    return classOf[r] != 2 && binned[r] == 1 ? classOf[r] : kNone;
+  };
+  for (size_t g = 0; g < groups; ++g) {
+    const int32_t trues = binned_.trues(g), falses = binned_.falses(g);
+    if (trues == 0 || falses == 0) {
+      first[g] = last[g] = trues > 0 ? 1 : falses > 0 ? 0 : kNone;
+      continue;
+    }
+    const int32_t begin = g == 0 ? 0 : groupEnd[g - 1], end = groupEnd[g];
+    unsigned char c = kNone;
+    for (int32_t p = begin; p < end && c == kNone; ++p) c = binnedClassAt(p);
+    first[g] = c;
+    c = kNone;
+    for (int32_t p = end - 1; p >= begin && c == kNone; --p) c = binnedClassAt(p);
+    last[g] = c;
+  }
 }
 
 double SortedBinTrial::binnedValue(size_t g, int32_t at) const {
@@ -295,46 +317,88 @@ void SortedBinTrial::orderScores() {
   }
 }
 
-double SortedBinTrial::gini(bool binnedHalf) const { return giniOf(binnedHalf ? binned_ : held_); }
+double SortedBinTrial::gini(bool binnedHalf) const {
+  const HalfCounts* half = binnedHalf ? &binned_ : &held_;
+  double g = 0.0;
+  giniOf(&half, 1, &g);
+  return g;
+}
 
-// GiniLog's walk of the gains curve, a group of equal scores at a time.
-double SortedBinTrial::giniOf(const HalfCounts& half) const {
-  int64_t trues = 0, falses = 0;
+void SortedBinTrial::ginis(bool both, double& binnedGini, double& heldGini) const {
+  const HalfCounts* halves[2] = {&held_, &binned_};
+  double g[2] = {0.0, 0.0};
+  giniOf(halves, both ? 2 : 1, g);
+  heldGini = g[0];
+  if (both) binnedGini = g[1];
+}
+
+// GiniLog's walk of the gains curve, a group of equal scores at a time, for up to two halves
+// in one walk (each half's figures are its own walk's).
+void SortedBinTrial::giniOf(const HalfCounts* const* halves, int count, double* gini) const {
+  constexpr int kMost = 2;
+  count = std::clamp(count, 0, kMost);
+  int64_t trues[kMost] = {}, falses[kMost] = {};
   for (size_t g = 0; g < groupScore_.size(); ++g) {
     if (groupScore_[g] == kTrialMissing) continue;
-    trues += half.trues(g);
-    falses += half.falses(g);
+    for (int h = 0; h < count; ++h) {
+      trues[h] += halves[h]->trues(g);
+      falses[h] += halves[h]->falses(g);
+    }
   }
-  if (trues + falses < 2) return kTrialTooFewForGini;
-  if (trues == 0) return kTrialNoTrue;
-  if (falses == 0) return kTrialNoFalse;
-  const auto k = static_cast<int32_t>(trues + falses);
-  const double nT = static_cast<double>(trues);
-  double area = 0.0;
-  int64_t c = 0;
+  bool walked[kMost] = {};
+  double nT[kMost] = {}, area[kMost] = {}, yPrev[kMost] = {};
+  int64_t c[kMost] = {};
+  for (int h = 0; h < count; ++h) {
+    if (trues[h] + falses[h] < 2) gini[h] = kTrialTooFewForGini;
+    else if (trues[h] == 0) gini[h] = kTrialNoTrue;
+    else if (falses[h] == 0) gini[h] = kTrialNoFalse;
+    else walked[h] = true;
+    nT[h] = static_cast<double>(trues[h]);
+  }
+  if (std::none_of(walked, walked + count, [](bool w) { return w; })) return;
   const size_t groups = scoreOrder_.size();
   for (size_t at = 0; at < groups;) {
     const double s = groupScore_[static_cast<size_t>(scoreOrder_[at] - 1)];
-    int64_t t = 0, f = 0;
+    int64_t t[kMost] = {}, f[kMost] = {};
     do {
       const auto g = static_cast<size_t>(scoreOrder_[at] - 1);
-      t += half.trues(g);
-      f += half.falses(g);
+      for (int h = 0; h < count; ++h) {
+        t[h] += halves[h]->trues(g);
+        f[h] += halves[h]->falses(g);
+      }
       ++at;
     } while (at < groups && groupScore_[static_cast<size_t>(scoreOrder_[at] - 1)] == s);
-    if (s == kTrialMissing || t + f == 0) continue;
-    const double size = static_cast<double>(t + f);
-    const double yPrev = 100.0 * static_cast<double>(c) / nT;
-    c += t;
-    const double y = 100.0 * static_cast<double>(c) / nT;
-    area += size * yPrev + 0.5 * size * (y - yPrev);
+    if (s == kTrialMissing) continue;
+    for (int h = 0; h < count; ++h) {
+      if (!walked[h] || t[h] + f[h] == 0) continue;
+      const double size = static_cast<double>(t[h] + f[h]);
+      // The height before the step is the one after the step before (100 c / nT of the same c).
+      c[h] += t[h];
+      const double y = 100.0 * static_cast<double>(c[h]) / nT[h];
+      area[h] += size * yPrev[h] + 0.5 * size * (y - yPrev[h]);
+      yPrev[h] = y;
+    }
   }
-  // The perfect curve's area, summed in GiniLog's order.
-  double perfect = 0.0, low = 0.0;
-  for (int32_t i = 1; i <= trues; ++i) {
-    const double high = 100.0 * i / nT;
-    perfect += low + 0.5 * (high - low);
-    low = high;
+  for (int h = 0; h < count; ++h)
+    if (walked[h]) gini[h] = giniFrom(area[h], trues[h], trues[h] + falses[h]);
+}
+
+double SortedBinTrial::giniFrom(double area, int64_t trues, int64_t records) const {
+  const double nT = static_cast<double>(trues);
+  const auto k = static_cast<int32_t>(records);
+  // The perfect curve's area, summed in GiniLog's order. Its true records' part hangs on
+  // their count alone, which the halves of one search draw again and again: kept by count.
+  double perfect = 0.0;
+  if (const auto kept = perfectByTrues_.find(trues); kept != perfectByTrues_.end()) {
+    perfect = kept->second;
+  } else {
+    double low = 0.0;
+    for (int32_t i = 1; i <= trues; ++i) {
+      const double high = 100.0 * i / nT;
+      perfect += low + 0.5 * (high - low);
+      low = high;
+    }
+    perfectByTrues_.emplace(trues, perfect);
   }
   // Then 100 for each false record, one addition at a time. Below the next power of two
   // each such sum is exact (100 is a multiple of the spacing there), so a run of them is one

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class SortedBinTrial {
@@ -33,6 +34,8 @@ class SortedBinTrial {
   bool score(const Array1<double>& x, const Array1<double>& y);
   // GiniLog of the scores over one half of the split.
   double gini(bool binnedHalf) const;
+  // The held half's and, when asked, the binned half's, in one walk: gini(false), gini(true).
+  void ginis(bool both, double& binnedGini, double& heldGini) const;
 
   // The scores as a column of one per record, and back from one (whose records of one value
   // share a score), for a trial made the plain way in between.
@@ -48,7 +51,8 @@ class SortedBinTrial {
     int32_t trues(size_t g) const { return count[2 * g + 1]; }
     int32_t falses(size_t g) const { return count[2 * g]; }
   };
-  double giniOf(const HalfCounts& half) const;
+  void giniOf(const HalfCounts* const* halves, int count, double* gini) const;
+  double giniFrom(double area, int64_t trues, int64_t records) const;
   void orderScores();
   // The value at position `at` (0-based) among the binned half's records of group g.
   double binnedValue(size_t g, int32_t at) const;
@@ -80,4 +84,6 @@ class SortedBinTrial {
   int32_t binnedCount_ = 0;
   // Work storage of informationValue, kept from trial to trial.
   mutable std::vector<int32_t> halfGroups_, halfLastAt_;
+  // The perfect curve's area over a half's true records, by their count (giniOf).
+  mutable std::unordered_map<int64_t, double> perfectByTrues_;
 };

@@ -27,8 +27,9 @@ class NodeMemberOrder {
   bool started() const { return started_; }
 
  private:
-  template <typename InFirst>
-  void splitBy(int32_t node, int32_t first, int32_t second, int64_t records, InFirst inFirst);
+  // ahead(r): asks for what inFirst(r) will read, a little before it is read.
+  template <typename InFirst, typename Ahead>
+  void splitBy(int32_t node, int32_t first, int32_t second, int64_t records, InFirst inFirst, Ahead ahead);
   struct Stretch {
     int32_t begin = 0, end = 0;
   };

@@ -56,7 +56,9 @@ struct OrderCase {
 };
 
 TEST(NodeMemberOrder, EveryNodesListsAreItsOwnStableRanking) {
-  for (const OrderCase& c : {OrderCase{"radix at the root", 3000, 2}, OrderCase{"merge throughout", 400, 0}}) {
+  // Every record at the root: its columns are ranked in place.
+  for (const OrderCase& c : {OrderCase{"radix at the root", 3000, 2}, OrderCase{"merge throughout", 400, 0},
+                             OrderCase{"every record at the root", 3000, 1}}) {
     std::mt19937 random(17);
     const Array2<double> data = tiedData(c.records, random);
     constexpr int32_t kNodes = 31;
