@@ -17,6 +17,10 @@
 #include <utility>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ado {
 
 namespace {
@@ -165,10 +169,36 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// A run of digits from p, added to *whole as whole * 10 + digit (modulo 2^64); the end of
-// the run.
+// A run of digits from p, added to *whole as a loop over them would add them (whole * 10 +
+// digit, modulo 2^64); the end of the run. Eight bytes a step where eight are left.
 inline const char* scanDigits(const char* p, const char* end, uint64_t* whole) {
+  static constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
   uint64_t v = *whole;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      // Digits become 0..9; any other byte shows its high bit, with 0x76 added below it
+      // (no carry leaves a byte) or of its own.
+      const uint64_t x = w ^ 0x3030303030303030ull;
+      const uint64_t other = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+      const int n = other ? std::countr_zero(other) >> 3 : 8;
+      if (n > 0) {
+        // The first n digits moved to the top bytes (zeros before them), then combined in
+        // pairs, fours and the eight: the first byte is the first (highest) digit.
+        uint64_t d = x << (8 * (8 - n));
+        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+        d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
+        v = v * kTens[n] + d;
+        p += n;
+      }
+      if (n < 8) {
+        *whole = v;
+        return p;
+      }
+    }
+  }
   while (p < end && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + static_cast<unsigned>(*p++ - '0');
   *whole = v;
   return p;
@@ -180,7 +210,7 @@ inline const char* scanDigits(const char* p, const char* end, uint64_t* whole) {
 // at most 19 characters after the sign: the whole number and the power of ten are then
 // exact doubles, and one division rounds as from_chars does, the value in *x; otherwise
 // (*exact false, *x untouched) from_chars reads it.
-const char* scanPlainDecimal(const char* p, const char* end, double* x, bool* exact) {
+inline const char* scanPlainDecimal(const char* p, const char* end, double* x, bool* exact) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   *exact = false;
@@ -324,8 +354,10 @@ struct AppendCells {
 struct PlaceCells {
   std::vector<ColumnData>& data;
   size_t row;
+  size_t end;  // the first row past the block's: a record past it (the count missed it) is dropped
   std::vector<std::pair<size_t, std::string>>& texts;  // (row * columns + column, UTF-8)
   void put(size_t c, double x, uint8_t kind) {
+    if (row >= end) return;
     data[c].number[row] = x;
     data[c].kind[row] = kind;
   }
@@ -335,6 +367,7 @@ struct PlaceCells {
   void boolean(size_t c, bool b) { put(c, b ? -1 : 0, ColumnData::Boolean); }
   void text(size_t c, std::string_view bytes) {
     put(c, 0, ColumnData::Text);
+    if (row >= end) return;
     const bool valid = isValidUtf8(bytes);
     if (row < data[c].text.size()) {
       std::string& cell = data[c].text[row];
@@ -478,10 +511,27 @@ size_t countPlainRecords(const char* p, const char* end) {
   return records;
 }
 
+// The first quote or line end in [p, end), or end: sixteen bytes a step where the machine
+// has SSE2, else as fieldEnd (which finds the separator, here a quote, and line ends).
+inline const char* nextQuoteOrLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  while (end - p >= 16) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, quote), _mm_cmpeq_epi8(w, lf)), _mm_cmpeq_epi8(w, cr));
+    if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(hits))) return p + std::countr_zero(found);
+    p += 16;
+  }
+#endif
+  return fieldEnd(p, end, '"');
+}
+
 // The records RecordParser finds in text with quotes, counted the way it reads them but
-// without keeping a field: a quote opens a quoted field only at the start of a field, a
-// doubled quote inside one stands for one, and a record ends at a line end outside quotes.
-// *open set when a quote runs to the end of the text.
+// without splitting fields: a quote opens a quoted field only at the start of a field (the
+// record's start or just after a separator), a doubled quote inside one stands for one, and
+// a record ends at a line end outside quotes. Only quotes and line ends are looked for, and
+// the byte before a quote. *open set when a quote runs to the end of the text. The separator
+// is none of a quote and the line ends.
 size_t countRecords(const char* p, const char* end, char delimiter, bool* open) {
   size_t records = 0;
   *open = false;
@@ -489,29 +539,27 @@ size_t countRecords(const char* p, const char* end, char delimiter, bool* open) 
     while (p < end && (*p == '\n' || *p == '\r')) ++p;
     if (p >= end) return records;
     ++records;
+    const char* start = p;
     for (;;) {
-      if (p < end && *p == '"') {
-        ++p;
-        for (;;) {
-          const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
-          if (!quote) {
-            *open = true;
-            return records;
-          }
-          p = quote + 1;
-          if (p < end && *p == '"') {
-            ++p;
-            continue;
-          }
-          break;
+      const char* q = nextQuoteOrLineEnd(p, end);
+      if (q == end) return records;
+      p = q;
+      if (*q != '"') break;  // the record's end
+      ++p;
+      if (q != start && q[-1] != delimiter) continue;  // a quote inside a plain field, or after a closing one
+      for (;;) {  // a quoted field, to its closing quote
+        const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+        if (!quote) {
+          *open = true;
+          return records;
         }
+        p = quote + 1;
+        if (p < end && *p == '"') {
+          ++p;
+          continue;
+        }
+        break;
       }
-      p = fieldEnd(p, end, delimiter);
-      if (p < end && *p == delimiter) {
-        ++p;
-        continue;
-      }
-      break;
     }
   }
 }
@@ -530,7 +578,8 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
                      std::vector<ColumnData>& data) {
   const size_t bytes = static_cast<size_t>(end - body);
   const size_t blocks = textBlockCount(bytes);
-  if (blocks < 2) return false;
+  // A quote or a line end as separator: one piece, which reads them as the parser does.
+  if (blocks < 2 || delimiter == '"' || delimiter == '\n' || delimiter == '\r') return false;
   // Quotes per equal slice, counted in parallel.
   std::vector<size_t> quotes(blocks, 0);
   onThreads(blocks, [&](size_t b) {
@@ -595,8 +644,10 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     onThreads(parts, [&](size_t k) {
       try {
         RecordParser parser(starts[k], starts[k + 1], delimiter, false);
-        PlaceCells sink{data, firstRow[k], texts[k]};
+        PlaceCells sink{data, firstRow[k], firstRow[k + 1], texts[k]};
         convertRecords(parser, delimiter, types, sink);
+        // The block read as many records as were counted in it, or the one piece reads the text.
+        if (sink.row != firstRow[k + 1]) failed[k] = 1;
       } catch (...) {
         failed[k] = 1;  // storage ran out: the single read that follows reports it
       }

@@ -474,17 +474,17 @@ TEST(TextSourceBlocks, PlainBlocksCountTheRecordsTheParserFinds) {
 
 // Blocks with quotes are counted without keeping their fields: the counts, and the texts
 // placed straight into their rows, must come out as one pass of the parser has them, with
-// text after a closing quote, quoted empty cells, a quote inside a plain field, lone CR
+// text after a closing quote (quotes in it too), quoted empty cells, a quote inside a plain field, lone CR
 // ends, quoted line ends of every kind and a text column whose last rows are empty.
 TEST(TextSourceBlocks, QuotedBlocksReadAsTheParserReadsThem) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const char* cells[] = {"\"a\"fter", "\"\"", "pl\"ain", "\"x\r\ny\"", "\"cr\ronly\"", "\"q\"\"\"", "", "\"lf\n\"",
-                         "\"sep,\"\"x\"\"\"", "wo\"rd"};
+                         "\"sep,\"\"x\"\"\"", "wo\"rd", "\"q\"r\"s\""};
   QByteArray bytes = "n,t,x\n";
   int r = 0;
   for (; bytes.size() < (9 << 20); ++r) {
-    bytes += QByteArray::number(r) + "," + cells[r % 10] + "," + QByteArray::number(r * 0.5);
+    bytes += QByteArray::number(r) + "," + cells[r % std::size(cells)] + "," + QByteArray::number(r * 0.5);
     bytes += r % 7 == 0 ? "\r" : r % 3 == 0 ? "\r\n" : "\n";
   }
   for (int k = 0; k < 300; ++k, ++r) bytes += QByteArray::number(r) + ",,1\n";  // the text column ends empty
