@@ -60,12 +60,7 @@ struct Job {
 class Helpers {
  public:
   Helpers() {
-    // The processors this program may run on (taskset narrows them), not all the machine's.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
-    const auto processors = static_cast<int32_t>(
-        usable > 0 ? static_cast<unsigned>(usable) : std::max(1u, std::thread::hardware_concurrency()));
+    const int32_t processors = allowedProcessors();
     try {
       for (int32_t t = 1; t < std::min(kMostThreads, processors); ++t) threads_.emplace_back([this] { serve(); });
     } catch (const std::system_error&) {
@@ -146,6 +141,13 @@ void runPieces(int32_t n, bool helped, const std::function<void(int32_t)>& work)
 bool helpersPay(int64_t size) { return size >= kParallelFrom; }
 
 int32_t threadsAtWork() { return 1 + helpers().count(); }
+
+int32_t allowedProcessors() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
+  return std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+}
 
 void forEachInParallel(int32_t n, int64_t size, const std::function<void(int32_t)>& work) {
   runPieces(n, helpersPay(size), work);

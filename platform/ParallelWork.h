@@ -17,6 +17,10 @@ bool helpersPay(int64_t size);
 // processor, where no helper is made). Pieces begun beyond these only queue.
 int32_t threadsAtWork();
 
+// The processors this process may run on (taskset narrows them), not all the machine's;
+// at least 1. The helpers are counted from it, and so should any split of work into blocks.
+int32_t allowedProcessors();
+
 // job(0) .. job(count - 1), always helped: for the few large blocks a caller has already
 // judged worth spreading (a text file's slices, a table's columns). On this thread alone when
 // no helper thread can be had. Failures as forEachInParallel's.

@@ -16,7 +16,10 @@
 #include <cstring>
 #include <utility>
 #include <system_error>
-#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ado {
 
@@ -55,11 +58,31 @@ class RecordParser {
   // False at the end of the text. `complete` false when the text ended inside the record
   // (an open quote), so a caller reading a prefix of a file knows to read more.
   bool next(bool* complete = nullptr) {
+    fields_.clear();
+    struct Collect {
+      std::vector<std::string_view>& fields;
+      char delimiter;
+      void quoted(size_t, std::string_view field) { fields.push_back(field); }
+      const char* plain(size_t, const char* from, const char* end) {
+        const char* to = fieldEnd(from, end, delimiter);
+        fields.emplace_back(from, static_cast<size_t>(to - from));
+        return to;
+      }
+    } collect{fields_, delimiter_};
+    return read(collect, complete);
+  }
+
+  // The next record, field by field (index from 0) as next() splits it, into the visitor:
+  // visitor.quoted(index, field) for a field that opens with a quote, the field with its
+  // quotes undone (valid until the next record); visitor.plain(index, from, end) for any
+  // other, which takes the field starting at `from` and returns where it ends, as fieldEnd
+  // does. False at the end of the text; `complete` as next()'s.
+  template <typename Visitor>
+  bool read(Visitor& visitor, bool* complete = nullptr) {
     if (complete) *complete = true;
     // Empty lines hold no record.
     while (p_ < end_ && (*p_ == '\n' || *p_ == '\r')) ++p_;
     if (p_ >= end_) return false;
-    fields_.clear();
     size_t index = 0;
     for (;;) {
       if (p_ < end_ && *p_ == '"') {
@@ -101,11 +124,9 @@ class RecordParser {
           field = copied ? std::string_view(buffer) : std::string_view(start, static_cast<size_t>(close - start));
           break;
         }
-        fields_.push_back(field);
+        visitor.quoted(index, field);
       } else {
-        const char* start = p_;
-        p_ = fieldEnd(p_, end_, delimiter_);
-        fields_.emplace_back(start, static_cast<size_t>(p_ - start));
+        p_ = visitor.plain(index, p_, end_);
       }
       ++index;
       if (p_ < end_ && *p_ == delimiter_) {
@@ -120,6 +141,7 @@ class RecordParser {
   }
   const std::vector<std::string_view>& fields() const { return fields_; }
   const char* position() const { return p_; }
+
   bool sawOpenQuote() const { return openQuote_ != nullptr; }
   // The line (from 1) on which the quote that ran to the end of the text opened; 0 when
   // every quote was closed.
@@ -147,35 +169,79 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// A run of digits from p, added to *whole as a loop over them would add them (whole * 10 +
+// digit, modulo 2^64); the end of the run. Eight bytes a step where eight are left.
+inline const char* scanDigits(const char* p, const char* end, uint64_t* whole) {
+  static constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  uint64_t v = *whole;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      // Digits become 0..9; any other byte shows its high bit, with 0x76 added below it
+      // (no carry leaves a byte) or of its own.
+      const uint64_t x = w ^ 0x3030303030303030ull;
+      const uint64_t other = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+      const int n = other ? std::countr_zero(other) >> 3 : 8;
+      if (n > 0) {
+        // The first n digits moved to the top bytes (zeros before them), then combined in
+        // pairs, fours and the eight: the first byte is the first (highest) digit.
+        uint64_t d = x << (8 * (8 - n));
+        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+        d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
+        v = v * kTens[n] + d;
+        p += n;
+      }
+      if (n < 8) {
+        *whole = v;
+        return p;
+      }
+    }
+  }
+  while (p < end && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + static_cast<unsigned>(*p++ - '0');
+  *whole = v;
+  return p;
+}
+
 // Digits with an optional "-" and an optional "." with digits after it, as most files
-// write their numbers, when the digits make a whole number of at most 2^53 and the point
-// has at most 22 digits after it: the whole number and the power of ten are then exact
-// doubles, and one multiplication or division rounds as from_chars does. False for
-// anything else (from_chars reads it).
-bool plainDecimal(std::string_view s, double* x) {
+// write their numbers: the first byte after such a number that starts at p, nullptr when
+// none starts there. *exact when its digits make a whole number of at most 2^53 and it has
+// at most 19 characters after the sign: the whole number and the power of ten are then
+// exact doubles, and one division rounds as from_chars does, the value in *x; otherwise
+// (*exact false, *x untouched) from_chars reads it.
+inline const char* scanPlainDecimal(const char* p, const char* end, double* x, bool* exact) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* p = s.data();
-  const char* end = p + s.size();
+  *exact = false;
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
-  if (end - p > 19) return false;  // more digits than a 64-bit whole number is sure to hold
+  // More than 19 digits may not fit a 64-bit whole number: the sum wraps (harmlessly,
+  // unsigned) and the length test below sends the number to from_chars.
   uint64_t whole = 0;
   const char* first = p;
-  while (p < end && static_cast<unsigned>(*p - '0') < 10) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
-  if (p == first) return false;
+  p = scanDigits(p, end, &whole);
+  if (p == first) return nullptr;
   int decimals = 0;
   if (p < end && *p == '.') {
     const char* fraction = ++p;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
+    p = scanDigits(p, end, &whole);
     decimals = static_cast<int>(p - fraction);
-    if (decimals == 0) return false;
+    if (decimals == 0) return nullptr;
   }
-  if (p != end || whole > (uint64_t{1} << 53)) return false;
+  if (p - first > 19 || whole > (uint64_t{1} << 53)) return p;
   const double m = static_cast<double>(whole);
   const double value = decimals ? m / kPowers[decimals] : m;
   *x = negative ? -value : value;
-  return true;
+  *exact = true;
+  return p;
+}
+
+// The whole of s a plain decimal that reads exactly (above).
+bool plainDecimal(std::string_view s, double* x) {
+  const char* end = s.data() + s.size();
+  bool exact = false;
+  return scanPlainDecimal(s.data(), end, x, &exact) == end && exact;
 }
 
 // A number as the text driver reads it: optional sign, digits, ".", exponent.
@@ -288,8 +354,10 @@ struct AppendCells {
 struct PlaceCells {
   std::vector<ColumnData>& data;
   size_t row;
+  size_t end;  // the first row past the block's: a record past it (the count missed it) is dropped
   std::vector<std::pair<size_t, std::string>>& texts;  // (row * columns + column, UTF-8)
   void put(size_t c, double x, uint8_t kind) {
+    if (row >= end) return;
     data[c].number[row] = x;
     data[c].kind[row] = kind;
   }
@@ -299,6 +367,7 @@ struct PlaceCells {
   void boolean(size_t c, bool b) { put(c, b ? -1 : 0, ColumnData::Boolean); }
   void text(size_t c, std::string_view bytes) {
     put(c, 0, ColumnData::Text);
+    if (row >= end) return;
     const bool valid = isValidUtf8(bytes);
     if (row < data[c].text.size()) {
       std::string& cell = data[c].text[row];
@@ -315,47 +384,95 @@ struct PlaceCells {
   void endRecord() { ++row; }
 };
 
-// Converts every record the parser yields, cell by cell, into the sink.
+// How a column's cells are read, looked up once rather than for every cell.
+enum Reading : uint8_t { TextReading, DateTimeReading, BooleanReading, NumberReading };
+
+// One field (untrimmed, as the parser found it) of column c into the sink.
 template <typename Sink>
-void convertRecords(RecordParser& parser, const std::vector<int>& types, Sink& sink) {
+inline void convertCell(Reading reading, size_t c, std::string_view raw, Sink& sink) {
+  const std::string_view cell = trimmed(raw);
+  if (cell.empty()) {
+    sink.null(c);
+    return;
+  }
+  double x;
+  if (reading == TextReading) {
+    sink.text(c, raw);
+  } else if (reading == DateTimeReading) {
+    if (parseIsoDateTime(cell.data(), cell.size(), &x)) sink.date(c, x);
+    else sink.text(c, raw);
+  } else if (reading == BooleanReading) {
+    const QString t = cellToQString(cell).toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true") || t == QLatin1String("yes"))
+      sink.boolean(c, true);
+    else if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no"))
+      sink.boolean(c, false);
+    else
+      sink.text(c, raw);
+  } else if (readNumber(cell, &x, nullptr)) {
+    sink.number(c, x);
+  } else {
+    // A text in a numeric column stays text, so the record reader can report it.
+    sink.text(c, raw);
+  }
+}
+
+// Converts every record the parser yields, cell by cell, into the sink. A number outside
+// quotes is read as the parser finds its field, in one pass over its bytes: the field's end
+// found first, then trimmed and read, would cost several. It reads the same: such a field
+// runs to the next separator or line end, and a plain decimal that stops there has no blank
+// to trim and is what readNumber would read.
+template <typename Sink>
+void convertRecords(RecordParser& parser, char delimiter, const std::vector<int>& types, Sink& sink) {
   const size_t columnCount = types.size();
-  static constexpr std::string_view empty;
-  // Each column's reading, looked up once rather than for every cell.
-  enum Reading : uint8_t { Text, DateTime, Boolean, Number };
   std::vector<Reading> readings(columnCount);
   for (size_t c = 0; c < columnCount; ++c)
-    readings[c] = isTextType(types[c]) ? Text : isDateTimeType(types[c]) ? DateTime : types[c] == adBoolean ? Boolean : Number;
-  while (parser.next()) {
-    const auto& fields = parser.fields();
-    for (size_t c = 0; c < columnCount; ++c) {
-      const std::string_view raw = c < fields.size() ? fields[c] : empty;
-      const std::string_view cell = trimmed(raw);
-      if (cell.empty()) {
-        sink.null(c);
-        continue;
-      }
-      const Reading reading = readings[c];
-      double x;
-      if (reading == Text) {
-        sink.text(c, raw);
-      } else if (reading == DateTime) {
-        if (parseIsoDateTime(cell.data(), cell.size(), &x)) sink.date(c, x);
-        else sink.text(c, raw);
-      } else if (reading == Boolean) {
-        const QString t = cellToQString(cell).toLower();
-        if (t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true") || t == QLatin1String("yes"))
-          sink.boolean(c, true);
-        else if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no"))
-          sink.boolean(c, false);
-        else
-          sink.text(c, raw);
-      } else if (readNumber(cell, &x, nullptr)) {
-        sink.number(c, x);
-      } else {
-        // A text in a numeric column stays text, so the record reader can report it.
-        sink.text(c, raw);
-      }
+    readings[c] = isTextType(types[c])         ? TextReading
+                  : isDateTimeType(types[c])   ? DateTimeReading
+                  : types[c] == adBoolean      ? BooleanReading
+                                               : NumberReading;
+  struct Convert {
+    const std::vector<Reading>& readings;
+    Sink& sink;
+    char delimiter;
+    // A separator that can stand in a number would end no number where the parser ends
+    // the field.
+    bool numbersInPlace;
+    size_t fields = 0;
+    void quoted(size_t c, std::string_view field) {
+      if (c < readings.size()) convertCell(readings[c], c, field, sink);
+      fields = c + 1;
     }
+    const char* plain(size_t c, const char* from, const char* end) {
+      fields = c + 1;
+      if (c >= readings.size()) return fieldEnd(from, end, delimiter);  // past the table's columns
+      if (numbersInPlace && readings[c] == NumberReading) {
+        double x;
+        bool exact = false;
+        const char* stop = scanPlainDecimal(from, end, &x, &exact);
+        // A decimal that fills its field, read exactly here or else by from_chars as
+        // readNumber would; anything else (from_chars failing too) as any field.
+        if (stop && (stop == end || *stop == delimiter || *stop == '\n' || *stop == '\r')) {
+          bool read = exact;
+          if (!read) {
+            const auto [last, ec] = std::from_chars(from, stop, x);
+            read = ec == std::errc() && last == stop;
+          }
+          if (read) {
+            sink.number(c, x);
+            return stop;
+          }
+        }
+      }
+      const char* to = fieldEnd(from, end, delimiter);
+      convertCell(readings[c], c, std::string_view(from, static_cast<size_t>(to - from)), sink);
+      return to;
+    }
+  } convert{readings, sink, delimiter, delimiter != '-' && delimiter != '.' && (delimiter < '0' || delimiter > '9')};
+  while (parser.read(convert)) {
+    // A short record: the missing cells are empty.
+    for (size_t c = convert.fields; c < columnCount; ++c) sink.null(c);
+    convert.fields = 0;
     sink.endRecord();
   }
 }
@@ -394,10 +511,27 @@ size_t countPlainRecords(const char* p, const char* end) {
   return records;
 }
 
+// The first quote or line end in [p, end), or end: sixteen bytes a step where the machine
+// has SSE2, else as fieldEnd (which finds the separator, here a quote, and line ends).
+inline const char* nextQuoteOrLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  while (end - p >= 16) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, quote), _mm_cmpeq_epi8(w, lf)), _mm_cmpeq_epi8(w, cr));
+    if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(hits))) return p + std::countr_zero(found);
+    p += 16;
+  }
+#endif
+  return fieldEnd(p, end, '"');
+}
+
 // The records RecordParser finds in text with quotes, counted the way it reads them but
-// without keeping a field: a quote opens a quoted field only at the start of a field, a
-// doubled quote inside one stands for one, and a record ends at a line end outside quotes.
-// *open set when a quote runs to the end of the text.
+// without splitting fields: a quote opens a quoted field only at the start of a field (the
+// record's start or just after a separator), a doubled quote inside one stands for one, and
+// a record ends at a line end outside quotes. Only quotes and line ends are looked for, and
+// the byte before a quote. *open set when a quote runs to the end of the text. The separator
+// is none of a quote and the line ends.
 size_t countRecords(const char* p, const char* end, char delimiter, bool* open) {
   size_t records = 0;
   *open = false;
@@ -405,29 +539,27 @@ size_t countRecords(const char* p, const char* end, char delimiter, bool* open) 
     while (p < end && (*p == '\n' || *p == '\r')) ++p;
     if (p >= end) return records;
     ++records;
+    const char* start = p;
     for (;;) {
-      if (p < end && *p == '"') {
-        ++p;
-        for (;;) {
-          const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
-          if (!quote) {
-            *open = true;
-            return records;
-          }
-          p = quote + 1;
-          if (p < end && *p == '"') {
-            ++p;
-            continue;
-          }
-          break;
+      const char* q = nextQuoteOrLineEnd(p, end);
+      if (q == end) return records;
+      p = q;
+      if (*q != '"') break;  // the record's end
+      ++p;
+      if (q != start && q[-1] != delimiter) continue;  // a quote inside a plain field, or after a closing one
+      for (;;) {  // a quoted field, to its closing quote
+        const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+        if (!quote) {
+          *open = true;
+          return records;
         }
+        p = quote + 1;
+        if (p < end && *p == '"') {
+          ++p;
+          continue;
+        }
+        break;
       }
-      p = fieldEnd(p, end, delimiter);
-      if (p < end && *p == delimiter) {
-        ++p;
-        continue;
-      }
-      break;
     }
   }
 }
@@ -445,9 +577,9 @@ constexpr size_t kParallelFrom = 4 << 20;
 bool convertInBlocks(const char* body, const char* end, char delimiter, const std::vector<int>& types,
                      std::vector<ColumnData>& data) {
   const size_t bytes = static_cast<size_t>(end - body);
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const size_t blocks = std::min<size_t>({4, hardware, bytes / (kParallelFrom / 2)});
-  if (blocks < 2) return false;
+  const size_t blocks = textBlockCount(bytes);
+  // A quote or a line end as separator: one piece, which reads them as the parser does.
+  if (blocks < 2 || delimiter == '"' || delimiter == '\n' || delimiter == '\r') return false;
   // Quotes per equal slice, counted in parallel.
   std::vector<size_t> quotes(blocks, 0);
   onThreads(blocks, [&](size_t b) {
@@ -512,8 +644,10 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     onThreads(parts, [&](size_t k) {
       try {
         RecordParser parser(starts[k], starts[k + 1], delimiter, false);
-        PlaceCells sink{data, firstRow[k], texts[k]};
-        convertRecords(parser, types, sink);
+        PlaceCells sink{data, firstRow[k], firstRow[k + 1], texts[k]};
+        convertRecords(parser, delimiter, types, sink);
+        // The block read as many records as were counted in it, or the one piece reads the text.
+        if (sink.row != firstRow[k + 1]) failed[k] = 1;
       } catch (...) {
         failed[k] = 1;  // storage ran out: the single read that follows reports it
       }
@@ -575,7 +709,7 @@ bool loadTextFile(const QString& path, const TextFormat& format, const std::vect
   if (begin && convertInBlocks(parser.position(), end, format.delimiter, types, data)) return true;
   if (begin) reserveFor(data, static_cast<size_t>(end - parser.position()));
   AppendCells sink{data};
-  convertRecords(parser, types, sink);
+  convertRecords(parser, format.delimiter, types, sink);
   // A quote that is never closed swallows every record after it, and the columns it runs
   // through turn to text: refuse the file rather than load something else.
   if (const int line = parser.openQuoteLine(); line > 0) {
@@ -589,6 +723,13 @@ bool loadTextFile(const QString& path, const TextFormat& format, const std::vect
 }
 
 }  // namespace
+
+size_t textBlockCount(size_t bytes) {
+  // Counted from the processors this process may run on: under taskset to two, four blocks
+  // would only take turns on them.
+  const auto processors = static_cast<size_t>(allowedProcessors());
+  return std::max<size_t>(1, std::min<size_t>({4, processors, bytes / (kParallelFrom / 2)}));
+}
 
 std::vector<std::vector<std::string>> parseDelimited(std::string_view text, char delimiter) {
   std::vector<std::vector<std::string>> records;

@@ -30,4 +30,9 @@ bool addTextTable(const QString& path, const QString& tableName, const TextForma
 // Splits delimited text into records (exposed for tests).
 std::vector<std::vector<std::string>> parseDelimited(std::string_view text, char delimiter);
 
+// The blocks, each on a thread of its own, that a file's text of this many bytes is read in:
+// up to four, no more than the processors this process may run on, and 1 (one piece) below
+// a few megabytes (exposed for tests).
+size_t textBlockCount(size_t bytes);
+
 }  // namespace ado

@@ -1,3 +1,4 @@
+#include "platform/ParallelWork.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/SqlText.h"
 #include "platform/ado/TextSource.h"
@@ -8,7 +9,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sched.h>
 
 using namespace ado;
 
@@ -368,6 +377,36 @@ TEST(TextSourceBlocks, ALargeFileReadsRecordForRecordAsWritten) {
   }
 }
 
+// The block count follows the processors this process may run on, not the machine's: under
+// taskset to one processor a large file is read in one piece, to two in two blocks.
+TEST(TextSourceBlocks, BlockCountFollowsTheAllowedProcessors) {
+  cpu_set_t saved;
+  CPU_ZERO(&saved);
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  const int allowed = CPU_COUNT(&saved);
+  EXPECT_EQ(allowedProcessors(), allowed);
+  constexpr size_t kLarge = 64 << 20;
+  EXPECT_EQ(textBlockCount(kLarge), static_cast<size_t>(std::min(allowed, 4)));
+  EXPECT_EQ(textBlockCount(1000), 1u);
+  std::vector<int> mine;
+  for (int cpu = 0; cpu < CPU_SETSIZE && mine.size() < 2; ++cpu)
+    if (CPU_ISSET(cpu, &saved)) mine.push_back(cpu);
+  cpu_set_t narrowed;
+  CPU_ZERO(&narrowed);
+  CPU_SET(mine[0], &narrowed);
+  ASSERT_EQ(sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+  EXPECT_EQ(allowedProcessors(), 1);
+  EXPECT_EQ(textBlockCount(kLarge), 1u);
+  if (mine.size() == 2) {
+    CPU_SET(mine[1], &narrowed);
+    ASSERT_EQ(sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+    EXPECT_EQ(allowedProcessors(), 2);
+    EXPECT_EQ(textBlockCount(kLarge), 2u);
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(textBlockCount(kLarge), static_cast<size_t>(std::min(allowed, 4)));
+}
+
 // A quote left open deep in a large file is still found, and named by its line.
 TEST(TextSourceBlocks, AQuoteNeverClosedDeepInALargeFileRefusesIt) {
   QTemporaryDir dir;
@@ -435,17 +474,17 @@ TEST(TextSourceBlocks, PlainBlocksCountTheRecordsTheParserFinds) {
 
 // Blocks with quotes are counted without keeping their fields: the counts, and the texts
 // placed straight into their rows, must come out as one pass of the parser has them, with
-// text after a closing quote, quoted empty cells, a quote inside a plain field, lone CR
+// text after a closing quote (quotes in it too), quoted empty cells, a quote inside a plain field, lone CR
 // ends, quoted line ends of every kind and a text column whose last rows are empty.
 TEST(TextSourceBlocks, QuotedBlocksReadAsTheParserReadsThem) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const char* cells[] = {"\"a\"fter", "\"\"", "pl\"ain", "\"x\r\ny\"", "\"cr\ronly\"", "\"q\"\"\"", "", "\"lf\n\"",
-                         "\"sep,\"\"x\"\"\"", "wo\"rd"};
+                         "\"sep,\"\"x\"\"\"", "wo\"rd", "\"q\"r\"s\""};
   QByteArray bytes = "n,t,x\n";
   int r = 0;
   for (; bytes.size() < (9 << 20); ++r) {
-    bytes += QByteArray::number(r) + "," + cells[r % 10] + "," + QByteArray::number(r * 0.5);
+    bytes += QByteArray::number(r) + "," + cells[r % std::size(cells)] + "," + QByteArray::number(r * 0.5);
     bytes += r % 7 == 0 ? "\r" : r % 3 == 0 ? "\r\n" : "\n";
   }
   for (int k = 0; k < 300; ++k, ++r) bytes += QByteArray::number(r) + ",,1\n";  // the text column ends empty
@@ -471,4 +510,104 @@ TEST(TextSourceBlocks, QuotedBlocksReadAsTheParserReadsThem) {
   }
   EXPECT_EQ(row + 1, reference.size());
   EXPECT_TRUE(rs.eof());
+}
+
+namespace {
+
+// What the text driver makes of one field of a numeric column (its quotes undone): NULL when
+// blank, else the number from_chars reads from the whole of it (blanks trimmed, one "+"
+// dropped, a digit or "." first after any "-"), else the field as text.
+struct Reading {
+  enum Kind { Null, Number, Text } kind;
+  double x = 0;
+  std::string text;
+};
+
+Reading driverReading(const std::string& raw) {
+  std::string_view s(raw);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  if (s.empty()) return {Reading::Null};
+  if (s.front() == '+') s.remove_prefix(1);
+  const char first = !s.empty() && s.front() == '-' && s.size() > 1 ? s[1] : s.empty() ? 'x' : s.front();
+  double x = 0;
+  if ((first >= '0' && first <= '9') || first == '.') {
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
+    if (ec == std::errc() && end == s.data() + s.size()) return {Reading::Number, x};
+  }
+  return {Reading::Text, 0, raw};
+}
+
+// Spellings a numeric column meets: plain decimals of every length (exact and not), signs,
+// leading zeros, exponents, blanks, quotes, things that only start like a number, and
+// numbers past what a double holds.
+std::string oddNumber(std::mt19937_64& random) {
+  static const char* fixed[] = {"-0", "-0.0", "0.000", ".5", "-.5", "5.", "-", "+", "--1", "1-", "1.2.3", "0x1A",
+                                "inf", "-inf", "nan", "1e5", "2E-5", "-1.5e+3", "1e400", "1e-400", " 12.5 ",
+                                "\t-3\t", "12 5", "abc", "007.50", "+7", "+-7", "9007199254740992",
+                                "9007199254740993", "-9007199254740993.5", "18446744073709551616",
+                                "12345678901234567890123", "0.1234567890123456789", "1234567890123456789",
+                                "12345678901234567890", "99999999999999999999.9"};
+  const auto pick = [&](uint64_t n) { return static_cast<size_t>(random() % n); };
+  if (pick(4) == 0) return fixed[pick(std::size(fixed))];
+  std::string digits;
+  const size_t whole = 1 + pick(20), fraction = pick(3) == 0 ? 0 : 1 + pick(20);
+  for (size_t k = 0; k < whole + fraction; ++k) digits += static_cast<char>('0' + pick(10));
+  if (fraction) digits.insert(whole, ".");
+  return (pick(2) ? "-" : "") + digits;
+}
+
+}  // namespace
+
+// Every value of numeric columns comes out bit for bit as from_chars reads its field, read in
+// blocks (a large file) or in one piece (a small one), where numbers are read as their fields
+// are found and where quotes send a field the long way.
+TEST(TextSourceBlocks, EveryNumberReadsAsFromCharsReadsItsField) {
+  for (const int records : {300000, 3000}) {
+    SCOPED_TRACE(records);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::mt19937_64 random(records);
+    QByteArray bytes = "a,b,n\n";
+    std::vector<std::string> cells;  // a and b of each record, quotes undone
+    for (int r = 0; r < records; ++r) {
+      // The scanned records make both columns Double.
+      std::string a = r < 30 ? std::to_string(r) + ".5" : oddNumber(random);
+      std::string b = r < 30 ? "-1.25" : oddNumber(random);
+      const bool quoted = r >= 30 && random() % 10 == 0;
+      bytes += QByteArray::fromStdString(quoted ? "\"" + a + "\"" : a) + "," + QByteArray::fromStdString(b) + "," +
+               QByteArray::number(r) + (r % 5 == 0 ? "\r\n" : "\n");
+      cells.push_back(a);
+      cells.push_back(b);
+    }
+    writeFile(dir.filePath("numbers.csv"), bytes);
+    Connection connection;
+    ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+    Recordset rs = connection.execute("SELECT [a], [b], [n] FROM [numbers.csv]");
+    ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+    size_t row = 0, wrong = 0, numbers = 0;
+    for (; !rs.eof() && row < static_cast<size_t>(records) && wrong < 10; rs.moveNext(), ++row) {
+      ASSERT_EQ(rs.field(2).toDouble(), static_cast<double>(row));
+      for (int c = 0; c < 2; ++c) {
+        const std::string& raw = cells[2 * row + static_cast<size_t>(c)];
+        const Reading want = driverReading(raw);
+        const Field field = rs.field(c);
+        bool right = false;
+        if (want.kind == Reading::Null) right = field.isNull();
+        else if (want.kind == Reading::Text) right = field.isText() && field.toString().toStdString() == want.text;
+        else {
+          const double got = field.toDouble();
+          right = field.isNumber() && std::memcmp(&got, &want.x, sizeof got) == 0;
+          ++numbers;
+        }
+        if (!right) {
+          ++wrong;
+          ADD_FAILURE() << "row " << row << " column " << c << ": '" << raw << "' read as '"
+                        << field.toString().toStdString() << "'";
+        }
+      }
+    }
+    EXPECT_EQ(row, static_cast<size_t>(records));
+    EXPECT_GT(numbers, static_cast<size_t>(records));  // most cells are numbers
+  }
 }
