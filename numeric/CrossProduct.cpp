@@ -11,34 +11,35 @@
 
 namespace korlog {
 namespace {
-// Rows a block: its weighted columns and the matching stretch of x stay in the near caches
-// while every tile of the triangle walks them.
+// Rows a block: its weighted columns and a quad of z columns stay in the near caches while
+// the tiles of that quad walk them.
 constexpr int64_t kBlock = 128;
+// Pairs of weighted columns a 512-bit tile takes at once: 16 accumulators and 8 operands.
+constexpr int32_t kTilePairs = 4;
 
-// One tile: two weighted columns (sa, sb) against four z columns, the eight sums' four
-// lanes at accA (row a, 4 x 4 values) and accB (row a + 1). len is a multiple of 4.
-[[maybe_unused]] void tilePlain(const double* sa, const double* sb, const double* const* z, int64_t len, double* accA,
-               double* accB) {
+// The weighted columns of a block are stored a pair (2p, 2p + 1) at a time, each group of four
+// rows as 4 values of 2p then 4 of 2p + 1: one 512-bit load holds both columns' four lanes.
+// The sums lie the same way, [pair][z column][2][4], so one register holds both rows' lanes.
+// s: pair's values, z: 4 z columns, len a multiple of 4, acc: the pair's sums of z[0].
+
+[[maybe_unused]] void pairPlain(const double* s, const double* const* z, int64_t len, double* acc) {
   for (int64_t r = 0; r < len; r += 4)
-    for (int l = 0; l < 4; ++l)
-      for (int e = 0; e < 4; ++e) {
-        accA[4 * e + l] += sa[r + l] * z[e][r + l];
-        accB[4 * e + l] += sb[r + l] * z[e][r + l];
-      }
+    for (int h = 0; h < 2; ++h)
+      for (int e = 0; e < 4; ++e)
+        for (int l = 0; l < 4; ++l) acc[8 * e + 4 * h + l] += s[2 * r + 4 * h + l] * z[e][r + l];
 }
 
 #if defined(KOR_PAIR_VECTORS)
 // Lanes 0-1, then lanes 2-3, each in 128-bit registers.
-void tilePairs(const double* sa, const double* sb, const double* const* z, int64_t len, double* accA,
-               double* accB) {
+void pairHalves(const double* s, const double* const* z, int64_t len, double* acc) {
   const double *z0 = z[0], *z1 = z[1], *z2 = z[2], *z3 = z[3];
   for (int half = 0; half < 4; half += 2) {
-    __m128d a0 = _mm_loadu_pd(accA + half), a1 = _mm_loadu_pd(accA + 4 + half);
-    __m128d a2 = _mm_loadu_pd(accA + 8 + half), a3 = _mm_loadu_pd(accA + 12 + half);
-    __m128d b0 = _mm_loadu_pd(accB + half), b1 = _mm_loadu_pd(accB + 4 + half);
-    __m128d b2 = _mm_loadu_pd(accB + 8 + half), b3 = _mm_loadu_pd(accB + 12 + half);
+    __m128d a0 = _mm_loadu_pd(acc + half), a1 = _mm_loadu_pd(acc + 8 + half);
+    __m128d a2 = _mm_loadu_pd(acc + 16 + half), a3 = _mm_loadu_pd(acc + 24 + half);
+    __m128d b0 = _mm_loadu_pd(acc + 4 + half), b1 = _mm_loadu_pd(acc + 12 + half);
+    __m128d b2 = _mm_loadu_pd(acc + 20 + half), b3 = _mm_loadu_pd(acc + 28 + half);
     for (int64_t r = half; r < len; r += 4) {
-      const __m128d va = _mm_loadu_pd(sa + r), vb = _mm_loadu_pd(sb + r);
+      const __m128d va = _mm_loadu_pd(s + 2 * r - half), vb = _mm_loadu_pd(s + 2 * r - half + 4);
       const __m128d w0 = _mm_loadu_pd(z0 + r), w1 = _mm_loadu_pd(z1 + r);
       const __m128d w2 = _mm_loadu_pd(z2 + r), w3 = _mm_loadu_pd(z3 + r);
       a0 = _mm_add_pd(a0, _mm_mul_pd(va, w0));
@@ -50,24 +51,23 @@ void tilePairs(const double* sa, const double* sb, const double* const* z, int64
       b2 = _mm_add_pd(b2, _mm_mul_pd(vb, w2));
       b3 = _mm_add_pd(b3, _mm_mul_pd(vb, w3));
     }
-    _mm_storeu_pd(accA + half, a0), _mm_storeu_pd(accA + 4 + half, a1);
-    _mm_storeu_pd(accA + 8 + half, a2), _mm_storeu_pd(accA + 12 + half, a3);
-    _mm_storeu_pd(accB + half, b0), _mm_storeu_pd(accB + 4 + half, b1);
-    _mm_storeu_pd(accB + 8 + half, b2), _mm_storeu_pd(accB + 12 + half, b3);
+    _mm_storeu_pd(acc + half, a0), _mm_storeu_pd(acc + 8 + half, a1);
+    _mm_storeu_pd(acc + 16 + half, a2), _mm_storeu_pd(acc + 24 + half, a3);
+    _mm_storeu_pd(acc + 4 + half, b0), _mm_storeu_pd(acc + 12 + half, b1);
+    _mm_storeu_pd(acc + 20 + half, b2), _mm_storeu_pd(acc + 28 + half, b3);
   }
 }
 #endif
 
 #if defined(KOR_WIDE_VECTORS)
-KOR_WIDE void tileQuads(const double* sa, const double* sb, const double* const* z, int64_t len, double* accA,
-                        double* accB) {
+KOR_WIDE void pairQuads(const double* s, const double* const* z, int64_t len, double* acc) {
   const double *z0 = z[0], *z1 = z[1], *z2 = z[2], *z3 = z[3];
-  __m256d a0 = _mm256_loadu_pd(accA), a1 = _mm256_loadu_pd(accA + 4);
-  __m256d a2 = _mm256_loadu_pd(accA + 8), a3 = _mm256_loadu_pd(accA + 12);
-  __m256d b0 = _mm256_loadu_pd(accB), b1 = _mm256_loadu_pd(accB + 4);
-  __m256d b2 = _mm256_loadu_pd(accB + 8), b3 = _mm256_loadu_pd(accB + 12);
+  __m256d a0 = _mm256_loadu_pd(acc), a1 = _mm256_loadu_pd(acc + 8);
+  __m256d a2 = _mm256_loadu_pd(acc + 16), a3 = _mm256_loadu_pd(acc + 24);
+  __m256d b0 = _mm256_loadu_pd(acc + 4), b1 = _mm256_loadu_pd(acc + 12);
+  __m256d b2 = _mm256_loadu_pd(acc + 20), b3 = _mm256_loadu_pd(acc + 28);
   for (int64_t r = 0; r < len; r += 4) {
-    const __m256d va = _mm256_loadu_pd(sa + r), vb = _mm256_loadu_pd(sb + r);
+    const __m256d va = _mm256_loadu_pd(s + 2 * r), vb = _mm256_loadu_pd(s + 2 * r + 4);
     const __m256d w0 = _mm256_loadu_pd(z0 + r), w1 = _mm256_loadu_pd(z1 + r);
     const __m256d w2 = _mm256_loadu_pd(z2 + r), w3 = _mm256_loadu_pd(z3 + r);
     a0 = _mm256_add_pd(a0, _mm256_mul_pd(va, w0));
@@ -79,24 +79,109 @@ KOR_WIDE void tileQuads(const double* sa, const double* sb, const double* const*
     b2 = _mm256_add_pd(b2, _mm256_mul_pd(vb, w2));
     b3 = _mm256_add_pd(b3, _mm256_mul_pd(vb, w3));
   }
-  _mm256_storeu_pd(accA, a0), _mm256_storeu_pd(accA + 4, a1);
-  _mm256_storeu_pd(accA + 8, a2), _mm256_storeu_pd(accA + 12, a3);
-  _mm256_storeu_pd(accB, b0), _mm256_storeu_pd(accB + 4, b1);
-  _mm256_storeu_pd(accB + 8, b2), _mm256_storeu_pd(accB + 12, b3);
+  _mm256_storeu_pd(acc, a0), _mm256_storeu_pd(acc + 8, a1);
+  _mm256_storeu_pd(acc + 16, a2), _mm256_storeu_pd(acc + 24, a3);
+  _mm256_storeu_pd(acc + 4, b0), _mm256_storeu_pd(acc + 12, b1);
+  _mm256_storeu_pd(acc + 20, b2), _mm256_storeu_pd(acc + 28, b3);
+}
+
+// P pairs against the 4 z columns: each z quad of rows is loaded once into both halves of a
+// register and multiplies P pairs. sStride and accStride step from one pair to the next.
+template <int P>
+KOR_WIDEST void pairsWidest(const double* s, int64_t sStride, const double* const* z, int64_t len,
+                            double* acc, int64_t accStride) {
+  const double *z0 = z[0], *z1 = z[1], *z2 = z[2], *z3 = z[3];
+  __m512d a[P][4];
+  for (int p = 0; p < P; ++p)
+    for (int e = 0; e < 4; ++e) a[p][e] = _mm512_loadu_pd(acc + p * accStride + 8 * e);
+  for (int64_t r = 0; r < len; r += 4) {
+    const __m512d w0 = _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(z0 + r));
+    const __m512d w1 = _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(z1 + r));
+    const __m512d w2 = _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(z2 + r));
+    const __m512d w3 = _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(z3 + r));
+    for (int p = 0; p < P; ++p) {
+      const __m512d v = _mm512_loadu_pd(s + p * sStride + 2 * r);
+      a[p][0] = _mm512_add_pd(a[p][0], _mm512_mul_pd(v, w0));
+      a[p][1] = _mm512_add_pd(a[p][1], _mm512_mul_pd(v, w1));
+      a[p][2] = _mm512_add_pd(a[p][2], _mm512_mul_pd(v, w2));
+      a[p][3] = _mm512_add_pd(a[p][3], _mm512_mul_pd(v, w3));
+    }
+  }
+  for (int p = 0; p < P; ++p)
+    for (int e = 0; e < 4; ++e) _mm512_storeu_pd(acc + p * accStride + 8 * e, a[p][e]);
 }
 #endif
 
-using Tile = void (*)(const double*, const double*, const double* const*, int64_t, double*, double*);
+// One block's weighted columns into the pairs' layout: w z_a for a = 1 .. nc - 1, w itself for
+// the constant and d for row nc.
+[[gnu::always_inline]] inline void packColumn(double* s, const double* w, const double* za, int64_t len) {
+  const int64_t len4 = len / 4 * 4;
+  if (za)
+    for (int64_t r = 0; r < len4; r += 4)
+      for (int l = 0; l < 4; ++l) s[2 * r + l] = w[r + l] * za[r + l];
+  else
+    for (int64_t r = 0; r < len4; r += 4)
+      for (int l = 0; l < 4; ++l) s[2 * r + l] = w[r + l];
+  for (int64_t r = len4; r < len; ++r) s[2 * len4 + r - len4] = za ? w[r] * za[r] : w[r];
+}
 
-Tile chooseTile() {
+[[gnu::always_inline]] inline void packAll(double* scaled, int64_t sStride, const double* const* z, int32_t nc,
+                                           const double* c, const double* d, int64_t len) {
+  for (int32_t a = 0; a <= nc; ++a)
+    packColumn(scaled + (a / 2) * sStride + 4 * (a % 2), a < nc ? c : d, a == 0 || a == nc ? nullptr : z[a], len);
+}
+
+void pack(double* scaled, int64_t sStride, const double* const* z, int32_t nc, const double* c,
+          const double* d, int64_t len) {
+  packAll(scaled, sStride, z, nc, c, d, len);
+}
+
 #if defined(KOR_WIDE_VECTORS)
-  if (wideVectors()) return tileQuads;
+KOR_WIDEST void packWidest(double* scaled, int64_t sStride, const double* const* z, int32_t nc,
+                           const double* c, const double* d, int64_t len) {
+  packAll(scaled, sStride, z, nc, c, d, len);
+}
+#endif
+
+using PairTile = void (*)(const double*, const double* const*, int64_t, double*);
+
+PairTile choosePairTile() {
+#if defined(KOR_WIDE_VECTORS)
+  if (wideVectors()) return pairQuads;
 #endif
 #if defined(KOR_PAIR_VECTORS)
-  return tilePairs;
+  return pairHalves;
 #else
-  return tilePlain;
+  return pairPlain;
 #endif
+}
+
+// count pairs, from scaled and acc on, against one quad of z columns: the first len4 rows (a
+// multiple of 4) in the tiles, the rest of len one at a time.
+void pairsQuad(PairTile tile, bool widest, const double* scaled, int64_t sStride, const double* const* z,
+               int64_t len, int64_t len4, double* acc, int64_t accStride, int32_t count) {
+  int32_t done = 0;
+#if defined(KOR_WIDE_VECTORS)
+  if (widest) {
+    for (; done + kTilePairs <= count; done += kTilePairs)
+      pairsWidest<kTilePairs>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride);
+    switch (count - done) {
+      case 3: pairsWidest<3>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
+      case 2: pairsWidest<2>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
+      case 1: pairsWidest<1>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
+      default: break;
+    }
+    done = count;
+  }
+#endif
+  for (; done < count; ++done) tile(scaled + done * sStride, z, len4, acc + done * accStride);
+  for (int32_t p = 0; p < count; ++p) {
+    const double* s = scaled + p * sStride;
+    double* a = acc + p * accStride;
+    for (int64_t r = len4; r < len; ++r)
+      for (int h = 0; h < 2; ++h)
+        for (int e = 0; e < 4; ++e) a[8 * e + 4 * h + r % 4] += s[2 * (r - r % 4) + 4 * h + r % 4] * z[e][r];
+  }
 }
 }  // namespace
 
@@ -113,7 +198,10 @@ void CrossProduct::clear() { std::fill(lanes_.begin(), lanes_.end(), 0.0); }
 
 void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, const double* c,
                        const double* d) {
-  const Tile tile = chooseTile();
+  const PairTile tile = choosePairTile();
+  const bool widest = widestVectors();
+  const int32_t pairs = rows_ / 2, last = pairs - 1;
+  const int64_t sStride = 2 * kBlock, accStride = static_cast<int64_t>(cols_) * 8;
   std::vector<const double*> z(cols_);
   for (int64_t b0 = begin; b0 < end; b0 += kBlock) {
     const int64_t len = std::min(kBlock, end - b0), len4 = len / 4 * 4;
@@ -122,34 +210,29 @@ void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, c
     z[0] = ones_.data();
     for (int32_t j = 1; j < cols_; ++j) z[j] = j < nc_ ? x + (j - 1) * n + b0 : zeros_.data();
     // Weighted columns c z_a (the constant's is c itself), then d; the filler row stays 0.
-    std::copy(cb, cb + len, scaled_.begin());
-    for (int32_t a = 1; a < nc_; ++a) {
-      double* s = scaled_.data() + a * kBlock;
-      const double* za = z[a];
-      for (int64_t r = 0; r < len; ++r) s[r] = cb[r] * za[r];
-    }
-    std::copy(db, db + len, scaled_.begin() + static_cast<int64_t>(nc_) * kBlock);
-    for (int32_t a0 = 0; a0 < rows_; a0 += 2) {
-      // The triangle's rows need the columns from their own quad on; the vector row all.
-      const int32_t first = a0 + 1 >= nc_ ? 0 : a0 / 4 * 4;
-      const double* sa = scaled_.data() + a0 * kBlock;
-      const double* sb = sa + kBlock;
-      for (int32_t b = first; b < cols_; b += 4) {
-        double* accA = lanes_.data() + (static_cast<size_t>(a0) * cols_ + b) * 4;
-        double* accB = accA + static_cast<size_t>(cols_) * 4;
-        tile(sa, sb, z.data() + b, len4, accA, accB);
-        for (int64_t r = len4; r < len; ++r)
-          for (int e = 0; e < 4; ++e) {
-            accA[4 * e + r % 4] += sa[r] * z[b + e][r];
-            accB[4 * e + r % 4] += sb[r] * z[b + e][r];
-          }
-      }
+#if defined(KOR_WIDE_VECTORS)
+    if (widest)
+      packWidest(scaled_.data(), sStride, z.data(), nc_, cb, db, len);
+    else
+#endif
+      pack(scaled_.data(), sStride, z.data(), nc_, cb, db, len);
+    // Each quad of z columns with every pair that needs it, that quad staying in the first
+    // caches: the triangle's pairs from the first on (a pair needs the columns from its own
+    // quad on), then the pair with the vector row, which needs them all.
+    for (int32_t b = 0; b < cols_; b += 4) {
+      const int32_t needing = std::min(last, (b + 3) / 2 + 1);
+      const int32_t count = needing == last ? pairs : needing;
+      pairsQuad(tile, widest, scaled_.data(), sStride, z.data() + b, len, len4, lanes_.data() + b * 8,
+                accStride, count);
+      if (count < pairs)
+        pairsQuad(tile, widest, scaled_.data() + last * sStride, sStride, z.data() + b, len, len4,
+                  lanes_.data() + last * accStride + b * 8, accStride, 1);
     }
   }
 }
 
 double CrossProduct::total(int32_t a, int32_t b) const {
-  const double* l = lanes_.data() + (static_cast<size_t>(a) * cols_ + b) * 4;
+  const double* l = lanes_.data() + (static_cast<size_t>(a / 2) * cols_ + b) * 8 + 4 * (a % 2);
   return (l[0] + l[1]) + (l[2] + l[3]);
 }
 

@@ -4,9 +4,10 @@
 // Internal to korLog: flogistic forms its reweighted normal equations with it.
 //
 // Each sum is kept as four running sums, one for the rows of each number mod 4, added
-// term by term in row order and joined as (s0 + s1) + (s2 + s3) at the end. The 256-bit,
-// 128-bit and plain routines all do exactly that, without fused multiply-adds, so the
-// results agree to the last bit on every machine and register width.
+// term by term in row order and joined as (s0 + s1) + (s2 + s3) at the end. The 512-bit,
+// 256-bit, 128-bit and plain routines all do exactly that, without fused multiply-adds, so
+// the results agree to the last bit on every machine and register width; the tiles' shape
+// decides only how many sums share each load.
 #include "numeric/Internal.h"
 
 #include <cstdint>
@@ -31,8 +32,8 @@ class KORLOG_INTERNAL CrossProduct {
   int32_t nc_;      // columns of z
   int32_t rows_;    // weight columns c z_a, then d; even
   int32_t cols_;    // z columns, a multiple of 4 (zeros past nc_)
-  std::vector<double> lanes_;                 // [row a][column b][4 lanes]
-  std::vector<double> scaled_, ones_, zeros_; // one block's weighted columns and fillers
+  std::vector<double> lanes_;                 // [pair of rows][column b][2 rows][4 lanes]
+  std::vector<double> scaled_, ones_, zeros_; // one block's weighted columns, a pair at a time, and fillers
   double total(int32_t a, int32_t b) const;
 };
 

@@ -35,23 +35,28 @@ bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
 }  // namespace
 
 // Every sum is the one a plain loop gives to rounding, and the same to the last bit with
-// 256-bit and 128-bit registers, for widths around the tile sizes.
+// 512-bit, 256-bit and 128-bit registers, for widths around the tile sizes (a tile takes up to
+// 8 weighted columns, and the vector row's pair all z columns).
 TEST(CrossProduct, SumsAgreeWithAPlainLoopAndAcrossRegisterWidths) {
   const int64_t n = 1003;
   std::mt19937_64 random(5u);
   std::uniform_real_distribution<double> value(-3.0, 3.0), weight(0.0, 2.0);
-  for (int32_t k : {0, 1, 2, 3, 4, 6, 7, 30}) {
+  for (int32_t k : {0, 1, 2, 3, 4, 6, 7, 8, 13, 14, 30, 41}) {
     SCOPED_TRACE(k);
     std::vector<double> x(static_cast<size_t>(n) * k), c(n), d(n);
     for (double& v : x) v = value(random);
     for (int64_t i = 0; i < n; ++i) c[i] = weight(random), d[i] = value(random);
-    korlog::allowWideVectors(true);
     const Sums wide = crossProduct(k, x, c, d, n);
+    korlog::allowWidestVectors(false);
+    const Sums quads = crossProduct(k, x, c, d, n);
     korlog::allowWideVectors(false);
     const Sums narrow = crossProduct(k, x, c, d, n);
     korlog::allowWideVectors(true);
-    EXPECT_TRUE(sameBits(wide.gram, narrow.gram));
-    EXPECT_TRUE(sameBits(wide.moments, narrow.moments));
+    korlog::allowWidestVectors(true);
+    for (const Sums* other : {&quads, &narrow}) {
+      EXPECT_TRUE(sameBits(wide.gram, other->gram));
+      EXPECT_TRUE(sameBits(wide.moments, other->moments));
+    }
     auto z = [&](int64_t i, int32_t j) { return j == 0 ? 1.0 : x[static_cast<size_t>(j - 1) * n + i]; };
     size_t pos = 0;
     for (int32_t a = 0; a <= k; ++a) {

@@ -92,7 +92,7 @@ TEST(Logistic, BinaryFitMatchesBinomialGlm) {
   for (int16_t flag : fit.dependent) EXPECT_EQ(flag, 7) << "dependent written without a dependency";
 }
 
-// The cross-product and the linear predictors give the same bits with 256-bit and 128-bit
+// The cross-product and the linear predictors give the same bits with 512-bit, 256-bit and 128-bit
 // registers, so the whole fit does: a grouped table (several trials a row) and the glm table
 // cut to a length that is neither a multiple of a block nor of 4.
 TEST(Logistic, SameBitsOnEitherRegisterWidth) {
@@ -104,18 +104,22 @@ TEST(Logistic, SameBitsOnEitherRegisterWidth) {
   for (int32_t i = 0; i < 1027; ++i) trials[i] = 1 + i % 4, successes[i] = std::min(trials[i], cut.y[i] * (1 + i % 3));
   for (const LogisticRun& table :
        {LogisticRun::binary(cut), LogisticRun(cut.n, cut.k, cut.x, successes, trials)}) {
-    LogisticRun runs[2] = {table, table};
-    for (int w = 0; w < 2; ++w) {
-      korlog::allowWideVectors(w == 0);
+    // 512-bit routines where the processor has them, then 256-bit, then 128-bit.
+    LogisticRun runs[3] = {table, table, table};
+    for (int w = 0; w < 3; ++w) {
+      korlog::allowWidestVectors(w == 0);
+      korlog::allowWideVectors(w < 2);
       runs[w].run();
     }
     korlog::allowWideVectors(true);
-    EXPECT_EQ(runs[0].status, 0);
-    EXPECT_EQ(runs[1].status, 0);
-    EXPECT_TRUE(sameBits(runs[0].coefficients, runs[1].coefficients));
-    EXPECT_TRUE(sameBits(runs[0].stdErrors, runs[1].stdErrors));
-    EXPECT_TRUE(sameBits(runs[0].fitted, runs[1].fitted));
-    EXPECT_EQ(std::memcmp(&runs[0].deviance, &runs[1].deviance, sizeof(double)), 0);
+    korlog::allowWidestVectors(true);
+    for (int w = 0; w < 3; ++w) EXPECT_EQ(runs[w].status, 0) << w;
+    for (int w = 1; w < 3; ++w) {
+      EXPECT_TRUE(sameBits(runs[0].coefficients, runs[w].coefficients)) << w;
+      EXPECT_TRUE(sameBits(runs[0].stdErrors, runs[w].stdErrors)) << w;
+      EXPECT_TRUE(sameBits(runs[0].fitted, runs[w].fitted)) << w;
+      EXPECT_EQ(std::memcmp(&runs[0].deviance, &runs[w].deviance, sizeof(double)), 0) << w;
+    }
   }
 }
 

@@ -2,12 +2,20 @@
 // The network's block routines run on 256-bit registers where the processor has them
 // (chosen at run time: the library is built for the plain x86-64 set), else on 128-bit
 // ones. Both widths do the same operations on each value, without fused multiply-adds,
-// so results agree to the last bit on every machine.
+// so results agree to the last bit on every machine. A few also have 512-bit routines, which
+// keep to the same rule.
 #include "numeric/Internal.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define KOR_WIDE_VECTORS 1
 #define KOR_WIDE __attribute__((target("avx2")))
+// The 512-bit set brings fused multiply-adds, which GCC would form from a product and a sum
+// (clang fuses only within one expression).
+#if defined(__clang__)
+#define KOR_WIDEST __attribute__((target("avx512f")))
+#else
+#define KOR_WIDEST __attribute__((target("avx512f"), optimize("fp-contract=off")))
+#endif
 #include <immintrin.h>
 #endif
 
@@ -17,5 +25,10 @@ namespace korlog {
 KORLOG_INTERNAL bool wideVectors();
 // For tests: false keeps to the 128-bit routines.
 KORLOG_INTERNAL void allowWideVectors(bool allowed);
+// True when the 512-bit routines (of those that have them) are to run: the processor has
+// them, they are allowed, and so are the 256-bit ones.
+KORLOG_INTERNAL bool widestVectors();
+// For tests: false keeps to the 256-bit routines at most.
+KORLOG_INTERNAL void allowWidestVectors(bool allowed);
 
 }  // namespace korlog
