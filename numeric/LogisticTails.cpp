@@ -1,5 +1,6 @@
 #include "numeric/LogisticTails.h"
 
+#include "numeric/ExpReduction.h"
 #include "numeric/VectorWidth.h"
 
 #include <cmath>
@@ -15,30 +16,13 @@
 // ln(1 + f) = f - (f^2/2 - s (f^2/2 + R)) with s = f / (2 + f), |s| <= 1/5, and
 // R = sum of 2 s^2j / (2j + 1), j = 1..11 (truncation below 0.1 ulp), as in the classic log.
 namespace {
-// A namespace of their own: the exponential's constants share names with tanh's.
+// A namespace of their own: the cap shares its name with tanh's.
 namespace tails {
-constexpr double kLog2e = 1.44269504088896338700e+00;
-// Cody-Waite split of ln 2: k * kLn2Hi is exact for every k used here.
-constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
+using namespace korlog::expreduction;
 constexpr double kCap = 708.0;
-// Adding 1.5 x 2^52 rounds a value below 2^51 to the nearest integer, which then sits in
-// the low bits of the sum: k as a double and as an integer without a conversion.
-constexpr double kRound = 6755399441055744.0;
-constexpr int64_t kRoundBits = 0x4338000000000000;
-// kC[n] = 1/n!.
-constexpr double kC[14] = {1.0,         1.0,          1.0 / 2.0,      1.0 / 6.0,       1.0 / 24.0,
-                           1.0 / 120.0, 1.0 / 720.0,  1.0 / 5040.0,   1.0 / 40320.0,   1.0 / 362880.0,
-                           1.0 / 3628800.0, 1.0 / 39916800.0, 1.0 / 479001600.0, 1.0 / 6227020800.0};
 // kL[j] = 2 / (2j + 3): R = z (kL[0] + z (kL[1] + ...)) with z = s^2.
 constexpr double kL[11] = {2.0 / 3.0,  2.0 / 5.0,  2.0 / 7.0,  2.0 / 9.0,  2.0 / 11.0, 2.0 / 13.0,
                            2.0 / 15.0, 2.0 / 17.0, 2.0 / 19.0, 2.0 / 21.0, 2.0 / 23.0};
-
-inline double twoTo(int64_t k) {
-  const uint64_t bits = static_cast<uint64_t>(k + 1023) << 52;
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 }  // namespace tails
 }  // namespace
 
@@ -50,14 +34,8 @@ void logisticTailsScalar(double x, double& eOut, double& lOut) {
   double a = std::fabs(x);
   if (!(a <= kCap)) a = std::isnan(a) ? a : kCap;
   const double y = 0.0 - a;
-  const double kd = (y * kLog2e + kRound) - kRound;
-  const double r = (y - kd * kLn2Hi) - kd * kLn2Lo;
-  const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
-  const double a0 = kC[2] + kC[3] * r, a1 = kC[4] + kC[5] * r, a2 = kC[6] + kC[7] * r;
-  const double a3 = kC[8] + kC[9] * r, a4 = kC[10] + kC[11] * r, a5 = kC[12] + kC[13] * r;
-  const double b0 = a0 + a1 * r2, b1 = a2 + a3 * r2, b2 = a4 + a5 * r2;
-  const double q = (b0 + b1 * r4) + b2 * r8;
-  const double p = r + r2 * q;
+  double kd, p;
+  reduce(y, kd, p);
   const double scale = std::isnan(kd) ? kd : twoTo(static_cast<int64_t>(kd));
   const double e = scale + scale * p;
 
