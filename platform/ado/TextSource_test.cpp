@@ -527,13 +527,13 @@ Reading driverReading(const std::string& raw) {
   std::string_view s(raw);
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  if (s.empty()) return {Reading::Null};
+  if (s.empty()) return {Reading::Null, 0, {}};
   if (s.front() == '+') s.remove_prefix(1);
   const char first = !s.empty() && s.front() == '-' && s.size() > 1 ? s[1] : s.empty() ? 'x' : s.front();
   double x = 0;
   if ((first >= '0' && first <= '9') || first == '.') {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
-    if (ec == std::errc() && end == s.data() + s.size()) return {Reading::Number, x};
+    if (ec == std::errc() && end == s.data() + s.size()) return {Reading::Number, x, {}};
   }
   return {Reading::Text, 0, raw};
 }
