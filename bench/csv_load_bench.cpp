@@ -137,14 +137,15 @@ void BM_DataTableFread(benchmark::State& state) {
   static bool versionsPrinted = false;
   if (!versionsPrinted) printRPeerVersions(), versionsPrinted = true;
   for (auto _ : state) {
-    QProcess r;
-    r.start("Rscript", {"-e", "suppressMessages(library(data.table)); setDTthreads(4); t <- system.time(d <- fread('" + file +
-                                  "')); cat(t[['elapsed']], nrow(d), t[['user.self']] + t[['sys.self']])"});
-    if (!r.waitForFinished(600000) || r.exitCode() != 0) {
+    const PeerRun r = runPeer({"Rscript", "-e",
+                               "suppressMessages(library(data.table)); setDTthreads(4); t <- system.time(d <- fread('" +
+                                   file.toStdString() +
+                                   "')); cat(t[['elapsed']], nrow(d), t[['user.self']] + t[['sys.self']])"});
+    if (!r.ok()) {
       state.SkipWithError("Rscript with data.table is not available (Debian r-cran-data.table)");
       return;
     }
-    const QStringList parts = QString::fromUtf8(r.readAllStandardOutput()).split(' ');
+    const QStringList parts = QString::fromStdString(r.output).split(' ');
     const double seconds = parts.value(0).toDouble();
     state.SetIterationTime(seconds);
     const double processor = parts.value(2).toDouble();

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -68,15 +67,14 @@ void writePoints(const PointSets& s, const QString& path) {
 
 double runMatplotlib(const QString& path, int count) {
   const QString script = QStringLiteral(KOR_BENCH_DIR "/viewer_bench_mpl.py");
-  QProcess p;
   const int frames = count >= 1'000'000 ? 2 : count >= 100'000 ? 3 : 7;
   // A marker of size 3 is about 3.6 pixels across at this image size: 2.6 points at 100 dpi.
-  p.start(QStringLiteral("/usr/bin/python3"), {script, path, QString::number(frames), QStringLiteral("7")});
-  if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-    fprintf(stderr, "matplotlib failed: %s\n", p.readAllStandardError().constData());
+  const PeerRun p = runPeer({"/usr/bin/python3", script.toStdString(), path.toStdString(), std::to_string(frames), "7"});
+  if (!p.ok()) {
+    fprintf(stderr, "matplotlib failed: %s\n", p.errors.c_str());
     return 0;
   }
-  return p.readAllStandardOutput().trimmed().toDouble();
+  return QString::fromStdString(p.output).trimmed().toDouble();
 }
 
 double oursSeconds(const graph3d::Group& root, int frames) {
@@ -130,13 +128,12 @@ void heatRows() {
     o.dist = dist;
     HeatData heat;
     const double ours = medianSeconds(7, [&] { computeHeatData(sets, o, heat); });
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(KOR_BENCH_DIR "/viewer_bench_heat.py"), one, two,
-                                                QStringLiteral("70"), QString::number(factor, 'g', 17),
-                                                QStringLiteral("7"), dist ? QStringLiteral("1") : QStringLiteral("0")});
+    const PeerRun p = runPeer({"/usr/bin/python3", KOR_BENCH_DIR "/viewer_bench_heat.py", one.toStdString(),
+                               two.toStdString(), "70", QString::number(factor, 'g', 17).toStdString(), "7",
+                               dist ? "1" : "0"});
     double theirs = 0;
-    if (p.waitForFinished(-1) && p.exitCode() == 0) theirs = p.readAllStandardOutput().trimmed().toDouble();
-    else fprintf(stderr, "numpy failed: %s\n", p.readAllStandardError().constData());
+    if (p.ok()) theirs = QString::fromStdString(p.output).trimmed().toDouble();
+    else fprintf(stderr, "numpy failed: %s\n", p.errors.c_str());
     printf("%-34s %12.2f %12.2f %8.1f\n", dist ? "setHeatData with Dist" : "setHeatData", ours * 1000, theirs * 1000,
            ours > 0 ? theirs / ours : 0.0);
     fflush(stdout);
