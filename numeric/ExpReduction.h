@@ -3,8 +3,14 @@
 // integer to y / ln 2 and |r| <= ln 2 / 2, then e^r - 1 by its Taylor series to r^13
 // (truncation below 0.1 ulp), so that e^y = 2^k (1 + p) with 2^k exact. Their register
 // routines repeat these operations lane by lane, so both must use these very constants.
+#include "numeric/VectorWidth.h"
+
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korlog::expreduction {
 constexpr double kLog2e = 1.44269504088896338700e+00;
@@ -39,4 +45,50 @@ inline void reduce(double y, double& kd, double& p) {
   const double q = (b0 + b1 * r4) + b2 * r8;
   p = r + r2 * q;
 }
+
+#if defined(__SSE2__)
+inline __m128d linePair(__m128d c0, __m128d c1, __m128d v) { return _mm_add_pd(c0, _mm_mul_pd(c1, v)); }
+
+// reduce() on two lanes; shifted is y / ln 2 + kRound, whose low bits hold k.
+inline void reducePair(__m128d y, __m128d& shifted, __m128d& kd, __m128d& p) {
+  shifted = _mm_add_pd(_mm_mul_pd(y, _mm_set1_pd(kLog2e)), _mm_set1_pd(kRound));
+  kd = _mm_sub_pd(shifted, _mm_set1_pd(kRound));
+  const __m128d r = _mm_sub_pd(_mm_sub_pd(y, _mm_mul_pd(kd, _mm_set1_pd(kLn2Hi))), _mm_mul_pd(kd, _mm_set1_pd(kLn2Lo)));
+  const __m128d r2 = _mm_mul_pd(r, r), r4 = _mm_mul_pd(r2, r2), r8 = _mm_mul_pd(r4, r4);
+  auto term = [&](int n) { return linePair(_mm_set1_pd(kC[n]), _mm_set1_pd(kC[n + 1]), r); };
+  const __m128d b0 = linePair(term(2), term(4), r2), b1 = linePair(term(6), term(8), r2);
+  const __m128d b2 = linePair(term(10), term(12), r2);
+  const __m128d q = _mm_add_pd(linePair(b0, b1, r4), _mm_mul_pd(b2, r8));
+  p = _mm_add_pd(r, _mm_mul_pd(r2, q));
+}
+
+// 2^k's bits from shifted, for k within the exponent's range.
+inline __m128d twoToPair(__m128d shifted) {
+  return _mm_castsi128_pd(
+      _mm_slli_epi64(_mm_sub_epi64(_mm_castpd_si128(shifted), _mm_set1_epi64x(kRoundBits - 1023)), 52));
+}
+#endif
+
+#if defined(KOR_WIDE_VECTORS)
+KOR_WIDE inline __m256d lineQuad(__m256d c0, __m256d c1, __m256d v) { return _mm256_add_pd(c0, _mm256_mul_pd(c1, v)); }
+
+// reducePair on four lanes.
+KOR_WIDE inline void reduceQuad(__m256d y, __m256d& shifted, __m256d& kd, __m256d& p) {
+  shifted = _mm256_add_pd(_mm256_mul_pd(y, _mm256_set1_pd(kLog2e)), _mm256_set1_pd(kRound));
+  kd = _mm256_sub_pd(shifted, _mm256_set1_pd(kRound));
+  const __m256d r = _mm256_sub_pd(_mm256_sub_pd(y, _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Hi))),
+                                  _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Lo)));
+  const __m256d r2 = _mm256_mul_pd(r, r), r4 = _mm256_mul_pd(r2, r2), r8 = _mm256_mul_pd(r4, r4);
+  __m256d t[6];
+  for (int n = 0; n < 6; ++n) t[n] = lineQuad(_mm256_set1_pd(kC[2 * n + 2]), _mm256_set1_pd(kC[2 * n + 3]), r);
+  const __m256d b0 = lineQuad(t[0], t[1], r2), b1 = lineQuad(t[2], t[3], r2), b2 = lineQuad(t[4], t[5], r2);
+  const __m256d q = _mm256_add_pd(lineQuad(b0, b1, r4), _mm256_mul_pd(b2, r8));
+  p = _mm256_add_pd(r, _mm256_mul_pd(r2, q));
+}
+
+KOR_WIDE inline __m256d twoToQuad(__m256d shifted) {
+  return _mm256_castsi256_pd(
+      _mm256_slli_epi64(_mm256_sub_epi64(_mm256_castpd_si256(shifted), _mm256_set1_epi64x(kRoundBits - 1023)), 52));
+}
+#endif
 }  // namespace korlog::expreduction

@@ -61,20 +61,11 @@ inline void tailsPair(__m128d x, __m128d& eOut, __m128d& lOut) {
   const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), x);
   // min keeps a NaN: it returns its second operand when either is one.
   const __m128d y = _mm_sub_pd(_mm_setzero_pd(), _mm_min_pd(_mm_set1_pd(kCap), a));
-  const __m128d shifted = _mm_add_pd(_mm_mul_pd(y, _mm_set1_pd(kLog2e)), _mm_set1_pd(kRound));
-  const __m128d kd = _mm_sub_pd(shifted, _mm_set1_pd(kRound));
-  const __m128d r = _mm_sub_pd(_mm_sub_pd(y, _mm_mul_pd(kd, _mm_set1_pd(kLn2Hi))), _mm_mul_pd(kd, _mm_set1_pd(kLn2Lo)));
-  const __m128d r2 = _mm_mul_pd(r, r), r4 = _mm_mul_pd(r2, r2), r8 = _mm_mul_pd(r4, r4);
-  auto line = [](__m128d c0, __m128d c1, __m128d v) { return _mm_add_pd(c0, _mm_mul_pd(c1, v)); };
-  auto term = [&](int n) { return line(_mm_set1_pd(kC[n]), _mm_set1_pd(kC[n + 1]), r); };
-  const __m128d b0 = line(term(2), term(4), r2), b1 = line(term(6), term(8), r2), b2 = line(term(10), term(12), r2);
-  const __m128d q = _mm_add_pd(line(b0, b1, r4), _mm_mul_pd(b2, r8));
-  const __m128d p = _mm_add_pd(r, _mm_mul_pd(r2, q));
-  const __m128i bits =
-      _mm_slli_epi64(_mm_sub_epi64(_mm_castpd_si128(shifted), _mm_set1_epi64x(kRoundBits - 1023)), 52);
+  __m128d shifted, kd, p;
+  reducePair(y, shifted, kd, p);
   // A NaN's scale is NaN, as in the scalar routine (its bits would be any number).
   const __m128d nan = _mm_cmpunord_pd(kd, kd);
-  const __m128d scale = _mm_or_pd(_mm_andnot_pd(nan, _mm_castsi128_pd(bits)), _mm_and_pd(nan, kd));
+  const __m128d scale = _mm_or_pd(_mm_andnot_pd(nan, twoToPair(shifted)), _mm_and_pd(nan, kd));
   const __m128d e = _mm_add_pd(scale, _mm_mul_pd(scale, p));
 
   const __m128d big = _mm_cmpge_pd(e, _mm_set1_pd(0.5));
@@ -91,29 +82,33 @@ inline void tailsPair(__m128d x, __m128d& eOut, __m128d& lOut) {
   eOut = e;
   lOut = _mm_or_pd(_mm_and_pd(big, l2), _mm_andnot_pd(big, l1));
 }
+
+// Values i..n-1, two at a time and the odd one alone.
+inline void tailsPairsFrom(const double* x, double* e, double* l, int64_t i, int64_t n) {
+  for (; i + 2 <= n; i += 2) {
+    __m128d ev, lv;
+    tailsPair(_mm_loadu_pd(x + i), ev, lv);
+    _mm_storeu_pd(e + i, ev);
+    _mm_storeu_pd(l + i, lv);
+  }
+  if (i < n) {
+    __m128d ev, lv;
+    tailsPair(_mm_load_sd(x + i), ev, lv);
+    _mm_store_sd(e + i, ev);
+    _mm_store_sd(l + i, lv);
+  }
+}
 #endif
 
 #if defined(KOR_WIDE_VECTORS)
-KOR_WIDE inline __m256d tailsLine(__m256d c0, __m256d c1, __m256d v) { return _mm256_add_pd(c0, _mm256_mul_pd(c1, v)); }
-
 KOR_WIDE inline void tailsQuad(__m256d x, __m256d& eOut, __m256d& lOut) {
   using namespace tails;
   const __m256d a = _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
   const __m256d y = _mm256_sub_pd(_mm256_setzero_pd(), _mm256_min_pd(_mm256_set1_pd(kCap), a));
-  const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(y, _mm256_set1_pd(kLog2e)), _mm256_set1_pd(kRound));
-  const __m256d kd = _mm256_sub_pd(shifted, _mm256_set1_pd(kRound));
-  const __m256d r = _mm256_sub_pd(_mm256_sub_pd(y, _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Hi))),
-                                  _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Lo)));
-  const __m256d r2 = _mm256_mul_pd(r, r), r4 = _mm256_mul_pd(r2, r2), r8 = _mm256_mul_pd(r4, r4);
-  __m256d t[6];
-  for (int n = 0; n < 6; ++n) t[n] = tailsLine(_mm256_set1_pd(kC[2 * n + 2]), _mm256_set1_pd(kC[2 * n + 3]), r);
-  const __m256d b0 = tailsLine(t[0], t[1], r2), b1 = tailsLine(t[2], t[3], r2), b2 = tailsLine(t[4], t[5], r2);
-  const __m256d q = _mm256_add_pd(tailsLine(b0, b1, r4), _mm256_mul_pd(b2, r8));
-  const __m256d p = _mm256_add_pd(r, _mm256_mul_pd(r2, q));
-  const __m256i bits =
-      _mm256_slli_epi64(_mm256_sub_epi64(_mm256_castpd_si256(shifted), _mm256_set1_epi64x(kRoundBits - 1023)), 52);
+  __m256d shifted, kd, p;
+  reduceQuad(y, shifted, kd, p);
   const __m256d nan = _mm256_cmp_pd(kd, kd, _CMP_UNORD_Q);
-  const __m256d scale = _mm256_blendv_pd(_mm256_castsi256_pd(bits), kd, nan);
+  const __m256d scale = _mm256_blendv_pd(twoToQuad(shifted), kd, nan);
   const __m256d e = _mm256_add_pd(scale, _mm256_mul_pd(scale, p));
 
   const __m256d big = _mm256_cmp_pd(e, _mm256_set1_pd(0.5), _CMP_GE_OQ);
@@ -139,18 +134,7 @@ KOR_WIDE void tailsWide(const double* x, double* e, double* l, int64_t n) {
     _mm256_storeu_pd(e + i, ev);
     _mm256_storeu_pd(l + i, lv);
   }
-  for (; i + 2 <= n; i += 2) {
-    __m128d ev, lv;
-    tailsPair(_mm_loadu_pd(x + i), ev, lv);
-    _mm_storeu_pd(e + i, ev);
-    _mm_storeu_pd(l + i, lv);
-  }
-  if (i < n) {
-    __m128d ev, lv;
-    tailsPair(_mm_load_sd(x + i), ev, lv);
-    _mm_store_sd(e + i, ev);
-    _mm_store_sd(l + i, lv);
-  }
+  tailsPairsFrom(x, e, l, i, n);
 }
 #endif
 }  // namespace
@@ -163,18 +147,7 @@ void logisticTails(const double* x, double* e, double* l, int64_t n) {
 #endif
   int64_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 2 <= n; i += 2) {
-    __m128d ev, lv;
-    tailsPair(_mm_loadu_pd(x + i), ev, lv);
-    _mm_storeu_pd(e + i, ev);
-    _mm_storeu_pd(l + i, lv);
-  }
-  if (i < n) {
-    __m128d ev, lv;
-    tailsPair(_mm_load_sd(x + i), ev, lv);
-    _mm_store_sd(e + i, ev);
-    _mm_store_sd(l + i, lv);
-  }
+  tailsPairsFrom(x, e, l, i, n);
 #else
   for (; i < n; ++i) logisticTailsScalar(x[i], e[i], l[i]);
 #endif

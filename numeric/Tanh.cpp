@@ -44,18 +44,9 @@ inline __m128d tanhPair(__m128d x) {
   const __m128d a = _mm_andnot_pd(signMask, x);
   // min keeps a NaN: it returns its second operand when either is one.
   const __m128d y = _mm_min_pd(_mm_set1_pd(kCap), _mm_mul_pd(a, _mm_set1_pd(2.0)));
-  const __m128d shifted = _mm_add_pd(_mm_mul_pd(y, _mm_set1_pd(kLog2e)), _mm_set1_pd(kRound));
-  const __m128d kd = _mm_sub_pd(shifted, _mm_set1_pd(kRound));  // nearest, 0..64
-  const __m128d r = _mm_sub_pd(_mm_sub_pd(y, _mm_mul_pd(kd, _mm_set1_pd(kLn2Hi))), _mm_mul_pd(kd, _mm_set1_pd(kLn2Lo)));
-  const __m128d r2 = _mm_mul_pd(r, r), r4 = _mm_mul_pd(r2, r2), r8 = _mm_mul_pd(r4, r4);
-  auto line = [](__m128d c0, __m128d c1, __m128d v) { return _mm_add_pd(c0, _mm_mul_pd(c1, v)); };
-  auto term = [&](int n) { return line(_mm_set1_pd(kC[n]), _mm_set1_pd(kC[n + 1]), r); };
-  const __m128d b0 = line(term(2), term(4), r2), b1 = line(term(6), term(8), r2), b2 = line(term(10), term(12), r2);
-  const __m128d q = _mm_add_pd(line(b0, b1, r4), _mm_mul_pd(b2, r8));
-  const __m128d p = _mm_add_pd(r, _mm_mul_pd(r2, q));
-  const __m128i bits =
-      _mm_slli_epi64(_mm_sub_epi64(_mm_castpd_si128(shifted), _mm_set1_epi64x(kRoundBits - 1023)), 52);
-  const __m128d scale = _mm_castsi128_pd(bits);
+  __m128d shifted, kd, p;  // kd: nearest, 0..64
+  reducePair(y, shifted, kd, p);
+  const __m128d scale = twoToPair(shifted);
   const __m128d t = _mm_add_pd(_mm_sub_pd(scale, _mm_set1_pd(1.0)), _mm_mul_pd(scale, p));
   // t is never negative, so the sign goes back on by an or.
   return _mm_or_pd(_mm_div_pd(t, _mm_add_pd(t, _mm_set1_pd(2.0))), sign);
@@ -63,30 +54,15 @@ inline __m128d tanhPair(__m128d x) {
 #endif
 
 #if defined(KOR_WIDE_VECTORS)
-KOR_WIDE inline __m256d lineQuad(__m256d c0, __m256d c1, __m256d v) { return _mm256_add_pd(c0, _mm256_mul_pd(c1, v)); }
-KOR_WIDE inline __m256d termQuad(int n, __m256d r) {
-  return lineQuad(_mm256_set1_pd(kC[n]), _mm256_set1_pd(kC[n + 1]), r);
-}
-
 // tanhPair on four lanes.
 KOR_WIDE inline __m256d tanhQuad(__m256d x) {
   const __m256d signMask = _mm256_set1_pd(-0.0);
   const __m256d sign = _mm256_and_pd(x, signMask);
   const __m256d a = _mm256_andnot_pd(signMask, x);
   const __m256d y = _mm256_min_pd(_mm256_set1_pd(kCap), _mm256_mul_pd(a, _mm256_set1_pd(2.0)));
-  const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(y, _mm256_set1_pd(kLog2e)), _mm256_set1_pd(kRound));
-  const __m256d kd = _mm256_sub_pd(shifted, _mm256_set1_pd(kRound));
-  const __m256d r = _mm256_sub_pd(_mm256_sub_pd(y, _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Hi))),
-                                  _mm256_mul_pd(kd, _mm256_set1_pd(kLn2Lo)));
-  const __m256d r2 = _mm256_mul_pd(r, r), r4 = _mm256_mul_pd(r2, r2), r8 = _mm256_mul_pd(r4, r4);
-  const __m256d b0 = lineQuad(termQuad(2, r), termQuad(4, r), r2);
-  const __m256d b1 = lineQuad(termQuad(6, r), termQuad(8, r), r2);
-  const __m256d b2 = lineQuad(termQuad(10, r), termQuad(12, r), r2);
-  const __m256d q = _mm256_add_pd(lineQuad(b0, b1, r4), _mm256_mul_pd(b2, r8));
-  const __m256d p = _mm256_add_pd(r, _mm256_mul_pd(r2, q));
-  const __m256i bits =
-      _mm256_slli_epi64(_mm256_sub_epi64(_mm256_castpd_si256(shifted), _mm256_set1_epi64x(kRoundBits - 1023)), 52);
-  const __m256d scale = _mm256_castsi256_pd(bits);
+  __m256d shifted, kd, p;
+  reduceQuad(y, shifted, kd, p);
+  const __m256d scale = twoToQuad(shifted);
   const __m256d t = _mm256_add_pd(_mm256_sub_pd(scale, _mm256_set1_pd(1.0)), _mm256_mul_pd(scale, p));
   return _mm256_or_pd(_mm256_div_pd(t, _mm256_add_pd(t, _mm256_set1_pd(2.0))), sign);
 }
