@@ -20,8 +20,7 @@ namespace {
 class ViewerFit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ScopedMsgBoxResponder quiet;
-    loaded = loadDemoTable("credit.csv", {"Age", "Income", "LoanAmount"}, "Bad", {"Region"});
+    loaded = loadCreditTable();
   }
   void SetUp() override {
     ASSERT_TRUE(loaded);

@@ -7,6 +7,7 @@
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "data/SelectionCommit.h"
+#include "platform/testing/Responders.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
@@ -72,4 +73,9 @@ bool loadDemoTable(const QString& file, const QStringList& inputs, const QString
   installLoadJob(&trainingLoadJob());
   runDataLoad(done);
   return done && !patternSet().LoadFailed && patternSet().PatternCount > 0;
+}
+
+bool loadCreditTable() {
+  ScopedMsgBoxResponder quiet;
+  return loadDemoTable("credit.csv", {"Age", "Income", "LoanAmount"}, "Bad", {"Region"});
 }

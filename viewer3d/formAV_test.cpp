@@ -91,8 +91,7 @@ class ViewerWindow : public ::testing::Test {
 class CreditViewer : public ViewerWindow {
  protected:
   static void SetUpTestSuite() {
-    ScopedMsgBoxResponder quiet;
-    loaded = loadDemoTable("credit.csv", {"Age", "Income", "LoanAmount"}, "Bad", {"Region"});
+    loaded = loadCreditTable();
   }
   void SetUp() override {
     ASSERT_TRUE(loaded);

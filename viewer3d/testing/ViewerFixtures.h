@@ -17,3 +17,7 @@ void setPatterns(const std::vector<std::array<double, 4>>& rows, const std::vect
 // false when the load failed.
 bool loadDemoTable(const QString& file, const QStringList& inputs, const QString& output,
                    const QStringList& markers = {});
+
+// The demo credit table: Age, Income and LoanAmount by Bad, with Region as a marker; its
+// questions answered quietly.
+bool loadCreditTable();
