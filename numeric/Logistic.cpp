@@ -1,6 +1,7 @@
 #include "numeric/Logistic.h"
 
 #include "numeric/CrossProduct.h"
+#include "numeric/LargeZeros.h"
 #include "numeric/LeastSquares.h"
 #include "numeric/LinearScores.h"
 #include "numeric/LogisticTails.h"
@@ -61,7 +62,8 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   // The storage that grows with k^2 first, so an impossible request fails before the rest.
   std::vector<double> covariance(static_cast<size_t>(nc) * (nc + 1) / 2);
   std::vector<double> range(nc), trialCoef(nc), change(nc), row(nc);
-  std::vector<double> observed(n), p(n), w(n), pTrial(n), wTrial(n);
+  std::vector<double> observed = largeZeros(n), p = largeZeros(n), w = largeZeros(n), pTrial = largeZeros(n),
+                      wTrial = largeZeros(n);
   std::unique_ptr<bool[]> lindep(new bool[nc]);
   // The cross-product's running sums fill a square four times over: for very wide data the
   // rotations' triangle is the smaller store.
