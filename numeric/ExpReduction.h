@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of e^y that tanh and the logistic tails share: y = k ln 2 + r with k the nearest
 // integer to y / ln 2 and |r| <= ln 2 / 2, then e^r - 1 by its Taylor series to r^13
-// (truncation below 0.1 ulp), so that e^y = 2^k (1 + p) with 2^k exact. Their register
-// routines repeat these operations lane by lane, so both must use these very constants.
+// (truncation below 0.1 ulp), so that e^y = 2^k (1 + p) with 2^k exact. The register forms
+// below repeat these operations lane by lane, so every width gives the same bits.
 #include "numeric/VectorWidth.h"
 
 #include <cstdint>

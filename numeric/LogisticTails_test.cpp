@@ -1,5 +1,6 @@
 #include "numeric/LogisticTails.h"
 
+#include "numeric/Ulps_test.h"
 #include "numeric/VectorWidth.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace {
-// Distance from the exact value in units of the last place of the double nearest to it.
-double tailUlps(double got, long double exact) {
-  const double nearest = static_cast<double>(exact);
-  const double ulp = std::nextafter(std::fabs(nearest), std::numeric_limits<double>::infinity()) - std::fabs(nearest);
-  return static_cast<double>(std::fabs(static_cast<long double>(got) - exact) / ulp);
-}
-
 // Scores of both signs over the whole range, dense near 0 and around ln 2 (where e crosses
 // 1/2 and the logarithm changes its reduction), and tiny ones.
 std::vector<double> sampleTailScores() {
@@ -42,9 +36,9 @@ TEST(LogisticTails, StayWithinTwoUlpOfTheExactValues) {
   for (size_t i = 0; i < x.size(); ++i) {
     const long double a = std::fmin(std::fabs(x[i]), 708.0);
     const long double exact = expl(-a);
-    worstE = std::max(worstE, tailUlps(e[i], exact));
+    worstE = std::max(worstE, ulpsFrom(e[i], exact));
     // ln(1 + e) of the e returned: the logarithm's own error.
-    worstL = std::max(worstL, tailUlps(l[i], log1pl(static_cast<long double>(e[i]))));
+    worstL = std::max(worstL, ulpsFrom(l[i], log1pl(static_cast<long double>(e[i]))));
   }
   EXPECT_LE(worstE, 2.0);
   EXPECT_LE(worstL, 2.0);

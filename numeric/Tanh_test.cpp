@@ -1,5 +1,6 @@
 #include "numeric/Tanh.h"
 
+#include "numeric/Ulps_test.h"
 #include "numeric/VectorWidth.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,6 @@
 #include <vector>
 
 namespace {
-// Distance from the exact value in units of the last place of the double nearest to it.
-double ulpsFrom(double got, long double exact) {
-  const double nearest = static_cast<double>(exact);
-  const double ulp = std::nextafter(std::fabs(nearest), std::numeric_limits<double>::infinity()) - std::fabs(nearest);
-  return static_cast<double>(std::fabs(static_cast<long double>(got) - exact) / ulp);
-}
-
 std::vector<double> sampleArguments() {
   std::mt19937_64 engine(11);
   std::uniform_real_distribution<double> wide(-22.0, 22.0), exponent(-30.0, 1.0);
