@@ -62,7 +62,7 @@ function(kor_test_program name tests libs)
   add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/own-databases ${name} $<TARGET_FILE:${name}>
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KOR_PROGRAM_DIR=${KOR_BIN_DIR};KOR_TESTDATA=${CMAKE_SOURCE_DIR}/../shared/testdata;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KOR_PROGRAM_DIR=${KOR_BIN_DIR};KOR_DEMOS_DIR=${KOR_DEMOS_DIR};KOR_TESTDATA=${CMAKE_SOURCE_DIR}/../shared/testdata;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 900)
 endfunction()
 
