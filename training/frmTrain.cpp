@@ -177,6 +177,7 @@ void frmTrain::connectHandlers() {
       if (on) optGraph_Click(static_cast<int16_t>(i));
     });
   connect(txtALR, &QLineEdit::textChanged, this, [](const QString& text) { learningRateTextChanged(text); });
+  connect(txtALR, &QLineEdit::editingFinished, this, [this] { ShowLearningRateInUse(); });
   connect(TxtReDisplay, &QLineEdit::textChanged, this, [this] { TxtReDisplay_Change(); });
   connectUpDown(lr_UpDown, this, [this](bool up) { lr_UpDown_Change(up); });
   connectUpDown(lr_UpDown1, this, [this](bool up) { lr_UpDown1_Change(up); });
@@ -325,6 +326,7 @@ void frmTrain::SetUpTrainingWindow() {
   runOperation(QStringLiteral("FillDistBinRanges"));
   SetChartBackgroundColours(true, false, false);
   SetTestSetErrorsOption();
+  setUp_ = true;
 
   update();
   unsetCursor();
@@ -353,10 +355,28 @@ void frmTrain::resizeEvent(QResizeEvent* e) {
     W = 10935;
     H = 5415;
   }
+  const QSize before = pic1->size();
   for (PictureBox* pic : graphPictures) pic->resize(px(W), py(H));
   const int below = py(H) + pic1->y();
   for (int i = 0; i < 8; ++i) keyFrame(i)->setGeometry(keyFrame(i)->x(), below, px(W), keyFrame(i)->height());
   for (QWidget* w : {static_cast<QWidget*>(FrameMarkers), static_cast<QWidget*>(FrameERRORS)}) w->move(w->x(), below);
+  // The graph was drawn for the old size: drawn again once the resize is done, so it fills
+  // the new area (a running training redraws it at its next epoch anyway).
+  if (setUp_ && pic1->size() != before && !replotQueued_) {
+    replotQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          replotQueued_ = false;
+          if (closed_ || !trainingState().TrainingStopped) return;
+          try {
+            PlotGraph();
+          } catch (const std::exception& error) {
+            showTrainingError("Form_Resize", error);
+          }
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void frmTrain::closeEvent(QCloseEvent* e) {
@@ -462,6 +482,7 @@ void frmTrain::showTrainingError(const char* procedure, const std::exception& er
 void frmTrain::startTraining() {
   QPointer<frmTrain> self(this);
   TrainingState& t = trainingState();
+  ShowLearningRateInUse();
   appState().ModelChanged = true;
   t.TrainingStopped = false;
 
@@ -641,6 +662,22 @@ void frmTrain::lr_UpDown1_Change(bool up) {
     txtALR->setText(rateText(10));
     BeepIfEnabled();
   }
+}
+
+// A typed rate the box cannot read leaves the rate in use as it was: the box then shows that
+// rate again, so what is seen is what training uses.
+void frmTrain::ShowLearningRateInUse() {
+  if (appState().PredictMode) return;
+  const QString typed = txtALR->text().trimmed();
+  bool readable = false;
+  const double value = QString(typed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&readable);
+  const QString inUse = labelNumber(network().LearningRateWIH, 6);
+  // A rate too small for six decimals shows as 0.000000, and is still the one in use.
+  if ((readable && value > 0) || typed == inUse) return;
+  txtALR->setText(inUse);
+  MsgBox(QStringLiteral("The learning rate must be a number greater than 0; \"") + typed +
+             QStringLiteral("\" is not one.\r\nTraining goes on with ") + txtALR->text() + QLatin1Char('.'),
+         vbOKOnly | vbExclamation);
 }
 
 void frmTrain::TxtReDisplay_Change() {

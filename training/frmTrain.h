@@ -80,6 +80,7 @@ class frmTrain : public QWidget, public TrainingUi {
   void Option1_Click(int index);
   void lr_UpDown_Change(bool up);
   void lr_UpDown1_Change(bool up);
+  void ShowLearningRateInUse();
   void redisplay_UpDown_Change(bool up);
   void TxtReDisplay_Change();
   void btnTrainHalf_Click();
@@ -269,4 +270,6 @@ class frmTrain : public QWidget, public TrainingUi {
   QHash<QString, Hook> operations_;
   QHash<QString, std::shared_ptr<GraphArea>> areas_;
   bool closed_ = false;
+  bool setUp_ = false;
+  bool replotQueued_ = false;
 };

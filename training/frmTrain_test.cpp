@@ -13,6 +13,7 @@
 #include "core/ShellServices.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
+#include "training/graphs/PlotGraph.h"
 #include "training/TrainingState.h"
 #include "training/testing/DemoPatterns.h"
 #include "training/testing/StopAtEpoch.h"
@@ -23,6 +24,7 @@
 #include <QEvent>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -249,6 +251,38 @@ TEST_F(TrainingWindow, TypedLearningRateThatIsNotPositiveLeavesBothRates) {
     EXPECT_DOUBLE_EQ(network().LearningRateWIH, 0.3) << text;
     EXPECT_DOUBLE_EQ(network().LearningRateWHO, 0.03) << text;
   }
+}
+
+// A rate typed in the box counts once the user presses Enter or leaves the box: one the box
+// cannot read is refused by name, and the box shows the rate training goes on with.
+TEST_F(TrainingWindow, UnreadableTypedLearningRateIsRefusedAndTheRateInUseShown) {
+  loadHousing();
+  frmTrain& w = open();
+  struct Case {
+    const char* typed;
+    const char* shown;
+    double rate;
+  };
+  for (auto [typed, shown, rate] : {Case{"abc", "0.300000", 0.3}, {"-1", "0.300000", 0.3}, {"0", "0.300000", 0.3},
+                                    {"", "0.300000", 0.3}, {"0.5", "0.5", 0.5}, {"0,25", "0,25", 0.25}}) {
+    w.txtALR->setText("0.3");
+    boxes.clear();
+    w.txtALR->setText(typed);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.txtALR, &enter);
+    EXPECT_EQ(w.txtALR->text(), shown) << typed;
+    EXPECT_DOUBLE_EQ(network().LearningRateWIH, rate) << typed;
+    const bool refused = std::string(shown) != typed;
+    ASSERT_EQ(boxes.shown().size(), refused ? 1u : 0u) << typed;
+    if (refused) EXPECT_TRUE(boxes.prompts().front().contains(QStringLiteral("\"%1\"").arg(typed))) << typed;
+  }
+  // Start takes the box's text as it stands.
+  w.txtALR->setText("xyz");
+  boxes.clear();
+  stopAtEpoch(1);
+  w.btnStart->click();
+  EXPECT_NE(w.txtALR->text(), "xyz");
+  EXPECT_TRUE(boxes.anyContains(QStringLiteral("\"xyz\" is not one")));
 }
 
 TEST_F(TrainingWindow, RedisplayIntervalStepsByTensAndIsNeverZero) {
@@ -490,6 +524,37 @@ TEST_F(TrainingWindow, ResizeBelowTheMinimumGivesTheMinimumGraphArea) {
   EXPECT_GT(w.pic1->width(), twipsToPixelsX(10935));
   EXPECT_EQ(w.FrameKeyLearning->y(), w.pic1->y() + w.pic1->height());
   EXPECT_EQ(w.FrameERRORS->y(), w.pic1->y() + w.pic1->height());
+}
+
+// Maximising and restoring the window: the idle graph is drawn again for its new area, as
+// a fresh drawing at that size would be, not left at the old size or cut off.
+TEST_F(TrainingWindow, IdleGraphIsDrawnAgainForTheAreaAfterAResize) {
+  loadCredit();
+  frmTrain& w = open();
+  w.resize(twipsToPixelsX(14000), twipsToPixelsY(9000));
+  w.show();
+  QCoreApplication::processEvents();
+  PictureBox* shown = w.pic5;  // the network diagram after set-up
+  ASSERT_FALSE(shown->isHidden());
+  for (QSize size : {QSize(twipsToPixelsX(24000), twipsToPixelsY(16000)), QSize(twipsToPixelsX(14000), twipsToPixelsY(9000))}) {
+    w.resize(size);
+    QCoreApplication::processEvents();
+    const QImage afterResize = shown->image().copy();
+    PlotGraph();
+    const QImage& fresh = shown->image();
+    ASSERT_EQ(afterResize.size(), fresh.size());
+    // Lines drawn over themselves shade a few pixels of their antialiased edges: the two agree
+    // but for those, where a picture left at the old size differs along every line.
+    const QRgb background = fresh.pixel(0, fresh.height() - 1);
+    int drawn = 0, differ = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+      for (int x = 0; x < fresh.width(); ++x) {
+        drawn += fresh.pixel(x, y) != background;
+        differ += afterResize.pixel(x, y) != fresh.pixel(x, y);
+      }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_LT(differ * 20, drawn) << size.width() << "x" << size.height() << ": " << differ << " of " << drawn;
+  }
 }
 
 TEST_F(TrainingWindow, PredictModeHidesTheTrainingControls) {
