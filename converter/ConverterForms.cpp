@@ -2,6 +2,7 @@
 
 #include "converter/ConverterMainWindow.h"
 #include "converter/core/ConverterModel.h"
+#include "platform/MsgBox.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -41,7 +42,11 @@ int placeWidth(const QString& name) {
 }  // namespace
 
 ConverterMainWindow* converterMainForm() { return mainSlot(); }
-void setConverterMainForm(ConverterMainWindow* form) { mainSlot() = form; }
+void setConverterMainForm(ConverterMainWindow* form) {
+  mainSlot() = form;
+  // The converter's messages open over its own window, not behind the workbench's.
+  setMsgBoxDefaultOwner(form);
+}
 frmControl* controlPanel() { return mainSlot() ? mainSlot()->panel() : nullptr; }
 
 const QStringList& converterFormNames() {

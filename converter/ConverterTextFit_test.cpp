@@ -14,9 +14,13 @@
 #include "platform/Grid.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/Demos.h"
 #include "platform/testing/TextFit.h"
+#include "platform/testing/ValueFit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -132,6 +136,40 @@ TEST_F(ConverterTextFit, QuickPredictionHeadingsFitTheirColumns) {
   }
   // All six columns lie within the grid, so no heading is cut at its right edge.
   EXPECT_LE(header->length(), grid->viewport()->width()) << "columns run past the grid";
+}
+
+
+// The code window with every kind and every SQL option shown, on a model whose names run
+// longer than the demo's (as the diabetes table's: output "diabetes", table "pima01.csv"):
+// captions and the names in the boxes are shown whole.
+TEST_F(ConverterTextFit, CodeWindowShowsEveryKindsOptionsAndNamesWhole) {
+  start({demoFile(QStringLiteral("credit_nn3.kwf"))});
+  converterNetwork().OutputName = QStringLiteral("diabetes");
+  converterNetwork().ViewName = QStringLiteral("pima01.csv");
+  HideConverterForms();
+  showConverterForm(QStringLiteral("frmKor2SAS"));
+  QApplication::processEvents();
+  QWidget* form = converterForm(QStringLiteral("frmKor2SAS"));
+  ASSERT_NE(form, nullptr);
+  auto* kinds = form->findChild<QComboBox*>(QStringLiteral("cmbCodeType"));
+  ASSERT_NE(kinds, nullptr);
+  QStringList found;
+  auto look = [&](const QString& state) {
+    QApplication::processEvents();
+    for (const QString& line : clippedTexts(main.get()) + clippedValues(main.get())) found << state + ": " + line;
+  };
+  for (int kind = 0; kind < kinds->count(); ++kind) {
+    kinds->setCurrentIndex(kind);
+    look(kinds->currentText());
+  }
+  kinds->setCurrentIndex(kinds->findText(QStringLiteral("SQL")));
+  for (const char* option : {"optPrimaryKey_0", "optWhichVersionOfSQL_1", "optWhichVersionOfSQL_2", "optPrimaryKey_1"}) {
+    auto* button = form->findChild<QRadioButton*>(QLatin1String(option));
+    ASSERT_NE(button, nullptr) << option;
+    button->click();
+    look(QStringLiteral("SQL ") + QLatin1String(option));
+  }
+  EXPECT_TRUE(found.isEmpty()) << lines(found);
 }
 
 }  // namespace

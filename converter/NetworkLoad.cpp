@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMetaObject>
+#include <QRegularExpression>
 #include <QPushButton>
 
 namespace {
@@ -38,8 +39,14 @@ bool invokeIfPresent(QWidget* form, const char* method) {
 QString dialogFilter(const QString& pairs) {
   const QStringList parts = pairs.split(QLatin1Char('|'));
   QStringList filters;
-  for (qsizetype k = 0; k + 1 < parts.size(); k += 2)
-    filters << parts.at(k).trimmed() + QStringLiteral(" (") + patternsInBothCases(parts.at(k + 1)) + QLatin1Char(')');
+  for (qsizetype k = 0; k + 1 < parts.size(); k += 2) {
+    // A description that already shows its patterns in brackets ("VB Project (*.vbp)") has
+    // them replaced, not repeated: the dialog lists the type once.
+    QString description = parts.at(k).trimmed();
+    static const QRegularExpression shownPatterns(QStringLiteral("\\s*\\([^()]*\\*[^()]*\\)$"));
+    description.remove(shownPatterns);
+    filters << description + QStringLiteral(" (") + patternsInBothCases(parts.at(k + 1)) + QLatin1Char(')');
+  }
   return filters.join(QStringLiteral(";;"));
 }
 
@@ -80,7 +87,12 @@ QString ChooseSaveFile(const QString& filter) {
   const FileDialogAnswer answer = showFileDialog(request, converterMainForm());
   if (!answer.accepted || answer.path.isEmpty()) return QString();
   saveConverterDialogFolder(key, GetParentFolder(answer.path));
-  return answer.path;
+  // A name typed without an extension gets the one of the file type chosen, so the file
+  // opens as what it is.
+  QString chosen = answer.path;
+  if (QFileInfo(chosen).suffix().isEmpty()) chosen += filterTypeExtension(request.filter, answer.filterIndex);
+  if (!confirmReplacing(answer.path, chosen, converterMainForm())) return QString();
+  return chosen;
 }
 
 void SaveGeneratedText(const QString& text, QLabel* status) {

@@ -54,6 +54,13 @@ frmEXCEL::frmEXCEL(const QString& name, QWidget* parent) : QWidget(parent) {
   grid->addWidget(lblSaveAs_, 1, 1);
   grid->addWidget(lblProgress_, 2, 0, 1, 2);
   grid->setRowStretch(3, 1);
+  // The chosen path is shown in the room the instructions give; a long one does not widen
+  // the column and push aside what stands beside it.
+  for (QLabel* label : {lblSaveAs_, lblProgress_}) {
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
+  }
   connect(cmdSaveAs_, &QPushButton::clicked, this, [this] { cmdSaveAs_Click(); });
 }
 

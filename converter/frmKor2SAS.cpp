@@ -7,6 +7,7 @@
 #include "converter/core/ConverterText.h"
 #include "converter/core/ExportControl.h"
 #include "converter/frmMARS2SPSS.h"
+#include "platform/EditFit.h"
 #include "platform/MsgBox.h"
 #include "platform/RichText.h"
 #include "platform/ShellOpen.h"
@@ -66,7 +67,7 @@ frmKor2SAS::frmKor2SAS(QWidget* parent) : QWidget(parent) {
   top->addWidget(txtRootName);
   cmdResetFieldName = named(new QPushButton(QStringLiteral("R"), this), "cmdResetFieldName");
   top->addWidget(cmdResetFieldName);
-  grid->addLayout(top, 0, 0, 1, 4);
+  grid->addLayout(top, 0, 0, 1, 3);
 
   // Format and comments.
   frameFormat = frame(this, "frameFormat", "Equation Format");
@@ -86,15 +87,18 @@ frmKor2SAS::frmKor2SAS(QWidget* parent) : QWidget(parent) {
   chkIncludeTANH = check(frameComments, "chkIncludeTANH", "Tanh definition", false);
   for (QCheckBox* box : {chkIncludeDescription, chkIncludeHeader, chkIncludeLimits, chkIncludeTANH})
     comments->addWidget(box);
-  grid->addWidget(frameComments, 1, 1);
+  // The general options stand under the comments, so the widest kind's options have room
+  // beside them in the window's width.
   auto* general = new QVBoxLayout;
+  general->addWidget(frameComments);
   chkSmartFieldNames = check(this, "chkSmartFieldNames", "Smart Variable Names", true);
   chkSmartFieldNames->setToolTip(
       QStringLiteral("Allow only alphabetic, numeric or the underscore characters in field names"));
   chkWordWrap = check(this, "chkWordWrap", "WordWrap", false);
   general->addWidget(chkSmartFieldNames);
   general->addWidget(chkWordWrap);
-  grid->addLayout(general, 1, 2);
+  general->addStretch();
+  grid->addLayout(general, 1, 1);
 
   // Per-kind options, one frame at a time.
   auto* options = new QVBoxLayout;
@@ -192,12 +196,14 @@ frmKor2SAS::frmKor2SAS(QWidget* parent) : QWidget(parent) {
     chkSQLIncludeVarList = check(frameSQLOptions, "chkSQLIncludeVarList", "Include variable list", false);
     g->addWidget(chkSQLIncludeVarList, 5, 1, 1, 2);
   }
-  for (QWidget* w : {static_cast<QWidget*>(frameSASOptions), static_cast<QWidget*>(frameSPSSOptions),
-                     static_cast<QWidget*>(frameJavaOptions), static_cast<QWidget*>(frameFortranOptions),
-                     static_cast<QWidget*>(frameEquationOptions), static_cast<QWidget*>(frameSQLOptions)})
-    options->addWidget(w);
+  auto* kindOptions = new QWidget(this);
+  kindOptions->setLayout(options);
+  options->setContentsMargins(0, 0, 0, 0);
+  const std::initializer_list<QWidget*> optionFrames = {frameSASOptions,      frameSPSSOptions,     frameJavaOptions,
+                                                        frameFortranOptions, frameEquationOptions, frameSQLOptions};
+  for (QWidget* w : optionFrames) options->addWidget(w);
   options->addStretch();
-  grid->addLayout(options, 1, 3, 2, 1);
+  grid->addWidget(kindOptions, 1, 2, 2, 1);
 
   // Buttons and the box.
   auto* buttons = new QHBoxLayout;
@@ -211,16 +217,24 @@ frmKor2SAS::frmKor2SAS(QWidget* parent) : QWidget(parent) {
   cmdCopy->setToolTip(QStringLiteral(" copy the code  to the clipboard "));
   cmdSaveAs = named(new QPushButton(QStringLiteral("Save"), this), "cmdSaveAs");
   cmdSaveAs->setToolTip(QStringLiteral(" save the code to a file"));
-  for (QPushButton* b : {cmdLoadSPSSfile, cmdKor2SAS, cmdKor2SPSS, cmdCopy, cmdSaveAs}) buttons->addWidget(b);
+  // Copy and Save first: the buttons only some kinds show come after them.
+  for (QPushButton* b : {cmdCopy, cmdSaveAs, cmdLoadSPSSfile, cmdKor2SAS, cmdKor2SPSS}) buttons->addWidget(b);
   lblSaveAs = named(new QLabel(QStringLiteral("No Destination Selected"), this), "lblSaveAs");
   buttons->addWidget(lblSaveAs, 1);
-  grid->addLayout(buttons, 2, 0, 1, 3);
+  grid->addLayout(buttons, 2, 0, 1, 2);
   lblProgress = named(new QLabel(QStringLiteral("Files Generated..."), this), "lblProgress");
-  grid->addWidget(lblProgress, 3, 0, 1, 4);
+  grid->addWidget(lblProgress, 3, 0, 1, 3);
   txtKorSASWindow = named(new RichText(this), "txtKorSASWindow");
   txtKorSASWindow->setReadOnly(true);
-  grid->addWidget(txtKorSASWindow, 4, 0, 1, 4);
+  grid->addWidget(txtKorSASWindow, 4, 0, 1, 3);
   grid->setRowStretch(4, 1);
+  // Controls some kinds hide keep their room, so nothing else moves when they go.
+  for (QWidget* w : {static_cast<QWidget*>(frameFormat), static_cast<QWidget*>(frameComments),
+                     static_cast<QWidget*>(chkSmartFieldNames)}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
 
   // Handlers.
   connect(cmbCodeType, &QComboBox::currentIndexChanged, this, [this](int) { SetUpCodeKind(true); });
@@ -286,6 +300,16 @@ frmKor2SAS::frmKor2SAS(QWidget* parent) : QWidget(parent) {
           [this] { ShellOpenUrl(this, converterSetting(ConverterText::SpssWebAddress)); });
   connect(cmdLoadSPSSfile, &QPushButton::clicked, this, [this] { cmdLoadSPSSfile_Click(); });
 
+  // Names from the model (its output, its table) fill these: shown whole, however long.
+  for (QLineEdit* box : {txtFieldName, txtRootName, txtSASSourceData, txtSASNewData, txtJavaClass, txtFortranProgram,
+                         txtDatabaseName, txtTableName, txtNewSQLTableName, txtKey})
+    keepTextWhole(box);
+  // The room of the largest kind's options, whichever kind is shown: the rows below (the
+  // Save and Copy buttons, the code) stay where they are when the kind or an option changes.
+  QSize room;
+  for (QWidget* w : optionFrames) room = room.expandedTo(w->sizeHint());
+  kindOptions->setMinimumSize(room);
+
   sasSourceData_ = txtSASSourceData->text();
   sasNewData_ = txtSASNewData->text();
   // Form_Load.
@@ -310,6 +334,7 @@ void frmKor2SAS::Form_Activate() {
 }
 
 void frmKor2SAS::SAS_SetUpEverything() {
+  ShowNoDestination();
   ResetNamesAndData();
   optFormat[kFormatA]->setChecked(true);
   equationFormat_ = kFormatA;
@@ -344,6 +369,7 @@ void frmKor2SAS::SetUpCodeKind(bool reset) {
     } else {
       codeKind_ = cmbCodeType->currentIndex();
     }
+    ShowNoDestination();
   }
   const EquationSyntax syntax{txtCommentLine->text(), txtCommentBlockStart->text(), txtCommentBlockEnd->text(),
                               txtLineTerminator->text(), txtLineContinues->text(),   txtVarDefStart->text(),
@@ -459,6 +485,10 @@ void frmKor2SAS::ResetNamesAndData() {
   txtSASSourceData->setText(sasSourceData_);
   txtSASNewData->setText(sasNewData_);
 }
+
+// The file last saved holds other code once the kind or the model changes: the label no
+// longer names it as this code's destination.
+void frmKor2SAS::ShowNoDestination() { lblSaveAs->setText(QStringLiteral("No Destination Selected")); }
 
 void frmKor2SAS::EnableOutputButtons() {
   cmdCopy->setEnabled(true);

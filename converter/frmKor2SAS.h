@@ -45,6 +45,7 @@ class frmKor2SAS : public QWidget {
   void ResetOutputName();
   void ResetNamesAndData();
   void EnableOutputButtons();
+  void ShowNoDestination();
   bool CheckOutputVariableName();
   void optTanH_Click(int index);
   void chkAppendToSource_Click();

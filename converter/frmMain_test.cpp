@@ -109,7 +109,7 @@ TEST_F(ConverterWindowTest, NoArgumentAsksForAWeightsFile) {
   EXPECT_EQ(asked.kind, FileDialogRequest::Open);
   EXPECT_EQ(asked.title, "Select the Korvalen weights file...");
   EXPECT_EQ(asked.folder, demosFolder());
-  EXPECT_TRUE(asked.filter.startsWith("Korvalen Weight File (*.kwf) (*.kwf *.KWF)")) << asked.filter.toStdString();
+  EXPECT_TRUE(asked.filter.startsWith("Korvalen Weight File (*.kwf *.KWF)")) << asked.filter.toStdString();
   EXPECT_TRUE(visibleOutputButtons().isEmpty()) << visibleOutputButtons().join(' ').toStdString();
   EXPECT_EQ(find<QLabel>("lblWhat")->text(), "");
   EXPECT_EQ(find<QLabel>("lblFileName")->text(), "No model file loaded");
@@ -158,7 +158,7 @@ TEST_F(ConverterWindowTest, TheMainProgramsFormHidesTheLaunchButton) {
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown()[0].fileName, "");
   EXPECT_EQ(dialogs.shown()[0].filterIndex, 2);
-  EXPECT_EQ(dialogs.shown()[0].filter, "Text (*.txt) (*.txt *.TXT);;SAS (*.sas) (*.sas *.SAS)");
+  EXPECT_EQ(dialogs.shown()[0].filter, "Text (*.txt *.TXT);;SAS (*.sas *.SAS)");
 }
 
 TEST_F(ConverterWindowTest, TheLetterXAloneAsksForAFile) {

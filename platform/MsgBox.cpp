@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,11 @@ QString& defaultTitleSlot() {
   return title;
 }
 bool forcedUnattended = false;
+QPointer<QWidget>& defaultOwnerSlot() {
+  static QPointer<QWidget> owner;
+  return owner;
+}
+QWidget* ownerFor(QWidget* parent) { return parent ? parent : defaultOwnerSlot().data(); }
 
 void reportUnattended(const MsgBoxRequest& request) {
   const QByteArray text = (request.title + QStringLiteral(": ") + request.prompt).toLocal8Bit();
@@ -74,6 +80,8 @@ MsgBoxResponder setMsgBoxResponder(MsgBoxResponder responder) {
   return previous;
 }
 
+void setMsgBoxDefaultOwner(QWidget* owner) { defaultOwnerSlot() = owner; }
+
 void setMsgBoxDefaultTitle(const QString& title) { defaultTitleSlot() = title; }
 QString msgBoxDefaultTitle() { return defaultTitleSlot(); }
 
@@ -100,6 +108,8 @@ int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* pa
   request.prompt = prompt;
   request.buttons = buttons;
   request.title = title.isEmpty() ? msgBoxDefaultTitle() : title;
+  parent = ownerFor(parent);
+  request.owner = parent;
   if (msgBoxResponderSlot() || isUnattended()) return ask(request).result;
 
   QMessageBox box(parent);
@@ -132,6 +142,8 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
   request.buttons = vbOKCancel;
   request.title = title.isEmpty() ? msgBoxDefaultTitle() : title;
   request.defaultText = defaultText;
+  parent = ownerFor(parent);
+  request.owner = parent;
   if (msgBoxResponderSlot() || isUnattended()) {
     const MsgBoxAnswer answer = ask(request);
     return answer.result == vbCancel ? QString() : answer.text;

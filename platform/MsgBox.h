@@ -23,6 +23,7 @@ struct MsgBoxRequest {
   int buttons = vbOKOnly;   // style bits as passed
   QString title;            // as shown ("Korvalen" when the caller named none)
   QString defaultText;      // input boxes only
+  const QWidget* owner = nullptr;  // the window the box opens over (none: wherever the system puts it)
 };
 struct MsgBoxAnswer {
   int result = vbOK;        // VbMsgBoxResult
@@ -33,6 +34,10 @@ using MsgBoxResponder = std::function<MsgBoxAnswer(const MsgBoxRequest&)>;
 // Installs the responder that answers every later box; returns the previous one.
 // An empty responder restores the real dialogs.
 MsgBoxResponder setMsgBoxResponder(MsgBoxResponder responder);
+
+// Window that boxes whose caller names none open over (the program's main window), so a box
+// is not left behind another program's windows. Cleared when that window goes.
+void setMsgBoxDefaultOwner(QWidget* owner);
 
 // Title used when a box names none.
 void setMsgBoxDefaultTitle(const QString& title);

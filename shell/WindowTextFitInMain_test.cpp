@@ -14,6 +14,7 @@
 #include "platform/Twips.h"
 #include "platform/testing/Responders.h"
 #include "platform/testing/TextFit.h"
+#include "platform/testing/ValueFit.h"
 #include "core/AppState.h"
 #include "core/ShellServices.h"
 #include "core/WindowRegistry.h"
@@ -54,43 +55,6 @@ const char* const kRegistered[] = {"frmInputs", "frmTrain", "frmPruneAuto", "Frm
                                    "frmVariableImportance", "frmCreateBatchFile", "frmSummary",
                                    "formNetDescription", "frmOutput", "frmQuery", "frmViewWeights",
                                    "formNetFinder", "formClassifierCosts", "frmDataSummary", "frmDistData"};
-
-// Texts of grid cells and headings wider than their column, one line each.
-QStringList clippedCells(const QString& window, const QTableWidget* grid) {
-  QStringList found;
-  const QHeaderView* header = grid->horizontalHeader();
-  const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-  for (int c = 0; c < grid->columnCount(); ++c) {
-    if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
-    const int width = grid->columnWidth(c);
-    if (header->isVisible() && grid->horizontalHeaderItem(c) &&
-        !grid->horizontalHeaderItem(c)->text().trimmed().isEmpty() && header->sectionSizeHint(c) > width)
-      found << QStringLiteral("%1 %2 heading \"%3\": needs %4 px, column %5")
-                   .arg(window, grid->objectName(), grid->horizontalHeaderItem(c)->text())
-                   .arg(header->sectionSizeHint(c))
-                   .arg(width);
-    for (int r = 0; r < grid->rowCount(); ++r) {
-      if (grid->isRowHidden(r)) continue;
-      const QTableWidgetItem* item = grid->item(r, c);
-      if (!item) continue;
-      // A Grid shows its numbers formatted and its buttons' captions.
-      const auto* g = qobject_cast<const Grid*>(grid);
-      const QString text = g ? g->displayText(c + 1, r + 1) : item->text();
-      if (text.trimmed().isEmpty()) continue;
-      const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : grid->font();
-      const int needed = QFontMetrics(font).horizontalAdvance(text) + margins;
-      if (needed > width)
-        found << QStringLiteral("%1 %2 cell (%3,%4) \"%5\": needs %6 px, column %7")
-                     .arg(window, grid->objectName())
-                     .arg(r)
-                     .arg(c)
-                     .arg(text)
-                     .arg(needed)
-                     .arg(width);
-    }
-  }
-  return found;
-}
 
 QStringList prefixed(const QString& window, const QStringList& lines) {
   QStringList out;

@@ -36,6 +36,9 @@ QString converterDialogFolder(const QString& key) { return GetSetting(QStringLit
 QString loadedModelFolder() {
   const ConverterNetwork& model = converterNetwork();
   if (!model.NetworkLoaded && !model.MarsLoaded) return QString();
+  // The main program hands its network over in a file of its own folder: no folder of the
+  // user's, so the dialogs start where they would without a model.
+  if (model.NetworkLoaded && converterState().StartedFromMainProgram) return QString();
   const QFileInfo file(model.ModelFilePath);
   return file.isFile() ? file.absolutePath() : QString();
 }
