@@ -4,6 +4,7 @@
 #include "converter/core/ConverterText.h"
 #include "platform/CodeQuoting.h"
 #include "platform/NumberFormat.h"
+#include "platform/SasNames.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -676,7 +677,9 @@ QString NetworkCodeGenerator::FieldNameWarnings() const {
 }
 
 QString NetworkCodeGenerator::SasProgramHead() const {
-  return "Data " + o_.sasNewData + ";" + CRLF + "Set " + o_.sasSourceData + ";" + CRLF;
+  // A table named after its file (pima01.csv) would be read as member csv of a library.
+  const auto dataSet = [](const QString& name) { return name.isEmpty() ? name : sasDataSetName(name); };
+  return "Data " + dataSet(o_.sasNewData) + ";" + CRLF + "Set " + dataSet(o_.sasSourceData) + ";" + CRLF;
 }
 QString NetworkCodeGenerator::SasProgramTail() const { return CRLF + "Run;" + CRLF; }
 

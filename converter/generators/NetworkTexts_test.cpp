@@ -365,3 +365,23 @@ TEST(NetworkTexts, OutsideSqlNames) {
   EXPECT_EQ(QuoteSqlName("a`b", "`", "`"), "`a``b`");
   EXPECT_EQ(QuoteSqlName("ab", "", ""), "ab");
 }
+
+// SAS reads "pima01.csv" as member csv of a library pima01: a table named after its file is
+// written as one data set, with the name it came with in a comment.
+TEST(NetworkTexts, SasDataStepNamesOneDataSetEach) {
+  const ConverterNetwork n = handNetwork();
+  struct Case {
+    const char* source;
+    const char* newData;
+    const char* head;
+  };
+  for (const Case& c : {Case{"source_data", "new_data", "Data new_data;\r\nSet source_data;\r\n"},
+                        {"pima01.csv", "new_data", "Data new_data;\r\nSet pima01_csv /* pima01.csv */;\r\n"},
+                        {"pima01.csv", "pima01.csv", "Data pima01_csv /* pima01.csv */;\r\nSet pima01_csv /* pima01.csv */;\r\n"},
+                        {"2024 loans", "scored", "Data scored;\r\nSet _2024_loans /* 2024 loans */;\r\n"}}) {
+    NetworkCodeOptions o = options(kCodeSas, kFormatA);
+    o.sasSourceData = QString::fromLatin1(c.source);
+    o.sasNewData = QString::fromLatin1(c.newData);
+    EXPECT_TRUE(NetworkCodeGenerator(n, o).generate().boxText.contains(QString::fromLatin1(c.head))) << c.source;
+  }
+}

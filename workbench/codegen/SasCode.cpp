@@ -235,16 +235,6 @@ QString sasTableName(const QString& name) {
   return sasName(name);
 }
 
-QString sasDataSetName(const QString& view) {
-  if (isPlainSasName(view)) return view;
-  QString member;
-  for (const QChar ch : view) member += (ch.isLetterOrNumber() && ch.unicode() < 128) || ch == QLatin1Char('_') ? ch : QLatin1Char('_');
-  if (member.isEmpty() || member.at(0).isDigit()) member.prepend(QLatin1Char('_'));
-  member.truncate(32);
-  return member + QStringLiteral(" /* ") + QString(view).replace(QStringLiteral("*/"), QStringLiteral("* /")) +
-         QStringLiteral(" */");
-}
-
 QString quotedLiteral(const QString& text) {
   QString inner = text;
   inner.replace(QLatin1Char('\''), QStringLiteral("''"));

@@ -4,6 +4,7 @@
 // range-bound text, the sub-population filter as code, names made safe for the target
 // language and the final tidying of the text.
 #include "platform/CodeQuoting.h"
+#include "platform/SasNames.h"
 #include "workbench/codegen/CodeContext.h"
 
 #include <QString>
@@ -22,10 +23,6 @@ QString GetSubPopFilterCode(const CodeContext& c, bool isSql, const QString& lef
 QString sasName(const QString& name);
 // A table name: plain names and two-level (library.table) names as they are.
 QString sasTableName(const QString& name);
-// The data view as one data set: a plain name as it is; otherwise the characters a member
-// name cannot hold become "_" (a dot would name a library), followed by a comment naming
-// the view, e.g. "credit_csv /* credit.csv */".
-QString sasDataSetName(const QString& view);
 // A text in single quotes, single quotes inside doubled.
 QString quotedLiteral(const QString& text);
 
