@@ -32,14 +32,8 @@ QString replaceNameWithSuffix(const QString& text, const QString& name, const QS
   return out + text.mid(from);
 }
 
-// A category value as a script literal: numbers as they stand, texts as escaped strings.
-QString categoryLiteral(const QString& value) {
-  bool number = false;
-  parseNumber(value, &number);
-  if (number) return value;
-  QString text = value;
-  if (text.size() >= 2 && (text.startsWith('"') || text.startsWith('\'')) && text.endsWith(text.at(0)))
-    text = text.mid(1, text.size() - 2);
+// A text as a script string literal, safe inside the page's script block.
+QString scriptString(const QString& text) {
   QString out = QStringLiteral("\"");
   for (const QChar c : text) {
     if (c == '"' || c == '\\') out += QLatin1Char('\\') + c;
@@ -48,6 +42,17 @@ QString categoryLiteral(const QString& value) {
     else out += c;
   }
   return out + QStringLiteral("\"");
+}
+
+// A category value as a script literal: numbers as they stand, texts as escaped strings.
+QString categoryLiteral(const QString& value) {
+  bool number = false;
+  parseNumber(value, &number);
+  if (number) return value;
+  QString text = value;
+  if (text.size() >= 2 && (text.startsWith('"') || text.startsWith('\'')) && text.endsWith(text.at(0)))
+    text = text.mid(1, text.size() - 2);
+  return scriptString(text);
 }
 }  // namespace
 
@@ -159,6 +164,8 @@ QString CalcMarsScript(const MarsModel& model, bool allowMissing) {
   const QString a = allowMissing ? QStringLiteral("//") : QString();
   const QString b = allowMissing ? QString() : QStringLiteral("//");
   const QString blanks(8, QLatin1Char(' '));
+  QStringList names{QStringLiteral("\"\"")};
+  for (const QString& name : model.InputNames) names << scriptString(name);
   QStringList l = {QStringLiteral("\tvar inpval = new Array();"),
                    QStringLiteral("\tvar inpvaln = new Array();"),
                    QStringLiteral("\tvar categoryinput = new Array(0") + categoryFlags(model) + QStringLiteral(");"),
@@ -192,7 +199,17 @@ QString CalcMarsScript(const MarsModel& model, bool allowMissing) {
     l << QStringLiteral("\t") + BasisLineToScript(line, model.InputNames);
   l << QString() << QStringLiteral("\t//calculate the model output")
     << QStringLiteral("\tvar MARSPrediction = ") + BasisLineToScript(QStringLiteral("=") + EquationRightSide(model.Equation), model.InputNames).mid(1)
-    << QString() << QStringLiteral("\t//write the prediction to the page")
+    << QString()
+    // A missing value that no term of the model stands for (it has no missing flag) leaves
+    // no number: the page says which inputs, rather than showing NaN.
+    << QStringLiteral("\tif (isNaN(MARSPrediction))") << QStringLiteral("\t{")
+    << QStringLiteral("\t    var inputnames = [") + names.join(QLatin1Char(',')) + QStringLiteral("];")
+    << QStringLiteral("\t    var missed = \"\";")
+    << QStringLiteral("\t    for (var i = 1; i <= inputs; i++) if (inpval[i] == 'missing') missed += \"\\n\" + inputnames[i];")
+    << QStringLiteral("\t    document.datainput.prediction.value = \"?\";")
+    << QStringLiteral("\t    alert (\"No prediction: the model has no term for a missing value of\" + missed);")
+    << QStringLiteral("\t    return false;") << QStringLiteral("\t}") << QString()
+    << QStringLiteral("\t//write the prediction to the page")
     << QStringLiteral("\tdocument.datainput.prediction.value = MARSPrediction;") << QString() << QStringLiteral("}")
     << QString() << QString();
   return l.join(kCrLf);

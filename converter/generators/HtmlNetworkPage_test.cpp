@@ -421,6 +421,10 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
                                  QStringList{"1", "3", "5", "it's"}, QStringList{"2.5", "2", "1.5", "East"},
                                  QStringList{"4", "2", "2", "East"}})
     flagsRun.rows.append(QJsonArray::fromStringList(row));
+  // X10 has no missing flag: left empty or mistyped, there is no prediction, and the page
+  // says for which input instead of showing NaN.
+  for (const QStringList& row : {QStringList{"3.5", "1", "", "North"}, QStringList{"3.5", "1", "2,5", "North"}})
+    flagsRun.rows.append(QJsonArray::fromStringList(row));
 
   QTemporaryDir dir;
   {
@@ -511,11 +515,18 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
   }
 
   const QJsonArray flagResults = all[3].toArray();
-  ASSERT_EQ(flagResults.size(), int(flagsWanted.size()));
+  ASSERT_EQ(flagResults.size(), int(flagsWanted.size()) + 2);
   for (size_t r = 0; r < flagsWanted.size(); ++r) {
     const QJsonObject got = flagResults[int(r)].toObject();
     EXPECT_NEAR(got["prediction"].toString().toDouble(), flagsWanted[r], 1e-9) << "flags row " << r << " "
                                                                                << got["prediction"].toString().toStdString();
     EXPECT_TRUE(got["alerts"].toArray().isEmpty()) << "flags row " << r;
+  }
+  for (int r = int(flagsWanted.size()); r < flagResults.size(); ++r) {
+    const QJsonObject got = flagResults[r].toObject();
+    EXPECT_EQ(got["prediction"].toString(), "?") << "flags row " << r;
+    ASSERT_EQ(got["alerts"].toArray().size(), 1) << "flags row " << r;
+    EXPECT_EQ(got["alerts"].toArray()[0].toString(), "No prediction: the model has no term for a missing value of\nX10")
+        << "flags row " << r;
   }
 }
