@@ -142,7 +142,13 @@ void frmDataSummary::buildBottomBar(QVBoxLayout* layout) {
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   progressLayout->addWidget(lblProgress);
   progressLayout->addWidget(ProgressBar1, 1);
-  bottom->addWidget(frameProgress, 1);
+  // A row of its own: a step's caption beside the sort options and the buttons would need
+  // more than the window's width, and every text in the row would be cut. It keeps its room
+  // while hidden, so the pages above do not jump as the steps come and go.
+  QSizePolicy progressPolicy = frameProgress->sizePolicy();
+  progressPolicy.setRetainSizeWhenHidden(true);
+  frameProgress->setSizePolicy(progressPolicy);
+  layout->addWidget(frameProgress);
   bottom->addStretch();
 
   const char* copyCaptions[] = {"Copy Grid", "Copy Image"};
