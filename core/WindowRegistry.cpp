@@ -84,6 +84,7 @@ QString featureName(const QString& name) {
       {QStringLiteral("frmSASFiles"), QStringLiteral("The database favourites window")},
       {QStringLiteral("formHTML2XL"), QStringLiteral("The html to spreadsheet window")},
       {QStringLiteral("frmCreateBatchFile"), QStringLiteral("The batch file editor")},
+      {QStringLiteral("FrmTrRange"), QStringLiteral("The training range window")},
   };
   return names.value(name, name);
 }
@@ -93,6 +94,8 @@ void registerWindowFactory(const QString& name, WindowFactory factory) {
   if (factory) factories().insert(name, std::move(factory));
   else factories().remove(name);
 }
+
+bool hasWindowFactory(const QString& name) { return factories().contains(name); }
 
 QWidget* workbenchWindow(const QString& name) {
   if (QWidget* loaded = loadedForm(name)) return loaded;

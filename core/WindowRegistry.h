@@ -24,6 +24,8 @@ void hideForm(const QString& name);
 // an empty one removes it.
 using WindowFactory = std::function<QWidget*()>;
 void registerWindowFactory(const QString& name, WindowFactory factory);
+// Whether a factory creates the window of that name.
+bool hasWindowFactory(const QString& name);
 
 // The loaded window, or a new one; nullptr for a window not built yet (after saying so).
 QWidget* workbenchWindow(const QString& name);

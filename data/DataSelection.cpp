@@ -24,6 +24,8 @@ void WriteLastDataSetSettings() {
   SaveSetting(section, QStringLiteral("OrderBy"), s.OrderByText);
   SaveSetting(section, QStringLiteral("LoadExcluded"), s.LoadExcludedText);
   SaveSetting(section, QStringLiteral("Sampling"), s.SamplingText);
+  const bool savWithoutExtension =
+      s.SourceKind == kindSav && !s.DataSource.endsWith(QLatin1String(".sav"), Qt::CaseInsensitive);
   SaveSetting(section, QStringLiteral("Database"),
-              s.SourceKind == kindSav ? s.DataSource + QStringLiteral(".sav") : s.DataSource);
+              savWithoutExtension ? s.DataSource + QStringLiteral(".sav") : s.DataSource);
 }

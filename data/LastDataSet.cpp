@@ -15,6 +15,11 @@ void SelectFileInFolder(QString& dataSource, const QString& chosenTable) {
   const bool driveRoot = folder.size() == 3 && folder.endsWith(QLatin1String(":\\"));
   const bool root = driveRoot || folder.endsWith(u'/') || folder.endsWith(u'\\');
   dataSource = folder + (root ? QString() : QStringLiteral("/")) + chosenTable;
+  // dBASE and SPSS tables are listed without their extension; the source keeps it, or a
+  // selections file, model or last data set written from it would name no file.
+  if ((ending == QLatin1String("dbf") || ending == QLatin1String("sav")) &&
+      !chosenTable.endsWith(QLatin1Char('.') + ending, Qt::CaseInsensitive))
+    dataSource += QLatin1Char('.') + ending;
   if (ending == QLatin1String("tab")) {
     QString schemaFolder = GetParentFolder(dataSource);
     WriteSchemaIni(schemaFolder, GetFileNameOnly(dataSource), QStringLiteral("TabDelimited"));

@@ -1,5 +1,9 @@
 #include "data/LastDataSet.h"
 
+#include "data/Connect.h"
+#include "data/DataSelection.h"
+#include "data/SelectionsFile.h"
+#include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 
 #include <QFile>
@@ -81,6 +85,44 @@ TEST_F(TextFileCheckTest, ChoosingAnotherFileOfTheFolder) {
   QString other = dir.filePath("book.xls");
   SelectFileInFolder(other, "Sheet1$");
   EXPECT_EQ(other, dir.filePath("book.xls"));
+}
+
+// A table chosen in a folder of files names the file it came from in every saved form, so a
+// selections file and the last data set open again whatever the file kind.
+TEST_F(TextFileCheckTest, ChosenTableRoundTripsThroughSelectionsFileAndLastDataSet) {
+  struct Case { const char* first; const char* table; const char* file; int16_t kind; };
+  const Case cases[] = {{"a.csv", "b.csv", "b.csv", kindCsv}, {"a.tab", "b.tab", "b.tab", kindTab},
+                        {"a.dbf", "b", "b.dbf", kindDbf},     {"a.sav", "b", "b.sav", kindSav},
+                        {"a.sav", "b.sav", "b.sav", kindSav}, {"book.xls", "Sheet1$", "book.xls", kindXls},
+                        {"book.xlsx", "Sheet1", "book.xlsx", kindXlsx}, {"db.mdb", "people", "db.mdb", kindMdb}};
+  ScopedSettingsStore settings;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + c.table);
+    write(c.first, "x");
+    write(c.file, "x");
+    resetDataSelection();
+    DataSelection& s = dataSelection();
+    s.DataSource = dir.filePath(c.first);
+    ASSERT_FALSE(BuildConnectionString(s.DataSource).isEmpty());
+    s.View = c.table;
+    SelectFileInFolder(s.DataSource, c.table);
+    EXPECT_EQ(s.DataSource, dir.filePath(c.file));
+
+    const QString ksf = dir.filePath("saved.ksf");
+    QString error;
+    ASSERT_TRUE(writeSelectionsFile(ksf, s, &error)) << error.toStdString();
+    DataSelection back;
+    ASSERT_TRUE(readSelectionsFile(ksf, back, &error)) << error.toStdString();
+    EXPECT_EQ(back.DataSource, dir.filePath(c.file));
+    EXPECT_TRUE(QFile::exists(back.DataSource));
+    QString reopened = back.DataSource;
+    EXPECT_FALSE(BuildConnectionString(reopened).isEmpty());
+    EXPECT_EQ(dataSelection().SourceKind, c.kind);
+
+    s.DataSource = dir.filePath(c.file);
+    WriteLastDataSetSettings();
+    EXPECT_EQ(GetSetting("LastDataSet", "Database"), dir.filePath(c.file));
+  }
 }
 
 }  // namespace

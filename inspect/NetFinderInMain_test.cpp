@@ -519,6 +519,39 @@ TEST_F(NetFinderWindowTest, SetNetAsksBeforeItReplacesATrainedNetwork) {
   setTrainingUi(&ui);
 }
 
+// Scanning the errors changes a trained network too (new neurons, best weights, learning
+// rate): it is asked about, and No keeps the network, its best weights and its rate.
+TEST_F(NetFinderWindowTest, SetNetOnTheErrorScanAsksBeforeItChangesATrainedNetwork) {
+  loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 4}, ui);
+  appState().DllsUsable = true;
+  trainingState().Epoch = 423;
+  open();
+  child<QRadioButton>("optOutOrRedsidual(1)")->click();
+  scanForPoints();
+  ASSERT_TRUE(window->scanErrors());
+  const Network before = network();
+  boxes.clear();
+  boxes.answer(vbNo);
+  click("cmdSetWeights");
+  ASSERT_EQ(boxes.prompts(), QStringList{"Set Net adds new neurons to the trained network and replaces its best "
+                                         "weights.\r\nChange the trained network?"});
+  EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo | vbQuestion);
+  const Network& n = network();
+  ASSERT_EQ(n.LastHidden, before.LastHidden);
+  for (int j = n.FirstHidden; j <= n.LastHidden; ++j) {
+    for (int r = 1; r <= n.BiasIndex; ++r) {
+      EXPECT_EQ(n.WIH(r, j), before.WIH(r, j)) << r << "," << j;
+      if (!before.BestTrainWIH.empty()) {
+        EXPECT_EQ(n.BestTrainWIH(r, j), before.BestTrainWIH(r, j)) << r << "," << j;
+      }
+    }
+    EXPECT_EQ(n.WHO(j), before.WHO(j)) << j;
+  }
+  EXPECT_EQ(n.LearningRateWIH, before.LearningRateWIH);
+  EXPECT_EQ(trainingState().Epoch, 423);
+  EXPECT_EQ(loadedForm(QStringLiteral("frmTrain")), nullptr);
+}
+
 // No special point on any ticked input: nothing to build, and the network stays.
 TEST_F(NetFinderWindowTest, SetNetWithoutSpecialPointsSaysSoAndKeepsTheNetwork) {
   loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 4}, ui);

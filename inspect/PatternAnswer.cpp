@@ -79,12 +79,15 @@ PatternAnswer ComputePatternAnswer(int32_t pattern, const QStringList& valueText
   PatternAnswer a;
   const int out = p.NumColumns;
   const double range = p.FieldMax(out) - p.FieldMin(out);
+  // A missing input ran as a stand-in value: the parts of that answer are no record's.
+  bool standIn = false;
+  for (int i = 1; i <= inputs; ++i) standIn |= i <= valueTexts.size() && valueTexts.at(i - 1) == kMissingText;
   double sum = 0;
   for (int j = n.FirstHidden; j <= n.LastHidden; ++j) {
     const double share = j < n.LastHidden ? n.WHO(j) * n.HiddenOutputs(j) / 2.0 * range
                                           : (n.WHO(j) * n.HiddenOutputs(j) + 1.0) / 2.0 * range + p.FieldMin(out);
     const QString text = FormatCellNumber(share);
-    a.contributions << text;
+    a.contributions << (standIn ? QString() : text);
     sum += Val(text);
   }
   const bool missingInputs = p.IsMissingInputs(pattern) != vbFalse;

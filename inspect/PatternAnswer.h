@@ -17,7 +17,7 @@ QString PatternValueText(int32_t pattern, int input);
 void ComputeSeenRanges();
 
 struct PatternAnswer {
-  QStringList contributions;  // hidden units FirstHidden..LastHidden (the bias unit last)
+  QStringList contributions;  // hidden units FirstHidden..LastHidden (the bias unit last); blank with a missing input
   QString model, answer, actual, error;
 };
 

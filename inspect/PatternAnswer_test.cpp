@@ -43,8 +43,8 @@ TEST_F(PatternAnswerTest, ContributionsAddUpToTheAnswerInFieldUnits) {
       {1, {"5", "0"}, {"2.99004", "0", "62.5"}, "65.49004", "65.4900", "60.0000", "5.4900"},
       // h1 = tanh(0.35), h2 = tanh(0.5): 10.09127 and -9.24234; output 63.34892
       {2, {"10", "5"}, {"10.09127", "-9.24234", "62.5"}, "63.34893", "63.3489", "90.0000", "-26.6511"},
-      // Age missing enters as 0 in field units: h2 = tanh(-0.15) gives 2.97770
-      {5, {"7.5", "missing"}, {"10.09127", "2.9777", "62.5"}, "missing", "missing", "70.0000", "n/a"},
+      // Age missing: the record has no answer, so its contributions are blank too.
+      {5, {"7.5", "missing"}, {"", "", ""}, "missing", "missing", "70.0000", "n/a"},
       // The output is missing: the answer stands, actual and error do not.
       {6, {"1", "-1"}, {}, nullptr, nullptr, "missing", "n/a"},
   };

@@ -287,8 +287,12 @@ bool WriteResultsFile(ResultsProgress* progress) {
           else w.number(out, e.PatternInputs(i));
         }
       }
+      // A record with a missing input has no output, so no parts of one.
       if (options.ShowComponents)
-        for (int j = n.FirstHidden; j <= n.LastHidden; ++j) w.number(out, work.NeuronComponents(j));
+        for (int j = n.FirstHidden; j <= n.LastHidden; ++j) {
+          if (missingInputs) w.text(out, std::string());
+          else w.number(out, work.NeuronComponents(j));
+        }
       w.text(out, PatternDataType(pat));
       if (options.ShowMarkers) w.text(out, p.MarkerLabelText(pat).trimmed());
       if (options.ShowStrength) {

@@ -69,7 +69,7 @@ const char* const kRegressionFile =
     "2,90,63.34892,-26.65108,10,5,10.09127,-9.24234,62.5,Train,\"id=2, name=a;b\"\r\n"
     "3,30,67.27579,37.27579,0,-5,-4.46655,9.24234,62.5,Excluded,\"say \"\"hi\"\"\"\r\n"
     "4,50,44.44146,-5.55854,2.5,2.5,-8.04814,-10.0104,62.5,Test,\r\n"
-    "5,70,missing,missing,7.5,missing,20.73208,18.82751,62.5,MissingInputs,\r\n"
+    "5,70,missing,missing,7.5,missing,,,,MissingInputs,\r\n"
     "6,missing,53.55584,missing,1,-1,-7.34756,-1.5966,62.5,MissingOutput,padded\r\n";
 
 TEST_F(ResultsFileTest, RegressionColumnsEqualTheHandWorkedValues) {

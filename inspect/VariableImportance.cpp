@@ -11,6 +11,7 @@
 #include "data/StatsModule.h"
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
+#include "training/graphs/LiftChart.h"
 
 #include <QCoreApplication>
 
@@ -87,7 +88,8 @@ void rankUniformKeys(std::span<const double> keys, std::vector<int32_t>& order) 
   std::copy(ranked.begin(), ranked.end(), order.begin());
 }
 
-void jumbleInput(int32_t column, Array2<double>& matrix, Array1<double>& saved, bool scramble) {
+void jumbleInput(int32_t column, Array2<double>& matrix, Array1<double>& saved, bool scramble,
+                 std::span<const char> takesPart) {
   if (matrix.empty() || column < matrix.lbound(2) || column > matrix.ubound(2)) return;
   const int64_t lo = matrix.lbound(1), hi = matrix.ubound(1);
   if (hi < lo) return;
@@ -98,14 +100,23 @@ void jumbleInput(int32_t column, Array2<double>& matrix, Array1<double>& saved, 
       // Every element is written below: storage of the right bounds is reused as it is.
       if (saved.lbound() != lo || saved.ubound() != hi || saved.size() != static_cast<int64_t>(n)) saved.redim(lo, hi);
       double* old = saved.first();
+      std::copy(values, values + n, old);
       ShuffleWork& w = shuffleWork();
-      w.keys.resize(n);
-      for (size_t i = 0; i < n; ++i) {
-        old[i] = values[i];
-        w.keys[i] = Rnd();
+      if (takesPart.empty()) {
+        w.keys.resize(n);
+        for (size_t i = 0; i < n; ++i) w.keys[i] = Rnd();
+        rankUniformKeys(w.keys, w.order);
+        for (size_t i = 0; i < n; ++i) values[i] = old[w.order[i] - 1];
+      } else {
+        // Only the rows that take part trade values; the others keep theirs where they are.
+        std::vector<size_t> rows;
+        for (size_t i = 0; i < n; ++i)
+          if (i < takesPart.size() && takesPart[i]) rows.push_back(i);
+        w.keys.resize(rows.size());
+        for (double& key : w.keys) key = Rnd();
+        rankUniformKeys(w.keys, w.order);
+        for (size_t k = 0; k < rows.size(); ++k) values[rows[k]] = old[rows[static_cast<size_t>(w.order[k] - 1)]];
       }
-      rankUniformKeys(w.keys, w.order);
-      for (size_t i = 0; i < n; ++i) values[i] = old[w.order[i] - 1];
     } else {
       // Both bounds must fit: a saved column of another range would write outside the matrix.
       if (saved.empty() || saved.lbound() != lo || saved.ubound() != hi) {
@@ -121,30 +132,17 @@ void jumbleInput(int32_t column, Array2<double>& matrix, Array1<double>& saved, 
   QCoreApplication::processEvents();
 }
 
-ScrambledColumn::ScrambledColumn(int32_t column, Array2<double>& matrix) : column_(column), matrix_(matrix) {
-  jumbleInput(column_, matrix_, saved_, true);
+ScrambledColumn::ScrambledColumn(int32_t column, Array2<double>& matrix, std::span<const char> takesPart)
+    : column_(column), matrix_(matrix) {
+  jumbleInput(column_, matrix_, saved_, true, takesPart);
 }
 
 ScrambledColumn::~ScrambledColumn() { jumbleInput(column_, matrix_, saved_, false); }
 
 double GiniOfRanking(std::vector<double> keys, std::vector<int32_t> classes, int32_t trueCount) {
-  const size_t n = keys.size();
-  if (n == 0) return 0.0;
-  std::vector<size_t> order(n);
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-  double area = 0.0;
-  int64_t c = 0;
-  for (size_t k = n; k-- > 0;) {
-    if (classes[order[k]] == 1) ++c;
-    if (trueCount != 0) area += 100.0 * static_cast<double>(c) / trueCount;
-  }
-  const int64_t n1 = c;
-  double best = 0.0;
-  for (size_t k = 1; k <= n; ++k)
-    best += static_cast<int64_t>(k) <= n1 ? 100.0 * static_cast<double>(k) / static_cast<double>(n1) : 100.0;
-  const double diagonal = 50.0 * static_cast<double>(n);
-  return (area - diagonal) / (best - diagonal);
+  std::vector<char> isTrue(classes.size());
+  for (size_t k = 0; k < classes.size(); ++k) isTrue[k] = classes[k] == 1;
+  return TiedRankingGini(keys, isTrue, trueCount);
 }
 
 double ModelMeasure(bool onTraining) {
@@ -175,8 +173,27 @@ double ModelMeasure(bool onTraining) {
   return GiniOfRanking(std::move(keys), std::move(classes), trueCount);
 }
 
+std::vector<char> scoredPatterns() {
+  const PatternSet& p = patternSet();
+  const int64_t lo = p.InputData.empty() ? 1 : p.InputData.lbound(1);
+  const int64_t hi = p.InputData.empty() ? 0 : p.InputData.ubound(1);
+  std::vector<char> scored;
+  for (int64_t k = lo; k <= hi; ++k) {
+    const bool missingInputs = k <= p.IsMissingInputs.ubound() && k >= p.IsMissingInputs.lbound() &&
+                               p.IsMissingInputs(k) != vbFalse;
+    const bool missingOutput = k <= p.IsMissingOutput.ubound() && k >= p.IsMissingOutput.lbound() &&
+                               p.IsMissingOutput(k) != vbFalse;
+    scored.push_back(!missingInputs && !missingOutput);
+  }
+  return scored;
+}
+
 void ScrambleAndMeasure(int16_t input, double& trainMeasure, double& testMeasure) {
-  ScrambledColumn scrambled(input, patternSet().InputData);
+  // A record with a missing input has no output: its values (the missing markers among
+  // them) neither move nor reach a scored record.
+  const std::vector<char> scored = scoredPatterns();
+  const bool everyRecord = std::all_of(scored.begin(), scored.end(), [](char s) { return s != 0; });
+  ScrambledColumn scrambled(input, patternSet().InputData, everyRecord ? std::span<const char>() : std::span(scored));
   CalculateNetworkErrors();
   trainMeasure = ModelMeasure(true);
   testMeasure = ModelMeasure(false);

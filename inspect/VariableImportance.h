@@ -13,8 +13,10 @@
 #include <vector>
 
 // Scrambles (scramble true) or restores (false) one column of the matrix; saved keeps the
-// column's old values. A column outside the matrix changes nothing.
-void jumbleInput(int32_t column, Array2<double>& matrix, Array1<double>& saved, bool scramble);
+// column's old values. A column outside the matrix changes nothing. When takesPart is given
+// (one entry per row from the first), only the rows it marks trade values among themselves.
+void jumbleInput(int32_t column, Array2<double>& matrix, Array1<double>& saved, bool scramble,
+                 std::span<const char> takesPart = {});
 
 // The stable ascending ranking of keys that MRGRNK gives (order[0] the 1-based index of the
 // smallest, equal keys in index order), in linear time for keys spread over [0, 1) as Rnd
@@ -25,7 +27,7 @@ void rankUniformKeys(std::span<const double> keys, std::vector<int32_t>& order);
 // scope is left, an error in the evaluation included.
 class ScrambledColumn {
  public:
-  ScrambledColumn(int32_t column, Array2<double>& matrix);
+  ScrambledColumn(int32_t column, Array2<double>& matrix, std::span<const char> takesPart = {});
   ~ScrambledColumn();
   ScrambledColumn(const ScrambledColumn&) = delete;
   ScrambledColumn& operator=(const ScrambledColumn&) = delete;
@@ -39,10 +41,13 @@ class ScrambledColumn {
 // The measure on the training patterns (or the test patterns) of the last evaluation.
 double ModelMeasure(bool onTraining);
 // Gini of a ranking: keys (outputs x 10,000,000, rounded) and classes (1 = true) of n
-// patterns, P the true count. Keys are doubles so outputs of any size rank without overflow.
+// patterns, P the true count; tied keys count as half (the lift chart's figure). Keys are
+// doubles so outputs of any size rank without overflow.
 double GiniOfRanking(std::vector<double> keys, std::vector<int32_t> classes, int32_t trueCount);
 
-// input -1 scrambles nothing (the full model).
+// One entry per pattern: the records the network scores (no missing input or output).
+std::vector<char> scoredPatterns();
+// input -1 scrambles nothing (the full model). Only the scored records trade values.
 void ScrambleAndMeasure(int16_t input, double& trainMeasure, double& testMeasure);
 
 struct ImportanceRow {

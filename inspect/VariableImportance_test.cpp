@@ -43,6 +43,18 @@ TEST_F(VariableImportance, GiniOfHandWorkedRankings) {
   for (const Case& c : cases) EXPECT_NEAR(GiniOfRanking(c.keys, c.classes, c.trues), c.gini, 1e-12);
 }
 
+// Tied outputs count as half above one another, whichever record comes first. Worked by
+// hand: of the two orders of the tie, one is the perfect ranking (Gini 1), the other gives
+// A = 50+50+100+100 = 300 against B = 350 (Gini 2/3): the mean is 5/6.
+TEST_F(VariableImportance, GiniCountsTiedOutputsAsHalf) {
+  struct Case { std::vector<double> keys; std::vector<int32_t> classes; };
+  for (const Case& c : {Case{{2, 1, 1, 0}, {1, 1, -1, -1}}, Case{{2, 1, 1, 0}, {1, -1, 1, -1}},
+                        Case{{0, 1, 2, 1}, {-1, -1, 1, 1}}})
+    EXPECT_NEAR(GiniOfRanking(c.keys, c.classes, 2), 5.0 / 6.0, 1e-12);
+  // Every output tied: each order equally likely, no ranking power beyond the walk's own.
+  EXPECT_NEAR(GiniOfRanking({3, 3, 3, 3}, {1, -1, 1, -1}, 2), GiniOfRanking({3, 3, 3, 3}, {-1, 1, -1, 1}, 2), 1e-12);
+}
+
 TEST_F(VariableImportance, JumbleKeepsTheValuesAndRestoresThemExactly) {
   buildSmallModel({});
   Array2<double>& data = patternSet().InputData;
@@ -63,6 +75,44 @@ TEST_F(VariableImportance, JumbleKeepsTheValuesAndRestoresThemExactly) {
   jumbleInput(99, data, saved, true);
   EXPECT_EQ(column(1), before);
   EXPECT_EQ(column(patternSet().BiasIndex), bias);
+}
+
+// Records with a missing input (the marker -2 in its column) have no output: scrambling must
+// neither hand their marker to a scored record nor move it off its own record.
+TEST_F(VariableImportance, ScrambleKeepsMissingMarkersOnTheirRecords) {
+  buildSmallModel({.inputs = 2, .patterns = 60});
+  PatternSet& p = patternSet();
+  std::vector<int32_t> scored;
+  for (int32_t i = 1; i <= p.PatternCount; ++i) {
+    const bool missing = i % 3 == 0;
+    if (missing) {
+      p.InputData(i, 1) = -2.0;
+      p.IsMissingInputs(i) = vbTrue;
+      p.IsExcluded(i) = vbTrue;
+      p.IsTrain(i) = vbFalse;
+    } else {
+      scored.push_back(i);
+    }
+  }
+  TrainingSets& sets = trainingSets();
+  setPatternList(sets.TrainPats, sets.NumTrainPats, scored.data(), static_cast<int32_t>(scored.size()));
+  double train = 0, test = 0;
+  ScrambleAndMeasure(-1, train, test);
+  double lowest = 1e300, highest = -1e300;
+  for (int32_t k : scored) {
+    lowest = std::min(lowest, evaluation().ModelOutputs(k));
+    highest = std::max(highest, evaluation().ModelOutputs(k));
+  }
+  for (int loop = 0; loop < 5; ++loop) {
+    ScrambleAndMeasure(1, train, test);
+    // The network rises with input 1: any scored output outside the complete records'
+    // span came from a marker.
+    for (int32_t k : scored) {
+      EXPECT_GE(evaluation().ModelOutputs(k), lowest - 1e-12) << "pattern " << k;
+      EXPECT_LE(evaluation().ModelOutputs(k), highest + 1e-12) << "pattern " << k;
+    }
+  }
+  for (int32_t i = 3; i <= p.PatternCount; i += 3) EXPECT_EQ(p.InputData(i, 1), -2.0) << i;
 }
 
 // The scramble's ranking must be MRGRNK's to the last index: on draws of the program's
@@ -212,15 +262,20 @@ TEST_F(VariableImportance, NothingImportantStopsWithTheTurboMessage) {
 
 TEST_F(VariableImportance, EqualImportanceIsToldAndNothingIsTicked) {
   buildSmallModel({.classifier = true});
-  // The one input the network reads is constant: no scramble can change any output, and
-  // equal outputs keep the patterns' order, which ranks the trues (the last ones) first.
+  // The one input the network reads is constant: no scramble can change any output. Every
+  // output tied, each pattern counts half above every other; by hand, with N patterns, T
+  // true and F false: the walk's sum is 50 (N + 1), the perfect one 50 (T + 1) + 100 F, and
+  // less the diagonal 50 N each the Gini is 1 / (F + 1), whatever order the patterns are in.
   for (int32_t i = 1; i <= patternSet().PatternCount; ++i) patternSet().InputData(i, 1) = 0.3;
   CalculateNetworkErrors();
+  int falses = 0;
+  for (int32_t j = 1; j <= trainingSets().NumTrainPats; ++j)
+    falses += patternSet().OutputData(trainingSets().TrainPats(j)) < 0;
   const ImportanceTable t = FillImportanceTable(1);
   ASSERT_TRUE(t.finished) << t.failure.toStdString();
   EXPECT_TRUE(boxes.anyContains("All variables appear to be of equal importance"));
   for (const ImportanceRow& row : t.rows) {
-    EXPECT_DOUBLE_EQ(row.scrambled, 1.0);
+    EXPECT_DOUBLE_EQ(row.scrambled, toEightDecimals(1.0 / (falses + 1)));
     EXPECT_DOUBLE_EQ(row.relative, 0.0);
     EXPECT_FALSE(row.ticked);
     EXPECT_TRUE(row.bar.isEmpty());

@@ -395,13 +395,15 @@ void formNetFinder::cmdSetWeights_Click() {
       MsgBox(QStringLiteral("There are %1  neurons!\r\nAre you sure you want this configuration?").arg(count),
              vbYesNo | vbQuestion) == vbNo)
     return;
-  // Scanning the output starts the hidden layer afresh: trained weights would be lost.
+  // Either scan changes trained weights: the output scan starts the hidden layer afresh, the
+  // error scan adds neurons, makes them the best weights and lowers the learning rate.
   const bool trained = trainingState().Epoch > 0 || !appState().ModelFile.isEmpty();
-  if (!ScanErrors && trained &&
-      MsgBox(QStringLiteral("Set Net replaces the trained network with a new, untrained one.\r\n"
-                            "Replace the trained network?"),
-             vbYesNo | vbQuestion) == vbNo)
-    return;
+  const QString question =
+      ScanErrors ? QStringLiteral("Set Net adds new neurons to the trained network and replaces its best weights.\r\n"
+                                  "Change the trained network?")
+                 : QStringLiteral("Set Net replaces the trained network with a new, untrained one.\r\n"
+                                  "Replace the trained network?");
+  if (trained && MsgBox(question, vbYesNo | vbQuestion) == vbNo) return;
   Network& n = network();
   if (n.LearningRateWIH > 0.07) n.LearningRateWIH = 0.07;
   n.LearningRateWHO = n.LearningRateWIH / 10;

@@ -344,6 +344,29 @@ TEST_F(ViewWeightsTest, PatternStepsAndTheAnswerLabels) {
   EXPECT_EQ(page->text(), "100");
 }
 
+// A record with a missing input has no answer: the contribution row is blank for it, and
+// filled again for a complete record.
+TEST_F(ViewWeightsTest, ARecordWithAMissingInputShowsNoContributions) {
+  housing(100);
+  PatternSet& p = patternSet();
+  p.InputData(10, 2) = -2.0;
+  p.IsMissingInputs(10) = vbTrue;
+  open();
+  const Network& n = network();
+  const int first = n.FirstHidden - n.BiasIndex + 3, last = n.LastHidden - n.BiasIndex + 3;
+  auto* page = child<QLineEdit>("TxtPage");
+  auto* spin = child<QSpinBox>("UpDownPatNumber");
+  page->setText("9");
+  spin->stepUp();
+  ASSERT_EQ(page->text(), "10");
+  EXPECT_EQ(cell(rowOf(2), 2), "missing");
+  for (int c = first; c <= last; ++c) EXPECT_EQ(cell(3, c), "") << "column " << c;
+  EXPECT_EQ(cell(3, last + 1), "missing");
+  spin->stepUp();
+  ASSERT_EQ(page->text(), "11");
+  for (int c = first; c <= last; ++c) EXPECT_NE(cell(3, c), "") << "column " << c;
+}
+
 TEST_F(ViewWeightsTest, FewPatternsHideTheSlider) {
   housing(9);
   open();

@@ -16,6 +16,7 @@
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"
+#include "training/TrainingSets.h"
 #include "training/TrainingUi.h"
 #include "training/WeightStores.h"
 #include "training/WeightsFile.h"
@@ -318,12 +319,15 @@ void RunBatchFile(const QString& givenPath) {
     trainingUi().setChecked(QStringLiteral("Check1"), false);
     step.startTraining();
     // The errors of the weights the training ended with (the best on the training set).
-    report(QStringLiteral("  trained %1 epochs at learning rate %2, minimising %3; training error %4, test error %5")
+    // A model trained on every pattern has no test error to give; a 0 would read as a perfect fit.
+    const QString testError = trainingSets().NumTestPats > 0 ? QStringLiteral("test error %1").arg(evaluation().ErrorTe)
+                                                             : QStringLiteral("no test set");
+    report(QStringLiteral("  trained %1 epochs at learning rate %2, minimising %3; training error %4, %5")
                .arg(trainingState().Epoch)
                .arg(b.BatchLearningRate)
                .arg(classifierSettings().ErrorBeingMininised)
                .arg(evaluation().ErrorTr)
-               .arg(evaluation().ErrorTe));
+               .arg(testError));
     step.useBestTestWeights();
     if (!step.writeWeightsFile()) {
       ++unwritten;

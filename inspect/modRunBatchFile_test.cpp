@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "core/AppState.h"
 #include "training/Evaluation.h"
+#include "training/TrainingSets.h"
 
 #include <QDir>
 #include <QFile>
@@ -280,4 +281,21 @@ TEST_F(BatchRunTest, NoRunWithoutAcceptedLines) {
   EXPECT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown()[0].filter, "Korvalen Batch File (*.kbf)");
   EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(BatchRunTest, ReportNamesTheTestErrorOnlyWhenThereIsATestSet) {
+  struct Case { int32_t testPatterns; const char* shown; const char* notShown; };
+  for (const Case& c : {Case{0, "training error 0.25, no test set", "test error"},
+                        Case{3, "training error 0.25, test error 0.5", "no test set"}}) {
+    boxes.answer(vbNo);
+    SaveSetting("Settings", "BatchFinishedMessage", "False");
+    trainingSets().NumTestPats = c.testPatterns;
+    evaluation().ErrorTr = 0.25;
+    evaluation().ErrorTe = 0.5;
+    testing::internal::CaptureStdout();
+    RunBatchFile(batch({"1\t" + modelA + "\t1\t0.5"}));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find(c.shown), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(c.notShown), std::string::npos) << printed;
+  }
 }

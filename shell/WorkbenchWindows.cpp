@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"
 #include "training/FrmExcludeAuto.h"
+#include "training/FrmTrRange.h"
 #include "training/frmPruneAuto.h"
 #include "training/frmTrain.h"
 #include "inspect/formClassifierCosts.h"
@@ -39,6 +40,7 @@ void registerWorkbenchWindows() {
   add("frmInputs", [] { return new frmInputs; });
   add("frmPruneAuto", [] { return new frmPruneAuto; });
   add("FrmExcludeAuto", [] { return new FrmExcludeAuto; });
+  add("FrmTrRange", [] { return new FrmTrRange; });
   add("frmSASFiles", [] { return new frmSASFiles(appState().FavouritesKind); });
   add("frmVariableImportance", [] { return new frmVariableImportance; });
   add("frmCreateBatchFile", [] { return new frmCreateBatchFile; });

@@ -42,6 +42,9 @@ void frmDataSummary::SetSummaryGridHeader() {
   g.setMaxCols(15);
   const QStringList headers = summaryHeaders();
   for (int c = 1; c <= 15; ++c) g.setColHeaderText(c, headers.at(c - 1));
+  // The library's median is a value of the field, not an average: say so where it is read.
+  if (QTableWidgetItem* median = g.horizontalHeaderItem(5))
+    median->setToolTip(QStringLiteral("The middle value; for an even count, the upper of the two middle values"));
   SetColFloat(14, 1, g);
   SetColFloat(13, 1, g);
   SetColFloat(5, 5, g);

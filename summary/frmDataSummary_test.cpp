@@ -126,6 +126,15 @@ void pairNames(const QStringList& inputs, QStringList& first, QStringList& secon
 }
 }  // namespace
 
+TEST_F(DataSummaryWindowTest, MedianHeadingSaysWhichMiddleValueAnEvenCountShows) {
+  loadCredit();
+  frmDataSummary* form = open();
+  ASSERT_NE(form, nullptr);
+  const Grid* grid = child<Grid>(form, "vaSpreadDataSummary");
+  ASSERT_EQ(grid->colHeaderText(6), "Median");
+  EXPECT_TRUE(grid->horizontalHeaderItem(5)->toolTip().contains("upper of the two middle values"));
+}
+
 TEST_F(DataSummaryWindowTest, CreditTablesShowTheReferenceFiguresInOrder) {
   loadCredit();
   frmDataSummary* form = open();

@@ -109,7 +109,7 @@ QByteArray weightsFileRecords() {
 
   QString source = DataSourceAsWritten(sel.DataSource, appState().ModelFile), view = sel.View;
   if (sel.SourceKind == kindDbf) {
-    source += QStringLiteral(".dbf");
+    if (!source.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) source += QStringLiteral(".dbf");
     view += QStringLiteral(".dbf");
   }
   Records r;

@@ -204,6 +204,24 @@ TEST_F(WeightsFileTest, MarkersDescriptionAndDbaseSourceHaveTheirRecords) {
   EXPECT_TRUE(text.endsWith("\"END\"\r\n\r\nNET DESCRIPTION\r\nHouses of 2026\r\nEND OF NET DESCRIPTION\r\n"));
 }
 
+// The field-selection window keeps a file's extension in its data source: it is written once.
+TEST_F(WeightsFileTest, FileSourceKeepsItsOneExtension) {
+  struct Case { int16_t kind; const char* source; const char* written; };
+  for (const Case& c : {Case{kindDbf, "/d/HOUSES.dbf", "\r\n\"/d/HOUSES.dbf\",\"HOUSES.dbf\",#"},
+                        Case{kindDbf, "/d/HOUSES", "\r\n\"/d/HOUSES.dbf\",\"HOUSES.dbf\",#"},
+                        Case{kindSav, "/d/creditcard.sav", "\r\n\"/d/creditcard.sav\",\"HOUSES\",#"}}) {
+    twoInputModel();
+    DataSelection& s = dataSelection();
+    s.SourceKind = c.kind;
+    s.DataSource = c.source;
+    s.View = "HOUSES";
+    appState().ModelFile = dir.filePath("m.kwf");
+    WriteWeightsFile();
+    const QByteArray text = readAll(appState().ModelFile);
+    EXPECT_TRUE(text.contains(c.written)) << c.source << "\n" << text.left(400).constData();
+  }
+}
+
 TEST_F(WeightsFileTest, TextsWithQuotesAndCommasReadBackWhole) {
   twoInputModel();
   DataSelection& s = dataSelection();

@@ -68,6 +68,29 @@ void classPlot(Graph& graph, const char* name, const QString& dset, const QStrin
   p.marker.color = colour;
 }
 
+// The axes of a projection run the way its transform says, some of them reversed (larger
+// values lower or further left): each axis is named at its edge with an arrow pointing the
+// way its values grow, so that a reversed axis is not read as a rising one.
+void addDirectionCaptions(Graph& graph, const ProjectionSpec& spec) {
+  const auto& h = graph.transform.axes[0];
+  const auto& v = graph.transform.axes[1];
+  const QString across = QLatin1String(spec.sources[0]), upwards = QLatin1String(spec.sources[1]);
+  Caption& x = graph.createCaption(QStringLiteral("axis1"));
+  x.text = h.size >= 0 ? across + QStringLiteral(" \u2192") : QStringLiteral("\u2190 ") + across;
+  // Along the bottom edge, in the middle.
+  x.position.origin = {h.origin + 0.5 * h.size, v.origin + 0.02 * v.size, 0};
+  x.position.size = {0, 0, 0};
+  Caption& y = graph.createCaption(QStringLiteral("axis2"));
+  y.text = upwards + (v.size >= 0 ? QStringLiteral(" \u2191") : QStringLiteral(" \u2193"));
+  // Along the left edge, half way up.
+  y.position.origin = {h.origin + 0.04 * h.size, v.origin + 0.5 * v.size, 0};
+  y.position.size = {0, 0, 0};
+  for (Caption* c : {&x, &y}) {
+    c->transform.inherit = true;
+    c->autoSize = true;
+  }
+}
+
 }  // namespace
 
 const ProjectionSpec& projectionSpec(AvProjection p) { return kSpecs[p]; }
@@ -107,6 +130,7 @@ std::shared_ptr<Group> buildProjectionScene(AvProjection projection, const Point
   origin.marker.type = AV_CIRCLE_MARKER;
   origin.marker.size = 12;
   origin.marker.color = RGBA(0, 255, 0, 255);
+  addDirectionCaptions(graph, spec);
   return root;
 }
 

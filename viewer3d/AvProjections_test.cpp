@@ -142,6 +142,33 @@ TEST(ViewerProjections, ACornerPointLandsInTheSameCornerOfItsScatterAndItsHeatIm
   }
 }
 
+// A reversed axis is labelled: each projection names its two axes with the arrow of the way
+// their values grow, and the arrow agrees with where a point of larger value is drawn.
+TEST(ViewerProjections, EachAxisIsNamedWithTheWayItsValuesGrow) {
+  struct Expect { AvProjection p; const char* across; const char* upwards; } table[] = {
+      {kProjectionXY, "X \u2192", "Y \u2193"}, {kProjectionXZ, "X \u2192", "Z \u2191"},
+      {kProjectionYZ, "\u2190 Z", "Y \u2193"}};
+  for (const Expect& e : table) {
+    SCOPED_TRACE(e.across);
+    // A point high on both axes of the projection (rows x, y, z are set alike).
+    const PointSets high = onePoint(0.9f, 0.9f, 0.9f, false);
+    auto scene = buildProjectionScene(e.p, high, ProjectionOptions());
+    const Graph& graph = *scene->graphs().front();
+    QStringList texts;
+    for (const auto& c : graph.captions()) texts << c->text;
+    ASSERT_EQ(texts, (QStringList{QString::fromUtf8(e.across), QString::fromUtf8(e.upwards)}));
+    const QImage image = renderGraphImage(*scene, graph, 500, 300);
+    double fx = 0, fy = 0;
+    ASSERT_TRUE(centreOf(image, [](QRgb c) { return qRed(c) == 180 && qGreen(c) == 0 && qBlue(c) == 0; }, fx, fy));
+    EXPECT_EQ(fx > 0.5, texts[0].endsWith(QChar(0x2192))) << fx;
+    EXPECT_EQ(fy < 0.5, texts[1].endsWith(QChar(0x2191))) << fy;
+    // The labels are drawn: dark text at the left middle and the bottom middle.
+    double tx = 0, ty = 0;
+    EXPECT_TRUE(centreOf(image.copy(0, 100, 60, 100), [](QRgb c) { return qGray(c) < 100; }, tx, ty));
+    EXPECT_TRUE(centreOf(image.copy(200, 260, 100, 40), [](QRgb c) { return qGray(c) < 100; }, tx, ty));
+  }
+}
+
 TEST(ViewerProjections, HeatImageColoursRiseWithTheValue) {
   HeatGrid g;
   g.reset(4);

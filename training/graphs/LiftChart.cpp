@@ -14,8 +14,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -145,6 +147,31 @@ QString DecileTableText(const std::vector<QStringList>& cells) {
 double LiftGini(double modelSum, double perfectSum, int32_t count) {
   const double diagonal = count * 100.0 / 2.0;
   return (modelSum - diagonal) / (perfectSum - diagonal);
+}
+
+double TiedRankingGini(std::span<const double> keys, std::span<const char> isTrue, double trueCount) {
+  const size_t n = std::min(keys.size(), isTrue.size());
+  if (n == 0) return 0.0;
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] > keys[b]; });
+  double area = 0.0;
+  int64_t above = 0;  // true patterns ranked above the current tie
+  for (size_t first = 0; first < n;) {
+    size_t last = first;
+    int64_t trues = 0;
+    while (last < n && keys[order[last]] == keys[order[first]]) trues += isTrue[order[last++]] ? 1 : 0;
+    // Position j of a tie of b patterns holding t true ones has j t / b of them above it on average.
+    const double b = static_cast<double>(last - first);
+    if (trueCount != 0)
+      area += 100.0 * (b * static_cast<double>(above) + static_cast<double>(trues) * (b + 1.0) / 2.0) / trueCount;
+    above += trues;
+    first = last;
+  }
+  double best = 0.0;
+  for (size_t k = 1; k <= n; ++k)
+    best += static_cast<int64_t>(k) <= above ? 100.0 * static_cast<double>(k) / static_cast<double>(above) : 100.0;
+  return LiftGini(area, best, static_cast<int32_t>(n));
 }
 
 void PlotLiftChart(int16_t& kind) {
@@ -331,10 +358,19 @@ void PlotLiftChart(int16_t& kind) {
     ui.setText(QStringLiteral("txtGiniTrain"), QString());
     return;
   }
+  // The figure of the ranking, ties counted as half: the order the sort left tied outputs
+  // in is no part of the model.
+  auto setGini = [](const LiftSet& set) {
+    std::vector<double> keys(static_cast<size_t>(set.count));
+    std::vector<char> isTrue(static_cast<size_t>(set.count));
+    for (int32_t j = 1; j <= set.count; ++j) {
+      keys[static_cast<size_t>(j - 1)] = set.keys(j);
+      isTrue[static_cast<size_t>(j - 1)] = set.targets(j) == 1.0;
+    }
+    return TiedRankingGini(keys, isTrue, set.trueCount);
+  };
   QString gini;
-  if (train.count >= 1)
-    gini = QStringLiteral("Gini: Train = ") + formatFixed(LiftGini(train.modelSum, train.perfectSum, train.count), 2);
-  if (test.count >= 1)
-    gini += QStringLiteral(" Test = ") + formatFixed(LiftGini(test.modelSum, test.perfectSum, test.count), 2);
+  if (train.count >= 1) gini = QStringLiteral("Gini: Train = ") + formatFixed(setGini(train), 2);
+  if (test.count >= 1) gini += QStringLiteral(" Test = ") + formatFixed(setGini(test), 2);
   ui.setText(QStringLiteral("txtGiniTrain"), gini);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Walking index from its lower bound, the j-th pattern p gives keysOut(j) = keysIn(p) x 10^7
@@ -33,3 +34,10 @@ QString DecileTableText(const std::vector<QStringList>& cells);
 
 // The Gini of the lift chart from its two running sums over N patterns.
 double LiftGini(double modelSum, double perfectSum, int32_t count);
+
+// The lift chart's Gini of a ranking, walked from the highest key down: the sum of the
+// cumulative share of true patterns against the perfect ranking's sum, both less the
+// diagonal's. Patterns of equal key count as half above one another (the mean over every
+// order of the tie), so the figure does not depend on how a sort left the tie; without ties
+// it is LiftGini of the walk. trueCount is the class-true count the share is taken of.
+double TiedRankingGini(std::span<const double> keys, std::span<const char> isTrue, double trueCount);

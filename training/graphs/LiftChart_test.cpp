@@ -181,6 +181,18 @@ TEST_F(LiftFixture, GiniOfBothSetsAgainstHandWorkedCases) {
   }
 }
 
+// Tied outputs count as half above one another: of the tie's two orders one is perfect
+// (Gini 1), the other T F T F (2/3, above); the figure is their mean, 5/6, in either order.
+TEST_F(LiftFixture, TiedOutputsGiveOneGiniWhicheverRecordComesFirst) {
+  for (const auto& train : {std::vector<Scored>{{0.9, true}, {0.5, true}, {0.5, false}, {0.1, false}},
+                            std::vector<Scored>{{0.9, true}, {0.5, false}, {0.5, true}, {0.1, false}},
+                            std::vector<Scored>{{0.1, false}, {0.5, false}, {0.9, true}, {0.5, true}}}) {
+    load(train);
+    draw(1);
+    EXPECT_EQ(gini(), QStringLiteral("Gini: Train = 0.83"));
+  }
+}
+
 TEST_F(LiftFixture, NoTruePatternIsReportedAndGivesMinusOne) {
   ScopedMsgBoxResponder boxes;
   load(ranked({false, false, false}));

@@ -362,8 +362,10 @@ std::pair<double, double> probabilityAxes(const ProbabilityChart& chart) {
   constexpr double step = 0.05;
   double lo = std::floor(chart.lo / step + 1e-9) * step;
   double hi = std::ceil(chart.hi / step - 1e-9) * step;
-  // A highest point on a step would sit on the frame, its line hidden in the frame's edge.
+  // A highest or lowest point on a step would sit on the frame, its line hidden in the
+  // frame's edge (the lowest group then looks left out).
   if (hi - chart.hi < step / 10 && chart.hi < 1.0) hi += step;
+  if (chart.lo - lo < step / 10 && chart.lo > 0.0) lo -= step;
   if (chart.lo >= 0.0) lo = std::max(lo, 0.0);
   if (chart.hi <= 1.0) hi = std::min(hi, 1.0);
   if (hi <= lo) return {chart.lo, chart.hi};

@@ -290,8 +290,9 @@ namespace {
 // The common axis range in whole steps of 0.05: worked by hand.
 TEST(ResultCharts, ProbabilityAxesHoldEveryPoint) {
   struct Case { double lo, hi, axisLo, axisHi; };
-  for (const Case& c : {Case{0.05, 0.494, 0.05, 0.5}, Case{0.031, 0.5, 0.0, 0.55}, Case{0.2, 1.0, 0.2, 1.0},
-                        Case{0.0, 1.0, 0.0, 1.0}, Case{0.12, 0.97, 0.1, 1.0}}) {
+  // A lowest point on a step (0.05, 0.2) gets the step below, as a highest one the step above.
+  for (const Case& c : {Case{0.05, 0.494, 0.0, 0.5}, Case{0.031, 0.5, 0.0, 0.55}, Case{0.2, 1.0, 0.15, 1.0},
+                        Case{0.0, 1.0, 0.0, 1.0}, Case{0.12, 0.97, 0.1, 1.0}, Case{0.1002, 0.6, 0.05, 0.65}}) {
     ProbabilityChart chart;
     chart.lo = c.lo;
     chart.hi = c.hi;
@@ -337,6 +338,46 @@ TEST(ResultCharts, ProbabilityChartDrawsTheTopPointInsideTheFrame) {
   ASSERT_GT(redRight, 0);
   EXPECT_LT(redRight, frameRight - 2) << "the highest group's point lies inside the frame";
   EXPECT_GT(redTop, frameTop + 2);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The lowest scores tied at 0.05: the lowest group's point sits on that step, and its line
+// starts inside the frame, not in its edge.
+TEST(ResultCharts, ProbabilityChartDrawsTheLowestPointInsideTheFrame) {
+  ScopedMsgBoxResponder boxes;
+  std::vector<double> s, y;
+  for (int i = 0; i < 400; ++i) {
+    s.push_back(i < 60 ? 0.05 : 0.06 + 0.44 * (i - 60) / 339.0);
+    y.push_back((i * 37) % 100 < 100 * s.back() + 8 ? 1 : 0);
+  }
+  ResultSets sets = setsOf({MakeResultSet(s, y)});
+  const ProbabilityChart chart = probabilityGroups(sets, 0, 1, 5, false);
+  ASSERT_DOUBLE_EQ(chart.lo, 0.05) << "the lowest group's score is the tie's";
+  PictureBox pic;
+  pic.resize(400, 300);
+  PlotSNProbs(sets, &pic, 0, 1, 5);
+  const QImage image = pic.image().convertToFormat(QImage::Format_RGB32);
+  int frameLeft = image.width(), frameBottom = -1, redLeft = image.width(), redBottom = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int yy = 0; yy < image.height(); ++yy)
+      if (image.pixel(x, yy) == qRgb(255, 0, 0)) {
+        redLeft = std::min(redLeft, x);
+        redBottom = std::max(redBottom, yy);
+      }
+  // The frame: the leftmost column and the lowest row that are black over most of their length.
+  for (int x = image.width() - 1; x >= 0; --x) {
+    int black = 0;
+    for (int yy = 0; yy < image.height(); ++yy) black += image.pixel(x, yy) == qRgb(0, 0, 0);
+    if (black > image.height() / 2) frameLeft = x;
+  }
+  for (int yy = 0; yy < image.height(); ++yy) {
+    int black = 0;
+    for (int x = 0; x < image.width(); ++x) black += image.pixel(x, yy) == qRgb(0, 0, 0);
+    if (black > image.width() / 2) frameBottom = yy;
+  }
+  ASSERT_LT(redLeft, image.width());
+  EXPECT_GT(redLeft, frameLeft + 2) << "the lowest group's point lies inside the frame";
+  EXPECT_LT(redBottom, frameBottom - 2);
   EXPECT_TRUE(boxes.shown().empty());
 }
 }  // namespace
