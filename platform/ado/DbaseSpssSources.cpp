@@ -4,6 +4,7 @@
 #include "platform/ado/FileSources.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <readstat.h>
@@ -57,23 +58,33 @@ static int dbaseType(char native, int width, int decimals) {
   }
 }
 
-static bool loadDbase(const QString& path, std::vector<ColumnData>& data, QString* error) {
-  DBFHandle handle = DBFOpen(QFile::encodeName(path).constData(), "rb");
-  if (!handle) {
-    if (error) *error = QStringLiteral("Could not read the dBASE file '%1'.").arg(path);
-    return false;
-  }
-  // The header's counts decide how long the reader loops and how much it reserves: a
-  // damaged header would have it read hundreds of thousands of records from a few bytes.
+// What is wrong with an opened dBASE header, or empty text. The header's counts decide how
+// long the reader loops and how much it reserves: a damaged header would have it read
+// hundreds of thousands of records from a few bytes.
+static QString dbaseHeaderDamage(DBFHandle handle, const QString& path) {
   const qint64 fileSize = QFileInfo(path).size();
   const qint64 headerLength = handle->nHeaderLength, recordLength = handle->nRecordLength;
   const qint64 claimed = handle->nRecords;
   const qint64 room = std::max<qint64>(0, fileSize - headerLength);
-  if (claimed < 0 || recordLength <= 0 || headerLength > fileSize || claimed * recordLength > room) {
+  if (claimed < 0 || recordLength <= 0 || headerLength > fileSize || claimed * recordLength > room)
+    return QStringLiteral("'%1' is damaged: its header claims %2 records of %3 bytes but the file holds %4 bytes of records.")
+        .arg(QDir::toNativeSeparators(path)).arg(claimed).arg(recordLength).arg(room);
+  return QString();
+}
+
+static QString notDbase(const QString& path) {
+  return QStringLiteral("'%1' is not a dBASE file: its header cannot be read.").arg(QDir::toNativeSeparators(path));
+}
+
+static bool loadDbase(const QString& path, std::vector<ColumnData>& data, QString* error) {
+  DBFHandle handle = DBFOpen(QFile::encodeName(path).constData(), "rb");
+  if (!handle) {
+    if (error) *error = notDbase(path);
+    return false;
+  }
+  if (const QString damage = dbaseHeaderDamage(handle, path); !damage.isEmpty()) {
     DBFClose(handle);
-    if (error)
-      *error = QStringLiteral("'%1' is damaged: its header claims %2 records of %3 bytes but the file holds %4 bytes of records.")
-                   .arg(QDir::toNativeSeparators(path)).arg(claimed).arg(recordLength).arg(room);
+    if (error) *error = damage;
     return false;
   }
   const int fields = std::min<int>(DBFGetFieldCount(handle), static_cast<int>(data.size()));
@@ -125,7 +136,13 @@ bool openDbaseSource(const QString& folder, FileStore& store, QString* error) {
   if (!checkFolder(folder, error)) return false;
   for (const QString& path : filesWithExtension(folder, QStringLiteral("dbf"))) {
     DBFHandle handle = DBFOpen(QFile::encodeName(path).constData(), "rb");
-    if (!handle) continue;
+    // A file that is no dBASE table stays listed, so that choosing it says what is wrong
+    // (a header that claims more records than the file holds is refused when it is read).
+    if (!handle) {
+      QString ignored;
+      store.addRefusedTable(QFileInfo(path).completeBaseName(), notDbase(path), &ignored);
+      continue;
+    }
     auto table = std::make_unique<FileTable>();
     table->name = QFileInfo(path).completeBaseName();
     for (int f = 0; f < DBFGetFieldCount(handle); ++f) {
@@ -226,7 +243,19 @@ bool parseSpss(const QString& path, SpssRead& read, QString* error) {
     if (error) *error = QStringLiteral("'%1' is damaged: %2.").arg(QDir::toNativeSeparators(path), read.damage);
     return false;
   }
-  if (error) *error = QStringLiteral("Could not read the SPSS file '%1': %2").arg(path, QString::fromUtf8(readstat_error_message(status)));
+  const QString shown = QDir::toNativeSeparators(path), reason = QString::fromUtf8(readstat_error_message(status));
+  // Another kind of file (a table renamed .sav) is told apart from a damaged one by the
+  // mark every SPSS data file begins with.
+  QFile file(path);
+  const QByteArray mark = file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+  if (status != READSTAT_ERROR_OPEN && mark != "$FL2" && mark != "$FL3") {
+    if (error) *error = QStringLiteral("'%1' is not an SPSS data file: it does not begin as one.").arg(shown);
+    return false;
+  }
+  if (error)
+    *error = status == READSTAT_ERROR_PARSE ? QStringLiteral("'%1' is not an SPSS data file: %2").arg(shown, reason)
+             : status == READSTAT_ERROR_OPEN ? QStringLiteral("Could not open '%1': %2").arg(shown, reason)
+                                             : QStringLiteral("'%1' is damaged or cut short: %2").arg(shown, reason);
   return false;
 }
 
@@ -236,7 +265,12 @@ bool openSpssSource(const QString& folder, FileStore& store, QString* error) {
   if (!checkFolder(folder, error)) return false;
   for (const QString& path : filesWithExtension(folder, QStringLiteral("sav"))) {
     SpssRead read;
-    if (!parseSpss(path, read, nullptr)) continue;
+    // A file the reader refuses stays listed, so that choosing it gives the reader's reason.
+    if (QString reason; !parseSpss(path, read, &reason)) {
+      QString ignored;
+      store.addRefusedTable(QFileInfo(path).completeBaseName(), reason, &ignored);
+      continue;
+    }
     auto table = std::make_unique<FileTable>();
     table->name = QFileInfo(path).completeBaseName();
     table->columns = read.columns;

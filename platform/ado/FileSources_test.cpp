@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <readstat.h>
+#include <zip.h>
 #include <shapefil.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 using namespace ado;
 
@@ -239,6 +243,187 @@ TEST_F(FileSourcesTest, BinaryWorkbooksAreRefusedClearly) {
   EXPECT_TRUE(connection.errorText().contains(".xlsb")) << connection.errorText().toStdString();
   EXPECT_FALSE(connection.open("Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=" + dir.filePath("none.xlsx")));
   EXPECT_TRUE(connection.errorText().contains("none.xlsx"));
+}
+
+
+// ---- what a file holds, read as its author meant it --------------------------------
+
+QString excelDriver(const QString& path) { return "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=" + path; }
+
+// The part of an archive replaced by other bytes (a workbook as some writers write it).
+void replacePart(const QString& archive, const char* part, const QByteArray& bytes) {
+  int error = 0;
+  zip_t* zip = zip_open(QFile::encodeName(archive).constData(), 0, &error);
+  ASSERT_NE(zip, nullptr);
+  auto* copy = static_cast<char*>(std::malloc(static_cast<size_t>(bytes.size())));
+  std::memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
+  zip_source_t* source = zip_source_buffer(zip, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
+  ASSERT_GE(zip_file_add(zip, part, source, ZIP_FL_OVERWRITE), 0);
+  ASSERT_EQ(zip_close(zip), 0);
+}
+
+QByteArray partOf(const QString& archive, const char* part) {
+  int error = 0;
+  zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+  if (!zip) return QByteArray();
+  zip_stat_t stat;
+  QByteArray bytes;
+  if (zip_stat(zip, part, 0, &stat) == 0) {
+    bytes.resize(static_cast<qsizetype>(stat.size));
+    zip_file_t* file = zip_fopen(zip, part, 0);
+    zip_fread(file, bytes.data(), stat.size);
+    zip_fclose(file);
+  }
+  zip_close(zip);
+  return bytes;
+}
+
+// Values with every digit they hold, as the record reader takes them.
+QStringList exactRowsOf(Connection& connection, const QString& sql) {
+  QStringList out;
+  Recordset rs = connection.execute(sql);
+  EXPECT_TRUE(rs.isOpen()) << sql.toStdString() << ": " << connection.errorText().toStdString();
+  for (; rs.isOpen() && !rs.eof(); rs.moveNext()) {
+    QStringList row;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+      const Field f = rs.field(i);
+      row << (f.isNull() ? QString("NULL")
+              : f.isDate() ? "d:" + QString::number(f.toDouble(), 'g', 15)
+              : f.isNumber() ? "n:" + QString::number(f.toDouble(), 'g', 15)
+                             : "t:" + f.toString());
+    }
+    out << row.join(",");
+  }
+  return out;
+}
+
+QString xlsDriver(const QString& path) {
+  return "Driver={Microsoft Excel Driver (*.xls)};DriverId=790;Dbq=" + path + ";DefaultDir=c:";
+}
+
+// formulas.xls and dates1904.xls (LibreOffice, testdata/make_stored_values_xls.sh): each
+// cell reads as the value the workbook stores, whatever its display format, with formula
+// results (number, text, Boolean) and Booleans as -1/0 as the .xlsx reader gives them.
+// Expected values are those the fixture script writes (a number shown as "h:mm" and as
+// "m/d" keeps its date and time; 0.0847 of a workbook counting from 1904 is day 1462.0847
+// of the 1900 count, as the .xlsx reader adds 1462).
+TEST_F(FileSourcesTest, XlsCellsReadTheValuesTheWorkbookStores) {
+  const QString formulas = QDir::current().filePath("testdata/formulas.xls");
+  ASSERT_TRUE(QFile::exists(formulas));
+  Connection connection;
+  ASSERT_TRUE(connection.open(xlsDriver(formulas))) << connection.errorText().toStdString();
+  const std::vector<Column> expected = {{"id", adDouble},   {"twice", adDouble}, {"label", adVarWChar}, {"big", adBoolean},
+                                        {"flag", adBoolean}, {"time", adDate},    {"day", adDate}};
+  EXPECT_TRUE(sameColumns(columnsOf(connection, "Data$"), expected)) << describe(columnsOf(connection, "Data$"));
+  EXPECT_EQ(exactRowsOf(connection, "SELECT [id], [twice], [label], [big], [flag], [time], [day] FROM [Data$]"),
+            QStringList({"n:1,n:2,t:n1,n:0,n:-1,d:23452.0417,d:23452.0417",
+                         "n:2,n:4,t:n2,n:-1,n:0,d:23453.0417,d:23453.0417",
+                         "n:3,n:6,t:n3,n:-1,n:0,d:23454.0417,d:23454.0417"}));
+
+  const QString dates = QDir::current().filePath("testdata/dates1904.xls");
+  ASSERT_TRUE(QFile::exists(dates));
+  Connection second;
+  ASSERT_TRUE(second.open(xlsDriver(dates))) << second.errorText().toStdString();
+  EXPECT_EQ(exactRowsOf(second, "SELECT [when], [n] FROM [Data$]"), QStringList({"d:1462.0847,n:1", "d:1463.5,n:2"}));
+}
+
+TEST_F(FileSourcesTest, XlsxNumbersWithBlanksAroundThemAreNumbers) {
+  const QString path = dir.filePath("blanks.xlsx");
+  lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Data");
+  worksheet_write_string(sheet, 0, 0, "x", nullptr);
+  worksheet_write_number(sheet, 1, 0, 41, nullptr);
+  worksheet_write_number(sheet, 2, 0, 42.5, nullptr);
+  worksheet_write_number(sheet, 3, 0, 43, nullptr);
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  // White space XML allows around a value, as real writers put it.
+  QByteArray xml = partOf(path, "xl/worksheets/sheet1.xml");
+  ASSERT_TRUE(xml.contains("<v>41</v>")) << xml.toStdString();
+  xml.replace("<v>41</v>", "<v> 41</v>").replace("<v>42.5</v>", "<v>\n42.5 </v>");
+  replacePart(path, "xl/worksheets/sheet1.xml", xml);
+  Connection connection;
+  ASSERT_TRUE(connection.open(excelDriver(path))) << connection.errorText().toStdString();
+  EXPECT_TRUE(sameColumns(columnsOf(connection, "Data$"), {{"x", adDouble}})) << describe(columnsOf(connection, "Data$"));
+  EXPECT_EQ(rowsOf(connection, "SELECT [x] FROM [Data$]"), QStringList({"n:41", "n:42.5", "n:43"}));
+}
+
+// offset.xls (LibreOffice, testdata/make_offset_xls.sh) and its .xlsx twin hold their data in
+// B3:D6: both read with the first used row as names and the first used column first.
+TEST_F(FileSourcesTest, SheetsStartAtTheirFirstUsedRowAndColumn) {
+  const QString xlsx = dir.filePath("offset.xlsx");
+  lxw_workbook* workbook = workbook_new(QFile::encodeName(xlsx).constData());
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Data");
+  const char* names[] = {"id", "x", "y"};
+  for (int c = 0; c < 3; ++c) worksheet_write_string(sheet, 2, c + 1, names[c], nullptr);
+  for (int r = 0; r < 3; ++r) {
+    worksheet_write_number(sheet, 3 + r, 1, r + 1, nullptr);
+    worksheet_write_number(sheet, 3 + r, 2, r + 2.5, nullptr);
+    worksheet_write_number(sheet, 3 + r, 3, 10 * (r + 1), nullptr);
+  }
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  const QString xls = QDir::current().filePath("testdata/offset.xls");
+  ASSERT_TRUE(QFile::exists(xls));
+  for (const QString& connectionString :
+       {excelDriver(xlsx), "Driver={Microsoft Excel Driver (*.xls)};DriverId=790;Dbq=" + xls + ";DefaultDir=c:"}) {
+    Connection connection;
+    ASSERT_TRUE(connection.open(connectionString)) << connection.errorText().toStdString();
+    EXPECT_TRUE(sameColumns(columnsOf(connection, "Data$"), {{"id", adDouble}, {"x", adDouble}, {"y", adDouble}}))
+        << connectionString.toStdString() << ": " << describe(columnsOf(connection, "Data$"));
+    EXPECT_EQ(rowsOf(connection, "SELECT [id], [x], [y] FROM [Data$]"),
+              QStringList({"n:1,n:2.5,n:10", "n:2,n:3.5,n:20", "n:3,n:4.5,n:30"}))
+        << connectionString.toStdString();
+  }
+}
+
+TEST_F(FileSourcesTest, ASheetWiderThanTheStoreIsNamedWithTheReasonAndTheOthersRead) {
+  const QString path = dir.filePath("wide.xlsx");
+  lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet* wide = workbook_add_worksheet(workbook, "Wide");
+  for (int c = 0; c < 2100; ++c) {
+    worksheet_write_string(wide, 0, static_cast<lxw_col_t>(c), ("c" + std::to_string(c)).c_str(), nullptr);
+    worksheet_write_number(wide, 1, static_cast<lxw_col_t>(c), c, nullptr);
+  }
+  lxw_worksheet* narrow = workbook_add_worksheet(workbook, "Narrow");
+  worksheet_write_string(narrow, 0, 0, "x", nullptr);
+  worksheet_write_number(narrow, 1, 0, 7, nullptr);
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  Connection connection;
+  ASSERT_TRUE(connection.open(excelDriver(path))) << connection.errorText().toStdString();
+  EXPECT_EQ(tablesOf(connection), QStringList({"Wide$", "Narrow$"}));
+  EXPECT_EQ(rowsOf(connection, "SELECT [x] FROM [Narrow$]"), QStringList({"n:7"}));
+  Recordset columns = connection.openSchema(adSchemaColumns, {"", "", "Wide$"});
+  EXPECT_FALSE(columns.isOpen());
+  EXPECT_EQ(connection.errorText(),
+            "Table 'Wide$' cannot be opened: it has 2100 columns, and at most 2000 columns of a table can be read.");
+  Recordset rows = connection.execute("SELECT [c1] FROM [Wide$]");
+  EXPECT_FALSE(rows.isOpen());
+  EXPECT_TRUE(connection.errorText().startsWith("Table 'Wide$' cannot be opened")) << connection.errorText().toStdString();
+}
+
+// Two columns of one name (or of names that differ in the case of ASCII letters only, as
+// SQLite compares them), and names that differ in a non-ASCII letter's case.
+TEST_F(FileSourcesTest, RepeatedColumnNamesEachReadTheirOwnValues) {
+  QFile file(dir.filePath("twice.csv"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("x,y,x,Y,\xC3\xA1,\xC3\x81,x_2\n1,2,3,4,5,6,7\n11,12,13,14,15,16,17\n");
+  file.close();
+  Connection connection;
+  ASSERT_TRUE(connection.open("Provider=MSDASQL.1;Extended Properties=\"DefaultDir=" + dir.path() +
+                              "/;Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=csv;FIL=text;"
+                              "MaxScanRows=25;\""))
+      << connection.errorText().toStdString();
+  Recordset columns = connection.openSchema(adSchemaColumns, {"", "", "twice.csv"});
+  QStringList names, originals;
+  for (; columns.isOpen() && !columns.eof(); columns.moveNext()) {
+    names << columns.field("Column_Name").toString();
+    originals << (columns.field("DESCRIPTION").isNull() ? QString() : columns.field("DESCRIPTION").toString());
+  }
+  EXPECT_EQ(names, QStringList({"x", "y", "x_3", "Y_2", "\u00e1", "\u00c1", "x_2"}));
+  EXPECT_EQ(originals, QStringList({"", "", "x", "Y", "", "", ""}));
+  QStringList asked;
+  for (const QString& name : names) asked << "[" + name + "]";
+  EXPECT_EQ(rowsOf(connection, "SELECT " + asked.join(", ") + " FROM [twice.csv]"),
+            QStringList({"n:1,n:2,n:3,n:4,n:5,n:6,n:7", "n:11,n:12,n:13,n:14,n:15,n:16,n:17"}));
 }
 
 TEST(AccessSources, ReadEveryTableWithItsColumnTypes) {
