@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 using namespace ado;
@@ -187,6 +188,72 @@ TEST_F(FileSourcesTest, DbaseFilesAreTablesOfTheirFolder) {
   EXPECT_EQ(rowsOf(connection, "SELECT [ID], [SCORE], [NAME], [OK], [BORN] FROM [people]"), expectedRows);
   // The file name with its extension names the same table.
   EXPECT_EQ(rowsOf(connection, "SELECT COUNT(*) AS CCOUNT FROM [people.dbf]"), QStringList({"n:3"}));
+}
+
+// A dBASE table of three records with a memo field, as shapelib writes it (the block
+// numbers as ten digits); its memo file is written byte by byte below, as no tool here
+// writes one.
+void writeMemoTable(const QString& path, const char* blocks[3]) {
+  DBFHandle h = DBFCreate(QFile::encodeName(path).constData());
+  ASSERT_NE(h, nullptr);
+  DBFAddField(h, "ID", FTInteger, 5, 0);
+  DBFAddNativeFieldType(h, "NOTE", 'M', 10, 0);
+  for (int r = 0; r < 3; ++r) {
+    DBFWriteIntegerAttribute(h, r, 0, r + 1);
+    DBFWriteAttributeDirectly(h, r, 1, const_cast<char*>(blocks[r]));
+  }
+  DBFClose(h);
+}
+
+void writeBytesTo(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray bytesOf(std::initializer_list<char> bytes) { return QByteArray(bytes.begin(), static_cast<qsizetype>(bytes.size())); }
+QByteArray bigEndian32(quint32 x) { return bytesOf({char(x >> 24), char(x >> 16), char(x >> 8), char(x)}); }
+QByteArray littleEndian32(quint32 x) { return bytesOf({char(x), char(x >> 8), char(x >> 16), char(x >> 24)}); }
+
+TEST_F(FileSourcesTest, DbaseMemoFieldsReadTheirTextFromTheMemoFile) {
+  const char* blocks[3] = {"         1", "         2", "          "};
+  const QByteArray first = "first note", second = "a longer second\r\nnote";
+  // dBASE III: 512-byte blocks from block 1, each text ended by 0x1A 0x1A.
+  QByteArray dbt3 = littleEndian32(3) + QByteArray(12, '\0') + QByteArray(1, '\x03');
+  dbt3 = dbt3.leftJustified(512, '\0');
+  dbt3 += (first + "\x1A\x1A").leftJustified(512, '\0') + (second + "\x1A\x1A").leftJustified(512, '\0');
+  // dBASE IV: the block size at byte 20; each block FF FF 08 00 and the length with those 8.
+  QByteArray dbt4 = littleEndian32(3).leftJustified(20, '\0') + bytesOf({char(64), 0});
+  dbt4 = dbt4.leftJustified(64, '\0');
+  dbt4 += (QByteArray("\xFF\xFF\x08\x00", 4) + littleEndian32(8 + first.size()) + first).leftJustified(64, '\0');
+  dbt4 += (QByteArray("\xFF\xFF\x08\x00", 4) + littleEndian32(8 + second.size()) + second).leftJustified(64, '\0');
+  // FoxPro: the block size (big-endian) at byte 6; each block a type 1 and a length.
+  QByteArray fpt = bigEndian32(3) + QByteArray(2, '\0') + bytesOf({0, char(64)});
+  fpt = fpt.leftJustified(64, '\0');
+  fpt += (bigEndian32(1) + bigEndian32(first.size()) + first).leftJustified(64, '\0');
+  fpt += (bigEndian32(1) + bigEndian32(second.size()) + second).leftJustified(64, '\0');
+  struct Case { const char* name; const char* memoName; QByteArray memo; };
+  for (const Case& c : {Case{"three", "three.dbt", dbt3}, Case{"four", "FOUR.DBT", dbt4}, Case{"fox", "fox.fpt", fpt}})
+  {
+    writeMemoTable(dir.filePath(QString(c.name) + ".dbf"), blocks);
+    writeBytesTo(dir.filePath(c.memoName), c.memo);
+  }
+  writeMemoTable(dir.filePath("lost.dbf"), blocks);
+  Connection connection;
+  ASSERT_TRUE(connection.open(folderConnection("Microsoft dBASE Driver (*.dbf)", dir.path())))
+      << connection.errorText().toStdString();
+  for (const char* table : {"three", "four", "fox"}) {
+    EXPECT_TRUE(sameColumns(columnsOf(connection, table), {{"ID", adInteger}, {"NOTE", adLongVarChar}})) << table;
+    EXPECT_EQ(rowsOf(connection, QString("SELECT [ID], [NOTE] FROM [%1]").arg(table)),
+              QStringList({"n:1,t:" + QString(first), "n:2,t:" + QString(second), "n:3,NULL"}))
+        << table;
+  }
+  // Without its memo file the table says so rather than read block numbers as text.
+  Recordset rs = connection.execute("SELECT [ID], [NOTE] FROM [lost]");
+  EXPECT_FALSE(rs.isOpen());
+  EXPECT_EQ(connection.errorText(), "'" + QDir::toNativeSeparators(dir.filePath("lost.dbf")) +
+                                        "' keeps the text of its memo field NOTE in a memo file ('lost.dbt' or "
+                                        "'lost.fpt'), which cannot be read beside it.");
 }
 
 TEST_F(FileSourcesTest, SpssMissingValuesAreNull) {

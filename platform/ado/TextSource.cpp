@@ -291,10 +291,21 @@ QString findSchemaIni(const QString& folder) {
   return QString();
 }
 
+// The most of a file read to declare it: a file whose first records run longer (a file of
+// one enormous line) is declared from what this holds, or refused when its first line does
+// not end within it.
+constexpr qint64 kPrefixLimit = qint64(64) << 20;
+
 // Reads just enough of the file to declare it: the header and the scanned records.
 QByteArray readPrefix(QFile& file, int records, char delimiter, bool* whole) {
   qint64 chunk = 256 * 1024;
   for (;;) {
+    if (chunk > kPrefixLimit) {
+      file.seek(0);
+      QByteArray bytes = file.read(kPrefixLimit);
+      *whole = file.atEnd();
+      return bytes;
+    }
     file.seek(0);
     QByteArray bytes = file.read(chunk);
     *whole = file.atEnd();
@@ -835,7 +846,17 @@ bool declareTextTable(FileTable& table, const QString& path, const TextFormat& f
   RecordParser parser(prefix.constData(), prefix.constData() + prefix.size(), format.delimiter);
 
   std::vector<QString> names;
-  if (format.header && parser.next()) {
+  bool headerComplete = true;
+  const char* prefixEnd = prefix.constData() + prefix.size();
+  if (format.header && parser.next(&headerComplete)) {
+    // A line that runs to the end of a prefix cut short may go on beyond it.
+    if (!whole && (!headerComplete || parser.position() >= prefixEnd)) {
+      if (error)
+        *error = QStringLiteral("'%1': its first line does not end within its first %2 MB, so it is not read as a table.")
+                     .arg(shown)
+                     .arg(kPrefixLimit >> 20);
+      return false;
+    }
     for (std::string_view field : parser.fields()) names.push_back(cellToQString(trimmed(field)));
   }
   std::vector<TypeScan> scans(names.size());
@@ -847,7 +868,7 @@ bool declareTextTable(FileTable& table, const QString& path, const TextFormat& f
     if (!parser.next(&complete)) break;
     // A record cut off by the prefix, or by a quote that never closes, says nothing of
     // the column types.
-    if (!complete) break;
+    if (!complete || (!whole && parser.position() >= prefixEnd)) break;
     const auto& fields = parser.fields();
     if (format.header && format.columns.empty() && fields.size() > names.size()) {
       // Its last fields would have no column to go to.

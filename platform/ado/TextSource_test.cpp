@@ -317,6 +317,22 @@ TEST_F(TextSourceTest, AFolderIsListedWithoutReadingItsFiles) {
   EXPECT_EQ(readAll(connection, "SELECT [a] FROM [other.CSV]").values, std::vector<QStringList>({{"1"}}));
 }
 
+TEST_F(TextSourceTest, AFirstLineThatDoesNotEndIsRefusedWithoutReadingTheWholeFile) {
+  // 65 MB without a line end: the columns of every table (the window's listing) leave it
+  // out, and asking for its own columns says why.
+  writeFile(dir.filePath("oneline.csv"), QByteArray(65 << 20, 'x'));
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  QStringList tables;
+  for (Recordset rs = connection.openSchema(adSchemaColumns); rs.isOpen() && !rs.eof(); rs.moveNext())
+    if (!tables.contains(rs.field("Table_Name").toString())) tables << rs.field("Table_Name").toString();
+  EXPECT_EQ(tables, QStringList({"other.CSV", "people.csv"}));
+  EXPECT_FALSE(connection.openSchema(adSchemaColumns, {"", "", "oneline.csv"}).isOpen());
+  EXPECT_EQ(connection.errorText(), QStringLiteral("'%1': its first line does not end within its first 64 MB, so it is not "
+                                                   "read as a table.")
+                                        .arg(QDir::toNativeSeparators(dir.filePath("oneline.csv"))));
+}
+
 TEST_F(TextSourceTest, NaIsAMissingValueOfANumericColumn) {
   // Published tables write NA for a missing value: the column is numeric, NA is NULL.
   writeFile(dir.filePath("air.csv"), "Ozone,Wind,Month,Note\nNA,7.4,5,NA\n36,NA,5,calm\n12,12.6,NA,x\n");
