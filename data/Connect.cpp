@@ -3,6 +3,7 @@
 
 #include "data/DataHelpers.h"
 #include "data/DataSelection.h"
+#include "data/TableList.h"
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
@@ -312,6 +313,24 @@ void OpenDataConnection(QString& dataSource) {
   MsgBox(QStringLiteral("Error connecting to database") + kCrLf + kCrLf + description + kCrLf + kCrLf +
          ado::maskPasswords(connectionString));
   appState().ConnectionFailed = true;
+}
+
+bool isConnectionOpen() { return state().DataConnection && state().DataConnection->isOpen(); }
+
+QString chosenFileRefusal(const QString& dataSource) {
+  const int kind = dataSelection().SourceKind;
+  if (!isConnectionOpen() || (kind != kindCsv && kind != kindTab && kind != kindDbf && kind != kindSav)) return QString();
+  ado::Connection& connection = *state().DataConnection;
+  QStringList entries;
+  for (ado::Recordset tables = connection.openSchema(ado::adSchemaTables); tables.isOpen() && !tables.eof();
+       tables.moveNext())
+    entries << tables.field(QStringLiteral("TABLE_NAME")).toString();
+  const int match = fileTableIndex(entries, FileNameOfPath(QDir::toNativeSeparators(dataSource)));
+  if (match < 0) return QString();
+  ado::Recordset columns = connection.openSchema(ado::adSchemaColumns, {QString(), QString(), entries[match], QString()});
+  const QString refusal = columns.isOpen() ? QString() : connection.errorText();
+  connection.clearError();
+  return refusal;
 }
 
 void CloseDataConnection() {

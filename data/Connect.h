@@ -47,6 +47,11 @@ QString BuildConnectionString(QString& dataSource);
 // failure ends in a message; the general failure sets ConnectionFailed.
 void OpenDataConnection(QString& dataSource);
 void CloseDataConnection();
+bool isConnectionOpen();
+// For a data file whose folder is the open connection (text, dBASE, SPSS): what is wrong
+// with the file itself when it cannot be read (damaged, of another kind), naming it; ""
+// when it reads, or when the connection is of another kind.
+QString chosenFileRefusal(const QString& dataSource);
 
 // The data-file open dialog; "" when cancelled.
 QString ChooseDataFile();

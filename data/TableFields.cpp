@@ -27,6 +27,8 @@ TableFields readTableFields(ado::Recordset& rows, const TableFieldOptions& optio
     if (IsNumericType(columnType(rows))) ++f.numericCount;
     else ++f.textCount;
     names << rows.field(QStringLiteral("Column_Name")).toString();
+    if (rows.hasField(QStringLiteral("DESCRIPTION")) && rows.field(QStringLiteral("DESCRIPTION")).isText())
+      f.renamed << names.back() + QLatin1Char('\t') + rows.field(QStringLiteral("DESCRIPTION")).toString();
   }
   if (f.numericCount == 0) return f;
 
@@ -73,6 +75,19 @@ TableFields readTableFields(ado::Recordset& rows, const TableFieldOptions& optio
 QString duplicateColumnMessage(const QString& name, const QString& dataSource) {
   return QStringLiteral("There are two columns named '") + name + QStringLiteral("' in ") + dataSource +
          QStringLiteral(".\nThis is not allowed! Please rename one of the columns.");
+}
+
+QString renamedColumnsMessage(const QStringList& renamed, const QString& dataSource) {
+  if (renamed.isEmpty()) return QString();
+  QString text = QStringLiteral("Some columns of ") + dataSource +
+                 QStringLiteral(" share a name with another column (letter case aside).\nEach is listed, and loaded, "
+                                "under a name of its own:");
+  for (const QString& pair : renamed) {
+    const QStringList parts = pair.split(QLatin1Char('\t'));
+    text += QStringLiteral("\n") + parts.value(0) + QStringLiteral(" for the column named '") + parts.value(1) +
+            QLatin1Char('\'');
+  }
+  return text;
 }
 
 void tableRestrictions(const QString& chosenTable, QString& schema, QString& table) {

@@ -27,6 +27,9 @@ struct TableFields {
   // Names that two columns share, once per equal pair (an ordinary source refuses them).
   QStringList duplicatePairs;
   bool hasDuplicateColumns = false;
+  // Columns a file source listed under a name of their own because the file's name for them
+  // is shared (letter case aside) with another column: "stored\toriginal", in column order.
+  QStringList renamed;
 };
 
 // Reads every row of an open columns rowset (it is walked more than once). On SAS,
@@ -36,6 +39,8 @@ TableFields readTableFields(ado::Recordset& columns, const TableFieldOptions& op
 
 // "There are two columns named ..." for one equal pair.
 QString duplicateColumnMessage(const QString& name, const QString& dataSource);
+// One message for every renamed column of the table; "" when there is none.
+QString renamedColumnsMessage(const QStringList& renamed, const QString& dataSource);
 
 // Split of a chosen table name into the schema and table restrictions of the first
 // column query: the last two dot-separated parts, or no schema.

@@ -180,6 +180,15 @@ void frmInputs::btnChangeDatabase_Click() {
     setBusy(true);
     QCoreApplication::processEvents();
     OpenDataConnection(s.DataSource);
+    // A file that cannot be read has been named with its reason once; the source before
+    // it stays the current one, with its tables and choices as they were.
+    if (const QString refusal = chosenFileRefusal(s.DataSource); !isConnectionOpen() || !refusal.isEmpty()) {
+      if (!refusal.isEmpty()) MsgBox(refusal, vbCritical);
+      s.DataSource = old;
+      if (!old.isEmpty()) OpenDataConnection(s.DataSource);
+      setBusy(false);
+      return;
+    }
     AppState& app = appState();
     app.ModelChanged = false;
     app.NewDataSource = true;

@@ -252,6 +252,8 @@ void frmInputs::lstTable_Click() {
   HasDuplicateColumns = fields.hasDuplicateColumns;
   for (const QString& name : fields.duplicatePairs)
     MsgBox(duplicateColumnMessage(name, s.DataSource), vbCritical, QStringLiteral("File Error"));
+  if (const QString renamed = renamedColumnsMessage(fields.renamed, s.DataSource); !renamed.isEmpty())
+    MsgBox(renamed, vbInformation, QStringLiteral("File Error"));
   s.TableColumns = fields.numeric;
   s.DateFieldList = fields.dateFieldList;
   TextColumns = fields.text;
@@ -297,6 +299,7 @@ void frmInputs::PrepopulateListasWithLastSettings(bool fromSettings) {
     const QString orderBy = fromSettings ? setting("OrderBy") : s.OrderByText;
     const QString loadExcluded = fromSettings ? setting("LoadExcluded") : s.LoadExcludedText;
     const QString sampling = fromSettings ? setting("Sampling") : s.SamplingText;
+    fieldSelectionState().InputsNotLoaded.clear();
     if (table.isEmpty()) return;
 
     int match = -1;
@@ -368,6 +371,19 @@ void frmInputs::PrepopulateListasWithLastSettings(bool fromSettings) {
     }
     for (const QString& name : names)
       if (isLagName(name)) lstInputs->addItem(name);
+    // Every input asked for that did not come back is named, with why, once: training on
+    // fewer inputs than the selection names must not pass unnoticed.
+    QStringList notLoaded;
+    for (const QString& name : names) {
+      if (name.isEmpty() || isLagName(name) || listHas(lstInputs, name)) continue;
+      notLoaded << (listHas(lstTextData, name)
+                        ? QStringLiteral("%1: its values in %2 are not all numbers").arg(name, table)
+                        : QStringLiteral("%1: %2 has no field of that name").arg(name, table));
+    }
+    fieldSelectionState().InputsNotLoaded = notLoaded;
+    if (!notLoaded.isEmpty())
+      MsgBox(QStringLiteral("These inputs of the selection were not loaded:\n") + notLoaded.join(QLatin1Char('\n')),
+             vbExclamation);
     lstInputs->setEnabled(lstInputs->count() > 0);
     btnClose->setEnabled(lstInputs->count() > 0);
     if (sampling.contains(QLatin1Char(';'))) {

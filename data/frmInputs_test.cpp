@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -342,6 +343,66 @@ TEST_F(InputsWindow, TheTableListOfAFolderTellsOnlyWhenTablesWereLeftOut) {
   EXPECT_EQ(list("lstNumericData")->count(), 0);
   EXPECT_FALSE(list("lstTextData")->isVisibleTo(window));
   EXPECT_EQ(dataSelection().DataSource, dir.filePath("c.csv"));  // pointed at the chosen file
+}
+
+TEST_F(InputsWindow, AFileThatCannotBeReadIsNamedOnceAndThePreviousSourceStays) {
+  const QString good = writeFile("good.csv", "x,y\n1,2\n3,4\n");
+  openWindowOn(good);
+  ASSERT_EQ(texts(list("lstNumericData")), QStringList({"x", "y"}));
+  // A table renamed as an SPSS file, a workbook that is no archive and a table renamed as a
+  // dBASE file: each named once with what is wrong, and good.csv stays the source.
+  struct Case { const char* name; QString reason; };
+  const Case cases[] = {
+      {"renamed.sav", "' is not an SPSS data file: "},
+      {"fake.xlsx", "External table is not in the expected format: '"},
+      {"renamed.dbf", "' is not a dBASE file: its header cannot be read."},
+  };
+  for (const Case& c : cases) {
+    const QString path = writeFile(c.name, "id,x\n1,2\n3,4\n");
+    ScopedFileDialogResponder dialogs;
+    dialogs.choose(path);
+    boxes.clear();
+    press(window, "btnChangeDatabase");
+    const QStringList prompts = boxes.prompts();
+    ASSERT_EQ(prompts.size(), 1) << c.name << ": " << prompts.join("|").toStdString();
+    EXPECT_TRUE(prompts[0].contains(c.reason)) << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains(QFileInfo(path).fileName())) << prompts[0].toStdString();
+    EXPECT_EQ(dataSelection().DataSource, good) << c.name;
+    EXPECT_EQ(dataSelection().SourceKind, kindCsv) << c.name;
+    EXPECT_EQ(child<QComboBox>(window, "lstTable")->currentText(), "good.csv") << c.name;
+    EXPECT_EQ(texts(list("lstNumericData")), QStringList({"x", "y"})) << c.name;
+    ASSERT_TRUE(connectionState().DataConnection && connectionState().DataConnection->isOpen()) << c.name;
+    EXPECT_TRUE(connectionState().DataConnection->execute("SELECT [y] FROM [good.csv]").isOpen()) << c.name;
+    QFile::remove(path);
+  }
+}
+
+TEST_F(InputsWindow, RepeatedColumnNamesAreListedUnderNamesOfTheirOwnWithOneMessage) {
+  const QString csv = writeFile("twice.csv", "x,y,x,Y,x\n1,2,3,4,5\n6,7,8,9,10\n");
+  boxes.clear();
+  openWindowOn(csv);
+  EXPECT_EQ(texts(list("lstNumericData")), QStringList({"x", "y", "x_2", "Y_2", "x_3"}));
+  EXPECT_TRUE(list("lstNumericData")->isEnabled());
+  const QStringList prompts = boxes.prompts();
+  ASSERT_EQ(prompts.size(), 1) << prompts.join("|").toStdString();
+  EXPECT_EQ(prompts[0], "Some columns of " + csv + " share a name with another column (letter case aside).\n"
+                        "Each is listed, and loaded, under a name of its own:\n"
+                        "x_2 for the column named 'x'\nY_2 for the column named 'Y'\nx_3 for the column named 'x'");
+}
+
+TEST_F(InputsWindow, RestoredInputsTheTableDoesNotOfferAreNamedWithWhy) {
+  // NA marks a missing value, so Ozone and Wind are numbers; Temp holds text, Solar is absent.
+  const QString csv = writeFile("air.csv", "Ozone,Wind,Temp,Month\nNA,7.4,warm,5\n36,NA,cold,5\n12,12.6,mild,6\n");
+  SaveSetting("LastDataSet", "Table", "air.csv");
+  SaveSetting("LastDataSet", "Inputs", "Ozone;Wind;Temp;Solar");
+  SaveSetting("LastDataSet", "Output", "Month");
+  appState().NewDataSource = false;
+  boxes.clear();
+  openWindowOn(csv);
+  EXPECT_EQ(texts(list("lstInputs")), QStringList({"Ozone", "Wind"}));
+  const QStringList expected = {"Temp: its values in air.csv are not all numbers", "Solar: air.csv has no field of that name"};
+  EXPECT_EQ(fieldSelectionState().InputsNotLoaded, expected);
+  EXPECT_EQ(boxes.prompts(), QStringList{"These inputs of the selection were not loaded:\n" + expected.join("\n")});
 }
 
 TEST_F(InputsWindow, CountsFollowTheListsAsFieldsBecomeTheOutput) {

@@ -151,12 +151,16 @@ TEST(SelectionsCommandLineProgram, UnattendedRunsSayWhatTheyLoadedAndEndWithThei
     QString arguments;
     int status;
     QString expected;  // in standard output for status 0, else in standard error
+    bool loads = false;  // status 1 with the records loaded all the same
   };
   const std::vector<Case> cases = {
       {copyDemo(dir, "CREDIT_NN3.KSF"), 0, "records: 10000"},
       {QStringLiteral("\"%1\"").arg(copyDemo(dir, "quoted.ksf")), 0, "inputs (5): " + kCreditInputs.join(", ")},
       {copyDemo(dir, "table.ksf", 0, "nosuch.csv"), 1, "Cannot find Table 'nosuch.csv'"},
       {copyDemo(dir, "source.ksf", 7, "./gone/credit.csv"), 1, dir.filePath("gone/credit.csv") + "\nis no longer there!"},
+      // An input the table does not have: named, and the run fails though it trained.
+      {copyDemo(dir, "lost.ksf", 2, "Age;Income;Wind;CreditCards;ShoeSize"), 1,
+       "inputs not loaded:\n  Wind: credit.csv has no field of that name", true},
   };
   std::vector<std::unique_ptr<QProcess>> runs;
   std::vector<std::unique_ptr<QTemporaryDir>> configs;
@@ -186,6 +190,9 @@ TEST(SelectionsCommandLineProgram, UnattendedRunsSayWhatTheyLoadedAndEndWithThei
       for (const QString& line : {"  data source: " + table, QString("  table: credit.csv"), QString("  output: Bad"),
                                   QString("  split: ")})
         EXPECT_TRUE(out.contains(line)) << line.toStdString() << "\n" << shown;
+    } else if (c.loads) {
+      EXPECT_TRUE(err.contains(c.expected)) << shown;
+      EXPECT_TRUE(out.contains("inputs (4): Age, Income, CreditCards, ShoeSize")) << shown;
     } else {
       EXPECT_TRUE(err.contains(c.expected)) << shown;
       EXPECT_TRUE(err.contains("no records were loaded")) << shown;

@@ -27,6 +27,7 @@
 #include "training/TrainingSplit.h"
 #include "training/PublicFunctions.h"
 #include "data/DataSelection.h"
+#include "data/FieldSelectionState.h"
 #include "data/PatternSet.h"
 #include "data/frmDataLink.h"
 #include "data/frmInputs.h"
@@ -809,6 +810,8 @@ bool frmMain::TrainOnSelectionsFile(QString path) {
   QWidget* train = loadedForm(QStringLiteral("frmTrain"));
   const PatternSet& patterns = patternSet();
   const bool loaded = ok && train && train->isVisible() && !patterns.LoadFailed && patterns.PatternCount > 0;
+  // Inputs of the file that were not loaded (already named with why) fail the run.
+  const QStringList notLoaded = fieldSelectionState().InputsNotLoaded;
   if (isUnattended()) {
     // Whoever started the program learns what it loaded, or that it did not.
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -816,6 +819,12 @@ bool frmMain::TrainOnSelectionsFile(QString path) {
       const QByteArray text = (QStringLiteral("Selections file ") + file + QLatin1Char('\n') + describeLoadedData()).toLocal8Bit();
       std::fprintf(stdout, "%s", text.constData());
       std::fflush(stdout);
+      if (!notLoaded.isEmpty()) {
+        const QByteArray missing = (QStringLiteral("Selections file ") + file +
+                                    QStringLiteral(": inputs not loaded:\n  ") + notLoaded.join(QStringLiteral("\n  ")))
+                                       .toLocal8Bit();
+        std::fprintf(stderr, "%s\n", missing.constData());
+      }
     } else {
       const QByteArray text = (QStringLiteral("Selections file ") + file +
                                QStringLiteral(": no records were loaded, so there is nothing to train on."))
@@ -823,7 +832,7 @@ bool frmMain::TrainOnSelectionsFile(QString path) {
       std::fprintf(stderr, "%s\n", text.constData());
     }
   }
-  return loaded;
+  return loaded && notLoaded.isEmpty();
 }
 
 int commandLineExitStatus() { return commandLineStatus; }

@@ -11,10 +11,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <readstat.h>
 #include <shapefil.h>
 #include <zip.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 using namespace ado;
@@ -262,6 +264,64 @@ TEST_F(DamagedFiles, AWorkbookOfTheHighestCompressionStillLoads) {
   Connection connection;
   ASSERT_TRUE(connection.open(excelConnection(path))) << connection.errorText().toStdString();
   EXPECT_EQ(rowsOf(connection, "SELECT COUNT(*), SUM([b]) FROM [Data$]"), QStringList({"40000,80000"}));
+}
+
+
+// ---- files of another kind or cut short, in a folder source -------------------------
+
+ssize_t writeToFile(const void* data, size_t length, void* context) {
+  return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<FILE*>(context)));
+}
+
+// An SPSS file of 50 cases of two numbers, as ReadStat writes it.
+void writeSav(const QString& path) {
+  FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+  ASSERT_NE(file, nullptr);
+  readstat_writer_t* writer = readstat_writer_init();
+  readstat_set_data_writer(writer, writeToFile);
+  readstat_variable_t* x = readstat_add_variable(writer, "x", READSTAT_TYPE_DOUBLE, 0);
+  readstat_variable_t* y = readstat_add_variable(writer, "y", READSTAT_TYPE_DOUBLE, 0);
+  ASSERT_EQ(readstat_begin_writing_sav(writer, file, 50), READSTAT_OK);
+  for (int r = 0; r < 50; ++r) {
+    readstat_begin_row(writer);
+    readstat_insert_double_value(writer, x, r);
+    readstat_insert_double_value(writer, y, 2 * r);
+    readstat_end_row(writer);
+  }
+  readstat_end_writing(writer);
+  readstat_writer_free(writer);
+  std::fclose(file);
+}
+
+// A file the reader refuses is listed all the same, and asking for its columns or rows gives
+// the reader's reason with the file's name; the folder's good files read as ever.
+TEST_F(DamagedFiles, FilesOfAnotherKindOrCutShortAreListedAndSayWhatIsWrong) {
+  const QByteArray csv = "id,x\n1,2\n3,4\n";
+  writeBytes(dir.filePath("renamed.sav"), csv);
+  writeSav(dir.filePath("good.sav"));
+  writeBytes(dir.filePath("cut.sav"), readBytes(dir.filePath("good.sav")).left(300));
+  writeBytes(dir.filePath("renamed.dbf"), csv);
+  writeDbf(dir.filePath("good.dbf"));
+  struct Case { QString connection, table, file, reason; };
+  const Case cases[] = {
+      {spssConnection(dir.path()), "renamed", "renamed.sav", "' is not an SPSS data file: it does not begin as one."},
+      {spssConnection(dir.path()), "cut", "cut.sav", "' is damaged or cut short: "},
+      {dbaseConnection(dir.path()), "renamed", "renamed.dbf", "' is not a dBASE file: its header cannot be read."},
+  };
+  for (const Case& c : cases) {
+    Connection connection;
+    ASSERT_TRUE(connection.open(c.connection)) << connection.errorText().toStdString();
+    QStringList tables;
+    for (Recordset rs = connection.openSchema(adSchemaTables); !rs.eof(); rs.moveNext())
+      tables << rs.field("TABLE_NAME").toString();
+    EXPECT_EQ(tables, c.file.endsWith("sav") ? QStringList({"cut", "good", "renamed"}) : QStringList({"good", "renamed"}))
+        << c.file.toStdString();
+    EXPECT_FALSE(connection.openSchema(adSchemaColumns, {"", "", c.table}).isOpen()) << c.file.toStdString();
+    const QString named = "'" + QDir::toNativeSeparators(dir.filePath(c.file)) + c.reason;
+    EXPECT_TRUE(connection.errorText().startsWith(named)) << connection.errorText().toStdString();
+    EXPECT_TRUE(failureOf(connection, "SELECT COUNT(*) FROM [" + c.table + "]").startsWith(named)) << c.file.toStdString();
+    EXPECT_EQ(rowsOf(connection, "SELECT COUNT(*) FROM [good]"), QStringList({c.file.endsWith("sav") ? "50" : "3"}));
+  }
 }
 
 }  // namespace damaged

@@ -4,12 +4,15 @@
 #include "platform/ado/FileSources.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <readstat.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ado {
 
@@ -57,35 +60,123 @@ static int dbaseType(char native, int width, int decimals) {
   }
 }
 
-static bool loadDbase(const QString& path, std::vector<ColumnData>& data, QString* error) {
-  DBFHandle handle = DBFOpen(QFile::encodeName(path).constData(), "rb");
-  if (!handle) {
-    if (error) *error = QStringLiteral("Could not read the dBASE file '%1'.").arg(path);
-    return false;
-  }
-  // The header's counts decide how long the reader loops and how much it reserves: a
-  // damaged header would have it read hundreds of thousands of records from a few bytes.
+// What is wrong with an opened dBASE header, or empty text. The header's counts decide how
+// long the reader loops and how much it reserves: a damaged header would have it read
+// hundreds of thousands of records from a few bytes.
+static QString dbaseHeaderDamage(DBFHandle handle, const QString& path) {
   const qint64 fileSize = QFileInfo(path).size();
   const qint64 headerLength = handle->nHeaderLength, recordLength = handle->nRecordLength;
   const qint64 claimed = handle->nRecords;
   const qint64 room = std::max<qint64>(0, fileSize - headerLength);
-  if (claimed < 0 || recordLength <= 0 || headerLength > fileSize || claimed * recordLength > room) {
+  if (claimed < 0 || recordLength <= 0 || headerLength > fileSize || claimed * recordLength > room)
+    return QStringLiteral("'%1' is damaged: its header claims %2 records of %3 bytes but the file holds %4 bytes of records.")
+        .arg(QDir::toNativeSeparators(path)).arg(claimed).arg(recordLength).arg(room);
+  return QString();
+}
+
+static QString notDbase(const QString& path) {
+  return QStringLiteral("'%1' is not a dBASE file: its header cannot be read.").arg(QDir::toNativeSeparators(path));
+}
+
+// The memo file beside a dBASE table: FoxPro's .fpt or dBASE's .dbt, in either letter case.
+static QString memoFileOf(const QString& path) {
+  const QFileInfo info(path);
+  const QDir dir = info.dir();
+  for (const char* extension : {"fpt", "dbt"})
+    for (const QString& name : dir.entryList(QDir::Files))
+      if (QFileInfo(name).completeBaseName().compare(info.completeBaseName(), Qt::CaseInsensitive) == 0 &&
+          QFileInfo(name).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+        return dir.filePath(name);
+  return QString();
+}
+
+// The memo texts of a table, read from its memo file's blocks: dBASE III (512-byte blocks,
+// the text ended by 0x1A), dBASE IV (blocks that begin FF FF 08 00 and a length) and
+// FoxPro (the block size in the header; each block a type and a length, big-endian).
+class MemoFile {
+ public:
+  bool open(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    bytes_ = file.readAll();
+    fox_ = QFileInfo(path).suffix().compare(QLatin1String("fpt"), Qt::CaseInsensitive) == 0;
+    const auto byte = [&](int at) { return at < bytes_.size() ? static_cast<unsigned>(static_cast<uchar>(bytes_[at])) : 0u; };
+    blockSize_ = fox_ ? (byte(6) << 8 | byte(7)) : (byte(20) | byte(21) << 8);
+    if (!fox_ && (blockSize_ == 0 || byte(16) != 0)) blockSize_ = 512;  // dBASE III keeps no size there
+    if (blockSize_ == 0) blockSize_ = 512;
+    return true;
+  }
+  // The text of the memo at this block; empty when there is none there.
+  std::string_view text(quint64 block) const {
+    const quint64 at = block * blockSize_;
+    const auto size = static_cast<quint64>(bytes_.size());
+    if (block == 0 || at >= size) return {};
+    const char* p = bytes_.constData() + at;
+    const quint64 room = size - at;
+    const auto u32 = [](const char* q, bool big) {
+      const auto* b = reinterpret_cast<const uchar*>(q);
+      return big ? quint64(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3] : quint64(b[3]) << 24 | b[2] << 16 | b[1] << 8 | b[0];
+    };
+    if (fox_) {
+      if (room < 8) return {};
+      return {p + 8, static_cast<size_t>(std::min(u32(p + 4, true), room - 8))};
+    }
+    if (room >= 8 && static_cast<uchar>(p[0]) == 0xFF && static_cast<uchar>(p[1]) == 0xFF && p[2] == 8 && p[3] == 0) {
+      const quint64 length = u32(p + 4, false);
+      return {p + 8, static_cast<size_t>(std::min(length < 8 ? 0 : length - 8, room - 8))};
+    }
+    const void* stop = std::memchr(p, 0x1A, static_cast<size_t>(room));
+    return {p, stop ? static_cast<size_t>(static_cast<const char*>(stop) - p) : static_cast<size_t>(room)};
+  }
+
+ private:
+  QByteArray bytes_;
+  bool fox_ = false;
+  quint64 blockSize_ = 512;
+};
+
+static bool loadDbase(const QString& path, std::vector<ColumnData>& data, QString* error) {
+  DBFHandle handle = DBFOpen(QFile::encodeName(path).constData(), "rb");
+  if (!handle) {
+    if (error) *error = notDbase(path);
+    return false;
+  }
+  if (const QString damage = dbaseHeaderDamage(handle, path); !damage.isEmpty()) {
     DBFClose(handle);
-    if (error)
-      *error = QStringLiteral("'%1' is damaged: its header claims %2 records of %3 bytes but the file holds %4 bytes of records.")
-                   .arg(QDir::toNativeSeparators(path)).arg(claimed).arg(recordLength).arg(room);
+    if (error) *error = damage;
     return false;
   }
   const int fields = std::min<int>(DBFGetFieldCount(handle), static_cast<int>(data.size()));
   const int records = DBFGetRecordCount(handle);
   std::vector<char> natives(fields);
   for (int f = 0; f < fields; ++f) natives[f] = DBFGetNativeFieldType(handle, f);
+  // A memo field holds the number of its text's block in the memo file beside the table.
+  MemoFile memos;
+  if (std::find(natives.begin(), natives.end(), 'M') != natives.end()) {
+    const QString memoPath = memoFileOf(path);
+    if (memoPath.isEmpty() || !memos.open(memoPath)) {
+      QStringList names;
+      for (int f = 0; f < fields; ++f)
+        if (natives[f] == 'M') {
+          char name[XBASE_FLDNAME_LEN_READ + 1] = {0};
+          DBFGetFieldInfo(handle, f, name, nullptr, nullptr);
+          names << textFromBytes(name);
+        }
+      DBFClose(handle);
+      const QFileInfo info(path);
+      if (error)
+        *error = QStringLiteral("'%1' keeps the text of its memo field %2 in a memo file ('%3.dbt' or '%3.fpt'), "
+                                "which cannot be read beside it.")
+                     .arg(QDir::toNativeSeparators(path), names.join(QStringLiteral(", ")), info.completeBaseName());
+      return false;
+    }
+  }
   for (ColumnData& column : data) column.reserve(records);
   for (int r = 0; r < records; ++r) {
     if (DBFIsRecordDeleted(handle, r)) continue;
     for (int f = 0; f < fields; ++f) {
       ColumnData& column = data[f];
-      if (DBFIsAttributeNULL(handle, r, f)) {
+      if (natives[f] != 'M' && DBFIsAttributeNULL(handle, r, f)) {
         column.pushNull();
         continue;
       }
@@ -100,6 +191,24 @@ static bool loadDbase(const QString& path, std::vector<ColumnData>& data, QStrin
           if (c == 'T' || c == 't' || c == 'Y' || c == 'y') column.pushBool(true);
           else if (c == 'F' || c == 'f' || c == 'N' || c == 'n') column.pushBool(false);
           else column.pushNull();
+          break;
+        }
+        case 'M': {
+          // Ten digits, or (Visual FoxPro) four bytes of a little-endian number.
+          quint64 block = 0;
+          int width = 0;
+          DBFGetFieldInfo(handle, f, nullptr, &width, nullptr);
+          if (width == 4) {
+            const auto* tuple = reinterpret_cast<const uchar*>(DBFReadTuple(handle, r));
+            const uchar* b = tuple ? tuple + handle->panFieldOffset[f] : nullptr;
+            if (b) block = quint64(b[0]) | b[1] << 8 | b[2] << 16 | quint64(b[3]) << 24;
+          } else {
+            block = QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size())).trimmed().toULongLong();
+          }
+          std::string_view memo = memos.text(block);
+          while (!memo.empty() && (memo.back() == '\0' || memo.back() == ' ')) memo.remove_suffix(1);
+          if (memo.empty()) column.pushNull();
+          else pushTextBytes(column, memo);
           break;
         }
         case 'D': {
@@ -125,7 +234,13 @@ bool openDbaseSource(const QString& folder, FileStore& store, QString* error) {
   if (!checkFolder(folder, error)) return false;
   for (const QString& path : filesWithExtension(folder, QStringLiteral("dbf"))) {
     DBFHandle handle = DBFOpen(QFile::encodeName(path).constData(), "rb");
-    if (!handle) continue;
+    // A file that is no dBASE table stays listed, so that choosing it says what is wrong
+    // (a header that claims more records than the file holds is refused when it is read).
+    if (!handle) {
+      QString ignored;
+      store.addRefusedTable(QFileInfo(path).completeBaseName(), notDbase(path), &ignored);
+      continue;
+    }
     auto table = std::make_unique<FileTable>();
     table->name = QFileInfo(path).completeBaseName();
     for (int f = 0; f < DBFGetFieldCount(handle); ++f) {
@@ -226,7 +341,19 @@ bool parseSpss(const QString& path, SpssRead& read, QString* error) {
     if (error) *error = QStringLiteral("'%1' is damaged: %2.").arg(QDir::toNativeSeparators(path), read.damage);
     return false;
   }
-  if (error) *error = QStringLiteral("Could not read the SPSS file '%1': %2").arg(path, QString::fromUtf8(readstat_error_message(status)));
+  const QString shown = QDir::toNativeSeparators(path), reason = QString::fromUtf8(readstat_error_message(status));
+  // Another kind of file (a table renamed .sav) is told apart from a damaged one by the
+  // mark every SPSS data file begins with.
+  QFile file(path);
+  const QByteArray mark = file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+  if (status != READSTAT_ERROR_OPEN && mark != "$FL2" && mark != "$FL3") {
+    if (error) *error = QStringLiteral("'%1' is not an SPSS data file: it does not begin as one.").arg(shown);
+    return false;
+  }
+  if (error)
+    *error = status == READSTAT_ERROR_PARSE ? QStringLiteral("'%1' is not an SPSS data file: %2").arg(shown, reason)
+             : status == READSTAT_ERROR_OPEN ? QStringLiteral("Could not open '%1': %2").arg(shown, reason)
+                                             : QStringLiteral("'%1' is damaged or cut short: %2").arg(shown, reason);
   return false;
 }
 
@@ -236,7 +363,12 @@ bool openSpssSource(const QString& folder, FileStore& store, QString* error) {
   if (!checkFolder(folder, error)) return false;
   for (const QString& path : filesWithExtension(folder, QStringLiteral("sav"))) {
     SpssRead read;
-    if (!parseSpss(path, read, nullptr)) continue;
+    // A file the reader refuses stays listed, so that choosing it gives the reader's reason.
+    if (QString reason; !parseSpss(path, read, &reason)) {
+      QString ignored;
+      store.addRefusedTable(QFileInfo(path).completeBaseName(), reason, &ignored);
+      continue;
+    }
     auto table = std::make_unique<FileTable>();
     table->name = QFileInfo(path).completeBaseName();
     table->columns = read.columns;

@@ -10,10 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <readstat.h>
+#include <zip.h>
 #include <shapefil.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
 
 using namespace ado;
 
@@ -185,6 +190,72 @@ TEST_F(FileSourcesTest, DbaseFilesAreTablesOfTheirFolder) {
   EXPECT_EQ(rowsOf(connection, "SELECT COUNT(*) AS CCOUNT FROM [people.dbf]"), QStringList({"n:3"}));
 }
 
+// A dBASE table of three records with a memo field, as shapelib writes it (the block
+// numbers as ten digits); its memo file is written byte by byte below, as no tool here
+// writes one.
+void writeMemoTable(const QString& path, const char* blocks[3]) {
+  DBFHandle h = DBFCreate(QFile::encodeName(path).constData());
+  ASSERT_NE(h, nullptr);
+  DBFAddField(h, "ID", FTInteger, 5, 0);
+  DBFAddNativeFieldType(h, "NOTE", 'M', 10, 0);
+  for (int r = 0; r < 3; ++r) {
+    DBFWriteIntegerAttribute(h, r, 0, r + 1);
+    DBFWriteAttributeDirectly(h, r, 1, const_cast<char*>(blocks[r]));
+  }
+  DBFClose(h);
+}
+
+void writeBytesTo(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray bytesOf(std::initializer_list<char> bytes) { return QByteArray(bytes.begin(), static_cast<qsizetype>(bytes.size())); }
+QByteArray bigEndian32(quint32 x) { return bytesOf({char(x >> 24), char(x >> 16), char(x >> 8), char(x)}); }
+QByteArray littleEndian32(quint32 x) { return bytesOf({char(x), char(x >> 8), char(x >> 16), char(x >> 24)}); }
+
+TEST_F(FileSourcesTest, DbaseMemoFieldsReadTheirTextFromTheMemoFile) {
+  const char* blocks[3] = {"         1", "         2", "          "};
+  const QByteArray first = "first note", second = "a longer second\r\nnote";
+  // dBASE III: 512-byte blocks from block 1, each text ended by 0x1A 0x1A.
+  QByteArray dbt3 = littleEndian32(3) + QByteArray(12, '\0') + QByteArray(1, '\x03');
+  dbt3 = dbt3.leftJustified(512, '\0');
+  dbt3 += (first + "\x1A\x1A").leftJustified(512, '\0') + (second + "\x1A\x1A").leftJustified(512, '\0');
+  // dBASE IV: the block size at byte 20; each block FF FF 08 00 and the length with those 8.
+  QByteArray dbt4 = littleEndian32(3).leftJustified(20, '\0') + bytesOf({char(64), 0});
+  dbt4 = dbt4.leftJustified(64, '\0');
+  dbt4 += (QByteArray("\xFF\xFF\x08\x00", 4) + littleEndian32(8 + first.size()) + first).leftJustified(64, '\0');
+  dbt4 += (QByteArray("\xFF\xFF\x08\x00", 4) + littleEndian32(8 + second.size()) + second).leftJustified(64, '\0');
+  // FoxPro: the block size (big-endian) at byte 6; each block a type 1 and a length.
+  QByteArray fpt = bigEndian32(3) + QByteArray(2, '\0') + bytesOf({0, char(64)});
+  fpt = fpt.leftJustified(64, '\0');
+  fpt += (bigEndian32(1) + bigEndian32(first.size()) + first).leftJustified(64, '\0');
+  fpt += (bigEndian32(1) + bigEndian32(second.size()) + second).leftJustified(64, '\0');
+  struct Case { const char* name; const char* memoName; QByteArray memo; };
+  for (const Case& c : {Case{"three", "three.dbt", dbt3}, Case{"four", "FOUR.DBT", dbt4}, Case{"fox", "fox.fpt", fpt}})
+  {
+    writeMemoTable(dir.filePath(QString(c.name) + ".dbf"), blocks);
+    writeBytesTo(dir.filePath(c.memoName), c.memo);
+  }
+  writeMemoTable(dir.filePath("lost.dbf"), blocks);
+  Connection connection;
+  ASSERT_TRUE(connection.open(folderConnection("Microsoft dBASE Driver (*.dbf)", dir.path())))
+      << connection.errorText().toStdString();
+  for (const char* table : {"three", "four", "fox"}) {
+    EXPECT_TRUE(sameColumns(columnsOf(connection, table), {{"ID", adInteger}, {"NOTE", adLongVarChar}})) << table;
+    EXPECT_EQ(rowsOf(connection, QString("SELECT [ID], [NOTE] FROM [%1]").arg(table)),
+              QStringList({"n:1,t:" + QString(first), "n:2,t:" + QString(second), "n:3,NULL"}))
+        << table;
+  }
+  // Without its memo file the table says so rather than read block numbers as text.
+  Recordset rs = connection.execute("SELECT [ID], [NOTE] FROM [lost]");
+  EXPECT_FALSE(rs.isOpen());
+  EXPECT_EQ(connection.errorText(), "'" + QDir::toNativeSeparators(dir.filePath("lost.dbf")) +
+                                        "' keeps the text of its memo field NOTE in a memo file ('lost.dbt' or "
+                                        "'lost.fpt'), which cannot be read beside it.");
+}
+
 TEST_F(FileSourcesTest, SpssMissingValuesAreNull) {
   writeSav(dir.filePath("survey.sav"));
   Connection connection;
@@ -239,6 +310,187 @@ TEST_F(FileSourcesTest, BinaryWorkbooksAreRefusedClearly) {
   EXPECT_TRUE(connection.errorText().contains(".xlsb")) << connection.errorText().toStdString();
   EXPECT_FALSE(connection.open("Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=" + dir.filePath("none.xlsx")));
   EXPECT_TRUE(connection.errorText().contains("none.xlsx"));
+}
+
+
+// ---- what a file holds, read as its author meant it --------------------------------
+
+QString excelDriver(const QString& path) { return "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=" + path; }
+
+// The part of an archive replaced by other bytes (a workbook as some writers write it).
+void replacePart(const QString& archive, const char* part, const QByteArray& bytes) {
+  int error = 0;
+  zip_t* zip = zip_open(QFile::encodeName(archive).constData(), 0, &error);
+  ASSERT_NE(zip, nullptr);
+  auto* copy = static_cast<char*>(std::malloc(static_cast<size_t>(bytes.size())));
+  std::memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
+  zip_source_t* source = zip_source_buffer(zip, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
+  ASSERT_GE(zip_file_add(zip, part, source, ZIP_FL_OVERWRITE), 0);
+  ASSERT_EQ(zip_close(zip), 0);
+}
+
+QByteArray partOf(const QString& archive, const char* part) {
+  int error = 0;
+  zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+  if (!zip) return QByteArray();
+  zip_stat_t stat;
+  QByteArray bytes;
+  if (zip_stat(zip, part, 0, &stat) == 0) {
+    bytes.resize(static_cast<qsizetype>(stat.size));
+    zip_file_t* file = zip_fopen(zip, part, 0);
+    zip_fread(file, bytes.data(), stat.size);
+    zip_fclose(file);
+  }
+  zip_close(zip);
+  return bytes;
+}
+
+// Values with every digit they hold, as the record reader takes them.
+QStringList exactRowsOf(Connection& connection, const QString& sql) {
+  QStringList out;
+  Recordset rs = connection.execute(sql);
+  EXPECT_TRUE(rs.isOpen()) << sql.toStdString() << ": " << connection.errorText().toStdString();
+  for (; rs.isOpen() && !rs.eof(); rs.moveNext()) {
+    QStringList row;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+      const Field f = rs.field(i);
+      row << (f.isNull() ? QString("NULL")
+              : f.isDate() ? "d:" + QString::number(f.toDouble(), 'g', 15)
+              : f.isNumber() ? "n:" + QString::number(f.toDouble(), 'g', 15)
+                             : "t:" + f.toString());
+    }
+    out << row.join(",");
+  }
+  return out;
+}
+
+QString xlsDriver(const QString& path) {
+  return "Driver={Microsoft Excel Driver (*.xls)};DriverId=790;Dbq=" + path + ";DefaultDir=c:";
+}
+
+// formulas.xls and dates1904.xls (LibreOffice, testdata/make_stored_values_xls.sh): each
+// cell reads as the value the workbook stores, whatever its display format, with formula
+// results (number, text, Boolean) and Booleans as -1/0 as the .xlsx reader gives them.
+// Expected values are those the fixture script writes (a number shown as "h:mm" and as
+// "m/d" keeps its date and time; 0.0847 of a workbook counting from 1904 is day 1462.0847
+// of the 1900 count, as the .xlsx reader adds 1462).
+TEST_F(FileSourcesTest, XlsCellsReadTheValuesTheWorkbookStores) {
+  const QString formulas = QDir::current().filePath("testdata/formulas.xls");
+  ASSERT_TRUE(QFile::exists(formulas));
+  Connection connection;
+  ASSERT_TRUE(connection.open(xlsDriver(formulas))) << connection.errorText().toStdString();
+  const std::vector<Column> expected = {{"id", adDouble},   {"twice", adDouble}, {"label", adVarWChar}, {"big", adBoolean},
+                                        {"flag", adBoolean}, {"time", adDate},    {"day", adDate}};
+  EXPECT_TRUE(sameColumns(columnsOf(connection, "Data$"), expected)) << describe(columnsOf(connection, "Data$"));
+  EXPECT_EQ(exactRowsOf(connection, "SELECT [id], [twice], [label], [big], [flag], [time], [day] FROM [Data$]"),
+            QStringList({"n:1,n:2,t:n1,n:0,n:-1,d:23452.0417,d:23452.0417",
+                         "n:2,n:4,t:n2,n:-1,n:0,d:23453.0417,d:23453.0417",
+                         "n:3,n:6,t:n3,n:-1,n:0,d:23454.0417,d:23454.0417"}));
+
+  const QString dates = QDir::current().filePath("testdata/dates1904.xls");
+  ASSERT_TRUE(QFile::exists(dates));
+  Connection second;
+  ASSERT_TRUE(second.open(xlsDriver(dates))) << second.errorText().toStdString();
+  EXPECT_EQ(exactRowsOf(second, "SELECT [when], [n] FROM [Data$]"), QStringList({"d:1462.0847,n:1", "d:1463.5,n:2"}));
+}
+
+TEST_F(FileSourcesTest, XlsxNumbersWithBlanksAroundThemAreNumbers) {
+  const QString path = dir.filePath("blanks.xlsx");
+  lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Data");
+  worksheet_write_string(sheet, 0, 0, "x", nullptr);
+  worksheet_write_number(sheet, 1, 0, 41, nullptr);
+  worksheet_write_number(sheet, 2, 0, 42.5, nullptr);
+  worksheet_write_number(sheet, 3, 0, 43, nullptr);
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  // White space XML allows around a value, as real writers put it.
+  QByteArray xml = partOf(path, "xl/worksheets/sheet1.xml");
+  ASSERT_TRUE(xml.contains("<v>41</v>")) << xml.toStdString();
+  xml.replace("<v>41</v>", "<v> 41</v>").replace("<v>42.5</v>", "<v>\n42.5 </v>");
+  replacePart(path, "xl/worksheets/sheet1.xml", xml);
+  Connection connection;
+  ASSERT_TRUE(connection.open(excelDriver(path))) << connection.errorText().toStdString();
+  EXPECT_TRUE(sameColumns(columnsOf(connection, "Data$"), {{"x", adDouble}})) << describe(columnsOf(connection, "Data$"));
+  EXPECT_EQ(rowsOf(connection, "SELECT [x] FROM [Data$]"), QStringList({"n:41", "n:42.5", "n:43"}));
+}
+
+// offset.xls (LibreOffice, testdata/make_offset_xls.sh) and its .xlsx twin hold their data in
+// B3:D6: both read with the first used row as names and the first used column first.
+TEST_F(FileSourcesTest, SheetsStartAtTheirFirstUsedRowAndColumn) {
+  const QString xlsx = dir.filePath("offset.xlsx");
+  lxw_workbook* workbook = workbook_new(QFile::encodeName(xlsx).constData());
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Data");
+  const char* names[] = {"id", "x", "y"};
+  for (int c = 0; c < 3; ++c) worksheet_write_string(sheet, 2, c + 1, names[c], nullptr);
+  for (int r = 0; r < 3; ++r) {
+    worksheet_write_number(sheet, 3 + r, 1, r + 1, nullptr);
+    worksheet_write_number(sheet, 3 + r, 2, r + 2.5, nullptr);
+    worksheet_write_number(sheet, 3 + r, 3, 10 * (r + 1), nullptr);
+  }
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  const QString xls = QDir::current().filePath("testdata/offset.xls");
+  ASSERT_TRUE(QFile::exists(xls));
+  for (const QString& connectionString :
+       {excelDriver(xlsx), "Driver={Microsoft Excel Driver (*.xls)};DriverId=790;Dbq=" + xls + ";DefaultDir=c:"}) {
+    Connection connection;
+    ASSERT_TRUE(connection.open(connectionString)) << connection.errorText().toStdString();
+    EXPECT_TRUE(sameColumns(columnsOf(connection, "Data$"), {{"id", adDouble}, {"x", adDouble}, {"y", adDouble}}))
+        << connectionString.toStdString() << ": " << describe(columnsOf(connection, "Data$"));
+    EXPECT_EQ(rowsOf(connection, "SELECT [id], [x], [y] FROM [Data$]"),
+              QStringList({"n:1,n:2.5,n:10", "n:2,n:3.5,n:20", "n:3,n:4.5,n:30"}))
+        << connectionString.toStdString();
+  }
+}
+
+TEST_F(FileSourcesTest, ASheetWiderThanTheStoreIsNamedWithTheReasonAndTheOthersRead) {
+  const QString path = dir.filePath("wide.xlsx");
+  lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet* wide = workbook_add_worksheet(workbook, "Wide");
+  for (int c = 0; c < 2100; ++c) {
+    worksheet_write_string(wide, 0, static_cast<lxw_col_t>(c), ("c" + std::to_string(c)).c_str(), nullptr);
+    worksheet_write_number(wide, 1, static_cast<lxw_col_t>(c), c, nullptr);
+  }
+  lxw_worksheet* narrow = workbook_add_worksheet(workbook, "Narrow");
+  worksheet_write_string(narrow, 0, 0, "x", nullptr);
+  worksheet_write_number(narrow, 1, 0, 7, nullptr);
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  Connection connection;
+  ASSERT_TRUE(connection.open(excelDriver(path))) << connection.errorText().toStdString();
+  EXPECT_EQ(tablesOf(connection), QStringList({"Wide$", "Narrow$"}));
+  EXPECT_EQ(rowsOf(connection, "SELECT [x] FROM [Narrow$]"), QStringList({"n:7"}));
+  Recordset columns = connection.openSchema(adSchemaColumns, {"", "", "Wide$"});
+  EXPECT_FALSE(columns.isOpen());
+  EXPECT_EQ(connection.errorText(),
+            "Table 'Wide$' cannot be opened: it has 2100 columns, and at most 2000 columns of a table can be read.");
+  Recordset rows = connection.execute("SELECT [c1] FROM [Wide$]");
+  EXPECT_FALSE(rows.isOpen());
+  EXPECT_TRUE(connection.errorText().startsWith("Table 'Wide$' cannot be opened")) << connection.errorText().toStdString();
+}
+
+// Two columns of one name (or of names that differ in the case of ASCII letters only, as
+// SQLite compares them), and names that differ in a non-ASCII letter's case.
+TEST_F(FileSourcesTest, RepeatedColumnNamesEachReadTheirOwnValues) {
+  QFile file(dir.filePath("twice.csv"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("x,y,x,Y,\xC3\xA1,\xC3\x81,x_2\n1,2,3,4,5,6,7\n11,12,13,14,15,16,17\n");
+  file.close();
+  Connection connection;
+  ASSERT_TRUE(connection.open("Provider=MSDASQL.1;Extended Properties=\"DefaultDir=" + dir.path() +
+                              "/;Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=csv;FIL=text;"
+                              "MaxScanRows=25;\""))
+      << connection.errorText().toStdString();
+  Recordset columns = connection.openSchema(adSchemaColumns, {"", "", "twice.csv"});
+  QStringList names, originals;
+  for (; columns.isOpen() && !columns.eof(); columns.moveNext()) {
+    names << columns.field("Column_Name").toString();
+    originals << (columns.field("DESCRIPTION").isNull() ? QString() : columns.field("DESCRIPTION").toString());
+  }
+  EXPECT_EQ(names, QStringList({"x", "y", "x_3", "Y_2", "\u00e1", "\u00c1", "x_2"}));
+  EXPECT_EQ(originals, QStringList({"", "", "x", "Y", "", "", ""}));
+  QStringList asked;
+  for (const QString& name : names) asked << "[" + name + "]";
+  EXPECT_EQ(rowsOf(connection, "SELECT " + asked.join(", ") + " FROM [twice.csv]"),
+            QStringList({"n:1,n:2,n:3,n:4,n:5,n:6,n:7", "n:11,n:12,n:13,n:14,n:15,n:16,n:17"}));
 }
 
 TEST(AccessSources, ReadEveryTableWithItsColumnTypes) {

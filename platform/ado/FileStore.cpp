@@ -66,12 +66,36 @@ std::vector<MemoryCursor::Column> columnsRowsetColumns() {
   return {{QStringLiteral("TABLE_CATALOG"), adVarWChar}, {QStringLiteral("TABLE_SCHEMA"), adVarWChar},
           {QStringLiteral("TABLE_NAME"), adVarWChar},    {QStringLiteral("COLUMN_NAME"), adVarWChar},
           {QStringLiteral("ORDINAL_POSITION"), adInteger}, {QStringLiteral("IS_NULLABLE"), adBoolean},
-          {QStringLiteral("DATA_TYPE"), adSmallInt}};
+          {QStringLiteral("DATA_TYPE"), adSmallInt},     {QStringLiteral("DESCRIPTION"), adVarWChar}};
 }
 
 // ---- the virtual-table module -------------------------------------------------------
 
 namespace {
+
+// SQLite folds the letter case of names in ASCII only.
+bool sameSqlName(const QString& a, const QString& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x == y) continue;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    if (lower(x) != lower(y)) return false;
+  }
+  return true;
+}
+
+// The statement holds the name as a whole name (not inside another: "a.csv" is not
+// named by a statement on "data.csv").
+bool namesTable(const QString& sql, const QString& name) {
+  const auto partOfName = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.'); };
+  for (qsizetype at = sql.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+       at = sql.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+    const qsizetype end = at + name.size();
+    if ((at == 0 || !partOfName(sql[at - 1])) && (end >= sql.size() || !partOfName(sql[end]))) return true;
+  }
+  return false;
+}
 
 struct TableVtab {
   sqlite3_vtab base;
@@ -98,18 +122,10 @@ int vtabConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlit
   const size_t index = std::strtoul(argv[3], nullptr, 10);
   if (index >= store->tables().size()) return SQLITE_ERROR;
   FileTable* table = store->tables()[index].get();
-  // SQLite wants distinct column names; the schema rowset still shows the file's own,
-  // so that a file with two columns of one name is reported as such.
+  // Under the names the store gave the columns (unique as SQLite compares names).
   QString declaration = QStringLiteral("CREATE TABLE x(");
-  std::set<QString> used;
-  table->sqlNames.clear();
   for (size_t c = 0; c < table->columns.size(); ++c) {
-    QString name = table->columns[c].name;
-    if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);
-    QString unique = name;
-    for (int n = 2; used.count(unique.toLower()); ++n) unique = name + QStringLiteral("_%1").arg(n);
-    used.insert(unique.toLower());
-    table->sqlNames.push_back(unique);
+    const QString& unique = table->sqlNames[c];
     if (c) declaration += QLatin1Char(',');
     declaration += sqliteQuoted(unique) + QLatin1Char(' ') + QLatin1String(affinityOf(table->columns[c].type)) +
                    QStringLiteral(" ADO%1").arg(table->columns[c].type);
@@ -506,18 +522,93 @@ bool FileStore::ready(QString* error) const {
 
 bool FileStore::addTable(std::unique_ptr<FileTable> table, QString* error) {
   if (!ready(error)) return false;
-  const size_t index = tables_.size();
-  const QString name = table->name;
+  for (const auto& t : tables_)
+    if (sameSqlName(t->name, table->name)) {
+      if (error) *error = QStringLiteral("Table '%1': there is already a table named %1").arg(table->name);
+      return false;
+    }
   tables_.push_back(std::move(table));
-  const QString sql = QStringLiteral("CREATE VIRTUAL TABLE %1 USING korvalen_table(%2)")
-                          .arg(sqliteQuoted(name)).arg(index);
-  char* message = nullptr;
-  if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-    if (error) *error = QStringLiteral("Table '%1': %2").arg(name, QString::fromUtf8(message));
-    sqlite3_free(message);
+  FileTable& added = *tables_.back();
+  if (added.declare) return true;
+  QString declareError;
+  if (!ensureDeclared(added, &declareError) && added.failure.isEmpty()) {
+    // SQLite refused the name itself.
+    if (error) *error = declareError;
     tables_.pop_back();
     return false;
   }
+  return true;
+}
+
+bool FileStore::addRefusedTable(const QString& name, const QString& reason, QString* error) {
+  auto table = std::make_unique<FileTable>();
+  table->name = name;
+  table->declare = [reason](FileTable&, QString* declareError) {
+    if (declareError) *declareError = reason;
+    return false;
+  };
+  return addTable(std::move(table), error);
+}
+
+int FileStore::columnLimit() const { return db_ ? sqlite3_limit(db_, SQLITE_LIMIT_COLUMN, -1) : 0; }
+
+bool FileStore::ensureDeclared(FileTable& table, QString* error) {
+  if (table.declared) return true;
+  if (!table.failure.isEmpty()) {
+    if (error) *error = table.failure;
+    return false;
+  }
+  if (!ready(error)) return false;
+  if (table.declare) {
+    QString failure;
+    if (!table.declare(table, &failure)) {
+      table.failure = failure.isEmpty() ? QStringLiteral("Table '%1' cannot be read.").arg(table.name) : failure;
+      if (error) *error = table.failure;
+      return false;
+    }
+  }
+  // Past SQLite's limit the table cannot be declared at all; the other tables still can.
+  const int limit = columnLimit();
+  if (table.columns.size() > static_cast<size_t>(limit)) {
+    table.failure = QStringLiteral("Table '%1' cannot be opened: it has %2 columns, and at most %3 columns of a table "
+                                   "can be read.")
+                        .arg(table.name)
+                        .arg(table.columns.size())
+                        .arg(limit);
+    if (error) *error = table.failure;
+    return false;
+  }
+  // SQLite wants distinct column names, compared with the ASCII letters' case folded and
+  // no other: a repeated name gets a suffix, and the schema rowset shows that name so that
+  // each column is asked for, and read, as its own.
+  table.sqlNames.clear();
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    QString name = table.columns[c].name;
+    if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);
+    const auto taken = [&](const QString& candidate) {
+      for (const QString& other : table.sqlNames)
+        if (sameSqlName(other, candidate)) return true;
+      for (size_t later = c + 1; later < table.columns.size(); ++later)
+        if (sameSqlName(table.columns[later].name, candidate)) return candidate != name;
+      return false;
+    };
+    QString unique = name;
+    for (int n = 2; taken(unique); ++n) unique = name + QStringLiteral("_%1").arg(n);
+    table.sqlNames.push_back(unique);
+  }
+  size_t index = 0;
+  while (index < tables_.size() && tables_[index].get() != &table) ++index;
+  const QString sql = QStringLiteral("CREATE VIRTUAL TABLE %1 USING korvalen_table(%2)")
+                          .arg(sqliteQuoted(table.name)).arg(index);
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const QString refused = QStringLiteral("Table '%1': %2").arg(table.name, QString::fromUtf8(message));
+    sqlite3_free(message);
+    if (table.declare) table.failure = refused;
+    if (error) *error = refused;
+    return false;
+  }
+  table.declared = true;
   return true;
 }
 
@@ -534,6 +625,7 @@ bool FileStore::addAlias(const QString& alias, const QString& tableName, QString
 
 bool FileStore::ensureLoaded(FileTable& table, QString* error) {
   if (table.loaded) return true;
+  if (!ensureDeclared(table, error)) return false;
   std::vector<ColumnData> data(table.columns.size());
   if (table.load && !table.load(data, error)) return false;
   // Every column as long as the longest: a short record reads as NULLs.
@@ -548,18 +640,6 @@ bool FileStore::ensureLoaded(FileTable& table, QString* error) {
 }
 
 namespace {
-
-// SQLite folds the letter case of names in ASCII only.
-bool sameSqlName(const QString& a, const QString& b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    const char16_t x = a[i].unicode(), y = b[i].unicode();
-    if (x == y) continue;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    if (lower(x) != lower(y)) return false;
-  }
-  return true;
-}
 
 QString unbracketed(const QString& inside) {
   QString name = inside;
@@ -724,6 +804,10 @@ std::unique_ptr<Cursor> FileStore::columnExtremes(const QString& sql, QString* e
 
 std::unique_ptr<Cursor> FileStore::query(const QString& sql, QString* error) {
   if (!ready(error)) return nullptr;
+  // Tables not yet used are made known to SQLite when the statement names them; one that
+  // cannot be opened says why rather than "no such table".
+  for (const auto& t : tables_)
+    if (!t->declared && namesTable(sql, t->name) && !ensureDeclared(*t, error)) return nullptr;
   // A table without columns (an empty text file) has none in SELECT * either, as in the
   // schema rowset; SQLite cannot give a result without columns.
   static const QRegularExpression selectAll(QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+\[((?:[^\]]|\]\])+)\]\s*;?\s*$)"),
@@ -796,12 +880,22 @@ std::unique_ptr<Cursor> FileStore::schema(int kind, const QStringList& restricti
   } else if (kind == adSchemaColumns) {
     for (const auto& table : tables_) {
       if (!matches(tableName, table->name)) continue;
+      // The columns of a table asked for by name that cannot be read: the reason. Unasked
+      // for, such a table shows no columns.
+      if (QString failure; !ensureDeclared(*table, &failure)) {
+        if (tableName.isEmpty()) continue;
+        if (error) *error = failure;
+        return nullptr;
+      }
       for (size_t c = 0; c < table->columns.size(); ++c) {
         const ColumnDef& column = table->columns[c];
-        if (!matches(fourth, column.name)) continue;
-        rows.push_back({Value::null(), Value::null(), Value::fromText(table->name), Value::fromText(column.name),
+        const QString& name = table->sqlNames[c];
+        if (!matches(fourth, name)) continue;
+        // The file's own name, where the store had to give the column another.
+        rows.push_back({Value::null(), Value::null(), Value::fromText(table->name), Value::fromText(name),
                         Value::fromNumber(static_cast<double>(c + 1)), Value::fromBool(true),
-                        Value::fromNumber(column.type)});
+                        Value::fromNumber(column.type),
+                        name == column.name ? Value::null() : Value::fromText(column.name)});
       }
     }
   } else {

@@ -59,6 +59,12 @@ struct FileTable {
   bool loaded = false;
   std::vector<QString> sqlNames;  // the column names SQLite knows (blank and repeated names made unique)
   size_t rowCount() const { return data.empty() ? 0 : data.front().size(); }
+
+  // Set for a table whose columns are found only when it is first used (a text file of a
+  // folder: listing the folder reads no file). Fills columns and load; false with *error.
+  std::function<bool(FileTable& table, QString* error)> declare;
+  bool declared = false;  // known to SQLite
+  QString failure;        // why the table cannot be opened, once that is known
 };
 
 class FileStore : public Backend {
@@ -67,12 +73,20 @@ class FileStore : public Backend {
   ~FileStore() override;
   bool ready(QString* error) const;
 
-  // Declares a table; false with *error when SQLite refuses it (a name used twice).
+  // Declares a table; false with *error when its name is taken. A table that cannot be
+  // opened (too many columns, or a file that cannot be read) stays listed, and using it
+  // gives the reason.
   bool addTable(std::unique_ptr<FileTable> table, QString* error);
+  // Lists a table that cannot be opened, with the reason (a damaged file of the folder).
+  bool addRefusedTable(const QString& name, const QString& reason, QString* error);
   // Another name for a table (a dBASE file is asked for with and without its extension).
   bool addAlias(const QString& alias, const QString& tableName, QString* error);
   const std::vector<std::unique_ptr<FileTable>>& tables() const { return tables_; }
   bool ensureLoaded(FileTable& table, QString* error);
+  // Makes the table known to SQLite, reading its columns first when they are not known yet.
+  bool ensureDeclared(FileTable& table, QString* error);
+  // The most columns a table of the store can have.
+  int columnLimit() const;
 
   QString provider() const override { return provider_; }
   std::unique_ptr<Cursor> query(const QString& sql, QString* error) override;

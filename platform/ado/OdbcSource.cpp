@@ -274,7 +274,8 @@ class OdbcBackend : public Backend {
         if (dataType.kind == Value::Number) dataType.number = adoTypeOfSqlType(static_cast<int>(dataType.number));
         Value nullable = Value::fromBool(rows.value(10).kind == Value::Number && rows.value(10).number != 0);
         const Value ordinal = rows.columnCount() > 16 ? rows.value(16) : Value::null();
-        out.push_back({rows.value(0), rows.value(1), rows.value(2), rows.value(3), ordinal, nullable, dataType});
+        out.push_back({rows.value(0), rows.value(1), rows.value(2), rows.value(3), ordinal, nullable, dataType,
+                       Value::null()});
       }
       if (!rows.next(error)) return nullptr;
     }

@@ -38,10 +38,29 @@ struct Sheet {
   std::vector<Row> rows;  // the first is the header
 };
 
+// Drops the empty rows above the first used one and the empty columns left of the first
+// used one: the first used row holds the names, the first used column is the first field.
+void trimToUsedRange(Sheet& sheet) {
+  const auto used = [](const Cell& cell) { return cell.kind != ColumnData::Null; };
+  size_t firstRow = 0;
+  while (firstRow < sheet.rows.size() && std::none_of(sheet.rows[firstRow].begin(), sheet.rows[firstRow].end(), used))
+    ++firstRow;
+  sheet.rows.erase(sheet.rows.begin(), sheet.rows.begin() + static_cast<std::ptrdiff_t>(firstRow));
+  size_t firstColumn = SIZE_MAX;
+  for (const Row& row : sheet.rows) {
+    const auto cell = std::find_if(row.begin(), row.end(), used);
+    if (cell != row.end()) firstColumn = std::min(firstColumn, static_cast<size_t>(cell - row.begin()));
+  }
+  if (firstColumn == SIZE_MAX || firstColumn == 0) return;
+  for (Row& row : sheet.rows)
+    row.erase(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(std::min(firstColumn, row.size())));
+}
+
 // Declares a sheet read into memory.
 void addSheet(Sheet sheet, FileStore& store) {
   auto table = std::make_unique<FileTable>();
   table->name = sheet.name + QLatin1Char('$');
+  trimToUsedRange(sheet);
   const Row header = sheet.rows.empty() ? Row() : sheet.rows.front();
   size_t width = header.size();
   while (width > 0 && header[width - 1].kind == ColumnData::Null) --width;
@@ -90,6 +109,7 @@ void addSheet(Sheet sheet, FileStore& store) {
     rows->shrink_to_fit();
     return true;
   };
+  // A sheet the store cannot hold stays listed, and choosing it says why.
   QString ignored;
   store.addTable(std::move(table), &ignored);
 }
@@ -137,12 +157,91 @@ void setXlsCell(Cell& cell, int type, sqlite3_stmt* row, int valueColumn) {
   }
 }
 
+bool isDateFormatCode(const std::string& code) {
+  bool quoted = false, bracket = false;
+  for (char c : code) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && c == '[') bracket = true;
+    else if (!quoted && c == ']') bracket = false;
+    else if (!quoted && !bracket) {
+      const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's') return true;
+    }
+  }
+  return false;
+}
+
+bool isBuiltInDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58); }
+
+// The values the workbook stores for its number, formula and Boolean cells, over FreeXL's:
+// FreeXL gives a number as its display format shows it (a time of day without its date, a
+// date without its time) and a formula not at all. A number is the number the cell holds,
+// a date keeps its time, counted from 1900 as the .xlsx reader counts, and a Boolean is
+// -1/0 as there.
+bool readStoredXlsValues(const ReaderOutput& output, std::vector<Sheet>& sheets, QString* error) {
+  constexpr sqlite3_int64 kMaxRows = 65536;
+  bool date1904 = false;
+  if (!readerRows(output, "SELECT date1904 FROM book", [&](sqlite3_stmt* row) { date1904 = sqlite3_column_int(row, 0) == 1; },
+                  error))
+    return false;
+  std::vector<bool> dateStyle;
+  if (!readerRows(output, "SELECT xf, format, code FROM formats ORDER BY xf", [&](sqlite3_stmt* row) {
+        const sqlite3_int64 xf = sqlite3_column_int64(row, 0);
+        if (xf < 0 || xf > 0xFFFF) return;
+        const auto* code = static_cast<const char*>(sqlite3_column_blob(row, 2));
+        const bool date = code ? isDateFormatCode(std::string(code, static_cast<size_t>(sqlite3_column_bytes(row, 2))))
+                               : isBuiltInDateFormat(sqlite3_column_int(row, 1));
+        if (static_cast<size_t>(xf) >= dateStyle.size()) dateStyle.resize(static_cast<size_t>(xf) + 1);
+        dateStyle[static_cast<size_t>(xf)] = date;
+      }, error))
+    return false;
+  QHash<QString, size_t> byName;
+  for (size_t s = 0; s < sheets.size(); ++s) byName.insert(sheets[s].name, s);
+  return readerRows(output, "SELECT sheet, row, col, kind, number, text, xf FROM stored", [&](sqlite3_stmt* row) {
+    const auto* name = static_cast<const char*>(sqlite3_column_blob(row, 0));
+    const auto found = byName.constFind(QString::fromUtf8(name, name ? sqlite3_column_bytes(row, 0) : 0));
+    if (found == byName.constEnd()) return;
+    const sqlite3_int64 r = sqlite3_column_int64(row, 1), c = sqlite3_column_int64(row, 2);
+    if (r < 0 || r >= kMaxRows || c < 0 || c > 255) return;
+    std::vector<Row>& rows = sheets[*found].rows;
+    if (static_cast<size_t>(r) >= rows.size()) rows.resize(static_cast<size_t>(r) + 1);
+    Row& cells = rows[static_cast<size_t>(r)];
+    if (static_cast<size_t>(c) >= cells.size()) cells.resize(static_cast<size_t>(c) + 1);
+    Cell& cell = cells[static_cast<size_t>(c)];
+    cell = Cell();
+    const double x = sqlite3_column_double(row, 4);
+    const sqlite3_int64 xf = sqlite3_column_int64(row, 6);
+    switch (sqlite3_column_int(row, 3)) {
+      case 1: {
+        const bool date = xf >= 0 && static_cast<size_t>(xf) < dateStyle.size() && dateStyle[static_cast<size_t>(xf)];
+        cell.kind = date ? ColumnData::Date : ColumnData::Number;
+        cell.number = date && date1904 ? x + 1462 : x;
+        break;
+      }
+      case 2: {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(row, 5));
+        if (text && sqlite3_column_bytes(row, 5) > 0) {
+          cell.kind = ColumnData::Text;
+          cell.text.assign(text, static_cast<size_t>(sqlite3_column_bytes(row, 5)));
+        }
+        break;
+      }
+      case 3:
+        cell.kind = ColumnData::Boolean;
+        cell.number = x != 0 ? -1 : 0;
+        break;
+      default:
+        break;  // an error result reads as NULL, as in .xlsx
+    }
+  }, error);
+}
+
 bool readXls(const QString& path, std::vector<Sheet>& sheets, QString* error) {
   const std::shared_ptr<const ReaderOutput> output = runFileReader(QStringLiteral("xls"), path, error);
   if (!output) return false;
   // Sizes as an Excel 97 sheet can have them: the result file is trusted no further.
   constexpr sqlite3_int64 kMaxRows = 65536, kMaxColumns = 256;
-  const bool ok = readerRows(*output, "SELECT name, rows FROM tables ORDER BY id", [&](sqlite3_stmt* row) {
+  bool ok = readerRows(*output, "SELECT name, rows FROM tables ORDER BY id", [&](sqlite3_stmt* row) {
     Sheet sheet;
     const auto* name = static_cast<const char*>(sqlite3_column_blob(row, 0));
     sheet.name = QString::fromUtf8(name, name ? sqlite3_column_bytes(row, 0) : 0);
@@ -150,7 +249,7 @@ bool readXls(const QString& path, std::vector<Sheet>& sheets, QString* error) {
     sheets.push_back(std::move(sheet));
   }, error);
   if (!ok) return false;
-  return readerRows(*output, "SELECT table_id, row, col, type, value FROM cells", [&](sqlite3_stmt* row) {
+  ok = readerRows(*output, "SELECT table_id, row, col, type, value FROM cells", [&](sqlite3_stmt* row) {
     const sqlite3_int64 s = sqlite3_column_int64(row, 0), r = sqlite3_column_int64(row, 1), c = sqlite3_column_int64(row, 2);
     if (s < 0 || static_cast<size_t>(s) >= sheets.size() || r < 0 || c < 0 || c >= kMaxColumns) return;
     std::vector<Row>& rows = sheets[static_cast<size_t>(s)].rows;
@@ -160,6 +259,8 @@ bool readXls(const QString& path, std::vector<Sheet>& sheets, QString* error) {
     if (static_cast<size_t>(c) >= cells.size()) cells.resize(static_cast<size_t>(c) + 1);
     setXlsCell(cells[static_cast<size_t>(c)], sqlite3_column_int(row, 3), row, 4);
   }, error);
+  if (!ok) return false;
+  return readStoredXlsValues(*output, sheets, error);
 }
 
 // ---- .xlsx --------------------------------------------------------------------------
@@ -234,22 +335,6 @@ std::string itemText(const pugi::xml_node& item) {
   }
   return text;
 }
-
-bool isDateFormatCode(const std::string& code) {
-  bool quoted = false, bracket = false;
-  for (char c : code) {
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && c == '[') bracket = true;
-    else if (!quoted && c == ']') bracket = false;
-    else if (!quoted && !bracket) {
-      const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's') return true;
-    }
-  }
-  return false;
-}
-
-bool isBuiltInDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58); }
 
 constexpr int kSheetRows = 1048576, kSheetColumns = 16384;
 
@@ -373,8 +458,13 @@ bool readXlsx(const QString& path, std::vector<Sheet>& sheets, QString* error) {
           // error cells read as NULL
         } else if (*v) {
           double x = 0;
+          // The blanks XML allows around a number (" 41" is written by real writers).
+          const auto blank = [](char b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; };
           const char* end = v + std::strlen(v);
-          if (std::from_chars(v, end, x).ec == std::errc()) {
+          while (v < end && blank(*v)) ++v;
+          while (end > v && blank(end[-1])) --end;
+          const auto [stop, ec] = std::from_chars(v, end, x);
+          if (v < end && ec == std::errc() && stop == end) {
             const int style = c.attribute("s").as_int(0);
             const bool isDate = style >= 0 && static_cast<size_t>(style) < dateStyle.size() && dateStyle[style];
             cell.kind = isDate ? ColumnData::Date : ColumnData::Number;

@@ -163,6 +163,9 @@ class RecordParser {
   std::deque<std::string> unescaped_;  // stable while views point into it
 };
 
+// The text `NA` stands for a missing value in published tables.
+bool isMissingMark(std::string_view cell) { return cell == "NA"; }
+
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -288,10 +291,21 @@ QString findSchemaIni(const QString& folder) {
   return QString();
 }
 
+// The most of a file read to declare it: a file whose first records run longer (a file of
+// one enormous line) is declared from what this holds, or refused when its first line does
+// not end within it.
+constexpr qint64 kPrefixLimit = qint64(64) << 20;
+
 // Reads just enough of the file to declare it: the header and the scanned records.
 QByteArray readPrefix(QFile& file, int records, char delimiter, bool* whole) {
   qint64 chunk = 256 * 1024;
   for (;;) {
+    if (chunk > kPrefixLimit) {
+      file.seek(0);
+      QByteArray bytes = file.read(kPrefixLimit);
+      *whole = file.atEnd();
+      return bytes;
+    }
     file.seek(0);
     QByteArray bytes = file.read(chunk);
     *whole = file.atEnd();
@@ -316,7 +330,7 @@ struct TypeScan {
   bool integer = false, real = false, date = false, text = false;
   void add(std::string_view cell) {
     cell = trimmed(cell);
-    if (cell.empty()) return;
+    if (cell.empty() || isMissingMark(cell)) return;
     double x;
     bool integral = false;
     if (readNumber(cell, &x, &integral)) {
@@ -400,6 +414,7 @@ inline void convertCell(Reading reading, size_t c, std::string_view raw, Sink& s
     sink.text(c, raw);
   } else if (reading == DateTimeReading) {
     if (parseIsoDateTime(cell.data(), cell.size(), &x)) sink.date(c, x);
+    else if (isMissingMark(cell)) sink.null(c);
     else sink.text(c, raw);
   } else if (reading == BooleanReading) {
     const QString t = cellToQString(cell).toLower();
@@ -411,6 +426,8 @@ inline void convertCell(Reading reading, size_t c, std::string_view raw, Sink& s
       sink.text(c, raw);
   } else if (readNumber(cell, &x, nullptr)) {
     sink.number(c, x);
+  } else if (isMissingMark(cell)) {
+    sink.null(c);
   } else {
     // A text in a numeric column stays text, so the record reader can report it.
     sink.text(c, raw);
@@ -801,8 +818,23 @@ TextFormat textFormatFor(const QString& folder, const QString& fileName, int def
   return format;
 }
 
-bool addTextTable(const QString& path, const QString& tableName, const TextFormat& format, FileStore& store,
-                  QString* error) {
+namespace {
+
+// The line (from 1) on which the record starting at `at` begins.
+int lineOf(const char* begin, const char* at) {
+  const auto length = static_cast<size_t>(at - begin);
+  const bool crOnly = std::memchr(begin, '\n', length) == nullptr && std::memchr(begin, '\r', length) != nullptr;
+  return 1 + static_cast<int>(std::count(begin, at, crOnly ? '\r' : '\n'));
+}
+
+// Reads the file's header and scanned records into the table's columns.
+bool declareTextTable(FileTable& table, const QString& path, const TextFormat& format, QString* error) {
+  const QString shown = QDir::toNativeSeparators(path);
+  // A device or a pipe named like a data file would be read for ever.
+  if (!QFileInfo(path).isFile()) {
+    if (error) *error = QStringLiteral("'%1' is not a regular file.").arg(shown);
+    return false;
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("Could not open '%1': %2").arg(path, file.errorString());
@@ -813,38 +845,74 @@ bool addTextTable(const QString& path, const QString& tableName, const TextForma
   file.close();
   RecordParser parser(prefix.constData(), prefix.constData() + prefix.size(), format.delimiter);
 
-  auto table = std::make_unique<FileTable>();
-  table->name = tableName;
   std::vector<QString> names;
-  if (format.header && parser.next()) {
+  bool headerComplete = true;
+  const char* prefixEnd = prefix.constData() + prefix.size();
+  if (format.header && parser.next(&headerComplete)) {
+    // A line that runs to the end of a prefix cut short may go on beyond it.
+    if (!whole && (!headerComplete || parser.position() >= prefixEnd)) {
+      if (error)
+        *error = QStringLiteral("'%1': its first line does not end within its first %2 MB, so it is not read as a table.")
+                     .arg(shown)
+                     .arg(kPrefixLimit >> 20);
+      return false;
+    }
     for (std::string_view field : parser.fields()) names.push_back(cellToQString(trimmed(field)));
   }
   std::vector<TypeScan> scans(names.size());
   int scanned = 0;
   bool complete = true;
-  while ((format.maxScanRows == 0 || scanned < format.maxScanRows) && parser.next(&complete)) {
+  for (;;) {
+    if (format.maxScanRows != 0 && scanned >= format.maxScanRows) break;
+    const char* start = parser.position();
+    if (!parser.next(&complete)) break;
     // A record cut off by the prefix, or by a quote that never closes, says nothing of
     // the column types.
-    if (!complete) break;
+    if (!complete || (!whole && parser.position() >= prefixEnd)) break;
     const auto& fields = parser.fields();
+    if (format.header && format.columns.empty() && fields.size() > names.size()) {
+      // Its last fields would have no column to go to.
+      while (start < parser.position() && (*start == '\n' || *start == '\r')) ++start;
+      if (error)
+        *error = QStringLiteral("'%1': line %2 has %3 fields, but the first line names only %4.")
+                     .arg(shown)
+                     .arg(lineOf(prefix.constData(), start))
+                     .arg(fields.size())
+                     .arg(names.size());
+      return false;
+    }
     if (!format.header && fields.size() > scans.size()) scans.resize(fields.size());
     for (size_t c = 0; c < fields.size() && c < scans.size(); ++c) scans[c].add(fields[c]);
     ++scanned;
   }
   const size_t count = format.header ? names.size() : scans.size();
+  table.columns.clear();
   for (size_t c = 0; c < count; ++c) {
     QString name = c < names.size() ? names[c] : QString();
     if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);
-    table->columns.push_back({name, scans[c].type()});
+    table.columns.push_back({name, scans[c].type()});
   }
   // Schema.ini column lines name and type the columns outright.
   for (size_t c = 0; c < format.columns.size(); ++c) {
-    if (c < table->columns.size()) table->columns[c] = format.columns[c];
-    else table->columns.push_back(format.columns[c]);
+    if (c < table.columns.size()) table.columns[c] = format.columns[c];
+    else table.columns.push_back(format.columns[c]);
   }
-  const std::vector<ColumnDef> columns = table->columns;
-  table->load = [path, format, columns](std::vector<ColumnData>& data, QString* loadError) {
+  const std::vector<ColumnDef> columns = table.columns;
+  table.load = [path, format, columns](std::vector<ColumnData>& data, QString* loadError) {
     return loadTextFile(path, format, columns, data, loadError);
+  };
+  return true;
+}
+
+}  // namespace
+
+bool addTextTable(const QString& path, const QString& tableName, const TextFormat& format, FileStore& store,
+                  QString* error) {
+  // Only the name until the table is used: a folder's listing reads none of its files.
+  auto table = std::make_unique<FileTable>();
+  table->name = tableName;
+  table->declare = [path, format](FileTable& t, QString* declareError) {
+    return declareTextTable(t, path, format, declareError);
   };
   return store.addTable(std::move(table), error);
 }

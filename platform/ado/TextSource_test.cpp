@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <unistd.h>
 
 using namespace ado;
 
@@ -287,6 +288,88 @@ TEST_F(TextSourceTest, SingleByteTextIsReadAsLatin1) {
   Connection connection;
   ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
   EXPECT_EQ(readAll(connection, "SELECT [city] FROM [latin.csv]").values.at(0).at(0), QString::fromUtf8("München"));
+}
+
+TEST_F(TextSourceTest, AFolderIsListedWithoutReadingItsFiles) {
+  // Listed by name: a file is read when it is first used, so what it holds then is what
+  // its table shows; a device named like a data file is named as such when used and
+  // hides no other table.
+  writeFile(dir.filePath("later.csv"), "a,b\n1,2\n");
+  ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(dir.filePath("zero.csv")).constData()), 0);
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv"))) << connection.errorText().toStdString();
+  writeFile(dir.filePath("later.csv"), "p,q,r\n1,2,3\n");
+  QStringList tables;
+  for (Recordset rs = connection.openSchema(adSchemaTables); !rs.eof(); rs.moveNext())
+    tables << rs.field("Table_Name").toString();
+  EXPECT_TRUE(tables.contains("later.csv")) << tables.join(' ').toStdString();
+  EXPECT_TRUE(tables.contains("people.csv"));
+  Recordset columns = connection.openSchema(adSchemaColumns, {"", "", "later.csv"});
+  QStringList names;
+  for (; columns.isOpen() && !columns.eof(); columns.moveNext()) names << columns.field("Column_Name").toString();
+  EXPECT_EQ(names, QStringList({"p", "q", "r"}));
+  EXPECT_EQ(readAll(connection, "SELECT [r] FROM [later.csv]").values, std::vector<QStringList>({{"3"}}));
+  if (tables.contains("zero.csv")) {
+    EXPECT_FALSE(connection.openSchema(adSchemaColumns, {"", "", "zero.csv"}).isOpen());
+    EXPECT_EQ(connection.errorText(), QStringLiteral("'%1' is not a regular file.")
+                                          .arg(QDir::toNativeSeparators(dir.filePath("zero.csv"))));
+  }
+  EXPECT_EQ(readAll(connection, "SELECT [a] FROM [other.CSV]").values, std::vector<QStringList>({{"1"}}));
+}
+
+TEST_F(TextSourceTest, AFirstLineThatDoesNotEndIsRefusedWithoutReadingTheWholeFile) {
+  // 65 MB without a line end: the columns of every table (the window's listing) leave it
+  // out, and asking for its own columns says why.
+  writeFile(dir.filePath("oneline.csv"), QByteArray(65 << 20, 'x'));
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  QStringList tables;
+  for (Recordset rs = connection.openSchema(adSchemaColumns); rs.isOpen() && !rs.eof(); rs.moveNext())
+    if (!tables.contains(rs.field("Table_Name").toString())) tables << rs.field("Table_Name").toString();
+  EXPECT_EQ(tables, QStringList({"other.CSV", "people.csv"}));
+  EXPECT_FALSE(connection.openSchema(adSchemaColumns, {"", "", "oneline.csv"}).isOpen());
+  EXPECT_EQ(connection.errorText(), QStringLiteral("'%1': its first line does not end within its first 64 MB, so it is not "
+                                                   "read as a table.")
+                                        .arg(QDir::toNativeSeparators(dir.filePath("oneline.csv"))));
+}
+
+TEST_F(TextSourceTest, NaIsAMissingValueOfANumericColumn) {
+  // Published tables write NA for a missing value: the column is numeric, NA is NULL.
+  writeFile(dir.filePath("air.csv"), "Ozone,Wind,Month,Note\nNA,7.4,5,NA\n36,NA,5,calm\n12,12.6,NA,x\n");
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  std::vector<int> types;
+  for (Recordset rs = connection.openSchema(adSchemaColumns, {"", "", "air.csv"}); !rs.eof(); rs.moveNext())
+    types.push_back(static_cast<int>(rs.field("data_type").toDouble()));
+  EXPECT_EQ(types, std::vector<int>({adInteger, adDouble, adInteger, adVarWChar}));
+  EXPECT_EQ(readAll(connection, "SELECT [Ozone], [Wind], [Month], [Note] FROM [air.csv]").values,
+            std::vector<QStringList>({{"<null>", "7.4", "5", "NA"}, {"36", "<null>", "5", "calm"},
+                                      {"12", "12.6", "<null>", "x"}}));
+}
+
+TEST_F(TextSourceTest, RecordsLongerThanTheFirstLineAreNamedWhenTheTableIsOpened) {
+  struct Case { const char* name; const char* text; int line, fields, names; };
+  const Case cases[] = {
+      {"long2.csv", "a,b,c,d\n1,2,3,4,5,6\n", 2, 6, 4},
+      {"long4.csv", "a,b\r\n1,2\r\n\r\n3,4,5\r\n", 4, 3, 2},
+      {"longquoted.csv", "a,b\n\"x\ny\",2\n1,2,3\n", 4, 3, 2},
+  };
+  for (const Case& c : cases) writeFile(dir.filePath(c.name), c.text);
+  writeFile(dir.filePath("short.csv"), "a,b,c\n1,2\n3,4,5\n");
+  Connection connection;
+  ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+  for (const Case& c : cases) {
+    EXPECT_FALSE(connection.openSchema(adSchemaColumns, {"", "", c.name}).isOpen()) << c.name;
+    EXPECT_EQ(connection.errorText(), QStringLiteral("'%1': line %2 has %3 fields, but the first line names only %4.")
+                                          .arg(QDir::toNativeSeparators(dir.filePath(c.name)))
+                                          .arg(c.line)
+                                          .arg(c.fields)
+                                          .arg(c.names))
+        << c.name;
+    EXPECT_FALSE(connection.execute(QStringLiteral("SELECT [a] FROM [%1]").arg(c.name)).isOpen()) << c.name;
+  }
+  // Shorter records read with NULLs, as before.
+  EXPECT_EQ(readAll(connection, "SELECT [c] FROM [short.csv]").values, std::vector<QStringList>({{"<null>"}, {"5"}}));
 }
 
 TEST(TextSourceOpen, AMissingFolderFailsWithItsName) {

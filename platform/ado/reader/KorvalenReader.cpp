@@ -12,8 +12,17 @@
 //   tables(id, name, rows, columns)            every sheet or user table, in file order
 //   columns(table_id, position, name, type)    Access: each table's columns, mdbtools types
 //   cells(table_id, row, col, type, value)     xls: each non-empty cell, FreeXL cell types
+//   stored(sheet, row, col, kind, number, text, xf)
+//                                              xls (Excel 97 files): each number, formula
+//                                              and Boolean cell as the file stores it
+//                                              (kind 1 number, 2 text, 3 Boolean, 4 none),
+//                                              which FreeXL gives by the cell's display
+//                                              format or, for formulas, not at all
+//   formats(xf, format, code)                  xls: each cell format's number format
+//   book(date1904)                             xls: 1 when dates count from 1904
 //   rows<id>(c0, c1, ...)                      Access: a table's rows, each value its bytes
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +32,10 @@
 #include <glib.h>
 
 #include <freexl.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
 #include <mdbtools.h>
 #include <sqlite3.h>
 
@@ -46,7 +59,10 @@ class Output {
     exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
          "CREATE TABLE tables(id INTEGER PRIMARY KEY, name BLOB, rows INTEGER, columns INTEGER);"
          "CREATE TABLE columns(table_id INTEGER, position INTEGER, name BLOB, type INTEGER);"
-         "CREATE TABLE cells(table_id INTEGER, row INTEGER, col INTEGER, type INTEGER, value);");
+         "CREATE TABLE cells(table_id INTEGER, row INTEGER, col INTEGER, type INTEGER, value);"
+         "CREATE TABLE stored(sheet BLOB, row INTEGER, col INTEGER, kind INTEGER, number REAL, text BLOB, xf INTEGER);"
+         "CREATE TABLE formats(xf INTEGER, format INTEGER, code BLOB);"
+         "CREATE TABLE book(date1904 INTEGER);");
   }
   ~Output() {
     sqlite3_close(db_);
@@ -97,6 +113,231 @@ struct MdbFile {
     if (h) mdb_close(h);
   }
 };
+
+// ---- the values an Excel 97 workbook stores -------------------------------------------
+
+// The workbook stream of the compound file, or empty (not a compound file, no stream).
+std::string workbookStream(const char* path) {
+  std::string bytes;
+  gsf_init();
+  GError* error = nullptr;
+  GsfInput* input = gsf_input_stdio_new(path, &error);
+  if (error) g_error_free(error);
+  if (!input) return bytes;
+  error = nullptr;
+  GsfInfile* infile = gsf_infile_msole_new(input, &error);
+  if (error) g_error_free(error);
+  g_object_unref(input);
+  if (!infile) return bytes;
+  GsfInput* stream = gsf_infile_child_by_name(infile, "Workbook");
+  if (stream) {
+    const gsf_off_t size = gsf_input_size(stream);
+    // An Excel 97 workbook stream is far below this; more is not read on the file's word.
+    if (size > 0 && size <= (gsf_off_t(1) << 30)) {
+      bytes.resize(static_cast<size_t>(size));
+      if (!gsf_input_read(stream, static_cast<size_t>(size), reinterpret_cast<guint8*>(bytes.data()))) bytes.clear();
+    }
+    g_object_unref(stream);
+  }
+  g_object_unref(infile);
+  return bytes;
+}
+
+unsigned u16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+uint32_t u32(const unsigned char* p) { return u16(p) | (static_cast<uint32_t>(u16(p + 2)) << 16); }
+double f64(const unsigned char* p) {
+  double x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+
+// An RK number: a 30-bit integer or the high bits of a double, possibly divided by 100.
+double rkValue(uint32_t rk) {
+  double x;
+  if (rk & 2) {
+    x = static_cast<double>(static_cast<int32_t>(rk) >> 2);
+  } else {
+    const uint64_t bits = static_cast<uint64_t>(rk & 0xFFFFFFFCu) << 32;
+    std::memcpy(&x, &bits, 8);
+  }
+  return (rk & 1) ? x / 100 : x;
+}
+
+void appendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Characters of a BIFF8 string from p (flags byte first), count given; UTF-8. Surrogate
+// pairs are joined; what the record does not hold is left out.
+std::string biffChars(const unsigned char* p, const unsigned char* end, unsigned count) {
+  std::string out;
+  if (p >= end) return out;
+  const bool wide = *p & 1;
+  const bool rich = *p & 8, phonetic = *p & 4;
+  ++p;
+  if (rich) p += 2;
+  if (phonetic) p += 4;
+  for (unsigned i = 0; i < count && p < end; ++i) {
+    if (!wide) {
+      appendUtf8(out, *p++);
+      continue;
+    }
+    if (end - p < 2) break;
+    unsigned code = u16(p);
+    p += 2;
+    if (code >= 0xD800 && code < 0xDC00 && end - p >= 2 && u16(p) >= 0xDC00 && u16(p) < 0xE000) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (u16(p) - 0xDC00);
+      p += 2;
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+      continue;
+    }
+    appendUtf8(out, code);
+  }
+  return out;
+}
+
+// Reads the stored values of every worksheet of a BIFF8 workbook stream into `stored`,
+// `formats` and `book`. Other versions write nothing: FreeXL's values stand.
+void readStoredValues(const char* path, Output& out) {
+  const std::string stream = workbookStream(path);
+  const auto* begin = reinterpret_cast<const unsigned char*>(stream.data());
+  const auto* end = begin + stream.size();
+  if (stream.size() < 8 || u16(begin) != 0x0809 || u16(begin + 2) < 4 || u16(begin + 4) != 0x0600) return;
+
+  struct SheetStart { uint32_t offset; std::string name; };
+  std::vector<SheetStart> sheets;
+  std::vector<std::pair<unsigned, unsigned>> xfFormats;  // (xf, format)
+  std::vector<std::pair<unsigned, std::string>> codes;
+  bool date1904 = false;
+  // The globals: up to the first EOF record.
+  for (const unsigned char* p = begin; end - p >= 4;) {
+    const unsigned type = u16(p), length = u16(p + 2);
+    const unsigned char* data = p + 4;
+    if (static_cast<size_t>(end - data) < length) break;
+    p = data + length;
+    if (type == 0x000A) break;  // EOF
+    if (type == 0x0085 && length >= 8) {  // BOUNDSHEET: worksheets only
+      if (data[5] == 0) sheets.push_back({u32(data), biffChars(data + 7, data + length, data[6])});
+    } else if (type == 0x0022 && length >= 2) {  // DATEMODE
+      date1904 = u16(data) == 1;
+    } else if (type == 0x041E && length >= 5) {  // FORMAT
+      codes.emplace_back(u16(data), biffChars(data + 4, data + length, u16(data + 2)));
+    } else if (type == 0x00E0 && length >= 4) {  // XF
+      xfFormats.emplace_back(static_cast<unsigned>(xfFormats.size()), u16(data + 2));
+    }
+  }
+  {
+    Statement book{out.prepare("INSERT INTO book VALUES (?)")};
+    sqlite3_bind_int(book.s, 1, date1904 ? 1 : 0);
+    out.step(book.s);
+    Statement format{out.prepare("INSERT INTO formats VALUES (?, ?, ?)")};
+    for (const auto& [xf, id] : xfFormats) {
+      sqlite3_bind_int(format.s, 1, static_cast<int>(xf));
+      sqlite3_bind_int(format.s, 2, static_cast<int>(id));
+      for (const auto& [codeId, code] : codes)
+        if (codeId == id) bindBytes(format.s, 3, code.data(), code.size());
+      out.step(format.s);
+    }
+  }
+  Statement cell{out.prepare("INSERT INTO stored VALUES (?, ?, ?, ?, ?, ?, ?)")};
+  for (const SheetStart& sheet : sheets) {
+    if (sheet.offset >= stream.size()) continue;
+    const auto put = [&](unsigned row, unsigned col, int kind, double number, const std::string* text, unsigned xf) {
+      if (row >= kMaxSheetRows || col >= kMaxSheetColumns) return;
+      bindBytes(cell.s, 1, sheet.name.data(), sheet.name.size());
+      sqlite3_bind_int64(cell.s, 2, row);
+      sqlite3_bind_int(cell.s, 3, static_cast<int>(col));
+      sqlite3_bind_int(cell.s, 4, kind);
+      sqlite3_bind_double(cell.s, 5, number);
+      if (text) bindBytes(cell.s, 6, text->data(), text->size());
+      else sqlite3_bind_null(cell.s, 6);
+      sqlite3_bind_int(cell.s, 7, static_cast<int>(xf));
+      out.step(cell.s);
+    };
+    // A formula whose result is text: the STRING record that follows holds it.
+    bool pendingText = false;
+    unsigned pendingRow = 0, pendingCol = 0, pendingXf = 0;
+    int depth = 0;
+    for (const unsigned char* p = begin + sheet.offset; end - p >= 4;) {
+      const unsigned type = u16(p), length = u16(p + 2);
+      const unsigned char* data = p + 4;
+      if (static_cast<size_t>(end - data) < length) break;
+      p = data + length;
+      if (type == 0x0809) {  // BOF: of this sheet, or of an embedded chart
+        ++depth;
+        continue;
+      }
+      if (type == 0x000A) {  // EOF
+        if (--depth <= 0) break;
+        continue;
+      }
+      if (depth != 1) continue;
+      // The formula's STRING follows it, after the shared or array formula it may define.
+      if (pendingText && type != 0x0207 && type != 0x04BC && type != 0x0221 && type != 0x0236) pendingText = false;
+      switch (type) {
+        case 0x0203:  // NUMBER
+          if (length >= 14) put(u16(data), u16(data + 2), 1, f64(data + 6), nullptr, u16(data + 4));
+          break;
+        case 0x027E:  // RK
+          if (length >= 10) put(u16(data), u16(data + 2), 1, rkValue(u32(data + 6)), nullptr, u16(data + 4));
+          break;
+        case 0x00BD:  // MULRK
+          if (length >= 6) {
+            const unsigned row = u16(data), first = u16(data + 2);
+            const unsigned count = (length - 6) / 6;
+            for (unsigned k = 0; k < count; ++k)
+              put(row, first + k, 1, rkValue(u32(data + 4 + 6 * k + 2)), nullptr, u16(data + 4 + 6 * k));
+          }
+          break;
+        case 0x0205:  // BOOLERR
+          if (length >= 8) {
+            const bool error = data[7] != 0;
+            put(u16(data), u16(data + 2), error ? 4 : 3, error ? 0 : (data[6] ? -1 : 0), nullptr, u16(data + 4));
+          }
+          break;
+        case 0x0006:  // FORMULA: the result the file stores with it
+          if (length >= 20) {
+            const unsigned row = u16(data), col = u16(data + 2), xf = u16(data + 4);
+            const unsigned char* result = data + 6;
+            if (u16(result + 6) != 0xFFFF) {
+              put(row, col, 1, f64(result), nullptr, xf);
+            } else if (result[0] == 0) {
+              pendingText = true;
+              pendingRow = row;
+              pendingCol = col;
+              pendingXf = xf;
+            } else if (result[0] == 1) {
+              put(row, col, 3, result[2] ? -1 : 0, nullptr, xf);
+            } else {
+              put(row, col, 4, 0, nullptr, xf);  // an error or an empty text
+            }
+          }
+          break;
+        case 0x0207:  // STRING
+          if (pendingText && length >= 3) {
+            const std::string text = biffChars(data + 2, data + length, u16(data));
+            put(pendingRow, pendingCol, text.empty() ? 4 : 2, 0, &text, pendingXf);
+          }
+          pendingText = false;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
 
 void readXls(const char* path, Output& out) {
   XlsHandle handle;
@@ -158,6 +399,7 @@ void readXls(const char* path, Output& out) {
     }
     ++id;
   }
+  readStoredValues(path, out);
 }
 
 void readAccess(const char* path, Output& out) {
