@@ -161,7 +161,7 @@ TEST_F(MarsWindows, SpssWindowShowsModelAndSyntaxForItsOptions) {
   EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
 }
 
-TEST_F(MarsWindows, SpssSaveWritesTrimmedLinesAndKeepsTheModelName) {
+TEST_F(MarsWindows, SpssSaveKeepsLinesAsShownAndTheModelName) {
   loadLines("BF1 = max(0, X1 - 2.5);\n\nY = 0.3 + 1.5 * BF1;\n\nMODEL Y = BF1;");
   frmMARS2SPSS form;
   form.show();
@@ -179,7 +179,9 @@ TEST_F(MarsWindows, SpssSaveWritesTrimmedLinesAndKeepsTheModelName) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray written = f.readAll();
-  EXPECT_TRUE(written.contains("\r\nMATCH FILES\r\n/FILE=*\r\n/DROP=\r\nBF1 .\r\n"));
+  // Lines as shown: a continued sum moved to column 1 would start a new command in SPSS.
+  EXPECT_TRUE(written.contains("\r\n + 1.5 * BF1 .\r\n")) << written.toStdString();
+  EXPECT_TRUE(written.contains("\r\nMATCH FILES\r\n /FILE=*\r\n /DROP= \r\n BF1 .\r\n")) << written.toStdString();
   EXPECT_TRUE(written.startsWith("\r\n/*Model Inputs (1)\r\n"));
 }
 

@@ -100,7 +100,8 @@ void SaveGeneratedText(const QString& text, QLabel* status) {
   state.SaveIdentifier = MakeIdentifierFromFileName(state.SaveFileName);
   if (status) status->setText(QStringLiteral("Files Generated..."));
   QStringList lines;
-  if (!SplitIntoLines(lines, text)) return;
+  // Saved as shown: the indentation of continued lines is part of the code.
+  if (!SplitIntoLines(lines, text, true)) return;
   QString error;
   if (!writeConverterLines(state.SaveFileName, lines, &error)) {
     MsgBox(QStringLiteral("There is a problem!.\r\n\r\n") + error, vbOKOnly);

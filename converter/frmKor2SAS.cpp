@@ -652,10 +652,8 @@ void frmKor2SAS::cmdLoadSPSSfile_Click() {
   SpssCheckRequest request;
   request.dataFile = spssDataFile_;
   // Sought as the syntax names them; reported as the model names them.
-  for (int i = 1; i <= n.InputCount; ++i) {
-    request.requiredNames << TidyFieldName(n.InputNames(i), smartNames_);
-    request.reportNames << n.InputNames(i);
-  }
+  request.requiredNames = NetworkCodeGenerator(n, currentOptions()).InputVariables();
+  for (int i = 1; i <= n.InputCount; ++i) request.reportNames << n.InputNames(i);
   request.syntax = txtKorSASWindow->text();
   request.setBusy = busyCursorOver(this);
   spssCheck_.CheckSpssDataFile(request);

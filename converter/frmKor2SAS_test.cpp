@@ -347,6 +347,55 @@ TEST_F(SpssRunTest, RunAddsThePredictionOfEveryRecordAndSavesOnYes) {
   EXPECT_EQ(far, 0);
 }
 
+// The saved syntax file runs in PSPP as it stands and scores as the box does: its continued
+// lines keep their indentation, since PSPP reads a "+" or "-" in column 1 as a new command.
+TEST_F(SpssRunTest, TheSavedFileRunsInPspp) {
+  const QString sav = creditSav("credit.sav");
+  const ConverterNetwork& n = converterNetwork();
+  for (const char* format : {"optFormat_2", "optFormat_3"}) {
+    find<QRadioButton>(format)->setChecked(true);
+    const QString saved = dir.filePath("net.sps");
+    QFile::remove(saved);
+    save(saved);
+    const QByteArray written = bytes(saved);
+    ASSERT_FALSE(written.isEmpty()) << format;
+    if (QLatin1String(format) == QLatin1String("optFormat_2")) {
+      EXPECT_TRUE(written.contains("\r\n\t + ")) << "format C continues its sums on indented lines";
+    }
+    const QString scored = dir.filePath("scored.sav");
+    QFile::remove(scored);
+    QFile script(dir.filePath("run.sps"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("GET FILE=" + spssQuotedPath(sav).toUtf8() + ".\r\n" + written + "\r\nSAVE OUTFILE=" +
+                 spssQuotedPath(scored).toUtf8() + ".\r\n");
+    script.close();
+    QString errors;
+    ASSERT_TRUE(runPspp(script.fileName(), &errors)) << format << ": " << errors.toStdString();
+    QStringList names;
+    std::vector<std::vector<double>> columns;
+    ASSERT_TRUE(readSpssNumbers(scored, &names, &columns, &errors)) << errors.toStdString();
+    const qsizetype out = names.indexOf(form->OutputVariableName());
+    ASSERT_GE(out, 0) << format;
+    int complete = 0;
+    for (size_t r = 0; r < columns[size_t(out)].size(); ++r) {
+      Array1<double> values(1, n.InputCount + 1);
+      bool all = true;
+      for (int i = 1; i <= n.InputCount; ++i) {
+        const qsizetype at = names.indexOf(n.InputNames(i));
+        ASSERT_GE(at, 0) << n.InputNames(i).toStdString();
+        values(i) = columns[size_t(at)][r];
+        all = all && !std::isnan(values(i));
+      }
+      if (!all) continue;
+      ++complete;
+      ASSERT_NEAR(columns[size_t(out)][r], ComputeNetworkOutput(n, values, n.IsClassifier).value,
+                  1e-9 * (n.OutputMax - n.OutputMin))
+          << format << " record " << r + 1;
+    }
+    EXPECT_EQ(complete, 10000 - 413) << format;
+  }
+}
+
 TEST_F(SpssRunTest, AFileWithoutAnInputNamesItAndRunsNothing) {
   const QString sav = creditSav("no shoes.sav", "ShoeSize");
   const QByteArray before = bytes(sav);

@@ -320,14 +320,16 @@ TEST_F(ConverterWindowTest, SaveChecks) {
   }
 }
 
-TEST_F(ConverterWindowTest, SavedTextIsWrittenTrimmedAndReported) {
+// The file holds the text as shown: SPSS reads a "+" or "-" in column 1 as a new command,
+// so a continuation line moved there would break the COMPUTE it continues.
+TEST_F(ConverterWindowTest, SavedTextKeepsItsIndentationAndIsReported) {
   start({demoModel()});
   converterState().SaveFileName = dir.filePath("2011 code.sas");
   QLabel status;
-  SaveGeneratedText("\tdata x;\r\n  y = 1;\r\nrun;", &status);
+  SaveGeneratedText("\tdata x;\r\n  y = 1;\r\nCOMPUTE z =\r\n\t+0.28 * y\r\n\t-1 .\r\nrun;", &status);
   QFile file(dir.filePath("2011 code.sas"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), "data x;\r\ny = 1;\r\nrun;\r\n");
+  EXPECT_EQ(file.readAll(), "\tdata x;\r\n  y = 1;\r\nCOMPUTE z =\r\n\t+0.28 * y\r\n\t-1 .\r\nrun;\r\n");
   EXPECT_EQ(status.text(), "Files Generated...\r\n" + dir.filePath("2011 code.sas"));
   EXPECT_EQ(converterState().SaveIdentifier, "A2011_code");
   EXPECT_EQ(boxes.prompts(), QStringList{"Done it!"});

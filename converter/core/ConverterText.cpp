@@ -1,5 +1,7 @@
 #include "converter/core/ConverterText.h"
 
+#include "platform/CodeNames.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -22,21 +24,15 @@ QString SpacesToUnderscores(QString& name) {
 
 QString TidyFieldName(const QString& name, bool tidy, const QString& prefix) {
   if (!tidy) return prefix + name;
-  QString tidied = name.trimmed();
-  auto kept = [&prefix](QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
-           (prefix.size() == 1 && c == prefix.at(0));
-  };
-  for (QChar& c : tidied)
-    if (!kept(c)) c = QLatin1Char('_');
-  if (!tidied.isEmpty() && tidied.at(0).unicode() >= '0' && tidied.at(0).unicode() <= '9') tidied.prepend(QLatin1Char('_'));
-  return prefix + tidied;
+  // The prefix stays out of the name: a "$" kept inside would end PHP's variable name.
+  if (name.trimmed().isEmpty()) return prefix;
+  return prefix + tidyNameFor(NameRules::Plain, name);
 }
 
-bool SplitIntoLines(QStringList& lines, const QString& text) {
+bool SplitIntoLines(QStringList& lines, const QString& text, bool asWritten) {
   if (text.isEmpty()) return false;
   lines = text.split(QStringLiteral("\r\n"));
+  if (asWritten) return true;
   for (QString& line : lines) line = line.trimmed();
   return true;
 }

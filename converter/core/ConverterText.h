@@ -14,12 +14,15 @@ QString MakeIdentifierFromFileName(const QString& path);
 // Trims, turns blanks into "_", stores the result back and returns it.
 QString SpacesToUnderscores(QString& name);
 
-// With tidy: every character other than A-Z, a-z, 0-9, "_" and the prefix becomes "_",
-// and a leading digit gets "_" in front. The prefix goes in front either way.
+// With tidy: every character other than A-Z, a-z, 0-9 and "_" becomes "_", and a leading
+// digit gets "_" in front. The prefix goes in front either way. A model's field names go
+// through the code writers' CodeNames instead, which also keeps them apart.
 QString TidyFieldName(const QString& name, bool tidy, const QString& prefix = QString());
 
 // The text split at every CR LF, each piece trimmed; false (lines untouched) for "".
-bool SplitIntoLines(QStringList& lines, const QString& text);
+// asWritten keeps every piece exactly: saved code, where an indented continuation line of
+// SPSS syntax would start a new command once moved to column 1.
+bool SplitIntoLines(QStringList& lines, const QString& text, bool asWritten = false);
 
 // When the model file was made, as "Tue, Jun 4 2013, 3:07 PM"; "Unknown" when it is missing.
 QString GetModelFileDate(const QString& modelFilePath);

@@ -24,7 +24,7 @@ TEST(ConverterText, FieldNames) {
     const char* expected;
   };
   for (const Case& c : {Case{" 1st value-x ", true, "", "_1st_value_x"}, Case{" 1st value-x ", false, "K_", "K_ 1st value-x "},
-                        Case{"Größe", true, "", "Gr__e"}, Case{"a.b", true, ".", ".a.b"}, Case{"ok_1", true, "K_", "K_ok_1"}})
+                        Case{"Größe", true, "", "Gr__e"}, Case{"a.b", true, ".", ".a_b"}, Case{"a$b", true, "$", "$a_b"}, Case{"ok_1", true, "K_", "K_ok_1"}})
     EXPECT_EQ(TidyFieldName(c.name, c.tidy, c.prefix), QString::fromUtf8(c.expected)) << c.name;
   QString name = "  two words ";
   EXPECT_EQ(SpacesToUnderscores(name), "two_words");
@@ -39,6 +39,8 @@ TEST(ConverterText, Lines) {
   EXPECT_EQ(lines, QStringList{"kept"});
   ASSERT_TRUE(SplitIntoLines(lines, "\tone \r\n  two\r\n"));
   EXPECT_EQ(lines, (QStringList{"one", "two", ""}));
+  ASSERT_TRUE(SplitIntoLines(lines, "COMPUTE y =\r\n\t+0.28 \r\n  -1 .\r\n", true));
+  EXPECT_EQ(lines, (QStringList{"COMPUTE y =", "\t+0.28 ", "  -1 .", ""})) << "saved code keeps its lines as written";
 }
 
 TEST(ConverterText, ModelFileDate) {

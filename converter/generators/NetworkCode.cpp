@@ -114,7 +114,9 @@ SyntaxProfile syntaxProfileFor(int kind, const EquationSyntax& e, int tanhChoice
       p.LanguageTag = javaClass;
       break;
     case kCodeSpss:
-      set("/*", "", "", " .", CRLF, "", CRLF, "COMPUTE ", "", CRLF + "Execute ." + CRLF, 0);
+      // SPSS reads a "+" or "-" in column 1 as the start of a new command: every continued
+      // line is indented.
+      set("/*", "", "", " .", CRLF + TAB, "", CRLF, "COMPUTE ", "", CRLF + "Execute ." + CRLF, 0);
       p.SaveFilter = "|SPSS syntax file (*.sps)|*.sps";
       p.LanguageTag = "SPSS";
       break;
@@ -167,8 +169,66 @@ QString fVBTanH(const QString& t, const QString& p) {
 
 QString NetworkCodeGenerator::num(double v) const { return formatCodeNumber(v); }
 
-QString NetworkCodeGenerator::inputName(int i, const QString& prefix) const {
-  return TidyFieldName(n_.InputNames(i), o_.smartNames, prefix);
+NameRules nameRulesOf(int kind) {
+  switch (kind) {
+    case kCodeSas: return NameRules::Sas;
+    case kCodeVb6:
+    case kCodeVbNet: return NameRules::Vb;
+    case kCodeCSharp: return NameRules::CSharp;
+    case kCodeC: return NameRules::C;
+    case kCodeF90: return NameRules::Fortran;
+    case kCodeJava: return NameRules::Java;
+    case kCodeSpss: return NameRules::Spss;
+    case kCodePhp: return NameRules::Php;
+    case kCodeStata: return NameRules::Stata;
+    default: return NameRules::Plain;
+  }
+}
+
+namespace {
+// The names the programs declare themselves: the formula's intermediates (root, root1,
+// root1_2 ...) and the procedures around it. No field may take one of them.
+QStringList generatorNames(const ConverterNetwork& n, const NetworkCodeOptions& o) {
+  const QString root = TidyFieldName(o.rootName, o.smartNames);
+  QStringList names = {root,
+                       "calcNet",
+                       "initData",
+                       "GetDataValues",
+                       "NeuralPrediction",
+                       "GetInputData",
+                       "Tanh",
+                       "myTanh",
+                       "dummyfunction",
+                       TidyFieldName(o.fortranProgram, o.smartNames),
+                       TidyFieldName(o.javaClass, o.smartNames)};
+  const int neurons = n.HiddenBiasIndex - n.FirstHiddenIndex + 1;
+  for (int m = 1; m <= neurons; ++m) {
+    names << root + QString::number(m);
+    for (int i = 1; i <= n.InputCount + 1; ++i) names << root + QString::number(m) + "_" + QString::number(i);
+  }
+  return names;
+}
+
+QStringList fieldsOf(const ConverterNetwork& n, const NetworkCodeOptions& o) {
+  QStringList fields;
+  for (int i = 1; i <= n.InputCount; ++i) fields << n.InputNames(i);
+  return fields << o.outputName;
+}
+}  // namespace
+
+NetworkCodeGenerator::NetworkCodeGenerator(const ConverterNetwork& network, const NetworkCodeOptions& options)
+    : n_(network), o_(options), names_(nameRulesOf(options.kind), fieldsOf(network, options), generatorNames(network, options)) {}
+
+QString NetworkCodeGenerator::fieldName(const QString& original) const {
+  return o_.smartNames ? names_.name(original) : original;
+}
+
+QString NetworkCodeGenerator::inputName(int i, const QString& prefix) const { return prefix + fieldName(n_.InputNames(i)); }
+
+QStringList NetworkCodeGenerator::InputVariables() const {
+  QStringList names;
+  for (int i = 1; i <= n_.InputCount; ++i) names << inputName(i, QString());
+  return names;
 }
 
 // The programs set every input to 10 where the user puts real data.
@@ -194,9 +254,7 @@ QString NetworkCodeGenerator::sampleDataFunctions(const QString& functionKeyword
   return t;
 }
 
-QString NetworkCodeGenerator::outputVariable(const QString& prefix) const {
-  return TidyFieldName(o_.outputName, o_.smartNames, prefix);
-}
+QString NetworkCodeGenerator::outputVariable(const QString& prefix) const { return prefix + fieldName(o_.outputName); }
 
 void NetworkCodeGenerator::declare(const QString& name) {
   if (declared_.size() == 1 && declared_.first().isEmpty())
@@ -257,7 +315,7 @@ QString NetworkCodeGenerator::TanhExpression(const QString& x, int style) const 
 QString NetworkCodeGenerator::OutputAssignment(const QString& expression, const QString& outputName,
                                                const QString& open, const QString& close) const {
   const SyntaxProfile& p = o_.profile;
-  const QString name = TidyFieldName(outputName, o_.smartNames, p.VariablePrefix);
+  const QString name = p.VariablePrefix + fieldName(outputName);
   const QString range = num(n_.OutputMax - n_.OutputMin);
   const QString minimum = n_.OutputMin != 0 ? " + " + num(n_.OutputMin) : QString();
   if (o_.kind != kCodeSql)
@@ -274,14 +332,19 @@ QString NetworkCodeGenerator::NetworkExpression() {
   const QString& vp = p.VariablePrefix;
   const QString& lt = p.LineTerminator;
   root_ = TidyFieldName(o_.rootName, o_.smartNames);
-  const QString outName = TidyFieldName(o_.outputName, o_.smartNames);
+  // The output as the user named it: OutputAssignment names it in the code.
+  const QString& outName = o_.outputName;
   declared_ = QStringList{QString()};
   emptyRange_ = false;
 
   const int first = n_.FirstHiddenIndex, bias = n_.HiddenBiasIndex, inputs = n_.InputCount;
   const int count = bias - first + 1;
   auto activationOf = [&](int j, const QString& sum) {
-    return n_.NeuronKinds(j) == QLatin1String("NonLinear") ? lc + "Tanh(" + lc + sum + lc + ")" : sum;
+    if (n_.NeuronKinds(j) != QLatin1String("NonLinear")) return sum;
+    // SPSS has no tanh function: tanh(x) = 1 - 2 / (exp(2x) + 1), x held within +-20 (where
+    // tanh is 1 to double precision) so that Exp cannot overflow, as the other kinds clamp.
+    if (o_.kind == kCodeSpss) return lc + "(1 - 2 / (Exp(2 * MAX(-20, MIN(20, " + lc + sum + lc + "))) + 1))";
+    return lc + "Tanh(" + lc + sum + lc + ")";
   };
   // Per hidden neuron (index j - first): terms, the ones written, sum, activation, neuron term.
   std::vector<QStringList> terms(count), present(count);
@@ -356,13 +419,16 @@ QString NetworkCodeGenerator::NetworkExpression() {
           parts.push_back({j, lc + "+" + neuronTerms[j - first]});
         }
       }
+      // SPSS has no unary plus: the first term goes without its sign.
+      if (o_.kind == kCodeSpss && !parts.empty() && parts.front().second.startsWith(lc + "+"))
+        parts.front().second.remove(lc.size(), 1);
       QString e;
       for (const auto& part : parts) e += part.second;
       text = OutputAssignment(e, outName);
       if (fits(text)) break;
       // Too long for one statement: the output variable adds up the neuron terms, and a
       // neuron whose own sum is too long gets that sum in a variable of its own first.
-      const QString output = TidyFieldName(outName, o_.smartNames, vp);
+      const QString output = outputVariable(vp);
       QString neuronSums;
       QStringList pieces;
       for (auto& [j, part] : parts) {
@@ -460,6 +526,8 @@ QString NetworkCodeGenerator::NetworkExpression() {
   }
 
   tidySigns(text, languageOf(o_.kind, o_.sqlDialect));
+  // SPSS has no unary plus: a neuron whose sum is only its positive bias starts with one.
+  if (o_.kind == kCodeSpss) text = replaceOutsideQuotes(text, CodeQuoting::Spss, {{QStringLiteral("=  + "), QStringLiteral("= ")}});
   for (int k = 0; k < 2; ++k) text.replace(CRLF + CRLF, CRLF);
   dropFinalLineBreaks(text);
   return text;
@@ -686,7 +754,11 @@ QString NetworkCodeGenerator::SasProgramTail() const { return CRLF + "Run;" + CR
 QString NetworkCodeGenerator::VbProgramHead() const {
   QString t = CRLF + "Public Sub NeuralPrediction()" + CRLF;
   t += CRLF + TAB + "GetDataValues";
-  t += CRLF + TAB + "MsgBox \"" + TidyFieldName(n_.OutputName, o_.smartNames) + " = \" & calcnet" + CRLF;
+  // VB.NET needs the parentheses of a call used as a statement (VB6 reads them as well); the
+  // name stands in a string, where a quote is doubled.
+  QString shown = TidyFieldName(n_.OutputName, o_.smartNames);
+  shown.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  t += CRLF + TAB + "MsgBox(\"" + commentSafeName(shown) + " = \" & calcnet)" + CRLF;
   t += CRLF + "End Sub" + CRLF;
   t += CRLF + "Private Sub GetDataValues()" + CRLF;
   t += CRLF + TAB + "' this is where the data values are set";

@@ -4,6 +4,7 @@
 // No widgets: the code window fills NetworkCodeOptions from its controls and shows what
 // NetworkCodeGenerator returns. Every text uses CR LF line ends.
 #include "converter/core/ConverterModel.h"
+#include "platform/CodeNames.h"
 
 #include <QDateTime>
 #include <QString>
@@ -97,10 +98,16 @@ struct GeneratedNetworkCode {
   int warningStart = -1, warningLength = 0;  // the warning line's place in boxText
 };
 
+// The language whose rules the kind's names keep.
+NameRules nameRulesOf(int kind);
+
 class NetworkCodeGenerator {
  public:
-  NetworkCodeGenerator(const ConverterNetwork& network, const NetworkCodeOptions& options)
-      : n_(network), o_(options) {}
+  NetworkCodeGenerator(const ConverterNetwork& network, const NetworkCodeOptions& options);
+
+  // The inputs' variables as the code names them (without the kind's variable prefix): with
+  // smart names each tidied for the kind's language and unique within the model.
+  QStringList InputVariables() const;
 
   // The whole box text (the SQL kind with smart names off, as the window forces).
   GeneratedNetworkCode generate();
@@ -128,6 +135,7 @@ class NetworkCodeGenerator {
 
  private:
   QString num(double v) const;
+  QString fieldName(const QString& original) const;
   QString inputName(int i, const QString& prefix) const;
   QString outputVariable(const QString& prefix) const;
   QString sampleDataComment() const;
@@ -155,6 +163,8 @@ class NetworkCodeGenerator {
 
   const ConverterNetwork& n_;
   NetworkCodeOptions o_;
+  // The inputs' and the output's names; an unknown name is added on first use.
+  mutable CodeNames names_;
   QString root_;
   QStringList declared_{QString()};
   QString fortranProgramName_, javaClassName_;

@@ -4,6 +4,8 @@
 #include "converter/generators/NetworkCode.h"
 #include "converter/generators/testing/Networks.h"
 #include "platform/ado/SqlText.h"
+#include "platform/office/SpssSession.h"
+#include "platform/testing/Engines.h"
 
 #include <gtest/gtest.h>
 
@@ -93,12 +95,43 @@ NetworkCodeOptions optionsFor(const ConverterNetwork& n, int kind, int format) {
   return o;
 }
 
+// Inputs whose names every language tidies alike (x y, x_y and x-y all to x_y) or not at
+// all (a $ inside, a leading digit, a keyword): with one variable for two inputs the score
+// would be wrong whenever they differ, and Java and Fortran would refuse the program.
+ConverterNetwork awkwardNetwork() {
+  NetworkShape s;
+  s.names = {"x y", "x_y", "x-y", "a$b", "1st", "double"};
+  for (int i = 0; i < int(s.names.size()); ++i) {
+    s.min.push_back(-2.0 * i);
+    s.max.push_back(3.0 + i);
+  }
+  s.kinds = {"NonLinear", "Linear"};
+  for (int i = 0; i <= int(s.names.size()); ++i) s.wih.push_back({0.9 - 0.31 * i, 0.2 + 0.17 * i * (i % 2 ? -1 : 1)});
+  s.who = {1.1, -0.6, 0.25};
+  s.outMax = 20;
+  s.outMin = -5;
+  s.output = QStringLiteral("Score");
+  return makeNetwork(s);
+}
+
 struct Case {
   const char* name;
   ConverterNetwork (*network)();
-  const char* table;
+  const char* table;  // rows from a demo table, else rows inside the inputs' ranges
 };
-const Case kNetworks[] = {{"credit", creditNetwork, "demos/credit.csv"}, {"housing", housingNetwork, "demos/housing.csv"}};
+const Case kNetworks[] = {{"credit", creditNetwork, "demos/credit.csv"},
+                          {"housing", housingNetwork, "demos/housing.csv"},
+                          {"awkward", awkwardNetwork, nullptr}};
+
+std::vector<std::vector<double>> rowsFor(const Case& c, const ConverterNetwork& n, size_t limit) {
+  if (!c.table) return rowsInRange(n, int(limit));
+  return inputRows(n, readTable(QString::fromLatin1(c.table)), limit);
+}
+
+// The inputs' variables as the kind's code names them.
+QStringList variablesOf(const ConverterNetwork& n, const NetworkCodeOptions& o) {
+  return NetworkCodeGenerator(n, o).InputVariables();
+}
 const int kFormats[] = {kFormatA, kFormatB, kFormatC, kFormatD};
 const char* formatLetter(int f) { return f == kFormatA ? "A" : f == kFormatB ? "B" : f == kFormatC ? "C" : "D"; }
 
@@ -117,16 +150,16 @@ TEST_F(NetworkEngines, CRunsEveryFormat) {
   for (const Case& c : kNetworks) {
     const ConverterNetwork n = c.network();
     ASSERT_TRUE(n.NetworkLoaded) << c.name;
-    const auto rows = inputRows(n, readTable(QString::fromLatin1(c.table)), 300);
+    const auto rows = rowsFor(c, n, 300);
     for (int format : kFormats) {
       const std::string what = std::string("C ") + c.name + " " + formatLetter(format);
       const GeneratedNetworkCode code = NetworkCodeGenerator(n, optionsFor(n, kCodeC, format)).generate();
+      const QStringList names = variablesOf(n, optionsFor(n, kCodeC, format));
       writeFile(path("net.c"), code.boxText);
       QString harness = "#include <stdio.h>\nextern double Korvalen_" + n.OutputName + ";\nvoid calcNet(void);\n";
-      for (int i = 1; i <= n.InputCount; ++i) harness += "extern double " + n.InputNames(i) + ";\n";
+      for (const QString& name : names) harness += "extern double " + name + ";\n";
       harness += "int main(void) {\n  for (;;) {\n";
-      for (int i = 1; i <= n.InputCount; ++i)
-        harness += "    if (scanf(\"%lf\", &" + n.InputNames(i) + ") != 1) return 0;\n";
+      for (const QString& name : names) harness += "    if (scanf(\"%lf\", &" + name + ") != 1) return 0;\n";
       harness += "    calcNet();\n    printf(\"%.17g\\n\", Korvalen_" + n.OutputName + ");\n  }\n}\n";
       writeFile(path("harness.c"), harness);
       const ProgramRun object =
@@ -182,7 +215,7 @@ TEST_F(NetworkEngines, FortranRunsAsWritten) {
   if (!have("gfortran")) GTEST_SKIP() << "no gfortran";
   for (const Case& c : kNetworks) {
     const ConverterNetwork n = c.network();
-    const auto rows = inputRows(n, readTable(QString::fromLatin1(c.table)), 25);
+    const auto rows = rowsFor(c, n, 25);
     for (int format : kFormats) {
       const std::string what = std::string("F90 ") + c.name + " " + formatLetter(format);
       const GeneratedNetworkCode code = NetworkCodeGenerator(n, optionsFor(n, kCodeF90, format)).generate();
@@ -214,7 +247,7 @@ TEST_F(NetworkEngines, JavaRunsEveryFormat) {
   for (const Case& c : kNetworks) {
     networks.push_back(c.network());
     const ConverterNetwork& n = networks.back();
-    allRows.push_back(inputRows(n, readTable(QString::fromLatin1(c.table)), 200));
+    allRows.push_back(rowsFor(c, n, 200));
     for (int format : kFormats) {
       NetworkCodeOptions o = optionsFor(n, kCodeJava, format);
       o.javaClass = QStringLiteral("Kor_") + c.name + formatLetter(format);
@@ -225,7 +258,7 @@ TEST_F(NetworkEngines, JavaRunsEveryFormat) {
       // One block per class: its name, the input names and output, then the rows.
       input += o.javaClass.toLatin1() + ' ' + QByteArray::number(allRows.back().size()) + ' ' +
                QByteArray::number(n.InputCount) + " Korvalen_" + n.OutputName.toLatin1();
-      for (int i = 1; i <= n.InputCount; ++i) input += ' ' + n.InputNames(i).toLatin1();
+      for (const QString& name : variablesOf(n, o)) input += ' ' + name.toLatin1();
       input += '\n' + rowsText(allRows.back());
     }
   }
@@ -282,13 +315,13 @@ TEST_F(NetworkEngines, CSharpSnippetRunsInAHarnessClass) {
   for (const Case& c : kNetworks) {
     networks.push_back(c.network());
     const ConverterNetwork& n = networks.back();
-    allRows.push_back(inputRows(n, readTable(QString::fromLatin1(c.table)), 200));
+    allRows.push_back(rowsFor(c, n, 200));
     for (int format : kFormats) {
       const GeneratedNetworkCode code = NetworkCodeGenerator(n, optionsFor(n, kCodeCSharp, format)).generate();
       const QString cls = QStringLiteral("Form_") + c.name + formatLetter(format);
       program += "class " + cls + " {\n" + code.boxText + "\n}\n";
       QStringList names;
-      for (int i = 1; i <= n.InputCount; ++i) names << "\"" + n.InputNames(i) + "\"";
+      for (const QString& name : variablesOf(n, optionsFor(n, kCodeCSharp, format))) names << "\"" + name + "\"";
       driver += "    { var names = new string[] {" + names.join(',') + "};\n" +
                 "      for (int r = 0; r < " + QString::number(allRows.back().size()) + "; ++r, ++at) {\n" +
                 "        var f = new " + cls + "();\n" +
@@ -325,13 +358,13 @@ TEST_F(NetworkEngines, PhpRunsEveryFormat) {
   if (!have("php")) GTEST_SKIP() << "no php";
   for (const Case& c : kNetworks) {
     const ConverterNetwork n = c.network();
-    const auto rows = inputRows(n, readTable(QString::fromLatin1(c.table)), 200);
+    const auto rows = rowsFor(c, n, 200);
     for (int format : kFormats) {
       const std::string what = std::string("PHP ") + c.name + " " + formatLetter(format);
       QString text = NetworkCodeGenerator(n, optionsFor(n, kCodePhp, format)).generate().boxText;
+      const QStringList names = variablesOf(n, optionsFor(n, kCodePhp, format));
       for (int i = 1; i <= n.InputCount; ++i)
-        text.replace("$" + n.InputNames(i) + " = 10;",
-                     "$" + n.InputNames(i) + " = $GLOBALS['kor_row'][" + QString::number(i - 1) + "];");
+        text.replace("$" + names[i - 1] + " = 10;", "$" + names[i - 1] + " = $GLOBALS['kor_row'][" + QString::number(i - 1) + "];");
       // The top-level run becomes a function the appended file calls for each row.
       const QString calls = QStringLiteral("initData();\r\ncalcNet();");
       ASSERT_TRUE(text.contains(calls)) << what;
@@ -347,6 +380,47 @@ TEST_F(NetworkEngines, PhpRunsEveryFormat) {
                                  rowsText(rows));
       ASSERT_EQ(run.status, 0) << what << run.out.toStdString() << run.err.toStdString();
       expectScores(n, rows, numbersOf(run.out), 1e-9, what);
+    }
+  }
+}
+
+// PSPP: the whole box text of every format, as the window saves it, run on rows read from a
+// text file; each format computes its own output variable, all in one PSPP run per network.
+TEST_F(NetworkEngines, SpssRunsEveryFormatInPspp) {
+  KOR_NEED_ENGINE(korHaveProgram("pspp"), "pspp");
+  for (const ConverterNetwork& n : {housingNetwork(), wideNetwork(), awkwardNetwork()}) {
+    const auto rows = rowsInRange(n, 60);
+    QString data, variables;
+    // The data file holds the variables as the syntax names them.
+    const QStringList header = variablesOf(n, optionsFor(n, kCodeSpss, kFormatA));
+    for (const QString& name : header) variables += " " + name + " F40.0";
+    data = header.join(',') + "\n";
+    for (const auto& row : rows) {
+      QStringList cells;
+      for (double v : row) cells << QString::number(v, 'g', 17);
+      data += cells.join(',') + "\n";
+    }
+    writeFile(path("rows.csv"), data);
+    QString syntax = "GET DATA /TYPE=TXT /FILE=" + spssQuotedPath(path("rows.csv")) +
+                     " /DELIMITERS=\",\" /FIRSTCASE=2 /ARRANGEMENT=DELIMITED\r\n /VARIABLES=" + variables + ".\r\n";
+    for (int format : kFormats) {
+      NetworkCodeOptions o = optionsFor(n, kCodeSpss, format);
+      o.outputName = QStringLiteral("Korvalen_") + formatLetter(format);
+      syntax += NetworkCodeGenerator(n, o).generate().boxText + "\r\n";
+    }
+    syntax += "SAVE OUTFILE=" + spssQuotedPath(path("scored.sav")) + ".\r\n";
+    writeFile(path("score.sps"), syntax);
+    QFile::remove(path("scored.sav"));
+    QString errors;
+    ASSERT_TRUE(runPspp(path("score.sps"), &errors)) << n.OutputName.toStdString() << ": " << errors.toStdString();
+    QStringList names;
+    std::vector<std::vector<double>> columns;
+    ASSERT_TRUE(readSpssNumbers(path("scored.sav"), &names, &columns, &errors)) << errors.toStdString();
+    for (int format : kFormats) {
+      const std::string what = "SPSS " + n.OutputName.toStdString() + " " + formatLetter(format);
+      const qsizetype at = names.indexOf(QStringLiteral("Korvalen_") + formatLetter(format));
+      ASSERT_GE(at, 0) << what;
+      expectScores(n, rows, columns[size_t(at)], 1e-9, what);
     }
   }
 }

@@ -86,10 +86,42 @@ TEST(NetworkTexts, VbProgramAroundTheFormula) {
   const QString text = NetworkCodeGenerator(n, o).generate().boxText;
   EXPECT_TRUE(text.startsWith("\r\n' WARNING - this code assumes"));
   EXPECT_TRUE(text.contains("\r\nDim X1 As Double \r\nDim X2 As Double \r\nDim Korvalen_Y As Double \r\n\r\n"
-                            "\r\nPublic Sub NeuralPrediction()\r\n\r\n\tGetDataValues\r\n\tMsgBox \"Y = \" & calcnet\r\n"))
+                            "\r\nPublic Sub NeuralPrediction()\r\n\r\n\tGetDataValues\r\n\tMsgBox(\"Y = \" & calcnet)\r\n"))
       << text.toStdString();
   EXPECT_TRUE(text.contains("\r\n\tX1 = InputBox(\"X1\")\r\n\tX2 = InputBox(\"X2\")\r\n\r\nEnd Sub\r\n"));
   EXPECT_TRUE(text.contains("\r\nCalcnet = Korvalen_Y\r\n\r\nEnd Function\r\n\r\n\r\nPrivate Function Tanh("));
+}
+
+// VB.NET (no compiler on Debian): every statement of every format's program keeps the
+// rule that a call used as a statement has its arguments in parentheses; VB6 reads the
+// same text.
+TEST(NetworkTexts, VbNetCallsKeepTheirParentheses) {
+  struct RuleCase {
+    const char* statement;
+    bool breaks;
+  };
+  // The checker itself first.
+  for (const RuleCase& k : {RuleCase{"MsgBox \"Y = \" & calcnet", true}, {"MsgBox(\"Y = \" & calcnet)", false},
+                            {"GetDataValues", false}, {"X1 = InputBox(\"X1\")", false}, {"If x > 20 Then", false},
+                            {"' MsgBox a", false}, {"Foo (a) & b", true}, {"v(3) = 2", false}})
+    EXPECT_EQ(vbreadback::callWithoutParentheses(k.statement), k.breaks) << k.statement;
+  const ConverterNetwork networks[] = {handNetwork(), housingNetwork(), wideNetwork()};
+  for (const ConverterNetwork& n : networks) {
+    for (int kind : {kCodeVbNet, kCodeVb6}) {
+      for (int format : {kFormatA, kFormatB, kFormatC, kFormatD}) {
+        NetworkCodeOptions o = options(kind, format);
+        o.includeLimits = o.includeTanh = true;
+        const QString text = NetworkCodeGenerator(n, o).generate().boxText;
+        int statements = 0;
+        for (const auto& s : vbreadback::statementsOf(text)) {
+          ++statements;
+          EXPECT_FALSE(vbreadback::callWithoutParentheses(s.text))
+              << n.OutputName.toStdString() << " kind " << kind << " format " << format << ": " << s.text.toStdString();
+        }
+        EXPECT_GT(statements, 10);
+      }
+    }
+  }
 }
 
 // VB6 and VBA read at most 24 continuations in one statement: the whole program of every

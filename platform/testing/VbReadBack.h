@@ -135,4 +135,38 @@ class Runner {
   }
 };
 
+// VB.NET's rule for a procedure called as a statement: its arguments stand in parentheses
+// (error BC30800 otherwise). True for a statement that breaks it: one that is no
+// declaration, block keyword, comment or assignment and has more than its name, or more
+// than its name and one parenthesised argument list.
+inline bool callWithoutParentheses(const QString& statement) {
+  static const QStringList keywords = {
+      "dim",    "private", "public", "friend", "protected", "shared", "static", "const", "function", "sub",
+      "end",    "if",      "elseif", "else",   "return",    "call",   "exit",   "for",   "next",     "do",
+      "loop",   "while",   "wend",   "select", "case",      "option", "imports", "module", "class",  "set",
+      "let",    "redim",   "rem",    "try",    "catch",     "finally", "with",  "using", "namespace", "declare"};
+  const QString t = statement.trimmed();
+  if (t.isEmpty() || t.startsWith(QLatin1Char('\''))) return false;
+  static const QRegularExpression head(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*"));
+  const QRegularExpressionMatch m = head.match(t);
+  if (!m.hasMatch()) return false;
+  if (keywords.contains(m.captured(0).toLower())) return false;
+  QString rest = t.mid(m.capturedLength()).trimmed();
+  if (rest.isEmpty() || rest.startsWith(QLatin1Char('='))) return false;
+  if (!rest.startsWith(QLatin1Char('('))) return true;
+  // The argument list: the parenthesis that closes the first, outside strings.
+  int depth = 0;
+  bool inString = false;
+  qsizetype k = 0;
+  for (; k < rest.size(); ++k) {
+    const QChar c = rest[k];
+    if (c == QLatin1Char('"')) inString = !inString;
+    if (inString) continue;
+    if (c == QLatin1Char('(')) ++depth;
+    if (c == QLatin1Char(')') && --depth == 0) break;
+  }
+  rest = rest.mid(k + 1).trimmed();
+  return !(rest.isEmpty() || rest.startsWith(QLatin1Char('=')));
+}
+
 }  // namespace vbreadback

@@ -210,7 +210,10 @@ QString modelSection(const CodeContext& c) {
     s += CRLF + CRLF + (c.SvmSasCode ? c.SvmSasCode() : QString());
     s += CRLF + TAB + svm + QStringLiteral(" = f ;");
     s += CRLF + CRLF + TAB + QStringLiteral(" /* logistic transform */");
-    s += CRLF + TAB + QStringLiteral("coeff = f * ") + num(c.ModelCoefficients(1)) + QStringLiteral(" ;");
+    // The calibration was fitted as p = 1 / (1 + exp(-(a + b * f))): its intercept a counts
+    // as much as the slope, or a record near f = 0 changes class.
+    s += CRLF + TAB + QStringLiteral("coeff = ") + num(c.ModelCoefficients(0)) + QStringLiteral(" + f * ") +
+         num(c.ModelCoefficients(1)) + QStringLiteral(" ;");
     s += CRLF + TAB + sasName(c.Prefixes.ProbPrefix + c.OutputName) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) ;");
   }
   return s;

@@ -159,7 +159,7 @@ TEST(SasCode, SvmFrameAroundItsStatementsWithShortNames) {
             "DATA Korvalen_cSVM\r\n\t(Keep = \r\n\tage\r\n\tRegion_East\r\n\tV_bad\r\n\tP_bad\r\n\tbad\r\n\t) ;\r\nSET credit ;"
             "\r\n\r\n\t /* recode */\r\n\tIF Region = 'East' THEN\r\n\t\tRegion_East = 1 ;\r\n\tELSE \r\n\t\tRegion_East = -1 ;"
             "\r\n\r\n\t /* normalise variables */\r\n\tvar_1 = 2.0 * ((age) / (80.0) - 0.5) ;\r\n\tvar_2 = Region_East ;"
-            "\r\n\r\n\tf = 0.5 * var_1 - 0.25 ;\r\n\tV_bad = f ;\r\n\r\n\t /* logistic transform */\r\n\tcoeff = f * 2 ;"
+            "\r\n\r\n\tf = 0.5 * var_1 - 0.25 ;\r\n\tV_bad = f ;\r\n\r\n\t /* logistic transform */\r\n\tcoeff = 0 + f * 2 ;"
             "\r\n\tP_bad = 1 / (1 + Exp(-1 * coeff)) ;\r\n\r\nRUN ;");
 }
 

@@ -1,5 +1,6 @@
 #include "workbench/codegen/SpssCode.h"
 
+#include "platform/CodeNames.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "workbench/codegen/SasCode.h"
@@ -17,11 +18,29 @@ const QString TAB = QStringLiteral("\t");
 
 QString num(double value) { return formatCodeNumber(value); }
 
-// The name as written, or the writer's failure: a name SPSS cannot hold would change what
-// the command does.
-QString name(const QString& n) {
-  if (!isSpssName(n)) throw std::runtime_error(("\"" + n + "\" is not a name SPSS can hold").toStdString());
-  return n;
+// The fields the syntax names, and the names it declares itself (besides var_1 .. var_n).
+QStringList fieldsOf(const CodeContext& c) {
+  QStringList fields;
+  if (c.EnsembleMode) fields << c.PrimaryKeyName;
+  for (const RecodeRow& r : c.Recode) fields << r.Source << r.Name;
+  fields << c.Prefixes.ProbPrefix + (c.EnsembleMode ? QString::number(c.EnsembleMember) : c.OutputName);
+  return fields << c.OutputName;
+}
+
+QStringList writerNames(const CodeContext& c) {
+  QStringList names = {"coeff"};
+  for (size_t i = 1; i <= c.Recode.size(); ++i) names << QStringLiteral("var_") + QString::number(i);
+  if (c.Algorithm == kNeuralNetwork && !c.OutputWeights.empty())
+    for (int64_t h = 1; h <= c.OutputWeights.ubound(); ++h) names << QStringLiteral("hval_") + QString::number(h);
+  return names;
+}
+
+// Which fields go by another name here: the data file holds them under the tidied name.
+QString renamedComment(const CodeNames& names) {
+  QString s;
+  for (const auto& [original, tidied] : names.renamed())
+    s += QStringLiteral("*** ") + tidied + QStringLiteral(" is the field ") + commentSafeName(original) + CRLF;
+  return s.isEmpty() ? s : QStringLiteral("*** Names SPSS cannot hold are tidied:") + CRLF + s + CRLF;
 }
 
 QString header(const CodeContext& c) {
@@ -44,72 +63,72 @@ QString header(const CodeContext& c) {
          CRLF + CRLF;
 }
 
-QString probabilityName(const CodeContext& c) {
-  return name(c.Prefixes.ProbPrefix + (c.EnsembleMode ? QString::number(c.EnsembleMember) : c.OutputName));
+QString probabilityName(const CodeContext& c, CodeNames& names) {
+  return names.name(c.Prefixes.ProbPrefix + (c.EnsembleMode ? QString::number(c.EnsembleMember) : c.OutputName));
 }
 
 // The file name goes inside a quoted literal: an inner quote is doubled.
-QString saveSection(const CodeContext& c) {
+QString saveSection(const CodeContext& c, CodeNames& names) {
   QString file = QStringLiteral("C:\\") + c.ModelName + QStringLiteral(".sav");
   file.replace(QLatin1Char('\''), QStringLiteral("''"));
   QString s = CRLF + QStringLiteral("*** Save the file ***") + CRLF + CRLF + QStringLiteral("SAVE OUTFILE = '") + file +
               QStringLiteral("'") + CRLF + TAB + QStringLiteral("/Keep = ");
   if (c.EnsembleMode) {
-    s += CRLF + TAB + name(c.PrimaryKeyName) + CRLF + TAB + probabilityName(c);
+    s += CRLF + TAB + names.name(c.PrimaryKeyName) + CRLF + TAB + probabilityName(c, names);
   } else {
-    for (const RecodeRow& r : c.Recode) s += CRLF + TAB + name(r.Source);
-    if (c.Algorithm != kDataRecoding) s += CRLF + TAB + probabilityName(c);
-    s += CRLF + TAB + name(c.OutputName);
+    for (const RecodeRow& r : c.Recode) s += CRLF + TAB + names.name(r.Source);
+    if (c.Algorithm != kDataRecoding) s += CRLF + TAB + probabilityName(c, names);
+    s += CRLF + TAB + names.name(c.OutputName);
   }
   return s + CRLF + TAB + QStringLiteral(".");
 }
 
-QString recodeSection(const CodeContext& c) {
+QString recodeSection(const CodeContext& c, CodeNames& names) {
   QString s;
   for (const RecodeRow& r : c.Recode) {
     if (r.Value != kContinuousValue) {
       if (!s.isEmpty()) s += CRLF;
-      s += CRLF + TAB + CRLF + TAB + QStringLiteral("Compute ") + name(r.Name) + QStringLiteral(" = ") + num(c.FlagFalseValue) +
+      s += CRLF + TAB + CRLF + TAB + QStringLiteral("Compute ") + names.name(r.Name) + QStringLiteral(" = ") + num(c.FlagFalseValue) +
            QStringLiteral(" .");
       if (r.Value.trimmed() == kMissingFlagValue)
-        s += CRLF + TAB + QStringLiteral("IF (MISSING(") + name(r.Source) + QStringLiteral(")) ");
+        s += CRLF + TAB + QStringLiteral("IF (MISSING(") + names.name(r.Source) + QStringLiteral(")) ");
       else
-        s += CRLF + TAB + QStringLiteral("IF ") + name(r.Source) + QStringLiteral(" = ") + r.Value;
-      s += CRLF + TAB + TAB + r.Name + QStringLiteral(" = ") + num(c.FlagTrueValue) + QStringLiteral(" .");
+        s += CRLF + TAB + QStringLiteral("IF ") + names.name(r.Source) + QStringLiteral(" = ") + r.Value;
+      s += CRLF + TAB + TAB + names.name(r.Name) + QStringLiteral(" = ") + num(c.FlagTrueValue) + QStringLiteral(" .");
     } else if (hasMissingFlag(c, r.Source)) {
       if (!s.isEmpty()) s += CRLF;
-      s += CRLF + TAB + QStringLiteral("IF (MISSING(") + name(r.Source) + QStringLiteral(")) ") + CRLF + TAB + TAB +
-           name(r.Name) + QStringLiteral(" = ") + r.Median + QStringLiteral(" .");
+      s += CRLF + TAB + QStringLiteral("IF (MISSING(") + names.name(r.Source) + QStringLiteral(")) ") + CRLF + TAB + TAB +
+           names.name(r.Name) + QStringLiteral(" = ") + r.Median + QStringLiteral(" .");
     }
   }
   if (!s.isEmpty()) s = CRLF + CRLF + QStringLiteral("***  recode ***") + CRLF + s;
   return s;
 }
 
-QString normaliseSection(const CodeContext& c) {
+QString normaliseSection(const CodeContext& c, CodeNames& names) {
   QString s;
   for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) {
     const RecodeRow& r = c.Recode.at(static_cast<size_t>(i - 1));
     const QString var = QStringLiteral("COMPUTE var_") + QString::number(i) + QStringLiteral(" = ");
     if (r.Value != kContinuousValue) {
-      s += CRLF + TAB + var + name(r.Name) + QStringLiteral(" .");
+      s += CRLF + TAB + var + names.name(r.Name) + QStringLiteral(" .");
       continue;
     }
     const qsizetype input = c.InputNames.indexOf(r.Source);
     if (input < 0) throw std::runtime_error((r.Source + QStringLiteral(" is not an input")).toStdString());
     const QString lo = getRealText(c.FieldMin(input + 1)), hi = getRealText(c.FieldMax(input + 1));
-    s += CRLF + TAB + var + QStringLiteral("2.0 * ((") + name(r.Name) + QStringLiteral(" - ") + lo + QStringLiteral(") / (") + hi +
+    s += CRLF + TAB + var + QStringLiteral("2.0 * ((") + names.name(r.Name) + QStringLiteral(" - ") + lo + QStringLiteral(") / (") + hi +
          QStringLiteral(" - ") + lo + QStringLiteral(") - 0.5) .");
   }
   if (!s.isEmpty()) s = CRLF + CRLF + CRLF + QStringLiteral("*** normalise variables ***") + CRLF + s;
   return s;
 }
 
-QString probabilityLine(const CodeContext& c) {
-  return CRLF + TAB + QStringLiteral("COMPUTE ") + probabilityName(c) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) .");
+QString probabilityLine(const CodeContext& c, CodeNames& names) {
+  return CRLF + TAB + QStringLiteral("COMPUTE ") + probabilityName(c, names) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) .");
 }
 
-QString modelSection(const CodeContext& c) {
+QString modelSection(const CodeContext& c, CodeNames& names) {
   const int rows = static_cast<int>(c.Recode.size());
   QString s;
   if (c.Algorithm == kLogisticRegression) {
@@ -124,7 +143,7 @@ QString modelSection(const CodeContext& c) {
       s += TAB + TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.ModelCoefficients(i)) +
            QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + CRLF : CRLF);
     s += TAB + TAB + QStringLiteral(".") + CRLF;
-    return s + probabilityLine(c);
+    return s + probabilityLine(c, names);
   }
   if (c.Algorithm != kNeuralNetwork) return s;
   if (c.OutputWeights.empty() || c.ModelCoefficients.empty()) throw SubscriptOutOfRange();
@@ -153,7 +172,7 @@ QString modelSection(const CodeContext& c) {
   // output, so b0 is added after the scaling.
   s += TAB + QStringLiteral(" .") + CRLF + CRLF + TAB + QStringLiteral("COMPUTE coeff = ") + num(c.ModelCoefficients(0)) +
        QStringLiteral(" + coeff * ") + num(c.ModelCoefficients(1)) + QStringLiteral(" .") + CRLF;
-  return s + probabilityLine(c);
+  return s + probabilityLine(c, names);
 }
 
 // The filter as comment lines.
@@ -165,21 +184,17 @@ QString filterComment(const CodeContext& c) {
 
 }  // namespace
 
-bool isSpssName(const QString& n) {
-  static const QRegularExpression form(QStringLiteral("^[A-Za-z@#$][A-Za-z0-9._$#@]*$"));
-  static const QStringList reserved = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE", "LT", "NE", "NOT", "OR", "TO", "WITH"};
-  return form.match(n).hasMatch() && !n.endsWith(QLatin1Char('.')) && n.toUtf8().size() <= 64 &&
-         !reserved.contains(n.toUpper());
-}
+bool isSpssName(const QString& n) { return languageHoldsName(NameRules::Spss, n); }
 
 QString buildSpssConversion(const CodeContext& c, bool normalise) {
   if (c.Recode.empty()) throw std::runtime_error("The recode table is empty");
-  QString text = header(c);
+  CodeNames names(NameRules::Spss, fieldsOf(c), writerNames(c));
+  QString text = header(c) + renamedComment(names);
   if (c.Algorithm != kDataRecoding) text += filterComment(c);
-  text += recodeSection(c);
-  if (normalise) text += normaliseSection(c);
-  text += modelSection(c);
-  text += CRLF + CRLF + QStringLiteral("EXECUTE .") + CRLF + CRLF + saveSection(c);
+  text += recodeSection(c, names);
+  if (normalise) text += normaliseSection(c, names);
+  text += modelSection(c, names);
+  text += CRLF + CRLF + QStringLiteral("EXECUTE .") + CRLF + CRLF + saveSection(c, names);
   return CRLF + tidyGeneratedCode(text, CodeQuoting::Spss);
 }
 

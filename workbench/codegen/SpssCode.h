@@ -10,7 +10,8 @@
 // . _ $ # @, at most 64 bytes, not ending in a period, not a reserved word.
 bool isSpssName(const QString& name);
 
-// Throws std::runtime_error naming a field SPSS cannot hold, or a table it cannot read.
+// A field whose name SPSS cannot hold is given a tidied name, unique in the syntax, and a
+// comment names the original. Throws std::runtime_error for a table it cannot read.
 QString buildSpssConversion(const CodeContext& c, bool normalise);
 
 // The dispatcher's SPSS writer; a failure shows "Error in Sub GetSPSSConversion" with the

@@ -1,5 +1,6 @@
 #include "workbench/codegen/VbCode.h"
 
+#include "platform/CodeNames.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "workbench/codegen/SasCode.h"
@@ -19,9 +20,23 @@ const QString TAB = QStringLiteral("\t");
 
 QString num(double value) { return formatCodeNumber(value); }
 
-QString name(const QString& n) {
-  if (!isVbName(n)) throw std::runtime_error(("\"" + n + "\" is not a name Visual Basic can hold").toStdString());
-  return n;
+// The fields the module names and the names it declares itself (besides var_1 .. var_n).
+QStringList fieldsOf(const CodeContext& c) {
+  QStringList fields;
+  for (const RecodeRow& r : c.Recode) fields << r.Source << r.Name;
+  fields << c.Prefixes.ProbPrefix + c.OutputName;
+  if (c.Algorithm == kSupportVectorMachine) fields << c.Prefixes.SvmPrefix + c.OutputName;
+  return fields;
+}
+
+QStringList writerNames(const CodeContext& c) {
+  QStringList names = {"coeff", "hidden_sum", "Doit", "SetData", "CalculateLogistic", "CalculateNeural", "CalculateSVM",
+                       "myTanh", "IsNull", "IsNothing",
+                       // the SVM statements' own
+                       "f", "i", "j", "k", "d", "nData", "cSVM_alpha", "cSVM_sv", "nSupportVectors", "nInputs", "svmBias",
+                       "KernelWidth", "KernelDegree", "dotii", "dotjj", "dotij", "svm_a", "svm_b", "svm_c"};
+  for (size_t i = 1; i <= c.Recode.size(); ++i) names << QStringLiteral("var_") + QString::number(i);
+  return names;
 }
 
 // A category as a VB literal: a stored text literal ('red', quotes doubled) becomes a VB
@@ -68,7 +83,8 @@ QString vb6Sum(const QString& target, const QString& first, const QStringList& t
 
 class VbWriter {
  public:
-  VbWriter(const CodeContext& c, bool normalise, bool vb6) : c_(c), normalise_(normalise), vb6_(vb6) {}
+  VbWriter(const CodeContext& c, bool normalise, bool vb6)
+      : c_(c), normalise_(normalise), vb6_(vb6), names_(NameRules::Vb, fieldsOf(c), writerNames(c)) {}
 
   QString write() {
     if (c_.EnsembleMode) return QStringLiteral("VB Ensemble code under development");
@@ -76,6 +92,7 @@ class VbWriter {
     const QString dialect = vb6_ ? QStringLiteral("VB6/VBA") : QStringLiteral("VB.NET/VB2005");
     const int algorithm = c_.Algorithm;
     const QString prob = name(c_.Prefixes.ProbPrefix + c_.OutputName);
+    const QString svmOutput = c_.Algorithm == kSupportVectorMachine ? name(c_.Prefixes.SvmPrefix + c_.OutputName) : QString();
     QString s0;
     if (algorithm == kDataRecoding)
       s0 = QStringLiteral("'This ") + dialect + QStringLiteral(" code converts the source data in the following way...") + CRLF +
@@ -94,20 +111,21 @@ class VbWriter {
            CRLF + CRLF;
     else if (algorithm == kSupportVectorMachine)
       s0 = QStringLiteral("'This is ") + dialect + QStringLiteral(" code is a support vector machine.") + CRLF + CRLF;
+    s0 += renamedComment();
 
     const int n = static_cast<int>(c_.Recode.size());
     QString s1;
     if (algorithm != kDataRecoding) {
       s1 = CRLF + TAB + QStringLiteral("Dim ") + prob + QStringLiteral(" as Double");
       if (algorithm == kSupportVectorMachine)
-        s1 += CRLF + TAB + QStringLiteral("Dim ") + name(c_.Prefixes.SvmPrefix + c_.OutputName) + QStringLiteral(" as Double");
+        s1 += CRLF + TAB + QStringLiteral("Dim ") + svmOutput + QStringLiteral(" as Double");
       for (int i = 1; i <= n; ++i) s1 += CRLF + TAB + QStringLiteral("Dim var_") + QString::number(i) + QStringLiteral(" as Double");
     }
 
     QString doit = QStringLiteral("Sub Doit") + CRLF + CRLF + TAB + QStringLiteral("Call SetData") + CRLF;
     if (algorithm == kSupportVectorMachine)
       doit += TAB + QStringLiteral("Call CalculateSVM") + CRLF + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")") + CRLF +
-              TAB + QStringLiteral("MsgBox(") + c_.Prefixes.SvmPrefix + c_.OutputName + QStringLiteral(")");
+              TAB + QStringLiteral("MsgBox(") + svmOutput + QStringLiteral(")");
     else if (algorithm == kNeuralNetwork)
       doit += TAB + QStringLiteral("Call CalculateNeural") + CRLF + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
     else if (algorithm == kLogisticRegression)
@@ -123,7 +141,7 @@ class VbWriter {
     for (const QString& source : sources) head += CRLF + TAB + QStringLiteral("Dim ") + name(source) + QStringLiteral(" as ") + typeOf(source);
     head += CRLF;
     for (const QString& source : sources)
-      head += CRLF + TAB + source + (c_.TextFields.contains(source) && !mayBeMissing(source) ? QStringLiteral(" = \"\"")
+      head += CRLF + TAB + name(source) + (c_.TextFields.contains(source) && !mayBeMissing(source) ? QStringLiteral(" = \"\"")
                                                                                               : QStringLiteral(" = 0"));
 
     QString s2;
@@ -141,7 +159,7 @@ class VbWriter {
           s2 += CRLF + TAB + QStringLiteral("IF ") + name(r.Source) + QStringLiteral(" = ") + vbLiteral(r.Value) +
                 QStringLiteral(" THEN");
         s2 += CRLF + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + num(c_.FlagTrueValue);
-        s2 += CRLF + TAB + QStringLiteral("ELSE ") + CRLF + TAB + TAB + r.Name + QStringLiteral(" = ") + num(c_.FlagFalseValue);
+        s2 += CRLF + TAB + QStringLiteral("ELSE ") + CRLF + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + num(c_.FlagFalseValue);
         s2 += CRLF + TAB + QStringLiteral("END IF");
         blocks = true;
       } else if (hasMissingFlag(c_, r.Source)) {
@@ -256,6 +274,7 @@ class VbWriter {
       return s + myTanh(vb6_);
     }
     if (c_.Algorithm == kSupportVectorMachine) {
+      // The calibration's intercept b(0) belongs to the fitted p = 1 / (1 + exp(-(b0 + b1 * f))).
       QString svm = c_.SvmVbCode ? c_.SvmVbCode() : QString();
       bool tanhUsed = false;
       if (vb6_ && svm.contains(QStringLiteral("Math.Tanh("))) {
@@ -263,9 +282,10 @@ class VbWriter {
         svm.replace(QStringLiteral("Math.Tanh("), QStringLiteral("myTanh("));
         tanhUsed = true;
       }
-      const QString tail = CRLF + TAB + c_.Prefixes.SvmPrefix + c_.OutputName + QStringLiteral(" = f") + CRLF + CRLF + TAB +
+      const QString tail = CRLF + TAB + name(c_.Prefixes.SvmPrefix + c_.OutputName) + QStringLiteral(" = f") + CRLF + CRLF + TAB +
                            QStringLiteral("'logistic transform") + CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF +
-                           TAB + QStringLiteral("coeff = f * ") + num(b(1)) + CRLF + TAB + prob +
+                           TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" + f * ") + num(b(1)) + CRLF +
+                           TAB + prob +
                            QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))");
       QString s = CRLF + CRLF + QStringLiteral("Sub CalculateSVM") + CRLF + CRLF + svm + tail + CRLF + CRLF + QStringLiteral("End Sub");
       if (tanhUsed) s += myTanh(true);
@@ -274,29 +294,24 @@ class VbWriter {
     return QString();
   }
 
+  QString name(const QString& field) const { return names_.name(field); }
+
+  // Which fields go by another name here, for the reader who meets them in the data.
+  QString renamedComment() const {
+    QString s;
+    for (const auto& [original, tidied] : names_.renamed())
+      s += QStringLiteral("'") + tidied + QStringLiteral(" is the field ") + commentSafeName(original) + CRLF;
+    return s.isEmpty() ? s : QStringLiteral("'Names Visual Basic cannot hold are tidied:") + CRLF + s + CRLF;
+  }
+
   const CodeContext& c_;
   bool normalise_, vb6_;
+  mutable CodeNames names_;
 };
 
 }  // namespace
 
-bool isVbName(const QString& n) {
-  static const QRegularExpression form(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,254}$"));
-  static const QSet<QString> keywords = {
-      "ADDRESSOF", "ALIAS", "AND", "ANDALSO", "AS", "BOOLEAN", "BYREF", "BYTE", "BYVAL", "CALL", "CASE", "CATCH", "CBOOL",
-      "CBYTE", "CCHAR", "CDATE", "CDBL", "CDEC", "CHAR", "CINT", "CLASS", "CLNG", "COBJ", "CONST", "CONTINUE", "CSHORT",
-      "CSNG", "CSTR", "CTYPE", "DATE", "DECIMAL", "DECLARE", "DEFAULT", "DELEGATE", "DIM", "DIRECTCAST", "DO", "DOUBLE",
-      "EACH", "ELSE", "ELSEIF", "END", "ENDIF", "ENUM", "ERASE", "ERROR", "EVENT", "EXIT", "FALSE", "FINALLY", "FOR",
-      "FRIEND", "FUNCTION", "GET", "GETTYPE", "GLOBAL", "GOSUB", "GOTO", "HANDLES", "IF", "IMPLEMENTS", "IMPORTS", "IN",
-      "INHERITS", "INTEGER", "INTERFACE", "IS", "ISNOT", "LET", "LIB", "LIKE", "LONG", "LOOP", "ME", "MOD", "MODULE",
-      "MUSTINHERIT", "MUSTOVERRIDE", "MYBASE", "MYCLASS", "NAMESPACE", "NEW", "NEXT", "NOT", "NOTHING", "NULL", "OBJECT",
-      "OF", "ON", "OPERATOR", "OPTION", "OPTIONAL", "OR", "ORELSE", "OVERLOADS", "OVERRIDABLE", "OVERRIDES", "PARAMARRAY",
-      "PARTIAL", "PRESERVE", "PRIVATE", "PROPERTY", "PROTECTED", "PUBLIC", "RAISEEVENT", "READONLY", "REDIM", "REM",
-      "RESUME", "RETURN", "SELECT", "SET", "SHADOWS", "SHARED", "SHORT", "SINGLE", "STATIC", "STEP", "STOP", "STRING",
-      "STRUCTURE", "SUB", "SYNCLOCK", "THEN", "THROW", "TO", "TRUE", "TRY", "TYPE", "TYPEOF", "UNTIL", "USING", "VARIANT",
-      "WEND", "WHEN", "WHILE", "WITH", "WITHEVENTS", "WRITEONLY", "XOR"};
-  return form.match(n).hasMatch() && !keywords.contains(n.toUpper());
-}
+bool isVbName(const QString& n) { return languageHoldsName(NameRules::Vb, n); }
 
 QString buildVbConversion(const CodeContext& c, bool normalise, bool vb6) { return VbWriter(c, normalise, vb6).write(); }
 

@@ -10,7 +10,8 @@
 // "_", not a keyword.
 bool isVbName(const QString& name);
 
-// Throws std::runtime_error naming a field Visual Basic cannot hold, or a table it cannot read.
+// A field whose name Visual Basic cannot hold is given a tidied name, unique in the module,
+// and a comment names the original. Throws std::runtime_error for a table it cannot read.
 QString buildVbConversion(const CodeContext& c, bool normalise, bool vb6);
 
 // The dispatcher's VB writer; a failure shows "Error in Sub GetVBConversion" with the

@@ -1,6 +1,6 @@
 // The Visual Basic writer's text: a small logistic model to the byte in VB2005, what VB6
 // changes, the neural sum with its continuations and myTanh, the recoding-only run, and
-// names Visual Basic cannot hold failing through the writer's own error path.
+// names Visual Basic cannot hold tidied apart with a comment naming each.
 #include "workbench/codegen/VbCode.h"
 
 #include "platform/MsgBox.h"
@@ -10,6 +10,8 @@
 #include "workbench/setup/Workbench.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -217,16 +219,41 @@ TEST(VbCode, TextCategoriesAreVbStrings) {
   EXPECT_TRUE(buildVbConversion(c, true, false).contains("\tIF Region = \"O'Brien \"\"x\"\"\" THEN"));
 }
 
-TEST(VbCode, ANameVisualBasicCannotHoldFailsTheWriter) {
+// A name Visual Basic cannot hold (a blank in it) is tidied as the flags are, kept apart
+// from a field that holds the tidied name already, and a comment names the original.
+TEST(VbCode, NamesVisualBasicCannotHoldAreTidiedApartAndNamed) {
   struct Case { const char* name; bool holds; };
   for (const Case& k : {Case{"Age", true}, {"Age_2", true}, {"_x", false}, {"2nd", false}, {"two words", false},
                         {"a.b", false}, {"Next", false}, {"dim", false}, {"Region'", false}})
     EXPECT_EQ(isVbName(k.name), k.holds) << k.name;
   CodeContext c = smallModel();
+  c.OutputName = "has card";
   c.Recode[2] = {"Region East", "Region", "'East'", "Region", "'East'", ""};
+  c.Recode.push_back({"Region_East", "Region", "'EAST'", "Region", "'EAST'", ""});
+  c.ModelCoefficients.redim(0, 4);
+  for (int i = 0; i <= 4; ++i) c.ModelCoefficients(i) = 0.5 - 0.25 * i;
   ScopedMsgBoxResponder boxes;
-  EXPECT_EQ(GetVBConversion(c, true, false, false, false), "");
-  EXPECT_EQ(boxes.prompts(), QStringList{"Error in Sub GetVBConversion\n\"Region East\" is not a name Visual Basic can hold"});
+  const QString text = GetVBConversion(c, true, false, false, false);
+  EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(text.contains("'Names Visual Basic cannot hold are tidied:\r\n'Region_East_2 is the field Region East\r\n"
+                            "'Prob_has_card is the field Prob_has card\r\n"))
+      << text.toStdString();
+  for (const char* part : {"\tDim Prob_has_card as Double", "\tDim Region_East_2 As Double", "\tDim Region_East As Double",
+                           "\tIF Region = \"East\" THEN\r\n\t\tRegion_East_2 = 1\r\n\tELSE \r\n\t\tRegion_East_2 = 0",
+                           "\tIF Region = \"EAST\" THEN\r\n\t\tRegion_East = 1", "\tvar_3 = Region_East_2",
+                           "\tvar_4 = Region_East", "\tMsgBox(Prob_has_card)", "\tProb_has_card = 1 / (1 + Math.Exp(-1 * coeff))"})
+    EXPECT_TRUE(text.contains(part)) << part << "\n" << text.toStdString();
+  // No name is declared twice (Visual Basic reads names without regard to case), and every
+  // declared name is one Visual Basic holds.
+  static const QRegularExpression dim(QStringLiteral("\\bDim (\\S+) (?:as|As) "));
+  QStringList declared;
+  for (auto m = dim.globalMatch(text); m.hasNext();) {
+    const QString n = m.next().captured(1);
+    EXPECT_TRUE(isVbName(n)) << n.toStdString();
+    EXPECT_FALSE(declared.contains(n.toUpper())) << n.toStdString();
+    declared << n.toUpper();
+  }
+  EXPECT_GT(declared.size(), 8);
 }
 
 }  // namespace
