@@ -196,7 +196,8 @@ void QCache::computeColumn(int32_t i, double* out) {
   });
 }
 
-const double* QCache::column(int32_t i) {
+double* QCache::place(int32_t i, bool* missing) {
+  *missing = false;
   if (slot_[i] != 0) {
     lastHanded_ = i;
     return matrix_.get() + static_cast<size_t>(slot_[i] - 1) * n_;
@@ -224,9 +225,39 @@ const double* QCache::column(int32_t i) {
   tail_ = i;
   lastHanded_ = i;
   ++misses_;
-  double* out = matrix_.get() + static_cast<size_t>(s - 1) * n_;
-  computeColumn(i, out);
+  *missing = true;
+  return matrix_.get() + static_cast<size_t>(s - 1) * n_;
+}
+
+const double* QCache::column(int32_t i) {
+  bool missing = false;
+  double* out = place(i, &missing);
+  if (missing) computeColumn(i, out);
   return out;
+}
+
+void QCache::placePair(int32_t i, int32_t j, double** qi, double** qj, bool* missI, bool* missJ) {
+  *qi = place(i, missI);
+  *qj = place(j, missJ);
+}
+
+void QCache::columnPair(int32_t i, int32_t j, const double** qi, const double** qj) {
+  bool missI = false, missJ = false;
+  double* outI = nullptr;
+  double* outJ = nullptr;
+  placePair(i, j, &outI, &outJ, &missI, &missJ);
+  *qi = outI;
+  *qj = outJ;
+  if (missI && missJ && i != j) {
+    const int64_t minChunk = std::max<int64_t>(512, (int64_t{1} << 15) / std::max(d_, 1));
+    forRange(pool_, n_, minChunk, [&](int64_t begin, int64_t end) {
+      computeRange(i, outI, static_cast<int32_t>(begin), static_cast<int32_t>(end));
+      computeRange(j, outJ, static_cast<int32_t>(begin), static_cast<int32_t>(end));
+    });
+    return;
+  }
+  if (missI) computeColumn(i, outI);
+  if (missJ) computeColumn(j, outJ);
 }
 
 bool setLinearKernel(QCache& cache, int32_t kind) {

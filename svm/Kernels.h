@@ -43,6 +43,16 @@ class QCache {
 
   // Column i of the current matrix: entry t is y_t y_i K(x_t, x_i) (signed) or K(x_t, x_i).
   const double* column(int32_t i);
+  // Columns i and j, given the slots column(i) and then column(j) would give them (the same
+  // evictions), the missing ones computed in one pass on the threads: one hand-over to the
+  // workers a solver step instead of two.
+  void columnPair(int32_t i, int32_t j, const double** qi, const double** qj);
+  // The slots of columns i and j, taken as columnPair takes them, without computing them:
+  // *missI / *missJ say which the caller must still fill with computeEntries.
+  void placePair(int32_t i, int32_t j, double** qi, double** qj, bool* missI, bool* missJ);
+  // Entries [begin, end) of column i (out[t] for t in the range) as column(i) computes
+  // them; several threads may fill distinct ranges at once.
+  void computeEntries(int32_t i, double* out, int32_t begin, int32_t end) const { computeRange(i, out, begin, end); }
 
   const Kernel& kernel() const { return kernel_; }
   void setKernel(const Kernel& kernel);
@@ -60,6 +70,8 @@ class QCache {
   static int32_t capacityFor(int32_t n, int32_t sizeMB);
 
  private:
+  // The slot of column i, taken as column(i) takes it; *missing when it must be computed.
+  double* place(int32_t i, bool* missing);
   void computeColumn(int32_t i, double* out);
   void computeRange(int32_t i, double* out, int32_t begin, int32_t end) const;
   void refreshFeatureMajor();

@@ -117,3 +117,34 @@ TEST(QCacheColumn, SetterEmptiesTheCacheSoNoOldKernelColumnSurvives) {
   EXPECT_NE(linear, gaussian);
   EXPECT_EQ(std::abs(gaussian), Kernel({kGaussian, 0.5, 0}).value(&fx.x[0], &fx.x[6], 2));
 }
+
+// A pair fetched together takes the slots and evictions of column(i) then column(j) and
+// holds the same values, whether both, one or neither was cached, and with room for two
+// columns only (the first of the pair is never the one the second evicts).
+TEST(QCacheColumn, APairFetchedTogetherIsTwoFetchesInOrder) {
+  for (const int n : {200000, 300}) {
+    SCOPED_TRACE(n);
+    CacheFixture fx(n, 3);
+    QCache one, pair;
+    fx.load(one, kSignedColumns, 1);
+    fx.load(pair, kSignedColumns, 1);
+    one.setKernel(Kernel{kGaussian, 0.4, 0});
+    pair.setKernel(Kernel{kGaussian, 0.4, 0});
+    const int steps[][2] = {{5, 9}, {9, 5}, {5, 11}, {12, 13}, {12, 5}, {7, 7}, {14, 12}};
+    for (const auto& step : steps) {
+      const double* a = one.column(step[0]);
+      const double* b = one.column(step[1]);
+      const double* qi = nullptr;
+      const double* qj = nullptr;
+      pair.columnPair(step[0], step[1], &qi, &qj);
+      for (int t = 0; t < n; t += 997) {
+        ASSERT_EQ(qi[t], a[t]) << step[0] << " " << t;
+        ASSERT_EQ(qj[t], b[t]) << step[1] << " " << t;
+      }
+      ASSERT_EQ(qi[step[0]], a[step[0]]);
+      ASSERT_EQ(qj[step[1]], b[step[1]]);
+      for (int i : {5, 7, 9, 11, 12, 13, 14}) ASSERT_EQ(pair.isCached(i), one.isCached(i)) << i;
+      ASSERT_EQ(pair.misses(), one.misses());
+    }
+  }
+}

@@ -169,15 +169,21 @@ SmoResult smoSolve(const SmoProblem& pb, Progress& progress, SvmLogSink& log) {
   Selection sel;
   for (int32_t t = 0; t < n; ++t) sel.consider(t, y[t], a[t], c[t], g[t]);
 
+  // On the job's threads a step is one hand-over: each block of patterns computes its part
+  // of the missing columns, then its gradient update and selection; the blocks' selections
+  // are merged in pattern order so that ties still go to the lowest pattern number. The
+  // three entries the pair's update needs are computed first, here, as the columns would
+  // hold them. Steps whose columns are cached hand over only on long problems: below that
+  // a pass is quicker than a dispatch.
   WorkerPool* pool = pb.cache->workers();
-  std::vector<Selection> blocks;
-  int64_t blockSize = n;
-  constexpr int32_t kParallelPass = 32768;  // below this a pass is quicker than a dispatch
-  if (pool && pool->threads() > 1 && n >= kParallelPass) {
-    const int64_t count = std::min<int64_t>(pool->threads(), n / (kParallelPass / 4));
-    blockSize = (n + count - 1) / count;
-    blocks.resize(static_cast<size_t>((n + blockSize - 1) / blockSize));
-  }
+  const bool threaded = pool && pool->threads() > 1;
+  const int32_t d = std::max(pb.cache->features(), 1);
+  constexpr int32_t kParallelPass = 32768;
+  constexpr int64_t kBlockTerms = int64_t{1} << 15;  // kernel terms a block computes at least
+  const int64_t passBlocks =
+      threaded && n >= kParallelPass ? std::min<int64_t>(pool->threads(), n / (kParallelPass / 4)) : 0;
+  const int64_t mostBlocks = threaded ? std::max<int64_t>(passBlocks, 4 * pool->threads()) : 0;
+  std::vector<Selection> blocks(static_cast<size_t>(mostBlocks));
 
   for (;;) {
     if (progress.step()) {
@@ -190,39 +196,56 @@ SmoResult smoSolve(const SmoProblem& pb, Progress& progress, SvmLogSink& log) {
       break;
     }
     const int32_t i = sel.i, j = sel.j;
-    const double* qi = pb.cache->column(i);
-    const double* qj = pb.cache->column(j);
+    double* qi = nullptr;
+    double* qj = nullptr;
+    bool missI = false, missJ = false;
+    pb.cache->placePair(i, j, &qi, &qj, &missI, &missJ);
+    const int64_t terms = (int64_t{missI} + int64_t{missJ}) * n * d;
+    int64_t count = passBlocks;
+    if (threaded && terms >= 2 * kBlockTerms) count = std::max(count, std::min<int64_t>(mostBlocks, terms / kBlockTerms));
+    if (count < 2) {
+      if (missI) pb.cache->computeEntries(i, qi, 0, n);
+      if (missJ) pb.cache->computeEntries(j, qj, 0, n);
+    } else {
+      if (missI) {
+        pb.cache->computeEntries(i, qi, i, i + 1);
+        pb.cache->computeEntries(i, qi, j, j + 1);
+      }
+      if (missJ) pb.cache->computeEntries(j, qj, j, j + 1);
+    }
     ++result.iterations;
     const double ai0 = a[i], aj0 = a[j];
     updatePair(pb, i, j, qi, qj);
     if (pb.printLevel >= 3 && (result.iterations == 1 || result.iterations % pb.printPeriod == 0))
       writeIterationLine(pb, result.iterations, sel, log);
 
-    // The gradient update and the next selection in one pass over the patterns; on long
-    // problems in blocks on the job's threads, whose selections are merged in pattern
-    // order so that ties still go to the lowest pattern number.
+    // The gradient update and the next selection in one pass over the patterns.
     const double dai = a[i] - ai0, daj = a[j] - aj0;
-    auto pass = [&](int32_t begin, int32_t end, Selection& out) {
-      updateAndSelect(begin, end, g, qi, qj, dai, daj, y, a, c, out);
-    };
-    if (blocks.empty()) {
+    if (count < 2) {
       Selection next;
-      pass(0, n, next);
+      updateAndSelect(0, n, g, qi, qj, dai, daj, y, a, c, next);
       sel = next;
-    } else {
-      for (Selection& block : blocks) block = Selection{};
-      pool->run(static_cast<int64_t>(blocks.size()), 1, [&](int64_t first, int64_t last) {
-        for (int64_t k = first; k < last; ++k)
-          pass(static_cast<int32_t>(k * blockSize), static_cast<int32_t>(std::min<int64_t>(n, (k + 1) * blockSize)),
-               blocks[k]);
-      });
-      Selection next;
-      for (const Selection& block : blocks) {
-        if (block.up > next.up) { next.up = block.up; next.i = block.i; }
-        if (block.low > next.low) { next.low = block.low; next.j = block.j; }
-      }
-      sel = next;
+      continue;
     }
+    const int64_t blockSize = (n + count - 1) / count;
+    const int64_t used = (n + blockSize - 1) / blockSize;
+    for (int64_t k = 0; k < used; ++k) blocks[k] = Selection{};
+    pool->run(used, 1, [&](int64_t first, int64_t last) {
+      for (int64_t k = first; k < last; ++k) {
+        const int32_t begin = static_cast<int32_t>(k * blockSize);
+        const int32_t end = static_cast<int32_t>(std::min<int64_t>(n, (k + 1) * blockSize));
+        if (missI) pb.cache->computeEntries(i, qi, begin, end);
+        if (missJ) pb.cache->computeEntries(j, qj, begin, end);
+        updateAndSelect(begin, end, g, qi, qj, dai, daj, y, a, c, blocks[k]);
+      }
+    });
+    Selection next;
+    for (int64_t k = 0; k < used; ++k) {
+      const Selection& block = blocks[k];
+      if (block.up > next.up) { next.up = block.up; next.i = block.i; }
+      if (block.low > next.low) { next.low = block.low; next.j = block.j; }
+    }
+    sel = next;
   }
 
   if (pb.printLevel >= 3) writeIterationLine(pb, result.iterations, sel, log);

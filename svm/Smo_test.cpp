@@ -270,6 +270,40 @@ TEST(SmoSolve, WorkerThreadsChangeNothing) {
   for (int i = 0; i < n; ++i) ASSERT_EQ(alone.gradient[i], threaded.gradient[i]) << i;
 }
 
+// Shorter problems whose steps go to the threads only when a column must be computed: each
+// block of patterns computes its part of the pair's columns and its own gradient update and
+// selection in one hand-over, the pair's update coming from the three entries computed
+// before it. The same iterates as on one thread: with columns missed at nearly every step
+// (a small cache), with most columns cached, with columns too short to hand over, and with
+// many equal gradients (points repeated), where the lowest pattern number must win.
+TEST(SmoSolve, StepsOnTheThreadsGiveTheSameIterates) {
+  struct Case { int n, d, sizeMB, workers, maxIterations; bool repeated; };
+  for (const Case c : {Case{6000, 20, 1, 1, 500, false}, Case{6000, 20, 64, 3, 500, false},
+                       Case{3000, 4, 1, 2, -1, false}, Case{5000, 16, 2, 1, 500, true}}) {
+    SCOPED_TRACE("n " + std::to_string(c.n) + " d " + std::to_string(c.d) + " cache " + std::to_string(c.sizeMB));
+    std::vector<double> x(static_cast<size_t>(c.n) * c.d), y(c.n);
+    for (int i = 0; i < c.n; ++i) {
+      const int source = c.repeated ? i % 97 : i;
+      for (int f = 0; f < c.d; ++f) x[static_cast<size_t>(i) * c.d + f] = std::sin(source * 0.618 + f * 1.3);
+      y[i] = x[static_cast<size_t>(i) * c.d] * x[static_cast<size_t>(i) * c.d + 1] + 0.3 * std::sin(i * 1.7) > 0 ? 1.0
+                                                                                                                : -1.0;
+    }
+    WorkerPool pool(c.workers);
+    Problem alone(x, y, c.d, 5.0, Kernel{kGaussian, 0.7 / c.d, 0}, c.sizeMB);
+    Problem threaded(x, y, c.d, 5.0, Kernel{kGaussian, 0.7 / c.d, 0}, c.sizeMB);
+    threaded.cache.setWorkers(&pool);
+    RecordingLog log;
+    const SmoResult a = alone.solve(log, c.maxIterations);
+    const SmoResult b = threaded.solve(log, c.maxIterations);
+    EXPECT_EQ(a.iterations, b.iterations);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.b, b.b);
+    EXPECT_EQ(alone.cache.misses(), threaded.cache.misses());
+    for (int i = 0; i < c.n; ++i) ASSERT_EQ(alone.alpha[i], threaded.alpha[i]) << i;
+    for (int i = 0; i < c.n; ++i) ASSERT_EQ(alone.gradient[i], threaded.gradient[i]) << i;
+  }
+}
+
 // The iterates of two fixed problems, stored from the plain one-pattern-at-a-time pass
 // (iteration count, bias and a checksum of the multipliers printed with 17 digits): a
 // faster pass must select the same pairs. The second problem has many duplicate points,

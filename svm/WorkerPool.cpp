@@ -114,7 +114,7 @@ void WorkerPool::run(int64_t n, int64_t minChunk, const std::function<void(int64
   const int64_t parts = threads();
   work_ = &work;
   n_ = n;
-  chunk_ = std::max<int64_t>(std::max<int64_t>(minChunk, 1), (n + parts * 2 - 1) / (parts * 2));
+  chunk_ = std::max<int64_t>(std::max<int64_t>(minChunk, 1), (n + parts * 4 - 1) / (parts * 4));
   const uint64_t chunks = static_cast<uint64_t>((n + chunk_ - 1) / chunk_);
   const uint32_t round = round_.load(std::memory_order_relaxed) + 1;
   left_.store(static_cast<uint32_t>(chunks), std::memory_order_relaxed);
