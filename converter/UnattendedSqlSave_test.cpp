@@ -1,5 +1,6 @@
 // The unattended export's SQL file: written once per run, and on a full disk refused with
 // the system's reason, status 1 and the old file kept.
+#include "platform/testing/Demos.h"
 #include "platform/testing/FullDisk.h"
 
 #include <QDir>
@@ -16,7 +17,8 @@ struct Exported {
 };
 
 // KorvalenDK on the demo model with a control file naming `sql`; settings in `home`.
-Exported exportTo(const QString& sql, const QString& home) {
+// Without `platform` the run has no display and names no platform, as under cron or ssh.
+Exported exportTo(const QString& sql, const QString& home, bool platform = true) {
   const QString ecf = QDir(home).filePath("job.ecf");
   QFile control(ecf);
   if (!control.open(QIODevice::WriteOnly)) return {};
@@ -24,12 +26,16 @@ Exported exportTo(const QString& sql, const QString& home) {
                 "\r\n");
   control.close();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (platform) {
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+  } else {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  }
   env.insert("KORVALEN_CONFIG_HOME", home);
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(QString::fromLocal8Bit(qgetenv("KOR_PROGRAM_DIR")) + "/KorvalenDK",
-          {QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath("demos/credit_nn3.kwf"), ecf});
+          {demoFile("credit_nn3.kwf"), ecf});
   p.waitForFinished(180000);
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
 }
@@ -64,6 +70,15 @@ TEST(UnattendedSqlSave, TheFileIsReplacedOncePerRun) {
   EXPECT_EQ(e.status, 0) << e.err.toStdString();
   EXPECT_EQ(replaced, 1);
   EXPECT_TRUE(readAll(sql).contains("SELECT"));
+}
+
+TEST(UnattendedSqlSave, RunsWithoutADisplay) {
+  QTemporaryDir dir, home;
+  ASSERT_TRUE(dir.isValid() && home.isValid());
+  const QString sql = dir.filePath("out.sql");
+  const Exported e = exportTo(sql, home.path(), false);
+  EXPECT_EQ(e.status, 0) << e.err.toStdString();
+  EXPECT_TRUE(readAll(sql).contains("SELECT")) << e.err.toStdString();
 }
 
 TEST(UnattendedSqlSave, AFullDiskKeepsTheOldFileAndEndsWithStatusOne) {

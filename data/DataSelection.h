@@ -53,5 +53,14 @@ enum DataSourceKind : int16_t {
 DataSelection& dataSelection();
 void resetDataSelection();
 
-// Writes the committed selection to the settings section "LastDataSet".
+// Writes the committed selection to the settings section "LastDataSet", and keeps what it
+// wrote for this run's readers.
 void WriteLastDataSetSettings();
+// Stores one key of "LastDataSet" the same way.
+void SaveLastDataSetValue(const QString& key, const QString& value);
+// A key of "LastDataSet": what this run wrote, else what the settings store holds. Another
+// program sharing the settings folder may rewrite the section at any time, so a load never
+// reads back what it has just written.
+QString LastDataSetValue(const QString& key);
+// Forgets what this run wrote (tests, and a new start).
+void resetLastDataSetValues();

@@ -189,3 +189,38 @@ TEST_F(SelectionsFileTest, ARelativeDataSourceIsTakenFromTheFilesFolder) {
     EXPECT_EQ(GetSetting("LastDataSet", "Database", QString()), c.read) << c.written;
   }
 }
+
+// Another program sharing the settings folder may rewrite the last data set at any moment:
+// this run goes on with the selection it read, never with what the file says now.
+TEST_F(SelectionsFileTest, ALoadUsesWhatItReadNotTheSharedSettingsFile) {
+  const QString path = dir.filePath("credit.ksf");
+  ASSERT_TRUE(SaveCurrentSelectionsToFile(true, path));
+  resetDataSelection();
+  ASSERT_TRUE(SaveCurrentSelectionsToFile(false, path));
+  for (const char* key : {"Table", "Database", "Inputs", "Output"})
+    SaveSetting("LastDataSet", key, QString("housing ") + key);  // the other program
+  struct Case { const char* key; const char* value; };
+  for (auto [key, value] : {Case{"Table", "credit.csv"}, {"Database", "/data/credit.csv"},
+                            {"Inputs", "age;*ld3*income;debt"}, {"Output", "bad"}, {"Markers", "id"}})
+    EXPECT_EQ(LastDataSetValue(key), value) << key;
+  // What this run never wrote comes from the store.
+  SaveSetting("LastDataSet", "Unknown", "from the store");
+  EXPECT_EQ(LastDataSetValue("Unknown"), "from the store");
+}
+
+// A settings folder that cannot be written is told once, and a good selections file still
+// loads with its own data source.
+TEST_F(SelectionsFileTest, AStoreThatCannotBeWrittenIsToldOnceAndTheLoadGoesOn) {
+  const QString path = dir.filePath("credit.ksf");
+  ASSERT_TRUE(SaveCurrentSelectionsToFile(true, path));
+  writeBytes(dir.filePath("blocked"), "a file, not a folder");
+  setSettingsFolder(dir.filePath("blocked/settings"));
+  resetDataSelection();
+  ASSERT_TRUE(SaveCurrentSelectionsToFile(false, path));
+  ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(boxes.shown()[0].prompt.contains(dir.filePath("blocked/settings/") + programName() + ".ini"))
+      << boxes.shown()[0].prompt.toStdString();
+  EXPECT_EQ(LastDataSetValue("Database"), "/data/credit.csv");
+  EXPECT_EQ(LastDataSetValue("Table"), "credit.csv");
+  setSettingsFolder(settings.folder());
+}

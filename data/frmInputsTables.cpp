@@ -151,7 +151,7 @@ void frmInputs::setup_tables_list() {
         }
       }
     } else {
-      const QString table = GetSetting(QStringLiteral("LastDataSet"), QStringLiteral("Table"), QString());
+      const QString table = LastDataSetValue(QStringLiteral("Table"));
       const int match = lstTable->findText(table, Qt::MatchExactly | Qt::MatchCaseSensitive);
       if (match < 0) {
         lstTable->setCurrentIndex(-1);
@@ -288,7 +288,7 @@ void frmInputs::PrepopulateListasWithLastSettings(bool fromSettings) {
   try {
     DataSelection& s = dataSelection();
     auto setting = [](const char* key) {
-      return GetSetting(QStringLiteral("LastDataSet"), QLatin1String(key), QString());
+      return LastDataSetValue(QLatin1String(key));
     };
     const QString table = fromSettings ? setting("Table") : s.View;
     const QString inputs = fromSettings ? setting("Inputs") : s.InputsText;

@@ -319,8 +319,8 @@ QString frmVariableImportance::SelectedInputsText() const {
 }
 
 void frmVariableImportance::ReloadWithSelection() {
-  SaveSetting(QStringLiteral("LastDataSet"), QStringLiteral("Inputs"), SelectedInputsText());
-  SaveSetting(QStringLiteral("LastDataSet"), QStringLiteral("Output"), dataSelection().OutputName);
+  SaveLastDataSetValue(QStringLiteral("Inputs"), SelectedInputsText());
+  SaveLastDataSetValue(QStringLiteral("Output"), dataSelection().OutputName);
   if (MainWindowPort* main = mainWindowPort()) main->reloadLastDataSet();
 }
 

@@ -37,6 +37,9 @@
 namespace {
 BatchSteps* installedSteps = nullptr;
 int lastStatus = 0;
+// Lines of the batch file that were refused ("Ignoring this line!"): the run goes on with
+// the others but does not end as if all went well.
+int refusedLines = 0;
 
 QStringList& measureNames() {
   static QStringList names;
@@ -182,6 +185,7 @@ bool ReadBatchFile(const QString& path) {
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   const QDir folder = QFileInfo(path).absoluteDir();
   const QStringList& names = ErrorMeasureNames();
+  refusedLines = 0;
   for (qsizetype index = 1; index < lines.size(); ++index) {
     const QString& line = lines.at(index);
     const QString n = QString::number(index);
@@ -190,12 +194,14 @@ bool ReadBatchFile(const QString& path) {
       MsgBox(QStringLiteral("Not enough data on file line ") + n + QStringLiteral("\r\n") + line +
                  QStringLiteral("\r\nIgnoring this line!"),
              vbCritical);
+      ++refusedLines;
       continue;
     }
     const QString weights = fields.at(1).isEmpty() ? QString() : folder.absoluteFilePath(fields.at(1));
     if (weights.isEmpty() || !QFileInfo(weights).isFile()) {
       MsgBox(QStringLiteral("Cannot find the weights file: \r\n") + fields.at(1) + QStringLiteral("\r\nIgnoring this model!"),
              vbCritical);
+      ++refusedLines;
       continue;
     }
     double epochs = 0, rate = 0;
@@ -206,12 +212,14 @@ bool ReadBatchFile(const QString& path) {
       MsgBox(QStringLiteral("Invalid value at position 2 on file line ") + n + QStringLiteral("\r\n") + line +
                  QStringLiteral("\r\nIgnoring this line!"),
              vbCritical);
+      ++refusedLines;
       continue;
     }
     if (!readNumber(fields.at(3), rate) || rate < 0) {
       MsgBox(QStringLiteral("Invalid value at position 3 on file line ") + n + QStringLiteral("\r\n") + line +
                  QStringLiteral("\r\nIgnoring this line!"),
              vbCritical);
+      ++refusedLines;
       continue;
     }
     double use = 0;
@@ -360,9 +368,11 @@ void RunBatchFile(const QString& givenPath) {
     report(QStringLiteral("Batch training aborted at ") + QDir::toNativeSeparators(b.BatchWeightsFile));
     MsgBox(QStringLiteral("Batch Training Aborted\r\nat file: ") + b.BatchWeightsFile, vbInformation);
   } else {
-    lastStatus = unwritten > 0 ? 1 : 0;
-    report(unwritten > 0 ? QStringLiteral("Batch training finished; %1 file(s) could not be written").arg(unwritten)
-                         : QStringLiteral("Batch training finished"));
+    lastStatus = unwritten > 0 || refusedLines > 0 ? 1 : 0;
+    QString finished = QStringLiteral("Batch training finished");
+    if (unwritten > 0) finished += QStringLiteral("; %1 file(s) could not be written").arg(unwritten);
+    if (refusedLines > 0) finished += QStringLiteral("; %1 line(s) of the batch file were ignored").arg(refusedLines);
+    report(finished);
     if (settingBool(QStringLiteral("Settings"), QStringLiteral("BatchFinishedMessage"), true))
       MsgBox(QStringLiteral("Batch Training Finished"), vbInformation);
   }

@@ -48,6 +48,7 @@ BatchSteps* setBatchSteps(BatchSteps* steps);
 void RunBatchFile(const QString& path = QString());
 
 // How the last run ended, for the exit status of a command-line run: 0 finished with every
-// file written, 1 aborted or some model or importance file not written, 2 not started (no
-// file, or no line accepted).
+// file written, 1 aborted, some model or importance file not written, or some line of the
+// batch file ignored (a weights file not found, a value not read), 2 not started (no file,
+// or no line accepted).
 int batchExitStatus();

@@ -251,6 +251,24 @@ TEST_F(BatchRunTest, FailedSaveIsReportedAndTheNextModelStillRuns) {
   EXPECT_EQ(batchExitStatus(), 1);
 }
 
+// A refused line does not stop the others, but the run does not end as if all went well.
+TEST_F(BatchRunTest, AnIgnoredLineEndsTheRunWithStatusOne) {
+  struct Case { const char* what; QString line; };
+  for (const Case& c : {Case{"missing model", "1\tnosuch.kwf\t1\t0.5"}, Case{"short line", "1\tx"},
+                        Case{"bad epochs", "1\t" + modelB + "\tmany\t0.5"}}) {
+    boxes.clear();
+    boxes.answer(vbNo);
+    RunBatchFile(batch({"1\t" + modelA + "\t1\t0.5", c.line}));
+    EXPECT_TRUE(boxes.anyContains("Ignoring this")) << c.what;
+    EXPECT_EQ(boxes.prompts().last(), "Batch Training Finished") << c.what;
+    EXPECT_EQ(batchExitStatus(), 1) << c.what;
+  }
+  boxes.clear();
+  boxes.answer(vbNo);
+  RunBatchFile(batch({"1\t" + modelA + "\t1\t0.5"}));
+  EXPECT_EQ(batchExitStatus(), 0);
+}
+
 TEST_F(BatchRunTest, ImportanceFileThatCannotBeWrittenEndsWithStatusOne) {
   boxes.answer(vbYes);
   ASSERT_TRUE(QDir(dir.path()).mkdir("a_imp.txt"));  // a folder in the text file's place

@@ -21,3 +21,9 @@ void installOffscreenNoticeFilter() {
   if (previousHandler) return;
   previousHandler = qInstallMessageHandler(filteringHandler);
 }
+
+void useOffscreenWithoutDisplay() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}

@@ -1,6 +1,12 @@
 #pragma once
-// Qt's own notices that say nothing to the user of a run without a display.
+// Qt's own notices that say nothing to the user of a run without a display, and the
+// platform such a run uses.
 #include <QString>
+
+// Without a display (cron, ssh) and no platform asked for, both programs run on the
+// offscreen platform: message boxes then take their default answers and nothing waits for a
+// person. Call before the application object is made.
+void useOffscreenWithoutDisplay();
 
 // Drops the offscreen platform's "This plugin does not support propagateSizeHints()", which
 // it prints for every window shown, so that an unattended run's standard error holds only what

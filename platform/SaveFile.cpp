@@ -1,8 +1,47 @@
 #include "platform/SaveFile.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// A symbolic link is saved through, as an editor does: the file it names is replaced.
+QString resolvedTarget(const QString& path) {
+  const QFileInfo info(path);
+  return info.isSymLink() ? info.symLinkTarget() : path;
+}
+
+bool programRuns(qint64 pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+}  // namespace
+
+QString temporarySaveName(const QString& path, qint64 pid) {
+  return path + QLatin1Char('.') + QString::number(pid) + QStringLiteral(".tmp");
+}
+
+void removeStaleSaves(const QString& path) {
+  const QFileInfo target(path);
+  const QString prefix = target.fileName() + QLatin1Char('.');
+  QDir folder = target.absoluteDir();
+  const QStringList names =
+      folder.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - 4);
+    bool number = false;
+    const qint64 pid = middle.toLongLong(&number);
+    if (!number || middle.isEmpty() || !middle.front().isDigit()) continue;  // not one of ours
+    if (pid == QCoreApplication::applicationPid() || !programRuns(pid)) folder.remove(name);
+  }
+}
 
 bool saveWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
   SaveFile file(path);
@@ -11,16 +50,25 @@ bool saveWholeFile(const QString& path, const QByteArray& bytes, QString* error)
   return false;
 }
 
-SaveFile::SaveFile(const QString& path) : file_(path) {}
+SaveFile::SaveFile(const QString& path)
+    : target_(resolvedTarget(path)), temporary_(temporarySaveName(target_, QCoreApplication::applicationPid())) {}
 
 SaveFile::~SaveFile() {
   if (file_.isOpen()) drop();
 }
 
 bool SaveFile::open() {
-  if (file_.open(QIODevice::WriteOnly)) return true;
-  fail(file_.errorString());
-  return false;
+  removeStaleSaves(target_);
+  file_.setFileName(temporary_);
+  // NewOnly: never write through a link someone put under the temporary name.
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    fail(file_.errorString());
+    return false;
+  }
+  // The new file keeps the old one's permissions.
+  struct stat old {};
+  if (::stat(QFile::encodeName(target_).constData(), &old) == 0) ::fchmod(file_.handle(), old.st_mode & 07777);
+  return true;
 }
 
 bool SaveFile::write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
@@ -52,16 +100,23 @@ bool SaveFile::commit() {
   if (!failed_ && !file_.flush()) fail(file_.errorString());
   if (!failed_ && file_.error() != QFileDevice::NoError) fail(file_.errorString());
   // Some file systems only find out at the sync that the blocks are not there.
-  if (!failed_ && ::fsync(file_.handle()) != 0 && errno != EINVAL && errno != EROFS)
-    fail(QString::fromLocal8Bit(std::strerror(errno)));
+  if (!failed_ && ::fsync(file_.handle()) != 0 && errno != EINVAL && errno != EROFS) fail(systemReason());
   if (failed_) {
     drop();
     return false;
   }
-  if (file_.commit()) return true;
-  // The rename failed; QSaveFile has removed the temporary file.
-  fail(file_.errorString());
-  return false;
+  file_.close();
+  if (file_.error() != QFileDevice::NoError) {
+    fail(file_.errorString());
+    QFile::remove(temporary_);
+    return false;
+  }
+  if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
+    fail(systemReason());
+    QFile::remove(temporary_);
+    return false;
+  }
+  return true;
 }
 
 void SaveFile::cancel() {
@@ -71,7 +126,6 @@ void SaveFile::cancel() {
 QString SaveFile::errorString() const { return error_; }
 
 void SaveFile::drop() {
-  // A cancelled commit removes the temporary file at once instead of at destruction.
-  file_.cancelWriting();
-  file_.commit();
+  file_.close();
+  QFile::remove(temporary_);
 }

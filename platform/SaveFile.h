@@ -4,12 +4,18 @@
 // failure the temporary file is removed, the old file stays as it was, and the reason given
 // is the system's ("No space left on device", "Permission denied", ...).
 //
-// QSaveFile alone is not enough: its write() only fills Qt's buffer, and when the flush in
-// commit() fails (a full disk) commit() still reports success and renames the short
-// temporary file over the old one.
+// The temporary file is "NAME.PID.tmp" beside the target: a save killed before its rename
+// leaves one behind, and the next save of that file removes every such file whose program
+// has ended. (QSaveFile's random names could not be told apart from anyone else's files,
+// and its commit() reported success after a failed flush on a full disk.)
 #include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
+
+// The temporary name a save of `path` by the process `pid` uses.
+QString temporarySaveName(const QString& path, qint64 pid);
+// Removes the temporary files that saves of `path` by ended programs left behind.
+void removeStaleSaves(const QString& path);
 
 // The whole file at once; false with the reason in `error` (when given).
 bool saveWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
@@ -40,7 +46,9 @@ class SaveFile {
 
  private:
   void drop();
-  QSaveFile file_;
+  QString target_;
+  QString temporary_;
+  QFile file_;
   QString error_;
   bool failed_ = false;
 };

@@ -10,7 +10,10 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -190,4 +193,36 @@ TEST(SaveFileOnFullDisk, SettingsKeepTheirLastValue) {
   EXPECT_EQ(disk.read("Korvalen.ini"), written);
   EXPECT_EQ(GetSetting("Korvalen", "Settings", "Beep", "none"), "True");
   EXPECT_EQ(disk.names(), QStringList{"Korvalen.ini"});
+}
+
+// A save killed before its rename leaves its temporary file; the next save of that file
+// removes it, and leaves alone what is not a stale save of that file.
+TEST(SaveFile, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("model.kwf");
+  ASSERT_TRUE(saveWholeFile(path, kOld));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SaveFile file(path);
+    if (file.open()) file.write("half a model");
+    raise(SIGKILL);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(namesIn(dir.path()).size(), 2) << namesIn(dir.path()).join(' ').toStdString();
+  EXPECT_EQ(readAll(path), kOld);
+  // Not stale saves of model.kwf: another file's, a running program's, and a user's own file.
+  const QString running = temporarySaveName(path, getppid());
+  const QStringList others = {"other.kwf." + QString::number(child) + ".tmp", QFileInfo(running).fileName(),
+                              "model.kwf.notes.tmp"};
+  for (const QString& name : others) ASSERT_TRUE(saveWholeFile(dir.filePath(name), "keep"));
+  ASSERT_TRUE(saveWholeFile(path, "new model"));
+  QStringList expected = others;
+  expected << "model.kwf";
+  expected.sort();
+  EXPECT_EQ(namesIn(dir.path()), expected);
+  EXPECT_EQ(readAll(path), "new model");
 }

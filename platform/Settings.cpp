@@ -1,14 +1,20 @@
 #include "platform/Settings.h"
 
+#include "platform/MsgBox.h"
 #include "platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <functional>
 #include <map>
 
 namespace {
@@ -99,8 +105,22 @@ Store readStore(const QString& application) {
   return store;
 }
 
-bool writeStore(const QString& application, const Store& store) {
-  QDir().mkpath(settingsFolder());
+bool& failureTold() {
+  static bool told = false;
+  return told;
+}
+
+// Once a run: the first failed write says where and why; later ones would say the same.
+void tellWriteFailure(const QString& application, const QString& reason) {
+  if (failureTold()) return;
+  failureTold() = true;
+  MsgBox(QStringLiteral("The settings could not be saved to ") + QDir::toNativeSeparators(storePath(application)) +
+             QStringLiteral(":\n") + reason +
+             QStringLiteral("\n\nWork goes on with the values in use; changed settings will not be there next time."),
+         vbExclamation);
+}
+
+bool writeStore(const QString& application, const Store& store, QString* error) {
   QString text;
   QTextStream out(&text);
   for (const auto& [unused, section] : store) {
@@ -109,7 +129,36 @@ bool writeStore(const QString& application, const Store& store) {
       out << escapeKey(entry.key) << '=' << escape(entry.value) << '\n';
   }
   out.flush();
-  return saveWholeFile(storePath(application), text.toUtf8());
+  return saveWholeFile(storePath(application), text.toUtf8(), error);
+}
+
+// Reads the file, lets `change` alter what was read and writes it back, all under the
+// file's lock, so that another program's write in between is neither lost nor mixed in.
+void changeStore(const QString& application, const std::function<bool(Store&)>& change) {
+  QString reason;
+  if (!QDir().mkpath(settingsFolder())) {
+    // mkpath gives no reason; the system's for the folder itself is the one that helps.
+    errno = 0;
+    ::mkdir(QFile::encodeName(settingsFolder()).constData(), 0777);
+    reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("the folder cannot be created");
+    tellWriteFailure(application, reason);
+    return;
+  }
+  QLockFile lock(storePath(application) + QStringLiteral(".lock"));
+  // A lock left by a program that was killed is taken over after a while.
+  lock.setStaleLockTime(10000);
+  if (!lock.tryLock(15000)) {
+    switch (lock.error()) {
+      case QLockFile::PermissionError: reason = QStringLiteral("Permission denied"); break;
+      case QLockFile::LockFailedError: reason = QStringLiteral("another program holds the settings file"); break;
+      default: reason = QStringLiteral("the lock file cannot be written"); break;
+    }
+    tellWriteFailure(application, reason);
+    return;
+  }
+  Store store = readStore(application);
+  if (!change(store)) return;
+  if (!writeStore(application, store, &reason)) tellWriteFailure(application, reason);
 }
 
 }  // namespace
@@ -121,7 +170,10 @@ QString settingsFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Korvalen");
 }
 
-void setSettingsFolder(const QString& folder) { settingsFolderOverride() = folder; }
+void setSettingsFolder(const QString& folder) {
+  settingsFolderOverride() = folder;
+  failureTold() = false;
+}
 
 QString programName() {
   if (!programNameOverride().isEmpty()) return programNameOverride();
@@ -144,21 +196,21 @@ QString GetSetting(const QString& application, const QString& section, const QSt
 }
 
 void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value) {
-  Store store = readStore(application);
-  Section& s = store[section.toLower()];
-  if (s.name.isEmpty()) s.name = section;
-  Entry& e = s.entries[key.toLower()];
-  if (e.key.isEmpty()) e.key = key;
-  e.value = value;
-  writeStore(application, store);
+  changeStore(application, [&](Store& store) {
+    Section& s = store[section.toLower()];
+    if (s.name.isEmpty()) s.name = section;
+    Entry& e = s.entries[key.toLower()];
+    if (e.key.isEmpty()) e.key = key;
+    e.value = value;
+    return true;
+  });
 }
 
 void DeleteSetting(const QString& application, const QString& section, const QString& key) {
-  Store store = readStore(application);
-  const auto s = store.find(section.toLower());
-  if (s == store.end()) return;
-  s->second.entries.erase(key.toLower());
-  writeStore(application, store);
+  changeStore(application, [&](Store& store) {
+    const auto s = store.find(section.toLower());
+    return s != store.end() && s->second.entries.erase(key.toLower()) > 0;
+  });
 }
 
 QStringList GetSettingKeys(const QString& application, const QString& section) {

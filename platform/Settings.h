@@ -1,7 +1,10 @@
 #pragma once
 // The per-user settings store: text values addressed by application, section and key,
 // section and key matched without regard to letter case. One INI file per application
-// in the user's config folder; each SaveSetting is written through at once.
+// in the user's config folder; each SaveSetting is written through at once. Two programs
+// may share the file: a write holds a lock across its read, merge and write, and changes
+// only its own key. A write that fails is told once per run, naming the file and the
+// reason; the program goes on with the values it holds.
 #include <QString>
 #include <QStringList>
 
@@ -34,4 +37,5 @@ qint64 textToWhole(const QString& text, bool* ok);
 
 // Where the INI files live: $KORVALEN_CONFIG_HOME, else the user's config folder/Korvalen.
 QString settingsFolder();
-void setSettingsFolder(const QString& folder);  // tests point this at a temporary folder
+void setSettingsFolder(const QString& folder);  // tests point this at a temporary folder; a
+                                                // new folder's failures are told again

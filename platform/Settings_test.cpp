@@ -2,8 +2,11 @@
 
 #include "platform/testing/Responders.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(SettingsStore, SectionAndKeyMatchWithoutRegardToCase) {
   ScopedSettingsStore store;
@@ -81,4 +84,54 @@ TEST(SettingsConversion, LenientReadersFallBackToDefaultOnBadText) {
   EXPECT_TRUE(settingBool("Settings", "Beep", true));
   EXPECT_EQ(settingInt("Settings", "Huge", 100), 100);
   setProgramName(QString());
+}
+
+// Two programs writing the one settings file at once: each write holds the file's lock
+// across its read, merge and write, so neither loses the other's keys.
+TEST(SettingsStore, TwoProgramsWritingAtOnceLoseNoKey) {
+  ScopedSettingsStore store;
+  constexpr int kWrites = 150;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  auto writeKeys = [](const char* who) {
+    for (int i = 0; i < kWrites; ++i) SaveSetting("Korvalen", "Shared", QString("%1%2").arg(who).arg(i), "x");
+  };
+  if (child == 0) {
+    writeKeys("child");
+    _exit(0);
+  }
+  writeKeys("parent");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const QStringList keys = GetSettingKeys("Korvalen", "Shared");
+  int lost = 0;
+  for (const char* who : {"parent", "child"})
+    for (int i = 0; i < kWrites; ++i) lost += keys.contains(QString("%1%2").arg(who).arg(i)) ? 0 : 1;
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(QDir(store.folder()).entryList(QDir::Files), QStringList{"Korvalen.ini"});
+}
+
+// A store that cannot be written is told once, naming the file and the reason; reading
+// goes on with the defaults.
+TEST(SettingsStore, AFailedWriteIsToldOnceNamingTheFileAndTheReason) {
+  ScopedMsgBoxResponder boxes;
+  ScopedSettingsStore store;
+  QFile blocker(store.folder() + "/blocked");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  setSettingsFolder(blocker.fileName() + "/Korvalen");  // a folder below a file: not even root writes there
+  SaveSetting("Korvalen", "Settings", "Beep", "True");
+  SaveSetting("Korvalen", "Settings", "Kortips", "False");
+  DeleteSetting("Korvalen", "Settings", "Beep");
+  ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().join("|").toStdString();
+  const QString prompt = boxes.shown()[0].prompt;
+  EXPECT_TRUE(prompt.contains(blocker.fileName() + "/Korvalen/Korvalen.ini")) << prompt.toStdString();
+  EXPECT_TRUE(prompt.contains("Not a directory")) << prompt.toStdString();
+  EXPECT_EQ(GetSetting("Korvalen", "Settings", "Beep", "False"), "False");
+  // Another store is another file: its failure is told again.
+  setSettingsFolder(blocker.fileName() + "/Other");
+  SaveSetting("Korvalen", "Settings", "Beep", "True");
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  setSettingsFolder(store.folder());
 }

@@ -4,6 +4,7 @@
 #include "training/TrainingLoad.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "platform/testing/Demos.h"
 #include "platform/testing/QStringPrinter.h"
 #include "platform/testing/Responders.h"
 #include "core/WindowRegistry.h"
@@ -198,5 +199,52 @@ TEST(SelectionsCommandLineProgram, UnattendedRunsSayWhatTheyLoadedAndEndWithThei
       EXPECT_TRUE(err.contains("no records were loaded")) << shown;
       EXPECT_FALSE(out.contains("records:")) << shown;
     }
+  }
+}
+
+// A model file named on the command line with nobody to answer: a refused file, or one
+// whose data cannot be loaded, ends with status 1 and the reason on standard error.
+TEST(ModelCommandLineProgram, ARefusedModelEndsWithStatusOne) {
+  QTemporaryDir dir;
+  const QString program = QString::fromLocal8Bit(qgetenv("KOR_PROGRAM_DIR")) + "/Korvalen";
+  ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+  QFile model(demoFile("credit_nn3.kwf"));
+  ASSERT_TRUE(model.open(QIODevice::ReadOnly));
+  const QByteArray bytes = model.readAll();
+  auto put = [&](const QString& name, const QByteArray& content) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return dir.filePath(name);
+  };
+  ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
+  QDir(dir.path()).mkdir("nodata");
+  struct Case { QString model; int status; const char* said; };
+  const std::vector<Case> cases = {
+      {put("good.kwf", bytes), 0, ""},
+      {put("damaged.kwf", bytes.left(bytes.size() / 3)), 1, "Error opening weights file"},
+      {put("nodata/alone.kwf", bytes), 1, "could not be opened with its data"},
+  };
+  std::vector<std::unique_ptr<QProcess>> runs;
+  std::vector<std::unique_ptr<QTemporaryDir>> configs;
+  for (const Case& c : cases) {
+    configs.push_back(std::make_unique<QTemporaryDir>());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("KORVALEN_CONFIG_HOME", configs.back()->path());
+    environment.remove("KOR_PROGRAM_DIR");
+    auto run = std::make_unique<QProcess>();
+    run->setProcessEnvironment(environment);
+    run->start(program, {c.model});
+    runs.push_back(std::move(run));
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    QProcess& run = *runs[i];
+    ASSERT_TRUE(run.waitForFinished(120000)) << cases[i].model.toStdString();
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    const std::string shown = cases[i].model.toStdString() + "\nstderr:\n" + err.toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << shown;
+    EXPECT_EQ(run.exitCode(), cases[i].status) << shown;
+    EXPECT_TRUE(err.contains(cases[i].said)) << shown;
   }
 }

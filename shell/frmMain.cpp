@@ -768,10 +768,22 @@ void frmMain::StartFromCommandLine() {
   appState().CommandLineModelFile.clear();
   commandLineStatus = 0;
   switch (commandLineKind(argument)) {
-    case CommandLineKind::Model:
+    case CommandLineKind::Model: {
       appState().CommandLineModelFile = argument;
       if (frmWhat* launcher = launcherForm()) launcher->Resuming();
+      // Unattended, whoever started the program learns that the model was refused (a
+      // damaged file, or data it cannot reach): the launcher said why.
+      QWidget* train = loadedForm(QStringLiteral("frmTrain"));
+      const bool opened = appState().ModelFile == argument && train && train->isVisible();
+      if (isUnattended() && !opened) {
+        commandLineStatus = 1;
+        const QByteArray text = (QStringLiteral("Model file ") + QDir::toNativeSeparators(QFileInfo(argument).absoluteFilePath()) +
+                                 QStringLiteral(": the model could not be opened with its data."))
+                                    .toLocal8Bit();
+        std::fprintf(stderr, "%s\n", text.constData());
+      }
       break;
+    }
     case CommandLineKind::Selections:
       commandLineStatus = TrainOnSelectionsFile(argument) ? 0 : 1;
       break;

@@ -115,7 +115,8 @@ void ReloadLastDataSet();
 enum class CommandLineKind { None, Model, Selections, Batch };
 CommandLineKind commandLineKind(const QString& argument);
 // How the work named on the command line ended, for the program's exit status: the batch
-// run's status (batchExitStatus), 1 when a selections file's records were not loaded, else 0.
+// run's status (batchExitStatus), 1 when a selections file's records were not loaded or,
+// unattended, when a model file was refused or its data not loaded, else 0.
 int commandLineExitStatus();
 
 // Ends the program once the main window has unloaded. Tests record instead; the real one

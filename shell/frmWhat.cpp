@@ -383,7 +383,7 @@ void frmWhat::trainChoice() {
   if (app.NewDataSource) {
     dataSource = ChooseDataFile();
   } else {
-    dataSource = GetSetting(QStringLiteral("LastDataSet"), QStringLiteral("Database"), QString());
+    dataSource = LastDataSetValue(QStringLiteral("Database"));
     yieldOnce();
     if (!dataSource.isEmpty() && !DoesFileExist(dataSource)) {
       const QString question = QStringLiteral("The database used to create this model:\n") + dataSource +

@@ -11,11 +11,7 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
-  // Without a display, run on the offscreen platform: message boxes then take their
-  // default answers, so a batch run needs nobody.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  useOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   installOffscreenNoticeFilter();
   setCommandLineArguments(app.arguments().mid(1));

@@ -269,6 +269,28 @@ TEST_F(WeightsFileReaderTest, AWrittenFileIsReadBackIdentically) {
   EXPECT_EQ(description, "Houses of 2026\nSecond line, with \"quotes\"");
 }
 
+// A CSV header may hold line breaks, quotes and commas: every name reads back as written.
+TEST_F(WeightsFileReaderTest, AwkwardNamesReadBackExactly) {
+  for (const QString& name : {QString("two\nlines"), QString("dos\r\nlines"), QString("\"quoted\"\nnext"),
+                              QString("a, b"), QString(" padded "), QString("ends\n"), QString("\n")}) {
+    richModel(source);
+    DataSelection& s = dataSelection();
+    s.InputNames[0] = name;
+    s.OutputName = name + "out";
+    s.MarkerNames[0] = "m" + name;
+    const QByteArray bytes = weightsFileRecords() + modelDescriptionBlock("said \"hi");
+    const DataSelection written = dataSelection();
+    someOtherModel();
+    ASSERT_TRUE(read(bytes)) << name.toStdString() << ": " << boxes.prompts().join("\n").toStdString();
+    EXPECT_EQ(dataSelection().InputNames, written.InputNames) << name.toStdString();
+    EXPECT_EQ(dataSelection().OutputName, written.OutputName) << name.toStdString();
+    EXPECT_EQ(dataSelection().MarkerNames, written.MarkerNames) << name.toStdString();
+    QString description;
+    EXPECT_TRUE(ReadModelDescription(dir.filePath("model.kwf"), description));
+    EXPECT_EQ(description, "said \"hi") << name.toStdString();
+  }
+}
+
 TEST_F(WeightsFileReaderTest, ACutOffFileIsRefusedAndTheModelInMemoryStays) {
   const QByteArray bytes = writtenRichModel();
   const QList<QByteArray> lines = bytes.split('\n');

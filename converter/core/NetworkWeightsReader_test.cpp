@@ -137,6 +137,25 @@ TEST(ConverterWeightsReader, MarkersAreSkipped) {
   }
 }
 
+// A name with a line break (a quoted CSV header) is written inside its quotes as it is:
+// the converter reads it back whole, and what follows stays in step.
+TEST(ConverterWeightsReader, NamesWithLineBreaksReadBackWhole) {
+  for (const QString& name : {QString("two\nlines"), QString("dos\r\nlines"), QString("ends\n")}) {
+    KwfFixture f = handWorkedNetwork();
+    f.inputs[0].name = name;
+    f.output = "out\n" + name;
+    f.markers = {"m\n" + name};
+    bool ok = false;
+    QString why;
+    const ConverterNetwork n = parsed(f.text(), &ok, &why);
+    ASSERT_TRUE(ok) << name.toStdString() << ": " << why.toStdString();
+    EXPECT_EQ(n.InputNames(1), name);
+    EXPECT_EQ(n.InputNames(2), "B");
+    EXPECT_EQ(n.OutputName, "out\n" + name);
+    EXPECT_EQ(n.HiddenOutputWeights(7), 0.1) << name.toStdString();
+  }
+}
+
 TEST(ConverterWeightsReader, BrokenFilesAreRefusedWithAReason) {
   const QByteArray good = handWorkedNetwork().text();
   KwfFixture constant = handWorkedNetwork();

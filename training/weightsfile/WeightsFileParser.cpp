@@ -363,10 +363,40 @@ int parseRecords(const QStringList& lines, WeightsFileModel& m) {
 }  // namespace
 
 QStringList splitWeightsFileLines(const QString& text) {
-  QStringList lines = text.split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (QString& line : lines)
+  QStringList raw = text.split(QLatin1Char('\n'));
+  if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();
+  auto chopped = [](QString line) {
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    return line;
+  };
+  auto quoteOpen = [](const QString& line) { return line.count(QLatin1Char('"')) % 2 != 0; };
+  QStringList lines;
+  lines.reserve(raw.size());
+  bool description = false;
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    // A name may hold a line break (a quoted CSV header can): the writer keeps it inside the
+    // quotes, so a quote left open runs on to the line that closes it. The description
+    // block is free text, where quotes mean nothing; a quote no line closes is left for the
+    // record reader to report.
+    if (!description && quoteOpen(raw.at(i))) {
+      QString record = raw.at(i);
+      qsizetype j = i + 1;
+      bool open = true;
+      for (; j < raw.size() && open; ++j) {
+        record += QLatin1Char('\n') + raw.at(j);
+        open = quoteOpen(record);
+      }
+      if (!open) {
+        lines << chopped(record);
+        i = j - 1;
+        continue;
+      }
+    }
+    const QString line = chopped(raw.at(i));
+    if (!description && line.trimmed().compare(QLatin1String("NET DESCRIPTION"), Qt::CaseInsensitive) == 0)
+      description = true;
+    lines << line;
+  }
   return lines;
 }
 

@@ -24,7 +24,9 @@ bool splitWeightsFileRecord(const QString& line, std::vector<WeightsFileItem>& i
 // versions). A leading byte-order mark is dropped.
 QString decodeWeightsFileText(const QByteArray& bytes);
 
-// The lines of the file's text, without their line ends; a final line break ends the last line.
+// The records of the file's text, one a line without its line end; a final line break ends
+// the last line. A line break inside a quoted text belongs to the text: that record runs on
+// over the lines until the quote closes (not in the description block, which is free text).
 QStringList splitWeightsFileLines(const QString& text);
 
 // The description block in lines[from..]: the lines after the first one that contains

@@ -11,7 +11,15 @@ TEST(WeightsFileLines, LineEndsOfEitherKind) {
     QStringList lines;
   };
   for (const Case& c : {Case{"", {}}, Case{"a\r\nb\r\n", {"a", "b"}}, Case{"a\nb", {"a", "b"}},
-                        Case{"a\r\n\r\n", {"a", ""}}, Case{"\r\n", {""}}}) {
+                        Case{"a\r\n\r\n", {"a", ""}}, Case{"\r\n", {""}},
+                        // A line break inside quotes is the text's own, kept exactly.
+                        Case{"\"a\r\nb\",1\r\nx\r\n", {"\"a\r\nb\",1", "x"}}, Case{"\"a\nb\nc\"\n", {"\"a\nb\nc\""}},
+                        Case{"\"\"\"q\n\"\r\n", {"\"\"\"q\n\""}},
+                        // A quote no line closes stays on its line for the reader to report.
+                        Case{"\"open\r\nb\r\n", {"\"open", "b"}},
+                        // In the description block quotes are plain text.
+                        Case{"NET DESCRIPTION\r\nsaid \"hi\r\nEND OF NET DESCRIPTION\r\n",
+                             {"NET DESCRIPTION", "said \"hi", "END OF NET DESCRIPTION"}}}) {
     EXPECT_EQ(splitWeightsFileLines(QString::fromUtf8(c.text)), c.lines) << c.text;
   }
 }
