@@ -57,7 +57,9 @@ QString saveSection(const CodeContext& c) {
   if (c.EnsembleMode) {
     s += CRLF + TAB + name(c.PrimaryKeyName) + CRLF + TAB + probabilityName(c);
   } else {
-    for (const RecodeRow& r : c.Recode) s += CRLF + TAB + name(r.Source);
+    // The variables the recoding computes (flags, filled fields), as the SAS form keeps
+    // them: the source of a flag alone would drop what the code just made.
+    for (const RecodeRow& r : c.Recode) s += CRLF + TAB + name(r.Name);
     if (c.Algorithm != kDataRecoding) s += CRLF + TAB + probabilityName(c);
     s += CRLF + TAB + name(c.OutputName);
   }
