@@ -140,6 +140,7 @@ class frmInputs : public QWidget, public UnusableFieldsView {
   QLabel* lblText;
   QLabel* lblInputs;
   QLabel* lblOutput;
+  QLabel* lblOutputNumericOnly = nullptr;  // says why a text field has no output arrow
   QLabel* lblMarkers;
   QLabel* lblExclude;
   QLabel* lblOrder;

@@ -45,6 +45,7 @@ void frmInputs::HideListTools() {
                          btnSubAll, btnSubQual, btnEdit, btnSubMarker[0], btnSubMarker[1], btnSubAllMarkers[0],
                          btnSubAllMarkers[1], btnSubAllQual, btnOrderBy})
     b->hide();
+  lblOutputNumericOnly->hide();
 }
 
 void frmInputs::ShowCurrentListTools() {
@@ -73,6 +74,8 @@ void frmInputs::ShowCurrentListTools() {
     } else if (CurrentListName == QLatin1String("lstTextData")) {
       showLines({3, 4, 5, 6, 7, 13, 26, 27});
       for (QPushButton* b : {btnAddQual, btnAddMarker, btnOrderBy}) b->show();
+      // No output arrow for a text field: say why where the arrow would lead.
+      if (noOutput) lblOutputNumericOnly->show();
     } else if (CurrentListName == QLatin1String("lstInputs")) {
       showLines({3, 4, 5, 6, 7, 16, 22, 26, 27});
       for (QPushButton* b : {btnAddQual, btnAddMarker, btnSubtract, btnOrderBy}) b->show();
@@ -91,6 +94,7 @@ void frmInputs::ShowCurrentListTools() {
     return;
   }
   ShowClearButtons();
+  if (lstOutput->count() > 0) lblOutputNumericOnly->hide();
   if (CurrentListName == QLatin1String("lstNumericData") && lstOutput->count() > 0) {
     for (int n : {10, 11})
       if (QFrame* line = findChild<QFrame*>(QStringLiteral("Line%1").arg(n))) line->hide();

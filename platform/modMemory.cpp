@@ -95,15 +95,17 @@ double MemoryPercentAvailable(int kind) {
 }
 
 QString MemoryReport(const MemoryStatus& s) {
-  auto block = [](uint64_t total, uint64_t available, const QString& name, const QString& availableSuffix) {
+  // The shares are the status bar's, so the two never disagree (no swap reads 100 %).
+  auto block = [&s](int kind, uint64_t total, uint64_t available, const QString& name, const QString& availableSuffix) {
     return QStringList{grouped(static_cast<double>(total) / 1024.0) + QStringLiteral(" Kb ") + name,
                        grouped(static_cast<double>(available) / 1024.0) + QStringLiteral(" Kb ") + name + availableSuffix,
-                       percent(ratioOf(available, total)) + QStringLiteral(" of ") + name + QStringLiteral(" available")};
+                       percent(MemoryPercentAvailable(kind, s) / 100.0) + QStringLiteral(" of ") + name +
+                           QStringLiteral(" available")};
   };
   QStringList lines{QStringLiteral("----- Memory Report -----")};
-  lines << block(s.TotalPhys, s.AvailPhys, QStringLiteral("Ram"), QStringLiteral(" available")) << QString();
-  lines << block(s.TotalPageFile, s.AvailPageFile, QStringLiteral("Pagefile"), QStringLiteral(" available")) << QString();
-  lines << block(s.TotalVirtual, s.AvailVirtual, QStringLiteral("Virtual"), QStringLiteral(" available "));
+  lines << block(1, s.TotalPhys, s.AvailPhys, QStringLiteral("Ram"), QStringLiteral(" available")) << QString();
+  lines << block(2, s.TotalPageFile, s.AvailPageFile, QStringLiteral("Pagefile"), QStringLiteral(" available")) << QString();
+  lines << block(3, s.TotalVirtual, s.AvailVirtual, QStringLiteral("Virtual"), QStringLiteral(" available "));
   return lines.join(QStringLiteral("\r\n"));
 }
 

@@ -27,7 +27,7 @@ TEST(Memory, ReportHasTwelveLinesGroupedWithTheCurrentSeparators) {
   MemoryStatus s;
   s.TotalPhys = uint64_t{8} << 30;  // 8 GiB: more than a 32-bit count holds
   s.AvailPhys = uint64_t{2} << 30;
-  s.TotalPageFile = 0;              // no swap: 0 % rather than a division by zero
+  s.TotalPageFile = 0;              // no swap: no shortage of it, as the status bar says
   s.TotalVirtual = 4096000;
   s.AvailVirtual = 1024000;
   const QStringList lines = MemoryReport(s).split("\r\n");
@@ -37,7 +37,8 @@ TEST(Memory, ReportHasTwelveLinesGroupedWithTheCurrentSeparators) {
   EXPECT_EQ(lines[2], "2,097,152 Kb Ram available");
   EXPECT_EQ(lines[3], "25.00% of Ram available");
   EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(lines[7], "0.00% of Pagefile available");
+  EXPECT_EQ(lines[7], "100.00% of Pagefile available");
+  EXPECT_DOUBLE_EQ(MemoryPercentAvailable(2, s), 100.0);
   EXPECT_EQ(lines[10], "1,000 Kb Virtual available ");
   EXPECT_EQ(lines[11], "25.00% of Virtual available");
   EXPECT_DOUBLE_EQ(MemoryPercentAvailable(1, s), 25.0);

@@ -1,5 +1,6 @@
 #include "training/ErrorLabels.h"
 
+#include "data/PatternSet.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "core/AppState.h"
@@ -9,6 +10,7 @@
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
 
+#include <QStringList>
 #include <exception>
 
 namespace {
@@ -67,12 +69,36 @@ void ShowLastImprovement() {
   trainingUi().setText(QStringLiteral("lblLastImprovement"), text);
 }
 
+QString recordsLeftOutText() {
+  const PatternSet& p = patternSet();
+  auto on = [](const Array1<VbBool>& flags, int32_t i) {
+    return !flags.empty() && i >= flags.lbound() && i <= flags.ubound() && flags(i) != vbFalse;
+  };
+  int64_t missingInputs = 0, missingOutput = 0, excluded = 0;
+  for (int32_t i = 1; i <= p.PatternCount; ++i) {
+    if (!on(p.IsExcluded, i)) continue;
+    if (on(p.IsMissingInputs, i)) ++missingInputs;
+    else if (on(p.IsMissingOutput, i)) ++missingOutput;
+    else ++excluded;
+  }
+  const int64_t total = missingInputs + missingOutput + excluded;
+  if (total == 0) return QString();
+  QStringList why;
+  if (missingInputs > 0) why << count(missingInputs) + QStringLiteral(" with a missing input");
+  if (missingOutput > 0) why << count(missingOutput) + QStringLiteral(" with a missing output");
+  if (excluded > 0) why << count(excluded) + QStringLiteral(" excluded");
+  return count(total) + QStringLiteral(" of ") + count(p.PatternCount) + QStringLiteral(" records left out: ") +
+         why.join(QStringLiteral(", "));
+}
+
 void display_errors() {
   const Evaluation& e = evaluation();
   const ClassifierSettings& c = classifierSettings();
   const TrainingSets& sets = trainingSets();
   TrainingUi& ui = trainingUi();
   try {
+    // The counts below are of the records used; the ones the network never sees are said.
+    ui.setText(QStringLiteral("lblRecordsLeftOut"), recordsLeftOutText());
     if (!c.Classifier) {
       // No training pattern was evaluated (predict mode can have none): no error to show.
       if (c.ErrorBeingMininised == QLatin1String("NONE") || e.TrainPatsEvaluated == 0) {

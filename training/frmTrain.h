@@ -131,6 +131,7 @@ class frmTrain : public QWidget, public TrainingUi {
   QSpinBox *lr_UpDown, *lr_UpDown1;
   QLabel* Label1[9] = {};  // 0, 1, 2, 4, 5, 6 and 8 exist
   QLabel *lblIter, *lblBestErrorTr, *lblBestErrorTe, *lblThisErrorTr, *lblThisErrorTe, *lblTrainPats, *lblTestPats;
+  QLabel* lblRecordsLeftOut = nullptr;  // how many loaded records neither train nor test, and why
   QGroupBox* Frame2;
   QRadioButton* Option1[6];
   QGroupBox* FrameClassBreakdown;

@@ -512,6 +512,9 @@ void frmTrain::buildErrorsPanel() {
   runGrid->addWidget(txtALR, 1, 1);
   runGrid->addWidget(lr_UpDown, 1, 2);
   runGrid->addWidget(lr_UpDown1, 1, 3);
+  lblRecordsLeftOut = label(FrameERRORS, QStringLiteral("lblRecordsLeftOut"), QString());
+  lblRecordsLeftOut->setWordWrap(true);
+  runGrid->addWidget(lblRecordsLeftOut, 2, 0, 2, 4);
   errorsRow->addLayout(runGrid);
 
   auto* errorGrid = new QGridLayout;

@@ -58,6 +58,11 @@ struct CodeContext {
   QSet<QString> DateFields;
   // Keeps the primary key the user typed for the efficient SQL form on the window.
   std::function<void(const QString&)> KeepPrimaryKey;
+  // The SQL Server form once the window has asked for it: builds reuse the answer instead
+  // of asking again. The key is empty for the nested form.
+  bool SqlServerFormAsked = false;
+  bool SqlServerEfficient = false;
+  std::function<void(bool efficient, const QString& key)> KeepSqlServerForm;
   // The SVM's statements that compute f; empty until saved SVM models can be read.
   std::function<QString()> SvmSasCode;
   // The SVM's Visual Basic statements that declare and compute f; empty until saved SVM

@@ -259,6 +259,14 @@ CodeContext codeContextFrom(formRarorOze& w) {
   for (const QString& field : s.DateFieldList.split(QLatin1Char('>'), Qt::SkipEmptyParts))
     if (field.startsWith(QLatin1Char('<'))) c.DateFields.insert(field.mid(1));
   c.KeepPrimaryKey = [&w](const QString& key) { w.MergeKey = key; };
+  c.SqlServerFormAsked = w.SqlServerFormAsked;
+  c.SqlServerEfficient = w.SqlServerEfficient;
+  if (w.SqlServerFormAsked && !w.BuildEnsemble) c.PrimaryKeyName = w.SqlServerKey;
+  c.KeepSqlServerForm = [&w](bool efficient, const QString& key) {
+    w.SqlServerFormAsked = true;
+    w.SqlServerEfficient = efficient;
+    w.SqlServerKey = key;
+  };
   c.SvmSasCode = GetSVMSASConversion;
   c.Scorecard = scorecardModel(w);
   for (int64_t i = 1; !bench.ScorecardVars.empty() && i <= bench.ScorecardVars.ubound(); ++i)
@@ -294,6 +302,8 @@ void writecode(formRarorOze& w, int32_t codeFormat) {
 }
 
 void cmbCodeFormat_Click(formRarorOze& w) {
+  // Choosing the format is when its questions belong; builds reuse the answers.
+  if (w.cmbCodeFormat->currentIndex() == kCodeSqlServer) w.SqlServerFormAsked = false;
   if (w.BuildEnsemble && w.EnsembleCodeReady)
     ShowEnsembleCode(w);
   else
@@ -331,13 +341,25 @@ void SaveCodeToFile(formRarorOze& w) {
     w.ResultsUnsaved = false;
 }
 
+QString codeFileFilter(int32_t codeFormat) {
+  const QString text = QStringLiteral(";;Text (*.txt)");
+  switch (codeFormat) {
+    case kCodeSas: return QStringLiteral("SAS (*.sas)") + text;
+    case kCodeVb2005: return QStringLiteral("Visual Basic (*.vb)") + text;
+    case kCodeVb6: return QStringLiteral("Visual Basic (*.bas)") + text;
+    case kCodeSpss: return QStringLiteral("SPSS syntax (*.sps)") + text;
+    default: return QStringLiteral("SQL (*.sql)") + text;
+  }
+}
+
 QString ChooseCodeFile(formRarorOze& w) {
   const QString key = QStringLiteral("SaveSAS");
   FileDialogRequest request;
   request.kind = FileDialogRequest::Save;
   request.folder = dialogFolder(key);
-  request.filter = w.CodeFormat == kCodeSas ? QStringLiteral("SAS (*.sas);;Text (*.txt)")
-                                            : QStringLiteral("SQL (*.sql);;Text (*.txt)");
+  // The list's choice is what the view shows (an ensemble's stored texts never pass
+  // through writecode), so the file's type follows it.
+  request.filter = codeFileFilter(w.cmbCodeFormat ? w.cmbCodeFormat->currentIndex() : w.CodeFormat);
   request.overwritePrompt = true;
   const FileDialogAnswer answer = showFileDialog(request, &w);
   QString chosen;

@@ -47,6 +47,8 @@ void ShowEnsembleCode(formRarorOze& w);
 void chkMinimumFileNameLength_Click(formRarorOze& w);
 void cmdCopyConversion_Click(formRarorOze& w);
 void SaveCodeToFile(formRarorOze& w);
+// The save dialog's filter for code of that format: its own type first, then plain text.
+QString codeFileFilter(int32_t codeFormat);
 QString ChooseCodeFile(formRarorOze& w);
 // The text as the whole file, through a temporary file renamed over the old one.
 // showMessage "True" reports "Created ..."; a failure "Problem creating file ..." and

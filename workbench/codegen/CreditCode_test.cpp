@@ -474,7 +474,7 @@ TEST_F(CreditEngines, MySqlFormInMariadb) {
 
 // The SPSS form in PSPP: the demo CSV loaded with GET DATA, the code run in a temporary
 // folder (its 'C:\...' name is a plain file name there), the .sav read back through the
-// data layer's SPSS reader. The file keeps the source fields, the probability and the
+// data layer's SPSS reader. The file keeps the recoded variables, the probability and the
 // target; the probabilities must be the model's.
 TEST_F(CreditEngines, SpssFormInPspp) {
   const QString pspp = QStandardPaths::findExecutable(QStringLiteral("pspp"));
@@ -507,9 +507,13 @@ TEST_F(CreditEngines, SpssFormInPspp) {
     ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
     QStringList columns;
     for (int i = 0; i < rs.fieldCount(); ++i) columns << rs.field(i).name();
-    EXPECT_EQ(columns, QStringList({"Age", "Income", "Region", "Prob_Bad", "Bad"})) << m;
+    EXPECT_EQ(columns, QStringList({"Age", "Income_Missing", "Income", "Region_East", "Region_South", "Region_West",
+                                    "Prob_Bad", "Bad"}))
+        << m;
+    const int prob = static_cast<int>(columns.indexOf("Prob_Bad"));
+    ASSERT_GE(prob, 0);
     std::vector<double> got;
-    for (; !rs.eof(); rs.moveNext()) got.push_back(rs.field(3).isNull() ? NAN : rs.field(3).toDouble());
+    for (; !rs.eof(); rs.moveNext()) got.push_back(rs.field(prob).isNull() ? NAN : rs.field(prob).toDouble());
     ASSERT_EQ(got.size(), records.size());
     EXPECT_LT(largestSortedGap(got, expected[m]), 1e-9) << "model " << m << "\n" << code.toStdString();
   }

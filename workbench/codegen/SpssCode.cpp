@@ -76,7 +76,9 @@ QString saveSection(const CodeContext& c, CodeNames& names) {
   if (c.EnsembleMode) {
     s += CRLF + TAB + names.name(c.PrimaryKeyName) + CRLF + TAB + probabilityName(c, names);
   } else {
-    for (const RecodeRow& r : c.Recode) s += CRLF + TAB + names.name(r.Source);
+    // The variables the recoding computes (flags, filled fields), as the SAS form keeps
+    // them: the source of a flag alone would drop what the code just made.
+    for (const RecodeRow& r : c.Recode) s += CRLF + TAB + names.name(r.Name);
     if (c.Algorithm != kDataRecoding) s += CRLF + TAB + probabilityName(c, names);
     s += CRLF + TAB + names.name(c.OutputName);
   }

@@ -42,7 +42,7 @@ TEST(SpssCode, ASmallLogisticModelToTheByte) {
       "*** logistic regression - BFGS ***", "", "\tCOMPUTE coeff =", "\t\t-0.5 +", "\t\t(var_1 * 0.25) + ",
       "\t\t(var_2 * 1.5) + ", "\t\t(var_3 * -2E-05) ", "\t\t.", "", "\tCOMPUTE Prob_Bad = 1 / (1 + Exp(-1 * coeff)) .", "",
       "EXECUTE .", "", "", "*** Save the file ***", "", "SAVE OUTFILE = 'C:\\Korvalen_Logistic.sav'", "\t/Keep = ",
-      "\tAge", "\tAge", "\tRegion", "\tProb_Bad", "\tBad", "\t."};
+      "\tAge_Missing", "\tAge", "\tRegion_East", "\tProb_Bad", "\tBad", "\t."};
   const QStringList got = buildSpssConversion(smallModel(), true).split(CRLF);
   for (qsizetype i = 0; i < std::max(got.size(), lines.size()); ++i)
     EXPECT_EQ(got.value(i).toStdString(), lines.value(i).toStdString()) << "line " << i;
@@ -74,7 +74,7 @@ TEST(SpssCode, RecodingOnlyRunAndEnsembleMemberSaveLists) {
   EXPECT_TRUE(text.startsWith("\r\n*** This SPSS® code converts the source data in the following way..."));
   EXPECT_FALSE(text.contains("var_"));
   EXPECT_FALSE(text.contains("Age > 30")) << "no filter";
-  EXPECT_TRUE(text.endsWith("/Keep = \r\n\tAge\r\n\tAge\r\n\tRegion\r\n\tBad\r\n\t.")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("/Keep = \r\n\tAge_Missing\r\n\tAge\r\n\tRegion_East\r\n\tBad\r\n\t.")) << text.toStdString();
   c = smallModel();
   c.Filter.UseSubPop = true;
   c.Filter.Conditions = {{"Age", ">", "30"}};

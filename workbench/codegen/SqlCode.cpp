@@ -324,11 +324,18 @@ QString GetSQLConversion(const CodeContext& c, bool normalise, bool, bool, int32
   if (c.Algorithm != kDataRecoding && codeFormat == kCodeSqlServer) {
     if (c.EnsembleMode) {
       efficient = true;
-    } else if (MsgBox(QStringLiteral("There are 2 versions of the SQL code, do you want Efficient SQL code?"), vbYesNo) ==
-               vbYes) {
-      efficient = true;
-      context.PrimaryKeyName = InputBox(QStringLiteral("Enter database primary key"));
-      if (c.KeepPrimaryKey) c.KeepPrimaryKey(context.PrimaryKeyName);
+    } else if (c.SqlServerFormAsked) {
+      efficient = c.SqlServerEfficient && !c.PrimaryKeyName.trimmed().isEmpty();
+    } else {
+      if (MsgBox(QStringLiteral("There are 2 versions of the SQL code, do you want Efficient SQL code?"), vbYesNo) ==
+          vbYes) {
+        context.PrimaryKeyName = InputBox(QStringLiteral("Enter database primary key")).trimmed();
+        // No key (the box cancelled or left empty) cannot join the temporary tables: the
+        // nested form needs none.
+        efficient = !context.PrimaryKeyName.isEmpty();
+        if (efficient && c.KeepPrimaryKey) c.KeepPrimaryKey(context.PrimaryKeyName);
+      }
+      if (c.KeepSqlServerForm) c.KeepSqlServerForm(efficient, efficient ? context.PrimaryKeyName : QString());
     }
   }
   try {

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -307,7 +308,12 @@ QString formKeepCode::ChooseKeepCodeFile() {
   QString chosen;
   if (answer.accepted && !answer.path.isEmpty()) {
     chosen = answer.path;
-    rememberDialogFolder(key, chosen);
+    // A plain name gets the chosen type's extension, as the code page's save does.
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += filterTypeExtension(request.filter, answer.filterIndex);
+    if (!confirmReplacing(answer.path, chosen, this))
+      chosen.clear();
+    else
+      rememberDialogFolder(key, chosen);
   }
   QCoreApplication::processEvents();
   return chosen;

@@ -338,4 +338,22 @@ TEST_F(KeepCodeWindow, SpssFormRunsInPsppAndSavesExactlyTheKeptVariables) {
   }
 }
 
+// A name typed without an extension gets the one of the type chosen in the dialog.
+TEST_F(KeepCodeWindow, APlainNameGetsTheChosenTypesExtension) {
+  formKeepCode* k = openCode();
+  ASSERT_NE(k, nullptr);
+  choose(k, kKeepSpss, true);
+  struct Case { int filterIndex; const char* extension; };
+  for (const Case& c : {Case{1, ".txt"}, Case{2, ".sas"}, Case{3, ".sps"}, Case{4, ".bas"}}) {
+    const QString plain = dir.filePath(QStringLiteral("reduced%1").arg(c.filterIndex));
+    ScopedFileDialogResponder dialogs;
+    dialogs.choose(plain, c.filterIndex);
+    boxes.clear();
+    k->findChild<QPushButton*>("cmdSave")->click();
+    EXPECT_TRUE(boxes.anyContains("Created " + plain + c.extension)) << boxes.prompts().join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(plain + c.extension)) << c.extension;
+    EXPECT_FALSE(QFile::exists(plain)) << c.extension;
+  }
+}
+
 }  // namespace keepcode_test

@@ -5,6 +5,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SaveFile.h"
 #include "platform/office/RtfDocument.h"
+#include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
 #include "workbench/results/IVRankTable.h"
 #include "workbench/results/ReportContent.h"
@@ -442,8 +443,25 @@ bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) 
   return saved;
 }
 
+namespace {
+// The report's dialogs (contents, file, word processor, messages) hand the focus about the
+// main window's children; the workbench whose button started the report is in front again
+// when it ends, however it ends.
+class WorkbenchBackInFront {
+ public:
+  explicit WorkbenchBackInFront(formRarorOze& w) : w_(w) {}
+  ~WorkbenchBackInFront() {
+    if (MainWindowPort* main = mainWindowPort(); main && w_.isVisible()) main->showChildForm(&w_);
+  }
+
+ private:
+  formRarorOze& w_;
+};
+}  // namespace
+
 void CreateIVReport(formRarorOze& w) {
   Workbench& b = workbench();
+  WorkbenchBackInFront front(w);
   try {
     b.ReportFileType = QStringLiteral(".rtf");
     {

@@ -297,6 +297,12 @@ void FillLiftTable(Grid& grid, const std::vector<std::vector<LiftBinCount>>& cou
       if (!cells[static_cast<size_t>(r)][c - 1].isEmpty()) grid.setText(c, r, cells[static_cast<size_t>(r)][c - 1]);
   grid.setHeadingRowHeight(20);
   for (int c = 1; c <= 9; ++c) grid.setColHeaderText(c, cells.front()[c - 1]);
+  // Each column as wide as its heading and its numbers ("Cumulative Class 1" whole); the
+  // grid scrolls sideways when they are wider than the chart together.
+  for (int c = 1; c <= 9; ++c) {
+    grid.fitColumnToText(c, 1.0);
+    grid.setColumnWidth(c - 1, std::max(grid.columnWidth(c - 1), grid.horizontalHeader()->sectionSizeHint(c - 1)));
+  }
 }
 
 std::vector<QStringList> liftTableCells(const std::vector<std::vector<LiftBinCount>>& counts) {

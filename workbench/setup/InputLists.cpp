@@ -377,7 +377,9 @@ void formRarorOze::UpdateManualChoiceOption() {
   const int32_t code = Algorithm;
   if (code != kLogisticRegression && code != kNeuralNetwork && code != kScorecardBuilder) return;
   if (CountVisibleRows(vaSpreadInclude) < 2) {
-    chkManualPSpline->setChecked(false);
+    // Through the click's arrangement, so the panel never shows a removal the build will
+    // not do (a load of selections empties the list first).
+    setManualPSpline(false);
     chkManualPSpline->hide();
     return;
   }

@@ -250,13 +250,17 @@ void formRarorOze::SetUpAlgorithm(int16_t page) {
       break;
     case kBoostingNeural:
       SSTab1->setTabVisible(kOptionsPage, true);
-      SSTab1->setTabVisible(kCalibrationPage, true);
+      // Its calibration page alone: the SVM and network frames share that page.
+      SetUpCalibrationPage();
       frameTrainPartition->show();
       break;
     default:
       SSTab1->setTabVisible(kOptionsPage, true);
       break;
   }
+  // The validation share's caption follows the algorithm now shown, not the one before.
+  if (auto* share = frameRandom->findChild<QLabel*>(QStringLiteral("lblRand_1")))
+    share->setText(validationShareCaption(chkBuildEnsemble->isChecked(), chkManualPSpline->isChecked(), Algorithm));
   ShowCodeFormatList();
   workbenchParts().SyncOptionsWithInputs(*this);
   SSTab1->setCurrentIndex(page);

@@ -81,6 +81,8 @@ class formRarorOze : public QWidget, public BinningWindow {
   void ApplyAutoRemoval();
   void ApplyInteractiveBuilder();
   void ApplyEnsembleOption();
+  // The build's progress report under the Options frame, whatever that frame's height.
+  void PlaceProgressReport();
   void ShowImportanceFrame();
   void ScaleGiniThreshold();
   void chkManualPSpline_Click();
@@ -225,6 +227,11 @@ class formRarorOze : public QWidget, public BinningWindow {
   QStringList EnsembleCode;
   bool EnsembleCodeReady = false;
   QString MergeKey;
+  // The SQL Server form chosen for this window (asked once; choosing the format from the
+  // list asks again), and the key of its efficient form.
+  bool SqlServerFormAsked = false;
+  bool SqlServerEfficient = false;
+  QString SqlServerKey;
   QString RemovedVariablesText;
   // While set, txtProgress holds a percentage of the whole job and the bar shows the same
   // value, instead of stepping once per change.

@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <initializer_list>
@@ -239,11 +240,21 @@ void formRarorOze::ApplyEnsembleOption() {
   const int optionsHeight = ensemble ? 3615 : 2655;
   const int validationHeight = ensemble ? 1935 : 2655;
   frameMaxLogisticIterations->resize(frameMaxLogisticIterations->width(), twipsToPixelsY(optionsHeight));
+  PlaceProgressReport();
   frameRandom->resize(frameRandom->width(), twipsToPixelsY(validationHeight));
   if (auto* share = frameRandom->findChild<QLabel*>(QStringLiteral("lblRand_1")))
     share->setText(validationShareCaption(ensemble, chkManualPSpline->isChecked(), Algorithm));
   frameEnsembleSampVars->setVisible(ensemble);
   showEnsembleOptions(frameMaxLogisticIterations, ensemble);
+}
+
+void formRarorOze::PlaceProgressReport() {
+  // Its bottom stays where it was designed; its top moves below the frame, so the tall
+  // frame's ensemble options are never covered.
+  const int bottom = twipsToPixelsY(3240 + 1800);
+  const int top = std::max(twipsToPixelsY(3240), frameMaxLogisticIterations->geometry().bottom() + 1 + twipsToPixelsY(105));
+  txtModelProgressReport->setGeometry(txtModelProgressReport->x(), top, txtModelProgressReport->width(),
+                                      std::max(bottom - top, twipsToPixelsY(600)));
 }
 
 void formRarorOze::ShowImportanceFrame() {

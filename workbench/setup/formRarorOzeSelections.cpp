@@ -7,6 +7,7 @@
 #include "workbench/setup/formRarorOze.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <exception>
 
 namespace {
@@ -40,7 +41,12 @@ QString formRarorOze::ChooseSelectionsFile(bool save) {
   QString path;
   if (answer.accepted && !answer.path.isEmpty()) {
     path = answer.path;
-    rememberDialogFolder(kDialogKey, path);
+    // Saved without its extension the file would not be listed by Load Selections.
+    if (save && QFileInfo(path).suffix().isEmpty()) path += filterTypeExtension(request.filter, answer.filterIndex);
+    if (save && !confirmReplacing(answer.path, path, this))
+      path.clear();
+    else
+      rememberDialogFolder(kDialogKey, path);
   }
   QCoreApplication::processEvents();
   return path;

@@ -8,6 +8,7 @@
 #include "platform/Twips.h"
 #include "workbench/codegen/CodeFormats.h"
 #include "workbench/codegen/CodePage.h"
+#include "workbench/codegen/formKeepCode.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/GiniProgress.h"
@@ -49,6 +50,14 @@ void appendReport(formRarorOze& w, const QString& text) {
 
 void setOptionsFrameTall(formRarorOze& w, bool tall) {
   w.frameMaxLogisticIterations->resize(w.frameMaxLogisticIterations->width(), twipsToPixelsY(tall ? 3615 : 2655));
+  w.PlaceProgressReport();
+}
+
+// The merge joins the members' scores on the key, so it must be a field of the table.
+// Columns that cannot be listed (a server that will not say) give no verdict.
+bool keyIsAField(const QString& key) {
+  const QStringList columns = keepViewColumns();
+  return columns.isEmpty() || columns.contains(key, Qt::CaseInsensitive);
 }
 
 int32_t gridInteger(formRarorOze& w, const char* name, int32_t fallback, int32_t minimum) {
@@ -110,6 +119,14 @@ void RunEnsembleBuild(formRarorOze& w) {
   bool moreToCome = true;
   st.MemberTablePrefix = QStringLiteral("model");
   w.MergeKey = GetPrimaryKeyName(w);
+  if (!keyIsAField(w.MergeKey)) {
+    MsgBox(QStringLiteral("The primary key for merge \"") + w.MergeKey + QStringLiteral("\" is not a field of ") +
+               dataSelection().View +
+               QStringLiteral(": the models' scores cannot be merged on it. Type the table's key field in "
+                              "\"Primary Key for merge\" and build again."),
+           vbExclamation);
+    return;
+  }
   QString tableName = GetEnsembleTableName(w);
   const int32_t n = gridInteger(w, "vaNumberEnsembleModels", 10, 2);
   st.MemberCode.assign(kFormats, QStringList());

@@ -3,6 +3,7 @@
 #include "platform/LineBreak.h"
 #include "platform/NumberFormat.h"
 #include "workbench/codegen/CodeFormats.h"
+#include "workbench/codegen/SasCode.h"
 
 #include <vector>
 
@@ -171,7 +172,8 @@ QString WriteEnsembleSAS(int32_t last, const QString& tableName, const EnsembleM
   s += QStringLiteral("RUN;") + kCrLf + kCrLf + kCrLf + kCrLf;
   s += QStringLiteral("/* Extract the target category (if there is one) */") + kCrLf;
   s += QStringLiteral("DATA ANSWERS;") + kCrLf;
-  s += QStringLiteral("SET ") + n.view + QStringLiteral("(KEEP = ") + K + QLatin1Char(' ') + n.output +
+  // The data as the members' steps name it: "credit.csv" would be member csv of library credit.
+  s += QStringLiteral("SET ") + sasDataSetName(n.view) + QStringLiteral("(KEEP = ") + K + QLatin1Char(' ') + n.output +
        QStringLiteral(" );") + kCrLf;
   s += QStringLiteral("RUN;") + kCrLf + kCrLf;
   s += QStringLiteral("PROC SORT DATA = ANSWERS;") + kCrLf + QStringLiteral("BY ") + K + QStringLiteral(";") + kCrLf +

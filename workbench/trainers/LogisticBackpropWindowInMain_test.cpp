@@ -325,7 +325,8 @@ class EnsembleBuild : public TrainerBuild {
     if (auto* box = w->findChild<QCheckBox*>("chkBuildEnsemble"); !box->isChecked()) box->click();
     w->findChild<Grid*>("vaNumberEnsembleModels")->setText(1, 1, QString::fromLatin1(members));
     w->findChild<QLineEdit*>("txtEnsembleTableName")->setText("My Ensemble.v1");
-    w->findChild<QLineEdit*>("txtPrimaryKey")->setText("");
+    // The table's own key: the merge joins the members on it.
+    w->findChild<QLineEdit*>("txtPrimaryKey")->setText("ApplicantID");
     return w;
   }
   static int memberBlocks(const QString& code, const QString& marker) { return static_cast<int>(code.count(marker)); }
@@ -347,7 +348,7 @@ TEST_F(EnsembleBuild, FiveMembersFillTheGiniHistoryAndEveryFormat) {
   for (int r = 1; r <= 12; ++r) EXPECT_GT(history->text(2, r).toDouble(), 0.3) << r;
   // Members by ascending Gini.
   for (int r = 2; r <= 5; ++r) EXPECT_GE(history->text(2, r).toDouble(), history->text(2, r - 1).toDouble());
-  EXPECT_EQ(w->findChild<QLineEdit*>("txtPrimaryKey")->text(), "PrimaryKey");
+  EXPECT_EQ(w->findChild<QLineEdit*>("txtPrimaryKey")->text(), "ApplicantID");
   EXPECT_TRUE(w->txtModelProgressReport->toPlainText().contains("Model No. 5 of 5"));
   ASSERT_TRUE(w->EnsembleCodeReady);
   ASSERT_EQ(w->EnsembleCode.size(), 7);
@@ -357,7 +358,7 @@ TEST_F(EnsembleBuild, FiveMembersFillTheGiniHistoryAndEveryFormat) {
   EXPECT_TRUE(w->EnsembleCode[1].contains("NOTE - this will give you the guts of the SQL"));
   EXPECT_TRUE(w->EnsembleCode[2].contains("INTO\r\n\t[MyEnsemblev11]\r\n")) << w->EnsembleCode[2].toStdString();
   EXPECT_TRUE(w->EnsembleCode[3].contains("CREATE TABLE `MyEnsemblev11` AS"));
-  EXPECT_TRUE(w->EnsembleCode[3].contains("ORDER BY `PrimaryKey`"));
+  EXPECT_TRUE(w->EnsembleCode[3].contains("ORDER BY `ApplicantID`"));
   EXPECT_TRUE(w->EnsembleCode[6].endsWith("*** these 5 files now need to be merged and averaged - code under development ***"));
   EXPECT_FALSE(w->EnsembleCode[4].contains("Merge")) << "the VB formats hold the members' code alone";
   auto* pages = w->findChild<QTabWidget*>("SSTab2");

@@ -251,7 +251,8 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
     w.CodeBlockSwitches[0] = true;
     w.CodeBlockSwitches[1] = true;
     w.CodeBlockSwitches[2] = false;
-    w.txtConversion->setPlainText(workbenchParts().GetSASConversion(w, true, true, false));
+    // The code page shows the format its list names, as after the other builders.
+    workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
     closingDisplay(w, text, true);
   } catch (const std::exception& e) {
     w.frameProgress->hide();

@@ -1,0 +1,90 @@
+// The training window says how many loaded records it leaves out and why, worked by object
+// name on tables loaded through the real loader: the counts by reason are worked by hand
+// from the rows written.
+#include "training/LoadFixture_test.h"
+
+#include "platform/Settings.h"
+#include "platform/testing/Responders.h"
+#include "core/AppState.h"
+#include "core/ShellServices.h"
+#include "core/WindowRegistry.h"
+#include "shell/WorkbenchWindows.h"
+#include "shell/frmMain.h"
+#include "training/frmTrain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+
+namespace {
+
+class RecordsLeftOut : public LoadFixture {
+ protected:
+  void SetUp() override {
+    LoadFixture::SetUp();
+    setProgramName(QStringLiteral("Korvalen"));
+    resetProgramEnded();
+    setProgramEnder([] {});
+    // The numeric library of the real program folder, as the program finds it in its own.
+    QFile::link(qEnvironmentVariable("KOR_PROGRAM_DIR") + "/libkorLog.so", folder.folder() + "/libkorLog.so");
+  }
+  void TearDown() override {
+    delete MainForm();
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setProgramEnder(nullptr);
+    resetProgramEnded();
+    setProgramName(QString());
+    LoadFixture::TearDown();
+  }
+  // n records of x1, x2 and the output y; x1 left empty on the records `missing` picks.
+  QString table(int n, const std::function<bool(int)>& missing) {
+    QString text = "x1,x2,y\n";
+    for (int i = 1; i <= n; ++i)
+      text += (missing(i) ? QString() : QString::number(i * 3 % 11)) + "," + QString::number(i % 7) + "," +
+              QString::number(i % 2) + "\n";
+    return text;
+  }
+  frmTrain* trainOn(const QString& text) {
+    writeFile("t.csv", text.toUtf8());
+    open(QStringLiteral("t.csv"));
+    EXPECT_TRUE(commit(lists(QStringLiteral("t.csv"), {"x1", "x2"}, QStringLiteral("y"))))
+        << boxes.prompts().join("|").toStdString();
+    EXPECT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+    registerWorkbenchWindows();
+    auto* main = new frmMain;
+    setMainForm(main);
+    main->Form_Load();
+    auto* train = qobject_cast<frmTrain*>(showWorkbenchWindow(QStringLiteral("frmTrain")));
+    QCoreApplication::processEvents();
+    return train;
+  }
+  ScopedProgramFolder folder;
+};
+
+TEST_F(RecordsLeftOut, TheTrainingWindowSaysHowManyAndWhy) {
+  struct Case { const char* name; int n; std::function<bool(int)> missing; const char* used; const char* said; };
+  const Case cases[] = {
+      {"every fifth x1 empty", 40, [](int i) { return i % 5 == 0; }, "32", "8 of 40 records left out: 8 with a missing input"},
+      {"complete", 12, [](int) { return false; }, "12", ""},
+  };
+  for (const Case& c : cases) {
+    frmTrain* train = trainOn(table(c.n, c.missing));
+    ASSERT_NE(train, nullptr) << c.name;
+    auto* said = train->findChild<QLabel*>("lblRecordsLeftOut");
+    ASSERT_NE(said, nullptr) << c.name;
+    const int used = train->findChild<QLabel*>("lblTrainPats")->text().toInt() +
+                     train->findChild<QLabel*>("lblTestPats")->text().toInt();
+    EXPECT_EQ(used, QString::fromLatin1(c.used).toInt()) << c.name;
+    EXPECT_EQ(said->text(), QString::fromLatin1(c.said)) << c.name;
+    if (*c.said) {
+      EXPECT_FALSE(said->isHidden()) << c.name;
+    }
+    delete MainForm();
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    boxes.clear();
+  }
+}
+
+}  // namespace
