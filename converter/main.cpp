@@ -16,6 +16,7 @@
 #include <QStringList>
 
 int main(int argc, char** argv) {
+  provideRuntimeFolder();
   QApplication app(argc, argv);
   installOffscreenNoticeFilter();
   setProgramName(QStringLiteral("KorvalenDK"));

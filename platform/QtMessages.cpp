@@ -1,7 +1,14 @@
 #include "platform/QtMessages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QtGlobal>
+
+#include <cerrno>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QtMessageHandler previousHandler = nullptr;
@@ -20,4 +27,17 @@ bool isOffscreenNotice(const QString& platform, const QString& message) {
 void installOffscreenNoticeFilter() {
   if (previousHandler) return;
   previousHandler = qInstallMessageHandler(filteringHandler);
+}
+
+void provideRuntimeFolder() {
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+  const uid_t uid = geteuid();
+  const passwd* account = getpwuid(uid);
+  const QByteArray user = account ? QByteArray(account->pw_name) : QByteArray::number(uid);
+  const QByteArray path = QFile::encodeName(QDir::tempPath()) + "/runtime-" + user;
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return;
+  struct stat folder;
+  if (::lstat(path.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != uid) return;
+  if ((folder.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0) return;
+  qputenv("XDG_RUNTIME_DIR", path);
 }

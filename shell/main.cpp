@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  provideRuntimeFolder();
   QApplication app(argc, argv);
   installOffscreenNoticeFilter();
   setCommandLineArguments(app.arguments().mid(1));
