@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include "platform/testing/Demos.h"
 
 namespace {
 struct Exported {
@@ -29,7 +30,7 @@ Exported exportTo(const QString& sql, const QString& home) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(QString::fromLocal8Bit(qgetenv("KOR_PROGRAM_DIR")) + "/KorvalenDK",
-          {QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath("demos/credit_nn3.kwf"), ecf});
+          {demoFile("credit_nn3.kwf"), ecf});
   p.waitForFinished(180000);
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
 }

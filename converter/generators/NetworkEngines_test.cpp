@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 using namespace gentest;
 
@@ -98,7 +100,7 @@ struct Case {
   ConverterNetwork (*network)();
   const char* table;
 };
-const Case kNetworks[] = {{"credit", creditNetwork, "demos/credit.csv"}, {"housing", housingNetwork, "demos/housing.csv"}};
+const Case kNetworks[] = {{"credit", creditNetwork, "credit.csv"}, {"housing", housingNetwork, "housing.csv"}};
 const int kFormats[] = {kFormatA, kFormatB, kFormatC, kFormatD};
 const char* formatLetter(int f) { return f == kFormatA ? "A" : f == kFormatB ? "B" : f == kFormatC ? "C" : "D"; }
 
@@ -113,11 +115,11 @@ class NetworkEngines : public ::testing::Test {
 // gcc: the program built with its main renamed; a harness sets the globals, runs calcNet
 // and prints the output at full precision.
 TEST_F(NetworkEngines, CRunsEveryFormat) {
-  if (!have("gcc")) GTEST_SKIP() << "no gcc";
+  KOR_NEED_ENGINE(have("gcc"), "gcc");
   for (const Case& c : kNetworks) {
     const ConverterNetwork n = c.network();
     ASSERT_TRUE(n.NetworkLoaded) << c.name;
-    const auto rows = inputRows(n, readTable(QString::fromLatin1(c.table)), 300);
+    const auto rows = inputRows(n, readTable(demoFile(QString::fromLatin1(c.table))), 300);
     for (int format : kFormats) {
       const std::string what = std::string("C ") + c.name + " " + formatLetter(format);
       const GeneratedNetworkCode code = NetworkCodeGenerator(n, optionsFor(n, kCodeC, format)).generate();
@@ -144,9 +146,9 @@ TEST_F(NetworkEngines, CRunsEveryFormat) {
 // The bare formula with a C-like profile of the user's, inside a C harness whose DECL
 // declarations take each input's value from the row; both tanh styles.
 TEST_F(NetworkEngines, EquationWithACLikeProfile) {
-  if (!have("gcc")) GTEST_SKIP() << "no gcc";
+  KOR_NEED_ENGINE(have("gcc"), "gcc");
   const ConverterNetwork n = housingNetwork();
-  const auto rows = inputRows(n, readTable(QStringLiteral("demos/housing.csv")), 300);
+  const auto rows = inputRows(n, readTable(demoFile(QStringLiteral("housing.csv"))), 300);
   EquationSyntax syntax{"// ", "/*", "*/", ";", "", "DECL(", ")"};
   for (int format : kFormats) {
     for (int tanh : {0, 1}) {
@@ -179,10 +181,10 @@ TEST_F(NetworkEngines, EquationWithACLikeProfile) {
 
 // gfortran: the program as written (REAL, single precision), inputs piped to its Read *.
 TEST_F(NetworkEngines, FortranRunsAsWritten) {
-  if (!have("gfortran")) GTEST_SKIP() << "no gfortran";
+  KOR_NEED_ENGINE(have("gfortran"), "gfortran");
   for (const Case& c : kNetworks) {
     const ConverterNetwork n = c.network();
-    const auto rows = inputRows(n, readTable(QString::fromLatin1(c.table)), 25);
+    const auto rows = inputRows(n, readTable(demoFile(QString::fromLatin1(c.table))), 25);
     for (int format : kFormats) {
       const std::string what = std::string("F90 ") + c.name + " " + formatLetter(format);
       const GeneratedNetworkCode code = NetworkCodeGenerator(n, optionsFor(n, kCodeF90, format)).generate();
@@ -206,7 +208,7 @@ TEST_F(NetworkEngines, FortranRunsAsWritten) {
 
 // javac and one JVM: a class per network and format, set and run through reflection.
 TEST_F(NetworkEngines, JavaRunsEveryFormat) {
-  if (!have("javac") || !have("java")) GTEST_SKIP() << "no JDK";
+  KOR_NEED_ENGINE(have("javac") && have("java"), "a JDK (javac, java)");
   QStringList sources, classes;
   std::vector<ConverterNetwork> networks;
   std::vector<std::vector<std::vector<double>>> allRows;
@@ -214,7 +216,7 @@ TEST_F(NetworkEngines, JavaRunsEveryFormat) {
   for (const Case& c : kNetworks) {
     networks.push_back(c.network());
     const ConverterNetwork& n = networks.back();
-    allRows.push_back(inputRows(n, readTable(QString::fromLatin1(c.table)), 200));
+    allRows.push_back(inputRows(n, readTable(demoFile(QString::fromLatin1(c.table))), 200));
     for (int format : kFormats) {
       NetworkCodeOptions o = optionsFor(n, kCodeJava, format);
       o.javaClass = QStringLiteral("Kor_") + c.name + formatLetter(format);
@@ -267,7 +269,7 @@ TEST_F(NetworkEngines, JavaRunsEveryFormat) {
 
 // mcs and one mono run: each snippet pasted into a class with a stub MessageBox.
 TEST_F(NetworkEngines, CSharpSnippetRunsInAHarnessClass) {
-  if (!have("mcs") || !have("mono")) GTEST_SKIP() << "no mono";
+  KOR_NEED_ENGINE(have("mcs") && have("mono"), "Mono (mcs, mono)");
   QString program = "using System;\nusing System.Reflection;\nusing System.Globalization;\n"
                     "class MessageBox { public static void Show(string s) {} }\n";
   QString driver = "class Harness {\n  static void Main() {\n    var rows = new System.Collections.Generic.List<double[]>();\n"
@@ -282,7 +284,7 @@ TEST_F(NetworkEngines, CSharpSnippetRunsInAHarnessClass) {
   for (const Case& c : kNetworks) {
     networks.push_back(c.network());
     const ConverterNetwork& n = networks.back();
-    allRows.push_back(inputRows(n, readTable(QString::fromLatin1(c.table)), 200));
+    allRows.push_back(inputRows(n, readTable(demoFile(QString::fromLatin1(c.table))), 200));
     for (int format : kFormats) {
       const GeneratedNetworkCode code = NetworkCodeGenerator(n, optionsFor(n, kCodeCSharp, format)).generate();
       const QString cls = QStringLiteral("Form_") + c.name + formatLetter(format);
@@ -322,10 +324,10 @@ TEST_F(NetworkEngines, CSharpSnippetRunsInAHarnessClass) {
 // php-cli: the "= 10;" inputs read from the row, the program's two top-level calls run
 // once per row, and the output printed in full by an appended file.
 TEST_F(NetworkEngines, PhpRunsEveryFormat) {
-  if (!have("php")) GTEST_SKIP() << "no php";
+  KOR_NEED_ENGINE(have("php"), "php");
   for (const Case& c : kNetworks) {
     const ConverterNetwork n = c.network();
-    const auto rows = inputRows(n, readTable(QString::fromLatin1(c.table)), 200);
+    const auto rows = inputRows(n, readTable(demoFile(QString::fromLatin1(c.table))), 200);
     for (int format : kFormats) {
       const std::string what = std::string("PHP ") + c.name + " " + formatLetter(format);
       QString text = NetworkCodeGenerator(n, optionsFor(n, kCodePhp, format)).generate().boxText;
@@ -449,7 +451,7 @@ NetworkCodeOptions sqlOptions(const ConverterNetwork& n, int dialect, int bracke
 // row of the credit table.
 TEST_F(NetworkEngines, SqliteScoresTheWholeTable) {
   const ConverterNetwork n = creditNetwork();
-  const auto table = readTable(QStringLiteral("demos/credit.csv"));
+  const auto table = readTable(demoFile(QStringLiteral("credit.csv")));
   ASSERT_EQ(table.size(), 10001u);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
@@ -473,9 +475,9 @@ TEST_F(NetworkEngines, SqliteScoresTheWholeTable) {
 // making the table.
 TEST_F(NetworkEngines, PostgresqlMakesTheScoredTable) {
   const QString host = qEnvironmentVariable("KOR_PG_HOST");
-  if (host.isEmpty() || !have("psql")) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && have("psql"), "a PostgreSQL server (KOR_PG_HOST) and psql");
   const ConverterNetwork n = creditNetwork();
-  const auto table = readTable(QStringLiteral("demos/credit.csv"));
+  const auto table = readTable(demoFile(QStringLiteral("credit.csv")));
   NetworkCodeOptions o = sqlOptions(n, kSqlServer, 0);
   o.newTableName = QStringLiteral("credit_scored");
   const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
@@ -488,7 +490,7 @@ TEST_F(NetworkEngines, PostgresqlMakesTheScoredTable) {
                            : " double precision");
   const QString script = "\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS credit_scored;\nDROP TABLE IF EXISTS credit;\n"
                          "CREATE TABLE credit (" + columns.join(", ") + ");\n" +
-                         "\\copy credit FROM '" + sourcePath(QStringLiteral("demos/credit.csv")) +
+                         "\\copy credit FROM '" + demoFile(QStringLiteral("credit.csv")) +
                          "' WITH (FORMAT csv, HEADER true)\n" + withoutUseLine(query) + ";\n" +
                          "\\copy (SELECT ApplicantID, Korvalen_Bad FROM credit_scored ORDER BY ApplicantID) TO '" +
                          path("scores.csv") + "' WITH (FORMAT csv)\n";
@@ -514,9 +516,9 @@ TEST_F(NetworkEngines, PostgresqlMakesTheScoredTable) {
 // the test database, names between grave accents.
 TEST_F(NetworkEngines, MariadbRunsTheMysqlText) {
   const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
-  if (host.isEmpty() || !have("mariadb")) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && have("mariadb"), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   const ConverterNetwork n = creditNetwork();
-  const auto table = readTable(QStringLiteral("demos/credit.csv"));
+  const auto table = readTable(demoFile(QStringLiteral("credit.csv")));
   NetworkCodeOptions o = sqlOptions(n, kSqlMySql, 1);
   o.databaseName = qEnvironmentVariable("KOR_MYSQL_DATABASE");
   const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
@@ -716,7 +718,7 @@ TEST_F(NetworkEngines, QuotedNamesScoreInSqlite) {
 // "..." names.
 TEST_F(NetworkEngines, QuotedNamesScoreInPostgresql) {
   const QString host = qEnvironmentVariable("KOR_PG_HOST");
-  if (host.isEmpty() || !have("psql")) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && have("psql"), "a PostgreSQL server (KOR_PG_HOST) and psql");
   const ConverterNetwork n = hostileNetwork();
   const HostileTable t = hostileTable(n);
   const QString query = NetworkCodeGenerator(n, hostileOptions(n, kSqlServer, 0)).generate().modelCode;
@@ -734,7 +736,7 @@ TEST_F(NetworkEngines, QuotedNamesScoreInPostgresql) {
 // quoting option.
 TEST_F(NetworkEngines, QuotedNamesScoreInMariadb) {
   const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
-  if (host.isEmpty() || !have("mariadb")) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && have("mariadb"), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   const ConverterNetwork n = hostileNetwork();
   const HostileTable t = hostileTable(n);
   const QString database = qEnvironmentVariable("KOR_MYSQL_DATABASE");
