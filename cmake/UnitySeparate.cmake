@@ -27,12 +27,8 @@ kor_unity_separate(
   training/graphs/OutputGraphs_test.cpp
   training/graphs/XLGeneration_test.cpp
   inspect/QuerySetup.cpp
-  inspect/formNetFinder.cpp
-  inspect/frmOutput.cpp
   inspect/frmOutputInMain_test.cpp
-  inspect/frmQuery.cpp
   inspect/frmQueryInMain_test.cpp
-  inspect/frmViewWeights.cpp
   inspect/frmViewWeightsInMain_test.cpp
   inspect/modRunBatchFile_test.cpp
   monitor/MonitorRules_test.cpp

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class ConverterTextFit : public ::testing::Test {
 std::string lines(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
 TEST_F(ConverterTextFit, NetworkWindowsShowTheirTextsWhole) {
-  start({QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf")});
+  start({demoFile("credit_nn3.kwf")});
   QStringList found = clippedTexts(main.get());
   for (const char* form : {"frmHTML", "frmEXCEL", "frmVB", "frmEquation", "frmKor2SAS", "frmQuickPredict"})
     found << clippedWith(QLatin1String(form));
@@ -116,7 +117,7 @@ TEST_F(ConverterTextFit, DialogsShowTheirTextsWhole) {
 // The grid's headings are drawn by the header, not by controls the checker knows: each
 // heading, wrapped at its blanks as the header draws it, fits its section.
 TEST_F(ConverterTextFit, QuickPredictionHeadingsFitTheirColumns) {
-  start({QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf")});
+  start({demoFile("credit_nn3.kwf")});
   HideConverterForms();
   showConverterForm(QStringLiteral("frmQuickPredict"));
   QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include "platform/testing/Demos.h"
 
 namespace {
 struct Exported {

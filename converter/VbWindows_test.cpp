@@ -24,10 +24,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include "platform/testing/Demos.h"
 
 namespace {
 QString sourceFile(const QString& relative) { return QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath(relative); }
-QString demoModel() { return sourceFile(QStringLiteral("demos/credit_nn3.kwf")); }
+QString demoModel() { return demoFile(QStringLiteral("credit_nn3.kwf")); }
 
 // Clicks the buttons, in order, in the modal windows as they come up.
 void clickInModals(std::vector<std::pair<QString, QStringList>> steps) {

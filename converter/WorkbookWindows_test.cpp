@@ -24,9 +24,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include "platform/testing/Demos.h"
 
 namespace {
-const QString kCreditWeights = QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf");
+const QString kCreditWeights = demoFile("credit_nn3.kwf");
 const QString kHousingRules = QDir(KOR_SOURCE_DIR).filePath("converter/core/testdata/housing_mars.txt");
 
 class WorkbookWindowTest : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include "platform/testing/Demos.h"
 
 namespace {
 class HtmlWindowTest : public ::testing::Test {
@@ -79,7 +80,7 @@ class HtmlWindowTest : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-const QString kCredit = QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf");
+const QString kCredit = demoFile("credit_nn3.kwf");
 }  // namespace
 
 TEST(ColourToRgbText, SplitsTheColourValue) {

@@ -11,6 +11,7 @@
 #include "platform/MsgBox.h"
 #include "platform/RichText.h"
 #include "platform/ShellOpen.h"
+#include "platform/Named.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,11 +28,6 @@
 #include <cstdio>
 
 namespace {
-template <class W>
-W* named(W* w, const QString& name) {
-  w->setObjectName(name);
-  return w;
-}
 QLineEdit* edit(QWidget* parent, const char* name, const QString& text = QString()) {
   return named(new QLineEdit(text, parent), QString::fromLatin1(name));
 }

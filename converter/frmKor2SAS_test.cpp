@@ -33,9 +33,11 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 namespace {
-QString demoPath(const char* name) { return QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath(QStringLiteral("demos/") + name); }
+QString demoPath(const char* name) { return demoFile(name); }
 bool have(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
 
 struct Ran {
@@ -237,7 +239,7 @@ TEST_F(CodeWindowTest, SavedFilesBuildByTheirEngines) {
       const QByteArray bytes = saved.readAll();
       EXPECT_TRUE(bytes.contains("Closed by * / in the middle") || c.kind == kCodeF90) << c.file;
       EXPECT_TRUE(bytes.contains(kWarning.toLatin1()));
-      if (!have(c.engine)) continue;
+      if (korLacksEngine(have(c.engine), c.engine)) continue;
       const Ran built = run(QString::fromLatin1(c.engine), QStringList(c.args) << path);
       EXPECT_EQ(built.status, 0) << c.file << built.out.toStdString() << built.err.toStdString();
     }
@@ -509,7 +511,7 @@ TEST(UnattendedExport, WritesTheQueryAloneAndEndsWithItsStatus) {
 // The written query scores the demo table on PostgreSQL.
 TEST(UnattendedExport, TheQueryScoresTheTableOnPostgresql) {
   const QString host = qEnvironmentVariable("KOR_PG_HOST");
-  if (host.isEmpty() || !have("psql")) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && have("psql"), "a PostgreSQL server (KOR_PG_HOST) and psql");
   QTemporaryDir dir;
   const Export e = runExport(dir, "[SQL]=2\r\n[TABLE]=credit_unattended\r\n[KEY]=ApplicantID\r\n");
   ASSERT_EQ(e.status, 0);
@@ -594,7 +596,7 @@ TEST(UnattendedExport, MysqlNamesAreRefusedOrScoreOnMariadb) {
   }
 
   const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
-  if (host.isEmpty() || !have("mariadb")) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && have("mariadb"), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   const QString database = qEnvironmentVariable("KOR_MYSQL_DATABASE");
   const struct {
     const char* table;

@@ -6,6 +6,7 @@
 #include "converter/core/MarsShared.h"
 #include "converter/core/ModuleMars.h"
 #include "platform/MsgBox.h"
+#include "platform/Named.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,14 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-}  // namespace
 
 frmMARS2tsql::frmMARS2tsql(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmMARS2tsql"));

@@ -35,12 +35,13 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include "platform/testing/Demos.h"
 
 namespace {
 constexpr int kPixel = 15;  // twips are kept in whole pixels
 
 QString demoModel(const char* name = "credit_nn3.kwf") {
-  return QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath(QStringLiteral("demos/") + name);
+  return demoFile(name);
 }
 
 class ConverterWindowTest : public ::testing::Test {

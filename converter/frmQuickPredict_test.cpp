@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Screenshots.h"
 
 namespace {
 class QuickPredictTest : public ::testing::Test {
@@ -68,7 +70,7 @@ class QuickPredictTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(QuickPredictTest, TheDemoClassifierGetsItsRowsMidpointsAndClass) {
-  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  start(demoFile("credit_nn3.kwf"));
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join('\n').toStdString();  // the cursor file ships
   EXPECT_TRUE(grid->hasButtonCursor());
   ASSERT_EQ(grid->maxRows(), 5);
@@ -109,7 +111,7 @@ TEST_F(QuickPredictTest, TheDemoClassifierGetsItsRowsMidpointsAndClass) {
 }
 
 TEST_F(QuickPredictTest, TogglesStepByAShareOfTheRange) {
-  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  start(demoFile("credit_nn3.kwf"));
   window->vaSpread1_ButtonClicked(6, 1);  // Age up by 10 % of 62
   EXPECT_EQ(grid->text(5, 1), "55.2000");
   window->vaSpread1_ButtonClicked(4, 1);
@@ -132,7 +134,7 @@ TEST_F(QuickPredictTest, TogglesStepByAShareOfTheRange) {
 }
 
 TEST_F(QuickPredictTest, ValuesOutsideTheSeenRangeAreMarked) {
-  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  start(demoFile("credit_nn3.kwf"));
   type(1, "80");  // exactly the maximum
   EXPECT_FALSE(grid->isCellBold(3, 1));
   EXPECT_TRUE(window->lblWarning->isHidden());
@@ -150,7 +152,7 @@ TEST_F(QuickPredictTest, ValuesOutsideTheSeenRangeAreMarked) {
 }
 
 TEST_F(QuickPredictTest, AnEmptyValueAsksForValues) {
-  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  start(demoFile("credit_nn3.kwf"));
   type(2, "");
   EXPECT_EQ(prediction(), "Enter Values");
   EXPECT_EQ(window->txtClassifierTrueFalse->text(), "?");
@@ -161,7 +163,7 @@ TEST_F(QuickPredictTest, AnEmptyValueAsksForValues) {
 
 // Typed as a user types, into the cell's own editor.
 TEST_F(QuickPredictTest, ValueCellsRefuseWhatIsNoNumberOrPastTheirLimits) {
-  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  start(demoFile("credit_nn3.kwf"));
   EXPECT_EQ(grid->floatMin(5, 1), -9999999999.9999);
   EXPECT_EQ(grid->floatMax(5, 1), 9999999999.9999);
   EXPECT_EQ(grid->floatDecimals(5, 1), 4);
@@ -214,13 +216,12 @@ TEST_F(QuickPredictTest, ARegressionModelShowsNoClass) {
   EXPECT_EQ(prediction(), "25.5");
 }
 
-// With KOR_SCREENSHOTS set to a folder, the panel and the window are saved there to be looked at.
+// With KOR_SCREENSHOT_DIR set to a folder, the panel and the window are saved there to be looked at.
 TEST_F(QuickPredictTest, Screenshots) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
-  start(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf"));
+  const ScreenshotFolder folder;
+  start(demoFile("credit_nn3.kwf"));
   type(1, "85");
-  EXPECT_TRUE(main->grab().save(QDir(folder).filePath("converter-main.png")));
-  EXPECT_TRUE(main->panel()->grab().save(QDir(folder).filePath("converter-panel.png")));
-  EXPECT_TRUE(window->grab().save(QDir(folder).filePath("converter-quickpredict.png")));
+  EXPECT_TRUE(folder.save(main, "converter-main.png"));
+  EXPECT_TRUE(folder.save(main->panel(), "converter-panel.png"));
+  EXPECT_TRUE(folder.save(window, "converter-quickpredict.png"));
 }

@@ -17,6 +17,7 @@
 
 int main(int argc, char** argv) {
   useOffscreenWithoutDisplay();
+  provideRuntimeFolder();
   QApplication app(argc, argv);
   installOffscreenNoticeFilter();
   setProgramName(QStringLiteral("KorvalenDK"));

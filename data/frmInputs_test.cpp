@@ -37,6 +37,8 @@
 #include <functional>
 
 #include <shapefil.h>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 namespace {
 
@@ -128,7 +130,7 @@ class InputsWindow : public DataLoadFixture {
   }
   QString copyDemo(const char* name) {
     const QString target = dir.filePath(QLatin1String(name));
-    EXPECT_TRUE(QFile::copy(QDir::current().filePath(QStringLiteral("../demos/") + QLatin1String(name)), target));
+    EXPECT_TRUE(QFile::copy(demoFile(QLatin1String(name)), target));
     return target;
   }
 
@@ -824,7 +826,7 @@ class PostgresInputs : public InputsWindow {
  protected:
   void SetUp() override {
     InputsWindow::SetUp();
-    if (qEnvironmentVariable("KOR_PG_HOST").isEmpty()) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+    KOR_NEED_ENGINE(!qEnvironmentVariable("KOR_PG_HOST").isEmpty(), "a PostgreSQL server (KOR_PG_HOST)");
     link = dir.filePath("pg.udl");
     const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
                          "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + qEnvironmentVariable("KOR_PG_USER") +

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "platform/testing/Demos.h"
 
 namespace {
 const QStringList kDemoFiles = {"credit.csv",    "credit.kbf",    "credit_nn2.kwf",
@@ -61,7 +62,7 @@ class BatchMainJob : public InspectTest {
 
   // Copies the shipped demos into a fresh folder, dated old so a rewrite shows.
   QString copyDemos(QTemporaryDir& dir) {
-    const QDir demos(QStringLiteral("../demos"));
+    const QDir demos(demosDir());
     for (const QString& name : kDemoFiles) {
       const QString target = dir.filePath(name);
       EXPECT_TRUE(QFile::copy(demos.filePath(name), target)) << name.toStdString();
@@ -188,7 +189,7 @@ TEST_F(BatchMainJob, FullDiskSavesNothingSaysSoAndEndsWithStatusOne) {
   if (!disk.ready()) GTEST_SKIP() << disk.why().toStdString();
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  const QDir demos(QStringLiteral("../demos"));
+  const QDir demos(demosDir());
   QHash<QString, QByteArray> old;
   for (const QString& name : kDemoFiles) {
     if (name.endsWith(".csv")) {

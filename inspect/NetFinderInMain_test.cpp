@@ -28,6 +28,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include "platform/testing/Screenshots.h"
 
 namespace {
 
@@ -601,14 +602,13 @@ TEST_F(NetFinderWindowTest, ScanningTheErrorsFromTheWindowKeepsTheTrainedNeurons
 }
 
 TEST_F(NetFinderWindowTest, PictureWhenAsked) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOT_DIR not set";
+  const ScreenshotFolder folder;
   loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 3}, ui);
   appState().DllsUsable = true;
   open();
   window->resize(1000, 650);
   click("cmdOK");
-  window->grab().save(folder + "/formNetFinder.png");
+  EXPECT_TRUE(folder.save(window, "formNetFinder.png"));
 }
 
 // The turning-point routine's progress counters.

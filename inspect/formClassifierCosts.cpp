@@ -6,6 +6,7 @@
 #include "platform/modLocale.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
+#include "platform/Named.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,12 +19,6 @@
 #include <exception>
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 // A number as the user types it, with "," or "." as the decimal point; the same reading
 // serves the checks and what is stored.

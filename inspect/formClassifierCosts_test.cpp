@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include "platform/testing/Screenshots.h"
 
 namespace {
 
@@ -157,11 +158,10 @@ TEST_F(ClassifierCostsTest, LearningChoiceIsStoredAtOnceAndKeptAfterCancel) {
 }
 
 TEST_F(ClassifierCostsTest, PictureWhenAsked) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOT_DIR not set";
+  const ScreenshotFolder folder;
   buildSmallModel({.classifier = true});
   open();
-  window->grab().save(folder + "/formClassifierCosts.png");
+  EXPECT_TRUE(folder.save(window, "formClassifierCosts.png"));
 }
 
 }  // namespace

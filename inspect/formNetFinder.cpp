@@ -14,6 +14,7 @@
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"
+#include "platform/Named.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -42,12 +43,6 @@ void fitColumns(Grid* grid) {
     grid->fitColumnToText(c, 1.0);
     grid->setColumnWidth(c - 1, std::max(grid->columnWidth(c - 1), grid->horizontalHeader()->sectionSizeHint(c - 1)));
   }
-}
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
 }
 
 // A spin button beside a text box: each press moves the number by 1 within its range.

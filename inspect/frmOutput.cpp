@@ -15,6 +15,7 @@
 #include "training/ClassifierControls.h"
 #include "training/Evaluation.h"
 #include "training/TrainingRanges.h"
+#include "platform/Named.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,21 +27,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
 const QString kSection = QStringLiteral("Output");
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 class BarProgress : public ResultsProgress {
  public:
@@ -428,13 +425,17 @@ void frmOutput::btnOK_Click() {
   setCursor(Qt::WaitCursor);
   MainWindowPort* main = mainWindowPort();
   if (main) main->DisableToolbar();
-  auto* progressWindow = new frmProgressOutput;
+  // However the write ends, even by an error thrown through it, the progress window goes and
+  // the toolbar and cursor come back.
+  auto progressWindow = std::make_unique<frmProgressOutput>();
+  const auto restore = qScopeGuard([this, main] {
+    if (main) main->EnableToolbar();
+    unsetCursor();
+  });
   progressWindow->show();
   BarProgress progress(progressWindow->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")));
   const bool written = WriteResultsFile(&progress);
-  delete progressWindow;
-  if (main) main->EnableToolbar();
-  unsetCursor();
+  progressWindow.reset();
   if (written) lblOutputFileCreatedOK->setText(o.ResultsFileName + QStringLiteral(" successfully created !"));
   lblOutputFileCreatedOK->setToolTip(lblOutputFileCreatedOK->text());
 }

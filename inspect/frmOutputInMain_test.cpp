@@ -15,6 +15,8 @@
 #include "training/testing/DemoPatterns.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QToolBar>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +30,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
+#include "platform/testing/Screenshots.h"
 
 namespace {
 
@@ -357,6 +361,34 @@ TEST_F(OutputWindowTest, AFailedWriteShowsNoSuccessText) {
   EXPECT_EQ(child<QLabel>("lblOutputFileCreatedOK")->text(), "");
 }
 
+// An error thrown through the write (here by the failure's own message box) still takes the
+// progress window away and gives the toolbar back.
+TEST_F(OutputWindowTest, AnErrorThrownThroughTheWriteLeavesNoProgressWindowAndTheToolbarOn) {
+  housing(10);
+  registerWorkbenchWindows();
+  auto main = std::make_unique<frmMain>();
+  setMainForm(main.get());
+  open();
+  dialogs.choose(dir.filePath("missing folder/out.csv"));
+  const MsgBoxResponder before = setMsgBoxResponder([](const MsgBoxRequest& r) -> MsgBoxAnswer {
+    throw std::runtime_error(r.prompt.toStdString());
+  });
+  EXPECT_THROW(window->btnOK_Click(), std::runtime_error);
+  setMsgBoxResponder(before);
+  int progressWindows = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<frmProgressOutput*>(w)) ++progressWindows;
+  EXPECT_EQ(progressWindows, 0);
+  QAction* tool = nullptr;
+  for (QAction* a : main->findChild<QToolBar*>("tbToolbar1")->actions())
+    if (!a->isSeparator()) tool = a;
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->isEnabled());
+  EXPECT_FALSE(window->testAttribute(Qt::WA_SetCursor));
+  window.reset();
+  setMainForm(nullptr);
+}
+
 TEST_F(OutputWindowTest, FourMenusAreOffWhileTheWindowShowsAndBackWhenItGoes) {
   housing(10);
   registerWorkbenchWindows();
@@ -379,10 +411,9 @@ TEST_F(OutputWindowTest, FourMenusAreOffWhileTheWindowShowsAndBackWhenItGoes) {
 
 namespace {
 TEST_F(OutputWindowTest, PictureWhenAsked) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOT_DIR not set";
+  const ScreenshotFolder folder;
   credit();
   open();
-  EXPECT_TRUE(window->grab().save(folder + "/frmOutput.png"));
+  EXPECT_TRUE(folder.save(window, "frmOutput.png"));
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/MainWindowPort.h"
 #include "platform/modLocale.h"
 #include "training/TrainingRanges.h"
+#include "platform/Named.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,12 +29,6 @@
 #include <cmath>
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 // A spin control as the design's UpDown: it rests at 0, and a press up or down sets it
 // to 1 or -1 for its handler, which puts it back.

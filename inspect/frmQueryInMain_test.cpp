@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
+#include "platform/testing/Screenshots.h"
 
 namespace {
 
@@ -475,12 +476,11 @@ TEST_F(QueryWindowTest, NoPatternLeavesTheTablesEmpty) {
 namespace {
 // Pictures of both windows for a person to look at: KOR_SCREENSHOT_DIR=folder.
 TEST_F(QueryWindowTest, PicturesWhenAsked) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOT_DIR not set";
+  const ScreenshotFolder folder;
   buildHandModel({.classifier = true});
   const double outputs[] = {0.0, -0.0379, 0.0379, -0.4152, 0.3, -0.2338};
   for (int r = 1; r <= 6; ++r) evaluation().ModelOutputs(r) = outputs[r - 1];
   open();
-  EXPECT_TRUE(window->grab().save(folder + "/frmQuery.png"));
+  EXPECT_TRUE(folder.save(window, "frmQuery.png"));
 }
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/GridColumns.h"
 #include "training/Evaluation.h"
 #include "training/TrainingState.h"
+#include "core/KeepStrip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,36 +74,12 @@ frmVariableImportance::frmVariableImportance(QWidget* parent) : QWidget(parent) 
   top->addWidget(lblWarning_, 1);
   layout->addLayout(top);
 
-  auto* frame = new QGroupBox(this);
-  frame->setObjectName(QStringLiteral("frameSelect"));
-  auto* keep = new QHBoxLayout(frame);
-  struct Keep { const char* caption; const char* tip; };
-  const Keep keeps[] = {{"Select all", ""},
-                        {"Select none", " Clear all selections "},
-                        {"Select top >", " Automatic selection "},
-                        {"Select Code", " Generate code for selected variables "},
-                        {"Invert", " Invert selected variables "},
-                        {"Select important", " Automatic selection where relative importance > 0.05 "}};
-  for (int i = 0; i < 6; ++i) {
-    QPushButton* b = button(frame, QStringLiteral("cmdKeep(%1)").arg(i), QString::fromLatin1(keeps[i].caption),
-                            QString::fromLatin1(keeps[i].tip));
-    keep->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [this, i] { cmdKeep_Click(i); });
-    if (i == 2) {
-      txtKeep_ = new QLineEdit(QStringLiteral("1"), frame);
-      txtKeep_->setObjectName(QStringLiteral("txtKeep"));
-      txtKeep_->setMaximumWidth(60);
-      keep->addWidget(txtKeep_);
-      upDownKeep_ = new QSpinBox(frame);
-      upDownKeep_->setObjectName(QStringLiteral("UpDownKeep"));
-      upDownKeep_->setRange(0, 1);
-      upDownKeep_->setValue(1);
-      keep->addWidget(upDownKeep_);
-      connect(upDownKeep_, &QSpinBox::valueChanged, this,
-              [this](int value) { txtKeep_->setText(QString::number(value)); });
-    }
-  }
-  layout->addWidget(frame);
+  const KeepStrip strip = buildKeepStrip(
+      this, {{"Select important", " Automatic selection where relative importance > 0.05 "}},
+      [this](int index) { cmdKeep_Click(index); });
+  txtKeep_ = strip.count;
+  upDownKeep_ = strip.spin;
+  layout->addWidget(strip.frame);
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -283,16 +260,8 @@ void frmVariableImportance::SetSelection(bool tick, int16_t count) {
   }
 }
 
-int16_t frmVariableImportance::GetKeepCount() {
-  bool ok = false;
-  const double value = txtKeep_->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  if (!ok) {
-    txtKeep_->setText(QStringLiteral("1"));
-    return 1;
-  }
-  // The box is not limited as the spin button is: keep the count within what a row count can be.
-  return static_cast<int16_t>(std::clamp(std::round(value), 0.0, 32767.0));
-}
+// Up to every row of the table, the "Full Model" row among them.
+int16_t frmVariableImportance::GetKeepCount() { return keepCount(*txtKeep_, grid_->maxRows()); }
 
 void frmVariableImportance::cmdKeep_Click(int index) {
   KeepList& keep = keepList();

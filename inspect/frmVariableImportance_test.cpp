@@ -71,6 +71,7 @@ TEST_F(ImportanceWindow, SelectionButtonsNeverTickTheFullModel) {
       {"cmdKeep(2)", "3", {"1", "0", "1", "0"}},     // top 3 rows, Full Model left out
       {"cmdKeep(4)", "", {"0", "0", "0", "1"}},      // invert
       {"cmdKeep(5)", "", {"1", "0", "0", "0"}},      // relative importance above 0.05
+      {"cmdKeep(2)", "2.5", {"1", "0", "0", "0"}},   // halves to the even neighbour, as the data summary
       {"cmdKeep(2)", "0", {"0", "0", "0", "0"}},
       {"cmdKeep(2)", "99", {"1", "0", "1", "1"}},
   };

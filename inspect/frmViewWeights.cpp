@@ -11,6 +11,7 @@
 #include "platform/modLocale.h"
 #include "training/Network.h"
 #include "training/TrainingPass.h"
+#include "platform/Named.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,12 +43,6 @@ const QColor kSortText(200, 200, 0);
 const QColor kAscending(255, 0, 0);
 const QColor kDescending(0, 0, 255);
 constexpr int kFixedRows = 4;
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 // A relative value, or "n/a" where the largest magnitude it is taken against is 0.
 QString relativeText(double value, double largest) {

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include "platform/testing/Screenshots.h"
 
 namespace {
 
@@ -406,13 +407,12 @@ TEST_F(ViewWeightsTest, TheFourMenusComeBackWhenTheViewerGoes) {
 }
 
 TEST_F(ViewWeightsTest, PictureWhenAsked) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOT_DIR not set";
+  const ScreenshotFolder folder;
   housing();
   handWeights();
   open();
   child<QRadioButton>("Opt2")->click();
-  window->grab().save(folder + "/frmViewWeights.png");
+  EXPECT_TRUE(folder.save(window, "frmViewWeights.png"));
 }
 
 }  // namespace

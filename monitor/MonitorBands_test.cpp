@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ namespace {
 class BandsOnCredit : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(installCreditTable(QDir::current().filePath("../demos/credit.csv")));
+    ASSERT_TRUE(installCreditTable(demoFile("credit.csv")));
     std::vector<uint8_t> all;
     flagAllRecords(SubPopConsidered::OutputKnown, all);
     flags.redim(1, patternSet().PatternCount, 1, 1);

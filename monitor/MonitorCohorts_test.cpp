@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ Cohort cohortOf(const std::vector<double>& scores, const std::vector<double>& ou
 class CohortsOnCredit : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(installCreditTable(QDir::current().filePath("../demos/credit.csv")));
+    ASSERT_TRUE(installCreditTable(demoFile("credit.csv")));
     std::vector<uint8_t> all;
     flagAllRecords(SubPopConsidered::OutputKnown, all);
     flags.redim(1, patternSet().PatternCount, 1, 1);

@@ -25,6 +25,7 @@
 
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
+#include "platform/testing/Screenshots.h"
 
 namespace {
 
@@ -353,10 +354,9 @@ TEST_F(OddsOnCredit, ProbabilityViewAndItsLegend) {
   EXPECT_EQ(grid("vaSpreadLegendOdds(0)")->maxRows(), 4) << "rebuilt while the calculation's reset stands";
 }
 
-// Pictures of the four pages to look at: set KOR_SCREENSHOTS to a folder.
+// Pictures of the four pages to look at: set KOR_SCREENSHOT_DIR to a folder.
 TEST_F(OddsOnCredit, PagePictures) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
+  const ScreenshotFolder folder;
   form->resize(1100, 760);
   form->show();
   calculateIncomeByRegion();
@@ -371,15 +371,15 @@ TEST_F(OddsOnCredit, PagePictures) {
   for (const auto& s : shots) {
     tabs->setCurrentIndex(s.tab);
     QApplication::processEvents();
-    EXPECT_TRUE(form->grab().save(QDir(folder).filePath(s.file)));
+    EXPECT_TRUE(folder.save(form, s.file));
   }
   click("optProbs(0)");
   tabs->setCurrentIndex(3);
   QApplication::processEvents();
-  EXPECT_TRUE(form->grab().save(QDir(folder).filePath("monitor_odds.png")));
+  EXPECT_TRUE(folder.save(form, "monitor_odds.png"));
   click("chkDistByGoodBad(0)");
   click("chkDistByGoodBad(2)");
   tabs->setCurrentIndex(5);
   QApplication::processEvents();
-  EXPECT_TRUE(form->grab().save(QDir(folder).filePath("monitor_distribution_split.png")));
+  EXPECT_TRUE(folder.save(form, "monitor_distribution_split.png"));
 }

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include "platform/testing/Screenshots.h"
 
 namespace {
 
@@ -323,10 +324,9 @@ TEST_F(MonitorCalculateOnCredit, RefusalsStartNoRun) {
   EXPECT_EQ(boxes.prompts(), QStringList{"Please select somethig to plot!"});
 }
 
-// Pictures of the chart pages and the filter frame to look at: set KOR_SCREENSHOTS to a folder.
+// Pictures of the chart pages and the filter frame to look at: set KOR_SCREENSHOT_DIR to a folder.
 TEST_F(MonitorCalculateOnCredit, ChartPagePictures) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
+  const ScreenshotFolder folder;
   setRow(0, "Age", ">=", "25");
   child<QPushButton>("cmdCount")->click();
   chooseScore("Income", true);
@@ -339,7 +339,7 @@ TEST_F(MonitorCalculateOnCredit, ChartPagePictures) {
   tabs->setCurrentIndex(0);
   options->setCurrentIndex(1);
   QApplication::processEvents();
-  EXPECT_TRUE(form->grab().save(QDir(folder).filePath("monitor_filter.png")));
+  EXPECT_TRUE(folder.save(form, "monitor_filter.png"));
   const struct {
     int tab;
     const char* option;
@@ -353,7 +353,7 @@ TEST_F(MonitorCalculateOnCredit, ChartPagePictures) {
     tabs->setCurrentIndex(s.tab);
     if (s.option) child<QRadioButton>(s.option)->click();
     QApplication::processEvents();
-    EXPECT_TRUE(form->grab().save(QDir(folder).filePath(s.file)));
+    EXPECT_TRUE(folder.save(form, s.file));
   }
 }
 

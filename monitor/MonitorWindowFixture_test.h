@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include "platform/testing/Demos.h"
 
 class MonitorWindowOnCredit : public LoadFixture {
  protected:
@@ -18,7 +19,7 @@ class MonitorWindowOnCredit : public LoadFixture {
     LoadFixture::SetUp();
     SetEnglishNumberSeparators();
     workbench() = Workbench();
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/credit.csv"), dir.filePath("credit.csv")));
+    ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open("credit.csv");
     FieldSelectionLists l = lists("credit.csv",
                                   {"ApplicantID", "Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",

@@ -13,6 +13,7 @@
 #include "training/Evaluation.h"
 #include "training/PublicFunctions.h"
 #include "core/Workbench.h"
+#include "platform/Named.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,13 +57,6 @@ void placeOnPage(QWidget* widget, int left, int top, int width, int height) {
 void placeAt(QWidget* widget, int left, int top) {
   widget->move(twipsToPixelsX(left), twipsToPixelsY(top));
   widget->adjustSize();
-}
-
-template <typename T>
-T* named(QWidget* parent, const QString& name) {
-  auto* widget = new T(parent);
-  widget->setObjectName(name);
-  return widget;
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& caption) {

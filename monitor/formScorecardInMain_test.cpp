@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <memory>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ class MonitorOnCredit : public LoadFixture {
   void SetUp() override {
     LoadFixture::SetUp();
     workbench() = Workbench();
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/credit.csv"), dir.filePath("credit.csv")));
+    ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open("credit.csv");
     FieldSelectionLists l = lists("credit.csv",
                                   {"ApplicantID", "Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",
@@ -269,7 +270,7 @@ class MonitorOnHousing : public LoadFixture {};
 }  // namespace
 
 TEST_F(MonitorOnHousing, RefusesAnOutputThatIsNotBinaryAndCloses) {
-  ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/housing.csv"), dir.filePath("housing.csv")));
+  ASSERT_TRUE(QFile::copy(demoFile("housing.csv"), dir.filePath("housing.csv")));
   open("housing.csv");
   ASSERT_TRUE(commit(lists("housing.csv", {"FloorArea", "Bedrooms", "AgeYears"}, "Price")));
   ASSERT_TRUE(load());

@@ -6,7 +6,7 @@
 
 BoundLibrary::BoundLibrary(QString baseName) : baseName_(std::move(baseName)) {}
 
-BoundLibrary::~BoundLibrary() { delete library_; }
+BoundLibrary::~BoundLibrary() = default;
 
 QString BoundLibrary::filePath() const {
   return programFolder() + QStringLiteral("/lib") + baseName_ + QStringLiteral(".so");
@@ -16,16 +16,14 @@ bool BoundLibrary::isLoaded() const { return library_ && library_->isLoaded(); }
 
 void BoundLibrary::unload() {
   if (library_) library_->unload();
-  delete library_;
-  library_ = nullptr;
+  library_.reset();
 }
 
 void* BoundLibrary::routine(const char* name) {
   if (!isLoaded()) {
-    delete library_;
     // Only the program folder's copy: a library of the same name elsewhere on the
     // system must not be picked up.
-    library_ = new QLibrary(filePath());
+    library_ = std::make_unique<QLibrary>(filePath());
     if (!library_->load())
       throw MissingRoutine(("cannot load " + filePath() + ": " + library_->errorString()).toStdString());
   }

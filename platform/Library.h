@@ -3,6 +3,7 @@
 // first call. A missing library or routine throws MissingRoutine; callers decide what
 // that means (the start-up probe clears DllsUsable).
 #include <QString>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -33,7 +34,7 @@ class BoundLibrary {
 
  private:
   QString baseName_;
-  QLibrary* library_ = nullptr;
+  std::unique_ptr<QLibrary> library_;
 };
 
 // Typed look-up: auto* fn = bindRoutine<decltype(dlltest)>(BoundLibrary::korLog(), "dlltest");

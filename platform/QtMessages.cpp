@@ -1,7 +1,14 @@
 #include "platform/QtMessages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QtGlobal>
+
+#include <cerrno>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QtMessageHandler previousHandler = nullptr;
@@ -26,4 +33,17 @@ void useOffscreenWithoutDisplay() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void provideRuntimeFolder() {
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+  const uid_t uid = geteuid();
+  const passwd* account = getpwuid(uid);
+  const QByteArray user = account ? QByteArray(account->pw_name) : QByteArray::number(uid);
+  const QByteArray path = QFile::encodeName(QDir::tempPath()) + "/runtime-" + user;
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return;
+  struct stat folder;
+  if (::lstat(path.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != uid) return;
+  if ((folder.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0) return;
+  qputenv("XDG_RUNTIME_DIR", path);
 }

@@ -14,3 +14,9 @@ void useOffscreenWithoutDisplay();
 void installOffscreenNoticeFilter();
 // Whether the filter drops this message on this platform ("offscreen", "xcb", ...).
 bool isOffscreenNotice(const QString& platform, const QString& message);
+
+// A login without a session (root over ssh, cron, a container) has no XDG_RUNTIME_DIR, and Qt
+// says so on standard error before the program says anything. Called before the application
+// object: points it at the folder Qt itself would fall back to, made private to this user (a
+// folder of that name owned by someone else is left alone, and Qt's own checks then apply).
+void provideRuntimeFolder();

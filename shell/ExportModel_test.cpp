@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "platform/testing/Demos.h"
 
 namespace {
 // The demo model put into the workbench's records, as if it had just been trained.
@@ -69,7 +70,7 @@ TEST(ExportModel, TheRealConverterLoadsTheHandedOverModel) {
   QTemporaryDir config;
   setProgramName("Korvalen");
   resetAppState();
-  ASSERT_TRUE(loadDemoIntoTheWorkbench(QDir(KOR_SOURCE_DIR).filePath("demos/credit_nn3.kwf")));
+  ASSERT_TRUE(loadDemoIntoTheWorkbench(demoFile("credit_nn3.kwf")));
   registerWorkbenchWindows();
   auto* main = new frmMain;
   setMainForm(main);

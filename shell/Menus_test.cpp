@@ -37,6 +37,7 @@
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 const QString kMissingDll = "Missing DLL - cannot use this feature";
@@ -511,6 +512,18 @@ TEST_F(MenuTest, Html2XlOpensTheGathererModally) {
   EXPECT_EQ(title, "formHTML2XL/html2xl");
   EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join("|").toStdString();
   EXPECT_EQ(loadedForm("formHTML2XL"), nullptr) << "unloaded when it closes";
+}
+
+// A window that fails as it is made or shown says why, in the main window's message box.
+TEST_F(MenuTest, AWindowThatFailsToOpenSaysWhy) {
+  struct Case { const char* command; const char* window; };
+  for (const Case c : {Case{"mnuDataSummary", "frmDataSummary"}, Case{"mnuRarorOze", "RecodingForm"}}) {
+    registerWindowFactory(c.window, []() -> QWidget* { throw std::runtime_error("the window cannot be made"); });
+    boxes.clear();
+    run(c.command);
+    EXPECT_EQ(boxes.prompts(), QStringList{"the window cannot be made"}) << c.command;
+    registerWorkbenchWindows();
+  }
 }
 
 TEST_F(MenuTest, EveryCommandReachesItsWindowOrSaysItIsNotBuiltYet) {

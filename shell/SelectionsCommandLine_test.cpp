@@ -24,9 +24,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+#include "platform/testing/Demos.h"
 
 namespace {
-const QString kDemos = QStringLiteral(KOR_SOURCE_DIR "/demos");
+const QString kDemos = demosDir();
 constexpr int kCreditRecords = 10000;
 const QStringList kCreditInputs = {"Age", "Income", "DelinquentPayments", "CreditCards", "ShoeSize"};
 

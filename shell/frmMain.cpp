@@ -414,8 +414,8 @@ void frmMain::createDataMenu() {
     if (!CheckLibrary() || !CheckTraining()) return;
     try {
       showWorkbenchWindow(QStringLiteral("frmDataSummary"));
-    } catch (...) {
-      // An error while the window shows itself is passed over.
+    } catch (const std::exception& e) {
+      MsgBox(QString::fromStdString(e.what()), vbOKOnly);
     }
   });
   connect(addItem(data, "mnuRarorOze", QStringLiteral("Data Recoding")), &QAction::triggered, this, [] {
@@ -425,7 +425,8 @@ void frmMain::createDataMenu() {
         form->setProperty("Algorithm", -1);
         showWorkbenchWindow(QStringLiteral("RecodingForm"));
       }
-    } catch (...) {
+    } catch (const std::exception& e) {
+      MsgBox(QString::fromStdString(e.what()), vbOKOnly);
     }
   });
   connect(addItem(data, "mnu3DViewer", QStringLiteral("3D Viewer")), &QAction::triggered, this, [] {

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include "platform/testing/Demos.h"
 
 namespace {
 const char* const kChoiceButtons[] = {"btnTrain", "btnTrainWithLastData", "btnLoadSelectionsFile", "btnResume",
@@ -301,7 +302,7 @@ TEST_F(LauncherTest, ARelativeDataSourceIsTakenFromBesideTheModelAndLastFindsItA
   const QString models = folder.folder() + "/elsewhere";
   ASSERT_TRUE(QDir().mkpath(models));
   for (const char* name : {"credit_nn2.kwf", "credit.csv"})
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath(QStringLiteral("../demos/") + QLatin1String(name)),
+    ASSERT_TRUE(QFile::copy(demoFile(QLatin1String(name)),
                             models + "/" + QLatin1String(name)));
   ASSERT_FALSE(QFile::exists(QDir::current().filePath("credit.csv")));
   bool report = false;

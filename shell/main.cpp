@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv) {
   useOffscreenWithoutDisplay();
+  provideRuntimeFolder();
   QApplication app(argc, argv);
   installOffscreenNoticeFilter();
   setCommandLineArguments(app.arguments().mid(1));

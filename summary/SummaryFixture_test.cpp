@@ -34,6 +34,7 @@
 #include "training/TrainingLoad.h"
 
 #include <QFile>
+#include "platform/testing/Demos.h"
 
 namespace {
 class QuietProgress : public LoadProgress {
@@ -74,7 +75,7 @@ void SummaryTest::TearDown() { resetSummaryRecords(); }
 
 void SummaryTest::loadDemo(const QString& file, const QStringList& inputs, const QString& output) {
   QString copy = dir.filePath(file);
-  ASSERT_TRUE(QFile::copy(QStringLiteral("../demos/") + file, copy));
+  ASSERT_TRUE(QFile::copy(demoFile(file), copy));
   dataSelection().DataSource = copy;
   OpenDataConnection(copy);
   ASSERT_TRUE(connectionState().DataConnection) << boxes.prompts().join("|").toStdString();

@@ -15,6 +15,7 @@
 #include "platform/GridColumns.h"
 #include "summary/PredictivePower.h"
 #include "training/Evaluation.h"
+#include "core/KeepStrip.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,7 +191,8 @@ void frmDataSummary::cmdBackgroundColour_Click() {
     PlotFieldX = x;
     PlotFieldY = y;
     RefreshDistributionChart();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error: \n") + QString::fromLocal8Bit(e.what()), vbOKOnly);
   }
 }
 
@@ -236,20 +238,7 @@ void frmDataSummary::cmdCopy_Click(int index) {
   if (clipboard) clipboard->setImage(picture->image());
 }
 
-int16_t frmDataSummary::GetKeepCount() {
-  bool ok = false;
-  const double typed = txtKeep->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  if (!ok || !std::isfinite(typed)) {
-    txtKeep->setText(QStringLiteral("1"));
-    return 1;
-  }
-  // Only 0 to the number of inputs mean anything; halves go to the even neighbour.
-  const int inputs = std::max<int>(0, patternSet().NumInputs);
-  const double clamped = std::clamp(std::nearbyint(typed), 0.0, static_cast<double>(inputs));
-  const auto count = static_cast<int16_t>(clamped);
-  if (clamped != typed) txtKeep->setText(QString::number(count));
-  return count;
-}
+int16_t frmDataSummary::GetKeepCount() { return keepCount(*txtKeep, patternSet().NumInputs); }
 
 void frmDataSummary::SetKeepMarks(bool mark, int count) {
   const int n = patternSet().NumInputs;

@@ -5,6 +5,7 @@
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
+#include "core/KeepStrip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -296,33 +297,8 @@ void frmDataSummary::buildImportantPage(QWidget* page) {
     else FillGiniGrid(*vaSpreadGini, SortAscending ? 1 : 0, col + 1);
   });
 
-  auto* frame = new QGroupBox(page);
-  frame->setObjectName(QStringLiteral("frameSelect"));
-  auto* keep = new QHBoxLayout(frame);
-  struct Keep { const char* caption; const char* tip; };
-  const Keep keeps[] = {{"Select all", ""},
-                        {"Select none", " Clear all selections "},
-                        {"Select top >", " Automatic selection "},
-                        {"Select Code", " Generate code for selected variables "},
-                        {"Invert", " Invert selected variables "}};
-  for (int i = 0; i < 5; ++i) {
-    QPushButton* b = button(frame, indexed("cmdKeep", i), QString::fromLatin1(keeps[i].caption),
-                            QString::fromLatin1(keeps[i].tip));
-    keep->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [this, i] { cmdKeep_Click(i); });
-    if (i == 2) {
-      txtKeep = new QLineEdit(QStringLiteral("1"), frame);
-      txtKeep->setObjectName(QStringLiteral("txtKeep"));
-      txtKeep->setMaximumWidth(60);
-      keep->addWidget(txtKeep);
-      UpDownKeep = new QSpinBox(frame);
-      UpDownKeep->setObjectName(QStringLiteral("UpDownKeep"));
-      UpDownKeep->setRange(0, 1);
-      UpDownKeep->setValue(1);
-      keep->addWidget(UpDownKeep);
-      connect(UpDownKeep, &QSpinBox::valueChanged, this, [this](int value) { txtKeep->setText(QString::number(value)); });
-    }
-  }
-  keep->addStretch();
-  layout->addWidget(frame);
+  const KeepStrip strip = buildKeepStrip(page, {}, [this](int index) { cmdKeep_Click(index); });
+  txtKeep = strip.count;
+  UpDownKeep = strip.spin;
+  layout->addWidget(strip.frame);
 }

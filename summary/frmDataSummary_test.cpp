@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include "platform/testing/Screenshots.h"
 
 namespace {
 class DataSummaryWindowTest : public SummaryTest {
@@ -470,16 +471,15 @@ TEST_F(DataSummaryWindowTest, PredictivePowerHeadersCarryTheirTips) {
   EXPECT_TRUE(form->GetPredictivePowerTip(1).isEmpty());
 }
 
-// Renders pages 0 to 4 to PNG files in $KOR_SCREENSHOTS (when set) for a person to look at.
+// Renders pages 0 to 4 to PNG files in $KOR_SCREENSHOT_DIR (when set) for a person to look at.
 TEST_F(DataSummaryWindowTest, Screenshots) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
+  const ScreenshotFolder folder;
   loadCredit();
   frmDataSummary* form = open();
   form->resize(1100, 650);
   for (int page = 0; page <= 4; ++page) {
     tabs(form)->setCurrentIndex(page);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(form->grab().save(QDir(folder).filePath(QString("datasummary_page%1.png").arg(page))));
+    EXPECT_TRUE(folder.save(form, QString("datasummary_page%1.png").arg(page)));
   }
 }

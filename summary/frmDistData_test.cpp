@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include "platform/testing/Screenshots.h"
 
 namespace {
 class DistDataTest : public SummaryTest {
@@ -271,14 +272,13 @@ TEST_F(DistDataTest, AnEmptyBinLeavesItsClassSharesEmptyAndNoTableClosesTheWindo
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-// Renders the window to a PNG file in $KOR_SCREENSHOTS (when set) for a person to look at.
+// Renders the window to a PNG file in $KOR_SCREENSHOT_DIR (when set) for a person to look at.
 TEST_F(DistDataTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
+  const ScreenshotFolder folder;
   loadCredit();
   frmDistData* w = openFromTraining(1);
   ASSERT_NE(w, nullptr);
   w->resize(1000, 600);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(w->grab().save(folder + "/distdata.png"));
+  EXPECT_TRUE(folder.save(w, "distdata.png"));
 }

@@ -82,7 +82,7 @@ TEST_F(ConfigFile, MissingKeySetsTheFlagAndWritesTheFatalBlock) {
   int32_t flag = 0;
   EXPECT_EQ(readConfigInteger("kfTYPE", path_, flag, log_), 0);
   EXPECT_EQ(flag, 1);
-  const std::string rule = " " + std::string(56, '-');
+  const std::string rule = std::string(" ").append(56, '-');
   EXPECT_EQ(log(), "\r\n" + rule + "\r\n Process terminated because of fatal error...\r\n  Key kfTYPE not found !!\r\n" +
                        rule + "\r\n");
   int32_t other = 0;

@@ -187,7 +187,7 @@ TEST_F(LogFile, ConfusionCountsOfSixDigitsShowAsStars) {
 TEST_F(LogFile, FatalBlockAndJobEnd) {
   logFatal("*** BUILD TERMINATED BY USER ***   ", path_);
   logJobEnd(path_, 12.3456, kTime);
-  const std::string rule = " " + std::string(56, '-');
+  const std::string rule = std::string(" ").append(56, '-');
   EXPECT_EQ(contents(), "\r\n" + rule + "\r\n Process terminated because of fatal error...\r\n"
                         " *** BUILD TERMINATED BY USER ***\r\n" + rule + "\r\n " + kStars +
                         "\r\n * JOB END: 2026 03 07 at 09:05:04.250       TIME =       12.346 (s)\r\n " +

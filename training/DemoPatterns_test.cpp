@@ -28,6 +28,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <vector>
+#include "platform/testing/Demos.h"
 
 void resetTrainingRecords() {
   resetPatternSet();
@@ -46,20 +47,10 @@ void resetTrainingRecords() {
   setTrainingUi(nullptr);
 }
 
-namespace {
-// A bundled demo table, found from the running test program's folder however deep it sits.
-QString demoTable(const QString& name) {
-  QDir dir = QDir::current();
-  while (!dir.exists(QStringLiteral("demos")) && dir.cdUp()) {
-  }
-  return dir.filePath(QStringLiteral("demos/") + name);
-}
-}  // namespace
-
 void loadDemoPatterns(const DemoOptions& o, RecordingTrainingUi& ui) {
   resetTrainingRecords();
   setTrainingUi(&ui);
-  QFile file(demoTable(o.file));
+  QFile file(demoFile(o.file));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) throw std::runtime_error("demo table missing");
   QTextStream in(&file);
   const QStringList header = in.readLine().split(QLatin1Char(','));
@@ -179,7 +170,7 @@ QString loadHousingThroughTheLoader(const QString& folder) {
   weightsFileState() = WeightsFileState();
   RandomizeSeed(kTrainingTestSeed);
   const QString table = QDir(folder).filePath(QStringLiteral("housing.csv"));
-  if (!QFile::copy(demoTable(QStringLiteral("housing.csv")), table))
+  if (!QFile::copy(demoFile(QStringLiteral("housing.csv")), table))
     return QStringLiteral("demos/housing.csv cannot be copied");
   ScopedMsgBoxResponder boxes;
   QString source = table;

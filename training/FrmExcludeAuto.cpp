@@ -6,6 +6,7 @@
 #include "training/Evaluation.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingState.h"
+#include "platform/Named.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -20,12 +21,6 @@
 #include <cmath>
 
 namespace {
-template <typename W>
-W* named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
 // A typed number as the dialog reads it: non-numeric text as 0, to the nearest whole number.
 int32_t wholeNumber(const QString& text) {
   const double value = Val(text);

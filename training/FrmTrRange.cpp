@@ -12,6 +12,7 @@
 #include "training/TrainingSplit.h"
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
+#include "platform/Named.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -28,12 +29,6 @@
 #include <functional>
 
 namespace {
-template <typename W>
-W* named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
 // A typed number, "," read as "."; false for text that is not wholly a number.
 bool typedNumber(const QString& text, double& value) {
   QString t = text.trimmed();

@@ -12,13 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include "platform/testing/Demos.h"
 
 namespace {
 class LoadThenTrain : public LoadFixture {};
 }  // namespace
 
 TEST_F(LoadThenTrain, LoadedCreditTableTrainsAndItsCostFalls) {
-  ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/credit.csv"), dir.filePath("credit.csv")));
+  ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
   open("credit.csv");
   ASSERT_TRUE(commit(lists("credit.csv", {"Age", "Income", "YearsAtAddress", "DelinquentPayments"}, "Bad")));
   ASSERT_TRUE(load());

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <set>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ QByteArray table(const std::vector<std::pair<const char*, const char*>>& rows) {
 class DataLoad : public LoadFixture {};
 
 TEST_F(DataLoad, DemoCreditTableLoadsWithRangesMissingValuesMarkersAndClassifier) {
-  ASSERT_TRUE(QFile::copy(QDir::current().filePath("../demos/credit.csv"), dir.filePath("credit.csv")));
+  ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
   open("credit.csv");
   FieldSelectionLists l = lists("credit.csv", {"Age", "Income", "YearsAtAddress", "DelinquentPayments"}, "Bad");
   l.markers = {"ApplicantID", "Region"};
@@ -469,7 +471,7 @@ class PostgresLoad : public LoadFixture {
   void SetUp() override {
     LoadFixture::SetUp();
     const QString host = qEnvironmentVariable("KOR_PG_HOST");
-    if (host.isEmpty()) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+    KOR_NEED_ENGINE(!host.isEmpty(), "a PostgreSQL server (KOR_PG_HOST)");
     link = dir.filePath("pg.udl");
     const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
                          "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + qEnvironmentVariable("KOR_PG_USER") +

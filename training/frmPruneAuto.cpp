@@ -4,6 +4,7 @@
 #include "training/GraphOptions.h"
 #include "training/Network.h"
 #include "training/NetworkEditing.h"
+#include "platform/Named.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -13,14 +14,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-namespace {
-template <typename W>
-W* named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-}  // namespace
 
 frmPruneAuto::frmPruneAuto(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmPruneAuto"));

@@ -7,6 +7,7 @@
 #include "core/ChartColours.h"
 #include "platform/PictureBox.h"
 #include "training/GraphOptions.h"
+#include "platform/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,11 +36,6 @@ using train_window::py;
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
 QString indexed(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& caption) {

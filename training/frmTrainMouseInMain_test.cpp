@@ -42,6 +42,7 @@
 #include <memory>
 #include <set>
 #include <vector>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ std::set<int32_t> excludedPatterns() {
 
 // The Price column of the demo table as written there, for the first rows.
 QStringList demoPrices() {
-  QFile file(QStringLiteral("../demos/housing.csv"));
+  QFile file(demoFile(QStringLiteral("housing.csv")));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
   QTextStream in(&file);
   const int column = static_cast<int>(in.readLine().split(QLatin1Char(',')).indexOf(QStringLiteral("Price")));

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "platform/testing/Demos.h"
 
 void setPatterns(const std::vector<std::array<double, 4>>& rows, const std::vector<std::pair<double, double>>& ranges) {
   resetPatternSet();
@@ -58,7 +59,7 @@ bool loadDemoTable(const QString& file, const QStringList& inputs, const QString
   // A copy: the load may write beside its source.
   static QTemporaryDir dir;
   QString source = dir.filePath(file);
-  if (!QFile::exists(source) && !QFile::copy(QDir::current().filePath(QStringLiteral("../demos/") + file), source))
+  if (!QFile::exists(source) && !QFile::copy(demoFile(file), source))
     return false;
   dataSelection().DataSource = source;
   OpenDataConnection(source);

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include "platform/testing/Screenshots.h"
 
 namespace {
 
@@ -83,14 +84,13 @@ TEST_F(ViewerWithFilter, PickedValueCountsAndHighlights) {
     EXPECT_EQ(text(name), " n/a") << name;
 }
 
-// A picture of the filter frame to look at: set KOR_SCREENSHOTS to a folder.
+// A picture of the filter frame to look at: set KOR_SCREENSHOT_DIR to a folder.
 TEST_F(ViewerWithFilter, FilterFramePicture) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
+  const ScreenshotFolder folder;
   child<QPushButton>("cmdFilter")->click();
   child<QPushButton>("cmdMore")->click();
   pick(box("cmbSubpop", 0), "Region");
   pick(box("cmbSubPopVal", 0), "East");
   QCoreApplication::processEvents();
-  EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/viewer_filter.png")));
+  EXPECT_TRUE(folder.save(form, "viewer_filter.png"));
 }

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
+#include "platform/testing/Screenshots.h"
 
 using graph3d::GraphView;
 
@@ -396,12 +397,11 @@ TEST_F(CreditViewer, AJitterClickWhileItsRebuildIsRunningIsIgnored) {
 
 TEST_F(CreditViewer, ScreenshotsOfTheWindow) {
   // Pictures to look at, written only when asked for.
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOT_DIR not set";
+  const ScreenshotFolder folder;
   setRanges();
-  form->grab().save(QDir(folder).filePath("viewer_all.png"));
+  EXPECT_TRUE(folder.save(form, "viewer_all.png"));
   click("optWhich(1)");
-  form->grab().save(QDir(folder).filePath("viewer_3d.png"));
+  EXPECT_TRUE(folder.save(form, "viewer_3d.png"));
   GraphView* view = form->AvGraphCtl3D;
   for (int step = 0; step < 8; ++step) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), Qt::LeftButton,
@@ -411,7 +411,7 @@ TEST_F(CreditViewer, ScreenshotsOfTheWindow) {
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &move);
   }
-  form->grab().save(QDir(folder).filePath("viewer_dragged.png"));
+  EXPECT_TRUE(folder.save(form, "viewer_dragged.png"));
 }
 
 const graph3d::Graph& firstGraph(const std::shared_ptr<graph3d::Group>& root) {
@@ -576,19 +576,18 @@ TEST_F(CreditViewer, SaveWritesTheChosenTypeThatPILReadsAndRemembersTheFolder) {
 }
 
 TEST_F(CreditViewer, ScreenshotsOfProjectionsHeatMapsAndTheSurface) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOT_DIR not set";
+  const ScreenshotFolder folder;
   for (int i : {2, 3, 4}) {
     click(QStringLiteral("optWhich(%1)").arg(i));
-    form->grab().save(QDir(folder).filePath(QStringLiteral("viewer_projection_%1.png").arg(i)));
+    EXPECT_TRUE(folder.save(form, QStringLiteral("viewer_projection_%1.png").arg(i)));
   }
   click("optWhich(0)");
   click("optPlotWhich(3)");
-  form->grab().save(QDir(folder).filePath("viewer_heat_all.png"));
+  EXPECT_TRUE(folder.save(form, "viewer_heat_all.png"));
   click("chkHeatDist");
-  form->grab().save(QDir(folder).filePath("viewer_heat_dist.png"));
+  EXPECT_TRUE(folder.save(form, "viewer_heat_dist.png"));
   click("optWhich(1)");
-  form->grab().save(QDir(folder).filePath("viewer_surface.png"));
+  EXPECT_TRUE(folder.save(form, "viewer_surface.png"));
 }
 
 // The demo housing table: a price, not a class.

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ class MarsEngines : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     const QString csvOptions = QStringLiteral(" /DELIMITERS=\",\" /FIRSTCASE=2 /ARRANGEMENT=DELIMITED");
     QTextStream out(&f);
-    out << "GET DATA /TYPE=TXT /FILE=" << spssQuotedPath(QDir::current().absoluteFilePath(QStringLiteral("../../demos/housing.csv")))
+    out << "GET DATA /TYPE=TXT /FILE=" << spssQuotedPath(demoFile(QStringLiteral("housing.csv")))
         << csvOptions << "\n /VARIABLES=HouseID F8.0 FloorArea F10.3 Bedrooms F8.0 AgeYears F8.0 DistanceToCentre F10.3 GardenArea F8.0 Price F12.0.\n"
         << "SAVE OUTFILE=" << spssQuotedPath(housingSav()) << ".\n"
         << "GET DATA /TYPE=TXT /FILE=" << spssQuotedPath(QDir::current().absoluteFilePath(QStringLiteral("testdata/mars_flags.csv")))
@@ -243,7 +244,7 @@ TEST_F(MarsEngines, HousingSyntaxInPsppAndBothSqlFormsInSqliteMatchEarth) {
   const MarsModel model = loadRules(QStringLiteral("testdata/housing_mars.txt"));
   EXPECT_EQ(model.InputNames.size(), 5);
   QStringList header;
-  const std::vector<Row> rows = readCsv(QStringLiteral("../../demos/housing.csv"), &header);
+  const std::vector<Row> rows = readCsv(demoFile(QStringLiteral("housing.csv")), &header);
   QStringList predictionHeader;
   std::map<QString, double> earth;
   for (const Row& r : readCsv(QStringLiteral("testdata/housing_mars_predictions.csv"), &predictionHeader))

@@ -14,10 +14,11 @@
 #include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
+#include "platform/testing/Demos.h"
 
 namespace {
-QByteArray sourceFile(const QString& path) {
-  QFile file(QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath(path));
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -28,7 +29,7 @@ struct Table {
 };
 Table readCsv(const QString& path) {
   Table t;
-  const QList<QByteArray> lines = sourceFile(path).split('\n');
+  const QList<QByteArray> lines = fileBytes(path).split('\n');
   for (const QByteArray& raw : lines) {
     const QByteArray line = raw.trimmed();
     if (line.isEmpty()) continue;
@@ -139,14 +140,14 @@ TEST(ComputeNetworkOutput, ClassesAtAndBelowZero) {
 }
 
 TEST(ComputeNetworkOutput, SameAsTheWorkbenchOnTheCreditModels) {
-  const Table credit = readCsv("demos/credit.csv");
-  for (const char* demo : {"demos/credit_nn2.kwf", "demos/credit_nn3.kwf"})
-    expectSameOutputs(sourceFile(demo), credit, demo);
+  const Table credit = readCsv(demoFile("credit.csv"));
+  for (const char* demo : {"credit_nn2.kwf", "credit_nn3.kwf"})
+    expectSameOutputs(fileBytes(demoFile(demo)), credit, demo);
 }
 
 // A regression network with a linear neuron, written by the workbench's own writer.
 TEST(ComputeNetworkOutput, SameAsTheWorkbenchOnAHousingNetworkItWrote) {
-  const Table housing = readCsv("demos/housing.csv");
+  const Table housing = readCsv(demoFile("housing.csv"));
   const QStringList inputs = {"FloorArea", "Bedrooms", "AgeYears"};
   resetDataSelection();
   DataSelection& s = dataSelection();

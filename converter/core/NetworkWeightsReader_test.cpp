@@ -10,10 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "platform/testing/Demos.h"
 
 namespace {
-QByteArray demoFile(const char* name) {
-  QFile file(QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath(QStringLiteral("demos/") + name));
+QByteArray demoBytes(const char* name) {
+  QFile file(::demoFile(QString::fromLatin1(name)));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -29,7 +30,7 @@ ConverterNetwork parsed(const QByteArray& bytes, bool* ok = nullptr, QString* wh
 // The workbench's parser is the reference for what the file holds.
 TEST(ConverterWeightsReader, AgreesWithTheWorkbenchParserOnTheDemoModels) {
   for (const char* demo : {"credit_nn2.kwf", "credit_nn3.kwf"}) {
-    const QByteArray bytes = demoFile(demo);
+    const QByteArray bytes = demoBytes(demo);
     ASSERT_FALSE(bytes.isEmpty()) << demo;
     WeightsFileModel reference;
     WeightsFileError error;
@@ -69,7 +70,7 @@ TEST(ConverterWeightsReader, AgreesWithTheWorkbenchParserOnTheDemoModels) {
     }
     EXPECT_EQ(n.NeuronKinds(n.HiddenBiasIndex), "Bias");
   }
-  EXPECT_EQ(parsed(demoFile("credit_nn3.kwf")).Description, "Demo: three hidden neurons on five inputs of the credit table.");
+  EXPECT_EQ(parsed(demoBytes("credit_nn3.kwf")).Description, "Demo: three hidden neurons on five inputs of the credit table.");
 }
 
 TEST(ConverterWeightsReader, KeyRecordsOldAndNew) {

@@ -20,6 +20,7 @@
 #include <map>
 #include <cmath>
 #include <gtest/gtest.h>
+#include "platform/testing/Demos.h"
 
 namespace {
 void setDefaultStyle() {
@@ -317,12 +318,12 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
   setDefaultStyle();
   ConverterNetwork credit;
   QString why;
-  ASSERT_TRUE(parseNetworkWeights(sourceFile("demos/credit_nn3.kwf"), credit, &why)) << why.toStdString();
+  ASSERT_TRUE(parseNetworkWeights(sourceFile(demoFile("credit_nn3.kwf")), credit, &why)) << why.toStdString();
   ASSERT_TRUE(credit.IsClassifier);
-  credit.ModelFilePath = QDir(QStringLiteral(KOR_SOURCE_DIR)).filePath("demos/credit_nn3.kwf");
+  credit.ModelFilePath = demoFile("credit_nn3.kwf");
   PageRun creditRun;
   std::vector<std::vector<double>> creditValues;
-  demoRows(credit, "demos/credit.csv", 300, creditRun.rows, creditValues);
+  demoRows(credit, demoFile("credit.csv"), 300, creditRun.rows, creditValues);
   ASSERT_EQ(creditRun.rows.size(), 300);
   creditRun.inputs = credit.InputCount;
   const int lastRow = 300;
@@ -348,7 +349,7 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
   ConverterNetwork housing = housingNetwork();
   PageRun housingRun;
   std::vector<std::vector<double>> housingValues;
-  demoRows(housing, "demos/housing.csv", 200, housingRun.rows, housingValues);
+  demoRows(housing, demoFile("housing.csv"), 200, housingRun.rows, housingValues);
   ASSERT_EQ(housingRun.rows.size(), 200);
   // The seen output range: the middle half of these predictions, so both warnings occur.
   {
@@ -380,7 +381,7 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
   PageRun marsRun;
   std::vector<double> marsWanted;
   {
-    const QList<QByteArray> lines = sourceFile("demos/housing.csv").split('\n');
+    const QList<QByteArray> lines = sourceFile(demoFile("housing.csv")).split('\n');
     const QList<QByteArray> header = lines.first().trimmed().split(',');
     for (int r = 1; r < lines.size() && marsRun.rows.size() < 200; ++r) {
       const QList<QByteArray> cells = lines[r].trimmed().split(',');

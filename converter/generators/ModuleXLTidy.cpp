@@ -1,9 +1,9 @@
 #include "converter/generators/ModuleXLTidy.h"
 
 #include "converter/generators/VbMarsProject.h"
+#include "platform/LineBreak.h"
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 QString dq(const QString& text) {
   QString t = text;
@@ -137,7 +137,7 @@ QString PrepareDataMacroText(int count, QString& functionName, const QStringList
     << QString() << "    If response = vbYes Then" << "        OKToDelete = True" << "    Else"
     << "        OKToDelete = False" << "    End If" << QString() << "End Function";
   QString text;
-  for (const QString& line : l) text += CRLF + line;
+  for (const QString& line : l) text += kCrLf + line;
   return text;
 }
 
@@ -166,7 +166,7 @@ QString SheetConstantsText() {
                          QString(),
                          "dim DataRead as boolean",
                          QString()};
-  return l.join(CRLF) + CRLF;
+  return l.join(kCrLf) + kCrLf;
 }
 
 QString CellFunctionText(const QString& functionName, bool classifier) {
@@ -202,8 +202,8 @@ QString CellFunctionText(const QString& functionName, bool classifier) {
     << TAB + "  inpval(i) = normalise(inpVal(i),i)" << TAB + "  'Call inputWarnings(inpVal(i),i)" << TAB + "  i = i + 1"
     << TAB + "Next rRange" << TAB + "inpVal(inppb) = 1" << QString() << "End Sub" << QString();
   QString text;
-  for (const QString& line : l) text += CRLF + line;
-  return text + CRLF;
+  for (const QString& line : l) text += kCrLf + line;
+  return text + kCrLf;
 }
 
 QString RangeWarningsText(bool classifier) {
@@ -230,7 +230,7 @@ QString RangeWarningsText(bool classifier) {
       << TAB + "End If" << QString() << "End Sub" << QString();
   }
   QString text;
-  for (const QString& line : l) text += CRLF + line;
+  for (const QString& line : l) text += kCrLf + line;
   return text;
 }
 
@@ -243,7 +243,7 @@ QString MarsModuleHeaderText(const QString& modelFilePath, const VbTextContext& 
       "'this file created: " + VbDateText(c.now),
       QString(),
   };
-  return l.join(CRLF) + CRLF;
+  return l.join(kCrLf) + kCrLf;
 }
 
 QString MarsCellFunctionText(const QString& functionName) {
@@ -287,6 +287,6 @@ QString MarsCellFunctionText(const QString& functionName) {
       QString(),
   };
   QString text;
-  for (const QString& line : l) text += CRLF + line;
+  for (const QString& line : l) text += kCrLf + line;
   return text + fWriteRepresentsNull();
 }

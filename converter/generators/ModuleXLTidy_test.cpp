@@ -3,13 +3,13 @@
 #include "converter/generators/ModuleXLTidy.h"
 #include "converter/generators/VbMarsProject.h"
 #include "converter/generators/testing/Networks.h"
+#include "platform/LineBreak.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
 
 QStringList golden(const char* name) {
   QFile f(gentest::sourcePath(QStringLiteral("converter/generators/testdata/") + QString::fromLatin1(name)));
@@ -20,7 +20,7 @@ QStringList golden(const char* name) {
 }
 
 void expectLines(const QString& text, const QStringList& expected) {
-  const QStringList got = text.split(CRLF);
+  const QStringList got = text.split(kCrLf);
   for (qsizetype i = 0; i < std::min(got.size(), expected.size()); ++i)
     ASSERT_EQ(got[i].toStdString(), expected[i].toStdString()) << "line " << i;
   EXPECT_EQ(got.size(), expected.size());
@@ -32,7 +32,7 @@ QString macro(const QString& kind, bool classifier, QString name = QStringLitera
 
 // The text between the InsertFormula head and its "End Sub".
 QStringList insertFormulaBody(const QString& text) {
-  QStringList lines = text.split(CRLF);
+  QStringList lines = text.split(kCrLf);
   const qsizetype from = lines.indexOf(QStringLiteral(
       "Private Sub InsertFormula(thisSheet As Worksheet, RequiredVariables() As String, NumberOfInputs As Integer, FunctionName As String)"));
   EXPECT_GE(from, 0);
@@ -62,8 +62,8 @@ TEST(ModuleXLTidy, PrepareDataMacroForARegressionNetwork) {
   QString name = QStringLiteral("my-model+2_CalculateIt");
   const QString text = PrepareDataMacroText(4, name, {"A", "B", "C"}, "Y", "Network", false);
   EXPECT_EQ(name, "my_model_2_CalculateIt");
-  EXPECT_TRUE(text.startsWith(CRLF));
-  EXPECT_FALSE(text.endsWith(CRLF));
+  EXPECT_TRUE(text.startsWith(kCrLf));
+  EXPECT_FALSE(text.endsWith(kCrLf));
   expectLines(text, golden("prepare_data_plain.txt"));
 }
 

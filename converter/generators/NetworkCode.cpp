@@ -5,13 +5,13 @@
 #include "platform/CodeQuoting.h"
 #include "platform/NumberFormat.h"
 #include "platform/SasNames.h"
+#include "platform/LineBreak.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 
 // How the kind's language quotes, for the tidy that must leave quoted names and texts alone.
@@ -42,7 +42,7 @@ void tidySigns(QString& text, CodeQuoting language) {
 }
 void dropFinalLineBreaks(QString& text) {
   for (int k = 0; k < 2; ++k)
-    if (text.endsWith(CRLF)) text.chop(2);
+    if (text.endsWith(kCrLf)) text.chop(2);
 }
 }  // namespace
 
@@ -76,62 +76,62 @@ SyntaxProfile syntaxProfileFor(int kind, const EquationSyntax& e, int tanhChoice
       p.CommentBlockStart = e.blockStart;
       p.CommentBlockEnd = e.blockEnd;
       p.LineTerminator = e.lineTerminator;
-      p.LineContinuation = e.lineContinues + CRLF;
+      p.LineContinuation = e.lineContinues + kCrLf;
       p.VarDefStart = e.varDefStart;
-      p.VarDefEnd = e.varDefEnd + CRLF;
-      p.StatementEnd = CRLF;
+      p.VarDefEnd = e.varDefEnd + kCrLf;
+      p.StatementEnd = kCrLf;
       p.TanhStyle = tanhChoice;
       break;
     case kCodeSas:
-      set("", "/*", "*/", ";", CRLF, "", CRLF, "", "", CRLF, 1);
+      set("", "/*", "*/", ";", kCrLf, "", kCrLf, "", "", kCrLf, 1);
       p.SaveFilter = "|SAS file (*.sas)|*.sas";
       p.LanguageTag = "SAS";
       break;
     case kCodeVb6:
     case kCodeVbNet:
-      set("' ", "", "", "", " _" + CRLF, "Dim ", " As Double " + CRLF, "", "", CRLF, 1);
+      set("' ", "", "", "", " _" + kCrLf, "Dim ", " As Double " + kCrLf, "", "", kCrLf, 1);
       p.SaveFilter = kind == kCodeVb6 ? "|Module (*.bas)|*.bas" : "|Module (*.vb)|*.vb";
       p.LanguageTag = "VB";
       break;
     case kCodeCSharp:
-      set("", "/*", "*/", ";", CRLF, "double ", ";" + CRLF, "", "", CRLF, 1);
+      set("", "/*", "*/", ";", kCrLf, "double ", ";" + kCrLf, "", "", kCrLf, 1);
       p.SaveFilter = "|C# file (*.cs)|*.cs";
       p.LanguageTag = "Csharp";
       break;
     case kCodeC:
-      set("", "/*", "*/", ";", " \\" + CRLF, "double ", ";" + CRLF, "", "", CRLF, 1);
+      set("", "/*", "*/", ";", " \\" + kCrLf, "double ", ";" + kCrLf, "", "", kCrLf, 1);
       p.SaveFilter = "|C file (*.c)|*.c";
       p.LanguageTag = "C";
       break;
     case kCodeF90:
-      set("!! ", "", "", "", " &" + CRLF, "REAL :: ", CRLF, "", "", CRLF, 1);
+      set("!! ", "", "", "", " &" + kCrLf, "REAL :: ", kCrLf, "", "", kCrLf, 1);
       p.SaveFilter = "|Fortran file (*.f90)|*.f90";
       p.LanguageTag = fortranProgram;
       break;
     case kCodeJava:
-      set("", "/*", "*/", ";", CRLF, "public static double ", ";" + CRLF, "", "", CRLF, 1);
+      set("", "/*", "*/", ";", kCrLf, "public static double ", ";" + kCrLf, "", "", kCrLf, 1);
       p.SaveFilter = "|Java file (*.java)|*.java";
       p.LanguageTag = javaClass;
       break;
     case kCodeSpss:
       // SPSS reads a "+" or "-" in column 1 as the start of a new command: every continued
       // line is indented.
-      set("/*", "", "", " .", CRLF + TAB, "", CRLF, "COMPUTE ", "", CRLF + "Execute ." + CRLF, 0);
+      set("/*", "", "", " .", kCrLf + TAB, "", kCrLf, "COMPUTE ", "", kCrLf + "Execute ." + kCrLf, 0);
       p.SaveFilter = "|SPSS syntax file (*.sps)|*.sps";
       p.LanguageTag = "SPSS";
       break;
     case kCodeSql:
-      set("-- ", "/* ", "*/", "", CRLF, "", CRLF, "", "", CRLF, 3);
+      set("-- ", "/* ", "*/", "", kCrLf, "", kCrLf, "", "", kCrLf, 3);
       p.SaveFilter = "|SQL file (*.sql)|*.sql";
       p.LanguageTag = "SQL";
       break;
     case kCodePhp:
-      set("", "/*", "*/", ";", CRLF, "", ";" + CRLF, "", "$", CRLF, 1);
+      set("", "/*", "*/", ";", kCrLf, "", ";" + kCrLf, "", "$", kCrLf, 1);
       p.SaveFilter = "|PHP file (*.php)|*.php";
       p.LanguageTag = "PHP";
       break;
     case kCodeStata:
-      set("***", "", "", "", " ///" + CRLF, "", CRLF, "GENERATE ", "", CRLF + "*** Execute" + CRLF, 0);
+      set("***", "", "", "", " ///" + kCrLf, "", kCrLf, "GENERATE ", "", kCrLf + "*** Execute" + kCrLf, 0);
       p.SaveFilter = "|STATA syntax file (*.do)|*.do";
       p.LanguageTag = "STATA";
       break;
@@ -161,7 +161,7 @@ QString fVBTanH(const QString& t, const QString& p) {
       QString(),
       QString(),
   };
-  return lines.join(CRLF) + CRLF;
+  return lines.join(kCrLf) + kCrLf;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -233,24 +233,24 @@ QStringList NetworkCodeGenerator::InputVariables() const {
 
 // The programs set every input to 10 where the user puts real data.
 QString NetworkCodeGenerator::sampleDataComment() const {
-  return CRLF + o_.profile.CommentBlockStart + CRLF + " data is set here " + CRLF + o_.profile.CommentBlockEnd;
+  return kCrLf + o_.profile.CommentBlockStart + kCrLf + " data is set here " + kCrLf + o_.profile.CommentBlockEnd;
 }
 
 QString NetworkCodeGenerator::sampleInputLines(const QString& prefix) const {
   QString t;
-  for (int i = 1; i <= n_.InputCount; ++i) t += CRLF + TAB + inputName(i, prefix) + " = 10;";
+  for (int i = 1; i <= n_.InputCount; ++i) t += kCrLf + TAB + inputName(i, prefix) + " = 10;";
   return t;
 }
 
 // The initData function setting the sample inputs, then the head of calcNet.
 QString NetworkCodeGenerator::sampleDataFunctions(const QString& functionKeywords) const {
-  QString t = CRLF + functionKeywords + "initData()";
-  t += CRLF + "{";
+  QString t = kCrLf + functionKeywords + "initData()";
+  t += kCrLf + "{";
   t += sampleDataComment();
   t += sampleInputLines(QString());
-  t += CRLF + "}" + CRLF;
-  t += CRLF + functionKeywords + "calcNet()";
-  t += CRLF + "{";
+  t += kCrLf + "}" + kCrLf;
+  t += kCrLf + functionKeywords + "calcNet()";
+  t += kCrLf + "{";
   return t;
 }
 
@@ -305,8 +305,8 @@ QString NetworkCodeGenerator::TanhExpression(const QString& x, int style) const 
     case 3:
       if (o_.sqlDialect == kSqlAccess)
         return "(IIF(B." + x + " > 20,1," + "(IIF(B." + x + " < -20,-1," + e + "))" + "))";
-      return "(CASE" + CRLF + TAB + "WHEN B." + x + " > 20 THEN 1" + CRLF + TAB + "WHEN B." + x + " < -20 THEN -1" +
-             CRLF + TAB + "ELSE " + e + CRLF + TAB + "END)";
+      return "(CASE" + kCrLf + TAB + "WHEN B." + x + " > 20 THEN 1" + kCrLf + TAB + "WHEN B." + x + " < -20 THEN -1" +
+             kCrLf + TAB + "ELSE " + e + kCrLf + TAB + "END)";
     default:
       return QStringLiteral("!!#undefined#!!");
   }
@@ -319,9 +319,9 @@ QString NetworkCodeGenerator::OutputAssignment(const QString& expression, const 
   const QString range = num(n_.OutputMax - n_.OutputMin);
   const QString minimum = n_.OutputMin != 0 ? " + " + num(n_.OutputMin) : QString();
   if (o_.kind != kCodeSql)
-    return CRLF + p.StatementPrefix + name + " = " + "((((" + expression + ")/2.0) + 0.5) * " + range + ")" + minimum +
+    return kCrLf + p.StatementPrefix + name + " = " + "((((" + expression + ")/2.0) + 0.5) * " + range + ")" + minimum +
            p.LineTerminator;
-  return CRLF + TAB + "((((" + CRLF + expression + TAB + ")/2.0) + 0.5) * " + range + ")" + minimum + " AS " +
+  return kCrLf + TAB + "((((" + kCrLf + expression + TAB + ")/2.0) + 0.5) * " + range + ")" + minimum + " AS " +
          SqlColumnName(p.StatementPrefix + name, open, close, o_.sqlDialect) + p.LineTerminator;
 }
 
@@ -374,7 +374,7 @@ QString NetworkCodeGenerator::NetworkExpression() {
     for (const QString& part : parts) {
       const int cost = int(part.count(lc)) + (statement.isEmpty() ? 0 : int(separator.count(lc)));
       if (!statement.isEmpty() && used + cost > limit) {
-        statements += CRLF + statement + lt;
+        statements += kCrLf + statement + lt;
         statement.clear();
       }
       if (statement.isEmpty()) {
@@ -389,7 +389,7 @@ QString NetworkCodeGenerator::NetworkExpression() {
       statement += part;
       used += int(part.count(lc));
     }
-    if (!statement.isEmpty()) statements += CRLF + statement + lt;
+    if (!statement.isEmpty()) statements += kCrLf + statement + lt;
     return statements;
   };
   // A neuron's sum in its own variable, for when the sum alone passes the limit.
@@ -397,11 +397,11 @@ QString NetworkCodeGenerator::NetworkExpression() {
 
   // The activation line of a neuron in formats C and D.
   auto activationLine = [&](int j, const QString& name) {
-    if (j == bias) return sp + name + " = " + name + lt + CRLF;
+    if (j == bias) return sp + name + " = " + name + lt + kCrLf;
     const QString weight = num(n_.HiddenOutputWeights(j));
     if (n_.NeuronKinds(j) == QLatin1String("NonLinear"))
-      return sp + name + " = " + weight + " * " + TanhExpression(name, p.TanhStyle) + lt + CRLF;
-    return sp + name + " = " + weight + " * " + name + lt + CRLF;
+      return sp + name + " = " + weight + " * " + TanhExpression(name, p.TanhStyle) + lt + kCrLf;
+    return sp + name + " = " + weight + " * " + name + lt + kCrLf;
   };
 
   QString text;
@@ -450,12 +450,12 @@ QString NetworkCodeGenerator::NetworkExpression() {
         const QString name = vp + root_ + QString::number(names.size() + 1);
         names << name;
         declare(name);
-        const QString statement = CRLF + sp + name + " = " + neuronTerms[j - first] + lt + CRLF;
+        const QString statement = kCrLf + sp + name + " = " + neuronTerms[j - first] + lt + kCrLf;
         if (fits(statement) || j == bias)
           text += statement;
         else
-          text += sumInto(j, name) + CRLF + sp + name + " = " + num(n_.HiddenOutputWeights(j)) + " * (" +
-                  activationOf(j, name) + ")" + lt + CRLF;
+          text += sumInto(j, name) + kCrLf + sp + name + " = " + num(n_.HiddenOutputWeights(j)) + " * (" +
+                  activationOf(j, name) + ")" + lt + kCrLf;
       }
       text += OutputAssignment(names.join(" + "), outName);
       break;
@@ -468,8 +468,8 @@ QString NetworkCodeGenerator::NetworkExpression() {
         const QString name = vp + root_ + QString::number(names.size() + 1);
         names << name;
         declare(name);
-        const QString statement = CRLF + sp + name + " = " + sums[j - first] + lt + CRLF;
-        sumBlock += fits(statement) ? statement : sumInto(j, name) + CRLF;
+        const QString statement = kCrLf + sp + name + " = " + sums[j - first] + lt + kCrLf;
+        sumBlock += fits(statement) ? statement : sumInto(j, name) + kCrLf;
         activationBlock += activationLine(j, name);
       }
       text = sumBlock + p.StatementEnd + activationBlock + p.StatementEnd + OutputAssignment(names.join(" + "), outName) +
@@ -485,13 +485,13 @@ QString NetworkCodeGenerator::NetworkExpression() {
         const QString neuron = vp + root_ + QString::number(m);
         neuronNames << neuron;
         QString& list = lists[m - 1];
-        componentBlock += CRLF;
+        componentBlock += kCrLf;
         if (j != bias) {
           for (int i = 1; i <= inputs; ++i) {
             const QString& term = terms[j - first][i - 1];
             if (term.isEmpty()) continue;
             const QString component = neuron + "_" + QString::number(i);
-            componentBlock += sp + component + " = " + term + lt + CRLF;
+            componentBlock += sp + component + " = " + term + lt + kCrLf;
             declare(component);
             list += list.isEmpty() ? component : " + " + component;
           }
@@ -499,7 +499,7 @@ QString NetworkCodeGenerator::NetworkExpression() {
         const double w = n_.InputHiddenWeights(inputs + 1, j);
         if (w != 0) {
           const QString component = neuron + "_" + QString::number(inputs + 1);
-          componentBlock += sp + component + " = " + num(w) + lt + CRLF;
+          componentBlock += sp + component + " = " + num(w) + lt + kCrLf;
           declare(component);
           if (j != bias) list += " + " + component;
         }
@@ -511,7 +511,7 @@ QString NetworkCodeGenerator::NetworkExpression() {
         declare(neuron);
         // A neuron with nothing to add still needs a value before its activation reads it.
         const QString list = lists[m - 1].isEmpty() ? QStringLiteral("0") : lists[m - 1];
-        neuronBlock += sp + neuron + " = " + list + lt + CRLF;
+        neuronBlock += sp + neuron + " = " + list + lt + kCrLf;
       }
       const QString total = vp + root_;
       const QString totalLine = sp + total + " = " + neuronNames.join(" + ") + lt;
@@ -528,7 +528,7 @@ QString NetworkCodeGenerator::NetworkExpression() {
   tidySigns(text, languageOf(o_.kind, o_.sqlDialect));
   // SPSS has no unary plus: a neuron whose sum is only its positive bias starts with one.
   if (o_.kind == kCodeSpss) text = replaceOutsideQuotes(text, CodeQuoting::Spss, {{QStringLiteral("=  + "), QStringLiteral("= ")}});
-  for (int k = 0; k < 2; ++k) text.replace(CRLF + CRLF, CRLF);
+  for (int k = 0; k < 2; ++k) text.replace(kCrLf + kCrLf, kCrLf);
   dropFinalLineBreaks(text);
   return text;
 }
@@ -568,7 +568,7 @@ QStringList SqlReservedWordMessages(const ConverterNetwork& network) {
     const QString& name = network.InputNames(i);
     for (const QString& word : words)
       if (name.toLower() == word.toLower())
-        messages << "One of your field names ( " + name + " ) is an SQL reserved word." + CRLF +
+        messages << "One of your field names ( " + name + " ) is an SQL reserved word." + kCrLf +
                         "This could potentially be an issue.";
   }
   return messages;
@@ -643,9 +643,9 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
     if (inner[k].isColumn) lastColumn = k;
   QString innerText;
   for (int k = 0; k < int(inner.size()); ++k)
-    innerText += inner[k].text + (inner[k].isColumn && k != lastColumn ? "," : "") + CRLF;
+    innerText += inner[k].text + (inner[k].isColumn && k != lastColumn ? "," : "") + kCrLf;
   QString middleText;
-  for (int k = 0; k < middle.size(); ++k) middleText += middle[k] + (k + 1 < middle.size() ? "," : "") + CRLF;
+  for (int k = 0; k < middle.size(); ++k) middleText += middle[k] + (k + 1 < middle.size() ? "," : "") + kCrLf;
 
   // Outer expression.
   QStringList parts;
@@ -658,7 +658,7 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
   }
   if (middleExists[levels]) parts << "B." + root_ + QString::number(levels);
   QString expression;
-  for (int k = 0; k < parts.size(); ++k) expression += TAB + parts[k] + (k + 1 < parts.size() ? " + " : "") + CRLF;
+  for (int k = 0; k < parts.size(); ++k) expression += TAB + parts[k] + (k + 1 < parts.size() ? " + " : "") + kCrLf;
 
   const QString key = o_.key.trimmed();
   const QString keyName = SqlColumnName(key, open, close, o_.sqlDialect);
@@ -669,20 +669,20 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
   QString text;
   if (o_.sqlDialect == kSqlServer || o_.sqlDialect == kSqlMySql) {
     // An empty database name has nothing to use.
-    if (!(o_.unattended && o_.databaseName.trimmed().isEmpty())) text += "USE " + o_.databaseName + CRLF;
+    if (!(o_.unattended && o_.databaseName.trimmed().isEmpty())) text += "USE " + o_.databaseName + kCrLf;
   }
-  text += CRLF;
-  text += "SELECT" + CRLF;
+  text += kCrLf;
+  text += "SELECT" + kCrLf;
   text += TAB + bSelector;
-  text += OutputAssignment(expression, outName, open, close) + CRLF;
-  if (!o_.unattended && !newTable.isEmpty()) text += "INTO " + CRLF + TAB + newTable + CRLF;
-  text += CRLF;
-  text += "FROM(" + CRLF + "SELECT" + CRLF + TAB + aSelector + CRLF;
+  text += OutputAssignment(expression, outName, open, close) + kCrLf;
+  if (!o_.unattended && !newTable.isEmpty()) text += "INTO " + kCrLf + TAB + newTable + kCrLf;
+  text += kCrLf;
+  text += "FROM(" + kCrLf + "SELECT" + kCrLf + TAB + aSelector + kCrLf;
   text += middleText;
-  text += CRLF;
-  text += "FROM(" + CRLF + "SELECT" + CRLF + TAB + tableSelector + CRLF;
+  text += kCrLf;
+  text += "FROM(" + kCrLf + "SELECT" + kCrLf + TAB + tableSelector + kCrLf;
   text += innerText;
-  text += "FROM" + CRLF + TAB + table + CRLF + ")A" + CRLF + CRLF + ")B" + CRLF;
+  text += "FROM" + kCrLf + TAB + table + kCrLf + ")A" + kCrLf + kCrLf + ")B" + kCrLf;
 
   tidySigns(text, languageOf(kCodeSql, o_.sqlDialect));
   dropFinalLineBreaks(text);
@@ -714,16 +714,16 @@ QString NetworkCodeGenerator::VariableDeclarations(const QString& s, const QStri
   for (const QString& name : names) fields += entry(name);
   for (const QString& name : declared_)
     if (!name.isEmpty()) intermediates += entry(name);
-  QString text = CRLF + fields;
-  if (!intermediates.isEmpty() && o_.kind != kCodePhp) text += CRLF + intermediates;
+  QString text = kCrLf + fields;
+  if (!intermediates.isEmpty() && o_.kind != kCodePhp) text += kCrLf + intermediates;
   auto wrap = [&](const QString& t) {
-    return CRLF + p.CommentBlockStart + blockSafe(t) + p.CommentBlockEnd + CRLF;
+    return kCrLf + p.CommentBlockStart + blockSafe(t) + p.CommentBlockEnd + kCrLf;
   };
   if (o_.kind == kCodeSas) return wrap(text);
   if (o_.kind == kCodeSpss || o_.kind == kCodeStata || o_.kind == kCodeSql) {
-    text.replace(CRLF, CRLF + p.CommentLine);
-    text += CRLF;
-    text.replace(CRLF + p.CommentLine + CRLF, CRLF + CRLF);
+    text.replace(kCrLf, kCrLf + p.CommentLine);
+    text += kCrLf;
+    text.replace(kCrLf + p.CommentLine + kCrLf, kCrLf + kCrLf);
     if (o_.kind == kCodeSql) text = wrap(text);
   }
   return text;
@@ -735,11 +735,11 @@ QString NetworkCodeGenerator::FieldNameWarnings() const {
   QString lines;
   for (int i = 1; i <= n_.InputCount; ++i) {
     const QString tidied = inputName(i, QString());
-    if (tidied != n_.InputNames(i)) lines += CRLF + c + n_.InputNames(i) + " = " + tidied;
+    if (tidied != n_.InputNames(i)) lines += kCrLf + c + n_.InputNames(i) + " = " + tidied;
   }
   const QString out = outputVariable(QString());
   if (out != o_.outputName)
-    lines += CRLF + CRLF + c + "Also the suggested output name has been modified:" + CRLF + c + o_.outputName + " = " + out;
+    lines += kCrLf + kCrLf + c + "Also the suggested output name has been modified:" + kCrLf + c + o_.outputName + " = " + out;
   if (lines.isEmpty()) return QString();
   return c + "Warning, the following field names from the original source data have been modified:" + lines;
 }
@@ -747,73 +747,73 @@ QString NetworkCodeGenerator::FieldNameWarnings() const {
 QString NetworkCodeGenerator::SasProgramHead() const {
   // A table named after its file (pima01.csv) would be read as member csv of a library.
   const auto dataSet = [](const QString& name) { return name.isEmpty() ? name : sasDataSetName(name); };
-  return "Data " + dataSet(o_.sasNewData) + ";" + CRLF + "Set " + dataSet(o_.sasSourceData) + ";" + CRLF;
+  return "Data " + dataSet(o_.sasNewData) + ";" + kCrLf + "Set " + dataSet(o_.sasSourceData) + ";" + kCrLf;
 }
-QString NetworkCodeGenerator::SasProgramTail() const { return CRLF + "Run;" + CRLF; }
+QString NetworkCodeGenerator::SasProgramTail() const { return kCrLf + "Run;" + kCrLf; }
 
 QString NetworkCodeGenerator::VbProgramHead() const {
-  QString t = CRLF + "Public Sub NeuralPrediction()" + CRLF;
-  t += CRLF + TAB + "GetDataValues";
+  QString t = kCrLf + "Public Sub NeuralPrediction()" + kCrLf;
+  t += kCrLf + TAB + "GetDataValues";
   // VB.NET needs the parentheses of a call used as a statement (VB6 reads them as well); the
   // name stands in a string, where a quote is doubled.
   QString shown = TidyFieldName(n_.OutputName, o_.smartNames);
   shown.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  t += CRLF + TAB + "MsgBox(\"" + commentSafeName(shown) + " = \" & calcnet)" + CRLF;
-  t += CRLF + "End Sub" + CRLF;
-  t += CRLF + "Private Sub GetDataValues()" + CRLF;
-  t += CRLF + TAB + "' this is where the data values are set";
+  t += kCrLf + TAB + "MsgBox(\"" + commentSafeName(shown) + " = \" & calcnet)" + kCrLf;
+  t += kCrLf + "End Sub" + kCrLf;
+  t += kCrLf + "Private Sub GetDataValues()" + kCrLf;
+  t += kCrLf + TAB + "' this is where the data values are set";
   for (int i = 1; i <= n_.InputCount; ++i)
-    t += CRLF + TAB + inputName(i, QString()) + " = InputBox(\"" + inputName(i, QString()) + "\")";
-  t += CRLF + CRLF + "End Sub" + CRLF;
-  t += CRLF + "Private Function Calcnet() As Double" + CRLF;
+    t += kCrLf + TAB + inputName(i, QString()) + " = InputBox(\"" + inputName(i, QString()) + "\")";
+  t += kCrLf + kCrLf + "End Sub" + kCrLf;
+  t += kCrLf + "Private Function Calcnet() As Double" + kCrLf;
   return t;
 }
 
 QString NetworkCodeGenerator::VbProgramTail(const QString& prefix) const {
-  return CRLF + "Calcnet = " + outputVariable(QString()) + CRLF + CRLF + "End Function" + CRLF + CRLF +
+  return kCrLf + "Calcnet = " + outputVariable(QString()) + kCrLf + kCrLf + "End Function" + kCrLf + kCrLf +
          fVBTanH(QStringLiteral("Tanh"), prefix);
 }
 
 QString NetworkCodeGenerator::SpssDropIntermediates() const {
   if (!o_.spssRemoveFields) return QString();
-  QString t = "MATCH FILES" + CRLF + " /FILE=*" + CRLF + " /DROP=";
-  for (const QString& name : declared_) t += CRLF + " " + name;
+  QString t = "MATCH FILES" + kCrLf + " /FILE=*" + kCrLf + " /DROP=";
+  for (const QString& name : declared_) t += kCrLf + " " + name;
   return t + " .";
 }
 
 QString NetworkCodeGenerator::FortranProgramHead(const QString& declarations) {
   fortranProgramName_ = TidyFieldName(o_.fortranProgram, o_.smartNames);
-  QString t = "Program " + fortranProgramName_ + CRLF + declarations;
-  t += CRLF + "Call GetInputData";
-  t += CRLF + "Call CalcNet";
-  t += CRLF + "Print *, " + outputVariable(QString()) + CRLF;
-  t += CRLF + "CONTAINS" + CRLF;
-  t += CRLF + "SUBROUTINE GetInputData" + CRLF;
-  t += CRLF + TAB + "!! this is where the data values are set";
+  QString t = "Program " + fortranProgramName_ + kCrLf + declarations;
+  t += kCrLf + "Call GetInputData";
+  t += kCrLf + "Call CalcNet";
+  t += kCrLf + "Print *, " + outputVariable(QString()) + kCrLf;
+  t += kCrLf + "CONTAINS" + kCrLf;
+  t += kCrLf + "SUBROUTINE GetInputData" + kCrLf;
+  t += kCrLf + TAB + "!! this is where the data values are set";
   for (int i = 1; i <= n_.InputCount; ++i)
-    t += CRLF + TAB + "Print *, '" + inputName(i, QString()) + "?'" + CRLF + TAB + "Read *, " + inputName(i, QString());
-  t += CRLF + CRLF + "END SUBROUTINE GetInputData" + CRLF;
-  t += CRLF + "SUBROUTINE CalcNet" + CRLF;
+    t += kCrLf + TAB + "Print *, '" + inputName(i, QString()) + "?'" + kCrLf + TAB + "Read *, " + inputName(i, QString());
+  t += kCrLf + kCrLf + "END SUBROUTINE GetInputData" + kCrLf;
+  t += kCrLf + "SUBROUTINE CalcNet" + kCrLf;
   return t;
 }
 
 QString NetworkCodeGenerator::FortranProgramTail() const {
-  return CRLF + "END SUBROUTINE CalcNet" + CRLF + CRLF + "END PROGRAM " + fortranProgramName_;
+  return kCrLf + "END SUBROUTINE CalcNet" + kCrLf + kCrLf + "END PROGRAM " + fortranProgramName_;
 }
 
 QString NetworkCodeGenerator::JavaProgramHead(const QString& declarations) {
   javaClassName_ = TidyFieldName(o_.javaClass, o_.smartNames);
-  QString t = CRLF + "import java.lang.Math;";
-  t += CRLF + "import java.io.*;" + CRLF;
-  t += CRLF + "public class " + javaClassName_;
-  t += CRLF + "{";
-  t += CRLF + declarations + CRLF;
-  t += CRLF + "public static void main(String[] args)";
-  t += CRLF + "{";
-  t += CRLF + TAB + "initData();";
-  t += CRLF + TAB + "calcNet();";
-  t += CRLF + TAB + "System.out.println(" + outputVariable(QString()) + ");";
-  t += CRLF + "}" + CRLF;
+  QString t = kCrLf + "import java.lang.Math;";
+  t += kCrLf + "import java.io.*;" + kCrLf;
+  t += kCrLf + "public class " + javaClassName_;
+  t += kCrLf + "{";
+  t += kCrLf + declarations + kCrLf;
+  t += kCrLf + "public static void main(String[] args)";
+  t += kCrLf + "{";
+  t += kCrLf + TAB + "initData();";
+  t += kCrLf + TAB + "calcNet();";
+  t += kCrLf + TAB + "System.out.println(" + outputVariable(QString()) + ");";
+  t += kCrLf + "}" + kCrLf;
   t += sampleDataFunctions("public static void ");
   return t;
 }
@@ -837,7 +837,7 @@ QString NetworkCodeGenerator::JavaProgramTail() const {
                              "",
                              "}"};
   QString t;
-  for (const QString& line : lines) t += CRLF + line;
+  for (const QString& line : lines) t += kCrLf + line;
   return t;
 }
 
@@ -846,19 +846,19 @@ QString NetworkCodeGenerator::PhpProgramHead(const QString& declarations) const 
   QStringList globals;
   for (int i = 1; i <= n_.InputCount; ++i) globals << inputName(i, p.VariablePrefix);
   const QString globalList = "global " + globals.join(" , ");
-  QString t = CRLF + declarations + CRLF;
-  t += CRLF + "initData();";
-  t += CRLF + "calcNet();";
-  t += CRLF + "printf(\"\\nthe answer is %.4f \\n\"," + outputVariable(p.VariablePrefix) + ");" + CRLF;
-  t += CRLF + "function initData()";
-  t += CRLF + "{";
+  QString t = kCrLf + declarations + kCrLf;
+  t += kCrLf + "initData();";
+  t += kCrLf + "calcNet();";
+  t += kCrLf + "printf(\"\\nthe answer is %.4f \\n\"," + outputVariable(p.VariablePrefix) + ");" + kCrLf;
+  t += kCrLf + "function initData()";
+  t += kCrLf + "{";
   t += sampleDataComment();
-  t += CRLF + TAB + globalList + ";" + CRLF;
+  t += kCrLf + TAB + globalList + ";" + kCrLf;
   t += sampleInputLines(p.VariablePrefix);
-  t += CRLF + "}" + CRLF;
-  t += CRLF + "function calcNet()";
-  t += CRLF + "{";
-  t += CRLF + globalList + " , " + outputVariable(p.VariablePrefix) + ";" + CRLF;
+  t += kCrLf + "}" + kCrLf;
+  t += kCrLf + "function calcNet()";
+  t += kCrLf + "{";
+  t += kCrLf + globalList + " , " + outputVariable(p.VariablePrefix) + ";" + kCrLf;
   return t;
 }
 
@@ -867,24 +867,24 @@ QString NetworkCodeGenerator::PhpProgramTail() const {
                              "   else if ($x < -20)",         "       return -1;", "   else",
                              "       return tanh($x);",        "}",         "",          "?>"};
   QString t = QStringLiteral("}");
-  for (const QString& line : lines) t += CRLF + line;
+  for (const QString& line : lines) t += kCrLf + line;
   return t;
 }
 
 QString NetworkCodeGenerator::CProgramHead(const QString& declarations) const {
-  QString t = CRLF + "#include <stdlib.h>";
-  t += CRLF + "#include <stdio.h>";
-  t += CRLF + "#include <math.h>";
-  t += CRLF + declarations;
-  t += CRLF + "void initData(void);";
-  t += CRLF + "void calcNet(void);";
-  t += CRLF + "double Tanh(double x);" + CRLF;
-  t += CRLF + "int main(void)";
-  t += CRLF + "{";
-  t += CRLF + TAB + "initData();";
-  t += CRLF + TAB + "calcNet();";
-  t += CRLF + TAB + "printf(\"\\nthe answer is %.4f \\n\"," + outputVariable(QString()) + ");";
-  t += CRLF + "}" + CRLF;
+  QString t = kCrLf + "#include <stdlib.h>";
+  t += kCrLf + "#include <stdio.h>";
+  t += kCrLf + "#include <math.h>";
+  t += kCrLf + declarations;
+  t += kCrLf + "void initData(void);";
+  t += kCrLf + "void calcNet(void);";
+  t += kCrLf + "double Tanh(double x);" + kCrLf;
+  t += kCrLf + "int main(void)";
+  t += kCrLf + "{";
+  t += kCrLf + TAB + "initData();";
+  t += kCrLf + TAB + "calcNet();";
+  t += kCrLf + TAB + "printf(\"\\nthe answer is %.4f \\n\"," + outputVariable(QString()) + ");";
+  t += kCrLf + "}" + kCrLf;
   t += sampleDataFunctions("void ");
   return t;
 }
@@ -895,7 +895,7 @@ QString cTail(const char* returnLine) {
                              "       return 1;", "   else if (x < -20)",     "       return -1;", "   else",
                              QString::fromLatin1(returnLine), "}",    ""};
   QString t = QStringLiteral("}");
-  for (const QString& line : lines) t += CRLF + line;
+  for (const QString& line : lines) t += kCrLf + line;
   return t;
 }
 }  // namespace
@@ -905,46 +905,46 @@ QString NetworkCodeGenerator::CSharpProgramTail() const { return cTail("       r
 
 QString NetworkCodeGenerator::CSharpProgramHead(const QString& declarations) const {
   const SyntaxProfile& p = o_.profile;
-  QString t = CRLF + declarations + CRLF;
-  t += "    private void button1_Click(object sender, EventArgs e)" + CRLF;
-  t += "    {" + CRLF;
-  t += "        netCalc();" + CRLF;
-  t += "        MessageBox.Show(" + outputVariable(p.VariablePrefix) + ".ToString());" + CRLF;
-  t += "    }" + CRLF;
-  t += CRLF + "void netCalc()";
-  t += CRLF + "{";
-  t += CRLF + TAB + "initData();";
-  t += CRLF + TAB + "calcNet();";
-  t += CRLF + "}" + CRLF;
+  QString t = kCrLf + declarations + kCrLf;
+  t += "    private void button1_Click(object sender, EventArgs e)" + kCrLf;
+  t += "    {" + kCrLf;
+  t += "        netCalc();" + kCrLf;
+  t += "        MessageBox.Show(" + outputVariable(p.VariablePrefix) + ".ToString());" + kCrLf;
+  t += "    }" + kCrLf;
+  t += kCrLf + "void netCalc()";
+  t += kCrLf + "{";
+  t += kCrLf + TAB + "initData();";
+  t += kCrLf + TAB + "calcNet();";
+  t += kCrLf + "}" + kCrLf;
   t += sampleDataFunctions("void ");
   return t;
 }
 
 QString NetworkCodeGenerator::BuildProgramHead(const QString& d) {
   switch (o_.kind) {
-    case kCodeSas: return d + CRLF + SasProgramHead();
+    case kCodeSas: return d + kCrLf + SasProgramHead();
     case kCodeVb6:
-    case kCodeVbNet: return d + CRLF + VbProgramHead();
-    case kCodeCSharp: return CRLF + CSharpProgramHead(d);
-    case kCodeC: return CRLF + CProgramHead(d);
-    case kCodeF90: return CRLF + FortranProgramHead(d);
-    case kCodeJava: return CRLF + JavaProgramHead(d);
-    case kCodePhp: return CRLF + PhpProgramHead(d);
+    case kCodeVbNet: return d + kCrLf + VbProgramHead();
+    case kCodeCSharp: return kCrLf + CSharpProgramHead(d);
+    case kCodeC: return kCrLf + CProgramHead(d);
+    case kCodeF90: return kCrLf + FortranProgramHead(d);
+    case kCodeJava: return kCrLf + JavaProgramHead(d);
+    case kCodePhp: return kCrLf + PhpProgramHead(d);
     default: return d;
   }
 }
 
 QString NetworkCodeGenerator::BuildProgramTail() const {
   switch (o_.kind) {
-    case kCodeSas: return CRLF + SasProgramTail();
-    case kCodeVb6: return CRLF + VbProgramTail(QString());
-    case kCodeVbNet: return CRLF + VbProgramTail(QStringLiteral("Math."));
-    case kCodeCSharp: return CRLF + CSharpProgramTail();
-    case kCodeC: return CRLF + CProgramTail();
-    case kCodeF90: return CRLF + FortranProgramTail();
-    case kCodeJava: return CRLF + JavaProgramTail();
-    case kCodeSpss: return CRLF + SpssDropIntermediates();
-    case kCodePhp: return CRLF + PhpProgramTail();
+    case kCodeSas: return kCrLf + SasProgramTail();
+    case kCodeVb6: return kCrLf + VbProgramTail(QString());
+    case kCodeVbNet: return kCrLf + VbProgramTail(QStringLiteral("Math."));
+    case kCodeCSharp: return kCrLf + CSharpProgramTail();
+    case kCodeC: return kCrLf + CProgramTail();
+    case kCodeF90: return kCrLf + FortranProgramTail();
+    case kCodeJava: return kCrLf + JavaProgramTail();
+    case kCodeSpss: return kCrLf + SpssDropIntermediates();
+    case kCodePhp: return kCrLf + PhpProgramTail();
     default: return QString();
   }
 }
@@ -969,31 +969,31 @@ QString NetworkCodeGenerator::BuildModelHeader() const {
       c + "model created: " + GetModelFileDate(n_.ModelFilePath),
       c + "this file created: " + english.toString(o_.now, QStringLiteral("ddd, MMM d yyyy, h:mm AP")),
   };
-  return lines.join(CRLF);
+  return lines.join(kCrLf);
 }
 
 QString NetworkCodeGenerator::BuildDescriptionBlock() const {
   const QString& c = o_.profile.CommentLine;
-  if (n_.Description.isEmpty()) return c + "No description has been given to this model" + CRLF + CRLF;
+  if (n_.Description.isEmpty()) return c + "No description has been given to this model" + kCrLf + kCrLf;
   QString description = n_.Description;
-  description.replace(CRLF, CRLF + c);
-  return CRLF + c + " Description of Model from weights file" + CRLF + c + description + CRLF + c +
-         " End of Description" + CRLF;
+  description.replace(kCrLf, kCrLf + c);
+  return kCrLf + c + " Description of Model from weights file" + kCrLf + c + description + kCrLf + c +
+         " End of Description" + kCrLf;
 }
 
 QString NetworkCodeGenerator::BuildTanhNote() const {
   const QString& c = o_.profile.CommentLine;
-  return c + "Tanh(x) is the hyperbolic tangent of x" + CRLF + c + "Tanh(x) = (Exp(x) - Exp(-x)) / (Exp(x) + Exp(-x))";
+  return c + "Tanh(x) is the hyperbolic tangent of x" + kCrLf + c + "Tanh(x) = (Exp(x) - Exp(-x)) / (Exp(x) + Exp(-x))";
 }
 
 QString NetworkCodeGenerator::BuildValueRanges() const {
   const QString& c = o_.profile.CommentLine;
-  QString t = c + "The variables used to create the model had the following value ranges:" + CRLF + CRLF;
-  t += c + "Inputs" + CRLF;
+  QString t = c + "The variables used to create the model had the following value ranges:" + kCrLf + kCrLf;
+  t += c + "Inputs" + kCrLf;
   for (int i = 1; i <= n_.InputCount; ++i)
     t += c + n_.InputNames(i) + TAB + "from" + TAB + num(n_.InputSeenMin(i)) + TAB + "to" + TAB + num(n_.InputSeenMax(i)) +
-         CRLF;
-  t += CRLF + c + "Output" + CRLF;
+         kCrLf;
+  t += kCrLf + c + "Output" + kCrLf;
   t += c + o_.outputName + TAB + "from" + TAB + num(n_.OutputSeenMin) + TAB + "to" + TAB + num(n_.OutputSeenMax);
   return t;
 }
@@ -1003,12 +1003,12 @@ QString NetworkCodeGenerator::BuildCommentBlock() const {
   const QString note = FieldNameWarnings();
   QString block;
   if (o_.includeDescription) block += BuildDescriptionBlock();
-  if (o_.includeHeader) block += CRLF + BuildModelHeader() + CRLF;
-  if (o_.includeTanh) block += CRLF + BuildTanhNote() + CRLF;
-  if (o_.includeLimits) block += CRLF + BuildValueRanges() + CRLF;
-  if (!note.trimmed().isEmpty()) block += CRLF + note;
-  if (!block.trimmed().isEmpty()) block = p.CommentBlockStart + CRLF + blockSafe(block) + CRLF + p.CommentBlockEnd + CRLF;
-  if (o_.kind == kCodePhp) block = "<?php" + CRLF + CRLF + block;
+  if (o_.includeHeader) block += kCrLf + BuildModelHeader() + kCrLf;
+  if (o_.includeTanh) block += kCrLf + BuildTanhNote() + kCrLf;
+  if (o_.includeLimits) block += kCrLf + BuildValueRanges() + kCrLf;
+  if (!note.trimmed().isEmpty()) block += kCrLf + note;
+  if (!block.trimmed().isEmpty()) block = p.CommentBlockStart + kCrLf + blockSafe(block) + kCrLf + p.CommentBlockEnd + kCrLf;
+  if (o_.kind == kCodePhp) block = "<?php" + kCrLf + kCrLf + block;
   return block;
 }
 
@@ -1040,10 +1040,10 @@ GeneratedNetworkCode NetworkCodeGenerator::generate() {
     warningLine = warning;
   if (o_.kind == kCodePhp && text.startsWith(QStringLiteral("<?php"))) {
     const QString head = QStringLiteral("<?php");
-    out.boxText = head + CRLF + warningLine + text.mid(head.size());
+    out.boxText = head + kCrLf + warningLine + text.mid(head.size());
     out.warningStart = head.size() + 2;
   } else {
-    out.boxText = CRLF + warningLine + CRLF + text;
+    out.boxText = kCrLf + warningLine + kCrLf + text;
     out.warningStart = 2;
   }
   out.warningLength = warningLine.size();

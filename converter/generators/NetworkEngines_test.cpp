@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 using namespace gentest;
 
@@ -119,13 +121,13 @@ struct Case {
   ConverterNetwork (*network)();
   const char* table;  // rows from a demo table, else rows inside the inputs' ranges
 };
-const Case kNetworks[] = {{"credit", creditNetwork, "demos/credit.csv"},
-                          {"housing", housingNetwork, "demos/housing.csv"},
+const Case kNetworks[] = {{"credit", creditNetwork, "credit.csv"},
+                          {"housing", housingNetwork, "housing.csv"},
                           {"awkward", awkwardNetwork, nullptr}};
 
 std::vector<std::vector<double>> rowsFor(const Case& c, const ConverterNetwork& n, size_t limit) {
   if (!c.table) return rowsInRange(n, int(limit));
-  return inputRows(n, readTable(QString::fromLatin1(c.table)), limit);
+  return inputRows(n, readTable(demoFile(QString::fromLatin1(c.table))), limit);
 }
 
 // The inputs' variables as the kind's code names them.
@@ -146,7 +148,7 @@ class NetworkEngines : public ::testing::Test {
 // gcc: the program built with its main renamed; a harness sets the globals, runs calcNet
 // and prints the output at full precision.
 TEST_F(NetworkEngines, CRunsEveryFormat) {
-  if (!have("gcc")) GTEST_SKIP() << "no gcc";
+  KOR_NEED_ENGINE(have("gcc"), "gcc");
   for (const Case& c : kNetworks) {
     const ConverterNetwork n = c.network();
     ASSERT_TRUE(n.NetworkLoaded) << c.name;
@@ -177,9 +179,9 @@ TEST_F(NetworkEngines, CRunsEveryFormat) {
 // The bare formula with a C-like profile of the user's, inside a C harness whose DECL
 // declarations take each input's value from the row; both tanh styles.
 TEST_F(NetworkEngines, EquationWithACLikeProfile) {
-  if (!have("gcc")) GTEST_SKIP() << "no gcc";
+  KOR_NEED_ENGINE(have("gcc"), "gcc");
   const ConverterNetwork n = housingNetwork();
-  const auto rows = inputRows(n, readTable(QStringLiteral("demos/housing.csv")), 300);
+  const auto rows = inputRows(n, readTable(demoFile(QStringLiteral("housing.csv"))), 300);
   EquationSyntax syntax{"// ", "/*", "*/", ";", "", "DECL(", ")"};
   for (int format : kFormats) {
     for (int tanh : {0, 1}) {
@@ -212,7 +214,7 @@ TEST_F(NetworkEngines, EquationWithACLikeProfile) {
 
 // gfortran: the program as written (REAL, single precision), inputs piped to its Read *.
 TEST_F(NetworkEngines, FortranRunsAsWritten) {
-  if (!have("gfortran")) GTEST_SKIP() << "no gfortran";
+  KOR_NEED_ENGINE(have("gfortran"), "gfortran");
   for (const Case& c : kNetworks) {
     const ConverterNetwork n = c.network();
     const auto rows = rowsFor(c, n, 25);
@@ -239,7 +241,7 @@ TEST_F(NetworkEngines, FortranRunsAsWritten) {
 
 // javac and one JVM: a class per network and format, set and run through reflection.
 TEST_F(NetworkEngines, JavaRunsEveryFormat) {
-  if (!have("javac") || !have("java")) GTEST_SKIP() << "no JDK";
+  KOR_NEED_ENGINE(have("javac") && have("java"), "a JDK (javac, java)");
   QStringList sources, classes;
   std::vector<ConverterNetwork> networks;
   std::vector<std::vector<std::vector<double>>> allRows;
@@ -300,7 +302,7 @@ TEST_F(NetworkEngines, JavaRunsEveryFormat) {
 
 // mcs and one mono run: each snippet pasted into a class with a stub MessageBox.
 TEST_F(NetworkEngines, CSharpSnippetRunsInAHarnessClass) {
-  if (!have("mcs") || !have("mono")) GTEST_SKIP() << "no mono";
+  KOR_NEED_ENGINE(have("mcs") && have("mono"), "Mono (mcs, mono)");
   QString program = "using System;\nusing System.Reflection;\nusing System.Globalization;\n"
                     "class MessageBox { public static void Show(string s) {} }\n";
   QString driver = "class Harness {\n  static void Main() {\n    var rows = new System.Collections.Generic.List<double[]>();\n"
@@ -355,7 +357,7 @@ TEST_F(NetworkEngines, CSharpSnippetRunsInAHarnessClass) {
 // php-cli: the "= 10;" inputs read from the row, the program's two top-level calls run
 // once per row, and the output printed in full by an appended file.
 TEST_F(NetworkEngines, PhpRunsEveryFormat) {
-  if (!have("php")) GTEST_SKIP() << "no php";
+  KOR_NEED_ENGINE(have("php"), "php");
   for (const Case& c : kNetworks) {
     const ConverterNetwork n = c.network();
     const auto rows = rowsFor(c, n, 200);
@@ -523,7 +525,7 @@ NetworkCodeOptions sqlOptions(const ConverterNetwork& n, int dialect, int bracke
 // row of the credit table.
 TEST_F(NetworkEngines, SqliteScoresTheWholeTable) {
   const ConverterNetwork n = creditNetwork();
-  const auto table = readTable(QStringLiteral("demos/credit.csv"));
+  const auto table = readTable(demoFile(QStringLiteral("credit.csv")));
   ASSERT_EQ(table.size(), 10001u);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
@@ -547,9 +549,9 @@ TEST_F(NetworkEngines, SqliteScoresTheWholeTable) {
 // making the table.
 TEST_F(NetworkEngines, PostgresqlMakesTheScoredTable) {
   const QString host = qEnvironmentVariable("KOR_PG_HOST");
-  if (host.isEmpty() || !have("psql")) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && have("psql"), "a PostgreSQL server (KOR_PG_HOST) and psql");
   const ConverterNetwork n = creditNetwork();
-  const auto table = readTable(QStringLiteral("demos/credit.csv"));
+  const auto table = readTable(demoFile(QStringLiteral("credit.csv")));
   NetworkCodeOptions o = sqlOptions(n, kSqlServer, 0);
   o.newTableName = QStringLiteral("credit_scored");
   const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
@@ -562,7 +564,7 @@ TEST_F(NetworkEngines, PostgresqlMakesTheScoredTable) {
                            : " double precision");
   const QString script = "\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS credit_scored;\nDROP TABLE IF EXISTS credit;\n"
                          "CREATE TABLE credit (" + columns.join(", ") + ");\n" +
-                         "\\copy credit FROM '" + sourcePath(QStringLiteral("demos/credit.csv")) +
+                         "\\copy credit FROM '" + demoFile(QStringLiteral("credit.csv")) +
                          "' WITH (FORMAT csv, HEADER true)\n" + withoutUseLine(query) + ";\n" +
                          "\\copy (SELECT ApplicantID, Korvalen_Bad FROM credit_scored ORDER BY ApplicantID) TO '" +
                          path("scores.csv") + "' WITH (FORMAT csv)\n";
@@ -588,9 +590,9 @@ TEST_F(NetworkEngines, PostgresqlMakesTheScoredTable) {
 // the test database, names between grave accents.
 TEST_F(NetworkEngines, MariadbRunsTheMysqlText) {
   const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
-  if (host.isEmpty() || !have("mariadb")) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && have("mariadb"), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   const ConverterNetwork n = creditNetwork();
-  const auto table = readTable(QStringLiteral("demos/credit.csv"));
+  const auto table = readTable(demoFile(QStringLiteral("credit.csv")));
   NetworkCodeOptions o = sqlOptions(n, kSqlMySql, 1);
   o.databaseName = qEnvironmentVariable("KOR_MYSQL_DATABASE");
   const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
@@ -790,7 +792,7 @@ TEST_F(NetworkEngines, QuotedNamesScoreInSqlite) {
 // "..." names.
 TEST_F(NetworkEngines, QuotedNamesScoreInPostgresql) {
   const QString host = qEnvironmentVariable("KOR_PG_HOST");
-  if (host.isEmpty() || !have("psql")) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && have("psql"), "a PostgreSQL server (KOR_PG_HOST) and psql");
   const ConverterNetwork n = hostileNetwork();
   const HostileTable t = hostileTable(n);
   const QString query = NetworkCodeGenerator(n, hostileOptions(n, kSqlServer, 0)).generate().modelCode;
@@ -808,7 +810,7 @@ TEST_F(NetworkEngines, QuotedNamesScoreInPostgresql) {
 // quoting option.
 TEST_F(NetworkEngines, QuotedNamesScoreInMariadb) {
   const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
-  if (host.isEmpty() || !have("mariadb")) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && have("mariadb"), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   const ConverterNetwork n = hostileNetwork();
   const HostileTable t = hostileTable(n);
   const QString database = qEnvironmentVariable("KOR_MYSQL_DATABASE");

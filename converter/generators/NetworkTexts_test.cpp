@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 using namespace gentest;
 
@@ -176,7 +178,7 @@ TEST(NetworkTexts, Vb6StatementsKeepToTheContinuationLimit) {
 
 // The formulas of the kinds without an engine, read back as C statements and recomputed.
 TEST(NetworkTexts, FormulasOfKindsWithoutAnEngineRecompute) {
-  if (QStandardPaths::findExecutable("gcc").isEmpty()) GTEST_SKIP() << "no gcc";
+  KOR_NEED_ENGINE(korHaveProgram("gcc"), "gcc");
   QTemporaryDir dir;
   const ConverterNetwork networks[] = {handNetwork(), housingNetwork(), creditNetwork()};
   QString program = "#include <math.h>\n#include <stdio.h>\n#define Tanh tanh\n#define Exp exp\n";
@@ -188,8 +190,8 @@ TEST(NetworkTexts, FormulasOfKindsWithoutAnEngineRecompute) {
   for (const ConverterNetwork& n : networks) {
     std::vector<std::vector<double>> rows = {{4, 2}, {-3, 7}};
     if (n.InputCount != 2)
-      rows = inputRows(n, readTable(n.OutputName == "Price" ? QStringLiteral("demos/housing.csv")
-                                                            : QStringLiteral("demos/credit.csv")),
+      rows = inputRows(n, readTable(demoFile(n.OutputName == "Price" ? QStringLiteral("housing.csv")
+                                                            : QStringLiteral("credit.csv"))),
                        20);
     for (int kind : {kCodeSas, kCodeVb6, kCodeVbNet, kCodeSpss, kCodeStata}) {
       for (int format : {kFormatA, kFormatB, kFormatC, kFormatD}) {
@@ -251,7 +253,7 @@ TEST(NetworkTexts, FormulasOfKindsWithoutAnEngineRecompute) {
 
 // Small networks with the shapes the formula must survive, in every format, as C.
 TEST(NetworkTexts, ShapesInEveryFormat) {
-  if (QStandardPaths::findExecutable("gcc").isEmpty()) GTEST_SKIP() << "no gcc";
+  KOR_NEED_ENGINE(korHaveProgram("gcc"), "gcc");
   NetworkShape linear;  // a linear neuron, a zero weight, a zero bias, output from 0
   linear.names = {"A", "B"};
   linear.max = {5, 3};

@@ -20,6 +20,8 @@
 #include <map>
 #include <tuple>
 #include <pugixml.hpp>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 namespace {
 using gentest::sourcePath;
@@ -200,7 +202,7 @@ TEST(PredictionWorkbook, SheetsCellsAndFormulasReadBack) {
 // gsf-vba-dump reads the module back out of each workbook: its source is the module text.
 TEST(PredictionWorkbook, GsfReadsTheModuleTextBack) {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("gsf-vba-dump"));
-  if (tool.isEmpty()) GTEST_SKIP() << "gsf-vba-dump is not installed (scripts/bootstrap installs libgsf-bin)";
+  KOR_NEED_ENGINE(!tool.isEmpty(), "gsf-vba-dump (libgsf-bin)");
   QTemporaryDir dir;
   const VbTextContext ctx = fixedContext();
   const ConverterNetwork credit = gentest::creditNetwork();
@@ -254,7 +256,7 @@ TEST(PredictionWorkbook, GsfReadsTheModuleTextBack) {
 // LibreOffice Calc recalculates the three workbooks, entry rows put in by the test, through
 // their cell functions; one LibreOffice run for all of them.
 TEST(PredictionWorkbook, CalcComputesTheModelsThroughTheCellFunctions) {
-  if (calcProgram().isEmpty()) GTEST_SKIP() << kCalcMissing;
+  KOR_NEED_ENGINE(!calcProgram().isEmpty(), "LibreOffice Calc");
   QTemporaryDir dir;
   const VbTextContext ctx = fixedContext();
   constexpr int kRows = 40;
@@ -264,7 +266,7 @@ TEST(PredictionWorkbook, CalcComputesTheModelsThroughTheCellFunctions) {
   // classes and real strengths on the same weights.
   ConverterNetwork credit = gentest::creditNetwork();
   ASSERT_TRUE(credit.NetworkLoaded);
-  const auto creditTable = gentest::readTable("demos/credit.csv");
+  const auto creditTable = gentest::readTable(demoFile("credit.csv"));
   const auto creditRows = gentest::inputRows(credit, creditTable, kRows);
   {
     std::vector<double> outputs;
@@ -279,7 +281,7 @@ TEST(PredictionWorkbook, CalcComputesTheModelsThroughTheCellFunctions) {
     credit.OutputSeenMinScaled = -0.04;
   }
   const ConverterNetwork housing = gentest::housingNetwork();
-  const auto housingTable = gentest::readTable("demos/housing.csv");
+  const auto housingTable = gentest::readTable(demoFile("housing.csv"));
   const auto housingRows = gentest::inputRows(housing, housingTable, kRows);
 
   const MarsModel mars = housingMars();

@@ -2,9 +2,9 @@
 
 #include "converter/core/ConverterText.h"
 #include "converter/core/WholeName.h"
+#include "platform/LineBreak.h"
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 QString num(int v) { return QString::number(v); }
 // A string literal on one line: quotes doubled, line breaks as blanks.
@@ -62,7 +62,7 @@ QString fVBAboutMARS(const ConverterNetwork& n, const VbTextContext& c) {
       "'The field names of the input variables are stored in the 'TAG' property of the input text boxes.",
       "'------------------------",
   };
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString fVBDataDefsMARS(const ConverterNetwork& n, const MarsModel& m) {
@@ -76,7 +76,7 @@ QString fVBDataDefsMARS(const ConverterNetwork& n, const MarsModel& m) {
                    "'basis functions'"};
   for (const QString& name : m.BasisFunctionNames) l << "Dim " + name + " As Double";
   l << QString();
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QStringList ReplaceNullTestsMARS(const MarsModel& m, const QStringList& inputNames) {
@@ -121,7 +121,7 @@ QString fVBCalcBasisFuncionsMARS(const MarsModel& m, const QStringList& inputNam
     << QString() << TAB + "MAX = Val2" << TAB + "IF Val1>Val2 Then MAX = Val1" << QString() << "End Function" << QString()
     << QString() << "Private Function calcEquation() AS Double" << QString()
     << TAB + "calcEquation = " + EquationRightSide(m.Equation) << QString() << "End Function" << QString() << QString();
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString fWriteRepresentsNull() {
@@ -135,7 +135,7 @@ QString fWriteRepresentsNull() {
                          TAB + "If Trim(s) = \"\" Then RepresentsNull = True",
                          QString(),
                          "End Function"};
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString fVBDisplayMARS(const QString& outputName) {
@@ -175,7 +175,7 @@ QString fVBDisplayMARS(const QString& outputName) {
       "End Function",
       QString(),
   };
-  return l.join(CRLF) + CRLF + fWriteRepresentsNull();
+  return l.join(kCrLf) + kCrLf + fWriteRepresentsNull();
 }
 
 QString fVBfrmCodeMARS(const ConverterNetwork& n, const MarsModel& m, const VbTextContext& c) {
@@ -196,7 +196,7 @@ QString fVBfrmCodeMARS(const ConverterNetwork& n, const MarsModel& m, const VbTe
     << QString() << "End Sub" << QString() << QString() << "Private Sub btnPredict_Click()" << QString()
     << TAB + "If ReadInputs = True Then" << TAB + TAB + "Call calcBasisFunctions" << TAB + TAB + n.OutputName + " = calcEquation"
     << TAB + TAB + "Call displayResult" << TAB + "End If" << QString() << "End Sub" << QString() << QString();
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString MarsVbFormFileText(const ConverterNetwork& n, const MarsModel& m, const VbTextContext& c) {
@@ -204,6 +204,6 @@ QString MarsVbFormFileText(const ConverterNetwork& n, const MarsModel& m, const 
                               fVBCalcBasisFuncionsMARS(m, m.InputNames), fVBDisplayMARS(n.OutputName),
                               fVBfrmCodeMARS(n, m, c)};
   QString text;
-  for (const QString& b : blocks) text += b + CRLF;
+  for (const QString& b : blocks) text += b + kCrLf;
   return text;
 }

@@ -6,13 +6,13 @@
 #include "converter/generators/NetworkCode.h"
 #include "platform/NumberFormat.h"
 #include "platform/modLocale.h"
+#include "platform/LineBreak.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 
 int hidden(const ConverterNetwork& n) { return n.HiddenBiasIndex - n.FirstHiddenIndex; }
@@ -27,7 +27,7 @@ QString quoted(const QString& text) {
 // the equation text take it as a block.
 QString tanhBlock() {
   QString t = fVBTanH(QStringLiteral("myTanh"));
-  if (t.endsWith(CRLF + CRLF + CRLF)) t.chop(2);
+  if (t.endsWith(kCrLf + kCrLf + kCrLf)) t.chop(2);
   return t;
 }
 }  // namespace
@@ -80,7 +80,7 @@ QString fVBAbout(const ConverterNetwork& n, const VbTextContext& c) {
   // A comment ends at the line end: a line break inside a value would start code.
   QStringList safe;
   for (QString line : l) safe << line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return safe.join(CRLF);
+  return safe.join(kCrLf);
 }
 
 QString fVBDataDefs(const ConverterNetwork& n) {
@@ -113,7 +113,7 @@ QString fVBDataDefs(const ConverterNetwork& n) {
   if (n.IsClassifier) l << "Dim KorvalenPrediction as Variant" << "Dim conf As Double";
   else l << "Dim KorvalenPrediction As Double";
   l << QString();
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString fVBDataVals(const ConverterNetwork& n) {
@@ -142,7 +142,7 @@ QString fVBDataVals(const ConverterNetwork& n) {
     l << TAB + "neurontype(" + num(j - f + 1) + ")=" +
              (n.NeuronKinds(j) == QLatin1String("NonLinear") ? "2 'nonlinear" : "1 'linear");
   l << QString() << "End Sub" << QString() << QString();
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString fVBCalcnet(const ConverterNetwork& n) {
@@ -191,7 +191,7 @@ QString fVBCalcnet(const ConverterNetwork& n) {
       << QString();
   }
   l << "End Sub" << QString() << QString();
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString fVBDisplay(const ConverterNetwork& n) {
@@ -229,7 +229,7 @@ QString fVBDisplay(const ConverterNetwork& n) {
       << TAB + "  me.lblOutMax.Font.Bold = False" << TAB + "  me.lblOutMax.FontUnderline = False";
   }
   l << QString() << "End Sub" << QString() << QString();
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString fVBNormalise() {
@@ -252,7 +252,7 @@ QString fVBNormalise() {
                          "End Function",
                          QString(),
                          QString()};
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString fVBfrmCode(const ConverterNetwork& n, const VbTextContext& c) {
@@ -275,7 +275,7 @@ QString fVBfrmCode(const ConverterNetwork& n, const VbTextContext& c) {
   l << QString() << TAB + "Call resetWarnings" << QString() << "End Sub" << QString() << QString() << QString()
     << "Private Sub btnPredict_Click()" << QString() << TAB + "If ReadInputs = True Then" << TAB + "  Call calcNet"
     << TAB + "  Call displayNet" << TAB + "End If" << QString() << "End Sub" << QString() << QString();
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -334,7 +334,7 @@ QString fVBvbp(const QString& saveFileName) {
       "ThreadPerObject=0",
       "MaxNumberOfThreads=1",
   };
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString fVBvbw() { return QStringLiteral("Predict = 0, 0, 0, 0, C, 22, 22, 387, 368, Z"); }
@@ -462,7 +462,7 @@ QString VbFormWriter::text() const {
     << "Attribute VB_Creatable = False"
     << "Attribute VB_PredeclaredId = True"
     << "Attribute VB_Exposed = False";
-  return l.join(CRLF);
+  return l.join(kCrLf);
 }
 
 QString fVBfrmLook(const ConverterNetwork& n) {
@@ -485,15 +485,15 @@ QString VbFormFileText(const ConverterNetwork& n, const VbTextContext& c) {
                               fVBDataVals(n),  fVBCalcnet(n),  fVBDisplay(n),
                               tanhBlock(), fVBNormalise(), fVBfrmCode(n, c)};
   QString text;
-  for (const QString& b : blocks) text += b + CRLF;
+  for (const QString& b : blocks) text += b + kCrLf;
   return text;
 }
 
 bool WriteVbProjectFiles(const QString& saveFileName, const QString& formText, QStringList* written, QString* error) {
   const std::pair<QString, QString> files[] = {
-      {VbProjectPath(saveFileName), fVBvbp(saveFileName) + CRLF},
+      {VbProjectPath(saveFileName), fVBvbp(saveFileName) + kCrLf},
       {VbSiblingPath(saveFileName, QStringLiteral(".frm")), formText},
-      {VbSiblingPath(saveFileName, QStringLiteral(".vbw")), fVBvbw() + CRLF},
+      {VbSiblingPath(saveFileName, QStringLiteral(".vbw")), fVBvbw() + kCrLf},
   };
   for (const auto& [path, content] : files) {
     QString why;
@@ -514,7 +514,7 @@ const QString kSeparatorLine = QStringLiteral("---------------------------------
 
 QString linesWithEnds(const QStringList& l) {
   QString t;
-  for (const QString& line : l) t += line + CRLF;
+  for (const QString& line : l) t += line + kCrLf;
   return t;
 }
 }  // namespace
@@ -560,5 +560,5 @@ QString EquationText(const ConverterNetwork& n, const VbTextContext& c) {
                               fEquWeightVals(n), fVBDataDefs(n),        kSeparatorLine,        QStringLiteral("??"),
                               kSeparatorLine,    fVBCalcnet(n),         kSeparatorLine,        fVBNormalise(),
                               kSeparatorLine,    tanhBlock(), kSeparatorLine};
-  return blocks.join(CRLF);
+  return blocks.join(kCrLf);
 }

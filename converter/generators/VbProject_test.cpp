@@ -17,12 +17,13 @@
 
 #include <cmath>
 #include <map>
+#include "platform/testing/Demos.h"
+#include "platform/LineBreak.h"
 
 using namespace gentest;
 
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
 
 VbTextContext fixedContext() {
   VbTextContext c;
@@ -50,7 +51,7 @@ void expectSameLines(const QString& actual, const QStringList& expected) {
     QFile out(qEnvironmentVariable("KOR_DUMP_VB") + QString::number(expected.size()));
     if (out.open(QIODevice::WriteOnly)) out.write(QString(actual).replace("\t", "[tab]").replace("\r\n", "\n").toLatin1());
   }
-  const QStringList got = actual.split(CRLF);
+  const QStringList got = actual.split(kCrLf);
   for (qsizetype i = 0; i < std::min(got.size(), expected.size()); ++i)
     ASSERT_EQ(got[i], expected[i]) << "line " << i + 1;
   EXPECT_EQ(got.size(), expected.size());
@@ -113,7 +114,7 @@ struct FormCheck {
 // editor would refuse or show wrong.
 FormCheck checkFormFile(const QString& text) {
   FormCheck f;
-  const QStringList lines = text.split(CRLF);
+  const QStringList lines = text.split(kCrLf);
   int depth = 0;
   bool descriptionDone = false;
   FormControl* current = nullptr;
@@ -266,12 +267,12 @@ TEST(VbProject, RegressionFormFileEqualsTheGoldenFile) {
   ScopedDecimal point(".");
   const ConverterNetwork n = twoInputNetwork(false);
   const QString form = VbFormFileText(n, fixedContext());
-  ASSERT_TRUE(form.endsWith(CRLF));
+  ASSERT_TRUE(form.endsWith(kCrLf));
   expectSameLines(form.chopped(2), goldenLines("vb_regression.frm.txt"));
 }
 
 TEST(VbProject, ProjectAndWorkspaceFiles) {
-  const QStringList vbp = fVBvbp(QStringLiteral("/home/ann/out/my model.vbp")).split(CRLF);
+  const QStringList vbp = fVBvbp(QStringLiteral("/home/ann/out/my model.vbp")).split(kCrLf);
   ASSERT_EQ(vbp.size(), 29);
   EXPECT_EQ(vbp[0], "Type=Exe");
   EXPECT_EQ(vbp[1], "Form=my model.frm");
@@ -282,8 +283,8 @@ TEST(VbProject, ProjectAndWorkspaceFiles) {
   EXPECT_EQ(vbp[14], "VersionCompanyName=\"Korvalen\"");
   EXPECT_EQ(vbp[17], "FavorPentiumPro(tm)=0");
   EXPECT_EQ(vbp[28], "MaxNumberOfThreads=1");
-  EXPECT_EQ(fVBDataDefs(twoInputNetwork(false)).endsWith(CRLF), true);
-  EXPECT_EQ(fVBvbp(QStringLiteral("C:\\out\\p.vbp")).split(CRLF)[1], "Form=p.frm");
+  EXPECT_EQ(fVBDataDefs(twoInputNetwork(false)).endsWith(kCrLf), true);
+  EXPECT_EQ(fVBvbp(QStringLiteral("C:\\out\\p.vbp")).split(kCrLf)[1], "Form=p.frm");
   EXPECT_EQ(fVBvbw(), "Predict = 0, 0, 0, 0, C, 22, 22, 387, 368, Z");
 }
 
@@ -350,7 +351,7 @@ TEST(VbProject, GeneratedCodeRecomputesTheNetwork) {
     const ConverterNetwork n = housingNetwork();
     const GeneratedModel g(VbFormFileText(n, fixedContext()));
     const double outMax = g.constants.at("maxNormOut"), outMin = g.constants.at("minNormOut");
-    for (const auto& row : inputRows(n, readTable(QStringLiteral("demos/housing.csv")), 200)) {
+    for (const auto& row : inputRows(n, readTable(demoFile(QStringLiteral("housing.csv"))), 200)) {
       const double v = ((g.output(row) / 2) + 0.5) * (outMax - outMin) + outMin;
       ASSERT_NEAR(v, ComputeNetworkOutput(n, inputArray(row), false).value, 1e-9 * std::abs(v));
     }
@@ -364,7 +365,7 @@ TEST(VbProject, GeneratedCodeRecomputesTheNetwork) {
     EXPECT_TRUE(form.contains("\t   conf = 0\r\n\t   If maxSeenOutCL <> 0 Then conf = KorvalenPrediction/maxSeenOutCL\r\n"));
     EXPECT_TRUE(form.contains("\t  conf = 0\r\n\t  If minSeenOutCL <> 0 Then conf = KorvalenPrediction/ABS(minSeenOutCL)\r\n"));
     const GeneratedModel g(form);
-    for (const auto& row : inputRows(n, readTable(QStringLiteral("demos/credit.csv")), 200)) {
+    for (const auto& row : inputRows(n, readTable(demoFile(QStringLiteral("credit.csv"))), 200)) {
       const double v = g.output(row);
       const double top = g.constants.at("maxSeenOutCL"), bottom = std::abs(g.constants.at("minSeenOutCL"));
       const double conf = v > 0 ? (top != 0 ? v / top : 0) : (bottom != 0 ? v / bottom : 0);
@@ -397,7 +398,7 @@ TEST(VbProject, DecimalCommaReachesCaptionsButNotCode) {
 TEST(VbProject, EquationTextEqualsTheGoldenText) {
   ScopedDecimal point(".");
   const QString text = EquationText(threeHiddenNetwork(), fixedContext());
-  EXPECT_FALSE(text.endsWith(CRLF));
+  EXPECT_FALSE(text.endsWith(kCrLf));
   expectSameLines(text, goldenLines("equation_3hidden.txt"));
 }
 
@@ -456,11 +457,11 @@ TEST(VbProject, FileNamesWithAndWithoutAnExtension) {
     QString error;
     ASSERT_TRUE(WriteVbProjectFiles(dir.filePath(c.typed), QStringLiteral("form\r\n"), &written, &error)) << c.typed;
     EXPECT_EQ(written, QStringList({dir.filePath(c.project), dir.filePath(c.form), dir.filePath(c.workspace)})) << c.typed;
-    EXPECT_EQ(fVBvbp(dir.filePath(c.typed)).split(CRLF).value(1), QStringLiteral("Form=") + c.form) << c.typed;
+    EXPECT_EQ(fVBvbp(dir.filePath(c.typed)).split(kCrLf).value(1), QStringLiteral("Form=") + c.form) << c.typed;
   }
   // A dot in the folder's name is not the file's extension.
-  EXPECT_EQ(fVBvbp(QStringLiteral("/home/ann/out.v2/myproj")).split(CRLF).value(1), "Form=myproj.frm");
-  EXPECT_EQ(fVBvbp(QStringLiteral("C:\\out.v2\\myproj")).split(CRLF).value(1), "Form=myproj.frm");
+  EXPECT_EQ(fVBvbp(QStringLiteral("/home/ann/out.v2/myproj")).split(kCrLf).value(1), "Form=myproj.frm");
+  EXPECT_EQ(fVBvbp(QStringLiteral("C:\\out.v2\\myproj")).split(kCrLf).value(1), "Form=myproj.frm");
 }
 
 TEST(VbMarsProject, FormFileEqualsTheGoldenFile) {
@@ -468,7 +469,7 @@ TEST(VbMarsProject, FormFileEqualsTheGoldenFile) {
   ASSERT_EQ(m.InputNames, QStringList({"X2", "X1", "SEX"}));
   const ConverterNetwork n = marsCommon(m);
   const QString form = MarsVbFormFileText(n, m, fixedContext());
-  ASSERT_TRUE(form.endsWith(CRLF));
+  ASSERT_TRUE(form.endsWith(kCrLf));
   expectSameLines(form.chopped(2), goldenLines("vb_mars.frm.txt"));
   const FormCheck f = checkFormFile(form);
   EXPECT_TRUE(f.problems.isEmpty()) << f.problems.join('\n').toStdString();

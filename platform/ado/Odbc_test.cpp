@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include "platform/testing/Engines.h"
 
 using namespace ado;
 
@@ -33,7 +34,7 @@ class PostgresLink : public ::testing::Test {
  protected:
   void SetUp() override {
     host = qEnvironmentVariable("KOR_PG_HOST");
-    if (host.isEmpty()) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+    KOR_NEED_ENGINE(!host.isEmpty(), "a PostgreSQL server (KOR_PG_HOST)");
     const QString port = qEnvironmentVariable("KOR_PG_PORT");
     const QString user = qEnvironmentVariable("KOR_PG_USER");
     database = qEnvironmentVariable("KOR_PG_DATABASE");

@@ -637,7 +637,8 @@ std::string oddNumber(std::mt19937_64& random) {
   const size_t whole = 1 + pick(20), fraction = pick(3) == 0 ? 0 : 1 + pick(20);
   for (size_t k = 0; k < whole + fraction; ++k) digits += static_cast<char>('0' + pick(10));
   if (fraction) digits.insert(whole, ".");
-  return (pick(2) ? "-" : "") + digits;
+  const std::string sign = pick(2) ? "-" : "";
+  return sign + digits;
 }
 
 }  // namespace

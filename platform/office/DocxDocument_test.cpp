@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include "platform/testing/Engines.h"
 
 namespace {
 QImage framedPicture(int width, int height) {
@@ -134,7 +135,7 @@ QString readText(const QString& path) {
 // - the gathered workbook: each sheet exported as CSV equals LibreOffice Calc's own import
 //   of its page (HTML (StarCalc) filter), as a user would get it by opening the page.
 TEST(DocxDocument, LibreOfficeReadsTheDocumentAndTheGatheredWorkbook) {
-  if (!writerAvailable()) GTEST_SKIP() << kWriterMissing;
+  KOR_NEED_ENGINE(writerAvailable(), "LibreOffice Writer and poppler-utils");
   QTemporaryDir dir;
   const QString path = dir.filePath("sample.docx");
   QString error;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "platform/testing/Engines.h"
 
 namespace {
 // Sums its range as the prediction workbooks' cell functions read theirs: cell by cell into
@@ -95,7 +96,7 @@ TEST(MacroWorkbook, WritesFormulasFormatsWidthsAndTheProject) {
 // LibreOffice Calc computes the formula through the module's function: 2*1 + 3*2 = 8 for
 // the class argument 1, and 8/3 formatted to four places for any other.
 TEST(MacroWorkbook, CalcRecalculatesThroughTheCellFunction) {
-  if (calcProgram().isEmpty()) GTEST_SKIP() << kCalcMissing;
+  KOR_NEED_ENGINE(!calcProgram().isEmpty(), "LibreOffice Calc");
   QTemporaryDir dir;
   WorkbookWriter w;
   w.addWorksheet("Data");

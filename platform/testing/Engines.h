@@ -23,3 +23,11 @@ inline bool korHaveProgram(const char* name) { return !QStandardPaths::findExecu
       GTEST_SKIP() << (what) << " is not installed here (scripts/bootstrap installs it)"; \
     }                                                                                   \
   } while (0)
+
+// For one check inside a longer test that the rest does without: true when the engine is
+// missing (leave the check out); under CI=true the test is also marked failed, naming it.
+inline bool korLacksEngine(bool present, const char* what) {
+  if (present) return false;
+  if (korRunningInCi()) ADD_FAILURE() << "missing engine under CI=true: " << what;
+  return true;
+}

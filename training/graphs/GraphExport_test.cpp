@@ -162,7 +162,8 @@ TEST_P(GraphExport, EveryKindWithDataWritesItsCellsAndChart) {
       for (int c = 0; c < nCols; ++c) {
         const QVariant& v = data(data.lbound(1) + c, data.lbound(2) + r);
         if (v.isNull() || v.toString().isEmpty()) continue;
-        const std::string ref = std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1);
+        std::string ref(1, static_cast<char>('A' + c));
+        ref += std::to_string(r + 1);
         const pugi::xml_node cell = sheet.select_node(("//c[@r='" + ref + "']").c_str()).node();
         ASSERT_TRUE(cell) << ref;
         if (v.typeId() == QMetaType::QString)

@@ -1,12 +1,12 @@
 #include "workbench/codegen/CodeHighlight.h"
 
 #include "platform/RichText.h"
+#include "platform/LineBreak.h"
 
 #include <initializer_list>
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 
 struct Word {
@@ -29,17 +29,17 @@ void HighlightWord(const QString& word, QRgb colour, ColourPass& box, const Word
 
 void HighlightSasCode(ColourPass& box, const WordStep& step) {
   colourWords(box, step,
-              {{CRLF + s("DATA "), kCodeBlue},      {s(" DATA "), kCodeBlue},
-               {CRLF + s("SET "), kCodeBlue},       {s(" SET "), kCodeBlue},
-               {CRLF + s("RUN "), kCodeBlue},       {CRLF + s(" RUN"), kCodeBlue},
-               {TAB + s("IF "), kCodeBlue},         {CRLF + s("IF") + TAB, kCodeBlue},
-               {s(" IF "), kCodeBlue},              {s(" THEN") + CRLF, kCodeBlue},
+              {{kCrLf + s("DATA "), kCodeBlue},      {s(" DATA "), kCodeBlue},
+               {kCrLf + s("SET "), kCodeBlue},       {s(" SET "), kCodeBlue},
+               {kCrLf + s("RUN "), kCodeBlue},       {kCrLf + s(" RUN"), kCodeBlue},
+               {TAB + s("IF "), kCodeBlue},         {kCrLf + s("IF") + TAB, kCodeBlue},
+               {s(" IF "), kCodeBlue},              {s(" THEN") + kCrLf, kCodeBlue},
                {s(" THEN "), kCodeBlue},            {TAB + s("ELSE "), kCodeBlue},
-               {s("ELSE") + CRLF + s(" "), kCodeBlue}, {TAB + s(" ELSE") + CRLF, kCodeBlue},
-               {s(";ELSE") + CRLF, kCodeBlue},      {s(" DO;"), kCodeBlue},
+               {s("ELSE") + kCrLf + s(" "), kCodeBlue}, {TAB + s(" ELSE") + kCrLf, kCodeBlue},
+               {s(";ELSE") + kCrLf, kCodeBlue},      {s(" DO;"), kCodeBlue},
                {TAB + s("DO "), kCodeBlue},         {s(" To "), kCodeBlue},
                {s(" END;"), kCodeBlue},             {TAB + s("END "), kCodeBlue},
-               {s("keep = ") + CRLF, kCodeBlue},    {s("drop = ") + CRLF, kCodeBlue},
+               {s("keep = ") + kCrLf, kCodeBlue},    {s("drop = ") + kCrLf, kCodeBlue},
                {s(";"), kCodeRed}});
   ColourBlockComments(box, s("/*"), s("*/"));
 }
@@ -47,12 +47,12 @@ void HighlightSasCode(ColourPass& box, const WordStep& step) {
 void HighlightSqlCode(ColourPass& box, const WordStep& step) {
   colourWords(box, step,
               {{s(" CAST"), kCodeBlue},           {s("CREATE TABLE"), kCodeBlue},
-               {s("DROP TABLE"), kCodeBlue},      {CRLF + s("USE"), kCodeBlue},
-               {CRLF + s("SELECT"), kCodeBlue},   {CRLF + s("INTO"), kCodeBlue},
-               {CRLF + s("FROM"), kCodeBlue},     {CRLF + s("WHERE"), kCodeBlue},
-               {TAB + s("WHEN "), kCodeBlue},     {CRLF + s("CASE") + CRLF, kCodeMagenta},
-               {s("CASE WHEN"), kCodeMagenta},    {s(" CASE") + CRLF, kCodeMagenta},
-               {TAB + s("CASE") + CRLF, kCodeMagenta}, {CRLF + s("END"), kCodeMagenta},
+               {s("DROP TABLE"), kCodeBlue},      {kCrLf + s("USE"), kCodeBlue},
+               {kCrLf + s("SELECT"), kCodeBlue},   {kCrLf + s("INTO"), kCodeBlue},
+               {kCrLf + s("FROM"), kCodeBlue},     {kCrLf + s("WHERE"), kCodeBlue},
+               {TAB + s("WHEN "), kCodeBlue},     {kCrLf + s("CASE") + kCrLf, kCodeMagenta},
+               {s("CASE WHEN"), kCodeMagenta},    {s(" CASE") + kCrLf, kCodeMagenta},
+               {TAB + s("CASE") + kCrLf, kCodeMagenta}, {kCrLf + s("END"), kCodeMagenta},
                {s(" END"), kCodeMagenta},         {TAB + s("END"), kCodeMagenta},
                {TAB + s("ELSE"), kCodeBlue},      {s(" ELSE "), kCodeBlue},
                {TAB + s("IIF"), kCodeMagenta},    {TAB + s("AS "), kCodeBlue},

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class CodePage : public WorkbenchOnLoadedRecords {
  protected:
   void SetUp() override {
     WorkbenchOnLoadedRecords::SetUp();
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     FieldSelectionLists l = lists(QStringLiteral("credit.csv"), {"Age", "Income", "LoanAmount"}, QStringLiteral("Bad"));
     l.markers = {"Region"};

@@ -34,6 +34,7 @@
 #include <map>
 #include <set>
 #include <variant>
+#include "platform/testing/Engines.h"
 
 using namespace sasreadback;
 
@@ -444,7 +445,7 @@ TEST_F(CreditEngines, AFilteredBuildScoresExactlyItsTrainingRecords) {
 TEST_F(CreditEngines, SqlServerFormInPostgresqlWithQuoteBrackets) {
   const QString host = qEnvironmentVariable("KOR_PG_HOST");
   const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
-  if (host.isEmpty() || psql.isEmpty()) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && !psql.isEmpty(), "a PostgreSQL server (KOR_PG_HOST) and psql");
   programSettings().OverwriteBrackets = true;
   SaveSetting("Settings", "txtLeftBracket", "\"");
   SaveSetting("Settings", "txtRightBracket", "\"");
@@ -461,7 +462,7 @@ TEST_F(CreditEngines, SqlServerFormInPostgresqlWithQuoteBrackets) {
 TEST_F(CreditEngines, MySqlFormInMariadb) {
   const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
   const QString client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
-  if (host.isEmpty() || client.isEmpty()) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && !client.isEmpty(), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   const QStringList texts = scripts(kCodeMySql);
   const QString script = clientScript(records, texts, "`", "`", QString());
   expectProbabilities(clientRun(client,
@@ -478,7 +479,7 @@ TEST_F(CreditEngines, MySqlFormInMariadb) {
 // target; the probabilities must be the model's.
 TEST_F(CreditEngines, SpssFormInPspp) {
   const QString pspp = QStandardPaths::findExecutable(QStringLiteral("pspp"));
-  if (pspp.isEmpty()) GTEST_SKIP() << "no pspp";
+  KOR_NEED_ENGINE(!pspp.isEmpty(), "pspp");
   for (size_t m = 0; m < models.size(); ++m) {
     QTemporaryDir dir;
     const QString code = buildSpssConversion(models[m].context, true);

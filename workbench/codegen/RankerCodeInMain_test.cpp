@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 namespace rankercode_test {
 
@@ -178,7 +180,7 @@ class RankerOnCredit : public WorkbenchOnLoadedRecords {
  protected:
   void SetUp() override {
     WorkbenchOnLoadedRecords::SetUp();
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     FieldSelectionLists l = lists(QStringLiteral("credit.csv"),
                                   {"Age", "Income", "DelinquentPayments", "CreditCards", "LoanAmount"}, QStringLiteral("Bad"));
@@ -341,7 +343,7 @@ TEST_F(RankerOnCredit, SqlFormsRunInSqliteAsTheProfilesInterpolate) {
 TEST_F(RankerOnCredit, SqlServerFormRunsInPostgresqlWithQuoteBrackets) {
   QString psql;
   QStringList arguments;
-  if (!codeengines::postgresArguments(psql, arguments)) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(codeengines::postgresArguments(psql, arguments), "a PostgreSQL server (KOR_PG_HOST) and psql");
   programSettings().OverwriteBrackets = true;
   SaveSetting("Settings", "txtLeftBracket", "\"");
   SaveSetting("Settings", "txtRightBracket", "\"");
@@ -359,7 +361,7 @@ TEST_F(RankerOnCredit, SqlServerFormRunsInPostgresqlWithQuoteBrackets) {
 TEST_F(RankerOnCredit, MySqlFormRunsInMariadbUnchanged) {
   QString client;
   QStringList arguments;
-  if (!codeengines::mariadbArguments(client, arguments)) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(codeengines::mariadbArguments(client, arguments), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   const QString text = code(kCodeMySql);
   const QString script = "CREATE DATABASE IF NOT EXISTS YOUR_DATABASE_NAME_HERE;\nUSE YOUR_DATABASE_NAME_HERE;\n"
                          "DROP TABLE IF EXISTS credit;\n" +

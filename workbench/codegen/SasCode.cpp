@@ -4,13 +4,13 @@
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/Workbench.h"
+#include "platform/LineBreak.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 
 QString num(double value) { return formatCodeNumber(value); }
@@ -70,11 +70,11 @@ QString header(const CodeContext& c) {
   QString line;
   switch (c.Algorithm) {
     case kDataRecoding:
-      return QStringLiteral(" /*") + CRLF + QStringLiteral("This SAS® code converts the source data in the following way...") +
-             CRLF + QStringLiteral("Categorical values are converted to binary flags") + CRLF +
-             QStringLiteral("A binary missing flag is created for all fields with missing values") + CRLF +
+      return QStringLiteral(" /*") + kCrLf + QStringLiteral("This SAS® code converts the source data in the following way...") +
+             kCrLf + QStringLiteral("Categorical values are converted to binary flags") + kCrLf +
+             QStringLiteral("A binary missing flag is created for all fields with missing values") + kCrLf +
              QStringLiteral("For continuous fields with missing values the missing value is replace with the median") +
-             CRLF + QStringLiteral("*/") + CRLF + CRLF;
+             kCrLf + QStringLiteral("*/") + kCrLf + kCrLf;
     case kLogisticRegression:
       if (c.LogisticAlgorithm == 2)
         line = QStringLiteral("This SAS® code is a logistic regression model trained with iteratively weighted least squares.");
@@ -94,7 +94,7 @@ QString header(const CodeContext& c) {
     default:
       return QString();
   }
-  return QStringLiteral(" /*") + CRLF + line + CRLF + QStringLiteral("*/") + CRLF + CRLF;
+  return QStringLiteral(" /*") + kCrLf + line + kCrLf + QStringLiteral("*/") + kCrLf + kCrLf;
 }
 
 QString probabilityName(const CodeContext& c) {
@@ -103,17 +103,17 @@ QString probabilityName(const CodeContext& c) {
 }
 
 QString dataStatement(const CodeContext& c) {
-  QString s = QStringLiteral("DATA ") + sasTableName(c.ModelName) + CRLF + TAB + QStringLiteral("(Keep = ");
+  QString s = QStringLiteral("DATA ") + sasTableName(c.ModelName) + kCrLf + TAB + QStringLiteral("(Keep = ");
   if (c.EnsembleMode) {
-    s += CRLF + TAB + sasName(c.PrimaryKeyName);
-    s += CRLF + TAB + probabilityName(c);
+    s += kCrLf + TAB + sasName(c.PrimaryKeyName);
+    s += kCrLf + TAB + probabilityName(c);
   } else {
-    for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) s += CRLF + TAB + sasName(row(c, i).Name);
-    if (c.Algorithm == kSupportVectorMachine) s += CRLF + TAB + sasName(c.Prefixes.SvmPrefix + c.OutputName);
-    if (c.Algorithm != kDataRecoding) s += CRLF + TAB + probabilityName(c);
-    s += CRLF + TAB + sasName(c.OutputName);
+    for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) s += kCrLf + TAB + sasName(row(c, i).Name);
+    if (c.Algorithm == kSupportVectorMachine) s += kCrLf + TAB + sasName(c.Prefixes.SvmPrefix + c.OutputName);
+    if (c.Algorithm != kDataRecoding) s += kCrLf + TAB + probabilityName(c);
+    s += kCrLf + TAB + sasName(c.OutputName);
   }
-  return s + CRLF + TAB + QStringLiteral(") ;") + CRLF + QStringLiteral("SET ") + sasDataSetName(c.View) +
+  return s + kCrLf + TAB + QStringLiteral(") ;") + kCrLf + QStringLiteral("SET ") + sasDataSetName(c.View) +
          QStringLiteral(" ;");
 }
 
@@ -124,23 +124,23 @@ QString recodeSection(const CodeContext& c) {
     const QString source = sasName(r.Source);
     const QString name = sasName(r.Name);
     if (!isContinuous(r)) {
-      if (!s.isEmpty()) s += CRLF;
+      if (!s.isEmpty()) s += kCrLf;
       // A text field compared with "." would be converted to a number, and every text
       // that is not one would count as missing.
       const QString test = r.Value == kMissingFlagValue && c.TextFields.contains(r.Source)
                                ? QStringLiteral("MISSING(") + source + QStringLiteral(")")
                                : source + QStringLiteral(" = ") + r.Value;
-      s += CRLF + TAB + QStringLiteral("IF ") + test + QStringLiteral(" THEN");
-      s += CRLF + TAB + TAB + name + QStringLiteral(" = ") + num(c.FlagTrueValue) + QStringLiteral(" ;");
-      s += CRLF + TAB + QStringLiteral("ELSE ") + CRLF + TAB + TAB + name + QStringLiteral(" = ") +
+      s += kCrLf + TAB + QStringLiteral("IF ") + test + QStringLiteral(" THEN");
+      s += kCrLf + TAB + TAB + name + QStringLiteral(" = ") + num(c.FlagTrueValue) + QStringLiteral(" ;");
+      s += kCrLf + TAB + QStringLiteral("ELSE ") + kCrLf + TAB + TAB + name + QStringLiteral(" = ") +
            num(c.FlagFalseValue) + QStringLiteral(" ;");
     } else if (hasMissingFlag(c, r.Source)) {
-      if (!s.isEmpty()) s += CRLF;
-      s += CRLF + TAB + QStringLiteral("IF ") + source + QStringLiteral(" = . THEN");
-      s += CRLF + TAB + TAB + name + QStringLiteral(" = ") + r.Median + QStringLiteral(" ;");
+      if (!s.isEmpty()) s += kCrLf;
+      s += kCrLf + TAB + QStringLiteral("IF ") + source + QStringLiteral(" = . THEN");
+      s += kCrLf + TAB + TAB + name + QStringLiteral(" = ") + r.Median + QStringLiteral(" ;");
     }
   }
-  if (!s.isEmpty()) s = CRLF + CRLF + TAB + QStringLiteral(" /* recode */") + s;
+  if (!s.isEmpty()) s = kCrLf + kCrLf + TAB + QStringLiteral(" /* recode */") + s;
   return s;
 }
 
@@ -150,22 +150,22 @@ QString normaliseSection(const CodeContext& c) {
     const RecodeRow& r = row(c, i);
     const QString var = QStringLiteral("var_") + QString::number(i);
     if (!isContinuous(r)) {
-      s += CRLF + TAB + var + QStringLiteral(" = ") + sasName(r.Name) + QStringLiteral(" ;");
+      s += kCrLf + TAB + var + QStringLiteral(" = ") + sasName(r.Name) + QStringLiteral(" ;");
       continue;
     }
     const qsizetype input = c.InputNames.indexOf(r.Source);
     if (input < 0) throw std::runtime_error((r.Source + QStringLiteral(" is not an input")).toStdString());
     const QString lo = getRealText(c.FieldMin(input + 1));
     const QString hi = getRealText(c.FieldMax(input + 1));
-    s += CRLF + TAB + var + QStringLiteral(" = 2.0 * ((") + sasName(r.Name) + QStringLiteral(" - ") + lo +
+    s += kCrLf + TAB + var + QStringLiteral(" = 2.0 * ((") + sasName(r.Name) + QStringLiteral(" - ") + lo +
          QStringLiteral(") / (") + hi + QStringLiteral(" - ") + lo + QStringLiteral(") - 0.5) ;");
   }
-  if (!s.isEmpty()) s = CRLF + CRLF + TAB + QStringLiteral(" /* normalise variables */") + s;
+  if (!s.isEmpty()) s = kCrLf + kCrLf + TAB + QStringLiteral(" /* normalise variables */") + s;
   return s;
 }
 
 QString probabilityLine(const CodeContext& c) {
-  return CRLF + TAB + probabilityName(c) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff));");
+  return kCrLf + TAB + probabilityName(c) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff));");
 }
 
 QString modelSection(const CodeContext& c) {
@@ -176,45 +176,45 @@ QString modelSection(const CodeContext& c) {
                            : c.LogisticAlgorithm == 1 ? QStringLiteral("backprop")
                            : c.LogisticAlgorithm == 0 ? QStringLiteral("BFGS")
                                                       : QString();
-    s += CRLF + CRLF + TAB + QStringLiteral("/* logistic regression - ") + method + QStringLiteral(" */");
-    s += CRLF + TAB + QStringLiteral("coeff =") + CRLF;
-    s += TAB + TAB + num(c.ModelCoefficients(0)) + QStringLiteral(" +") + CRLF;
+    s += kCrLf + kCrLf + TAB + QStringLiteral("/* logistic regression - ") + method + QStringLiteral(" */");
+    s += kCrLf + TAB + QStringLiteral("coeff =") + kCrLf;
+    s += TAB + TAB + num(c.ModelCoefficients(0)) + QStringLiteral(" +") + kCrLf;
     for (int i = 1; i <= rows; ++i)
       s += TAB + TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.ModelCoefficients(i)) +
-           QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + CRLF : CRLF);
+           QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + kCrLf : kCrLf);
     s += TAB + TAB + QStringLiteral(";");
     return s + probabilityLine(c);
   }
   if (c.Algorithm == kNeuralNetwork) {
-    s += CRLF + CRLF + TAB + QStringLiteral(" /* logistic neural net */");
-    s += CRLF + TAB + QStringLiteral("coeff =") + CRLF;
+    s += kCrLf + kCrLf + TAB + QStringLiteral(" /* logistic neural net */");
+    s += kCrLf + TAB + QStringLiteral("coeff =") + kCrLf;
     // The calibration fitted p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's output,
     // so b0 is added after the scaling, not to the output bias before it.
-    s += TAB + num(c.OutputWeights(0)) + CRLF;
+    s += TAB + num(c.OutputWeights(0)) + kCrLf;
     if (c.OutputWeights.empty()) throw SubscriptOutOfRange();
     for (int64_t h = 1; h <= c.OutputWeights.ubound(); ++h) {
-      s += TAB + QStringLiteral(" +") + CRLF;
-      s += TAB + QStringLiteral("(tanh(") + num(c.HiddenWeights(0, h)) + QStringLiteral(" + ") + CRLF;
+      s += TAB + QStringLiteral(" +") + kCrLf;
+      s += TAB + QStringLiteral("(tanh(") + num(c.HiddenWeights(0, h)) + QStringLiteral(" + ") + kCrLf;
       for (int i = 1; i <= rows; ++i)
         s += TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.HiddenWeights(i, h)) +
-             QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + CRLF : CRLF);
-      s += TAB + QStringLiteral(") * ") + num(c.OutputWeights(h)) + QStringLiteral(")") + CRLF;
+             QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + kCrLf : kCrLf);
+      s += TAB + QStringLiteral(") * ") + num(c.OutputWeights(h)) + QStringLiteral(")") + kCrLf;
     }
     s += TAB + QStringLiteral(";");
-    s += CRLF + TAB + QStringLiteral("coeff = ") + num(c.ModelCoefficients(0)) + QStringLiteral(" + coeff * ") +
+    s += kCrLf + TAB + QStringLiteral("coeff = ") + num(c.ModelCoefficients(0)) + QStringLiteral(" + coeff * ") +
          num(c.ModelCoefficients(1)) + QStringLiteral(" ;");
     return s + probabilityLine(c);
   }
   if (c.Algorithm == kSupportVectorMachine) {
     const QString svm = sasName(c.Prefixes.SvmPrefix + c.OutputName);
-    s += CRLF + CRLF + (c.SvmSasCode ? c.SvmSasCode() : QString());
-    s += CRLF + TAB + svm + QStringLiteral(" = f ;");
-    s += CRLF + CRLF + TAB + QStringLiteral(" /* logistic transform */");
+    s += kCrLf + kCrLf + (c.SvmSasCode ? c.SvmSasCode() : QString());
+    s += kCrLf + TAB + svm + QStringLiteral(" = f ;");
+    s += kCrLf + kCrLf + TAB + QStringLiteral(" /* logistic transform */");
     // The calibration was fitted as p = 1 / (1 + exp(-(a + b * f))): its intercept a counts
     // as much as the slope, or a record near f = 0 changes class.
-    s += CRLF + TAB + QStringLiteral("coeff = ") + num(c.ModelCoefficients(0)) + QStringLiteral(" + f * ") +
+    s += kCrLf + TAB + QStringLiteral("coeff = ") + num(c.ModelCoefficients(0)) + QStringLiteral(" + f * ") +
          num(c.ModelCoefficients(1)) + QStringLiteral(" ;");
-    s += CRLF + TAB + sasName(c.Prefixes.ProbPrefix + c.OutputName) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) ;");
+    s += kCrLf + TAB + sasName(c.Prefixes.ProbPrefix + c.OutputName) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) ;");
   }
   return s;
 }
@@ -251,20 +251,20 @@ QString GetSubPopFilterCode(const CodeContext& c, bool isSql, const QString& lef
   if (!f.UseSubPop || f.Conditions.empty()) return QString();
   QString conditions;
   for (size_t k = 0; k < f.Conditions.size(); ++k) {
-    if (k > 0) conditions += TAB + (f.Join == SubPopJoin::And ? QStringLiteral("AND") : QStringLiteral("OR")) + CRLF;
+    if (k > 0) conditions += TAB + (f.Join == SubPopJoin::And ? QStringLiteral("AND") : QStringLiteral("OR")) + kCrLf;
     const SubPopCondition& condition = f.Conditions[k];
-    conditions += TAB + (isSql ? sqlCondition(c, condition, leftBracket, rightBracket) : sasCondition(c, condition)) + CRLF;
+    conditions += TAB + (isSql ? sqlCondition(c, condition, leftBracket, rightBracket) : sasCondition(c, condition)) + kCrLf;
   }
   const QString keyword = isSql ? QStringLiteral("WHERE") : QStringLiteral("IF");
   const QString terminator = isSql ? QString() : QStringLiteral(";");
-  const QString clause = keyword + TAB + (f.SubPopIsValidation ? QStringLiteral(" NOT(") : QStringLiteral(" (")) + CRLF +
+  const QString clause = keyword + TAB + (f.SubPopIsValidation ? QStringLiteral(" NOT(") : QStringLiteral(" (")) + kCrLf +
                          conditions + TAB + QStringLiteral(")") + terminator;
   QString comment;
   if (withComment)
     comment = f.SubPopIsValidation
                   ? QStringLiteral(" /* sub-population used in building the model - the complement was used as the validation set */")
                   : QStringLiteral(" /* sub-population used in building the model */");
-  return CRLF + CRLF + comment + CRLF + clause + CRLF + CRLF;
+  return kCrLf + kCrLf + comment + kCrLf + clause + kCrLf + kCrLf;
 }
 
 QString tidyGeneratedCode(const QString& text, CodeQuoting language) {
@@ -283,6 +283,6 @@ QString buildSasConversion(const CodeContext& c, bool normalise, bool, bool) {
   text += recodeSection(c);
   if (normalise) text += normaliseSection(c);
   text += modelSection(c);
-  text += CRLF + CRLF + QStringLiteral("RUN ;");
-  return CRLF + tidyGeneratedCode(text, CodeQuoting::Sas);
+  text += kCrLf + kCrLf + QStringLiteral("RUN ;");
+  return kCrLf + tidyGeneratedCode(text, CodeQuoting::Sas);
 }

@@ -12,10 +12,11 @@
 #include <map>
 #include <variant>
 #include <vector>
+#include "platform/testing/Demos.h"
 
 namespace sasreadback {
 
-inline QString creditPath() { return QDir::current().filePath(QStringLiteral("../../demos/credit.csv")); }
+inline QString creditPath() { return demoFile(QStringLiteral("credit.csv")); }
 
 // One record of the table as text cells by column name.
 using Record = std::map<QString, QString>;

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <cmath>
 #include <stdexcept>
+#include "platform/testing/Engines.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ TEST_F(ScorecardSql, ServerFormInSqliteOnTheDemoTable) {
 TEST_F(ScorecardSql, ServerFormInPostgresqlWithQuoteBrackets) {
   QString psql;
   QStringList arguments;
-  if (!codeengines::postgresArguments(psql, arguments)) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(codeengines::postgresArguments(psql, arguments), "a PostgreSQL server (KOR_PG_HOST) and psql");
   programSettings().OverwriteBrackets = true;
   SaveSetting("Settings", "txtLeftBracket", "\"");
   SaveSetting("Settings", "txtRightBracket", "\"");
@@ -273,7 +274,7 @@ TEST_F(ScorecardSql, ServerFormInPostgresqlWithQuoteBrackets) {
 TEST_F(ScorecardSql, MySqlFormInMariadbUnchanged) {
   QString client;
   QStringList arguments;
-  if (!codeengines::mariadbArguments(client, arguments)) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(codeengines::mariadbArguments(client, arguments), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   const std::vector<sasreadback::Record> records = sasreadback::readCredit();
   QString script = "CREATE DATABASE IF NOT EXISTS YOUR_DATABASE_NAME_HERE;\nUSE YOUR_DATABASE_NAME_HERE;\n"
                    "DROP TABLE IF EXISTS credit;\n" +

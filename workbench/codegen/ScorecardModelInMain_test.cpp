@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class StoredScorecard : public WorkbenchOnLoadedRecords {
  protected:
   void SetUp() override {
     WorkbenchOnLoadedRecords::SetUp();
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     FieldSelectionLists l = lists(QStringLiteral("credit.csv"), {"Age", "Income"}, QStringLiteral("Bad"));
     ASSERT_TRUE(commit(l)) << boxes.prompts().join("|").toStdString();

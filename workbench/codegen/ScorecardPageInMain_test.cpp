@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <map>
+#include "platform/testing/Demos.h"
 
 namespace scorecardpage_test {
 
@@ -36,7 +37,7 @@ class ScorecardPage : public WorkbenchOnLoadedRecords {
  protected:
   void SetUp() override {
     WorkbenchOnLoadedRecords::SetUp();
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     ASSERT_TRUE(commit(lists(QStringLiteral("credit.csv"),
                              {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount", "ShoeSize"},

@@ -6,6 +6,7 @@
 #include "workbench/codegen/SasCode.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/Workbench.h"
+#include "platform/LineBreak.h"
 
 #include <QRegularExpression>
 #include <exception>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 
 QString num(double value) { return formatCodeNumber(value); }
@@ -39,16 +39,16 @@ QStringList writerNames(const CodeContext& c) {
 QString renamedComment(const CodeNames& names) {
   QString s;
   for (const auto& [original, tidied] : names.renamed())
-    s += QStringLiteral("*** ") + tidied + QStringLiteral(" is the field ") + commentSafeName(original) + CRLF;
-  return s.isEmpty() ? s : QStringLiteral("*** Names SPSS cannot hold are tidied:") + CRLF + s + CRLF;
+    s += QStringLiteral("*** ") + tidied + QStringLiteral(" is the field ") + commentSafeName(original) + kCrLf;
+  return s.isEmpty() ? s : QStringLiteral("*** Names SPSS cannot hold are tidied:") + kCrLf + s + kCrLf;
 }
 
 QString header(const CodeContext& c) {
   QString s;
   if (c.Algorithm == kDataRecoding)
-    s = QStringLiteral("*** This SPSS® code converts the source data in the following way...") + CRLF +
-        QStringLiteral("*** Categorical values are converted to binary flags") + CRLF +
-        QStringLiteral("*** A binary missing flag is created for all fields with missing values") + CRLF +
+    s = QStringLiteral("*** This SPSS® code converts the source data in the following way...") + kCrLf +
+        QStringLiteral("*** Categorical values are converted to binary flags") + kCrLf +
+        QStringLiteral("*** A binary missing flag is created for all fields with missing values") + kCrLf +
         QStringLiteral("*** For continuous fields with missing values the missing value is replace with the median");
   else if (c.Algorithm == kNeuralNetwork)
     s = QStringLiteral("*** This SPSS® code is a neural network with tanh hidden units and a logistic output unit ***");
@@ -58,9 +58,9 @@ QString header(const CodeContext& c) {
     s = QStringLiteral("*** This SPSS® code is a logistic regression model trained with back propagation of errors ***");
   else if (c.LogisticAlgorithm == 0)
     s = QStringLiteral("*** This SPSS® code is a logistic regression model trained with the BFGS algorithm ***");
-  return s + CRLF +
+  return s + kCrLf +
          QStringLiteral("*** NOTE - do not use user defined missing codes in your SPSS data file, keep missing as missing.") +
-         CRLF + CRLF;
+         kCrLf + kCrLf;
 }
 
 QString probabilityName(const CodeContext& c, CodeNames& names) {
@@ -71,39 +71,39 @@ QString probabilityName(const CodeContext& c, CodeNames& names) {
 QString saveSection(const CodeContext& c, CodeNames& names) {
   QString file = QStringLiteral("C:\\") + c.ModelName + QStringLiteral(".sav");
   file.replace(QLatin1Char('\''), QStringLiteral("''"));
-  QString s = CRLF + QStringLiteral("*** Save the file ***") + CRLF + CRLF + QStringLiteral("SAVE OUTFILE = '") + file +
-              QStringLiteral("'") + CRLF + TAB + QStringLiteral("/Keep = ");
+  QString s = kCrLf + QStringLiteral("*** Save the file ***") + kCrLf + kCrLf + QStringLiteral("SAVE OUTFILE = '") + file +
+              QStringLiteral("'") + kCrLf + TAB + QStringLiteral("/Keep = ");
   if (c.EnsembleMode) {
-    s += CRLF + TAB + names.name(c.PrimaryKeyName) + CRLF + TAB + probabilityName(c, names);
+    s += kCrLf + TAB + names.name(c.PrimaryKeyName) + kCrLf + TAB + probabilityName(c, names);
   } else {
     // The variables the recoding computes (flags, filled fields), as the SAS form keeps
     // them: the source of a flag alone would drop what the code just made.
-    for (const RecodeRow& r : c.Recode) s += CRLF + TAB + names.name(r.Name);
-    if (c.Algorithm != kDataRecoding) s += CRLF + TAB + probabilityName(c, names);
-    s += CRLF + TAB + names.name(c.OutputName);
+    for (const RecodeRow& r : c.Recode) s += kCrLf + TAB + names.name(r.Name);
+    if (c.Algorithm != kDataRecoding) s += kCrLf + TAB + probabilityName(c, names);
+    s += kCrLf + TAB + names.name(c.OutputName);
   }
-  return s + CRLF + TAB + QStringLiteral(".");
+  return s + kCrLf + TAB + QStringLiteral(".");
 }
 
 QString recodeSection(const CodeContext& c, CodeNames& names) {
   QString s;
   for (const RecodeRow& r : c.Recode) {
     if (r.Value != kContinuousValue) {
-      if (!s.isEmpty()) s += CRLF;
-      s += CRLF + TAB + CRLF + TAB + QStringLiteral("Compute ") + names.name(r.Name) + QStringLiteral(" = ") + num(c.FlagFalseValue) +
+      if (!s.isEmpty()) s += kCrLf;
+      s += kCrLf + TAB + kCrLf + TAB + QStringLiteral("Compute ") + names.name(r.Name) + QStringLiteral(" = ") + num(c.FlagFalseValue) +
            QStringLiteral(" .");
       if (r.Value.trimmed() == kMissingFlagValue)
-        s += CRLF + TAB + QStringLiteral("IF (MISSING(") + names.name(r.Source) + QStringLiteral(")) ");
+        s += kCrLf + TAB + QStringLiteral("IF (MISSING(") + names.name(r.Source) + QStringLiteral(")) ");
       else
-        s += CRLF + TAB + QStringLiteral("IF ") + names.name(r.Source) + QStringLiteral(" = ") + r.Value;
-      s += CRLF + TAB + TAB + names.name(r.Name) + QStringLiteral(" = ") + num(c.FlagTrueValue) + QStringLiteral(" .");
+        s += kCrLf + TAB + QStringLiteral("IF ") + names.name(r.Source) + QStringLiteral(" = ") + r.Value;
+      s += kCrLf + TAB + TAB + names.name(r.Name) + QStringLiteral(" = ") + num(c.FlagTrueValue) + QStringLiteral(" .");
     } else if (hasMissingFlag(c, r.Source)) {
-      if (!s.isEmpty()) s += CRLF;
-      s += CRLF + TAB + QStringLiteral("IF (MISSING(") + names.name(r.Source) + QStringLiteral(")) ") + CRLF + TAB + TAB +
+      if (!s.isEmpty()) s += kCrLf;
+      s += kCrLf + TAB + QStringLiteral("IF (MISSING(") + names.name(r.Source) + QStringLiteral(")) ") + kCrLf + TAB + TAB +
            names.name(r.Name) + QStringLiteral(" = ") + r.Median + QStringLiteral(" .");
     }
   }
-  if (!s.isEmpty()) s = CRLF + CRLF + QStringLiteral("***  recode ***") + CRLF + s;
+  if (!s.isEmpty()) s = kCrLf + kCrLf + QStringLiteral("***  recode ***") + kCrLf + s;
   return s;
 }
 
@@ -113,21 +113,21 @@ QString normaliseSection(const CodeContext& c, CodeNames& names) {
     const RecodeRow& r = c.Recode.at(static_cast<size_t>(i - 1));
     const QString var = QStringLiteral("COMPUTE var_") + QString::number(i) + QStringLiteral(" = ");
     if (r.Value != kContinuousValue) {
-      s += CRLF + TAB + var + names.name(r.Name) + QStringLiteral(" .");
+      s += kCrLf + TAB + var + names.name(r.Name) + QStringLiteral(" .");
       continue;
     }
     const qsizetype input = c.InputNames.indexOf(r.Source);
     if (input < 0) throw std::runtime_error((r.Source + QStringLiteral(" is not an input")).toStdString());
     const QString lo = getRealText(c.FieldMin(input + 1)), hi = getRealText(c.FieldMax(input + 1));
-    s += CRLF + TAB + var + QStringLiteral("2.0 * ((") + names.name(r.Name) + QStringLiteral(" - ") + lo + QStringLiteral(") / (") + hi +
+    s += kCrLf + TAB + var + QStringLiteral("2.0 * ((") + names.name(r.Name) + QStringLiteral(" - ") + lo + QStringLiteral(") / (") + hi +
          QStringLiteral(" - ") + lo + QStringLiteral(") - 0.5) .");
   }
-  if (!s.isEmpty()) s = CRLF + CRLF + CRLF + QStringLiteral("*** normalise variables ***") + CRLF + s;
+  if (!s.isEmpty()) s = kCrLf + kCrLf + kCrLf + QStringLiteral("*** normalise variables ***") + kCrLf + s;
   return s;
 }
 
 QString probabilityLine(const CodeContext& c, CodeNames& names) {
-  return CRLF + TAB + QStringLiteral("COMPUTE ") + probabilityName(c, names) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) .");
+  return kCrLf + TAB + QStringLiteral("COMPUTE ") + probabilityName(c, names) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) .");
 }
 
 QString modelSection(const CodeContext& c, CodeNames& names) {
@@ -138,49 +138,49 @@ QString modelSection(const CodeContext& c, CodeNames& names) {
                            : c.LogisticAlgorithm == 1 ? QStringLiteral("backprop")
                            : c.LogisticAlgorithm == 0 ? QStringLiteral("BFGS")
                                                       : QString();
-    s += CRLF + CRLF + CRLF + QStringLiteral("*** logistic regression - ") + method + QStringLiteral(" ***") + CRLF;
-    s += CRLF + TAB + QStringLiteral("COMPUTE coeff =") + CRLF;
-    s += TAB + TAB + num(c.ModelCoefficients(0)) + QStringLiteral(" +") + CRLF;
+    s += kCrLf + kCrLf + kCrLf + QStringLiteral("*** logistic regression - ") + method + QStringLiteral(" ***") + kCrLf;
+    s += kCrLf + TAB + QStringLiteral("COMPUTE coeff =") + kCrLf;
+    s += TAB + TAB + num(c.ModelCoefficients(0)) + QStringLiteral(" +") + kCrLf;
     for (int i = 1; i <= rows; ++i)
       s += TAB + TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.ModelCoefficients(i)) +
-           QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + CRLF : CRLF);
-    s += TAB + TAB + QStringLiteral(".") + CRLF;
+           QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + kCrLf : kCrLf);
+    s += TAB + TAB + QStringLiteral(".") + kCrLf;
     return s + probabilityLine(c, names);
   }
   if (c.Algorithm != kNeuralNetwork) return s;
   if (c.OutputWeights.empty() || c.ModelCoefficients.empty()) throw SubscriptOutOfRange();
   const int64_t hidden = c.OutputWeights.ubound();
-  s += CRLF + CRLF + QStringLiteral("*** logistic neural net ***") + CRLF;
+  s += kCrLf + kCrLf + QStringLiteral("*** logistic neural net ***") + kCrLf;
   for (int64_t h = 1; h <= hidden; ++h) {
     const QString hval = QStringLiteral("hval_") + QString::number(h);
-    s += CRLF + TAB + QStringLiteral("COMPUTE ") + hval + QStringLiteral(" = ") + CRLF + TAB + num(c.HiddenWeights(0, h)) +
-         QStringLiteral(" + ") + CRLF;
+    s += kCrLf + TAB + QStringLiteral("COMPUTE ") + hval + QStringLiteral(" = ") + kCrLf + TAB + num(c.HiddenWeights(0, h)) +
+         QStringLiteral(" + ") + kCrLf;
     for (int i = 1; i <= rows; ++i)
       s += TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.HiddenWeights(i, h)) +
-           QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") : QStringLiteral(" .")) + CRLF;
+           QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") : QStringLiteral(" .")) + kCrLf;
     // Exp overflows beyond 709 and leaves the probability missing; tanh is 1 to double
     // precision from 20 on, as the SQL and VB forms hold it.
-    s += TAB + QStringLiteral("IF (") + hval + QStringLiteral(" > 20) ") + hval + QStringLiteral(" = 20 .") + CRLF;
-    s += TAB + QStringLiteral("IF (") + hval + QStringLiteral(" < -20) ") + hval + QStringLiteral(" = -20 .") + CRLF;
+    s += TAB + QStringLiteral("IF (") + hval + QStringLiteral(" > 20) ") + hval + QStringLiteral(" = 20 .") + kCrLf;
+    s += TAB + QStringLiteral("IF (") + hval + QStringLiteral(" < -20) ") + hval + QStringLiteral(" = -20 .") + kCrLf;
   }
-  s += CRLF + TAB + QStringLiteral("COMPUTE coeff =") + CRLF + TAB + num(c.OutputWeights(0)) + CRLF;
+  s += kCrLf + TAB + QStringLiteral("COMPUTE coeff =") + kCrLf + TAB + num(c.OutputWeights(0)) + kCrLf;
   for (int64_t h = 1; h <= hidden; ++h) {
     const QString hval = QStringLiteral("hval_") + QString::number(h);
-    s += TAB + QStringLiteral(" +") + CRLF + TAB + QStringLiteral("( ( Exp(") + hval + QStringLiteral(") - Exp(-1 * ") + hval +
+    s += TAB + QStringLiteral(" +") + kCrLf + TAB + QStringLiteral("( ( Exp(") + hval + QStringLiteral(") - Exp(-1 * ") + hval +
          QStringLiteral(")) / ( Exp(") + hval + QStringLiteral(") + Exp(-1 * ") + hval + QStringLiteral("))") +
-         QStringLiteral(" * ") + num(c.OutputWeights(h)) + QStringLiteral(" )") + CRLF;
+         QStringLiteral(" * ") + num(c.OutputWeights(h)) + QStringLiteral(" )") + kCrLf;
   }
   // The calibration was fitted as p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's
   // output, so b0 is added after the scaling.
-  s += TAB + QStringLiteral(" .") + CRLF + CRLF + TAB + QStringLiteral("COMPUTE coeff = ") + num(c.ModelCoefficients(0)) +
-       QStringLiteral(" + coeff * ") + num(c.ModelCoefficients(1)) + QStringLiteral(" .") + CRLF;
+  s += TAB + QStringLiteral(" .") + kCrLf + kCrLf + TAB + QStringLiteral("COMPUTE coeff = ") + num(c.ModelCoefficients(0)) +
+       QStringLiteral(" + coeff * ") + num(c.ModelCoefficients(1)) + QStringLiteral(" .") + kCrLf;
   return s + probabilityLine(c, names);
 }
 
 // The filter as comment lines.
 QString filterComment(const CodeContext& c) {
   QString f = GetSubPopFilterCode(c, false, QString(), QString(), true);
-  f.replace(CRLF, CRLF + QStringLiteral("*** "));
+  f.replace(kCrLf, kCrLf + QStringLiteral("*** "));
   return f;
 }
 
@@ -196,8 +196,8 @@ QString buildSpssConversion(const CodeContext& c, bool normalise) {
   text += recodeSection(c, names);
   if (normalise) text += normaliseSection(c, names);
   text += modelSection(c, names);
-  text += CRLF + CRLF + QStringLiteral("EXECUTE .") + CRLF + CRLF + saveSection(c, names);
-  return CRLF + tidyGeneratedCode(text, CodeQuoting::Spss);
+  text += kCrLf + kCrLf + QStringLiteral("EXECUTE .") + kCrLf + kCrLf + saveSection(c, names);
+  return kCrLf + tidyGeneratedCode(text, CodeQuoting::Spss);
 }
 
 QString GetSPSSConversion(const CodeContext& c, bool normalise, bool, bool) {

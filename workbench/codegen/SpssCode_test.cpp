@@ -10,6 +10,7 @@
 #include "platform/testing/Responders.h"
 #include "workbench/codegen/SmallLogisticModel_test.h"
 #include "workbench/setup/Workbench.h"
+#include "platform/LineBreak.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 
 CodeContext smallModel() {
   CodeContext c = smallLogisticModel();
@@ -43,7 +43,7 @@ TEST(SpssCode, ASmallLogisticModelToTheByte) {
       "\t\t(var_2 * 1.5) + ", "\t\t(var_3 * -2E-05) ", "\t\t.", "", "\tCOMPUTE Prob_Bad = 1 / (1 + Exp(-1 * coeff)) .", "",
       "EXECUTE .", "", "", "*** Save the file ***", "", "SAVE OUTFILE = 'C:\\Korvalen_Logistic.sav'", "\t/Keep = ",
       "\tAge_Missing", "\tAge", "\tRegion_East", "\tProb_Bad", "\tBad", "\t."};
-  const QStringList got = buildSpssConversion(smallModel(), true).split(CRLF);
+  const QStringList got = buildSpssConversion(smallModel(), true).split(kCrLf);
   for (qsizetype i = 0; i < std::max(got.size(), lines.size()); ++i)
     EXPECT_EQ(got.value(i).toStdString(), lines.value(i).toStdString()) << "line " << i;
 }

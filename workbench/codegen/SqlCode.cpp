@@ -5,19 +5,19 @@
 #include "workbench/codegen/SasCode.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/Workbench.h"
+#include "platform/LineBreak.h"
 
 #include <exception>
 #include <stdexcept>
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 
 QString num(double value) { return formatCodeNumber(value); }
 
 void appendItem(QString& section, const QString& item) {
-  if (!section.isEmpty()) section += QStringLiteral(",") + CRLF;
+  if (!section.isEmpty()) section += QStringLiteral(",") + kCrLf;
   section += item;
 }
 
@@ -41,7 +41,7 @@ class SqlWriter {
   QString write() {
     const int algorithm = c_.Algorithm;
     if (algorithm != kDataRecoding && algorithm != kLogisticRegression && algorithm != kNeuralNetwork)
-      return CRLF + QStringLiteral("Unimplemented");
+      return kCrLf + QStringLiteral("Unimplemented");
     if (c_.Recode.empty()) throw std::runtime_error("The recode table is empty");
     const int n = static_cast<int>(c_.Recode.size());
     for (int i = 1; i <= n; ++i) {
@@ -51,10 +51,10 @@ class SqlWriter {
     QString s0 = header();
     if (format_ == kCodeSqlServer || format_ == kCodeMySql) {
       if (c_.EnsembleMode && c_.EnsembleMember != 1)
-        s0 = CRLF + QStringLiteral("/* ---- MODEL NUMBER ") + QString::number(c_.EnsembleMember) + QStringLiteral(" ---- */") +
-             CRLF;
+        s0 = kCrLf + QStringLiteral("/* ---- MODEL NUMBER ") + QString::number(c_.EnsembleMember) + QStringLiteral(" ---- */") +
+             kCrLf;
       else
-        s0 = CRLF + QStringLiteral("/* USE YOUR_DATABASE_NAME_HERE */") + CRLF + CRLF + s0;
+        s0 = kCrLf + QStringLiteral("/* USE YOUR_DATABASE_NAME_HERE */") + kCrLf + kCrLf + s0;
     }
     const QString s1 = firstSelect();
     // Scaling is what the models were trained on, so a model always gets it.
@@ -64,15 +64,15 @@ class SqlWriter {
       text = s0 + s1;
     } else if (algorithm == kLogisticRegression) {
       const QString s4 = logisticOutput();
-      text = efficient_ ? s0 + s1 + s4 + CRLF + CRLF + QStringLiteral("DROP TABLE #TABLE1") + sfx_ : s0 + s4 + s1;
+      text = efficient_ ? s0 + s1 + s4 + kCrLf + kCrLf + QStringLiteral("DROP TABLE #TABLE1") + sfx_ : s0 + s4 + s1;
     } else {
       QString s3 = normaliseSection(), s9, s4;
       neuralOutput(s9, s4);
-      text = efficient_ ? s0 + s1 + s3 + s9 + s4 + CRLF + CRLF + QStringLiteral("DROP TABLE #TABLE1") + sfx_ + CRLF +
-                              QStringLiteral("DROP TABLE #TABLE2") + sfx_ + CRLF + QStringLiteral("DROP TABLE #TABLE3") + sfx_
+      text = efficient_ ? s0 + s1 + s3 + s9 + s4 + kCrLf + kCrLf + QStringLiteral("DROP TABLE #TABLE1") + sfx_ + kCrLf +
+                              QStringLiteral("DROP TABLE #TABLE2") + sfx_ + kCrLf + QStringLiteral("DROP TABLE #TABLE3") + sfx_
                         : s0 + s4 + s9 + s3 + s1;
     }
-    return CRLF + tidyGeneratedCode(text, mySql_ ? CodeQuoting::MySql : CodeQuoting::Sql);
+    return kCrLf + tidyGeneratedCode(text, mySql_ ? CodeQuoting::MySql : CodeQuoting::Sql);
   }
 
  private:
@@ -94,23 +94,23 @@ class SqlWriter {
   // Where a statement would make a table: SELECT ... INTO for Access and SQL Server; MySQL
   // has no SELECT ... INTO table, so CREATE TABLE ... AS goes in front of the SELECT.
   QString createPrefix(bool active) const {
-    return mySql_ && active ? QStringLiteral("CREATE TABLE ") + q(c_.ModelName) + QStringLiteral(" AS") + CRLF : QString();
+    return mySql_ && active ? QStringLiteral("CREATE TABLE ") + q(c_.ModelName) + QStringLiteral(" AS") + kCrLf : QString();
   }
   QString intoClause(bool active) const {
-    if (!active) return co_ + QStringLiteral("INTO") + CRLF + TAB + q(c_.ModelName) + cc_ + CRLF;
+    if (!active) return co_ + QStringLiteral("INTO") + kCrLf + TAB + q(c_.ModelName) + cc_ + kCrLf;
     if (mySql_) return QString();
-    return QStringLiteral("INTO") + CRLF + TAB + q(c_.ModelName) + CRLF;
+    return QStringLiteral("INTO") + kCrLf + TAB + q(c_.ModelName) + kCrLf;
   }
 
   QString header() const {
     if (access_) return QString();
     QString line;
     if (c_.Algorithm == kDataRecoding)
-      return QStringLiteral(" /*") + CRLF + QStringLiteral("This SQL code converts the source data in the following way...") +
-             CRLF + QStringLiteral("Categorical values are converted to binary flags") + CRLF +
-             QStringLiteral("A binary missing flag is created for all fields with missing values") + CRLF +
+      return QStringLiteral(" /*") + kCrLf + QStringLiteral("This SQL code converts the source data in the following way...") +
+             kCrLf + QStringLiteral("Categorical values are converted to binary flags") + kCrLf +
+             QStringLiteral("A binary missing flag is created for all fields with missing values") + kCrLf +
              QStringLiteral("For continuous fields with missing values the missing value is replace with the median") +
-             CRLF + QStringLiteral("*/") + CRLF + CRLF;
+             kCrLf + QStringLiteral("*/") + kCrLf + kCrLf;
     if (c_.Algorithm == kNeuralNetwork)
       line = QStringLiteral("This SQL code is a neural network with tanh hidden units and a logistic output unit.");
     else if (c_.LogisticAlgorithm == 2)
@@ -121,7 +121,7 @@ class SqlWriter {
       line = QStringLiteral("This SQL code is a logistic regression model trained with the BFGS algorithm.");
     else
       return QString();
-    return QStringLiteral(" /*") + CRLF + line + CRLF + QStringLiteral("*/") + CRLF + CRLF;
+    return QStringLiteral(" /*") + kCrLf + line + kCrLf + QStringLiteral("*/") + kCrLf + kCrLf;
   }
 
   QString firstSelect() const {
@@ -162,30 +162,30 @@ class SqlWriter {
     }
     if (!efficient_) appendItem(s1, TAB + q(c_.OutputName));
     if (!access_) {
-      if (!s1.isEmpty()) s1 = TAB + QStringLiteral(" /* unchanged variables */") + CRLF + s1;
-      if (!s7.isEmpty()) s7 = TAB + QStringLiteral(" /* classifier flag */") + CRLF + s7;
-      if (!s2.isEmpty()) s2 = TAB + QStringLiteral(" /* missing values replaced with median */") + CRLF + s2;
-      if (!s8.isEmpty()) s8 = TAB + QStringLiteral(" /* missing value flag */") + CRLF + s8;
+      if (!s1.isEmpty()) s1 = TAB + QStringLiteral(" /* unchanged variables */") + kCrLf + s1;
+      if (!s7.isEmpty()) s7 = TAB + QStringLiteral(" /* classifier flag */") + kCrLf + s7;
+      if (!s2.isEmpty()) s2 = TAB + QStringLiteral(" /* missing values replaced with median */") + kCrLf + s2;
+      if (!s8.isEmpty()) s8 = TAB + QStringLiteral(" /* missing value flag */") + kCrLf + s8;
     }
     for (const QString* other : {&s2, &s8, &s7}) {
       if (other->isEmpty()) continue;
-      s1 = s1.isEmpty() ? *other : s1 + QStringLiteral(",") + CRLF + CRLF + *other;
+      s1 = s1.isEmpty() ? *other : s1 + QStringLiteral(",") + kCrLf + kCrLf + *other;
     }
     const QString view = q(c_.View);
     if (c_.Algorithm == kDataRecoding)
-      return CRLF + createPrefix(true) + QStringLiteral("SELECT") + CRLF + s1 + CRLF + intoClause(true) +
-             QStringLiteral("FROM") + CRLF + TAB + view;
+      return kCrLf + createPrefix(true) + QStringLiteral("SELECT") + kCrLf + s1 + kCrLf + intoClause(true) +
+             QStringLiteral("FROM") + kCrLf + TAB + view;
     const QString filter = GetSubPopFilterCode(c_, true, L_, R_, !access_);
     if (!efficient_) {
-      QString s = CRLF + QStringLiteral("SELECT") + CRLF + s1 + CRLF + QStringLiteral("FROM") + CRLF + TAB + view + CRLF +
+      QString s = kCrLf + QStringLiteral("SELECT") + kCrLf + s1 + kCrLf + QStringLiteral("FROM") + kCrLf + TAB + view + kCrLf +
                   filter + QStringLiteral(")A");
-      if (c_.Algorithm == kNeuralNetwork) s += CRLF + CRLF + QStringLiteral(")B") + CRLF + CRLF + QStringLiteral(")C");
+      if (c_.Algorithm == kNeuralNetwork) s += kCrLf + kCrLf + QStringLiteral(")B") + kCrLf + kCrLf + QStringLiteral(")C");
       return s;
     }
-    const QString key = c_.EnsembleMode ? QString() : TAB + q(c_.PrimaryKeyName) + QStringLiteral(",") + CRLF;
-    return CRLF + QStringLiteral("SELECT") + CRLF + key + s1 + CRLF + QStringLiteral("INTO #TABLE1") + sfx_ + CRLF +
-           QStringLiteral("FROM") + CRLF + TAB + view + CRLF + filter + CRLF +
-           (c_.Algorithm == kLogisticRegression ? CRLF : QString());
+    const QString key = c_.EnsembleMode ? QString() : TAB + q(c_.PrimaryKeyName) + QStringLiteral(",") + kCrLf;
+    return kCrLf + QStringLiteral("SELECT") + kCrLf + key + s1 + kCrLf + QStringLiteral("INTO #TABLE1") + sfx_ + kCrLf +
+           QStringLiteral("FROM") + kCrLf + TAB + view + kCrLf + filter + kCrLf +
+           (c_.Algorithm == kLogisticRegression ? kCrLf : QString());
   }
 
   void normaliseTerms() {
@@ -213,36 +213,36 @@ class SqlWriter {
     QString items;
     for (size_t i = 0; i < terms_.size(); ++i) {
       if (!items.isEmpty()) items += QStringLiteral(",");
-      items += CRLF + TAB + terms_[i] + QStringLiteral(" AS var_") + QString::number(i + 1);
+      items += kCrLf + TAB + terms_[i] + QStringLiteral(" AS var_") + QString::number(i + 1);
     }
-    if (!access_ && !items.isEmpty()) items = CRLF + CRLF + TAB + QStringLiteral(" /* normalise variables */") + items;
+    if (!access_ && !items.isEmpty()) items = kCrLf + kCrLf + TAB + QStringLiteral(" /* normalise variables */") + items;
     if (efficient_)
-      return QStringLiteral("SELECT") + CRLF + TAB + QStringLiteral("#TABLE1") + sfx_ + QStringLiteral(".") + q(c_.PrimaryKeyName) +
-             QStringLiteral(",") + TAB + items + CRLF + QStringLiteral("INTO #TABLE2") + sfx_ + CRLF +
-             QStringLiteral("FROM #TABLE1") + sfx_ + CRLF + CRLF;
-    return QStringLiteral("SELECT") + CRLF + TAB + QStringLiteral("A.*,") + TAB + items + CRLF + QStringLiteral("FROM(");
+      return QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("#TABLE1") + sfx_ + QStringLiteral(".") + q(c_.PrimaryKeyName) +
+             QStringLiteral(",") + TAB + items + kCrLf + QStringLiteral("INTO #TABLE2") + sfx_ + kCrLf +
+             QStringLiteral("FROM #TABLE1") + sfx_ + kCrLf + kCrLf;
+    return QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("A.*,") + TAB + items + kCrLf + QStringLiteral("FROM(");
   }
 
   QString logisticOutput() const {
     const Array1<double>& b = c_.ModelCoefficients;
     const int n = static_cast<int>(terms_.size());
-    QString sum = TAB + num(b(0)) + QStringLiteral(" +") + CRLF;
+    QString sum = TAB + num(b(0)) + QStringLiteral(" +") + kCrLf;
     for (int i = 1; i <= n; ++i)
       sum += TAB + QStringLiteral("(") + num(b(i)) + QStringLiteral(" * (") + terms_[static_cast<size_t>(i - 1)] +
-             QStringLiteral("))") + (i < n ? QStringLiteral(" + ") + CRLF : CRLF);
-    const QString formula = CRLF + CRLF + TAB + QStringLiteral("1 / (1 + Exp(-1 * ") + CRLF + TAB + QStringLiteral("(") + CRLF +
-                            sum + TAB + QStringLiteral(")") + CRLF + TAB + QStringLiteral("))") + CRLF + TAB +
+             QStringLiteral("))") + (i < n ? QStringLiteral(" + ") + kCrLf : kCrLf);
+    const QString formula = kCrLf + kCrLf + TAB + QStringLiteral("1 / (1 + Exp(-1 * ") + kCrLf + TAB + QStringLiteral("(") + kCrLf +
+                            sum + TAB + QStringLiteral(")") + kCrLf + TAB + QStringLiteral("))") + kCrLf + TAB +
                             QStringLiteral(" AS ") + q(P_);
     const bool active = c_.EnsembleMode;
     QString s;
     if (!efficient_)
-      s = createPrefix(active) + QStringLiteral("SELECT") + CRLF + TAB + QStringLiteral("A.*,") + formula + CRLF +
-          intoClause(active) + QStringLiteral("FROM(") + CRLF;
+      s = createPrefix(active) + QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("A.*,") + formula + kCrLf +
+          intoClause(active) + QStringLiteral("FROM(") + kCrLf;
     else
-      s = QStringLiteral("SELECT") + CRLF + TAB + QStringLiteral("#TABLE1") + sfx_ + QStringLiteral(".") + q(c_.PrimaryKeyName) +
-          QStringLiteral(",") + formula + CRLF + intoClause(active) + QStringLiteral("FROM") + CRLF + TAB +
-          QStringLiteral("#TABLE1") + sfx_ + CRLF;
-    if (access_) s = CRLF + s;
+      s = QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("#TABLE1") + sfx_ + QStringLiteral(".") + q(c_.PrimaryKeyName) +
+          QStringLiteral(",") + formula + kCrLf + intoClause(active) + QStringLiteral("FROM") + kCrLf + TAB +
+          QStringLiteral("#TABLE1") + sfx_ + kCrLf;
+    if (access_) s = kCrLf + s;
     return s;
   }
 
@@ -253,42 +253,42 @@ class SqlWriter {
     if (ow.empty() || c_.ModelCoefficients.empty()) throw SubscriptOutOfRange();
     const int64_t hidden = ow.ubound();
     if (!access_) {
-      s4 = QStringLiteral(" /* weighted outputs */") + CRLF + TAB;
+      s4 = QStringLiteral(" /* weighted outputs */") + kCrLf + TAB;
       s9 = TAB + QStringLiteral(" /* inputs to the hidden neurons */");
     }
-    s4 += QStringLiteral("(") + CRLF + TAB + num(ow(0)) + CRLF;
+    s4 += QStringLiteral("(") + kCrLf + TAB + num(ow(0)) + kCrLf;
     for (int64_t k = 1; k <= hidden; ++k) {
       s4 += TAB + QStringLiteral(" +");
-      QString sum = TAB + QStringLiteral("(") + num(hw(0, k)) + QStringLiteral(" + ") + CRLF;
+      QString sum = TAB + QStringLiteral("(") + num(hw(0, k)) + QStringLiteral(" + ") + kCrLf;
       for (int i = 1; i <= n; ++i)
         sum += TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(hw(i, k)) + QStringLiteral(") ") +
-               (i < n ? QStringLiteral(" + ") + CRLF : CRLF);
+               (i < n ? QStringLiteral(" + ") + kCrLf : kCrLf);
       sum += TAB + QStringLiteral(")");
       s4 += QStringLiteral("(") + getSQLTanh(QStringLiteral("hval_") + QString::number(k), access_ ? 1 : 2) +
-            QStringLiteral(" * ") + num(ow(k)) + QStringLiteral(")") + CRLF;
-      s9 += CRLF + sum + CRLF + TAB + QStringLiteral("AS hval_") + QString::number(k);
-      if (k != hidden) s9 += QStringLiteral(",") + CRLF;
+            QStringLiteral(" * ") + num(ow(k)) + QStringLiteral(")") + kCrLf;
+      s9 += kCrLf + sum + kCrLf + TAB + QStringLiteral("AS hval_") + QString::number(k);
+      if (k != hidden) s9 += QStringLiteral(",") + kCrLf;
     }
     s4 += TAB + QStringLiteral(")");
     // The calibration was fitted as p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's
     // output, so b0 is added after the scaling.
-    const QString scaled = CRLF + TAB + s4 + CRLF + TAB + QStringLiteral("*") + num(c_.ModelCoefficients(1));
-    const QString formula = CRLF + CRLF + TAB + QStringLiteral("1 / (1 + Exp(-1 *(") + num(c_.ModelCoefficients(0)) +
-                            QStringLiteral(" +") + scaled + CRLF + TAB + QStringLiteral(")))") + CRLF + TAB +
+    const QString scaled = kCrLf + TAB + s4 + kCrLf + TAB + QStringLiteral("*") + num(c_.ModelCoefficients(1));
+    const QString formula = kCrLf + kCrLf + TAB + QStringLiteral("1 / (1 + Exp(-1 *(") + num(c_.ModelCoefficients(0)) +
+                            QStringLiteral(" +") + scaled + kCrLf + TAB + QStringLiteral(")))") + kCrLf + TAB +
                             QStringLiteral("AS ") + q(P_);
     const bool active = c_.EnsembleMode;
     const QString key = q(c_.PrimaryKeyName);
     if (!efficient_) {
-      s9 = QStringLiteral("SELECT") + CRLF + TAB + QStringLiteral("B.*,") + CRLF + CRLF + s9 + CRLF + QStringLiteral("FROM(") + CRLF;
-      s4 = CRLF + createPrefix(active) + QStringLiteral("SELECT") + CRLF + TAB +
-           (active ? QStringLiteral("C.") + key + QStringLiteral(",") : QStringLiteral("C.*,")) + formula + CRLF +
-           intoClause(active) + QStringLiteral("FROM(") + CRLF;
+      s9 = QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("B.*,") + kCrLf + kCrLf + s9 + kCrLf + QStringLiteral("FROM(") + kCrLf;
+      s4 = kCrLf + createPrefix(active) + QStringLiteral("SELECT") + kCrLf + TAB +
+           (active ? QStringLiteral("C.") + key + QStringLiteral(",") : QStringLiteral("C.*,")) + formula + kCrLf +
+           intoClause(active) + QStringLiteral("FROM(") + kCrLf;
     } else {
-      s9 = QStringLiteral("SELECT") + CRLF + TAB + QStringLiteral("#TABLE2") + sfx_ + QStringLiteral(".") + key +
-           QStringLiteral(",") + CRLF + CRLF + s9 + CRLF + QStringLiteral("INTO #TABLE3") + sfx_ + CRLF +
-           QStringLiteral("FROM #TABLE2") + sfx_ + CRLF;
-      s4 = CRLF + QStringLiteral("SELECT") + CRLF + TAB + QStringLiteral("#TABLE3") + sfx_ + QStringLiteral(".") + key +
-           QStringLiteral(",") + formula + CRLF + intoClause(active) + QStringLiteral("FROM #TABLE3") + sfx_ + CRLF;
+      s9 = QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("#TABLE2") + sfx_ + QStringLiteral(".") + key +
+           QStringLiteral(",") + kCrLf + kCrLf + s9 + kCrLf + QStringLiteral("INTO #TABLE3") + sfx_ + kCrLf +
+           QStringLiteral("FROM #TABLE2") + sfx_ + kCrLf;
+      s4 = kCrLf + QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("#TABLE3") + sfx_ + QStringLiteral(".") + key +
+           QStringLiteral(",") + formula + kCrLf + intoClause(active) + QStringLiteral("FROM #TABLE3") + sfx_ + kCrLf;
     }
   }
 
@@ -308,8 +308,8 @@ QString getSQLTanh(const QString& x, int16_t kind) {
   if (kind == 1)
     return QStringLiteral("(IIF(") + x + QStringLiteral(" > 20,1,") + QStringLiteral("(IIF(") + x + QStringLiteral(" < -20,-1,") + t +
            QStringLiteral("))") + QStringLiteral("))");
-  return QStringLiteral("( CASE") + CRLF + TAB + QStringLiteral("WHEN ") + x + QStringLiteral(" > 20 THEN 1") + CRLF + TAB +
-         QStringLiteral("WHEN ") + x + QStringLiteral(" < -20 THEN -1") + CRLF + TAB + QStringLiteral("ELSE ") + t + CRLF + TAB +
+  return QStringLiteral("( CASE") + kCrLf + TAB + QStringLiteral("WHEN ") + x + QStringLiteral(" > 20 THEN 1") + kCrLf + TAB +
+         QStringLiteral("WHEN ") + x + QStringLiteral(" < -20 THEN -1") + kCrLf + TAB + QStringLiteral("ELSE ") + t + kCrLf + TAB +
          QStringLiteral("END )");
 }
 

@@ -22,10 +22,11 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include "platform/testing/Engines.h"
+#include "platform/LineBreak.h"
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 
 double sqliteValue(const QString& expression) {
   sqlite3* db = nullptr;
@@ -109,7 +110,7 @@ TEST_F(SqlForms, EfficientSqlServerLogisticToTheByte) {
       "", "SELECT", "\t#TABLE1.[ApplicantID],", "", "\t1 / (1 + Exp(-1 * ", "\t(", "\t-0.5 +",
       "\t(0.25 * (2.0 * (([Age] - 18.0) / (70.0 - 18.0) - 0.5))) + ", "\t(1.5 * ([Region_East]))", "\t)", "\t))",
       "\t AS [Prob_Bad]", " /* INTO", "\t[Korvalen_Logistic] */ ", "FROM", "\t#TABLE1", "", "", "DROP TABLE #TABLE1"};
-  EXPECT_EQ(buildSqlConversion(smallLogistic(), true, kCodeSqlServer, true), lines.join(CRLF));
+  EXPECT_EQ(buildSqlConversion(smallLogistic(), true, kCodeSqlServer, true), lines.join(kCrLf));
 }
 
 TEST_F(SqlForms, EachDialectsOwnForm) {
@@ -496,7 +497,7 @@ TEST_F(QuotedNames, EveryFormScoresInSqlite) {
 TEST_F(QuotedNames, SqlServerFormScoresInPostgresql) {
   QString psql;
   QStringList arguments;
-  if (!codeengines::postgresArguments(psql, arguments)) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(codeengines::postgresArguments(psql, arguments), "a PostgreSQL server (KOR_PG_HOST) and psql");
   programSettings().OverwriteBrackets = true;
   SaveSetting("Settings", "txtLeftBracket", "\"");
   SaveSetting("Settings", "txtRightBracket", "\"");
@@ -508,7 +509,7 @@ TEST_F(QuotedNames, SqlServerFormScoresInPostgresql) {
 TEST_F(QuotedNames, MySqlFormScoresInMariadb) {
   QString client;
   QStringList arguments;
-  if (!codeengines::mariadbArguments(client, arguments)) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(codeengines::mariadbArguments(client, arguments), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   arguments << "-D" << qEnvironmentVariable("KOR_MYSQL_DATABASE");
   const QStringList queries = texts(kCodeMySql);
   const QString script = clientScript(QString(), quotedTableSql(records, "`", "`"), queries);
@@ -519,7 +520,7 @@ TEST_F(QuotedNames, MySqlFormScoresInMariadb) {
 TEST_F(QuotedNames, MySqlFormReadsADottedTableInMariadb) {
   QString client;
   QStringList arguments;
-  if (!codeengines::mariadbArguments(client, arguments)) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(codeengines::mariadbArguments(client, arguments), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   arguments << "-D" << qEnvironmentVariable("KOR_MYSQL_DATABASE");
   for (QuotedModel& m : models) m.context.View = "quoted.csv";
   const QStringList queries = texts(kCodeMySql);

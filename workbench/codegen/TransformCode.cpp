@@ -4,6 +4,7 @@
 #include "platform/NumberFormat.h"
 #include "training/PublicFunctions.h"
 #include "workbench/codegen/CodeFormats.h"
+#include "platform/LineBreak.h"
 
 #include <QLocale>
 #include <cmath>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 
 QString num(double value) { return formatCodeNumber(value); }
@@ -123,31 +123,31 @@ QString GenerateMIVprobsSAScode(const Array1<QString>& names, const QString& var
       const int j = p.first;
       if (j >= p.n) throw std::runtime_error("The bin profile has only the missing-value point");
       if (p.missingFirst)
-        s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" = . THEN ") + P + QStringLiteral(" = ") + f8(p.t[0]) +
+        s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" = . THEN ") + P + QStringLiteral(" = ") + f8(p.t[0]) +
              QStringLiteral(";ELSE");
-      s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + num(p.u[j]) + QStringLiteral(" THEN ") + P +
+      s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + num(p.u[j]) + QStringLiteral(" THEN ") + P +
            QStringLiteral(" = ") + f8(p.t[j]) + QStringLiteral(";ELSE");
       for (int k = j; k < p.n - 1; ++k)
-        s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + num(p.u[k + 1]) + QStringLiteral(" THEN ") + P +
+        s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + num(p.u[k + 1]) + QStringLiteral(" THEN ") + P +
              QStringLiteral(" = ") + segment(p, k, variable) + QStringLiteral(";ELSE");
-      s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" >= ") + num(p.u[p.n - 1]) + QStringLiteral(" THEN ") + P +
+      s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" >= ") + num(p.u[p.n - 1]) + QStringLiteral(" THEN ") + P +
            QStringLiteral(" = ") + f8(p.t[p.n - 1]) + QStringLiteral(";");
     } else {
-      s += CRLF + QStringLiteral(" /* categorical variable */");
+      s += kCrLf + QStringLiteral(" /* categorical variable */");
       for (int k = 0; k < p.n; ++k) {
         if (kind.kind == BinVariableKind::MarkerCategory)
-          s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" EQ ") + quotedCategory(categoryOf(kind, p.value[k])) +
+          s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" EQ ") + quotedCategory(categoryOf(kind, p.value[k])) +
                QStringLiteral(" THEN ");
         else if (p.value[k] == -2)
-          s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" = . THEN ");
+          s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" = . THEN ");
         else
-          s += CRLF + QStringLiteral(" IF ") + variable + QStringLiteral(" = ") + num(p.u[k]) + QStringLiteral(" THEN ");
+          s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" = ") + num(p.u[k]) + QStringLiteral(" THEN ");
         s += P + QStringLiteral(" = ") + f8(p.t[k]) + QStringLiteral(";");
         if (k < p.n - 1) s += QStringLiteral("ELSE");
       }
     }
     if (normalised(scale, population))
-      s += CRLF + QString::fromLatin1(kNormalise[scale]) + CRLF + QStringLiteral(" ") + P + QStringLiteral(" = ") + P +
+      s += kCrLf + QString::fromLatin1(kNormalise[scale]) + kCrLf + QStringLiteral(" ") + P + QStringLiteral(" = ") + P +
            QStringLiteral(" - ") + num(population) + QStringLiteral(";");
     return tidy(s);
   } catch (const std::exception& e) {
@@ -174,34 +174,34 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
     if (!access) {
       s = QString::fromLatin1(kOpeners[scale]) + inComment(variable) + QStringLiteral(" */");
       if (continuous) {
-        s += CRLF + QStringLiteral("CASE");
-        if (p.missingFirst) s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + f8(p.t[0]) + o;
-        s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + num(p.u[j]) + QStringLiteral(" THEN ") + f8(p.t[j]) + o;
+        s += kCrLf + QStringLiteral("CASE");
+        if (p.missingFirst) s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + f8(p.t[0]) + o;
+        s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + num(p.u[j]) + QStringLiteral(" THEN ") + f8(p.t[j]) + o;
         for (int k = j; k < p.n - 1; ++k)
-          s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + num(p.u[k + 1]) + QStringLiteral(" THEN ") +
+          s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + num(p.u[k + 1]) + QStringLiteral(" THEN ") +
                segment(p, k, F) + o;
-        s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" >= ") + num(p.u[p.n - 1]) + QStringLiteral(" THEN ") +
+        s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" >= ") + num(p.u[p.n - 1]) + QStringLiteral(" THEN ") +
              f8(p.t[p.n - 1]) + o;
       } else {
-        s += CRLF + QStringLiteral(" /* categorical variable */") + CRLF + QStringLiteral("CASE");
+        s += kCrLf + QStringLiteral(" /* categorical variable */") + kCrLf + QStringLiteral("CASE");
         for (int k = 0; k < p.n; ++k) {
           if (kind.kind == BinVariableKind::MarkerCategory)
-            s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + quotedCategory(categoryOf(kind, p.value[k])) +
+            s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + quotedCategory(categoryOf(kind, p.value[k])) +
                  QStringLiteral(" THEN ") + f8(p.t[k]) + o;
           else if (p.value[k] == -2)
-            s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + f8(p.t[k]) + o;
+            s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + f8(p.t[k]) + o;
           else
-            s += CRLF + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + num(p.u[k]) + QStringLiteral(" THEN ") +
+            s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + num(p.u[k]) + QStringLiteral(" THEN ") +
                  f8(p.t[k]) + o;
         }
       }
-      s += CRLF + QStringLiteral("END") + CRLF + TAB + QStringLiteral("AS ") + column;
-      if (normalised(scale, population)) s = QString::fromLatin1(kNormalise[scale]) + CRLF + s;
+      s += kCrLf + QStringLiteral("END") + kCrLf + TAB + QStringLiteral("AS ") + column;
+      if (normalised(scale, population)) s = QString::fromLatin1(kNormalise[scale]) + kCrLf + s;
       return tidy(s);
     }
     int opened = 0;
     auto call = [&](const QString& condition, const QString& value, bool last) {
-      s += CRLF + TAB + QStringLiteral("IIF( ") + condition + QStringLiteral(" , ") + value + o;
+      s += kCrLf + TAB + QStringLiteral("IIF( ") + condition + QStringLiteral(" , ") + value + o;
       // Access's IIf (and SQLite's iif) need three arguments: a value outside every bin is Null.
       s += last ? QStringLiteral(" , Null") : QStringLiteral(" ,");
       ++opened;
@@ -222,7 +222,7 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
           call(F + QStringLiteral(" = ") + num(p.u[k]), f8(p.t[k]), last);
       }
     }
-    s += CRLF + TAB + QString(opened, QLatin1Char(')')) + CRLF + TAB + QStringLiteral("AS ") + column;
+    s += kCrLf + TAB + QString(opened, QLatin1Char(')')) + kCrLf + TAB + QStringLiteral("AS ") + column;
     return tidy(s);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in Sub generateMIVprobsSQLcode\n") + QString::fromUtf8(e.what()), vbOKOnly);

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include "platform/testing/Engines.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST_F(TransformDates, AccessFormInSqlite) {
 TEST_F(TransformDates, SqlServerFormInPostgresql) {
   QString psql;
   QStringList arguments;
-  if (!codeengines::postgresArguments(psql, arguments)) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(codeengines::postgresArguments(psql, arguments), "a PostgreSQL server (KOR_PG_HOST) and psql");
   programSettings().OverwriteBrackets = true;
   SaveSetting("Settings", "txtLeftBracket", "\"");
   SaveSetting("Settings", "txtRightBracket", "\"");
@@ -253,7 +254,7 @@ TEST_F(TransformDates, SqlServerFormInPostgresql) {
 TEST_F(TransformDates, MySqlFormInMariadb) {
   QString client;
   QStringList arguments;
-  if (!codeengines::mariadbArguments(client, arguments)) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(codeengines::mariadbArguments(client, arguments), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   arguments << "-D" << qEnvironmentVariable("KOR_MYSQL_DATABASE");
   QString script = "DROP TABLE IF EXISTS kor_dates;\nCREATE TABLE kor_dates (id INT, d DATETIME);\n";
   for (int i = 0; i < dates.size(); ++i)

@@ -6,6 +6,7 @@
 #include "workbench/codegen/SasCode.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/Workbench.h"
+#include "platform/LineBreak.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -15,7 +16,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString TAB = QStringLiteral("\t");
 
 QString num(double value) { return formatCodeNumber(value); }
@@ -52,14 +52,14 @@ QString vbLiteral(const QString& stored) {
 }
 
 QString myTanh(bool vb6) {
-  QString s = CRLF + CRLF + QStringLiteral("Function myTanh(byVal x as Double)") + CRLF;
+  QString s = kCrLf + kCrLf + QStringLiteral("Function myTanh(byVal x as Double)") + kCrLf;
   const QString body = vb6 ? QStringLiteral("        myTanh = (Math.Exp(x) - Math.Exp(-x)) / (Math.Exp(x) + Math.Exp(-x))")
                            : QStringLiteral("        myTanh = Math.Tanh(x)");
   for (const QString& line : {QStringLiteral("    If x > 20 Then"), QStringLiteral("        myTanh = 1"),
                               QStringLiteral("    ElseIf x < -20 Then"), QStringLiteral("        myTanh = -1"),
                               QStringLiteral("    Else "), body, QStringLiteral("    End If")})
-    s += CRLF + TAB + line;
-  return s + CRLF + CRLF + QStringLiteral("End Function");
+    s += kCrLf + TAB + line;
+  return s + kCrLf + kCrLf + QStringLiteral("End Function");
 }
 
 // VB6 and VBA hold at most 1023 characters on a line and 24 line continuations in one
@@ -73,7 +73,7 @@ QString vb6Sum(const QString& target, const QString& first, const QStringList& t
   QString s, line = TAB + target + QStringLiteral(" = ") + first;
   for (const QString& term : terms) {
     if (line.size() + 3 + term.size() > kVb6LineLimit) {
-      s += line + CRLF;
+      s += line + kCrLf;
       line = TAB + target + QStringLiteral(" = ") + target;
     }
     line += QStringLiteral(" + ") + term;
@@ -95,90 +95,90 @@ class VbWriter {
     const QString svmOutput = c_.Algorithm == kSupportVectorMachine ? name(c_.Prefixes.SvmPrefix + c_.OutputName) : QString();
     QString s0;
     if (algorithm == kDataRecoding)
-      s0 = QStringLiteral("'This ") + dialect + QStringLiteral(" code converts the source data in the following way...") + CRLF +
-           QStringLiteral("'Categorical values are converted to binary flags") + CRLF +
-           QStringLiteral("'A binary missing flag is created for all fields with missing values") + CRLF +
-           QStringLiteral("'For continuous fields with missing values the missing value is replace with the median") + CRLF +
-           CRLF + CRLF;
+      s0 = QStringLiteral("'This ") + dialect + QStringLiteral(" code converts the source data in the following way...") + kCrLf +
+           QStringLiteral("'Categorical values are converted to binary flags") + kCrLf +
+           QStringLiteral("'A binary missing flag is created for all fields with missing values") + kCrLf +
+           QStringLiteral("'For continuous fields with missing values the missing value is replace with the median") + kCrLf +
+           kCrLf + kCrLf;
     else if (algorithm == kLogisticRegression && c_.LogisticAlgorithm >= 0 && c_.LogisticAlgorithm <= 2)
       s0 = QStringLiteral("'This ") + dialect +
            (c_.LogisticAlgorithm == 2   ? QStringLiteral(" code is a logistic regression model trained with iteratively weighted least squares.")
             : c_.LogisticAlgorithm == 1 ? QStringLiteral(" code is a logistic regression model trained with back propagation of errors.")
                                         : QStringLiteral(" code is a logistic regression model trained with the BFGS algorithm.")) +
-           CRLF + CRLF;
+           kCrLf + kCrLf;
     else if (algorithm == kNeuralNetwork)
       s0 = QStringLiteral("'This ") + dialect + QStringLiteral(" code is a neural network with tanh hidden units and a logistic output unit.") +
-           CRLF + CRLF;
+           kCrLf + kCrLf;
     else if (algorithm == kSupportVectorMachine)
-      s0 = QStringLiteral("'This is ") + dialect + QStringLiteral(" code is a support vector machine.") + CRLF + CRLF;
+      s0 = QStringLiteral("'This is ") + dialect + QStringLiteral(" code is a support vector machine.") + kCrLf + kCrLf;
     s0 += renamedComment();
 
     const int n = static_cast<int>(c_.Recode.size());
     QString s1;
     if (algorithm != kDataRecoding) {
-      s1 = CRLF + TAB + QStringLiteral("Dim ") + prob + QStringLiteral(" as Double");
+      s1 = kCrLf + TAB + QStringLiteral("Dim ") + prob + QStringLiteral(" as Double");
       if (algorithm == kSupportVectorMachine)
-        s1 += CRLF + TAB + QStringLiteral("Dim ") + svmOutput + QStringLiteral(" as Double");
-      for (int i = 1; i <= n; ++i) s1 += CRLF + TAB + QStringLiteral("Dim var_") + QString::number(i) + QStringLiteral(" as Double");
+        s1 += kCrLf + TAB + QStringLiteral("Dim ") + svmOutput + QStringLiteral(" as Double");
+      for (int i = 1; i <= n; ++i) s1 += kCrLf + TAB + QStringLiteral("Dim var_") + QString::number(i) + QStringLiteral(" as Double");
     }
 
-    QString doit = QStringLiteral("Sub Doit") + CRLF + CRLF + TAB + QStringLiteral("Call SetData") + CRLF;
+    QString doit = QStringLiteral("Sub Doit") + kCrLf + kCrLf + TAB + QStringLiteral("Call SetData") + kCrLf;
     if (algorithm == kSupportVectorMachine)
-      doit += TAB + QStringLiteral("Call CalculateSVM") + CRLF + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")") + CRLF +
+      doit += TAB + QStringLiteral("Call CalculateSVM") + kCrLf + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")") + kCrLf +
               TAB + QStringLiteral("MsgBox(") + svmOutput + QStringLiteral(")");
     else if (algorithm == kNeuralNetwork)
-      doit += TAB + QStringLiteral("Call CalculateNeural") + CRLF + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
+      doit += TAB + QStringLiteral("Call CalculateNeural") + kCrLf + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
     else if (algorithm == kLogisticRegression)
-      doit += TAB + QStringLiteral("Call CalculateLogistic") + CRLF + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
-    doit += CRLF + CRLF + QStringLiteral("End Sub");
+      doit += TAB + QStringLiteral("Call CalculateLogistic") + kCrLf + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
+    doit += kCrLf + kCrLf + QStringLiteral("End Sub");
 
     // Every source field once: texts As String, a field that may be missing as a value that
     // can hold a missing value (VB6/VBA Variant with IsNull; VB2005 Object with IsNothing).
-    QString head = QStringLiteral("Sub SetData") + CRLF + CRLF + TAB + QStringLiteral("'this is where the data is set");
+    QString head = QStringLiteral("Sub SetData") + kCrLf + kCrLf + TAB + QStringLiteral("'this is where the data is set");
     QStringList sources;
     for (const RecodeRow& r : c_.Recode)
       if (!sources.contains(r.Source)) sources << r.Source;
-    for (const QString& source : sources) head += CRLF + TAB + QStringLiteral("Dim ") + name(source) + QStringLiteral(" as ") + typeOf(source);
-    head += CRLF;
+    for (const QString& source : sources) head += kCrLf + TAB + QStringLiteral("Dim ") + name(source) + QStringLiteral(" as ") + typeOf(source);
+    head += kCrLf;
     for (const QString& source : sources)
-      head += CRLF + TAB + name(source) + (c_.TextFields.contains(source) && !mayBeMissing(source) ? QStringLiteral(" = \"\"")
+      head += kCrLf + TAB + name(source) + (c_.TextFields.contains(source) && !mayBeMissing(source) ? QStringLiteral(" = \"\"")
                                                                                               : QStringLiteral(" = 0"));
 
     QString s2;
     for (const RecodeRow& r : c_.Recode)
       if (r.Name != r.Source && !sources.contains(r.Name))
-        s2 += CRLF + TAB + QStringLiteral("Dim ") + name(r.Name) + QStringLiteral(" As Double");
+        s2 += kCrLf + TAB + QStringLiteral("Dim ") + name(r.Name) + QStringLiteral(" As Double");
     const QString isMissing = vb6_ ? QStringLiteral("IsNull(") : QStringLiteral("IsNothing(");
     bool blocks = false;
     for (const RecodeRow& r : c_.Recode) {
       if (r.Value != kContinuousValue) {
-        if (blocks) s2 += CRLF;
+        if (blocks) s2 += kCrLf;
         if (r.Value == kMissingFlagValue)
-          s2 += CRLF + TAB + QStringLiteral("IF ") + isMissing + name(r.Source) + QStringLiteral(") THEN");
+          s2 += kCrLf + TAB + QStringLiteral("IF ") + isMissing + name(r.Source) + QStringLiteral(") THEN");
         else
-          s2 += CRLF + TAB + QStringLiteral("IF ") + name(r.Source) + QStringLiteral(" = ") + vbLiteral(r.Value) +
+          s2 += kCrLf + TAB + QStringLiteral("IF ") + name(r.Source) + QStringLiteral(" = ") + vbLiteral(r.Value) +
                 QStringLiteral(" THEN");
-        s2 += CRLF + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + num(c_.FlagTrueValue);
-        s2 += CRLF + TAB + QStringLiteral("ELSE ") + CRLF + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + num(c_.FlagFalseValue);
-        s2 += CRLF + TAB + QStringLiteral("END IF");
+        s2 += kCrLf + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + num(c_.FlagTrueValue);
+        s2 += kCrLf + TAB + QStringLiteral("ELSE ") + kCrLf + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + num(c_.FlagFalseValue);
+        s2 += kCrLf + TAB + QStringLiteral("END IF");
         blocks = true;
       } else if (hasMissingFlag(c_, r.Source)) {
-        if (blocks) s2 += CRLF;
-        s2 += CRLF + TAB + QStringLiteral("IF ") + isMissing + name(r.Source) + QStringLiteral(") THEN");
-        s2 += CRLF + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + r.Median;
-        s2 += CRLF + TAB + QStringLiteral("END IF");
+        if (blocks) s2 += kCrLf;
+        s2 += kCrLf + TAB + QStringLiteral("IF ") + isMissing + name(r.Source) + QStringLiteral(") THEN");
+        s2 += kCrLf + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + r.Median;
+        s2 += kCrLf + TAB + QStringLiteral("END IF");
         blocks = true;
       }
     }
-    if (!s2.isEmpty()) s2 = CRLF + CRLF + TAB + QStringLiteral("' recode") + s2;
-    if (algorithm == kDataRecoding) return CRLF + tidyGeneratedCode(s0 + s2, CodeQuoting::Vb);
-    s2 = CRLF + CRLF + head + s2;
+    if (!s2.isEmpty()) s2 = kCrLf + kCrLf + TAB + QStringLiteral("' recode") + s2;
+    if (algorithm == kDataRecoding) return kCrLf + tidyGeneratedCode(s0 + s2, CodeQuoting::Vb);
+    s2 = kCrLf + kCrLf + head + s2;
 
     QString lines;
     if (normalise_) {
       for (int i = 1; i <= n; ++i) {
         const RecodeRow& r = c_.Recode.at(static_cast<size_t>(i - 1));
-        const QString var = CRLF + TAB + QStringLiteral("var_") + QString::number(i) + QStringLiteral(" = ");
+        const QString var = kCrLf + TAB + QStringLiteral("var_") + QString::number(i) + QStringLiteral(" = ");
         if (r.Value != kContinuousValue) {
           lines += var + name(r.Name);
           continue;
@@ -189,14 +189,14 @@ class VbWriter {
         lines += var + QStringLiteral("2.0 * ((") + name(r.Name) + QStringLiteral(" - ") + lo + QStringLiteral(") / (") + hi +
                  QStringLiteral(" - ") + lo + QStringLiteral(") - 0.5)");
       }
-      if (!lines.isEmpty()) lines = CRLF + CRLF + TAB + QStringLiteral("' normalise variables") + lines;
+      if (!lines.isEmpty()) lines = kCrLf + kCrLf + TAB + QStringLiteral("' normalise variables") + lines;
     }
-    const QString s3 = s2 + CRLF + lines + CRLF + CRLF + QStringLiteral("End Sub");
+    const QString s3 = s2 + kCrLf + lines + kCrLf + kCrLf + QStringLiteral("End Sub");
 
     QString filter = GetSubPopFilterCode(c_, false, QString(), QString(), true);
-    filter.replace(CRLF, CRLF + QStringLiteral("'"));
-    const QString text = s0 + s1 + CRLF + CRLF + filter + CRLF + CRLF + doit + s3 + CRLF + CRLF + model(prob);
-    return CRLF + tidyGeneratedCode(text, CodeQuoting::Vb);
+    filter.replace(kCrLf, kCrLf + QStringLiteral("'"));
+    const QString text = s0 + s1 + kCrLf + kCrLf + filter + kCrLf + kCrLf + doit + s3 + kCrLf + kCrLf + model(prob);
+    return kCrLf + tidyGeneratedCode(text, CodeQuoting::Vb);
   }
 
  private:
@@ -214,8 +214,8 @@ class VbWriter {
                              : c_.LogisticAlgorithm == 1 ? QStringLiteral("backprop")
                              : c_.LogisticAlgorithm == 0 ? QStringLiteral("BFGS")
                                                          : QString();
-      QString s = CRLF + CRLF + QStringLiteral("Sub CalculateLogistic()") + CRLF + CRLF + TAB +
-                  QStringLiteral("' logistic regression - ") + method + CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF;
+      QString s = kCrLf + kCrLf + QStringLiteral("Sub CalculateLogistic()") + kCrLf + kCrLf + TAB +
+                  QStringLiteral("' logistic regression - ") + method + kCrLf + TAB + QStringLiteral("Dim coeff as Double") + kCrLf;
       QString line = TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" +");
       QStringList terms;
       for (int i = 1; i <= n; ++i) {
@@ -224,13 +224,13 @@ class VbWriter {
         terms << QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(b(i)) + QStringLiteral(")");
       }
       s += vb6_ && line.size() > kVb6LineLimit ? vb6Sum(QStringLiteral("coeff"), num(b(0)), terms) : line;
-      return s + CRLF + TAB + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + CRLF + CRLF + QStringLiteral("End Sub");
+      return s + kCrLf + TAB + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + kCrLf + kCrLf + QStringLiteral("End Sub");
     }
     if (c_.Algorithm == kNeuralNetwork) {
       const Array1<double>& ow = c_.OutputWeights;
       if (ow.empty() || b.empty()) throw SubscriptOutOfRange();
-      QString s = CRLF + CRLF + QStringLiteral("Sub CalculateNeural()") + CRLF + CRLF + TAB + QStringLiteral("'logistic neural net") +
-                  CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF;
+      QString s = kCrLf + kCrLf + QStringLiteral("Sub CalculateNeural()") + kCrLf + kCrLf + TAB + QStringLiteral("'logistic neural net") +
+                  kCrLf + TAB + QStringLiteral("Dim coeff as Double") + kCrLf;
       // One line per hidden neuron, and its input terms for when the line is too long.
       QStringList lines;
       std::vector<QStringList> inputTerms;
@@ -250,27 +250,27 @@ class VbWriter {
       }
       if (vb6_ && tooLong) {
         // Each neuron's sum in statements of whole lines, then its term added to coeff.
-        s += TAB + QStringLiteral("Dim hidden_sum as Double") + CRLF + CRLF + TAB + QStringLiteral("coeff = ") + num(ow(0)) +
-             CRLF;
+        s += TAB + QStringLiteral("Dim hidden_sum as Double") + kCrLf + kCrLf + TAB + QStringLiteral("coeff = ") + num(ow(0)) +
+             kCrLf;
         for (int64_t h = 1; h <= ow.ubound(); ++h)
           s += vb6Sum(QStringLiteral("hidden_sum"), num(c_.HiddenWeights(0, h)), inputTerms[static_cast<size_t>(h - 1)]) +
-               CRLF + TAB + QStringLiteral("coeff = coeff + (myTanh(hidden_sum) * ") + num(ow(h)) + QStringLiteral(")") + CRLF;
+               kCrLf + TAB + QStringLiteral("coeff = coeff + (myTanh(hidden_sum) * ") + num(ow(h)) + QStringLiteral(")") + kCrLf;
       } else {
         // VB6 and VBA read at most 24 line continuations in one statement: a longer sum goes
         // on in a new statement that adds to coeff.
-        s += CRLF + TAB + QStringLiteral("coeff = ") + num(ow(0)) + QStringLiteral(" _") + CRLF;
+        s += kCrLf + TAB + QStringLiteral("coeff = ") + num(ow(0)) + QStringLiteral(" _") + kCrLf;
         for (qsizetype k = 0; k < lines.size(); ++k) {
           if (vb6_ && k > 0 && k % kVb6ContinuationLimit == 0) {
-            s.chop(QStringLiteral(" _").size() + CRLF.size());
-            s += CRLF + TAB + QStringLiteral("coeff = coeff _") + CRLF;
+            s.chop(QStringLiteral(" _").size() + kCrLf.size());
+            s += kCrLf + TAB + QStringLiteral("coeff = coeff _") + kCrLf;
           }
-          s += lines[k] + (k + 1 < lines.size() ? QStringLiteral(" _") + CRLF : CRLF);
+          s += lines[k] + (k + 1 < lines.size() ? QStringLiteral(" _") + kCrLf : kCrLf);
         }
       }
       // The calibration was fitted as p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's
       // output, so b0 is added after the scaling.
-      s += CRLF + TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" + coeff * ") + num(b(1));
-      s += CRLF + TAB + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + CRLF + CRLF + QStringLiteral("End Sub");
+      s += kCrLf + TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" + coeff * ") + num(b(1));
+      s += kCrLf + TAB + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + kCrLf + kCrLf + QStringLiteral("End Sub");
       return s + myTanh(vb6_);
     }
     if (c_.Algorithm == kSupportVectorMachine) {
@@ -282,12 +282,12 @@ class VbWriter {
         svm.replace(QStringLiteral("Math.Tanh("), QStringLiteral("myTanh("));
         tanhUsed = true;
       }
-      const QString tail = CRLF + TAB + name(c_.Prefixes.SvmPrefix + c_.OutputName) + QStringLiteral(" = f") + CRLF + CRLF + TAB +
-                           QStringLiteral("'logistic transform") + CRLF + TAB + QStringLiteral("Dim coeff as Double") + CRLF +
-                           TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" + f * ") + num(b(1)) + CRLF +
+      const QString tail = kCrLf + TAB + name(c_.Prefixes.SvmPrefix + c_.OutputName) + QStringLiteral(" = f") + kCrLf + kCrLf + TAB +
+                           QStringLiteral("'logistic transform") + kCrLf + TAB + QStringLiteral("Dim coeff as Double") + kCrLf +
+                           TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" + f * ") + num(b(1)) + kCrLf +
                            TAB + prob +
                            QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))");
-      QString s = CRLF + CRLF + QStringLiteral("Sub CalculateSVM") + CRLF + CRLF + svm + tail + CRLF + CRLF + QStringLiteral("End Sub");
+      QString s = kCrLf + kCrLf + QStringLiteral("Sub CalculateSVM") + kCrLf + kCrLf + svm + tail + kCrLf + kCrLf + QStringLiteral("End Sub");
       if (tanhUsed) s += myTanh(true);
       return s;
     }
@@ -300,8 +300,8 @@ class VbWriter {
   QString renamedComment() const {
     QString s;
     for (const auto& [original, tidied] : names_.renamed())
-      s += QStringLiteral("'") + tidied + QStringLiteral(" is the field ") + commentSafeName(original) + CRLF;
-    return s.isEmpty() ? s : QStringLiteral("'Names Visual Basic cannot hold are tidied:") + CRLF + s + CRLF;
+      s += QStringLiteral("'") + tidied + QStringLiteral(" is the field ") + commentSafeName(original) + kCrLf;
+    return s.isEmpty() ? s : QStringLiteral("'Names Visual Basic cannot hold are tidied:") + kCrLf + s + kCrLf;
   }
 
   const CodeContext& c_;

@@ -8,6 +8,7 @@
 #include "platform/testing/VbReadBack.h"
 #include "workbench/codegen/SmallLogisticModel_test.h"
 #include "workbench/setup/Workbench.h"
+#include "platform/LineBreak.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 
 CodeContext smallModel() {
   CodeContext c = smallLogisticModel();
@@ -27,7 +27,7 @@ CodeContext smallModel() {
 }
 
 void expectLines(const QString& text, const QStringList& lines) {
-  const QStringList got = text.split(CRLF);
+  const QStringList got = text.split(kCrLf);
   for (qsizetype i = 0; i < std::max(got.size(), lines.size()); ++i)
     EXPECT_EQ(got.value(i).toStdString(), lines.value(i).toStdString()) << "line " << i;
 }
@@ -180,10 +180,10 @@ TEST(VbCode, Vb6LinesOfWideModelsKeepToTheLineLimit) {
   for (const auto& k : cases) {
     const QString vb2005 = buildVbConversion(*k.model, true, false);
     qsizetype longest = 0;
-    for (const QString& line : vb2005.split(CRLF)) longest = std::max(longest, line.size());
+    for (const QString& line : vb2005.split(kCrLf)) longest = std::max(longest, line.size());
     EXPECT_GT(longest, 1023) << k.sub << ": the case needs a line too long for VB6";
     const QString text = buildVbConversion(*k.model, true, true);
-    for (const QString& line : text.split(CRLF)) EXPECT_LE(line.size(), 1023) << k.sub;
+    for (const QString& line : text.split(kCrLf)) EXPECT_LE(line.size(), 1023) << k.sub;
     for (const auto& st : vbreadback::statementsOf(text)) EXPECT_LE(st.continuations, 24) << k.sub;
     const qsizetype from = text.indexOf(k.sub), to = text.indexOf("End Sub", from);
     ASSERT_TRUE(from >= 0 && to > from);

@@ -30,6 +30,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 namespace keepcode_test {
 
@@ -142,7 +144,7 @@ class KeepCodeWindow : public WorkbenchOnLoadedRecords {
  protected:
   void SetUp() override {
     WorkbenchOnLoadedRecords::SetUp();
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     FieldSelectionLists l = lists(QStringLiteral("credit.csv"), {"Age", "Income", "DelinquentPayments", "LoanAmount", "ShoeSize"},
                                   QStringLiteral("Bad"));
@@ -298,7 +300,7 @@ TEST_F(KeepCodeWindow, SqlRunsInSqliteWithExactlyTheExpectedColumns) {
 // the data layer's SPSS reader.
 TEST_F(KeepCodeWindow, SpssFormRunsInPsppAndSavesExactlyTheKeptVariables) {
   const QString pspp = QStandardPaths::findExecutable(QStringLiteral("pspp"));
-  if (pspp.isEmpty()) GTEST_SKIP() << "no pspp";
+  KOR_NEED_ENGINE(!pspp.isEmpty(), "pspp");
   formKeepCode* k = openCode();
   ASSERT_NE(k, nullptr);
   const struct { bool keep; QStringList columns; } cases[] = {

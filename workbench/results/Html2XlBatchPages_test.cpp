@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+#include "platform/testing/Engines.h"
 
 namespace {
 const QStringList kBatchPages{"credit_nn2_imp.html", "credit_nn3_imp.html"};
@@ -81,7 +82,7 @@ TEST(Html2XlBatchPages, TwoImportancePagesOfTheDemoRunBecomeOneWorkbook) {
   // LibreOffice: each sheet of the workbook as CSV equals Calc's own import of its page, but
   // for the blanks round a cell's text: the pages write headings as "<td> Select </td>", which
   // Calc keeps as "Select " while a browser shows "Select", as the workbook holds it.
-  if (!writerAvailable()) GTEST_SKIP() << kWriterMissing;
+  KOR_NEED_ENGINE(writerAvailable(), "LibreOffice Writer and poppler-utils");
   const QString out = dir.filePath("out");
   QDir().mkpath(out);
   std::vector<OfficeJob> jobs{{book, {}, out + "/book.csv", "Text - txt - csv (StarCalc)",

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <functional>
 #include <pugixml.hpp>
+#include "platform/testing/Engines.h"
 
 namespace {
 double arialWidth(const QString& text, double points);
@@ -379,7 +380,7 @@ TEST_F(IVReport, WordReportHasItsPartsBreaksTablesAndMarks) {
 // The two report files as a user opens them: LibreOffice lays both out (one process for
 // both), pdftotext reads the pages back.
 TEST_F(IVReport, LibreOfficeLaysOutTheWordAndRichTextReports) {
-  if (!writerAvailable()) GTEST_SKIP() << kWriterMissing;
+  KOR_NEED_ENGINE(writerAvailable(), "LibreOffice Writer and poppler-utils");
   const QString rtf = dir.filePath("report.rtf"), docx = dir.filePath("report.docx");
   for (const QString& path : {rtf, docx}) {
     onReportContents([path](formReportContents& c) {

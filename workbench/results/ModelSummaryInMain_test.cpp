@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include "platform/testing/Demos.h"
 
 namespace {
 // Counts of demos/credit.csv from R 4.2.2: sum(d$Bad) = 1670 of 10000 records;
@@ -33,7 +34,7 @@ constexpr int32_t kRecords = 10000, kBad = 1670, kFiltered = 4643, kFilteredBad 
 class Summary : public WorkbenchOnLoadedRecords {
  protected:
   formRarorOze* openCredit(const char* menu) {
-    EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    EXPECT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     EXPECT_TRUE(commit(lists(QStringLiteral("credit.csv"), {"Age", "Income", "DelinquentPayments"},
                              QStringLiteral("Bad"))));

@@ -390,7 +390,9 @@ void PlotSNProbs(ResultSets& results, PictureBox* picture, double low, double hi
       startResultChart(pic);
       drawChartFrame(pic);
       const int64_t n = static_cast<int64_t>(chart.points.size());
-      const auto [lo, hi] = probabilityAxes(chart);
+      // Plain names, not a structured binding: the lambda below captures them.
+      const std::pair<double, double> axes = probabilityAxes(chart);
+      const double lo = axes.first, hi = axes.second;
       const double span = hi - lo;
       if (!chart.flat && span > 0) {
         for (int64_t s = 1; s <= n; ++s) {

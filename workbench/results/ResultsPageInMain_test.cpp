@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QStyle>
 #include <QTextEdit>
+#include "platform/testing/Demos.h"
 
 namespace {
 void saveShot(PictureBox* picture, const QString& name) {
@@ -64,7 +65,7 @@ class ResultsPage : public WorkbenchOnLoadedRecords {
  protected:
   void SetUp() override {
     WorkbenchOnLoadedRecords::SetUp();
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     ASSERT_TRUE(commit(lists(QStringLiteral("credit.csv"), {"Age", "Income"}, QStringLiteral("Bad"))));
     ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "platform/testing/Engines.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
   for (const QString& v : modelVars)
     EXPECT_TRUE(std::any_of(details.begin(), details.end(), [&v](const Detail& d) { return d.name == v; })) << v.toStdString();
 
-  if (!writerAvailable()) GTEST_SKIP() << kWriterMissing;
+  KOR_NEED_ENGINE(writerAvailable(), "LibreOffice Writer and poppler-utils");
   QString why;
   const QString out = dir.filePath("pdf");
   QDir().mkpath(out);

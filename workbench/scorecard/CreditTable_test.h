@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include "platform/testing/Demos.h"
 
 inline const QStringList kCreditInputs = {"Age",         "Income",     "YearsAtAddress", "DelinquentPayments",
                                           "CreditCards", "LoanAmount", "ShoeSize"};
@@ -21,7 +22,7 @@ inline bool loadCredit(QTemporaryDir& dir) {
   resetLoadRecords();
   RandomizeSeed(20261215);
   QString source = dir.filePath(QStringLiteral("credit.csv"));
-  if (!QFile::copy(QDir::current().filePath(QStringLiteral("../../demos/credit.csv")), source)) return false;
+  if (!QFile::copy(demoFile(QStringLiteral("credit.csv")), source)) return false;
   dataSelection().DataSource = source;
   OpenDataConnection(source);
   if (!connectionState().DataConnection) return false;

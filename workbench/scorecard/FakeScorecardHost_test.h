@@ -66,6 +66,7 @@ class FakeScorecardHost : public ScorecardHost {
   void hideProgressPanel() override {
     ++progressHidden;
     window.panel.visible = false;
+    if (onHide) onHide();
   }
   ScorecardCodeWriter& codeWriter() override { return code; }
   Array2<int32_t>& testSubPopFlags() override { return testFlags; }
@@ -89,6 +90,7 @@ class FakeScorecardHost : public ScorecardHost {
   ScorecardModel stored;
   int storeCalls = 0, codeWritten = 0, caret = -1;
   std::function<void()> onStore;  // a test may fail the store here
+  std::function<void()> onHide;   // run as the progress panel is hidden (a test throws here)
   void StoreScorecardModel(double prior, const Array2<QString>& varCode, const Array1<QString>& modelName,
                            const Array1<double>& fineTuneCoef, int16_t linearity,
                            const Array1<QString>& scoreCode) override {

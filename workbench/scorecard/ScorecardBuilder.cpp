@@ -59,22 +59,21 @@ int32_t findFirstInput(const QString& name) {
   return -1;
 }
 
-// Any other run-time error of the run; an error while it reports is ignored.
+// Any other run-time error of the run, in the procedure's message box. The panel goes either
+// way; a failure to take it away is reported the same way.
 void generalError(ScorecardHost& host, const ScorecardWork& work, const QString& description, int32_t number) {
-  try {
-    if (number != 0)
-      MsgBox(QStringLiteral("Error in sub SN_mivBuilder") + kCrLf + description + kCrLf + QString::number(number),
-             vbCritical | vbOKOnly);
-    else
-      MsgBox(QStringLiteral("Unknown Error in sub SN_mivBuilder - please remove all text inputs to solve issue?") +
-                 kCrLf + work.errMsg + kCrLf + QStringLiteral("description = ") + description + kCrLf +
-                 QStringLiteral("number = ") + QString::number(number),
-             vbCritical | vbOKOnly);
-  } catch (...) {
-  }
+  if (number != 0)
+    MsgBox(QStringLiteral("Error in sub SN_mivBuilder") + kCrLf + description + kCrLf + QString::number(number),
+           vbCritical | vbOKOnly);
+  else
+    MsgBox(QStringLiteral("Unknown Error in sub SN_mivBuilder - please remove all text inputs to solve issue?") +
+               kCrLf + work.errMsg + kCrLf + QStringLiteral("description = ") + description + kCrLf +
+               QStringLiteral("number = ") + QString::number(number),
+           vbCritical | vbOKOnly);
   try {
     host.hideProgressPanel();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in sub SN_mivBuilder") + kCrLf + QString::fromUtf8(e.what()), vbCritical | vbOKOnly);
   }
 }
 

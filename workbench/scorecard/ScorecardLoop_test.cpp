@@ -547,4 +547,14 @@ TEST_F(ScorecardLoopTest, ARunTimeErrorEndsTheRunWithItsDescriptionAndNumber) {
   }
 }
 
+// The panel that will not go after a run-time error is reported too, not passed over.
+TEST_F(ScorecardLoopTest, AFailureToHideThePanelAfterAnErrorIsReported) {
+  host.onStore = [] { throw std::overflow_error("Overflow"); };
+  host.onHide = [] { throw std::runtime_error("the panel is gone"); };
+  EXPECT_EQ(SN_mivBuilder(host), ScorecardRun::Error);
+  ASSERT_EQ(boxes.shown().size(), 2u) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(boxes.shown()[0].prompt, "Error in sub SN_mivBuilder\r\nOverflow\r\n6");
+  EXPECT_EQ(boxes.shown()[1].prompt, "Error in sub SN_mivBuilder\r\nthe panel is gone");
+}
+
 }  // namespace

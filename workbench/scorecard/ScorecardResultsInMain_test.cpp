@@ -32,6 +32,7 @@
 #include <optional>
 #include <set>
 #include <vector>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ class ScorecardResultsWindow : public WorkbenchOnLoadedRecords {
     return w;
   }
   formRarorOze* openCredit() {
-    EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    EXPECT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     return openBuilder(QStringLiteral("credit.csv"), demoCreditInputs(), QStringLiteral("Bad"));
   }
   void build(formRarorOze* w) {
@@ -243,9 +244,9 @@ class ScorecardResultsWindow : public WorkbenchOnLoadedRecords {
     w->findChild<QPushButton*>("cmdGo")->click();
     korlog_facade::korSetSeed(-1);
   }
-  // With KOR_SCREENSHOTS set, each visible results tab is saved there to be looked at.
+  // With KOR_SCREENSHOT_DIR set, each visible results tab is saved there to be looked at.
   static void saveTabs(formRarorOze* w, const QString& prefix) {
-    const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
+    const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);
     QTabWidget* tabs = w->findChild<QTabWidget*>("SSTab2");

@@ -38,6 +38,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
+#include "platform/testing/Demos.h"
 
 namespace {
 const QColor kNavy(0, 0, 128);
@@ -65,7 +66,7 @@ class InputGrids : public WorkbenchOnLoadedRecords {
   // Loads the table of the test's folder (copied there first when it is a demo).
   void loadTable(const QString& file, const QStringList& inputs, const QStringList& markers) {
     if (!QFile::exists(dir.filePath(file))) {
-      ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/" + file), dir.filePath(file)));
+      ASSERT_TRUE(QFile::copy(demoFile(file), dir.filePath(file)));
     }
     open(file);
     FieldSelectionLists l = lists(file, inputs, "Bad");
@@ -563,13 +564,13 @@ TEST_F(SmallGrids, TheTreePageIsLaidOutWhileTheResultsShowAndRedrawnOnlyForTheTr
 }
 
 // Every shown control of the two input pages inside its page, at two window sizes; with
-// KOR_SCREENSHOTS set, the pictures are saved there to be looked at.
+// KOR_SCREENSHOT_DIR set, the pictures are saved there to be looked at.
 TEST_F(SmallGrids, BothInputPagesKeepTheirControlsInside) {
   select(excluded, {"Colour", "Code"});
   press(w, "cmdAdd");
   emit categorical->buttonClicked(6, rowOf(categorical, "Colour"));
   auto* tabs = w->findChild<QTabWidget*>("SSTab1");
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
+  const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
   const QSize sizes[] = {{10980, 7470}, {15000, 10000}};
   for (const QSize& size : sizes) {
     resizeTwips(w, size.width(), size.height());

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ TEST(SubPopPanel, CountBoxTexts) {
 // with q as in the comment of each row ("missing" as isna() / notna()). pandas' NaN rules
 // (NaN < x and NaN > x false, NaN != x true) are the filter's for missing values.
 TEST(SubPopOnCredit, CountsAsPandasQuery) {
-  ASSERT_TRUE(installCreditTable(QDir::current().filePath("../../demos/credit.csv")));
+  ASSERT_TRUE(installCreditTable(demoFile("credit.csv")));
   struct Case {
     SubPopConditions conditions;
     SubPopJoin join;

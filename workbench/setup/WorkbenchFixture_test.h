@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include "platform/testing/Demos.h"
 
 class WorkbenchOnLoadedRecords : public LoadFixture {
  protected:
@@ -40,7 +41,7 @@ class WorkbenchOnLoadedRecords : public LoadFixture {
   }
   // The demo credit table copied in and loaded with those inputs and "Bad" as the output.
   void loadDemoCredit(const QStringList& inputs) {
-    EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    EXPECT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     EXPECT_TRUE(commit(lists(QStringLiteral("credit.csv"), inputs, QStringLiteral("Bad"))))
         << boxes.prompts().join("|").toStdString();

@@ -381,12 +381,7 @@ void formRarorOze::Form_Unload() {
     main->setWindowState(static_cast<Qt::WindowStates>(SavedMainWindowState));
 }
 
-void formRarorOze::ClearReportText() {
-  try {
-    txtReportRTF->clear();
-  } catch (...) {
-  }
-}
+void formRarorOze::ClearReportText() { txtReportRTF->clear(); }
 
 bool formRarorOze::event(QEvent* event) {
   // A modal step started here (a report's dialogs, a message) can leave another child of the

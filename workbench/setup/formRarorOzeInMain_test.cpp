@@ -48,6 +48,8 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Screenshots.h"
 
 namespace {
 const QStringList kInputs = {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount"};
@@ -59,7 +61,7 @@ void loadCredit(int records) {
   resetPatternSet();
   resetNetwork();
   resetDataSelection();
-  QFile file(QStringLiteral("../../demos/credit.csv"));
+  QFile file(demoFile(QStringLiteral("credit.csv")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
   QTextStream in(&file);
   const QStringList header = in.readLine().split(QLatin1Char(','));
@@ -657,17 +659,16 @@ TEST_F(WorkbenchWindow, AFailedLoadSaysWhyAndUnloadsTheWindow) {
   EXPECT_TRUE(workbench().WorkbenchOpen);
 }
 
-// Pictures of the Options page to look at: set KOR_SCREENSHOTS to a folder.
+// Pictures of the Options page to look at: set KOR_SCREENSHOT_DIR to a folder.
 TEST_F(WorkbenchWindow, OptionsPagePictures) {
-  const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
-  if (folder.isEmpty()) GTEST_SKIP() << "KOR_SCREENSHOTS not set";
+  const ScreenshotFolder folder;
   for (auto [item, code] : {std::pair{"mnuLogistic", 0}, std::pair{"mnuNeuralC", 1}, std::pair{"mnuMIVBuilder", 3},
                             std::pair{"mnuDecisionTree", 5}}) {
     formRarorOze* w = open(item);
     ASSERT_NE(w, nullptr);
     control<QTabWidget>(w, "SSTab1")->setCurrentIndex(2);
     QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(QDir(folder).filePath(QString("options_%1.png").arg(code))));
+    EXPECT_TRUE(folder.save(w, QString("options_%1.png").arg(code)));
     exit(w);
   }
 }

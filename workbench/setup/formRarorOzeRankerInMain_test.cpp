@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <set>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void saveShot(QWidget* widget, const QString& name) {
 class Ranker : public WorkbenchOnLoadedRecords {
  protected:
   void loadCredit(const QStringList& markers = {}) {
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     FieldSelectionLists l = lists(QStringLiteral("credit.csv"),
                                   {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",
@@ -303,7 +304,7 @@ TEST_F(Ranker, AutoBinnerUnderOneSeedChoosesTheSameCountsAndKeepsTheFlagColumns)
 
 // Records of demos/credit.csv with Age >= 40 and a known Bad, counted from the file itself.
 int olderApplicants() {
-  QFile file(QDir::current().filePath("../../demos/credit.csv"));
+  QFile file(demoFile("credit.csv"));
   if (!file.open(QIODevice::ReadOnly)) return -1;
   QTextStream in(&file);
   const QStringList header = in.readLine().split(',');

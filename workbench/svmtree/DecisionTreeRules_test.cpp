@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
+#include "platform/testing/Engines.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ QStringList listOf(const Array1<QString>& a) {
 std::vector<int> sqliteChildren(const QString& column, const QStringList& cells, const QString& sql2,
                                 const QString& sql3) {
   const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-  if (sqlite.isEmpty()) return {};
+  if (korLacksEngine(!sqlite.isEmpty(), "sqlite3")) return {};
   QString script = QStringLiteral("CREATE TABLE t (id INTEGER, %1);\n").arg(sqlIdentifier(column));
   for (qsizetype i = 0; i < cells.size(); ++i)
     script += QStringLiteral("INSERT INTO t VALUES (%1, %2);\n").arg(i + 1).arg(cells[i]);

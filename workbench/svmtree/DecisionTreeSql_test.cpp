@@ -27,6 +27,8 @@
 #include <map>
 #include <random>
 #include <set>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ class CreditTreeSql : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(dir.isValid());
     RandomizeSeed(20261216);
     QString source = dir.filePath(QStringLiteral("credit.csv"));
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath(QStringLiteral("../../demos/credit.csv")), source));
+    ASSERT_TRUE(QFile::copy(demoFile(QStringLiteral("credit.csv")), source));
     dataSelection().DataSource = source;
     OpenDataConnection(source);
     ASSERT_TRUE(connectionState().DataConnection);
@@ -131,14 +133,14 @@ TEST_P(CreditTreeSql, SqliteSelectsEveryNode) {
   ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join('|').toStdString();
   ASSERT_GE(t.nodeCount(), 7);
   const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-  if (sqlite.isEmpty()) GTEST_SKIP() << "no sqlite3";
+  KOR_NEED_ENGINE(!sqlite.isEmpty(), "sqlite3");
   expectSqlSelectsTheNodes(run(sqlite, {dir.filePath(QStringLiteral("credit.db"))}, creditSqlScript(t, false)));
 }
 
 TEST_P(CreditTreeSql, PostgresqlSelectsEveryNode) {
   const QString host = qEnvironmentVariable("KOR_PG_HOST");
   const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
-  if (host.isEmpty() || psql.isEmpty()) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && !psql.isEmpty(), "a PostgreSQL server (KOR_PG_HOST) and psql");
   grow(QString::fromUtf8(GetParam()));
   ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join('|').toStdString();
   const QString text = QStringLiteral("\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS credit;\n") + creditSqlScript(t, true);

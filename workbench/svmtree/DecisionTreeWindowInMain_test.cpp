@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextEdit>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ int rowOf(Grid* g, const QString& name) {
 class TreeWindowOnCredit : public WorkbenchOnLoadedRecords {
  protected:
   formRarorOze* openTree() {
-    EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    EXPECT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     FieldSelectionLists l = lists(QStringLiteral("credit.csv"),
                                   {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",
@@ -110,7 +112,7 @@ TEST_F(TreeWindowOnCredit, GrowsShowsPrunesAndItsSqlSelectsEveryNode) {
   for (int64_t i = 1; i <= t.TreeMasterStrings.size(); ++i) EXPECT_EQ(t.TreeShownStrings(i), t.TreeMasterStrings(i));
 
   const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-  if (sqlite.isEmpty()) GTEST_SKIP() << "no sqlite3";
+  KOR_NEED_ENGINE(!sqlite.isEmpty(), "sqlite3");
   int status = -1;
   QString errors;
   const auto sql = runTreeSql(sqlite, {dir.filePath(QStringLiteral("credit.db"))}, creditSqlScript(t, false),

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class HandGrownTree : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     RandomizeSeed(20261216);
     QString source = dir.filePath(QStringLiteral("credit.csv"));
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath(QStringLiteral("../../demos/credit.csv")), source));
+    ASSERT_TRUE(QFile::copy(demoFile(QStringLiteral("credit.csv")), source));
     dataSelection().DataSource = source;
     OpenDataConnection(source);
     ASSERT_TRUE(connectionState().DataConnection);

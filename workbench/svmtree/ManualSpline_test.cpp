@@ -214,7 +214,7 @@ class ManualSplineDialog : public ::testing::Test {
     b.ManualChoiceFlag = false;
   }
   static void screenshot(QWidget& w, const char* name) {
-    const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
+    const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
     if (!folder.isEmpty()) w.grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
   }
   static QStringList column(Grid* g, int col) {

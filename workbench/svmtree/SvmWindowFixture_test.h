@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTextStream>
+#include "platform/testing/Demos.h"
 
 class SvmWindowFixture : public WorkbenchOnLoadedRecords {
  protected:
@@ -34,7 +35,7 @@ class SvmWindowFixture : public WorkbenchOnLoadedRecords {
   }
   // Header and the first `records` records; a few hundred keep a sanitizer build quick.
   void loadCredit(int records = 400) {
-    QFile source(QDir::current().filePath(QStringLiteral("../../demos/credit.csv")));
+    QFile source(demoFile(QStringLiteral("credit.csv")));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     QFile copy(dir.filePath(QStringLiteral("credit.csv")));
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));

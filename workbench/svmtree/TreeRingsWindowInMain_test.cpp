@@ -28,13 +28,15 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <cmath>
+#include "platform/testing/Demos.h"
+#include "platform/testing/Engines.h"
 
 namespace {
 
 class TreeRingsOnCredit : public WorkbenchOnLoadedRecords {
  protected:
   formRarorOze* grow(bool validation = false) {
-    EXPECT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    EXPECT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     FieldSelectionLists l = lists(QStringLiteral("credit.csv"),
                                   {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards",
@@ -115,11 +117,11 @@ class TreeRingsOnCredit : public WorkbenchOnLoadedRecords {
             {"-X", "-q", "-A", "-t", "-F", "|", "-h", host, "-p", qEnvironmentVariable("KOR_PG_PORT"), "-U",
              qEnvironmentVariable("KOR_PG_USER"), "-d", qEnvironmentVariable("KOR_PG_DATABASE")},
             true);
-    if (sqlite.isEmpty() && (host.isEmpty() || psql.isEmpty())) GTEST_SKIP() << "no SQL engine";
+    KOR_NEED_ENGINE(!sqlite.isEmpty() || (!host.isEmpty() && !psql.isEmpty()), "sqlite3 or a PostgreSQL server");
   }
 
   void screenshot(formRarorOze* w, const char* name) {
-    const QString folder = qEnvironmentVariable("KOR_SCREENSHOTS");
+    const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
     if (!folder.isEmpty()) w->SSTab2->widget(10)->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
   }
 

@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include <map>
 #include <set>
+#include "platform/testing/Demos.h"
 
 struct SqlMembers {
   std::set<int> ids;
@@ -34,7 +35,7 @@ inline QString creditSqlScript(const DecisionTree& t, bool postgres, const QList
     columns << sqlIdentifier(names[c]) +
                    (isText(c) ? QStringLiteral(" text") : postgres ? QStringLiteral(" double precision") : QStringLiteral(" REAL"));
   out << "CREATE TABLE credit (" << columns.join(", ") << ");\nBEGIN;\n";
-  QFile f(QDir::current().filePath(QStringLiteral("../../demos/credit.csv")));
+  QFile f(demoFile(QStringLiteral("credit.csv")));
   if (!f.open(QIODevice::ReadOnly)) return {};
   QList<QStringList> all;
   const QList<QByteArray> lines = f.readAll().split('\n');

@@ -30,6 +30,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ class Build : public TrainerWindowFixture {
   // The demo credit table, with extra columns appended to every line when asked.
   void loadCredit(const QStringList& inputs = kCreditInputs, const QString& extraHeader = {},
                   const std::function<QString(const QStringList&)>& extra = {}) {
-    QFile source(QDir::current().filePath("../../demos/credit.csv"));
+    QFile source(demoFile("credit.csv"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly | QIODevice::Text));
     QString text;
     QTextStream in(&source);

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <map>
+#include "platform/testing/Engines.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ class MergeOnServer : public ::testing::Test {
 TEST_F(MergeOnServer, PostgresqlRunsTheSqlServerTextWithDoubleQuotes) {
   const QString host = qEnvironmentVariable("KOR_PG_HOST");
   const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
-  if (host.isEmpty() || psql.isEmpty()) GTEST_SKIP() << "no PostgreSQL server (KOR_PG_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && !psql.isEmpty(), "a PostgreSQL server (KOR_PG_HOST) and psql");
   names.left = names.right = QStringLiteral("\"");
   QString table = QStringLiteral("Merged.Table");
   QString script = QStringLiteral("\\set ON_ERROR_STOP on\nDROP SCHEMA IF EXISTS merge_test CASCADE;\n"
@@ -268,7 +269,7 @@ TEST_F(MergeOnServer, PostgresqlRunsTheSqlServerTextWithDoubleQuotes) {
 TEST_F(MergeOnServer, MariadbRunsTheMysqlText) {
   const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
   const QString client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
-  if (host.isEmpty() || client.isEmpty()) GTEST_SKIP() << "no MariaDB server (KOR_MYSQL_HOST unset)";
+  KOR_NEED_ENGINE(!host.isEmpty() && !client.isEmpty(), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   names.left = names.right = QStringLiteral("`");
   QString table = QStringLiteral("Merged Table");
   QString script = QStringLiteral("DROP DATABASE IF EXISTS merge_test;\nCREATE DATABASE merge_test;\nUSE merge_test;\n") +

@@ -34,6 +34,7 @@
 #include <cmath>
 #include <map>
 #include <vector>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ int rowOf(Grid* g, const QString& name, int col = 1) {
 class TrainerBuild : public TrainerWindowFixture {
  protected:
   void loadCredit() {
-    ASSERT_TRUE(QFile::copy(QDir::current().filePath("../../demos/credit.csv"), dir.filePath("credit.csv")));
+    ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
     ASSERT_TRUE(commit(lists(QStringLiteral("credit.csv"),
                              {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount",

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include "platform/testing/Demos.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class WindowLife : public TrainerWindowFixture {
  protected:
   // The first 1000 records of the demo credit table: a least-squares build takes a moment.
   void loadCredit() {
-    QFile source(QDir::current().filePath(QStringLiteral("../../demos/credit.csv")));
+    QFile source(demoFile(QStringLiteral("credit.csv")));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     QFile copy(dir.filePath(QStringLiteral("credit.csv")));
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));

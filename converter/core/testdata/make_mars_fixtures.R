@@ -3,7 +3,9 @@
 # earth's own prediction for every row. Made with, from the repository root:
 #   Rscript converter/core/testdata/make_mars_fixtures.R
 library(earth)
-housing <- read.csv("demos/housing.csv")
+# The demos as committed (the main job retrains demos/ in place): the pristine copy of a configured build.
+demos <- Sys.getenv("KOR_DEMOS_DIR", "build-test/pristine/demos")
+housing <- read.csv(file.path(demos, "housing.csv"))
 # GardenArea has gaps; earth fits on the complete rows and predicts only those. No
 # pruning, so that products of two hinges (a parent and its child) stay in the model.
 complete <- housing[complete.cases(housing), ]

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QStringList>
 #include <vector>
+#include "platform/testing/Demos.h"
 
 namespace gentest {
 
@@ -19,7 +20,7 @@ inline QString sourcePath(const QString& relative) { return QDir(QStringLiteral(
 
 inline ConverterNetwork creditNetwork() {
   resetConverterNetwork();
-  converterNetwork().ModelFilePath = sourcePath(QStringLiteral("demos/credit_nn3.kwf"));
+  converterNetwork().ModelFilePath = demoFile(QStringLiteral("credit_nn3.kwf"));
   ScopedMsgBoxResponder boxes;
   if (!ReadNetworkWeights()) return {};
   ConverterNetwork n = converterNetwork();

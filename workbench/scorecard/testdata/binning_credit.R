@@ -1,5 +1,7 @@
 # Reference figures of BinningCredit_test.cpp. Run from the repository root: Rscript workbench/scorecard/testdata/binning_credit.R
-d <- read.csv("demos/credit.csv")
+# The demos as committed (the main job retrains demos/ in place): the pristine copy of a configured build.
+demos <- Sys.getenv("KOR_DEMOS_DIR", "build-test/pristine/demos")
+d <- read.csv(file.path(demos, "credit.csv"))
 inputs <- c("Age","Income","YearsAtAddress","DelinquentPayments","CreditCards","LoanAmount","ShoeSize")
 cat_in <- c(FALSE,FALSE,FALSE,FALSE,TRUE,FALSE,FALSE)
 y <- ifelse(d$Bad == 1, 1, -1)

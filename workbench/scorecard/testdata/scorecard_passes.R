@@ -8,7 +8,9 @@
 # the model comes in, glm(family = binomial) refits the model, and the linear score (without
 # intercept) is binned in 20 bins the same way: its profile is the next score. The last pass
 # adds nothing; the calibration is glm(y ~ I(s - off)), off = prior * sum(coefficients).
-d <- read.csv("demos/credit.csv")
+# The demos as committed (the main job retrains demos/ in place): the pristine copy of a configured build.
+demos <- Sys.getenv("KOR_DEMOS_DIR", "build-test/pristine/demos")
+d <- read.csv(file.path(demos, "credit.csv"))
 inputs <- c("Age","Income","YearsAtAddress","DelinquentPayments","CreditCards","LoanAmount","ShoeSize")
 cat_in <- c(FALSE,FALSE,FALSE,FALSE,TRUE,FALSE,FALSE)
 y <- ifelse(d$Bad == 1, 1, -1); y01 <- d$Bad

@@ -4,7 +4,9 @@
 # DelinquentPayments over all records (binning_credit.R) are the values 0, 1, 2 and 3..6;
 # each record scores its bin's share of Bad. Gini = 2 AUC - 1, AUC = W / (n1 n0) of
 # wilcox.test (ties count one half).
-d <- read.csv("demos/credit.csv")
+# The demos as committed (the main job retrains demos/ in place): the pristine copy of a configured build.
+demos <- Sys.getenv("KOR_DEMOS_DIR", "build-test/pristine/demos")
+d <- read.csv(file.path(demos, "credit.csv"))
 bin <- pmin(d$DelinquentPayments, 3)
 score <- ave(d$Bad, bin)
 gini <- function(s, y) {

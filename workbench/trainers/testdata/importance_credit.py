@@ -7,13 +7,17 @@
 # drop and its standard deviation over the repeats, most important first.
 # Run from the repository root: /usr/bin/python3 workbench/trainers/testdata/importance_credit.py
 # (Debian 12: scikit-learn 1.2.1, numpy 1.24.2, pandas 1.5.3)
+import os
+
 import numpy as np
 import pandas as pd
 from sklearn.inspection import permutation_importance
 from sklearn.linear_model import LogisticRegression
 from sklearn.metrics import roc_auc_score
 
-d = pd.read_csv("demos/credit.csv")
+# The demos as committed (the main job retrains demos/ in place): the pristine copy of a configured build.
+demos = os.environ.get("KOR_DEMOS_DIR", "build-test/pristine/demos")
+d = pd.read_csv(os.path.join(demos, "credit.csv"))
 columns = {}
 for f in ["Age", "Income", "YearsAtAddress", "DelinquentPayments", "LoanAmount", "ShoeSize"]:
     x = d[f].to_numpy(float)

@@ -3,7 +3,9 @@
 # a 0/1 flag per missing input and the missing values replaced by the upper median of the
 # scaled values; CreditCards as categorical with one 0/1 flag per value, the largest dropped.
 # Run from the repository root: Rscript workbench/trainers/testdata/irls_credit.R
-d <- read.csv("demos/credit.csv")
+# The demos as committed (the main job retrains demos/ in place): the pristine copy of a configured build.
+demos <- Sys.getenv("KOR_DEMOS_DIR", "build-test/pristine/demos")
+d <- read.csv(file.path(demos, "credit.csv"))
 scaled <- function(x) { r <- range(x, na.rm = TRUE); 2 * (x - r[1]) / (r[2] - r[1]) - 1 }
 upperMedian <- function(z) { s <- sort(z[!is.na(z)]); s[floor(length(s) / 2) + 1] }
 x <- data.frame(row.names = seq_len(nrow(d)))

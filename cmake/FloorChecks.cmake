@@ -1,0 +1,23 @@
+# Each floor's library linked whole against the floors below, with nothing left undefined: a
+# test program pulls in only the objects its tests need, and a higher floor's objects would
+# otherwise satisfy an upward call. The check libraries are built by the floor_links test.
+set(KOR_FLOORS kor_platform kor_weightsfile kor_facade kor_core kor_data kor_training kor_inspect
+  kor_summary kor_workbench kor_monitor kor_viewer3d kor_shell korconverter_core)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/floor_links/empty.cpp CONTENT "// The floor's objects are the whole library.\n")
+set(_kor_floor_checks)
+foreach(floor IN LISTS KOR_FLOORS)
+  add_library(${floor}_whole SHARED EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/floor_links/empty.cpp)
+  target_link_libraries(${floor}_whole PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${floor}>")
+  target_link_options(${floor}_whole PRIVATE -Wl,--no-undefined)
+  set_target_properties(${floor}_whole PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/floor_links
+    UNITY_BUILD OFF)
+  list(APPEND _kor_floor_checks ${floor}_whole)
+endforeach()
+add_custom_target(kor_floor_links)
+add_dependencies(kor_floor_links ${_kor_floor_checks})
+if(KOR_TESTS)
+  add_test(NAME floor_links COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target kor_floor_links)
+  set_tests_properties(floor_links PROPERTIES TIMEOUT 900)
+  # No include runs upward between the floors (they share one include root).
+  add_test(NAME layer_check COMMAND ${CMAKE_SOURCE_DIR}/scripts/layer-check WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endif()
