@@ -361,7 +361,7 @@ TEST(NetworkTexts, OutsideSqlNames) {
   }
   EXPECT_TRUE(IsPlainSqlName("a#b", true, kSqlServer));
   EXPECT_EQ(SqlColumnName("a#b", "", "", kSqlServer), "a#b");
-  EXPECT_EQ(QuoteSqlName("a]b", "[", "]"), "[a]]b]");
-  EXPECT_EQ(QuoteSqlName("a`b", "`", "`"), "`a``b`");
-  EXPECT_EQ(QuoteSqlName("ab", "", ""), "ab");
+  EXPECT_EQ(ado::quotedSqlName("a]b", "[", "]"), "[a]]b]");
+  EXPECT_EQ(ado::quotedSqlName("a`b", "`", "`"), "`a``b`");
+  EXPECT_EQ(ado::quotedSqlName("ab", "", ""), "ab");
 }
