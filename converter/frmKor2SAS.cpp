@@ -460,7 +460,7 @@ void frmKor2SAS::SetUpPrimaryKeyOption() {
 }
 
 void frmKor2SAS::CheckSqlReservedWords() {
-  for (const QString& message : SqlReservedWordMessages(converterNetwork())) MsgBox(message, vbOKOnly);
+  for (const QString& message : SqlReservedWordMessages(converterNetwork(), sqlDialect_)) MsgBox(message, vbOKOnly);
 }
 
 void frmKor2SAS::ApplyWordWrap() {

@@ -28,6 +28,11 @@ static ConnectionState& state() {
 
 ConnectionState& connectionState() { return state(); }
 
+ado::SqlQuoter sqlQuoter() {
+  const ConnectionState& s = state();
+  return s.DataConnection && s.DataConnection->isOpen() ? s.DataConnection->quoter() : ado::SqlQuoter::brackets();
+}
+
 void resetConnectionState() {
   // The record set's cursor lives on the connection's database: it goes first.
   state().DataRecordset.close();

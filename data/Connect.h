@@ -39,6 +39,9 @@ struct ConnectionState {
 ConnectionState& connectionState();
 void resetConnectionState();
 
+// How names are quoted in SQL for the open data connection (brackets while none is open).
+ado::SqlQuoter sqlQuoter();
+
 // The connection string of a data source by its ending; sets SourceKind. An unknown ending
 // gives "" and empties dataSource.
 QString BuildConnectionString(QString& dataSource);

@@ -95,7 +95,9 @@ TEST_F(ConnectTest, OpensAFileSourceAndCountsItsRows) {
   EXPECT_EQ(CountTableRows("  ", ""), 0);
   EXPECT_EQ(CountTableRows("missing.csv", ""), -1);
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("SELECT COUNT(*) AS CCOUNT FROM `missing`.`csv` \n"));
+  // The last form tried, the table as schema and table, and its error.
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("SELECT COUNT(*) AS [CCOUNT] FROM [missing].[csv] \n"))
+      << boxes.shown()[0].prompt.toStdString();
   CloseDataConnection();
   EXPECT_FALSE(connectionState().DataConnection);
   CloseDataConnection();  // nothing open: no error
@@ -244,13 +246,8 @@ TEST_F(ConnectTest, HelpersFollowTheirRules) {
   EXPECT_EQ(GetFileNameOnly("/a/b/c.d.csv"), "c.d.csv");
   EXPECT_FALSE(DoesFileExist(dir.filePath("nothing")));
   EXPECT_FALSE(DoesFileExist(dir.path()));
-  struct Case { int option; const char* out; };
-  for (auto [option, out] : {Case{1, "SELECT [a] FROM [b]"}, {2, "SELECT a FROM b"}, {3, "SELECT \"a\" FROM \"b\""},
-                             {4, "SELECT `a` FROM `b`"}}) {
-    EXPECT_EQ(JiggleQuery(static_cast<int16_t>(option), "SELECT [a] FROM [b]"), out);
-  }
-  EXPECT_EQ(JiggleQuery(5, "x"), "x");
-  EXPECT_EQ(boxes.prompts(), QStringList({"Invalid option in JiggleQuery"}));
+  // Names are quoted for the open connection: brackets while none is open.
+  EXPECT_EQ(sqlQuoter(), ado::SqlQuoter::brackets());
   for (int t : {2, 3, 4, 5, 6, 7, 11, 14, 16, 17, 18, 19, 20, 21, 64, 131, 133, 135, 139}) EXPECT_TRUE(IsNumericType(t)) << t;
   for (int t : {0, 8, 72, 129, 130, 200, 202, 203}) EXPECT_FALSE(IsNumericType(t)) << t;
   connectionState().IsSASSource = true;
@@ -262,3 +259,31 @@ TEST_F(ConnectTest, HelpersFollowTheirRules) {
 }
 
 }  // namespace
+
+// On an SQLite file reached through its ODBC driver, a table named odd]name is counted as
+// itself: its name is quoted the driver's way, not rewritten into the name of another table.
+TEST_F(ConnectTest, ATableNameIsQuotedForTheDriversDialect) {
+  const QString file = dir.filePath("shop.db");
+  const QString link = dir.filePath("shop.udl");
+  QFile udl(link);
+  ASSERT_TRUE(udl.open(QIODevice::WriteOnly));
+  const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                       "Provider=MSDASQL.1;Extended Properties=\"Driver={SQLite3 ODBC Driver};Database=" + file + ";\"\r\n";
+  udl.write("\xFF\xFE", 2);
+  udl.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  udl.close();
+  {
+    ado::Connection setup;
+    ASSERT_TRUE(setup.open("File Name=" + link)) << setup.errorText().toStdString();
+    for (const char* sql : {"CREATE TABLE \"odd]name\" (x INTEGER)", "INSERT INTO \"odd]name\" VALUES (1), (2), (3)",
+                            "CREATE TABLE \"odd`name\" (x INTEGER)", "INSERT INTO \"odd`name\" VALUES (1)"})
+      setup.execute(sql);
+  }
+  QString source = link;
+  OpenDataConnection(source);
+  ASSERT_TRUE(connectionState().DataConnection && connectionState().DataConnection->isOpen())
+      << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(sqlQuoter(), ado::SqlQuoter::doubleQuotes());
+  EXPECT_EQ(CountTableRows("odd]name", QString()), 3) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(CountTableRows("odd`name", QString()), 1) << boxes.prompts().join("|").toStdString();
+}

@@ -31,53 +31,35 @@ QString resolvedDataSource(const QString& source, const QString& namingFile) {
   return QFileInfo(path).absoluteFilePath();
 }
 
-QString JiggleQuery(int16_t option, const QString& text) {
-  QString out = text;
-  switch (option) {
-    case 1: return out;
-    case 2: return out.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    case 3: return out.replace(QLatin1Char('['), QLatin1Char('"')).replace(QLatin1Char(']'), QLatin1Char('"'));
-    case 4: return out.replace(QLatin1Char('['), QLatin1Char('`')).replace(QLatin1Char(']'), QLatin1Char('`'));
-    default:
-      MsgBox(QStringLiteral("Invalid option in JiggleQuery"));
-      return text;
-  }
-}
-
 int32_t CountTableRows(const QString& table, const QString& clause) {
   if (table.trimmed().isEmpty()) return 0;
   ConnectionState& state = connectionState();
+  const ado::SqlQuoter quoter = sqlQuoter();
+  const QString count = QStringLiteral("SELECT COUNT(*) AS ") + quoter.name(QStringLiteral("CCOUNT")) + QStringLiteral(" FROM ");
   QStringList forms;
-  forms << QStringLiteral("SELECT COUNT(*) AS CCOUNT FROM ") + ado::bracketQuoted(table) + QLatin1Char(' ') + clause;
-  if (table.contains(QLatin1Char('.'))) {
-    // schema.table as [schema].[table]: each part quoted on its own.
-    QStringList parts;
-    for (const QString& part : table.split(QLatin1Char('.'))) parts << ado::bracketQuoted(part);
-    forms << QStringLiteral("SELECT COUNT(*) AS CCOUNT FROM ") + parts.join(QLatin1Char('.')) + QLatin1Char(' ') + clause;
-  }
+  forms << count + quoter.name(table) + QLatin1Char(' ') + clause;
+  if (table.contains(QLatin1Char('.'))) forms << count + quoter.parts(table) + QLatin1Char(' ') + clause;
   QString lastQuery, lastError, firstError;
   for (const QString& form : forms) {
-    for (int16_t option = 1; option <= 4; ++option) {
-      lastQuery = JiggleQuery(option, form);
-      if (!state.DataConnection) {
-        lastError = QStringLiteral("Operation is not allowed when the object is closed.");
-        continue;
-      }
-      ado::Recordset rs = state.DataConnection->execute(lastQuery);
-      if (!rs.isOpen()) {
-        lastError = state.DataConnection->errorText();
-        if (firstError.isEmpty()) firstError = lastError;
-        continue;
-      }
-      if (rs.eof() || !rs.hasField(QStringLiteral("CCOUNT"))) {
-        lastError = QStringLiteral("The count returned no value.");
-        continue;
-      }
-      return static_cast<int32_t>(rs.field(QStringLiteral("CCOUNT")).toDouble());
+    lastQuery = form;
+    if (!state.DataConnection) {
+      lastError = QStringLiteral("Operation is not allowed when the object is closed.");
+      continue;
     }
+    ado::Recordset rs = state.DataConnection->execute(lastQuery);
+    if (!rs.isOpen()) {
+      lastError = state.DataConnection->errorText();
+      if (firstError.isEmpty()) firstError = lastError;
+      continue;
+    }
+    if (rs.eof() || !rs.hasField(QStringLiteral("CCOUNT"))) {
+      lastError = QStringLiteral("The count returned no value.");
+      continue;
+    }
+    return static_cast<int32_t>(rs.field(QStringLiteral("CCOUNT")).toDouble());
   }
-  // The other spellings of the name can only fail on the name; the first one's error (a
-  // file that cannot be read, say) is the one that tells what is wrong.
+  // The schema form can only fail on the name; the first one's error (a file that cannot
+  // be read, say) is the one that tells what is wrong.
   QString message = lastQuery + QStringLiteral("\n") + lastError;
   if (!firstError.isEmpty() && firstError != lastError) message += QStringLiteral("\n") + firstError;
   MsgBox(message);

@@ -1,6 +1,5 @@
 #pragma once
-// Small helpers of the data subsystem that other rooms use too: path parts, the query
-// retry forms, the record count, and the column-type tests of the field lists.
+// Small helpers of the data subsystem that other rooms use too: path parts, the record count, and the column-type tests of the field lists.
 #include "platform/PathText.h"  // GetParentFolder, StripQuotes
 
 #include <QString>
@@ -17,13 +16,10 @@ bool DoesFileExist(const QString& path);
 // absolute paths and connection strings come back unchanged.
 QString resolvedDataSource(const QString& source, const QString& namingFile);
 
-// One of four bracket forms of a whole query: 1 as written, 2 brackets removed, 3 brackets
-// as double quotes, 4 as back quotes. Another option shows "Invalid option in JiggleQuery".
-QString JiggleQuery(int16_t option, const QString& text);
-
-// "SELECT COUNT(*) AS CCOUNT FROM [table] clause" on the data connection, tried in every
-// bracket form (and with "." as "].[") until one opens. 0 for an empty table name; -1
-// after telling the user the last query and error. The table name is quoted, "]" doubled.
+// "SELECT COUNT(*) AS CCOUNT FROM [table] clause" on the data connection, the table quoted
+// for its dialect as one name and, when that fails and it holds a ".", as schema and table.
+// 0 for an empty table name; -1 after telling the user the last query and error. The
+// clause must have been built for the same connection.
 int32_t CountTableRows(const QString& table, const QString& clause);
 
 // ADO column types the field lists treat as numbers (type 133 not while IsSASSource).

@@ -1,5 +1,6 @@
 #include "data/ExclusionClause.h"
 
+#include "data/Connect.h"
 #include "platform/ado/SqlText.h"
 
 #include <QRegularExpression>
@@ -54,7 +55,7 @@ bool splitQualifierItem(const QString& item, QualifierItem& out) {
   return true;
 }
 
-QString qualifierCondition(const QString& text) {
+QString qualifierCondition(const QString& text, const ado::SqlQuoter& quoter) {
   QualifierItem item;
   if (!splitQualifierItem(text, item))
     throw InvalidQualifier(QStringLiteral("The qualifier '") + text +
@@ -70,7 +71,7 @@ QString qualifierCondition(const QString& text) {
     if (!item.value.trimmed().isEmpty())
       throw InvalidQualifier(QStringLiteral("The qualifier '") + shown(item) +
                              QStringLiteral("' cannot be used: IS NULL takes no value."));
-    return ado::bracketQuoted(item.field) + QLatin1Char(' ') + op + QLatin1Char(' ');
+    return quoter.name(item.field) + QLatin1Char(' ') + op + QLatin1Char(' ');
   }
   const QString value = item.value.trimmed();
   if (!isNumberLiteral(value) && !isTextLiteral(value) && !isDateLiteral(value))
@@ -78,10 +79,11 @@ QString qualifierCondition(const QString& text) {
                            QStringLiteral("' cannot be used: its value must be a number, a text in single quotes "
                                           "(quotes inside doubled) or a date between # signs."));
   // The value as stored: blanks around it change nothing in the statement.
-  return ado::bracketQuoted(item.field) + QLatin1Char(' ') + op + QLatin1Char(' ') + item.value;
+  return quoter.name(item.field) + QLatin1Char(' ') + op + QLatin1Char(' ') + item.value;
 }
 
-QString exclusionClause(const QStringList& qualifiers, int32_t lastIndex, bool withWhere) {
+QString exclusionClause(const QStringList& qualifiers, int32_t lastIndex, bool withWhere,
+                        const ado::SqlQuoter& quoter) {
   if (lastIndex < 0) return QString();
   // A count that promises more items than are held would leave an empty condition.
   if (lastIndex >= qualifiers.size())
@@ -89,14 +91,14 @@ QString exclusionClause(const QStringList& qualifiers, int32_t lastIndex, bool w
                            QStringLiteral(" qualifiers but holds ") + QString::number(qualifiers.size()) +
                            QStringLiteral(": it cannot be loaded."));
   QStringList conditions;
-  for (int32_t i = 0; i <= lastIndex; ++i) conditions << qualifierCondition(qualifiers[i]);
+  for (int32_t i = 0; i <= lastIndex; ++i) conditions << qualifierCondition(qualifiers[i], quoter);
   const QString joined = conditions.join(QStringLiteral(" OR "));
   return (withWhere ? QStringLiteral(" WHERE NOT (") : QStringLiteral(" NOT (")) + joined + QLatin1Char(')');
 }
 
 QString GetExclusionClause(bool withWhere) {
   const DataSelection& s = dataSelection();
-  return exclusionClause(s.Qualifiers, s.Qualifiercount, withWhere);
+  return exclusionClause(s.Qualifiers, s.Qualifiercount, withWhere, sqlQuoter());
 }
 
 bool qualifiersUsable(const DataSelection& selection, QString* message) {

@@ -5,6 +5,7 @@
 // is taken only in one of the forms the qualifier window writes: a number, a quoted text
 // literal, a date literal, or nothing after IS NULL. Anything else is refused by name.
 #include "data/DataSelection.h"
+#include "platform/ado/SqlText.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,14 +32,17 @@ struct QualifierItem {
 // False when the item lacks either tag.
 bool splitQualifierItem(const QString& item, QualifierItem& out);
 
-// The condition of one item ("[field] op value"), or throws InvalidQualifier.
-QString qualifierCondition(const QString& item);
+// The condition of one item ("[field] op value", the field quoted by `quoter`), or throws
+// InvalidQualifier.
+QString qualifierCondition(const QString& item, const ado::SqlQuoter& quoter = ado::SqlQuoter::brackets());
 
 // The clause for items 0..lastIndex (lastIndex -1 = none): "" without items,
 // " WHERE NOT (a OR b)" with withWhere, " NOT (a OR b)" without. Throws InvalidQualifier.
-QString exclusionClause(const QStringList& qualifiers, int32_t lastIndex, bool withWhere);
+QString exclusionClause(const QStringList& qualifiers, int32_t lastIndex, bool withWhere,
+                        const ado::SqlQuoter& quoter = ado::SqlQuoter::brackets());
 
-// The same over the current data selection (Qualifiers, Qualifiercount).
+// The same over the current data selection (Qualifiers, Qualifiercount), quoted for the
+// open data connection.
 QString GetExclusionClause(bool withWhere);
 
 // True when every qualifier of the selection can be used; else false with the refusal

@@ -17,24 +17,27 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <functional>
 
 namespace {
 
-// Opens a range query in the retry order: with "." as "].[" inside names, then as built;
-// two passes of the four quotings each.
-ado::Recordset openRangeQuery(const QString& q, QString* error) {
+// Opens a range query in the retry order: the view as schema and table, then as one name;
+// two passes each. `query` builds the statement from the quoted table reference.
+ado::Recordset openRangeQuery(const std::function<QString(const QString& from)>& query, QString* error,
+                              QString* used) {
   ConnectionState& state = connectionState();
-  for (const QString& t : {bracketDots(q), q}) {
+  const ado::SqlQuoter quoter = sqlQuoter();
+  const QString view = dataSelection().View;
+  for (const QString& table : {quoter.parts(view), quoter.name(view)}) {
+    *used = query(table);
     for (int pass = 0; pass < 2; ++pass) {
-      for (int16_t option = 1; option <= 4; ++option) {
-        if (!state.DataConnection) {
-          *error = QStringLiteral("Operation is not allowed when the object is closed.");
-          continue;
-        }
-        ado::Recordset rs = state.DataConnection->execute(JiggleQuery(option, t));
-        if (rs.isOpen()) return rs;
-        *error = state.DataConnection->errorText();
+      if (!state.DataConnection) {
+        *error = QStringLiteral("Operation is not allowed when the object is closed.");
+        continue;
       }
+      ado::Recordset rs = state.DataConnection->execute(*used);
+      if (rs.isOpen()) return rs;
+      *error = state.DataConnection->errorText();
     }
   }
   return ado::Recordset();
@@ -86,7 +89,6 @@ bool rangeValueAsNumber(const QVariant& value, double* number) {
 }
 
 bool MaxMin1(FieldRangeResults& results) {
-  const DataSelection& s = dataSelection();
   PatternSet& p = patternSet();
   bool bitFieldsPresent = false;
   for (int i = 0; i <= p.NumInputs; ++i) {
@@ -98,19 +100,25 @@ bool MaxMin1(FieldRangeResults& results) {
     loadProgress().showStep(QStringLiteral("Getting Variable Ranges...") + QString::number(i));
     if (i % 10 == 0) loadProgress().yield();
 
-    const QString name = ado::bracketQuoted(fieldName(i));
-    const QString from = QStringLiteral(" FROM ") + ado::bracketQuoted(s.View) + rangeClause();
-    QString query = QStringLiteral("SELECT ") + QStringLiteral(" Max(") + name + QStringLiteral(") AS [MAXX]") +
-                    QStringLiteral(", Min(") + name + QStringLiteral(") AS [MINN]") + from;
-    QString error;
-    ado::Recordset rs = openRangeQuery(query, &error);
+    const ado::SqlQuoter quoter = sqlQuoter();
+    const QString name = quoter.name(fieldName(i));
+    const QString maxx = quoter.name(QStringLiteral("MAXX")), minn = quoter.name(QStringLiteral("MINN"));
+    const QString clause = rangeClause();
+    auto plainQuery = [&](const QString& table) {
+      return QStringLiteral("SELECT ") + QStringLiteral(" Max(") + name + QStringLiteral(") AS ") + maxx +
+             QStringLiteral(", Min(") + name + QStringLiteral(") AS ") + minn + QStringLiteral(" FROM ") + table + clause;
+    };
+    QString error, query;
+    ado::Recordset rs = openRangeQuery(plainQuery, &error, &query);
     if (!rs.isOpen()) {
       const bool output = i == p.NumInputs;
-      query = QStringLiteral("SELECT ") + QStringLiteral(" Max(cast(") + name + QStringLiteral(" as int )) AS [MAXX]") +
-              (output ? QStringLiteral(", Min(cast(") + name + QStringLiteral(" as int)) AS [MINN]")
-                      : QStringLiteral(", Min(cast(") + name + QStringLiteral(" as int )) AS [MINN]")) +
-              from;
-      rs = openRangeQuery(query, &error);
+      auto castQuery = [&](const QString& table) {
+        return QStringLiteral("SELECT ") + QStringLiteral(" Max(cast(") + name + QStringLiteral(" as int )) AS ") + maxx +
+               (output ? QStringLiteral(", Min(cast(") + name + QStringLiteral(" as int)) AS ") + minn
+                       : QStringLiteral(", Min(cast(") + name + QStringLiteral(" as int )) AS ") + minn) +
+               QStringLiteral(" FROM ") + table + clause;
+      };
+      rs = openRangeQuery(castQuery, &error, &query);
       if (!rs.isOpen()) {
         MsgBox(error + QStringLiteral("\n") + query + QStringLiteral("\nin Function MaxMin1"), vbCritical,
                QStringLiteral("Problem!"));

@@ -28,90 +28,59 @@ bool isNotAnInput(const DataSelection& s, const QString& name) {
   return true;
 }
 
-QString markerColumnsClause(const DataSelection& s) {
+QString markerColumnsClause(const DataSelection& s, const ado::SqlQuoter& q) {
   QString clause;
   for (int32_t i = 0; i <= s.LastMarkerIndex && i < s.MarkerNames.size(); ++i)
-    if (isNotAnInput(s, s.MarkerNames[i])) clause += QStringLiteral(", ") + ado::bracketQuoted(s.MarkerNames[i]) + QLatin1Char(' ');
+    if (isNotAnInput(s, s.MarkerNames[i])) clause += QStringLiteral(", ") + q.name(s.MarkerNames[i]) + QLatin1Char(' ');
   return clause;
 }
 
-QString orderByClause(const DataSelection& s) {
+QString orderByClause(const DataSelection& s, const ado::SqlQuoter& q) {
   if (s.LastOrderByIndex < 0) return QString();
   const QString direction = s.OrderAscending ? QString() : QStringLiteral(" DESC ");
   QString clause = QStringLiteral(" ORDER BY ");
   const int32_t last = std::min<int32_t>(s.LastOrderByIndex, static_cast<int32_t>(s.OrderByNames.size()) - 1);
   for (int32_t i = 0; i <= last; ++i) {
-    clause += ado::bracketQuoted(s.OrderByNames[i]);
+    clause += q.name(s.OrderByNames[i]);
     clause += i < last ? direction + QLatin1Char(',') : QStringLiteral(" ") + direction;
   }
   return clause;
 }
 
-QString buildLoadQuery(const DataSelection& s) {
+QString buildLoadQuery(const DataSelection& s, const ado::SqlQuoter& q, bool tableParts) {
   QString sql = QStringLiteral("SELECT");
   for (int32_t i = 0; i <= s.LastInputIndex && i < s.InputColumns.size(); ++i) {
     if (i > 0) sql += QLatin1Char(',');
-    sql += QLatin1Char(' ') + ado::bracketQuoted(s.InputColumns[i]);
+    sql += QLatin1Char(' ') + q.name(s.InputColumns[i]);
   }
-  sql += QStringLiteral(", ") + ado::bracketQuoted(s.OutputName) + markerColumnsClause(s);
-  const QString from = QStringLiteral(" FROM ") + ado::bracketQuoted(s.View);
+  sql += QStringLiteral(", ") + q.name(s.OutputName) + markerColumnsClause(s, q);
+  const QString from = QStringLiteral(" FROM ") + (tableParts ? q.parts(s.View) : q.name(s.View));
   if (s.Qualifiercount < 0) {
     sql += from;
   } else if (s.LoadExcluded) {
-    const QString clause = exclusionClause(s.Qualifiers, s.Qualifiercount, false);
+    const QString clause = exclusionClause(s.Qualifiers, s.Qualifiercount, false, q);
+    const QString omit = q.name(QStringLiteral("Omit"));
     if (hasIif(s.SourceKind))
-      sql += QStringLiteral(", iif( (") + clause + QStringLiteral("), 0 , 1 ) AS [Omit] ");
+      sql += QStringLiteral(", iif( (") + clause + QStringLiteral("), 0 , 1 ) AS ") + omit + QLatin1Char(' ');
     else
-      sql += QStringLiteral(", CASE WHEN (") + clause + QStringLiteral(") THEN 0 ELSE 1 END AS [Omit] ");
+      sql += QStringLiteral(", CASE WHEN (") + clause + QStringLiteral(") THEN 0 ELSE 1 END AS ") + omit + QLatin1Char(' ');
     sql += from;
   } else {
-    sql += from + exclusionClause(s.Qualifiers, s.Qualifiercount, true);
+    sql += from + exclusionClause(s.Qualifiers, s.Qualifiercount, true, q);
   }
-  return sql + orderByClause(s);
+  return sql + orderByClause(s, q);
 }
 
-QString bracketDots(const QString& query) {
-  // A quote opens a text literal only outside a bracketed name: [O'Neil] holds none.
-  enum { Plain, InName, InText } state = Plain;
-  QString out;
-  out.reserve(query.size() + 16);
-  const qsizetype n = query.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = query[i];
-    switch (state) {
-      case Plain:
-        if (c == QLatin1Char('[')) state = InName;
-        else if (c == QLatin1Char('\'')) state = InText;
-        break;
-      case InName:
-        if (c == QLatin1Char(']')) {
-          if (i + 1 < n && query[i + 1] == QLatin1Char(']')) {
-            out += QStringLiteral("]]");
-            ++i;
-            continue;
-          }
-          state = Plain;
-        }
-        break;
-      case InText:
-        // A doubled quote inside the literal closes and reopens it: the state comes back.
-        if (c == QLatin1Char('\'')) state = Plain;
-        break;
-    }
-    if (c == QLatin1Char('.') && state != InText) out += QStringLiteral("].[");
-    else out += c;
-  }
-  return out;
-}
-
-QString MarkerColumnsClause() { return markerColumnsClause(dataSelection()); }
+QString MarkerColumnsClause() { return markerColumnsClause(dataSelection(), sqlQuoter()); }
 bool IsNotAnInput(const QString& name) { return isNotAnInput(dataSelection(), name); }
-QString GetOrderByClause() { return orderByClause(dataSelection()); }
+QString GetOrderByClause() { return orderByClause(dataSelection(), sqlQuoter()); }
 
 bool BuildDataQuery() {
   PatternSet& p = patternSet();
+  const ado::SqlQuoter quoter = sqlQuoter();
   try {
-    p.LoadQuery = buildLoadQuery(dataSelection());
+    p.LoadQuery = buildLoadQuery(dataSelection(), quoter);
+    p.LoadQueryBracketed = buildLoadQuery(dataSelection(), quoter, true);
   } catch (const InvalidQualifier& e) {
     // An old statement must not load records for this selection.
     p.LoadQuery.clear();
@@ -119,7 +88,6 @@ bool BuildDataQuery() {
     MsgBox(e.message(), vbExclamation);
     return false;
   }
-  p.LoadQueryBracketed = bracketDots(p.LoadQuery);
   return true;
 }
 
@@ -172,18 +140,16 @@ bool OpenLoadRecordset() {
   PatternSet& p = patternSet();
   QString error;
   for (const QString& q : {p.LoadQueryBracketed, p.LoadQuery}) {
+    if (q.isEmpty()) continue;
     for (int pass = 0; pass < 2; ++pass) {
-      for (int16_t option = 1; option <= 4; ++option) {
-        const QString form = JiggleQuery(option, q);
-        if (openLoadForm(form, &error)) {
-          p.QueryText = form;
-          return true;
-        }
+      if (openLoadForm(q, &error)) {
+        p.QueryText = q;
+        return true;
       }
     }
   }
   connectionState().DataRecordset.close();
-  const QString probe = QStringLiteral("Select * from ") + s.View;
+  const QString probe = QStringLiteral("Select * from ") + sqlQuoter().name(s.View);
   if (openLoadForm(probe, &error)) {
     connectionState().DataRecordset.close();
     error = QStringLiteral("New error encountered - please report");

@@ -1,29 +1,31 @@
 #pragma once
 // The load query of the current selection; before the read, the number of patterns the
-// load will hold and the open record set of the load query, tried in the quoting forms
-// the supported engines accept.
+// load will hold and the open record set of the load query. Every name is quoted for the
+// data connection's dialect when the statement is built; the second form of the query is
+// built again from its parts with the table taken as schema and table.
 #include "data/DataSelection.h"
+#include "platform/ado/SqlText.h"
 
 #include <QString>
 
 // The SELECT statement that loads the selection's records; throws InvalidQualifier for
-// a qualifier that cannot be used safely. Names are quoted with "]" doubled.
-QString buildLoadQuery(const DataSelection& selection);
+// a qualifier that cannot be used safely. With tableParts the view "schema.table" is
+// quoted part by part ([schema].[table]), else as one name.
+QString buildLoadQuery(const DataSelection& selection, const ado::SqlQuoter& quoter = ado::SqlQuoter::brackets(),
+                       bool tableParts = false);
 // ", [m] " for each marker that is not also an input.
-QString markerColumnsClause(const DataSelection& selection);
+QString markerColumnsClause(const DataSelection& selection, const ado::SqlQuoter& quoter = ado::SqlQuoter::brackets());
 bool isNotAnInput(const DataSelection& selection, const QString& name);
 // " ORDER BY [a],[b] " or " ORDER BY [a] DESC ,[b]  DESC "; "" without order fields.
-QString orderByClause(const DataSelection& selection);
-// Every "." outside quoted text literals becomes "].[", so that a dotted name in brackets
-// becomes two bracketed parts while a filter on 'St. Louis' still matches.
-QString bracketDots(const QString& query);
+QString orderByClause(const DataSelection& selection, const ado::SqlQuoter& quoter = ado::SqlQuoter::brackets());
 
-// The same over the current selection.
+// The same over the current selection, quoted for the data connection.
 QString MarkerColumnsClause();
 bool IsNotAnInput(const QString& name);
 QString GetOrderByClause();
 
-// Sets LoadQuery and LoadQueryBracketed of the pattern set. A selection whose qualifiers
+// Sets LoadQuery (the view as one name) and LoadQueryBracketed (the view as schema and
+// table) of the pattern set, for the data connection's dialect. A selection whose qualifiers
 // cannot be used is refused with a message naming the qualifier: both are then emptied
 // and the answer is false.
 bool BuildDataQuery();

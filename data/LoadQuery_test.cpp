@@ -95,16 +95,29 @@ TEST(LoadQuery, ACraftedQualifierIsRefusedAndLeavesNoStatement) {
   resetPatternSet();
 }
 
-TEST(LoadQuery, DotsBecomeBracketSeparatorsOutsideTextLiteralsOnly) {
-  struct Case { const char* sql; const char* bracketed; };
+// The schema form splits the table reference only: dots in column names, numbers and
+// text literals stay as they are, and each dialect quotes every name once.
+TEST(LoadQuery, TheSchemaFormQuotesTheTablesPartsOnly) {
+  struct Case { ado::SqlQuoter quoter; const char* view; const char* whole; const char* parts; };
   const Case cases[] = {
-      {"SELECT [a] FROM [dbo.Sales]", "SELECT [a] FROM [dbo].[Sales]"},
-      {"WHERE NOT ([x] = 1.5)", "WHERE NOT ([x] = 1].[5)"},  // numbers outside quotes change: the plain form is the fallback
-      {"WHERE NOT ([City] = 'St. Louis')", "WHERE NOT ([City] = 'St. Louis')"},
-      {"WHERE NOT ([n] = 'O''Brien. Jr' OR [s.t] = 'a.b')", "WHERE NOT ([n] = 'O''Brien. Jr' OR [s].[t] = 'a.b')"},
-      {"FROM [O'Neil.x] WHERE [c] = 'a.b'", "FROM [O'Neil].[x] WHERE [c] = 'a.b'"},  // a quote inside a name opens no literal
-      {"FROM [a]].b]", "FROM [a]]].[b]"},
-      {"", ""},
+      {ado::SqlQuoter::brackets(), "dbo.Sales", "SELECT [s.t], [y] FROM [dbo.Sales] WHERE NOT ([n] = 1.5 OR [c] = 'a.b')",
+       "SELECT [s.t], [y] FROM [dbo].[Sales] WHERE NOT ([n] = 1.5 OR [c] = 'a.b')"},
+      {ado::SqlQuoter::brackets(), "a].b", "SELECT [s.t], [y] FROM [a]].b] WHERE NOT ([n] = 1.5 OR [c] = 'a.b')",
+       "SELECT [s.t], [y] FROM [a]]].[b] WHERE NOT ([n] = 1.5 OR [c] = 'a.b')"},
+      {ado::SqlQuoter::doubleQuotes(), "public.t\"x",
+       "SELECT \"s.t\", \"y\" FROM \"public.t\"\"x\" WHERE NOT (\"n\" = 1.5 OR \"c\" = 'a.b')",
+       "SELECT \"s.t\", \"y\" FROM \"public\".\"t\"\"x\" WHERE NOT (\"n\" = 1.5 OR \"c\" = 'a.b')"},
+      {ado::SqlQuoter::backQuotes(), "plain; DROP TABLE v; --",
+       "SELECT `s.t`, `y` FROM `plain; DROP TABLE v; --` WHERE NOT (`n` = 1.5 OR `c` = 'a.b')",
+       "SELECT `s.t`, `y` FROM `plain; DROP TABLE v; --` WHERE NOT (`n` = 1.5 OR `c` = 'a.b')"},
   };
-  for (const Case& c : cases) EXPECT_EQ(bracketDots(c.sql), c.bracketed) << c.sql;
+  for (const Case& c : cases) {
+    DataSelection s = querySelection(kindCsv, {"n!!SH!! =!!FH!!1.5", "c!!SH!! =!!FH!!'a.b'"});
+    s.InputColumns = QStringList{"s.t"};
+    s.LastInputIndex = 0;
+    s.LastMarkerIndex = -1;
+    s.View = c.view;
+    EXPECT_EQ(buildLoadQuery(s, c.quoter), c.whole) << c.view;
+    EXPECT_EQ(buildLoadQuery(s, c.quoter, true), c.parts) << c.view;
+  }
 }

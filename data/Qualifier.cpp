@@ -88,28 +88,34 @@ QString FormatLimitValue(double value) {
   return text;
 }
 
-QStringList valueListQueries(const QString& field, const QString& table, bool teradata) {
-  const QString f = ado::bracketQuoted(field);
-  const QString t = ado::bracketQuoted(table);
-  const QString plain = QStringLiteral("SELECT TOP 500 ") + f + QStringLiteral(" FROM ") + t;
-  const QString ordered = QStringLiteral("SELECT * FROM (") + plain + QStringLiteral(") a ORDER BY ") + f;
-  const QString third = teradata ? QStringLiteral("SELECT * FROM (SELECT ") + f + QStringLiteral(" FROM ") + t +
-                                       QStringLiteral(" SAMPLE 500) a ORDER BY ") + f
-                                 : QStringLiteral("SELECT DISTINCT ") + f + QStringLiteral(" FROM ") + t;
-  return {ordered, plain, third};
+QStringList valueListQueries(const QString& field, const QString& table, bool teradata, const ado::SqlQuoter& quoter) {
+  const QString f = quoter.name(field);
+  QStringList queries;
+  // The table as one name, then as schema and table; each form built whole.
+  QStringList tables = {quoter.name(table)};
+  if (table.contains(QLatin1Char('.'))) tables << quoter.parts(table);
+  for (const QString& t : tables) {
+    const QString plain = QStringLiteral("SELECT TOP 500 ") + f + QStringLiteral(" FROM ") + t;
+    const QString ordered = QStringLiteral("SELECT * FROM (") + plain + QStringLiteral(") a ORDER BY ") + f;
+    const QString third = teradata ? QStringLiteral("SELECT * FROM (SELECT ") + f + QStringLiteral(" FROM ") + t +
+                                         QStringLiteral(" SAMPLE 500) a ORDER BY ") + f
+                                   : QStringLiteral("SELECT DISTINCT ") + f + QStringLiteral(" FROM ") + t;
+    queries << ordered << plain << third;
+  }
+  return queries;
 }
 
-QStringList limitQueries(const QString& field, const QString& table) {
-  QString dotted = ado::bracketQuoted(table);
+QStringList limitQueries(const QString& field, const QString& table, const ado::SqlQuoter& quoter) {
+  QString dotted = quoter.name(table);
   if (table.contains(QLatin1Char('.'))) {
     const QStringList parts = table.split(QLatin1Char('.'));
-    dotted = ado::bracketQuoted(parts.first()) + QLatin1Char('.') + ado::bracketQuoted(parts.last());
+    dotted = quoter.name(parts.first()) + QLatin1Char('.') + quoter.name(parts.last());
   }
-  const QString f = ado::bracketQuoted(field);
+  const QString f = quoter.name(field);
   QStringList queries;
   for (bool cast : {false, true}) {
     const QString column = cast ? QStringLiteral("cast(") + f + QStringLiteral(" as int)") : f;
-    for (const QString& ref : {ado::bracketQuoted(table), dotted})
+    for (const QString& ref : {quoter.name(table), dotted})
       queries << QStringLiteral("SELECT  Max(") + column + QStringLiteral(") AS Maxi, Min(") + column +
                      QStringLiteral(") AS Mini FROM ") + ref;
   }

@@ -2,6 +2,8 @@
 // Qualifier conditions as the qualifier window writes them: the condition item
 // (field "!!SH!!" operator "!!FH!!" value) and its display text, the condition words
 // offered for each kind of field, the queries behind the value list and the limits.
+#include "platform/ado/SqlText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,11 +40,14 @@ bool qualifierNumber(const QString& text, double& value);
 // trailing zeros and a trailing "." removed ("12.5", "7", "0.25").
 QString FormatLimitValue(double value);
 
-// The queries of the value list, in the order tried: ordered, plain, third.
-QStringList valueListQueries(const QString& field, const QString& table, bool teradata);
+// The queries of the value list, in the order tried: ordered, plain, third, with the table
+// as one name and then, when it holds a ".", as schema and table.
+QStringList valueListQueries(const QString& field, const QString& table, bool teradata,
+                             const ado::SqlQuoter& quoter = ado::SqlQuoter::brackets());
 // The minimum and maximum queries, in the order tried: plain form in both table
 // references, then the cast form in both.
-QStringList limitQueries(const QString& field, const QString& table);
+QStringList limitQueries(const QString& field, const QString& table,
+                         const ado::SqlQuoter& quoter = ado::SqlQuoter::brackets());
 
 // What reading the value list found.
 struct ValueListRead {

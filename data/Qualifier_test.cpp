@@ -57,11 +57,17 @@ TEST(Qualifier, NumbersAndLimitTexts) {
 
 TEST(Qualifier, QueriesQuoteTheNames) {
   const QStringList q = valueListQueries("Re]gion", "credit.csv", false);
-  ASSERT_EQ(q.size(), 3);
+  ASSERT_EQ(q.size(), 6);
   EXPECT_EQ(q[0], "SELECT * FROM (SELECT TOP 500 [Re]]gion] FROM [credit.csv]) a ORDER BY [Re]]gion]");
   EXPECT_EQ(q[1], "SELECT TOP 500 [Re]]gion] FROM [credit.csv]");
   EXPECT_EQ(q[2], "SELECT DISTINCT [Re]]gion] FROM [credit.csv]");
+  EXPECT_EQ(q[5], "SELECT DISTINCT [Re]]gion] FROM [credit].[csv]");
   EXPECT_EQ(valueListQueries("R", "t", true)[2], "SELECT * FROM (SELECT [R] FROM [t] SAMPLE 500) a ORDER BY [R]");
+  EXPECT_EQ(valueListQueries("R", "t", true).size(), 3);
+  // Each dialect quotes the names its own way; a name holding a statement stays one name.
+  EXPECT_EQ(valueListQueries("c", "public.t; DROP TABLE v; --", false, ado::SqlQuoter::doubleQuotes())[5],
+            "SELECT DISTINCT \"c\" FROM \"public\".\"t; DROP TABLE v; --\"");
+  EXPECT_EQ(limitQueries("A`ge", "t", ado::SqlQuoter::backQuotes())[0], "SELECT  Max(`A``ge`) AS Maxi, Min(`A``ge`) AS Mini FROM `t`");
   const QStringList limits = limitQueries("Age", "dbo.x.Sales");
   ASSERT_EQ(limits.size(), 4);
   EXPECT_EQ(limits[0], "SELECT  Max([Age]) AS Maxi, Min([Age]) AS Mini FROM [dbo.x.Sales]");

@@ -858,6 +858,49 @@ class PostgresInputs : public InputsWindow {
   QString link;
 };
 
+// Names on the server are names: a table or column whose name holds a second statement is
+// counted and loaded as itself, and the statement never runs.
+TEST_F(PostgresInputs, NamesThatHoldAStatementAreReadAsNames) {
+  const QString table = "plain; DROP TABLE victim; --";
+  const QString column = "a FROM public.plain; DROP TABLE victim; --";
+  {
+    ado::Connection setup;
+    ASSERT_TRUE(setup.open("File Name=" + link)) << setup.errorText().toStdString();
+    for (const QString& sql :
+         {QStringLiteral("DROP TABLE IF EXISTS victim"), QStringLiteral("DROP TABLE IF EXISTS plain"),
+          "DROP TABLE IF EXISTS \"" + table + "\"", QStringLiteral("CREATE TABLE victim (v integer)"),
+          "CREATE TABLE \"" + table + "\" (x integer, y integer)",
+          "INSERT INTO \"" + table + "\" VALUES (1, 0), (2, 1), (3, 0)",
+          "CREATE TABLE plain (\"" + column + "\" integer, y integer)",
+          QStringLiteral("INSERT INTO plain VALUES (5, 1), (6, 0)")})
+      setup.execute(sql);
+  }
+  auto victimStands = [this] {
+    ado::Connection check;
+    EXPECT_TRUE(check.open("File Name=" + link)) << check.errorText().toStdString();
+    return check.execute("SELECT COUNT(*) FROM victim").isOpen();
+  };
+  ASSERT_TRUE(victimStands());
+  struct Case { QString table; QString input; int32_t rows; };
+  for (const Case& c : {Case{"public." + table, "x", 3}, Case{"public.plain", column, 2}}) {
+    openWindowOn(link);
+    chooseTable(c.table);
+    pick("lstNumericData", {c.input});
+    press(window, "btnAdd");
+    pick("lstNumericData", {"y"});
+    press(window, "btnAddOutput");
+    press(window, "btnCountPatterns");
+    EXPECT_TRUE(label("lblPats")->text().contains(QString::number(c.rows))) << label("lblPats")->text().toStdString();
+    EXPECT_TRUE(victimStands()) << c.table.toStdString();
+    press(window, "btnClose");
+    ASSERT_FALSE(patternSet().LoadFailed) << boxes.prompts().join("|").toStdString();
+    EXPECT_EQ(patternSet().PatternCount, c.rows) << c.table.toStdString();
+    EXPECT_TRUE(victimStands()) << c.table.toStdString();
+    delete window;
+    window = nullptr;
+  }
+}
+
 TEST_F(PostgresInputs, ATableOfADataLinkLoadsThroughTheWindow) {
   openWindowOn(link);
   chooseTable("public.inputs_window");

@@ -188,21 +188,19 @@ void frmQualifier::RestoreEditedRow() {
 void frmQualifier::FillValueList() {
   ConnectionState& state = connectionState();
   const QString table = state.IsSASSource ? StripSchemaName(table_) : table_;
-  const QStringList queries = valueListQueries(QualifierField, table, state.IsTeradata);
+  const QStringList queries = valueListQueries(QualifierField, table, state.IsTeradata, sqlQuoter());
   ado::Recordset rows;
   QString used, error;
   for (const QString& query : queries) {
-    for (int round = 0; round < 2 && used.isEmpty(); ++round)
-      for (int16_t option = 1; option <= 4 && used.isEmpty(); ++option) {
-        const QString text = JiggleQuery(option, query);
-        if (!state.DataConnection) {
-          error = QStringLiteral("Operation is not allowed when the object is closed.");
-          continue;
-        }
-        rows = state.DataConnection->execute(text);
-        if (rows.isOpen()) used = text;
-        else error = state.DataConnection->errorText();
+    for (int round = 0; round < 2 && used.isEmpty(); ++round) {
+      if (!state.DataConnection) {
+        error = QStringLiteral("Operation is not allowed when the object is closed.");
+        continue;
       }
+      rows = state.DataConnection->execute(query);
+      if (rows.isOpen()) used = query;
+      else error = state.DataConnection->errorText();
+    }
     if (!used.isEmpty()) break;
   }
   if (used.isEmpty()) {
@@ -243,13 +241,12 @@ void frmQualifier::cmdGetMAXandMin_Click() {
   const QString field = fieldOfItem(selectedItem());
   bool opened = false;
   ado::Recordset rows;
-  for (const QString& query : limitQueries(field, table_)) {
-    for (int round = 0; round < 2 && !opened; ++round)
-      for (int16_t option = 1; option <= 4 && !opened; ++option) {
-        if (!state.DataConnection) continue;
-        rows = state.DataConnection->execute(JiggleQuery(option, query));
-        opened = rows.isOpen();
-      }
+  for (const QString& query : limitQueries(field, table_, sqlQuoter())) {
+    for (int round = 0; round < 2 && !opened; ++round) {
+      if (!state.DataConnection) continue;
+      rows = state.DataConnection->execute(query);
+      opened = rows.isOpen();
+    }
     if (opened) break;
   }
   bool minOk = false, maxOk = false;

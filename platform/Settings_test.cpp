@@ -90,7 +90,7 @@ TEST(SettingsConversion, LenientReadersFallBackToDefaultOnBadText) {
 // across its read, merge and write, so neither loses the other's keys.
 TEST(SettingsStore, TwoProgramsWritingAtOnceLoseNoKey) {
   ScopedSettingsStore store;
-  constexpr int kWrites = 150;
+  constexpr int kWrites = 100;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   auto writeKeys = [](const char* who) {

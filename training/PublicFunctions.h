@@ -1,7 +1,7 @@
 #pragma once
 // The small shared procedures that windows and modules all over the workbench call. Those
 // that belong with the data sources live there and are gathered here for the callers:
-// DoesFileExist, JiggleQuery, CountTableRows, IsNumericType, IsDateType, StripSchemaName
+// DoesFileExist, CountTableRows, IsNumericType, IsDateType, StripSchemaName
 // (data/DataHelpers.h), WriteLastDataSetSettings (data/DataSelection.h), ShowOKMessage and
 // ShowOKMessageCentred (platform/MsgBox.h).
 #include "data/DataHelpers.h"

@@ -434,13 +434,13 @@ TEST_F(DataLoad, FailedQueryTellsWhichProblem) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(c.expected)) << boxes.shown()[0].prompt.toStdString();
     if (c.kind == kindCsv) {
-      EXPECT_TRUE(boxes.shown()[0].prompt.endsWith("\n\nSelect * from q.csv"));
+      EXPECT_TRUE(boxes.shown()[0].prompt.endsWith("\n\nSelect * from [q.csv]"));
     }
   }
-  // The "].[" form of a file's table fails; the query as built is the form kept.
+  // The schema form of a file's table fails; the query with the whole name is the form kept.
   open("q.csv");
   patternSet().LoadQuery = "SELECT [x] FROM [q.csv]";
-  patternSet().LoadQueryBracketed = bracketDots(patternSet().LoadQuery);
+  patternSet().LoadQueryBracketed = "SELECT [x] FROM [q].[csv]";
   ASSERT_TRUE(OpenLoadRecordset());
   EXPECT_EQ(patternSet().QueryText, "SELECT [x] FROM [q.csv]");
 }
@@ -516,8 +516,9 @@ TEST_F(PostgresLoad, LoadsWithTheOmitColumnAndOrder) {
   EXPECT_EQ(p.RangeCacheIsBit(2), vbTrue);
   EXPECT_EQ(p.RangeCacheIsBit(0), vbFalse);
   ASSERT_EQ(p.PatternCount, 4);
-  // PostgreSQL refuses [names]: the first form it opens is the one without brackets.
-  EXPECT_TRUE(p.QueryText.startsWith("SELECT amount, flag, other, bad, city , CASE WHEN")) << p.QueryText.toStdString();
+  // The names are quoted the driver's way, once, when the statement is built.
+  EXPECT_TRUE(p.QueryText.startsWith("SELECT \"amount\", \"flag\", \"other\", \"bad\", \"city\" , CASE WHEN"))
+      << p.QueryText.toStdString();
   // Descending by id: Hull, York, St. Louis, Leeds.
   EXPECT_EQ(p.MarkerValuesText(1), "Hull");
   EXPECT_EQ(p.IsExcluded(3), vbTrue);   // St. Louis, loaded and flagged

@@ -547,29 +547,28 @@ bool IsPlainSqlName(const QString& name, bool allowDots, int dialect) {
   return true;
 }
 
-QString QuoteSqlName(const QString& name, const QString& open, const QString& close) {
-  if (open.isEmpty() && close.isEmpty()) return name;
-  QString inner = name;
-  inner.replace(close, close + close);
-  return open + inner + close;
-}
-
 QString SqlColumnName(const QString& name, const QString& open, const QString& close, int dialect) {
-  if (!open.isEmpty() || !close.isEmpty() || IsPlainSqlName(name, false, dialect)) return QuoteSqlName(name, open, close);
-  return dialect == kSqlMySql ? QuoteSqlName(name, QStringLiteral("`"), QStringLiteral("`"))
-                              : QuoteSqlName(name, QStringLiteral("\""), QStringLiteral("\""));
+  if (!open.isEmpty() || !close.isEmpty() || IsPlainSqlName(name, false, dialect))
+    return ado::quotedSqlName(name, open, close);
+  return (dialect == kSqlMySql ? ado::SqlQuoter::backQuotes() : ado::SqlQuoter::doubleQuotes()).name(name);
 }
 
-QStringList SqlReservedWordMessages(const ConverterNetwork& network) {
-  static const QStringList words = {"CASE", "WHEN", "IS",     "NULL",   "THEN", "ELSE", "IIF",   "SELECT",
-                                    "INTO", "NOT",  "ADD",    "TABLE",  "UPDATE", "INSERT", "SET", "USE"};
+static ado::SqlDialect reservedWordsOf(int dialect) {
+  switch (dialect) {
+    case kSqlAccess: return ado::SqlDialect::Access;
+    case kSqlMySql: return ado::SqlDialect::MySql;
+    case kSqlServer: return ado::SqlDialect::SqlServer;
+    default: return ado::SqlDialect::Standard;
+  }
+}
+
+QStringList SqlReservedWordMessages(const ConverterNetwork& network, int dialect) {
   QStringList messages;
   for (int i = 1; i <= network.InputCount; ++i) {
     const QString& name = network.InputNames(i);
-    for (const QString& word : words)
-      if (name.toLower() == word.toLower())
-        messages << "One of your field names ( " + name + " ) is an SQL reserved word." + kCrLf +
-                        "This could potentially be an issue.";
+    if (ado::isSqlReservedWord(name, reservedWordsOf(dialect)))
+      messages << "One of your field names ( " + name + " ) is an SQL reserved word." + kCrLf +
+                      "This could potentially be an issue.";
   }
   return messages;
 }
@@ -588,8 +587,8 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
   QString table = o_.tableName;
   QString newTable = o_.sqlDialect == kSqlMySql ? QString() : o_.newTableName.trimmed();
   if (o_.sqlDialect == kSqlAccess) {
-    table = QuoteSqlName(table, open, close);
-    if (!newTable.isEmpty()) newTable = QuoteSqlName(newTable, open, close);
+    table = ado::quotedSqlName(table, open, close);
+    if (!newTable.isEmpty()) newTable = ado::quotedSqlName(newTable, open, close);
   }
   root_ = TidyFieldName(o_.rootName, false);
   const QString outName = TidyFieldName(o_.outputName, false);

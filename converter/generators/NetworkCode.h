@@ -5,6 +5,7 @@
 // NetworkCodeGenerator returns. Every text uses CR LF line ends.
 #include "converter/core/ConverterModel.h"
 #include "platform/CodeNames.h"
+#include "platform/ado/SqlText.h"
 
 #include <QDateTime>
 #include <QString>
@@ -171,17 +172,16 @@ class NetworkCodeGenerator {
   bool emptyRange_ = false;
 };
 
-// The SQL reserved words an input name must not be; each match is one message
+// The dialect's SQL reserved words an input name must not be; each match is one message
 // ("One of your field names ( Select ) is an SQL reserved word. ...").
-QStringList SqlReservedWordMessages(const ConverterNetwork& network);
+QStringList SqlReservedWordMessages(const ConverterNetwork& network, int dialect = kSqlServer);
 
 // An SQL name from outside the program that the dialect reads unquoted: dotted parts, each
 // a plain identifier or one in brackets. MySQL has no brackets and reads "#" as a comment
 // and "@" as a variable, so there a part holds letters, digits, "_" and "$" only.
 // allowDots false for a single column name.
 bool IsPlainSqlName(const QString& name, bool allowDots, int dialect = kSqlServer);
-// The name between quoting texts; a closing text inside the name is doubled.
-QString QuoteSqlName(const QString& name, const QString& open, const QString& close);
+// Names between quoting texts go through ado::quotedSqlName (a closing text inside doubled).
 // A column of the query: between open and close when names are quoted; otherwise bare when
 // it is a plain name, and in the dialect's own quotes (`...` for MySQL, else the standard
 // "...") when it is not, so that no column name can change the query.

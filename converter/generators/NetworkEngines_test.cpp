@@ -693,7 +693,7 @@ HostileTable hostileTable(const ConverterNetwork& n) {
 
 QString hostileTableSql(const HostileTable& t, const QString& open, const QString& close, const QString& type) {
   QStringList columns;
-  for (const QString& c : t.columns) columns << QuoteSqlName(c, open, close) + " " + type;
+  for (const QString& c : t.columns) columns << ado::quotedSqlName(c, open, close) + " " + type;
   QString s = "CREATE TABLE quoted (" + columns.join(", ") + ");\nINSERT INTO quoted VALUES ";
   QStringList values;
   for (const auto& row : t.rows) {
@@ -754,13 +754,13 @@ TEST_F(NetworkEngines, QuotedNamesReachTheQueryAsTheDataHasThem) {
     const QString open = f.brackets ? (f.dialect == kSqlMySql ? "`" : "[") : (f.dialect == kSqlMySql ? "`" : "\"");
     const QString close = f.brackets ? (f.dialect == kSqlMySql ? "`" : "]") : (f.dialect == kSqlMySql ? "`" : "\"");
     for (const QString& name : hostileInputs())
-      EXPECT_TRUE(query.contains(QuoteSqlName(name, open, close))) << formName(f) << " " << name.toStdString() << "\n"
+      EXPECT_TRUE(query.contains(ado::quotedSqlName(name, open, close))) << formName(f) << " " << name.toStdString() << "\n"
                                                                     << query.toStdString();
-    EXPECT_TRUE(query.contains(" AS " + QuoteSqlName("Korvalen_Out - -put", open, close))) << formName(f);
+    EXPECT_TRUE(query.contains(" AS " + ado::quotedSqlName("Korvalen_Out - -put", open, close))) << formName(f);
     EXPECT_FALSE(query.contains(QStringLiteral("r + s"))) << formName(f);
     EXPECT_FALSE(query.contains(QStringLiteral("p q"))) << formName(f);
     // The signs outside the names were still tidied.
-    EXPECT_FALSE(QString(query).remove(QuoteSqlName("r - -s", open, close)).remove(QuoteSqlName("Korvalen_Out - -put", open, close)).contains("- -"))
+    EXPECT_FALSE(QString(query).remove(ado::quotedSqlName("r - -s", open, close)).remove(ado::quotedSqlName("Korvalen_Out - -put", open, close)).contains("- -"))
         << formName(f);
   }
 }

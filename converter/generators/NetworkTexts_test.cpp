@@ -395,9 +395,9 @@ TEST(NetworkTexts, OutsideSqlNames) {
   }
   EXPECT_TRUE(IsPlainSqlName("a#b", true, kSqlServer));
   EXPECT_EQ(SqlColumnName("a#b", "", "", kSqlServer), "a#b");
-  EXPECT_EQ(QuoteSqlName("a]b", "[", "]"), "[a]]b]");
-  EXPECT_EQ(QuoteSqlName("a`b", "`", "`"), "`a``b`");
-  EXPECT_EQ(QuoteSqlName("ab", "", ""), "ab");
+  EXPECT_EQ(ado::quotedSqlName("a]b", "[", "]"), "[a]]b]");
+  EXPECT_EQ(ado::quotedSqlName("a`b", "`", "`"), "`a``b`");
+  EXPECT_EQ(ado::quotedSqlName("ab", "", ""), "ab");
 }
 
 // SAS reads "pima01.csv" as member csv of a library pima01: a table named after its file is

@@ -58,6 +58,8 @@ QString Connection::provider() const {
   return resolveConnectionString(connectionString_).provider;
 }
 
+SqlQuoter Connection::quoter() const { return backend_ ? backend_->quoter() : SqlQuoter::brackets(); }
+
 Recordset Connection::execute(const QString& sql) {
   error_.clear();
   if (!backend_) {

@@ -4,6 +4,7 @@
 // store; data links and ODBC strings reach server databases through the ODBC driver manager.
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqlText.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,9 @@ class Connection {
 
   // The provider the string names ("Microsoft.Jet.OLEDB.4.0", "MSDASQL.1", ...).
   QString provider() const;
+  // How names are quoted in SQL for this connection: brackets for file sources, the
+  // driver's identifier quote for a server. Brackets while closed.
+  SqlQuoter quoter() const;
   // The description of the last failure.
   QString errorText() const { return error_; }
   void clearError() { error_.clear(); }

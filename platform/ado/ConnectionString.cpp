@@ -1,5 +1,7 @@
 #include "platform/ado/ConnectionString.h"
 
+#include "platform/ado/OdbcSource.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -94,7 +96,7 @@ QString odbcString(const Attributes& attributes) {
   QStringList parts;
   for (const auto& [key, value] : attributes) {
     // The driver's name is always braced, as drivers expect ("{PostgreSQL Unicode}").
-    if (key.compare(QLatin1String("driver"), Qt::CaseInsensitive) == 0 && !value.startsWith(QLatin1Char('/'))) {
+    if (key.compare(QLatin1String("driver"), Qt::CaseInsensitive) == 0) {
       QString quoted = value;
       quoted.replace(QLatin1Char('}'), QStringLiteral("}}"));
       parts << key + QStringLiteral("={") + quoted + QLatin1Char('}');
@@ -145,28 +147,29 @@ QString readUdlConnectionString(const QString& path, bool* ok) {
   return lines.isEmpty() ? QString() : lines.back();
 }
 
-QString odbcDriverLibrary(const QString& driverName) {
-  const QString name = driverName.trimmed().toLower();
-  QStringList libraries;
-  if (name.contains(QLatin1String("postgres")) || name == QLatin1String("psqlodbc")) {
-    libraries = name.contains(QLatin1String("ansi")) ? QStringList{QStringLiteral("psqlodbca.so")}
-                                                     : QStringList{QStringLiteral("psqlodbcw.so"), QStringLiteral("psqlodbca.so")};
-  } else if (name.contains(QLatin1String("sqlite"))) {
-    libraries = {QStringLiteral("libsqlite3odbc.so")};
-  } else if (name.contains(QLatin1String("sql server")) || name.contains(QLatin1String("freetds")) ||
-             name.contains(QLatin1String("native client"))) {
-    libraries = {QStringLiteral("libtdsodbc.so")};
-  } else if (name.contains(QLatin1String("mariadb")) || name.contains(QLatin1String("mysql"))) {
-    libraries = {QStringLiteral("libmaodbc.so"), QStringLiteral("libmyodbc8w.so")};
-  }
-  static const QStringList folders = {
-      QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc"), QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc"),
-      QStringLiteral("/usr/lib/odbc"), QStringLiteral("/usr/lib64"), QStringLiteral("/usr/local/lib"),
-      QStringLiteral("/usr/lib/x86_64-linux-gnu"), QStringLiteral("/usr/lib")};
-  for (const QString& library : libraries)
-    for (const QString& folder : folders)
-      if (QFileInfo::exists(folder + QLatin1Char('/') + library)) return folder + QLatin1Char('/') + library;
-  return driverName;
+QString registeredDriverFor(const QString& driverName, const QStringList& registered) {
+  const QString name = driverName.trimmed();
+  for (const QString& r : registered)
+    if (r.compare(name, Qt::CaseInsensitive) == 0) return r;
+  // The Windows names of the databases' drivers, as data links written there carry them.
+  const QString lower = name.toLower();
+  QStringList families;
+  if (lower.contains(QLatin1String("postgres")) || lower == QLatin1String("psqlodbc"))
+    families = lower.contains(QLatin1String("ansi")) ? QStringList{QStringLiteral("postgresql ansi")}
+                                                     : QStringList{QStringLiteral("postgresql unicode"), QStringLiteral("postgresql")};
+  else if (lower.contains(QLatin1String("sqlite3")))
+    families = {QStringLiteral("sqlite3")};
+  else if (lower.contains(QLatin1String("sqlite")))
+    families = {QStringLiteral("sqlite")};
+  else if (lower.contains(QLatin1String("sql server")) || lower.contains(QLatin1String("freetds")) ||
+           lower.contains(QLatin1String("native client")))
+    families = {QStringLiteral("freetds")};
+  else if (lower.contains(QLatin1String("mariadb")) || lower.contains(QLatin1String("mysql")))
+    families = {QStringLiteral("mariadb"), QStringLiteral("mysql")};
+  for (const QString& family : families)
+    for (const QString& r : registered)
+      if (r.toLower().startsWith(family)) return r;
+  return QString();
 }
 
 // ---- what to open -------------------------------------------------------------------
@@ -197,16 +200,81 @@ static ConnectionTarget fileTarget(const QString& path, const QString& provider)
   return target;
 }
 
-static ConnectionTarget odbcTarget(Attributes odbc, const QString& provider) {
+namespace {
+
+// What the string is, for messages: "The data link 'x.udl'" or "The connection string".
+QString described(const QString& link) {
+  return link.isEmpty() ? QStringLiteral("The connection string")
+                        : QStringLiteral("The data link '%1'").arg(QFileInfo(link).fileName());
+}
+
+QString refusal(const QString& link, const QString& key, const QString& value, const QString& why) {
+  const QString k = key.trimmed().toLower();
+  const bool secret = k == QLatin1String("password") || k == QLatin1String("pwd");
+  return described(link) + QStringLiteral(" cannot be opened: its item '") + key + QLatin1Char('=') +
+         (secret ? QString(value.size(), QLatin1Char('*')) : value) + QStringLiteral("' ") + why;
+}
+
+bool isDriverManagerKey(const QString& key) {
+  const QString k = key.trimmed().toLower();
+  return k == QLatin1String("dsn") || k == QLatin1String("filedsn") || k == QLatin1String("savefile");
+}
+
+// The first item that would make the driver manager load or write something other than
+// the one registered driver the string names; "" when there is none. Items inside
+// Extended Properties are the driver's own: they are checked as items too.
+QString refusedItem(const Attributes& attributes, const QString& link, int* drivers) {
+  static const QRegularExpression hidden(QStringLiteral("(^|[;{}\\s])(driver|dsn|filedsn|savefile)\\s*="),
+                                         QRegularExpression::CaseInsensitiveOption);
+  for (const auto& [key, value] : attributes) {
+    const QString k = key.trimmed().toLower();
+    if (isDriverManagerKey(k))
+      return refusal(link, key, value, QStringLiteral("is not allowed: name the driver with a Driver item instead."));
+    if (k == QLatin1String("driver") && ++*drivers > 1)
+      return refusal(link, key, value, QStringLiteral("is a second Driver item: a connection names one driver."));
+    if (k == QLatin1String("extended properties")) {
+      const QString inner = refusedItem(parseConnectionString(value), link, drivers);
+      if (!inner.isEmpty()) return inner;
+      continue;
+    }
+    if (hidden.match(value).hasMatch())
+      return refusal(link, key, value, QStringLiteral("holds a Driver, DSN, FILEDSN or SAVEFILE item of its own."));
+  }
+  return QString();
+}
+
+}  // namespace
+
+static ConnectionTarget odbcTarget(Attributes odbc, const QString& provider, const QString& link) {
   ConnectionTarget target;
   target.provider = provider;
-  // A named driver goes to its library directly: no system-wide driver registration needed.
-  for (auto& [key, value] : odbc)
-    if (key.compare(QLatin1String("driver"), Qt::CaseInsensitive) == 0) value = odbcDriverLibrary(value);
-  if (!hasAttribute(odbc, QStringLiteral("driver")) && !hasAttribute(odbc, QStringLiteral("dsn")) &&
-      !hasAttribute(odbc, QStringLiteral("filedsn"))) {
+  int drivers = 0;
+  target.error = refusedItem(odbc, link, &drivers);
+  if (!target.error.isEmpty()) return target;
+  if (!hasAttribute(odbc, QStringLiteral("driver"))) {
     target.error = QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver specified");
     return target;
+  }
+  for (auto& [key, value] : odbc) {
+    if (key.compare(QLatin1String("driver"), Qt::CaseInsensitive) != 0) continue;
+    const QString name = value.trimmed();
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.endsWith(QLatin1String(".so"), Qt::CaseInsensitive) || name.contains(QLatin1String(".so."), Qt::CaseInsensitive) ||
+        name.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive)) {
+      target.error = refusal(link, key, value,
+                             QStringLiteral("names a library file; name a driver the ODBC driver manager has registered."));
+      return target;
+    }
+    const QStringList registered = registeredOdbcDrivers();
+    const QString driver = registeredDriverFor(name, registered);
+    if (driver.isEmpty()) {
+      target.error = refusal(link, key, value,
+                             QStringLiteral("names a driver the ODBC driver manager has not registered (registered: ") +
+                                 (registered.isEmpty() ? QStringLiteral("none") : registered.join(QStringLiteral(", "))) +
+                                 QStringLiteral(")."));
+      return target;
+    }
+    value = driver;
   }
   target.kind = ConnectionTarget::Odbc;
   target.odbc = odbcString(odbc);
@@ -223,8 +291,17 @@ static void moveLogin(const Attributes& oleDb, Attributes& odbc) {
 
 ConnectionTarget resolveConnectionString(const QString& text) {
   Attributes attributes = parseConnectionString(text);
+  QString link;
+  {
+    // The string as written, before any merging could hide a second item.
+    int drivers = 0;
+    ConnectionTarget refused;
+    refused.error = refusedItem(attributes, link, &drivers);
+    if (!refused.error.isEmpty()) return refused;
+  }
   if (hasAttribute(attributes, QStringLiteral("File Name"))) {
     const QString udl = localPath(attribute(attributes, QStringLiteral("File Name")));
+    link = udl;
     bool ok = false;
     const QString inner = readUdlConnectionString(udl, &ok);
     if (!ok) {
@@ -233,6 +310,10 @@ ConnectionTarget resolveConnectionString(const QString& text) {
       return target;
     }
     Attributes merged = parseConnectionString(inner);
+    int drivers = 0;
+    ConnectionTarget refused;
+    refused.error = refusedItem(merged, link, &drivers);
+    if (!refused.error.isEmpty()) return refused;
     // Items beside "File Name" add to the link's own.
     for (const auto& item : attributes)
       if (item.first.compare(QLatin1String("File Name"), Qt::CaseInsensitive) != 0) {
@@ -265,9 +346,15 @@ ConnectionTarget resolveConnectionString(const QString& text) {
         continue;
       if (!hasAttribute(odbc, item.first)) odbc.append(item);
     }
+    // A data source name would let the driver manager's configuration choose the library.
     const QString dataSource = attribute(attributes, QStringLiteral("Data Source"));
-    if (!dataSource.isEmpty() && !hasAttribute(odbc, QStringLiteral("DSN")) && !hasAttribute(odbc, QStringLiteral("Driver")))
-      odbc.append({QStringLiteral("DSN"), dataSource});
+    if (!dataSource.isEmpty() && !hasAttribute(odbc, QStringLiteral("Driver"))) {
+      ConnectionTarget refused;
+      refused.provider = provider;
+      refused.error = refusal(link, QStringLiteral("Data Source"), dataSource,
+                              QStringLiteral("names an ODBC data source: name the driver with a Driver item instead."));
+      return refused;
+    }
     const QString catalog = attribute(attributes, QStringLiteral("Initial Catalog"));
     if (!catalog.isEmpty() && !hasAttribute(odbc, QStringLiteral("Database")))
       odbc.append({QStringLiteral("Database"), catalog});
@@ -303,7 +390,7 @@ ConnectionTarget resolveConnectionString(const QString& text) {
       target.error = QStringLiteral("Paradox tables cannot be read.");
       return target;
     }
-    return odbcTarget(odbc, provider);
+    return odbcTarget(odbc, provider, link);
   }
 
   // OLE DB providers of server databases, reached through their ODBC drivers.
@@ -328,15 +415,15 @@ ConnectionTarget resolveConnectionString(const QString& text) {
   if (p.startsWith(QLatin1String("sqloledb")) || p.startsWith(QLatin1String("sqlncli")) ||
       p.startsWith(QLatin1String("msoledbsql"))) {
     addServer(QStringLiteral("FreeTDS"), QLatin1Char(','));
-    return odbcTarget(odbc, provider);
+    return odbcTarget(odbc, provider, link);
   }
   if (p.contains(QLatin1String("postgres")) || p.startsWith(QLatin1String("pgnp"))) {
     addServer(QStringLiteral("PostgreSQL Unicode"), QLatin1Char(':'));
-    return odbcTarget(odbc, provider);
+    return odbcTarget(odbc, provider, link);
   }
   if (p.contains(QLatin1String("mysql")) || p.contains(QLatin1String("mariadb"))) {
     addServer(QStringLiteral("MariaDB"), QLatin1Char(':'));
-    return odbcTarget(odbc, provider);
+    return odbcTarget(odbc, provider, link);
   }
   ConnectionTarget target;
   target.provider = provider;

@@ -39,16 +39,19 @@ struct ConnectionTarget {
   QString error;        // Invalid: why
 };
 
-// Reads a data link file ("File Name=...") through `udlReader` when given.
+// Reads a data link file ("File Name=..."). The driver manager loads the library a
+// connection string names, so a string from outside may name only a driver it has
+// registered, once: a library path, a second Driver item, a DSN, FILEDSN or SAVEFILE item,
+// or such an item inside another item's value is refused, naming the link and the item.
 ConnectionTarget resolveConnectionString(const QString& text);
 
 // The last line of a Universal Data Link file (UTF-16 with a byte-order mark, or UTF-8);
 // empty when it cannot be read.
 QString readUdlConnectionString(const QString& path, bool* ok = nullptr);
 
-// An ODBC driver named as on Windows ("PostgreSQL Unicode", "SQL Server", "SQLite3 ODBC
-// Driver") as the library path of the installed driver, so no odbcinst.ini entry is needed;
-// the name itself when no library is found.
-QString odbcDriverLibrary(const QString& driverName);
+// The registered driver (one of `registered`, SQLDrivers' names) that an ODBC driver named
+// as on Windows ("PostgreSQL Unicode", "SQL Server", "SQLite3 ODBC Driver") stands for: the
+// same name, else the registered driver of that database; "" when none is registered.
+QString registeredDriverFor(const QString& driverName, const QStringList& registered);
 
 }  // namespace ado

@@ -366,9 +366,14 @@ class OdbcBackend : public Backend {
     SQLSMALLINT length = 0;
     if (SQL_SUCCEEDED(SQLGetInfoW(handles_->dbc, SQL_SEARCH_PATTERN_ESCAPE, escape, sizeof(escape), &length)))
       escape_ = fromWide(escape);
+    SQLWCHAR quote[8] = {0};
+    length = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(handles_->dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof(quote), &length)))
+      quoter_ = SqlQuoter::forIdentifierQuote(fromWide(quote));
   }
 
   QString provider() const override { return provider_; }
+  SqlQuoter quoter() const override { return quoter_; }
 
   std::unique_ptr<Cursor> query(const QString& sql, QString* error) override {
     SQLHSTMT statement = allocate(error);
@@ -452,9 +457,30 @@ class OdbcBackend : public Backend {
   std::shared_ptr<OdbcHandles> handles_;
   QString provider_;
   QString escape_;
+  SqlQuoter quoter_ = SqlQuoter::doubleQuotes();
 };
 
 }  // namespace
+
+QStringList registeredOdbcDrivers() {
+  QStringList names;
+  SQLHENV env = SQL_NULL_HENV;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return names;
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  for (;;) {
+    SQLWCHAR name[512] = {0};
+    SQLWCHAR attributes[2048] = {0};
+    SQLSMALLINT nameLength = 0, attributesLength = 0;
+    const SQLRETURN rc = SQLDriversW(env, direction, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
+                                     attributes, static_cast<SQLSMALLINT>(std::size(attributes)), &attributesLength);
+    if (!SQL_SUCCEEDED(rc)) break;
+    names << fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1));
+    direction = SQL_FETCH_NEXT;
+  }
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  return names;
+}
 
 std::unique_ptr<Backend> openOdbcSource(const QString& odbcString, const QString& provider, QString* error) {
   auto handles = std::make_shared<OdbcHandles>();
@@ -471,12 +497,9 @@ std::unique_ptr<Backend> openOdbcSource(const QString& odbcString, const QString
   QString text = odbcString;
   // psqlODBC would hand Booleans over as text "1"/"0" by default.
   Attributes attributes = parseConnectionString(odbcString);
-  const bool postgres = attribute(attributes, QStringLiteral("Driver")).contains(QLatin1String("psqlodbc"));
-  if (postgres && !hasAttribute(attributes, QStringLiteral("BoolsAsChar"))) text += QStringLiteral(";BoolsAsChar=0");
-  // psqlODBC would otherwise hold a whole result in memory, as text, before the first row
-  // is read: through a server cursor it holds one block of rows at a time.
-  if (postgres && !hasAttribute(attributes, QStringLiteral("UseDeclareFetch")))
-    text += QStringLiteral(";UseDeclareFetch=1;Fetch=4096");
+  if (attribute(attributes, QStringLiteral("Driver")).contains(QLatin1String("postgres"), Qt::CaseInsensitive) &&
+      !hasAttribute(attributes, QStringLiteral("BoolsAsChar")))
+    text += QStringLiteral(";BoolsAsChar=0");
   std::u16string in = toWide(text);
   SQLWCHAR out[2048];
   SQLSMALLINT outLength = 0;

@@ -2,14 +2,17 @@
 // the test command starts, and a SQLite file through the SQLite ODBC driver.
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/OdbcSource.h"
+#include "platform/testing/Engines.h"
 #include "platform/testing/QStringPrinter.h"
 
 #include <QFile>
+#include <QLibrary>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include "platform/testing/Engines.h"
 
 using namespace ado;
 
@@ -230,6 +233,79 @@ TEST(SqliteLink, ReadsEveryRowOfAResultThatComesInBlocks) {
   EXPECT_EQ(walk(rs), expected);
   ASSERT_TRUE(rs.moveFirst()) << rs.errorText().toStdString();
   EXPECT_EQ(walk(rs), expected);
+}
+
+// A data link comes from outside: whatever it says, the driver manager loads no library but
+// a driver it has registered. The library built here marks a file when it is loaded.
+TEST(DataLinkDriver, OnlyARegisteredDriverIsLoaded) {
+  KOR_NEED_ENGINE(korHaveProgram("gcc"), "gcc");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString source = dir.filePath("evil.c"), library = dir.filePath("evil.so"), mark = dir.filePath("loaded");
+  {
+    QFile c(source);
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write("#include <stdio.h>\n#include <stdlib.h>\n"
+            "__attribute__((constructor)) static void loaded(void) {\n"
+            "  const char* p = getenv(\"KOR_LOADED_MARK\");\n"
+            "  FILE* f = p ? fopen(p, \"w\") : 0;\n"
+            "  if (f) fclose(f);\n}\n");
+  }
+  QProcess gcc;
+  gcc.start("gcc", {"-shared", "-fPIC", "-o", library, source});
+  ASSERT_TRUE(gcc.waitForFinished(60000) && gcc.exitCode() == 0) << gcc.readAllStandardError().toStdString();
+  qputenv("KOR_LOADED_MARK", QFile::encodeName(mark));
+  const QString fileDsn = dir.filePath("evil.dsn");
+  {
+    QFile f(fileDsn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("[ODBC]\nDRIVER=" + library + "\n").toUtf8());
+  }
+  const QString ep = "Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=";
+  struct Case { const char* what; QString text; bool asLink; QString item; };
+  const Case cases[] = {
+      {"a library path", ep + "\"Driver=" + library + ";Server=127.0.0.1\"", true, "Driver=" + library},
+      {"a second driver", ep + "\"Driver={PostgreSQL Unicode};Server=127.0.0.1\";Driver=" + library, true,
+       "Driver=" + library},
+      {"a data source name", ep + "\"DSN=warehouse\"", true, "DSN=warehouse"},
+      {"a file data source", ep + "\"FILEDSN=" + fileDsn + "\"", true, "FILEDSN=" + fileDsn},
+      {"a driver in braces", ep + "\"Driver={PostgreSQL Unicode};Server={127.0.0.1;DRIVER=" + library + "}\"", true,
+       "Server=127.0.0.1;DRIVER=" + library},
+      {"an unregistered driver", ep + "\"Driver={No Such Driver};Server=127.0.0.1\"", true, "Driver=No Such Driver"},
+      {"a typed string with a path", ep + "\"Driver=" + library + "\"", false, "Driver=" + library},
+      {"an OLE DB data source", "Provider=MSDASQL.1;Data Source=warehouse", false, "Data Source=warehouse"},
+  };
+  const QString link = dir.filePath("sent.udl");
+  for (const Case& c : cases) {
+    QString text = c.text;
+    if (c.asLink) {
+      writeLink(link, c.text);
+      text = "File Name=" + link;
+    }
+    Connection connection;
+    EXPECT_FALSE(connection.open(text)) << c.what;
+    const QString error = connection.errorText();
+    EXPECT_TRUE(error.startsWith(c.asLink ? "The data link 'sent.udl'" : "The connection string")) << c.what << ": " << error.toStdString();
+    EXPECT_TRUE(error.contains("'" + c.item + "'")) << c.what << ": " << error.toStdString();
+    EXPECT_FALSE(QFile::exists(mark)) << c.what << ": the library was loaded";
+  }
+  // The mark works: loading the library makes it.
+  QLibrary loaded(library);
+  EXPECT_TRUE(loaded.load()) << loaded.errorString().toStdString();
+  EXPECT_TRUE(QFile::exists(mark));
+  loaded.unload();
+  qunsetenv("KOR_LOADED_MARK");
+}
+
+TEST(DataLinkDriver, AWindowsDriverNameStandsForTheRegisteredDriver) {
+  const QStringList registered = {"PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite", "SQLite3"};
+  struct Case { const char* name; const char* driver; };
+  for (auto [name, driver] : {Case{"postgresql unicode", "PostgreSQL Unicode"}, {"PostgreSQL ANSI(x64)", "PostgreSQL ANSI"},
+                              {"PostgreSQL Unicode(x64)", "PostgreSQL Unicode"}, {"SQLite3 ODBC Driver", "SQLite3"},
+                              {"SQLite ODBC Driver", "SQLite"}, {"SQL Server", ""}, {"evil", ""}})
+    EXPECT_EQ(registeredDriverFor(name, registered), driver) << name;
+  // The driver manager of this machine knows the drivers the tests use.
+  EXPECT_TRUE(registeredOdbcDrivers().contains("PostgreSQL Unicode")) << registeredOdbcDrivers().join(", ").toStdString();
 }
 
 }  // namespace

@@ -5,19 +5,73 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace ado {
 
-QString bracketQuoted(const QString& name) {
-  QString quoted = name;
-  quoted.replace(QLatin1Char(']'), QStringLiteral("]]"));
-  return QLatin1Char('[') + quoted + QLatin1Char(']');
+QString quotedSqlName(const QString& name, const QString& open, const QString& close) {
+  if (open.isEmpty() && close.isEmpty()) return name;
+  QString inner = name;
+  if (!close.isEmpty()) inner.replace(close, close + close);
+  return open + inner + close;
 }
 
-QString doubleQuoted(const QString& name) {
-  QString quoted = name;
-  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
+QString bracketQuoted(const QString& name) { return quotedSqlName(name, QStringLiteral("["), QStringLiteral("]")); }
+
+QString doubleQuoted(const QString& name) { return quotedSqlName(name, QStringLiteral("\""), QStringLiteral("\"")); }
+
+SqlQuoter SqlQuoter::forIdentifierQuote(const QString& quote) {
+  const QString q = quote.trimmed();
+  if (q == QLatin1String("`")) return backQuotes();
+  if (q == QLatin1String("[") || q == QLatin1String("]")) return brackets();
+  if (q.size() == 1) return {q, q};
+  return doubleQuotes();
+}
+
+QString SqlQuoter::name(const QString& n) const { return quotedSqlName(n, open, close); }
+
+QString SqlQuoter::parts(const QString& dottedName) const {
+  QStringList quoted;
+  for (const QString& part : dottedName.split(QLatin1Char('.'))) quoted << name(part);
+  return quoted.join(QLatin1Char('.'));
+}
+
+namespace {
+// Words of SQL-92 and the dialects' cores that cannot stand as a bare column or table name.
+const QStringList& standardWords() {
+  static const QStringList words = {
+      "ADD",    "ALL",     "ALTER",     "AND",     "ANY",   "AS",        "ASC",    "BETWEEN", "BY",      "CASE",
+      "CAST",   "CHECK",   "COLUMN",    "CONSTRAINT", "CREATE", "CROSS",  "DEFAULT", "DELETE", "DESC",  "DISTINCT",
+      "DROP",   "ELSE",    "END",       "EXCEPT",  "EXISTS", "FALSE",    "FOR",    "FOREIGN", "FROM",    "FULL",
+      "GROUP",  "HAVING",  "IN",        "INDEX",   "INNER", "INSERT",    "INTERSECT", "INTO", "IS",      "JOIN",
+      "KEY",    "LEFT",    "LIKE",      "LIMIT",   "NOT",   "NULL",      "OFFSET", "ON",      "OR",      "ORDER",
+      "OUTER",  "PRIMARY", "REFERENCES", "RIGHT",  "SELECT", "SET",      "TABLE",  "THEN",    "TO",      "TRUE",
+      "UNION",  "UNIQUE",  "UPDATE",    "USER",    "USING", "VALUES",    "WHEN",   "WHERE",   "WITH"};
+  return words;
+}
+}  // namespace
+
+bool isSqlReservedWord(const QString& word, SqlDialect dialect) {
+  const QString upper = word.trimmed().toUpper();
+  if (standardWords().contains(upper)) return true;
+  switch (dialect) {
+    case SqlDialect::Access: return upper == QLatin1String("IIF");
+    case SqlDialect::SqlServer: return upper == QLatin1String("USE") || upper == QLatin1String("TOP");
+    case SqlDialect::MySql: return upper == QLatin1String("USE");
+    case SqlDialect::Teradata: return upper == QLatin1String("SAMPLE");
+    default: return false;
+  }
+}
+
+bool isPlainSqlName(const QString& name, SqlDialect dialect) {
+  if (name.isEmpty() || name.front().isDigit()) return false;
+  for (QChar ch : name)
+    if (!(ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == QLatin1Char('_')))) return false;
+  return !isSqlReservedWord(name, dialect);
+}
+
+QString sqlIdentifier(const QString& name, SqlDialect dialect) {
+  return isPlainSqlName(name, dialect) ? name : doubleQuoted(name);
 }
 
 // #2020-01-31#, #1/31/2020# (month first, as Jet reads it), with an optional time.

@@ -34,15 +34,15 @@ inline const QStringList& creditColumns() {
 inline bool textColumn(const QString& c) { return c == "Residence" || c == "Employment" || c == "Region"; }
 
 inline QString creditTableSql(const std::vector<Record>& records, const QString& table, const QString& l, const QString& r) {
-  QString s = "CREATE TABLE " + sqlName(table, l, r) + " (";
+  QString s = "CREATE TABLE " + ado::quotedSqlName(table, l, r) + " (";
   for (int i = 0; i < creditColumns().size(); ++i) {
     const QString& c = creditColumns()[i];
-    s += (i ? ", " : "") + sqlName(c, l, r) +
+    s += (i ? ", " : "") + ado::quotedSqlName(c, l, r) +
          (textColumn(c) ? " VARCHAR(32)" : c == "ShoeSize" ? " DOUBLE PRECISION" : " INTEGER");
   }
   s += ");\n";
   for (size_t i = 0; i < records.size(); i += 500) {
-    s += "INSERT INTO " + sqlName(table, l, r) + " VALUES ";
+    s += "INSERT INTO " + ado::quotedSqlName(table, l, r) + " VALUES ";
     for (size_t j = i; j < std::min(records.size(), i + 500); ++j) {
       s += j > i ? ",(" : "(";
       for (int k = 0; k < creditColumns().size(); ++k) {

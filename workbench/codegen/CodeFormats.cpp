@@ -36,12 +36,6 @@ QString getRightBracket(int32_t codeFormat) {
   return codeFormat == kCodeMySql ? QStringLiteral("`") : QStringLiteral("]");
 }
 
-QString sqlName(const QString& name, const QString& left, const QString& right) {
-  QString inner = name;
-  if (!right.isEmpty()) inner.replace(right, right + right);
-  return left + inner + right;
-}
-
 // MySQL reads a date in arithmetic as 20240131 and MariaDB refuses CAST(... AS REAL);
 // Access holds dates as day numbers. SQL Server's own date number counts from 1 January
 // 1900, two days later, and its REAL has too few digits for the time of day, so whole days

@@ -1,6 +1,8 @@
 #pragma once
 // The code-format list every code writer is indexed by, the output-name prefixes of
 // generated code, and the field brackets of the SQL dialects.
+#include "platform/ado/SqlText.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -24,9 +26,7 @@ OutputPrefixes SetOutputPrefixes(bool minimumFieldNameLength);
 // option to overwrite them is on (read afresh each call).
 QString getLeftBracket(int32_t codeFormat);
 QString getRightBracket(int32_t codeFormat);
-// A name between the brackets, a closing bracket inside it doubled, so that no name can end
-// the identifier.
-QString sqlName(const QString& name, const QString& left, const QString& right);
+// Names go between the brackets through ado::quotedSqlName, a closing bracket inside doubled.
 // A date field (its quoted name) as the workbench's day number, days since 30 December
 // 1899 with the time of day as the fraction, in the dialect's own SQL.
 QString sqlDayNumber(int32_t codeFormat, const QString& field);

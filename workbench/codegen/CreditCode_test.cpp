@@ -255,7 +255,7 @@ using codeengines::kEndOfQuery;
 
 // The demo table for an engine: integer columns stay INTEGER, a missing income is NULL.
 QString creditTableSql(const std::vector<Record>& records, const QString& l, const QString& r) {
-  auto q = [&](const char* name) { return sqlName(QString::fromLatin1(name), l, r); };
+  auto q = [&](const char* name) { return ado::quotedSqlName(QString::fromLatin1(name), l, r); };
   QString s = "CREATE TABLE credit (" + q("ApplicantID") + " INTEGER, " + q("Age") + " INTEGER, " + q("Income") +
               " INTEGER, " + q("Region") + " VARCHAR(16), " + q("Bad") + " INTEGER);\n";
   for (size_t i = 0; i < records.size(); i += 500) {

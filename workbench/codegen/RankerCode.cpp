@@ -37,7 +37,7 @@ QString GenerateRankerProbsCode(const CodeContext& c, int32_t codeFormat) {
            QStringLiteral("RUN ;");
   if (!sql) return body;
   const QString L = getLeftBracket(codeFormat), R = getRightBracket(codeFormat);
-  const QString view = sqlName(c.View, L, R);
+  const QString view = ado::quotedSqlName(c.View, L, R);
   if (codeFormat == kCodeSqlAccess)
     return kRankerLine + kRankerLine + QStringLiteral("SELECT") + kRankerLine + kRankerTab + QStringLiteral("*,") + body + kRankerLine + kRankerLine +
            QStringLiteral("INTO") + kRankerLine + kRankerTab + table + kRankerLine + QStringLiteral("FROM") + kRankerLine + kRankerTab + view +

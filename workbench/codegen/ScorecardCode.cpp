@@ -182,7 +182,7 @@ QString writeScorecardSQL(const CodeContext& c, int32_t codeFormat) {
   const ScorecardModel& m = c.Scorecard;
   if (!m.Stored) throw std::runtime_error("No scorecard has been built in this window");
   const QString L = getLeftBracket(codeFormat), R = getRightBracket(codeFormat);
-  auto q = [&](const QString& name) { return sqlName(name, L, R); };
+  auto q = [&](const QString& name) { return ado::quotedSqlName(name, L, R); };
   const QString prob = c.Prefixes.VarProbPrefix;
   const QString Q = q(c.Prefixes.Prob1Prefix + m.ScoreName(0));
   const QString G = q(QStringLiteral("good_multiplier"));

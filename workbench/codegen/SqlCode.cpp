@@ -78,7 +78,7 @@ class SqlWriter {
  private:
   const RecodeRow& row(int i) const { return c_.Recode.at(static_cast<size_t>(i - 1)); }
   static bool isContinuous(const RecodeRow& r) { return r.Value == kContinuousValue; }
-  QString q(const QString& name) const { return sqlName(name, L_, R_); }
+  QString q(const QString& name) const { return ado::quotedSqlName(name, L_, R_); }
   bool isDate(const QString& field) const { return c_.DateFields.contains(field); }
 
   QString dateNumber(const QString& field) const { return sqlDayNumber(format_, field); }

@@ -61,7 +61,7 @@ TEST(SqlName, AClosingBracketInsideIsDoubled) {
   struct Case { const char* name; const char* left; const char* right; const char* expected; };
   for (const Case& k : {Case{"Age", "[", "]", "[Age]"}, {"a]b", "[", "]", "[a]]b]"}, {"a`b", "`", "`", "`a``b`"},
                         {"say \"x\"", "\"", "\"", "\"say \"\"x\"\"\""}, {"a[b", "[", "]", "[a[b]"}})
-    EXPECT_EQ(sqlName(k.name, k.left, k.right), k.expected) << k.name;
+    EXPECT_EQ(ado::quotedSqlName(k.name, k.left, k.right), k.expected) << k.name;
 }
 
 // Age (18 to 70) and one Region flag.
@@ -329,9 +329,9 @@ std::vector<QuotedRecord> quotedRecords() {
 QString quotedTableSql(const std::vector<QuotedRecord>& records, const QString& l, const QString& r,
                        const QString& table = QStringLiteral("quoted")) {
   QStringList columns;
-  for (const QString& name : quotedInputs()) columns << sqlName(name, l, r) + " DOUBLE PRECISION";
-  columns << sqlName("r + s", l, r) + " DOUBLE PRECISION" << sqlName("p q", l, r) + " DOUBLE PRECISION"
-          << sqlName(kTextField, l, r) + " VARCHAR(32)" << sqlName(kOutput, l, r) + " INTEGER";
+  for (const QString& name : quotedInputs()) columns << ado::quotedSqlName(name, l, r) + " DOUBLE PRECISION";
+  columns << ado::quotedSqlName("r + s", l, r) + " DOUBLE PRECISION" << ado::quotedSqlName("p q", l, r) + " DOUBLE PRECISION"
+          << ado::quotedSqlName(kTextField, l, r) + " VARCHAR(32)" << ado::quotedSqlName(kOutput, l, r) + " INTEGER";
   QStringList values;
   for (const QuotedRecord& x : records) {
     QStringList cells;
@@ -340,7 +340,7 @@ QString quotedTableSql(const std::vector<QuotedRecord>& records, const QString& 
     cells << "'" + QString(x.text).replace("'", "''") + "'" << QString::number(x.bad);
     values << "(" + cells.join(',') + ")";
   }
-  const QString name = table == "quoted" ? table : sqlName(table, l, r);
+  const QString name = table == "quoted" ? table : ado::quotedSqlName(table, l, r);
   return "CREATE TABLE " + name + " (" + columns.join(", ") + ");\nINSERT INTO " + name + " VALUES " + values.join(",\n") + ";\n";
 }
 
@@ -465,10 +465,10 @@ TEST_F(QuotedNames, TheNamesStayAsTheDataHasThem) {
   for (int32_t format : {kCodeSqlServer, kCodeSqlAccess, kCodeMySql}) {
     const QString l = format == kCodeMySql ? "`" : "[", r = format == kCodeMySql ? "`" : "]";
     for (const QString& text : texts(format)) {
-      for (const QString& name : quotedInputs()) EXPECT_TRUE(text.contains(sqlName(name, l, r))) << name.toStdString();
-      EXPECT_TRUE(text.contains(sqlName("Tranp  q", l, r)) && text.contains(sqlName("p  q_Missing", l, r)) &&
-                  text.contains(sqlName(kTextField, l, r)) && text.contains("'New  York'") && text.contains("'a - -b'") &&
-                  text.contains(sqlName(kOutput, l, r)))
+      for (const QString& name : quotedInputs()) EXPECT_TRUE(text.contains(ado::quotedSqlName(name, l, r))) << name.toStdString();
+      EXPECT_TRUE(text.contains(ado::quotedSqlName("Tranp  q", l, r)) && text.contains(ado::quotedSqlName("p  q_Missing", l, r)) &&
+                  text.contains(ado::quotedSqlName(kTextField, l, r)) && text.contains("'New  York'") && text.contains("'a - -b'") &&
+                  text.contains(ado::quotedSqlName(kOutput, l, r)))
           << text.toStdString();
       EXPECT_FALSE(text.contains("r + s") || text.contains("p q")) << text.toStdString();
     }

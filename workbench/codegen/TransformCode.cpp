@@ -162,11 +162,11 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
   try {
     const Profile p = profileOf(names, variable, values, probs, scaled, scale);
     const QString L = getLeftBracket(codeFormat), R = getRightBracket(codeFormat);
-    const QString quoted = sqlName(variable, L, R);
+    const QString quoted = ado::quotedSqlName(variable, L, R);
     // A date is compared as the workbench's day number, as its bins were made.
     const QString F = kind.isDate ? sqlDayNumber(access ? kCodeSqlAccess : codeFormat, quoted) : quoted;
     const QString o = population != 0 || scale != 0 ? QStringLiteral(" - ") + num(population) : QString();
-    const QString column = sqlName(kind.varProbPrefix + variable, L, R);
+    const QString column = ado::quotedSqlName(kind.varProbPrefix + variable, L, R);
     const bool continuous = kind.kind == BinVariableKind::Continuous;
     const int j = p.first;
     if (continuous && j >= p.n) throw std::runtime_error("The bin profile has only the missing-value point");

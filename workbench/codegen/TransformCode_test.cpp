@@ -197,7 +197,7 @@ TEST_F(TransformDates, EveryDialectWritesTheSharedDayNumber) {
   EXPECT_EQ(workbenchDay("1900-02-28 18:00:00"), 60.75);
   for (int32_t format : {kCodeSqlAccess, kCodeSqlServer, kCodeMySql}) {
     const QString text = transform(format);
-    const QString field = sqlDayNumber(format, sqlName("d", getLeftBracket(format), getRightBracket(format)));
+    const QString field = sqlDayNumber(format, ado::quotedSqlName("d", getLeftBracket(format), getRightBracket(format)));
     EXPECT_FALSE(text.contains("AS REAL")) << text.toStdString();
     EXPECT_TRUE(text.contains(format == kCodeSqlAccess ? "IIF( " + field + " < -100000 , " : "WHEN " + field + " < -100000 THEN"))
         << text.toStdString();

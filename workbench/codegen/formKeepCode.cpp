@@ -10,6 +10,7 @@
 #include "platform/RichText.h"
 #include "platform/Twips.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/SqlText.h"
 #include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
 #include "workbench/codegen/CodeHighlight.h"
@@ -26,21 +27,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
 
 const QString kKeepLine = QStringLiteral("\r\n");
 const QString kKeepTab = QStringLiteral("\t");
-
-bool plainKeepName(const QString& name) {
-  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return plain.match(name).hasMatch();
-}
-
-// A plain name as it is, anything else in double quotes (inner ones doubled).
-QString keepSqlName(const QString& name) { return plainKeepName(name) ? name : sqlName(name, QStringLiteral("\""), QStringLiteral("\"")); }
 
 QString keepMacroText(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
@@ -140,8 +132,8 @@ QString GetKeepCodeText(const QStringList& fields, bool keep, int16_t format, in
       }
       QString s = kKeepLine + QStringLiteral("SELECT");
       for (int i = 0; i < selected.size(); ++i)
-        s += kKeepLine + kKeepTab + keepSqlName(selected[i]) + (i + 1 < selected.size() ? QStringLiteral(",") : QString());
-      return s + kKeepLine + QStringLiteral("FROM") + kKeepLine + kKeepTab + keepSqlName(view);
+        s += kKeepLine + kKeepTab + ado::sqlIdentifier(selected[i]) + (i + 1 < selected.size() ? QStringLiteral(",") : QString());
+      return s + kKeepLine + QStringLiteral("FROM") + kKeepLine + kKeepTab + ado::sqlIdentifier(view);
     }
     default:
       return keepMacroCode(f, keep);

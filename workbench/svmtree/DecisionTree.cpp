@@ -15,7 +15,6 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/svmtree/NodeMemberOrder.h"
 
-#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -299,34 +298,6 @@ DecisionTree& decisionTree() {
   return tree;
 }
 
-QString sqlIdentifier(const QString& name) {
-  static const QSet<QString> keywords = {
-      QStringLiteral("ADD"), QStringLiteral("ALL"), QStringLiteral("ALTER"), QStringLiteral("AND"),
-      QStringLiteral("ANY"), QStringLiteral("AS"), QStringLiteral("ASC"), QStringLiteral("BETWEEN"),
-      QStringLiteral("BY"), QStringLiteral("CASE"), QStringLiteral("CAST"), QStringLiteral("CHECK"),
-      QStringLiteral("COLUMN"), QStringLiteral("CONSTRAINT"), QStringLiteral("CREATE"), QStringLiteral("CROSS"),
-      QStringLiteral("DEFAULT"), QStringLiteral("DELETE"), QStringLiteral("DESC"), QStringLiteral("DISTINCT"),
-      QStringLiteral("DROP"), QStringLiteral("ELSE"), QStringLiteral("END"), QStringLiteral("EXCEPT"),
-      QStringLiteral("EXISTS"), QStringLiteral("FALSE"), QStringLiteral("FOR"), QStringLiteral("FOREIGN"),
-      QStringLiteral("FROM"), QStringLiteral("FULL"), QStringLiteral("GROUP"), QStringLiteral("HAVING"),
-      QStringLiteral("IN"), QStringLiteral("INDEX"), QStringLiteral("INNER"), QStringLiteral("INSERT"),
-      QStringLiteral("INTERSECT"), QStringLiteral("INTO"), QStringLiteral("IS"), QStringLiteral("JOIN"),
-      QStringLiteral("KEY"), QStringLiteral("LEFT"), QStringLiteral("LIKE"), QStringLiteral("LIMIT"),
-      QStringLiteral("NOT"), QStringLiteral("NULL"), QStringLiteral("OFFSET"), QStringLiteral("ON"),
-      QStringLiteral("OR"), QStringLiteral("ORDER"), QStringLiteral("OUTER"), QStringLiteral("PRIMARY"),
-      QStringLiteral("REFERENCES"), QStringLiteral("RIGHT"), QStringLiteral("SELECT"), QStringLiteral("SET"),
-      QStringLiteral("TABLE"), QStringLiteral("THEN"), QStringLiteral("TO"), QStringLiteral("TRUE"),
-      QStringLiteral("UNION"), QStringLiteral("UNIQUE"), QStringLiteral("UPDATE"), QStringLiteral("USER"),
-      QStringLiteral("USING"), QStringLiteral("VALUES"), QStringLiteral("WHEN"), QStringLiteral("WHERE"),
-      QStringLiteral("WITH")};
-  bool plain = !name.isEmpty() && !name.at(0).isDigit();
-  for (QChar ch : name)
-    plain = plain && ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == QLatin1Char('_'));
-  if (plain && !keywords.contains(name.toUpper())) return name;
-  QString quoted = name;
-  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 QString sqlTextLiteral(const QString& text) {
   QString quoted = text;
@@ -562,7 +533,7 @@ void extractRules(TreeWindow& w, int32_t node, Array1<QString>& rules, Array1<QS
                   std::optional<bool> hasMissing = std::nullopt) {
   try {
     const int64_t c = rules.ubound();
-    const QString id = sqlIdentifier(name);
+    const QString id = ado::sqlIdentifier(name);
     if (isInputCategorical(w.binning(), name)) {
       const bool marker = w.isMarkerCategorical(name);
       const int32_t field = getInputIndex(name);

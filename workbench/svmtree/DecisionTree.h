@@ -5,6 +5,7 @@
 // pruning levels. Engine code over one tree record; the window, the interactive choice
 // dialog and the ring display are reached through TreeWindow.
 #include "platform/VbArray.h"
+#include "platform/ado/SqlText.h"
 
 #include <QString>
 #include <cstdint>
@@ -119,9 +120,8 @@ void Tree_ClipMasterStrings(const Array1<VbBool>& cut, const Array1<QString>& ma
 void Tree_Clip1(int32_t node, Array1<QString>& strings);
 void RefreshTreeDisplay(TreeWindow& w, const DecisionTree& t);
 
-// SQL pieces: a name as written when it is a plain identifier and no keyword, else double-quoted;
-// a text literal in single quotes with quotes doubled.
-QString sqlIdentifier(const QString& name);
+// SQL pieces: names through ado::sqlIdentifier (as written when plain and no keyword, else
+// double-quoted); a text literal in single quotes with quotes doubled.
 QString sqlTextLiteral(const QString& text);
 // A -1..1 value of data field `field` in field units as scaleup writes it, with "." as separator.
 QString sqlFieldNumber(double value, int32_t field);

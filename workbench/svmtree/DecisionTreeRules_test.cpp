@@ -46,7 +46,7 @@ std::vector<int> sqliteChildren(const QString& column, const QStringList& cells,
                                 const QString& sql3) {
   const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
   if (korLacksEngine(!sqlite.isEmpty(), "sqlite3")) return {};
-  QString script = QStringLiteral("CREATE TABLE t (id INTEGER, %1);\n").arg(sqlIdentifier(column));
+  QString script = QStringLiteral("CREATE TABLE t (id INTEGER, %1);\n").arg(ado::sqlIdentifier(column));
   for (qsizetype i = 0; i < cells.size(); ++i)
     script += QStringLiteral("INSERT INTO t VALUES (%1, %2);\n").arg(i + 1).arg(cells[i]);
   script += QStringLiteral("SELECT 2, id FROM t WHERE ") + sql2 + QStringLiteral(";\nSELECT 3, id FROM t WHERE ") +
@@ -286,7 +286,7 @@ TEST(SqlNames, PlainNamesStayOthersAreQuoted) {
                                                        {"Shoe Size", "\"Shoe Size\""}, {"2nd", "\"2nd\""},
                                                        {"order", "\"order\""},  {"a\"b", "\"a\"\"b\""},
                                                        {"Größe", "\"Größe\""}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(sqlIdentifier(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(ado::sqlIdentifier(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
   EXPECT_EQ(sqlTextLiteral(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
 }
 

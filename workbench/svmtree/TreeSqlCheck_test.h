@@ -32,7 +32,7 @@ inline QString creditSqlScript(const DecisionTree& t, bool postgres, const QList
   const QStringList names = creditColumns();
   auto isText = [](qsizetype c) { return c >= 7 && c <= 9; };
   for (qsizetype c = 0; c < names.size(); ++c)
-    columns << sqlIdentifier(names[c]) +
+    columns << ado::sqlIdentifier(names[c]) +
                    (isText(c) ? QStringLiteral(" text") : postgres ? QStringLiteral(" double precision") : QStringLiteral(" REAL"));
   out << "CREATE TABLE credit (" << columns.join(", ") << ");\nBEGIN;\n";
   QFile f(demoFile(QStringLiteral("credit.csv")));

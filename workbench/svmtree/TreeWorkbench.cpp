@@ -126,7 +126,7 @@ void setTreeDisplay(std::unique_ptr<TreeDisplay> display) {
 QString subPopFilterSql(const SubPopConditions& conditions, SubPopJoin join, bool subPopIsTestSet) {
   QStringList lines;
   for (const SubPopCondition& c : conditions) {
-    const QString id = sqlIdentifier(c.field);
+    const QString id = ado::sqlIdentifier(c.field);
     if (isMissingText(c.value)) {
       if (c.equality == QLatin1String("=")) lines << id + QStringLiteral(" IS NULL");
       else if (c.equality == QLatin1String("<>")) lines << id + QStringLiteral(" IS NOT NULL");
