@@ -7,6 +7,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ado {
@@ -65,6 +66,56 @@ QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
   return messages.isEmpty() ? QStringLiteral("The ODBC driver reported an error.") : messages.join(QLatin1Char('\n'));
 }
 
+// How a column's values come from the driver: as a double, a time or a timestamp (each
+// of a fixed size, so they can be bound to arrays a block of rows long), or as text.
+enum class OdbcReading { Number, Time, Timestamp, Text };
+
+OdbcReading odbcReadingOf(int type) {
+  if (type == adBoolean || isIntegerType(type) || type == adSingle || type == adDouble || type == adNumeric ||
+      type == adCurrency || type == adDecimal)
+    return OdbcReading::Number;
+  if (type == adDBTime) return OdbcReading::Time;
+  if (isDateTimeType(type)) return OdbcReading::Timestamp;
+  return OdbcReading::Text;
+}
+
+// The values as the workbench sees them, the same whether read one by one or from a block.
+void setOdbcNumber(Value& v, int type, double x, SQLLEN indicator) {
+  if (indicator == SQL_NULL_DATA) {
+    v.kind = Value::Null;
+    return;
+  }
+  v.kind = type == adBoolean ? Value::Boolean : Value::Number;
+  v.number = type == adBoolean ? (x != 0 ? -1 : 0) : x;
+}
+
+void setOdbcTime(Value& v, const SQL_TIME_STRUCT& t, SQLLEN indicator) {
+  if (indicator == SQL_NULL_DATA) {
+    v.kind = Value::Null;
+    return;
+  }
+  v.kind = Value::Date;
+  v.number = (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0;
+}
+
+void setOdbcTimestamp(Value& v, const SQL_TIMESTAMP_STRUCT& t, SQLLEN indicator) {
+  if (indicator == SQL_NULL_DATA) {
+    v.kind = Value::Null;
+    return;
+  }
+  v.kind = Value::Date;
+  const double day = dayNumberFromDate(t.year, t.month, t.day);
+  const double fraction = (t.hour * 3600 + t.minute * 60 + t.second + t.fraction / 1e9) / 86400.0;
+  v.number = day < 0 ? day - fraction : day + fraction;
+}
+
+// Rows a block fetch asks for: about a megabyte of bound values, within 64 and 4096 rows.
+SQLULEN odbcBlockRows(size_t columns) {
+  constexpr size_t kBytes = size_t{1} << 20;
+  const size_t perRow = std::max<size_t>(1, columns) * (sizeof(SQL_TIMESTAMP_STRUCT) + sizeof(SQLLEN));
+  return static_cast<SQLULEN>(std::clamp<size_t>(kBytes / perRow, 64, 4096));
+}
+
 // Handles are shared between the connection and its open statements.
 struct OdbcHandles {
   SQLHENV env = SQL_NULL_HENV;
@@ -100,6 +151,7 @@ class OdbcStatementCursor : public Cursor {
       types_.push_back(adoTypeOfSqlType(type));
     }
     row_.resize(count);
+    bindBlock();
     return fetch(error);
   }
 
@@ -111,6 +163,7 @@ class OdbcStatementCursor : public Cursor {
   bool rewind(QString* error) override {
     SQLCloseCursor(statement_);
     atEnd_ = false;
+    fetched_ = at_ = 0;
     if (!SQL_SUCCEEDED(SQLExecDirectW(statement_, wide(sql_), SQL_NTS))) {
       atEnd_ = true;
       if (error) *error = diagnostics(SQL_HANDLE_STMT, statement_);
@@ -121,7 +174,69 @@ class OdbcStatementCursor : public Cursor {
   const Value& value(int column) const override { return row_[column]; }
 
  private:
+  // When every column has a fixed-size reading, the rows come a block at a time into
+  // arrays bound to the columns (column-wise), one driver call per block instead of one per
+  // value; a driver that offers no block cursor gets a block of one row. Text columns keep
+  // the reading one value at a time, in pieces of any length.
+  void bindBlock() {
+    if (row_.empty()) return;
+    for (int type : types_)
+      if (odbcReadingOf(type) == OdbcReading::Text) return;
+    SQLULEN rows = odbcBlockRows(row_.size());
+    SQLSetStmtAttr(statement_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+    if (SQL_SUCCEEDED(SQLSetStmtAttr(statement_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0))) {
+      // A driver may take another size than asked (01S02): the one it took counts.
+      SQLULEN taken = 0;
+      if (SQL_SUCCEEDED(SQLGetStmtAttr(statement_, SQL_ATTR_ROW_ARRAY_SIZE, &taken, 0, nullptr)) && taken >= 1)
+        rows = taken;
+    } else {
+      rows = 1;
+    }
+    status_.assign(rows, SQL_ROW_NOROW);
+    SQLSetStmtAttr(statement_, SQL_ATTR_ROW_STATUS_PTR, status_.data(), 0);
+    SQLSetStmtAttr(statement_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0);
+    bound_.resize(row_.size());
+    for (size_t c = 0; c < row_.size(); ++c) {
+      BoundColumn& b = bound_[c];
+      b.reading = odbcReadingOf(types_[c]);
+      b.indicators.assign(rows, 0);
+      SQLSMALLINT target = SQL_C_DOUBLE;
+      SQLPOINTER data = nullptr;
+      SQLLEN width = 0;
+      switch (b.reading) {
+        case OdbcReading::Number:
+          b.numbers.assign(rows, 0.0);
+          data = b.numbers.data();
+          width = sizeof(double);
+          break;
+        case OdbcReading::Time:
+          b.times.assign(rows, SQL_TIME_STRUCT{});
+          target = SQL_C_TYPE_TIME;
+          data = b.times.data();
+          width = sizeof(SQL_TIME_STRUCT);
+          break;
+        default:
+          b.stamps.assign(rows, SQL_TIMESTAMP_STRUCT{});
+          target = SQL_C_TYPE_TIMESTAMP;
+          data = b.stamps.data();
+          width = sizeof(SQL_TIMESTAMP_STRUCT);
+          break;
+      }
+      if (!SQL_SUCCEEDED(SQLBindCol(statement_, static_cast<SQLUSMALLINT>(c + 1), target, data, width,
+                                    b.indicators.data()))) {
+        // Back to the one-value reading, with no array left bound.
+        SQLFreeStmt(statement_, SQL_UNBIND);
+        SQLSetStmtAttr(statement_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(statement_, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+        SQLSetStmtAttr(statement_, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        bound_.clear();
+        return;
+      }
+    }
+  }
+
   bool fetch(QString* error) {
+    if (!bound_.empty()) return fetchFromBlock(error);
     const SQLRETURN rc = SQLFetch(statement_);
     if (rc == SQL_NO_DATA) {
       atEnd_ = true;
@@ -137,44 +252,63 @@ class OdbcStatementCursor : public Cursor {
     return true;
   }
 
+  // The next row of the block, fetching the next block when this one is used up.
+  bool fetchFromBlock(QString* error) {
+    for (;;) {
+      if (at_ + 1 < fetched_) {
+        ++at_;
+      } else {
+        fetched_ = 0;
+        const SQLRETURN rc = SQLFetch(statement_);
+        if (rc == SQL_NO_DATA || (SQL_SUCCEEDED(rc) && fetched_ == 0)) {
+          atEnd_ = true;
+          return true;
+        }
+        if (!SQL_SUCCEEDED(rc)) return fail(error);
+        at_ = 0;
+      }
+      const SQLUSMALLINT state = status_[at_];
+      if (state == SQL_ROW_NOROW) continue;
+      if (state == SQL_ROW_ERROR) return fail(error);
+      break;
+    }
+    for (size_t c = 0; c < row_.size(); ++c) {
+      const BoundColumn& b = bound_[c];
+      const SQLLEN indicator = b.indicators[at_];
+      switch (b.reading) {
+        case OdbcReading::Number: setOdbcNumber(row_[c], types_[c], b.numbers[at_], indicator); break;
+        case OdbcReading::Time: setOdbcTime(row_[c], b.times[at_], indicator); break;
+        default: setOdbcTimestamp(row_[c], b.stamps[at_], indicator); break;
+      }
+    }
+    return true;
+  }
+
   bool readColumn(SQLUSMALLINT column, Value& v, QString* error) {
     const int type = types_[column - 1];
     SQLLEN indicator = 0;
-    if (type == adBoolean || isIntegerType(type) || type == adSingle || type == adDouble || type == adNumeric ||
-        type == adCurrency || type == adDecimal) {
-      double x = 0;
-      const SQLRETURN rc = SQLGetData(statement_, column, SQL_C_DOUBLE, &x, sizeof(x), &indicator);
-      if (!SQL_SUCCEEDED(rc)) return fail(error);
-      if (indicator == SQL_NULL_DATA) v.kind = Value::Null;
-      else {
-        v.kind = type == adBoolean ? Value::Boolean : Value::Number;
-        v.number = type == adBoolean ? (x != 0 ? -1 : 0) : x;
+    switch (odbcReadingOf(type)) {
+      case OdbcReading::Number: {
+        double x = 0;
+        if (!SQL_SUCCEEDED(SQLGetData(statement_, column, SQL_C_DOUBLE, &x, sizeof(x), &indicator))) return fail(error);
+        setOdbcNumber(v, type, x, indicator);
+        return true;
       }
-      return true;
-    }
-    if (type == adDBTime) {
-      SQL_TIME_STRUCT t{};
-      const SQLRETURN rc = SQLGetData(statement_, column, SQL_C_TYPE_TIME, &t, sizeof(t), &indicator);
-      if (!SQL_SUCCEEDED(rc)) return fail(error);
-      if (indicator == SQL_NULL_DATA) v.kind = Value::Null;
-      else {
-        v.kind = Value::Date;
-        v.number = (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0;
+      case OdbcReading::Time: {
+        SQL_TIME_STRUCT t{};
+        if (!SQL_SUCCEEDED(SQLGetData(statement_, column, SQL_C_TYPE_TIME, &t, sizeof(t), &indicator))) return fail(error);
+        setOdbcTime(v, t, indicator);
+        return true;
       }
-      return true;
-    }
-    if (isDateTimeType(type)) {
-      SQL_TIMESTAMP_STRUCT t{};
-      const SQLRETURN rc = SQLGetData(statement_, column, SQL_C_TYPE_TIMESTAMP, &t, sizeof(t), &indicator);
-      if (!SQL_SUCCEEDED(rc)) return fail(error);
-      if (indicator == SQL_NULL_DATA) v.kind = Value::Null;
-      else {
-        v.kind = Value::Date;
-        const double day = dayNumberFromDate(t.year, t.month, t.day);
-        const double fraction = (t.hour * 3600 + t.minute * 60 + t.second + t.fraction / 1e9) / 86400.0;
-        v.number = day < 0 ? day - fraction : day + fraction;
+      case OdbcReading::Timestamp: {
+        SQL_TIMESTAMP_STRUCT t{};
+        if (!SQL_SUCCEEDED(SQLGetData(statement_, column, SQL_C_TYPE_TIMESTAMP, &t, sizeof(t), &indicator)))
+          return fail(error);
+        setOdbcTimestamp(v, t, indicator);
+        return true;
       }
-      return true;
+      case OdbcReading::Text:
+        break;
     }
     // Everything else as text, in pieces when it is long.
     QString text;
@@ -211,6 +345,17 @@ class OdbcStatementCursor : public Cursor {
   std::vector<int> types_;
   std::vector<Value> row_;
   bool atEnd_ = false;
+  // The block of rows bound to arrays (empty: one row at a time through SQLGetData).
+  struct BoundColumn {
+    OdbcReading reading = OdbcReading::Number;
+    std::vector<double> numbers;
+    std::vector<SQL_TIME_STRUCT> times;
+    std::vector<SQL_TIMESTAMP_STRUCT> stamps;
+    std::vector<SQLLEN> indicators;
+  };
+  std::vector<BoundColumn> bound_;
+  std::vector<SQLUSMALLINT> status_;
+  SQLULEN fetched_ = 0, at_ = 0;
 };
 
 class OdbcBackend : public Backend {

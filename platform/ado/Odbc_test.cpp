@@ -105,6 +105,66 @@ TEST_F(PostgresLink, ReadsValuesWithTheRetryForms) {
   EXPECT_EQ(value(connection, "SELECT CASE WHEN (\"id\" = 1) THEN 0 ELSE 1 END AS \"Omit\" FROM \"people\" ORDER BY \"id\" DESC"), "1");
 }
 
+// Every value of a row as the test compares it: n: number, d: date (day number), NULL.
+QString rowText(const Recordset& rs) {
+  QStringList row;
+  for (int i = 0; i < rs.fieldCount(); ++i) {
+    const Field f = rs.field(i);
+    row << (f.isNull() ? QString("NULL")
+            : f.isDate() ? "d:" + QString::number(f.toDouble(), 'g', 12)
+                         : "n:" + QString::number(f.toDouble(), 'g', 17));
+  }
+  return row.join(",");
+}
+
+// The rows of the block test tables, worked out here: id, id / 4 (NULL every 7th), id odd
+// as a Boolean, then for the server the date 2000-01-01 plus id days (day number 36526 + id,
+// 1899-12-30 being day 0) and that day at 18:00 (a fraction of 0.75).
+QStringList expectedBlockRows(int rows, bool withDates) {
+  QStringList out;
+  for (int id = 1; id <= rows; ++id) {
+    QString row = "n:" + QString::number(id) + "," + (id % 7 == 0 ? QString("NULL") : "n:" + QString::number(id / 4.0, 'g', 17)) +
+                  ",n:" + (id % 2 ? "-1" : "0");
+    if (withDates) row += ",d:" + QString::number(36526 + id) + ",d:" + QString::number(36526 + id + 0.75, 'g', 12);
+    out << row;
+  }
+  return out;
+}
+
+QStringList walk(Recordset& rs) {
+  QStringList rows;
+  for (; !rs.eof(); rs.moveNext()) rows << rowText(rs);
+  return rows;
+}
+
+// A result of numbers and dates only comes in blocks of rows bound to arrays: every row is
+// read, across the blocks and the short last one, with the NULLs where they are, and a walk
+// started again reads the same.
+TEST_F(PostgresLink, ReadsEveryRowOfAResultThatComesInBlocks) {
+  const int rows = 9000;  // two full blocks of 4096 rows and a short one
+  connection.execute("DROP TABLE IF EXISTS blocks");
+  connection.execute("CREATE TABLE blocks AS SELECT id, CASE WHEN id % 7 = 0 THEN NULL ELSE id / 4.0::float8 END AS x, "
+                     "id % 2 = 1 AS odd, DATE '2000-01-01' + id AS day, "
+                     "TIMESTAMP '2000-01-01 18:00:00' + id * INTERVAL '1 day' AS at "
+                     "FROM generate_series(1, " + QString::number(rows) + ") AS id");
+  Recordset rs = connection.execute("SELECT id, x, odd, day, at FROM blocks ORDER BY id");
+  ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+  const QStringList expected = expectedBlockRows(rows, true);
+  EXPECT_EQ(walk(rs), expected);
+  ASSERT_TRUE(rs.moveFirst()) << rs.errorText().toStdString();
+  EXPECT_EQ(rowText(rs), expected.front());
+  EXPECT_EQ(walk(rs).size(), rows);
+  // A text column among them: one row at a time, the same values.
+  Recordset mixed = connection.execute("SELECT id, x, odd, 'r' || id AS name FROM blocks ORDER BY id");
+  ASSERT_TRUE(mixed.isOpen()) << connection.errorText().toStdString();
+  int count = 0;
+  for (; !mixed.eof(); mixed.moveNext(), ++count)
+    if (count % 1000 == 0) {
+      EXPECT_EQ(mixed.field(3).toString(), "r" + QString::number(count + 1));
+    }
+  EXPECT_EQ(count, rows);
+}
+
 TEST_F(PostgresLink, APasswordCannotAddItemsToTheConnection) {
   // Were the ";" to end the password, the connection would go to another database.
   Connection other;
@@ -143,6 +203,32 @@ TEST(SqliteLink, ReadsADatabaseFileThroughItsOdbcDriver) {
   EXPECT_TRUE(names.contains("sales")) << names.join(",").toStdString();
   EXPECT_EQ(value(connection, "SELECT SUM([amount]) FROM [sales]"), "9.5");
   EXPECT_EQ(value(connection, "SELECT [amount] FROM [sales] WHERE [id] = 2"), "NULL");
+}
+
+// The same block reading through another driver: numbers, NULLs and Booleans across
+// blocks of the SQLite ODBC driver.
+TEST(SqliteLink, ReadsEveryRowOfAResultThatComesInBlocks) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("blocks.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE blocks (id INTEGER, x DOUBLE, odd BIT);"
+                         "WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n WHERE id < 9000) "
+                         "INSERT INTO blocks SELECT id, CASE WHEN id % 7 = 0 THEN NULL ELSE id / 4.0 END, id % 2 FROM n;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  Connection connection;
+  ASSERT_TRUE(connection.open("Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"Driver={SQLite3 ODBC "
+                              "Driver};Database=" + file + ";\""))
+      << connection.errorText().toStdString();
+  Recordset rs = connection.execute("SELECT [id], [x], [odd] FROM [blocks] ORDER BY [id]");
+  ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+  const QStringList expected = expectedBlockRows(9000, false);
+  EXPECT_EQ(walk(rs), expected);
+  ASSERT_TRUE(rs.moveFirst()) << rs.errorText().toStdString();
+  EXPECT_EQ(walk(rs), expected);
 }
 
 }  // namespace
