@@ -155,9 +155,64 @@ void BM_DataTableFread(benchmark::State& state) {
     std::printf("fread (%s): %.3f s (%.3f s processor, %s rows); layer / fread = %.2f (processor %.2f)\n",
                 qPrintable(QFileInfo(file).fileName()), seconds, processor, qPrintable(parts.value(1)), layer / seconds,
                 processor > 0 ? layerCpu / processor : 0.0);
+    printRatio(std::string("layer / fread (") + qPrintable(QFileInfo(file).fileName()) + ")", layer, layerCpu, seconds,
+               processor);
+    printRunConditions();
     printPeakMemory();
   }
 }
+
+// A summary's aggregate query over the whole file (SELECT COUNT(*) and the SUM of every
+// column, on a connection of its own, the file read again) against the walk of every record
+// of the same file, in pairs run back to back: the aggregate should cost no more.
+void BM_AggregateAgainstWalk(benchmark::State& state) {
+  const QString file = dataFile();
+  const QString connectionString = "Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=" +
+                                   folder().path() +
+                                   "/;Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=csv;"
+                                   "MaxScanRows=25;\"";
+  QString select = "SELECT ", aggregate = "SELECT COUNT(*)";
+  for (int c = 0; c < kColumns; ++c) {
+    select += QString(c ? ", [x%1]" : "[x%1]").arg(c + 1);
+    aggregate += QString(", SUM([x%1])").arg(c + 1);
+  }
+  const QString from = " FROM [" + QFileInfo(file).fileName() + "]";
+  select += from;
+  aggregate += from;
+  for (auto _ : state) {
+    double walkSum = 0, aggregateSum = 0;
+    QElapsedTimer timer;
+    timer.start();
+    double processorStart = processorSeconds();
+    {
+      ado::Connection connection;
+      connection.open(connectionString);
+      ado::Recordset rs = connection.execute(select);
+      for (; !rs.eof(); rs.moveNext())
+        for (int c = 0; c < kColumns; ++c) walkSum += rs.field(c).toDouble();
+    }
+    const double walkSeconds = timer.nsecsElapsed() / 1e9, walkProcessor = processorSeconds() - processorStart;
+    timer.start();
+    processorStart = processorSeconds();
+    {
+      ado::Connection connection;
+      connection.open(connectionString);
+      ado::Recordset rs = connection.execute(aggregate);
+      if (rs.eof() || rs.field(0).toDouble() != kRows) state.SkipWithError("the aggregate query failed");
+      for (int c = 1; c <= kColumns && !rs.eof(); ++c) aggregateSum += rs.field(c).toDouble();
+    }
+    const double aggregateSeconds = timer.nsecsElapsed() / 1e9,
+                 aggregateProcessor = processorSeconds() - processorStart;
+    benchmark::DoNotOptimize(walkSum + aggregateSum);
+    state.SetIterationTime(aggregateSeconds);
+    std::printf("walk %.3f s (%.3f s processor); aggregate query %.3f s (%.3f s processor)\n", walkSeconds,
+                walkProcessor, aggregateSeconds, aggregateProcessor);
+    printRatio("aggregate query / walk", aggregateSeconds, aggregateProcessor, walkSeconds, walkProcessor);
+    printRunConditions();
+  }
+}
+BENCHMARK(BM_AggregateAgainstWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Each file's layer run, then fread on it straight after, so that the two meet the same load.
 BENCHMARK(BM_LayerReadsCsv)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataTableFread)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -76,14 +76,18 @@ void WorkerPool::finishChunk() {
   if (left_.fetch_sub(1) == 1 && callerAsleep_.load()) left_.notify_one();
 }
 
-void WorkerPool::workChunks(uint32_t round) {
+void WorkerPool::workChunks(uint32_t round, bool fromBack) {
   uint64_t ticket = ticket_.load(std::memory_order_acquire);
   for (;;) {
     if (ticketRound(ticket) != round || ticketIndex(ticket) >= ticketChunks(ticket)) return;
-    if (!ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+    // The caller takes chunks from the front, the workers from the back: from one step to
+    // the next each thread mostly works the same patterns, whose values stay in its cache.
+    const uint64_t claimed = fromBack ? ticket - (uint64_t{1} << kCountShift) : ticket + 1;
+    if (!ticket_.compare_exchange_weak(ticket, claimed, std::memory_order_acq_rel, std::memory_order_acquire))
       continue;
     // The chunk is ours: the round cannot end, nor the run change, before it is finished.
-    const int64_t begin = static_cast<int64_t>(ticketIndex(ticket)) * chunk_;
+    const uint64_t chunk = fromBack ? ticketChunks(ticket) - 1 : ticketIndex(ticket);
+    const int64_t begin = static_cast<int64_t>(chunk) * chunk_;
     (*work_)(begin, std::min(n_, begin + chunk_));
     finishChunk();
     ticket = ticket_.load(std::memory_order_acquire);
@@ -105,7 +109,7 @@ void WorkerPool::workerLoop() {
     }
     if (quit_.load()) return;
     seen = round;
-    workChunks(round);
+    workChunks(round, true);
   }
 }
 
@@ -121,7 +125,7 @@ void WorkerPool::run(int64_t n, int64_t minChunk, const std::function<void(int64
   ticket_.store((uint64_t{round} << kRoundShift) | (chunks << kCountShift), std::memory_order_release);
   round_.store(round);
   if (sleepers_.load() > 0) round_.notify_all();
-  workChunks(round);
+  workChunks(round, false);
   if (!spinUntil([&] { return left_.load(std::memory_order_acquire) == 0; })) {
     callerAsleep_.store(true);
     for (uint32_t v = left_.load(); v != 0; v = left_.load()) left_.wait(v);

@@ -27,16 +27,18 @@ class WorkerPool {
 
  private:
   void workerLoop();
-  // Works chunks of the given round until none is left to hand out.
-  void workChunks(uint32_t round);
+  // Works chunks of the given round until none is left to hand out, taking each from the
+  // front of those left (the caller) or from their back (the workers).
+  void workChunks(uint32_t round, bool fromBack);
   void finishChunk();
 
   std::vector<std::thread> workers_;
   // The current run; written by the caller only while no chunk of a round is out.
   const std::function<void(int64_t, int64_t)>* work_ = nullptr;
   int64_t n_ = 0, chunk_ = 1;
-  // Round in the high 32 bits, chunk count in the next 16, next chunk to hand out in the
-  // low 16: a worker that wakes late sees another round and cannot take a later run's chunk.
+  // Round in the high 32 bits, then the end of the chunks not yet handed out (16 bits) and
+  // their start (16 bits): a worker that wakes late sees another round and cannot take a
+  // later run's chunk.
   alignas(64) std::atomic<uint64_t> ticket_{0};
   // The round the workers wait on (spinning a moment, then asleep: a solver asks for a
   // column every few microseconds and a wake-up costs about that, but between jobs and

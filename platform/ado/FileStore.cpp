@@ -718,6 +718,116 @@ const FileTable* plainColumnList(const std::vector<std::unique_ptr<FileTable>>& 
   return columns->empty() ? nullptr : table;
 }
 
+// Whole-column COUNT(*), COUNT, SUM and AVG of one table with no clause, worked from the
+// columns in memory as SQLite 3.40 works them over the cells the virtual table serves:
+// NULLs (and NaNs) skipped; a sum of integers alone is a 64-bit integer, any real makes it
+// the plain running sum of doubles in row order; AVG that sum over the count. False (SQLite
+// then runs the statement) for any other shape, a text cell in a summed column, or an
+// integer sum that overflows (SQLite's own error is then the one given).
+// Each value's type is the one the statement's cursor gives a computed column from its row:
+// adInteger for an integer, adDouble for a real or NULL.
+bool columnAggregates(const std::vector<std::unique_ptr<FileTable>>& tables, const QString& sql,
+                      std::vector<Value>* values, std::vector<int>* types, FileTable** target) {
+  static const QRegularExpression shape(
+      QStringLiteral(R"(^\s*SELECT\s+(.+?)\s+FROM\s+\[((?:[^\]]|\]\])+)\]\s*;?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression term(
+      QStringLiteral(R"(\s*(COUNT|SUM|AVG)\s*\(\s*(\*|\[((?:[^\]]|\]\])+)\])\s*\)(?:\s+AS\s+\[(?:[^\]]|\]\])+\])?\s*(,|$))"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch whole = shape.match(sql);
+  if (!whole.hasMatch()) return false;
+  const QString tableName = unbracketed(whole.captured(2));
+  FileTable* table = nullptr;
+  for (const auto& t : tables)
+    if (sameSqlName(t->name, tableName)) table = t.get();
+  if (!table) return false;
+  enum Op { CountAll, Count, Sum, Avg };
+  struct Term { Op op; size_t column; };
+  std::vector<Term> terms;
+  const QString list = whole.captured(1);
+  qsizetype at = 0;
+  while (at < list.size()) {
+    const QRegularExpressionMatch m =
+        term.match(list, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch()) return false;
+    const QString op = m.captured(1).toUpper();
+    Term t{op == QLatin1String("SUM") ? Sum : op == QLatin1String("AVG") ? Avg : Count, 0};
+    if (m.captured(2) == QLatin1String("*")) {
+      if (t.op != Count) return false;
+      t.op = CountAll;
+    } else {
+      const QString name = unbracketed(m.captured(3));
+      t.column = table->sqlNames.size();
+      for (size_t c = 0; c < table->sqlNames.size(); ++c)
+        if (sameSqlName(table->sqlNames[c], name)) t.column = c;
+      if (t.column == table->sqlNames.size()) return false;
+    }
+    terms.push_back(t);
+    at = m.capturedEnd(0);
+    if (m.captured(4).isEmpty()) break;
+  }
+  if (terms.empty() || at < list.size()) return false;
+  *target = table;
+  values->clear();
+  types->clear();
+  if (!table->loaded) return true;  // the caller loads it and asks again
+  const size_t rows = table->rowCount();
+  for (const Term& t : terms) {
+    if (t.op == CountAll) {
+      values->push_back(Value::fromNumber(static_cast<double>(rows)));
+      types->push_back(adInteger);
+      continue;
+    }
+    const ColumnData& data = table->data[t.column];
+    const size_t filled = std::min(rows, data.size());  // the rows past a short column are NULL
+    const bool integerColumn = isIntegerType(table->columns[t.column].type);
+    int64_t count = 0, integerSum = 0;
+    double sum = 0;
+    bool approximate = false, overflow = false;
+    for (size_t r = 0; r < filled; ++r) {
+      const uint8_t kind = data.kind[r];
+      if (kind == ColumnData::Null) continue;
+      if (kind == ColumnData::Text) {
+        if (t.op != Count) return false;
+        ++count;
+        continue;
+      }
+      double x = data.number[r];
+      if (kind == ColumnData::Boolean) {
+        x = x != 0 ? -1 : 0;
+      } else if (std::isnan(x)) {
+        continue;  // served as NULL
+      }
+      ++count;
+      if (t.op == Count) continue;
+      if (kind == ColumnData::Boolean || (kind == ColumnData::Number && integerColumn && wholeInt64(x))) {
+        const int64_t v = static_cast<int64_t>(x);
+        sum += static_cast<double>(v);
+        if (!approximate && !overflow && __builtin_add_overflow(integerSum, v, &integerSum)) overflow = true;
+      } else {
+        sum += x;
+        approximate = true;
+      }
+    }
+    if (t.op == Count) {
+      values->push_back(Value::fromNumber(static_cast<double>(count)));
+      types->push_back(adInteger);
+    } else if (count == 0) {
+      values->push_back(Value::null());
+      types->push_back(adDouble);
+    } else if (t.op == Sum && overflow) {
+      return false;
+    } else {
+      const bool real = t.op == Avg || approximate;
+      const double x = t.op == Avg ? sum / static_cast<double>(count) : approximate ? sum : static_cast<double>(integerSum);
+      // A NaN result (infinities of both signs) is NULL, as SQLite takes it.
+      values->push_back(real && std::isnan(x) ? Value::null() : Value::fromNumber(x));
+      types->push_back(real ? adDouble : adInteger);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Cursor> FileStore::columnExtremes(const QString& sql, QString* error, bool* handled) {
@@ -845,6 +955,25 @@ std::unique_ptr<Cursor> FileStore::query(const QString& sql, QString* error) {
     if (error) *error = QStringLiteral("The data source is read-only.");
     sqlite3_finalize(statement);
     return nullptr;
+  }
+  // Counts and sums of whole columns (a summary of the file) from the columns themselves,
+  // without SQLite stepping through every cell; the names are the statement's.
+  {
+    std::vector<Value> values;
+    std::vector<int> types;
+    FileTable* table = nullptr;
+    if (columnAggregates(tables_, sql, &values, &types, &table)) {
+      QString loadError;
+      bool worked = table->loaded;
+      if (!worked && ensureLoaded(*table, &loadError)) worked = columnAggregates(tables_, sql, &values, &types, &table);
+      if (worked && values.size() == static_cast<size_t>(sqlite3_column_count(statement))) {
+        std::vector<MemoryCursor::Column> columns;
+        for (size_t c = 0; c < values.size(); ++c)
+          columns.push_back({QString::fromUtf8(sqlite3_column_name(statement, static_cast<int>(c))), types[c]});
+        sqlite3_finalize(statement);
+        return std::make_unique<MemoryCursor>(std::move(columns), std::vector<std::vector<Value>>{std::move(values)});
+      }
+    }
   }
   // The load reads every record of a few columns: served from the columns themselves,
   // once they are read (a table that fails to read fails through SQLite, as before).

@@ -132,6 +132,53 @@ TEST(FileStoreExtremes, MaxAndMinAgreeWithSqliteOnEveryKindOfColumn) {
   }
 }
 
+// Counts, sums and averages of whole columns are worked from the columns in memory; the
+// same statement with a WHERE clause goes through SQLite, the reference for every name,
+// type and value: integer sums as integers, a real anywhere making the sum the running sum
+// of doubles in row order, NULLs and NaNs skipped, text left to SQLite.
+TEST(FileStoreAggregates, CountSumAndAverageAgreeWithSqliteOnEveryKindOfColumn) {
+  std::vector<ColumnCase> cases = columnCases();
+  cases.push_back({"sums whose order shows", adDouble, {num(0.1), num(1e16), num(0.2), num(-1e16), num(0.3), null()}});
+  cases.push_back({"large integers near the edge", adInteger, {num(4e18), num(4e18), num(-3e18)}});
+  cases.push_back({"negative zero", adInteger, {num(-0.0), num(-0.0)}});
+  FileStore store(QStringLiteral("test"));
+  QString error;
+  ASSERT_TRUE(store.addTable(tableOf(QStringLiteral("data.csv"), cases), &error)) << qPrintable(error);
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const QString name = bracket(c == 1 ? QStringLiteral("x") : QStringLiteral("col]%1").arg(c));
+    for (const QString& select :
+         {QStringLiteral("SELECT COUNT(*), SUM(%1), AVG(%1), COUNT(%1) FROM [data.csv]").arg(name),
+          QStringLiteral("select count(*) as [n], sum( %1 ) AS [s] from [DATA.csv];").arg(name)}) {
+      SCOPED_TRACE(qPrintable(select));
+      expectSame(run(store, select), run(store, QString(select).replace(";", "") + " WHERE 1 = 1"), cases[c].what);
+    }
+  }
+  // Several columns at once, the repeated name by its unique form.
+  const QString several = "SELECT Count(*), Sum([x]), Sum([x_2]), Avg([col]]0]), Count([col]]3]) FROM [data.csv]";
+  expectSame(run(store, several), run(store, several + " WHERE 1 = 1"), "several columns");
+}
+
+// An integer sum that leaves 64 bits is SQLite's error, as it was; the sum of a column with
+// no values is NULL (the table's one row is the helper's repeated column's).
+TEST(FileStoreAggregates, OverflowAndColumnsWithoutValuesAreAsSqliteHasThem) {
+  FileStore store(QStringLiteral("test"));
+  QString error;
+  ASSERT_TRUE(store.addTable(tableOf(QStringLiteral("big.csv"), {{"overflow", adInteger, {num(9e18), num(9e18)}}}),
+                             &error));
+  EXPECT_FALSE(store.query("SELECT SUM([col]]0]) FROM [big.csv]", &error));
+  EXPECT_TRUE(error.contains("integer overflow")) << qPrintable(error);
+  expectSame(run(store, "SELECT AVG([col]]0]), COUNT(*) FROM [big.csv]"),
+             run(store, "SELECT AVG([col]]0]), COUNT(*) FROM [big.csv] WHERE 1 = 1"), "average past 64 bits");
+  ASSERT_TRUE(store.addTable(tableOf(QStringLiteral("empty.csv"), {{"no values", adDouble, {}}}), &error));
+  const Result empty = run(store, "SELECT COUNT(*), SUM([col]]0]), COUNT([col]]0]) FROM [empty.csv]");
+  expectSame(empty, run(store, "SELECT COUNT(*), SUM([col]]0]), COUNT([col]]0]) FROM [empty.csv] WHERE 1 = 1"),
+             "no values");
+  ASSERT_EQ(empty.values.size(), 3u);
+  EXPECT_EQ(empty.values[0].number, 1);
+  EXPECT_EQ(empty.values[1].kind, Value::Null);
+  EXPECT_EQ(empty.values[2].number, 0);
+}
+
 TEST(FileStoreExtremes, NamesAreFoundAsSqliteFindsThem) {
   FileStore store(QStringLiteral("test"));
   QString error;

@@ -1,0 +1,189 @@
+// Loads a server table of 100,000, 1,000,000 or 10,000,000 rows x 20 doubles and a 0/1
+// output into the pattern arrays as the workbench does, over a data link to PostgreSQL
+// through psqlODBC (the record count, the range queries, the load query read through the ODBC
+// layer, the scaling and the training matrix), against psql reading the same SELECT of every
+// field (unaligned, to /dev/null) in the same run. Prints the wall and processor time of both,
+// their ratio, the peak memory of both and ours over the pattern arrays. The server is the
+// throw-away one of scripts/with-services (its processor time counts on neither side):
+//   scripts/with-services taskset -c 6,7 build-bench/bin/server_load_bench --benchmark_filter=/1000000/
+// psql holds a whole result before it prints it: at ten million rows (about 9 GB) it reads
+// through a cursor instead (FETCH_COUNT), and the line says so. psqlODBC holds the whole
+// result too, as text: ten million rows need about 10 GB on our side as well.
+#include "data/Connect.h"
+#include "data/DataLoad.h"
+#include "data/DataSelection.h"
+#include "data/LoadProgress.h"
+#include "data/PatternSet.h"
+#include "data/SelectionCommit.h"
+#include "platform/MsgBox.h"
+#include "core/AppState.h"
+#include "core/ProgramRandom.h"
+#include "training/TrainingLoad.h"
+
+#include "bench/PeerRun.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kInputs = 20;
+
+QTemporaryDir& folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// psql on the throw-away server with the given arguments after the connection ones.
+std::vector<std::string> psql(const std::vector<std::string>& rest) {
+  std::vector<std::string> args = {"psql", "-X", "-q", "-h", env("KOR_PG_HOST"), "-p", env("KOR_PG_PORT"),
+                                   "-U", env("KOR_PG_USER"), "-d", env("KOR_PG_DATABASE"), "-v", "ON_ERROR_STOP=1"};
+  args.insert(args.end(), rest.begin(), rest.end());
+  return args;
+}
+
+std::string tableFor(int64_t rows) { return "server_bench_" + std::to_string(rows); }
+
+// x1..x20 uniform on [-1000, 1000), y 0 or 1, made by the server itself (seeded).
+bool makeTable(int64_t rows) {
+  std::string columns;
+  for (int c = 1; c <= kInputs; ++c) columns += "round((random() * 2000 - 1000)::numeric, 6)::float8 AS x" + std::to_string(c) + ", ";
+  // Each -c on its own (VACUUM cannot run in the transaction one -c of several statements is).
+  const std::string table = tableFor(rows);
+  const PeerRun run = runPeer(psql({"-c", "SELECT setseed(0.25)", "-c", "DROP TABLE IF EXISTS " + table, "-c",
+                                    "CREATE TABLE " + table + " AS SELECT " + columns +
+                                        "(random() < 0.5)::int AS y FROM generate_series(1, " + std::to_string(rows) + ")",
+                                    "-c", "VACUUM ANALYZE " + table}),
+                              "", false);
+  if (!run.ok()) std::fprintf(stderr, "could not make the table: %s\n", run.errors.c_str());
+  return run.ok();
+}
+
+QString writeLink() {
+  const QString link = folder().filePath("server.udl");
+  const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                       "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + qEnvironmentVariable("KOR_PG_USER") +
+                       ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=" + qEnvironmentVariable("KOR_PG_HOST") +
+                       ";Port=" + qEnvironmentVariable("KOR_PG_PORT") + ";Database=" +
+                       qEnvironmentVariable("KOR_PG_DATABASE") + ";\"\r\n";
+  QFile file(link);
+  if (!file.open(QIODevice::WriteOnly)) return QString();
+  file.write("\xFF\xFE", 2);
+  file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  return link;
+}
+
+// Shows nothing: the steps of the load are timed as a whole.
+class QuietProgress : public LoadProgress {
+ public:
+  void showStep(const QString&) override {}
+  void setProgressMaximum(int32_t) override {}
+  void setProgressValue(int32_t) override {}
+  void yield() override { QCoreApplication::processEvents(); }
+  void setMenuEnabled(const QString&, bool) override {}
+  void setMenuChecked(const QString&, bool) override {}
+  void enableToolbar() override {}
+};
+
+void BM_LoadServerTableIntoPatternArrays(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "server_load_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  const int64_t rows = state.range(0);
+  if (env("KOR_PG_HOST").empty()) {
+    state.SkipWithError("no PostgreSQL server: run under scripts/with-services");
+    return;
+  }
+  setForcedUnattended(true);
+  if (!makeTable(rows)) {
+    state.SkipWithError("the table could not be made");
+    return;
+  }
+  const QString link = writeLink();
+  const double baseline = ownPeakMiB();
+  for (auto _ : state) {
+    resetPatternSet();
+    resetAppState();
+    resetDataSelection();
+    RandomizeSeed(1);
+    QElapsedTimer total;
+    total.start();
+    const double processorStart = ownProcessorSeconds();
+    QuietProgress quiet;
+    ScopedLoadProgress scoped(&quiet);
+    QString source = link;
+    dataSelection().DataSource = source;
+    OpenDataConnection(source);
+    FieldSelectionLists lists;
+    lists.table = QString::fromStdString(tableFor(rows));
+    for (int c = 1; c <= kInputs; ++c) lists.inputs << QStringLiteral("x%1").arg(c);
+    lists.outputs = {QStringLiteral("y")};
+    if (!SetCriteria(lists)) {
+      state.SkipWithError("the selection was refused");
+      return;
+    }
+    bool done = false;
+    installLoadJob(&trainingLoadJob());
+    runDataLoad(done);
+    const double seconds = total.nsecsElapsed() / 1e9;
+    const double processor = ownProcessorSeconds() - processorStart;
+    const PatternSet& p = patternSet();
+    if (p.LoadFailed || p.PatternCount != rows) {
+      state.SkipWithError("the load failed");
+      return;
+    }
+    state.SetIterationTime(seconds);
+    const double megabytes = 1024.0 * 1024.0;
+    const double raw = double(rows) * (kInputs + 1) * sizeof(double) / megabytes;
+    const double arrays =
+        raw + (p.InputData.values().capacity() + p.OutputData.values().capacity()) * sizeof(double) / megabytes;
+    const double peak = ownPeakMiB();
+    resetPatternSet();
+
+    // The peer: the same fields, every row.
+    QString fields;
+    for (int c = 1; c <= kInputs; ++c) fields += QStringLiteral("x%1, ").arg(c);
+    const std::string select = "SELECT " + fields.toStdString() + "y FROM " + tableFor(rows);
+    const bool cursor = rows > 2000000;
+    std::vector<std::string> args = {"-A", "-t", "-o", "/dev/null"};
+    if (cursor) args.insert(args.end(), {"-v", "FETCH_COUNT=100000"});
+    args.insert(args.end(), {"-c", select});
+    const PeerRun theirs = runPeer(psql(args));
+    if (!theirs.ok()) {
+      state.SkipWithError(("psql failed: " + theirs.errors).c_str());
+      return;
+    }
+    std::string version;
+    readCommandOutput("psql --version", version, false);
+    std::printf("rows %lld: load %.3f s (%.3f s processor); psql %.3f s (%.3f s processor)%s\n",
+                static_cast<long long>(rows), seconds, processor, theirs.wallSeconds, theirs.processorSeconds,
+                cursor ? ", psql through a cursor (FETCH_COUNT 100000)" : "");
+    printRatio("server load " + std::to_string(rows) + " rows / psql SELECT", seconds, processor,
+               theirs.wallSeconds, theirs.processorSeconds);
+    std::printf("peer: %s", version.c_str());
+    printRunConditions();
+    std::printf("peak memory: ours %.0f MiB (%.0f MiB before the load), pattern arrays %.0f MiB, peak / arrays %.2f; "
+                "psql %.0f MiB\n",
+                peak, baseline, arrays, peak / arrays, theirs.peakMiB);
+    state.counters["ratio"] = seconds / theirs.wallSeconds;
+    state.counters["cpu_ratio"] = processor / theirs.processorSeconds;
+    state.counters["peak_per_arrays"] = peak / arrays;
+  }
+  runPeer(psql({"-c", "DROP TABLE IF EXISTS " + tableFor(rows)}), "", false);
+}
+BENCHMARK(BM_LoadServerTableIntoPatternArrays)->Arg(100000)->Arg(1000000)->Arg(10000000)->Iterations(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
