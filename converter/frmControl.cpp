@@ -141,6 +141,9 @@ void frmControl::FillCombo() {
 
 void frmControl::SwitchSoftware(const QString& software) {
   if (FillingSoftwareList || software == CurrentSoftware) return;
+  ConverterNetwork& model = converterNetwork();
+  if (CurrentSoftware == QLatin1String("KORVALEN") && model.NetworkLoaded) keptNetwork_ = model;
+  else if (CurrentSoftware == QLatin1String("MARS(tm)") && model.MarsLoaded) keptMars_ = model;
   modelKind() = kNoModelKind;
   if (ConverterMainWindow* main = converterMainForm()) main->ResetMainWindow();
   HideConverterForms();
@@ -151,9 +154,19 @@ void frmControl::SwitchSoftware(const QString& software) {
   if (software == QLatin1String("KORVALEN")) {
     modelKind() = kNetworkModel;
     frameKorvalen->raise();
+    if (!model.NetworkLoaded && keptNetwork_) model = *keptNetwork_;
+    if (model.NetworkLoaded) {
+      ShowNetworkButtons();
+      lblFileName->setText(QStringLiteral("Model = ") + model.ModelFilePath + QStringLiteral("   "));
+    }
   } else if (software == QLatin1String("MARS(tm)")) {
     modelKind() = kMarsModel;
     frameMARS->raise();
+    if (!model.MarsLoaded && keptMars_) model = *keptMars_;
+    if (model.MarsLoaded) {
+      ShowMarsButtons();
+      lblFileName->setText(QStringLiteral("Model = ") + model.ModelName + QStringLiteral("   "));
+    }
   }
   CurrentSoftware = software;
 }

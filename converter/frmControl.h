@@ -2,8 +2,11 @@
 // The control panel at the top of the main window: the software choice, the load buttons,
 // one button per converter window, the button that starts the workbench, and the labels
 // of the loaded model and of the open window.
+#include "converter/core/ConverterModel.h"
+
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -47,6 +50,9 @@ class frmControl : public QWidget {
 
   QString CurrentSoftware;
   bool FillingSoftwareList = false;
+  // The model of each software while the other is chosen: a switch and back, or a load of
+  // the other kind in between, gives it back whole.
+  std::optional<ConverterNetwork> keptNetwork_, keptMars_;
 };
 
 // The MARS model loader (true when a model was loaded); until one is installed the MARS

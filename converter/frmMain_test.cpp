@@ -224,7 +224,7 @@ TEST_F(ConverterWindowTest, DialogsStartBesideTheLoadedModel) {
   EXPECT_EQ(dialogs.shown().back().folder, demosFolder());
 }
 
-TEST_F(ConverterWindowTest, SwitchingSoftwareHidesTheButtonsButKeepsTheNetwork) {
+TEST_F(ConverterWindowTest, SwitchingSoftwareHidesTheButtonsAndBringsTheNetworkBack) {
   start({demoModel()});
   QComboBox* software = find<QComboBox>("cmbWhichSoftware");
   EXPECT_EQ(software->count(), 2);
@@ -240,7 +240,9 @@ TEST_F(ConverterWindowTest, SwitchingSoftwareHidesTheButtonsButKeepsTheNetwork) 
   emit software->activated(0);
   EXPECT_EQ(modelKind(), kNetworkModel);
   EXPECT_TRUE(converterNetwork().NetworkLoaded);
-  EXPECT_TRUE(visibleOutputButtons().isEmpty());
+  // The network is still loaded: its buttons and its name come back with it.
+  EXPECT_EQ(visibleOutputButtons(), (QStringList{"cmdQuickPredict", "cmdKor2SAS", "cmdKor2Excel", "cmdKor2VB", "cmdKor2HTML"}));
+  EXPECT_EQ(find<QLabel>("lblFileName")->text(), "Model = " + converterNetwork().ModelFilePath + "   ");
   // Choosing the software already chosen does nothing.
   find<QLabel>("lblWhat")->setText("kept");
   emit software->activated(0);
@@ -491,6 +493,48 @@ TEST_F(ConverterWindowTest, MarsLoadShowsTheMarsButtons) {
   EXPECT_FALSE(converterForm("frmMARS2tsql")->isHidden());
   EXPECT_EQ(main->windowTitle().toStdString(), "MARS >> SQL");
   EXPECT_NEAR(widthTwips(main.get()), 12000, kPixel);  // MARS windows are wider
+}
+
+// Each kind keeps its model while the other is chosen and loaded: a pasted MARS model and the
+// network both come back, buttons and name, until another of their own kind is loaded.
+TEST_F(ConverterWindowTest, EachSoftwareKeepsItsModelAcrossSwitchesAndLoadsOfTheOther) {
+  start({demoModel()});
+  const ConverterNetwork network = converterNetwork();
+  ASSERT_TRUE(network.NetworkLoaded);
+  // As the MARS reader leaves the shared record after a paste.
+  const MarsModelLoader previous = setMarsModelLoader([] {
+    ConverterNetwork& common = converterNetwork();
+    common.ModelFilePath = common.ModelName = QStringLiteral("Pasted_Model");
+    common.OutputName = QStringLiteral("Y");
+    common.MarsLoaded = true;
+    common.NetworkLoaded = false;
+    return true;
+  });
+  QComboBox* software = find<QComboBox>("cmbWhichSoftware");
+  const QStringList networkButtons{"cmdQuickPredict", "cmdKor2SAS", "cmdKor2Excel", "cmdKor2VB", "cmdKor2HTML"};
+  const QStringList marsButtons{"cmdMARS2SPSS", "cmdMARS2VB", "cmdMARS2XL", "cmdMARS2SQL", "cmdMARS2HTML"};
+  software->setCurrentIndex(1);
+  emit software->activated(1);
+  find<QPushButton>("cmdLoadMars")->click();
+  ASSERT_EQ(visibleOutputButtons(), marsButtons);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    software->setCurrentIndex(0);
+    emit software->activated(0);
+    EXPECT_EQ(visibleOutputButtons(), networkButtons);
+    EXPECT_EQ(find<QLabel>("lblFileName")->text(), "Model = " + network.ModelFilePath + "   ");
+    EXPECT_TRUE(converterNetwork().NetworkLoaded);
+    EXPECT_FALSE(converterNetwork().MarsLoaded);
+    EXPECT_EQ(converterNetwork().ModelFilePath, network.ModelFilePath);
+    EXPECT_EQ(converterNetwork().OutputName, network.OutputName);
+    software->setCurrentIndex(1);
+    emit software->activated(1);
+    EXPECT_EQ(visibleOutputButtons(), marsButtons);
+    EXPECT_EQ(find<QLabel>("lblFileName")->text(), "Model = Pasted_Model   ");
+    EXPECT_TRUE(converterNetwork().MarsLoaded);
+    EXPECT_EQ(converterNetwork().OutputName, "Y");
+  }
+  setMarsModelLoader(previous);
 }
 
 // A MARS load while the SQL window is open sets that window up with the new model.

@@ -5,6 +5,7 @@
 #include "converter/generators/NetworkCode.h"
 #include "converter/generators/VbMarsProject.h"
 #include "platform/LineBreak.h"
+#include "platform/NumberFormat.h"
 #include "platform/office/Workbook.h"
 
 namespace {
@@ -12,6 +13,15 @@ namespace {
 const CellFormat kInputHeading{27, 55, false, false};
 const CellFormat kModelled{55, 27, false, false};
 const CellFormat kEntry{27, 55, true, false};
+const CellFormat kNotice{3, 0, false, false};
+
+// The sheets compute through the module's cell function: with macros off they cannot. The
+// second sheet says so under its model; the first keeps to its columns of cases.
+const char* const kMacroNotice =
+    "The modelled values are computed by this workbook's macros: enable macros (content) when it opens.";
+
+// A range as the generated code writes it: 15 significant digits, so 55.99999999999997 is 56.
+double sheetNumber(double value) { return formatCodeNumber(value).toDouble(); }
 
 // A sheet name the spreadsheet takes: none of its reserved characters, no apostrophe at
 // either end, and the suffix kept within 31 characters.
@@ -100,10 +110,11 @@ void FillNetworkWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const VbT
   for (int col = 0; col < 4; ++col) w.setCell(s2, 0, col, heads[col]);
   for (int i = 1; i <= k; ++i) {
     w.setCell(s2, i, 0, n.InputNames(i));
-    w.setCell(s2, i, 1, QStringLiteral("0"));
+    // A number, as on the first sheet: a text "0" is no value to compute with.
+    w.setCell(s2, i, 1, 0);
     w.setFormat(s2, i, 1, kEntry);
-    w.setCell(s2, i, 2, n.InputSeenMin(i));
-    w.setCell(s2, i, 3, n.InputSeenMax(i));
+    w.setCell(s2, i, 2, sheetNumber(n.InputSeenMin(i)));
+    w.setCell(s2, i, 3, sheetNumber(n.InputSeenMax(i)));
   }
   w.setCell(s2, k + 2, 0, QStringLiteral("Output"));
   w.setCell(s2, k + 2, 1, QStringLiteral("Model"));
@@ -115,10 +126,12 @@ void FillNetworkWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const VbT
     w.setFormula(s2, k + 3, 3, "=" + f + "(R[-3]C[-2]:R[-" + countText(k + 2) + "]C[-2],2)");
     w.setFormat(s2, k + 3, 3, kModelled);
   } else {
-    w.setCell(s2, k + 3, 2, n.OutputSeenMin);
-    w.setCell(s2, k + 3, 3, n.OutputSeenMax);
+    w.setCell(s2, k + 3, 2, sheetNumber(n.OutputSeenMin));
+    w.setCell(s2, k + 3, 3, sheetNumber(n.OutputSeenMax));
   }
   w.autofitColumns(s2, 0, 3);
+  w.setCell(s2, k + 5, 0, QString::fromLatin1(kMacroNotice));
+  w.setFormat(s2, k + 5, 0, kNotice);
 
   w.setCell(s3, 0, 0, InstructionSheetText());
   w.setFormat(s3, 0, 0, CellFormat{0, 0, false, true});
@@ -148,7 +161,7 @@ void FillMarsWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const MarsMo
   w.setCell(s2, 0, 1, QStringLiteral("Value"));
   for (int i = 1; i <= k; ++i) {
     w.setCell(s2, i, 0, m.InputNames[i - 1]);
-    w.setCell(s2, i, 1, QStringLiteral("0"));
+    w.setCell(s2, i, 1, 0);
     w.setFormat(s2, i, 1, kEntry);
   }
   w.setCell(s2, k + 2, 0, QStringLiteral("Output"));
@@ -157,6 +170,8 @@ void FillMarsWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const MarsMo
   w.setFormula(s2, k + 3, 1, "=" + f + "(R[-3]C:R[-" + countText(k + 2) + "]C)");
   w.setFormat(s2, k + 3, 1, kModelled);
   w.autofitColumns(s2, 0, 3);
+  w.setCell(s2, k + 5, 0, QString::fromLatin1(kMacroNotice));
+  w.setFormat(s2, k + 5, 0, kNotice);
 
   w.setCell(s3, 0, 0, InstructionSheetText());
   w.setFormat(s3, 0, 0, CellFormat{0, 0, false, true});

@@ -199,6 +199,59 @@ TEST(PredictionWorkbook, SheetsCellsAndFormulasReadBack) {
   EXPECT_FALSE(QFileInfo::exists(bad));
 }
 
+namespace {
+// The attribute of one cell of a sheet ("" when the cell or the attribute is absent).
+std::string cellAttribute(const ZipPackage& p, const QString& sheet, const char* ref, const char* attribute) {
+  pugi::xml_document doc;
+  const std::string xml = p.entry(workbookSheetPart(p, sheet));
+  if (!doc.load_buffer(xml.data(), xml.size())) return {};
+  for (pugi::xml_node row : doc.child("worksheet").child("sheetData").children("row"))
+    for (pugi::xml_node c : row.children("c"))
+      if (std::string(c.attribute("r").value()) == ref) return c.attribute(attribute).value();
+  return {};
+}
+}  // namespace
+
+// With a spreadsheet's default settings macros are off: the entry values are numbers the
+// model can take, the ranges read as the code writes them (15 significant digits), and the
+// one-input-a-row sheet says that the model needs macros.
+TEST(PredictionWorkbook, EntryNumbersRangesAndTheMacroNotice) {
+  QTemporaryDir dir;
+  ConverterNetwork net = threeInputs(true);
+  net.InputSeenMin(1) = 55.99999999999997;
+  net.InputSeenMax(2) = 1.0000000000000002;
+  const QString path = dir.filePath("entry.xlsm");
+  QString error;
+  ASSERT_TRUE(WriteNetworkWorkbook(net, fixedContext(), path, &error)) << error.toStdString();
+  const PredictionWorkbookNames names = predictionWorkbookNames(path);
+  ZipPackage p;
+  ASSERT_TRUE(p.load(path, &error));
+  auto s1 = sheetCells(p, names.sheet1), s2 = sheetCells(p, names.sheet2);
+  for (const char* ref : {"B2", "B3", "B4"}) {
+    EXPECT_EQ(cellAttribute(p, names.sheet2, ref, "t"), "") << ref << " is a number, not text";
+    EXPECT_EQ(s2[ref], "0") << ref;
+  }
+  EXPECT_EQ(s2["C2"], "56");
+  EXPECT_EQ(s2["D3"], "1");
+  const std::string notice = "enable macros";
+  EXPECT_NE(s2["A9"].find(notice), std::string::npos) << s2["A9"];
+  EXPECT_EQ(s1.count("G1") + s1.count("F1"), 0u) << "the cases' sheet keeps to its columns";
+
+  const MarsModel mars = housingMars();
+  ASSERT_FALSE(mars.InputNames.isEmpty());
+  const QString marsPath = dir.filePath("mars.xlsm");
+  ASSERT_TRUE(WriteMarsWorkbook(marsCommon(mars, "/r/rules.txt"), mars, fixedContext(), marsPath, &error))
+      << error.toStdString();
+  const PredictionWorkbookNames marsNames = predictionWorkbookNames(marsPath);
+  ZipPackage m;
+  ASSERT_TRUE(m.load(marsPath, &error));
+  EXPECT_EQ(cellAttribute(m, marsNames.sheet2, "B2", "t"), "");
+  const int k = int(mars.InputNames.size());
+  auto m2 = sheetCells(m, marsNames.sheet2);
+  const std::string noticeRef = "A" + std::to_string(k + 6);
+  EXPECT_NE(m2[noticeRef].find(notice), std::string::npos) << noticeRef;
+}
+
 // gsf-vba-dump reads the module back out of each workbook: its source is the module text.
 TEST(PredictionWorkbook, GsfReadsTheModuleTextBack) {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("gsf-vba-dump"));
