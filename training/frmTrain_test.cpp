@@ -274,7 +274,9 @@ TEST_F(TrainingWindow, UnreadableTypedLearningRateIsRefusedAndTheRateInUseShown)
     EXPECT_DOUBLE_EQ(network().LearningRateWIH, rate) << typed;
     const bool refused = std::string(shown) != typed;
     ASSERT_EQ(boxes.shown().size(), refused ? 1u : 0u) << typed;
-    if (refused) EXPECT_TRUE(boxes.prompts().front().contains(QStringLiteral("\"%1\"").arg(typed))) << typed;
+    if (refused) {
+      EXPECT_TRUE(boxes.prompts().front().contains(QStringLiteral("\"%1\"").arg(typed))) << typed;
+    }
   }
   // Start takes the box's text as it stands.
   w.txtALR->setText("xyz");
