@@ -384,7 +384,7 @@ TEST_F(OutputWindowTest, AnErrorThrownThroughTheWriteLeavesNoProgressWindowAndTh
     if (!a->isSeparator()) tool = a;
   ASSERT_NE(tool, nullptr);
   EXPECT_TRUE(tool->isEnabled());
-  EXPECT_FALSE(window->testAttribute(Qt::WA_SetCursor));
+  EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
   window.reset();
   setMainForm(nullptr);
 }
