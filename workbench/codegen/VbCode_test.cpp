@@ -257,3 +257,30 @@ TEST(VbCode, NamesVisualBasicCannotHoldAreTidiedApartAndNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// VB.NET (no compiler on Debian) refuses a procedure called as a statement without its
+// arguments in parentheses (BC30800): no statement of any VB2005 module breaks that rule.
+TEST(VbCode, Vb2005CallsKeepTheirParentheses) {
+  std::vector<CodeContext> models(4, smallModel());
+  models[1].Algorithm = kNeuralNetwork;
+  models[1].ModelCoefficients.redim(0, 1);
+  models[1].OutputWeights.redim(0, 1);
+  models[1].HiddenWeights.redim(0, 3, 1, 1);
+  models[2].Algorithm = kSupportVectorMachine;
+  models[2].ModelCoefficients.redim(0, 1);
+  models[2].SvmVbCode = [] { return QStringLiteral("\tDim f as Double\r\n\tf = 0.5 * var_1"); };
+  models[3].Algorithm = kDataRecoding;
+  for (const CodeContext& c : models) {
+    const QString text = buildVbConversion(c, true, false);
+    int statements = 0;
+    for (const auto& s : vbreadback::statementsOf(text)) {
+      ++statements;
+      EXPECT_FALSE(vbreadback::callWithoutParentheses(s.text)) << c.Algorithm << ": " << s.text.toStdString();
+    }
+    EXPECT_GT(statements, 10) << c.Algorithm;
+  }
+}
+
+}  // namespace
