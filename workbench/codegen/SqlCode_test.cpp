@@ -174,7 +174,8 @@ TEST_F(SqlForms, TheEfficientQuestionAndTheKeyPrompt) {
     const char* key;   // typed at the prompt
     bool efficient;
   };
-  for (const Case& k : {Case{kCodeSqlServer, false, vbYes, "ID", true}, {kCodeSqlServer, false, vbYes, "", true},
+  // Yes with no key (the box cancelled) cannot join temporary tables: the nested form.
+  for (const Case& k : {Case{kCodeSqlServer, false, vbYes, "ID", true}, {kCodeSqlServer, false, vbYes, "", false},
                         {kCodeSqlServer, false, vbNo, nullptr, false}, {kCodeSqlServer, true, 0, nullptr, true},
                         {kCodeMySql, false, 0, nullptr, false}, {kCodeSqlAccess, false, 0, nullptr, false}}) {
     ScopedMsgBoxResponder boxes;
@@ -191,8 +192,9 @@ TEST_F(SqlForms, TheEfficientQuestionAndTheKeyPrompt) {
     if (k.key) expected << "Enter database primary key";
     EXPECT_EQ(boxes.prompts(), expected) << k.format;
     EXPECT_EQ(text.contains("#TABLE1"), k.efficient) << k.format;
-    EXPECT_EQ(kept, k.key ? QString::fromLatin1(k.key) : QString("untouched"));
-    if (k.key) {
+    EXPECT_EQ(kept, k.key && *k.key ? QString::fromLatin1(k.key) : QString("untouched"));
+    EXPECT_FALSE(text.contains("[]")) << k.format;
+    if (k.key && *k.key) {
       EXPECT_TRUE(text.contains(QStringLiteral("\t[%1],").arg(k.key))) << text.toStdString();
     }
     if (k.ensemble) {
