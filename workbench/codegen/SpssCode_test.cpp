@@ -118,7 +118,7 @@ TEST(SpssCode, NamesSpssCannotHoldAreTidiedApartAndNamed) {
                            "\tCOMPUTE var_3 = Region_East_2 .", "\tCOMPUTE var_4 = Region_East .",
                            "\tCOMPUTE Prob_has_card = 1 / (1 + Exp(-1 * coeff)) ."})
     EXPECT_TRUE(text.contains(part)) << part << "\n" << text.toStdString();
-  EXPECT_TRUE(text.endsWith("/Keep = \r\n\tAge\r\n\tAge\r\n\tRegion\r\n\tRegion\r\n\tProb_has_card\r\n\thas_card\r\n\t."))
+  EXPECT_TRUE(text.endsWith("/Keep = \r\n\tAge_Missing\r\n\tAge\r\n\tRegion_East_2\r\n\tRegion_East\r\n\tProb_has_card\r\n\thas_card\r\n\t."))
       << text.toStdString();
 }
 
