@@ -215,6 +215,7 @@ TEST_F(MenuTest, EveryCommandRefusesWithItsOwnMessage) {
   for (const char* key : {"tb:new", "tb:export", "tb:predict", "tb:importance", "tb:scan", "tb:output", "tb:netfinder"})
     cases.push_back({key, training, {kToolbarRefusal}, vbOKOnly});
 
+  TearDown();  // each case below sets up a main window of its own
   for (const Case& c : cases) {
     for (const char* name : {"ClassifierForm", "RecodingForm"}) unloadForm(name);
     SetUp();
