@@ -165,6 +165,9 @@ frmOutput::frmOutput(QWidget* parent) : QWidget(parent) {
   lblOutputFileCreatedOK->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   lblOutputFileCreatedOK->setMinimumWidth(0);
   layout->addWidget(lblOutputFileCreatedOK, 4, 1);
+  lblRecordsLeftOut = named(new QLabel(this), QStringLiteral("lblRecordsLeftOut"));
+  lblRecordsLeftOut->setWordWrap(true);
+  layout->addWidget(lblRecordsLeftOut, 5, 0, 1, 2);
 
   for (QCheckBox* b : {chkActual, chkModelled, chkError, chkInputs, chkComponents, chkMarker, chkConfidence})
     connect(b, &QCheckBox::clicked, this, [this, b] { infoClicked(b); });
@@ -225,6 +228,7 @@ void frmOutput::Form_Load() {
   resultsWork().InputMissing.redim(1, std::max<int>(1, p.BiasIndex));
   TxtStart->setText(QStringLiteral("1"));
   TxtFinish->setText(QString::number(p.PatternCount));
+  lblRecordsLeftOut->setText(recordsLeftOutText());
 
   InfoCount = 0;
   const auto read = [this](QCheckBox* b, const char* fallback, bool info) {

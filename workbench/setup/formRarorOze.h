@@ -373,6 +373,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   QLabel* panelRam = nullptr;
   QLabel* panelTime = nullptr;
   QLabel* panelStatus = nullptr;
+  QLabel* lblRecordsLeftOut = nullptr;  // the loaded records no build uses, and why
 
   Grid* vaSpreadInclude = nullptr;
   Grid* vaSpreadExcluded = nullptr;
