@@ -11,8 +11,15 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMdiSubWindow>
+#include <QMdiArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
@@ -200,6 +207,18 @@ TEST_F(SvmBuild, GridSearchCaptionsNameEachStepAndTheBarAgrees) {
   EXPECT_GE(steps.size(), 8) << steps.join("|").toStdString();
   EXPECT_TRUE(steps.contains("Building SVM... grid point 3 of 3, fold 3 of 3")) << steps.join("|").toStdString();
   EXPECT_EQ(steps.back(), "Building SVM... decision values of the Validation Set");
+  // The number shown lies within the grid point the caption names: point p of 3 is past
+  // (p - 1) thirds of the search and short of p thirds.
+  const QRegularExpression named(QStringLiteral("grid point (\\d) of 3"));
+  ASSERT_EQ(static_cast<size_t>(captions.size()), counts.size());
+  for (qsizetype i = 0; i < captions.size(); ++i) {
+    const QRegularExpressionMatch m = named.match(captions[i]);
+    if (!m.hasMatch()) continue;
+    const int point = m.captured(1).toInt();
+    const int shown = counts[static_cast<size_t>(i)];
+    EXPECT_GE(shown, 100 * (point - 1) / 3) << captions[i].toStdString();
+    EXPECT_LE(shown, (100 * point + 2) / 3) << captions[i].toStdString();
+  }
 }
 
 TEST_F(SvmBuild, StopDuringTheEngineAbandonsQuietly) {
