@@ -268,6 +268,57 @@ TEST_F(SvmBuild, CloseDuringTheEngineAsksAsStopAndClosesAfterTheBuild) {
   EXPECT_FALSE(workbench().WorkbenchOpen);
 }
 
+// Maximised, the child's own buttons and its system menu stand in the main window's menu
+// bar: during the job they stay usable while the menus are locked, and every way of
+// closing asks as Stop does; Abandon ends the job and the window goes with the build.
+TEST_F(SvmBuild, EveryCloseOfTheMaximisedWindowDuringTheEngineAsks) {
+  struct Case { const char* way; std::function<void(frmMain*, QMdiSubWindow*)> close; };
+  const Case cases[] = {
+      {"the child's close button", [](frmMain*, QMdiSubWindow* frame) { frame->close(); }},
+      {"the MDI close action", [](frmMain* m, QMdiSubWindow*) { m->mdiArea()->closeActiveSubWindow(); }},
+      {"Ctrl+F4",
+       [](frmMain* m, QMdiSubWindow* frame) {
+         QApplication::setActiveWindow(m);
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
+         QCoreApplication::sendEvent(frame->widget(), &press);
+       }},
+  };
+  for (const Case& c : cases) {
+    formRarorOze* w = openSvm("0");
+    ASSERT_NE(w, nullptr) << c.way;
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr) << c.way;
+    frame->showMaximized();
+    main->mdiArea()->setActiveSubWindow(frame);
+    QCoreApplication::processEvents();
+    counts.clear();
+    QList<bool> menusBefore;
+    for (QAction* menu : main->menuBar()->actions()) menusBefore << menu->isEnabled();
+    boxes.answer(vbYes);  // "Abandon this model?"
+    bool barUsable = false, menusLocked = true, closeEnabled = false;
+    watchProgress(w, 10, [&] {
+      QMenuBar* bar = main->menuBar();
+      barUsable = bar->isEnabled();
+      for (QAction* menu : bar->actions()) menusLocked = menusLocked && !menu->isEnabled();
+      for (QAction* a : frame->systemMenu()->actions())
+        if (a->shortcut() == QKeySequence(QKeySequence::Close)) closeEnabled = a->isEnabled();
+      c.close(main, frame);
+    });
+    go(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(barUsable) << c.way;
+    EXPECT_TRUE(menusLocked) << c.way;
+    EXPECT_TRUE(closeEnabled) << c.way;
+    EXPECT_EQ(prompts(), QStringList({"Abandon this model?", "Model construction abandoned!"})) << c.way;
+    EXPECT_LT(counts.size(), 30u) << c.way << ": the running job stopped soon after";
+    EXPECT_EQ(loadedForm(QStringLiteral("ClassifierForm")), nullptr) << c.way;
+    QList<bool> menusAfter;
+    for (QAction* menu : main->menuBar()->actions()) menusAfter << menu->isEnabled();
+    EXPECT_EQ(menusAfter, menusBefore) << c.way << ": the menus as they were";
+    boxes.clear();
+  }
+}
+
 TEST_F(SvmBuild, GoDuringTheEngineActsAsStop) {
   formRarorOze* w = openSvm("0");
   ASSERT_NE(w, nullptr);
