@@ -36,6 +36,18 @@
 #include <memory>
 
 namespace {
+// A path has no spaces for a label to wrap at, so a long folder or file name would run past
+// its edge: a zero-width break after each character lets it wrap anywhere and show whole.
+QString wrappableAnywhere(const QString& text) {
+  QString out;
+  out.reserve(text.size() * 2);
+  for (QChar c : text) {
+    out += c;
+    if (!c.isHighSurrogate()) out += QChar(0x200B);
+  }
+  return out;
+}
+
 
 const QString kSection = QStringLiteral("Output");
 
@@ -440,8 +452,10 @@ void frmOutput::btnOK_Click() {
   BarProgress progress(progressWindow->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")));
   const bool written = WriteResultsFile(&progress);
   progressWindow.reset();
-  if (written) lblOutputFileCreatedOK->setText(o.ResultsFileName + QStringLiteral(" successfully created !"));
-  lblOutputFileCreatedOK->setToolTip(lblOutputFileCreatedOK->text());
+  const QString said = written ? o.ResultsFileName + QStringLiteral(" successfully created !") : QString();
+  lblOutputFileCreatedOK->setText(written ? wrappableAnywhere(o.ResultsFileName) + QStringLiteral(" successfully created !")
+                                          : QString());
+  lblOutputFileCreatedOK->setToolTip(said);
 }
 
 QString frmOutput::ChooseResultsFile() {
