@@ -6,6 +6,8 @@
 #include "platform/modMemory.h"
 #include "core/Workbench.h"
 
+#include <QStringList>
+
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -17,6 +19,28 @@ PatternSet patterns;
 
 PatternSet& patternSet() { return patterns; }
 void resetPatternSet() { patterns = PatternSet(); }
+
+QString recordsLeftOutText() {
+  const PatternSet& p = patternSet();
+  auto on = [](const Array1<VbBool>& flags, int32_t i) {
+    return !flags.empty() && i >= flags.lbound() && i <= flags.ubound() && flags(i) != vbFalse;
+  };
+  int64_t missingInputs = 0, missingOutput = 0, excluded = 0;
+  for (int32_t i = 1; i <= p.PatternCount; ++i) {
+    if (!on(p.IsExcluded, i)) continue;
+    if (on(p.IsMissingInputs, i)) ++missingInputs;
+    else if (on(p.IsMissingOutput, i)) ++missingOutput;
+    else ++excluded;
+  }
+  const int64_t total = missingInputs + missingOutput + excluded;
+  if (total == 0) return QString();
+  QStringList why;
+  if (missingInputs > 0) why << QString::number(missingInputs) + QStringLiteral(" with a missing input");
+  if (missingOutput > 0) why << QString::number(missingOutput) + QStringLiteral(" with a missing output");
+  if (excluded > 0) why << QString::number(excluded) + QStringLiteral(" excluded");
+  return QString::number(total) + QStringLiteral(" of ") + QString::number(p.PatternCount) +
+         QStringLiteral(" records left out: ") + why.join(QStringLiteral(", "));
+}
 
 double scaleKnownToUnit(double x, double min, double max) { return ((x - min) / (max - min) - 0.5) * 2.0; }
 

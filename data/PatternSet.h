@@ -49,6 +49,11 @@ struct PatternSet {
 PatternSet& patternSet();
 void resetPatternSet();
 
+// "16 of 699 records left out: 16 with a missing input" for the loaded records that every
+// model and read-out leaves out (excluded, by reason); "" when every record is used. The one
+// wording each window that uses fewer records than the table holds shows.
+QString recordsLeftOutText();
+
 // Scaling of a value onto -1..1 over [min, max] and back; -2 (missing) passes unchanged.
 constexpr double kMissingValue = -2.0;
 double scaleToUnit(double x, double min, double max);

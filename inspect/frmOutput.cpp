@@ -36,6 +36,18 @@
 #include <memory>
 
 namespace {
+// A path has no spaces for a label to wrap at, so a long folder or file name would run past
+// its edge: a zero-width break after each character lets it wrap anywhere and show whole.
+QString wrappableAnywhere(const QString& text) {
+  QString out;
+  out.reserve(text.size() * 2);
+  for (QChar c : text) {
+    out += c;
+    if (!c.isHighSurrogate()) out += QChar(0x200B);
+  }
+  return out;
+}
+
 
 const QString kSection = QStringLiteral("Output");
 
@@ -165,6 +177,9 @@ frmOutput::frmOutput(QWidget* parent) : QWidget(parent) {
   lblOutputFileCreatedOK->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   lblOutputFileCreatedOK->setMinimumWidth(0);
   layout->addWidget(lblOutputFileCreatedOK, 4, 1);
+  lblRecordsLeftOut = named(new QLabel(this), QStringLiteral("lblRecordsLeftOut"));
+  lblRecordsLeftOut->setWordWrap(true);
+  layout->addWidget(lblRecordsLeftOut, 5, 0, 1, 2);
 
   for (QCheckBox* b : {chkActual, chkModelled, chkError, chkInputs, chkComponents, chkMarker, chkConfidence})
     connect(b, &QCheckBox::clicked, this, [this, b] { infoClicked(b); });
@@ -225,6 +240,7 @@ void frmOutput::Form_Load() {
   resultsWork().InputMissing.redim(1, std::max<int>(1, p.BiasIndex));
   TxtStart->setText(QStringLiteral("1"));
   TxtFinish->setText(QString::number(p.PatternCount));
+  lblRecordsLeftOut->setText(recordsLeftOutText());
 
   InfoCount = 0;
   const auto read = [this](QCheckBox* b, const char* fallback, bool info) {
@@ -436,8 +452,10 @@ void frmOutput::btnOK_Click() {
   BarProgress progress(progressWindow->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")));
   const bool written = WriteResultsFile(&progress);
   progressWindow.reset();
-  if (written) lblOutputFileCreatedOK->setText(o.ResultsFileName + QStringLiteral(" successfully created !"));
-  lblOutputFileCreatedOK->setToolTip(lblOutputFileCreatedOK->text());
+  const QString said = written ? o.ResultsFileName + QStringLiteral(" successfully created !") : QString();
+  lblOutputFileCreatedOK->setText(written ? wrappableAnywhere(o.ResultsFileName) + QStringLiteral(" successfully created !")
+                                          : QString());
+  lblOutputFileCreatedOK->setToolTip(said);
 }
 
 QString frmOutput::ChooseResultsFile() {

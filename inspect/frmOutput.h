@@ -49,6 +49,7 @@ class frmOutput : public QWidget {
   QRadioButton* optDelimeter[4];
   QPushButton* btnOK;
   QLabel* lblOutputFileCreatedOK;
+  QLabel* lblRecordsLeftOut = nullptr;  // the loaded records outside the training and test sets, and why
   int InfoCount = 0;
   bool menusDisabled_ = false;
 };

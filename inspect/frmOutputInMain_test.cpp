@@ -32,6 +32,7 @@
 #include <memory>
 #include <stdexcept>
 #include "platform/testing/Screenshots.h"
+#include "platform/testing/TextFit.h"
 
 namespace {
 
@@ -233,7 +234,8 @@ TEST_F(OutputWindowTest, EachDelimiterChoiceWritesItsFile) {
     const QString written = readAll(dir.filePath(QString::fromLatin1(c.file) + c.extension));
     EXPECT_TRUE(written.startsWith("Pattern_Number" + c.delimiter + "Actual_Price" + c.delimiter)) << c.option;
     EXPECT_EQ(written.count("\r\n"), 21) << c.option;
-    EXPECT_EQ(child<QLabel>("lblOutputFileCreatedOK")->text(),
+    // Zero-width breaks let the path wrap; what reads is the path and the message.
+    EXPECT_EQ(child<QLabel>("lblOutputFileCreatedOK")->text().remove(QChar(0x200B)),
               dir.filePath(QString::fromLatin1(c.file) + c.extension) + " successfully created !")
         << c.option;
   }
@@ -260,6 +262,31 @@ TEST_F(OutputWindowTest, ALongSuccessTextDoesNotSqueezeTheRangeBoxes) {
   EXPECT_EQ(finish->width(), finishWidth);
   EXPECT_EQ(window->width(), windowWidth);
   EXPECT_GE(finish->width(), finish->fontMetrics().horizontalAdvance("10000"));
+}
+
+// The success text shows the whole path it names, a long folder and a long name alike,
+// within the window's own width: nothing of it is cut.
+TEST_F(OutputWindowTest, TheSuccessTextShowsTheWholePath) {
+  housing(20);
+  open();
+  QCoreApplication::processEvents();
+  const int windowWidth = window->width();
+  QDir(dir.path()).mkpath(QStringLiteral("model_results_for_the_quarterly_credit_review"));
+  for (const QString& name : {QStringLiteral("model_results_for_the_quarterly_credit_review/scored_records.csv"),
+                              QString(120, QChar('r')) + QStringLiteral(".csv")}) {
+    saveAs(name);
+    QCoreApplication::processEvents();
+    window->layout()->activate();
+    auto* said = child<QLabel>("lblOutputFileCreatedOK");
+    const QString whole = dir.filePath(name) + QStringLiteral(" successfully created !");
+    EXPECT_EQ(QString(said->text()).remove(QChar(0x200B)), whole);
+    EXPECT_EQ(said->toolTip(), whole);
+    QStringList cut;
+    for (const QString& line : clippedTexts(window.get()))
+      if (line.startsWith(QStringLiteral("lblOutputFileCreatedOK"))) cut << line;
+    EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+    EXPECT_EQ(window->width(), windowWidth);
+  }
 }
 
 TEST_F(OutputWindowTest, OtherNeverTypedGivesTheQuestionMarkAndAnEmptyOneIsRefused) {

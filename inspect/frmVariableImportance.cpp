@@ -73,6 +73,10 @@ frmVariableImportance::frmVariableImportance(QWidget* parent) : QWidget(parent) 
   lblWarning_->setObjectName(QStringLiteral("lblWarning"));
   top->addWidget(lblWarning_, 1);
   layout->addLayout(top);
+  lblRecordsLeftOut_ = new QLabel(this);
+  lblRecordsLeftOut_->setObjectName(QStringLiteral("lblRecordsLeftOut"));
+  lblRecordsLeftOut_->setWordWrap(true);
+  layout->addWidget(lblRecordsLeftOut_);
 
   const KeepStrip strip = buildKeepStrip(
       this, {{"Select important", " Automatic selection where relative importance > 0.05 "}},
@@ -111,6 +115,7 @@ void frmVariableImportance::CalculateIt() {
   setWindowTitle(QStringLiteral("Calculating..."));
   progress_->setVisible(true);
   repaint();
+  lblRecordsLeftOut_->setText(recordsLeftOutText());
   ImportanceTable table;
   {
     ImportanceRunningScope running;
@@ -225,6 +230,7 @@ void frmVariableImportance::Form_Activate() {
   QString warning = QStringLiteral("see 'Importance' in the 'Options' menu to control this calculation");
   if (open.ImportanceOpen) warning += QStringLiteral("\r\nWARNING - if you have re-trained then press the 'Recalculate' button");
   lblWarning_->setText(warning);
+  lblRecordsLeftOut_->setText(recordsLeftOutText());
   if (!open.ImportanceOpen) {
     if (!trainingState().TrainingStopped) {
       MsgBox(kTrainingRefusal, vbInformation | vbOKOnly);

@@ -52,6 +52,7 @@ class frmVariableImportance : public QWidget {
 
   Grid* grid_ = nullptr;
   QLabel* lblWarning_ = nullptr;
+  QLabel* lblRecordsLeftOut_ = nullptr;  // the loaded records the ranking does not use, and why
   QLineEdit* txtKeep_ = nullptr;
   QSpinBox* upDownKeep_ = nullptr;
   QProgressBar* progress_ = nullptr;

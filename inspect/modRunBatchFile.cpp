@@ -324,6 +324,7 @@ void RunBatchFile(const QString& givenPath) {
     // A model that could not be opened with its data ends the run.
     if (!b.BatchCancel && patternSet().PatternCount <= 0) b.BatchCancel = true;
     if (b.BatchCancel) break;
+    if (const QString leftOut = recordsLeftOutText(); !leftOut.isEmpty()) report(QStringLiteral("  ") + leftOut);
     trainingUi().setChecked(QStringLiteral("Check1"), false);
     step.startTraining();
     // The errors of the weights the training ended with (the best on the training set).

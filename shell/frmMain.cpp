@@ -57,6 +57,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <cstdio>
@@ -730,11 +731,30 @@ void frmMain::showChildForm(QWidget* form) {
     sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (chosen.isValid()) sub->resize(chosen + (sub->sizeHint() - form->sizeHint()));
+    // Restoring gives back the geometry from before the child was maximised, which a main
+    // window made smaller since would leave partly out of sight. The frame sets it after
+    // the state has changed, so the fit waits for that.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub](Qt::WindowStates was, Qt::WindowStates now) {
+      const Qt::WindowStates away = Qt::WindowMaximized | Qt::WindowMinimized;
+      if (!(was & away) || (now & away)) return;
+      QTimer::singleShot(0, sub, [this, sub] { keepInsideArea(sub); });
+    });
   }
   sub->show();
   form->show();
   mdi_->setActiveSubWindow(sub);
   growToHold(sub);
+}
+
+void frmMain::keepInsideArea(QMdiSubWindow* sub) {
+  if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+  const QSize room = mdi_->viewport()->size();
+  QRect fitted = sub->geometry();
+  fitted.setWidth(std::max(std::min(fitted.width(), room.width()), sub->minimumWidth()));
+  fitted.setHeight(std::max(std::min(fitted.height(), room.height()), sub->minimumHeight()));
+  fitted.moveLeft(std::max(0, std::min(fitted.left(), room.width() - fitted.width())));
+  fitted.moveTop(std::max(0, std::min(fitted.top(), room.height() - fitted.height())));
+  if (fitted != sub->geometry()) sub->setGeometry(fitted);
 }
 
 void frmMain::growToHold(QMdiSubWindow* sub) {

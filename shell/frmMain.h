@@ -81,6 +81,8 @@ class frmMain : public QMainWindow, public MainWindowPort {
 
  private:
   void growToHold(QMdiSubWindow* sub);
+  // A child shown normal again lies within the area's viewport, shrunk to it if need be.
+  void keepInsideArea(QMdiSubWindow* sub);
   void createMenus();
   void createFileMenu();
   void createNeuralMenu();

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -268,6 +269,41 @@ TEST_F(MainWindowTest, ChangesGivenUpAtExitStayOnOfferWhenTheExitIsCancelled) {
   EXPECT_EQ(boxes.prompts().size(), 4);
   EXPECT_FALSE(appState().ModelChanged);
   EXPECT_EQ(ends, 1);
+}
+
+// A child maximised in a large main window, the main window made small, the child restored:
+// it comes back within the area it now has, whole where it fits and shrunk where it does not.
+TEST_F(MainWindowTest, RestoredChildLiesWithinTheMainArea) {
+  frmMain* main = load();
+  main->resize(1200, 900);
+  QCoreApplication::processEvents();
+  struct Case { const char* what; QRect placed; };
+  const Case cases[] = {
+      {"fits, but placed towards the bottom right", QRect(500, 400, 400, 300)},
+      {"wider and taller than the small area", QRect(100, 50, 900, 700)},
+  };
+  for (const Case& c : cases) {
+    main->resize(1200, 900);
+    QCoreApplication::processEvents();
+    auto* form = new QWidget;
+    main->showChildForm(form);
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_NE(sub, nullptr) << c.what;
+    sub->setGeometry(c.placed);
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    main->resize(640, 480);
+    QCoreApplication::processEvents();
+    sub->showNormal();
+    QCoreApplication::processEvents();
+    const QRect room = main->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(room.contains(sub->geometry())) << c.what << ": " << sub->geometry().x() << "," << sub->geometry().y()
+                                                << " " << sub->width() << "x" << sub->height() << " in "
+                                                << room.width() << "x" << room.height();
+    EXPECT_FALSE(sub->isMaximized()) << c.what;
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(MainWindowTest, HideChildFormsHidesLoadedResultWindowsOnly) {

@@ -202,8 +202,9 @@ TEST(DoCSVM, ValidationOutputsWithoutTargetsAndAStopDuringThem) {
   for (int p = 2; p < 5; ++p) EXPECT_EQ(stopped.vout[p], -777.0) << p;
 }
 
-// The report behind the counter: grid points and folds in order, one share of the whole job
-// that never goes back, then the decision values of both sets.
+// The report behind the counter: grid points and folds in order, one share of the model
+// selection that never goes back and stays within the grid point named, then the decision
+// values of both sets.
 TEST(DoCSVM, ProgressReportsTheGridPointAndFoldOfTheWholeJob) {
   Job job = separable(60);
   job.lo[6] = 1;       // Gaussian
@@ -256,10 +257,14 @@ TEST(DoCSVM, ProgressReportsTheGridPointAndFoldOfTheWholeJob) {
   for (int32_t point = 1; point <= 6; ++point)
     for (int32_t fold = 0; fold <= 3; ++fold) expected.emplace_back(point, fold);
   EXPECT_EQ(steps, expected);
-  // 6 x 3 folds and the decision values: 19 equal parts.
+  // 6 x 3 folds: 18 equal parts. Grid point p of 6 is past (p - 1) / 6 and short of p / 6.
   for (const SvmProgressReport& r : reports) {
     if (r.stage == kSvmStageModelSelection && r.repetition > 0) {
-      EXPECT_EQ(r.percent, (100 * ((r.gridPoint - 1) * 3 + r.repetition - 1)) / 19);
+      EXPECT_EQ(r.percent, (100 * ((r.gridPoint - 1) * 3 + r.repetition - 1)) / 18);
+    }
+    if (r.stage == kSvmStageModelSelection && r.gridPoint > 0) {
+      EXPECT_GE(r.percent, 100 * (r.gridPoint - 1) / 6) << r.gridPoint;
+      EXPECT_LT(r.percent, (100 * r.gridPoint + 5) / 6) << r.gridPoint;
     }
   }
   EXPECT_EQ(reports.front().percent, 0);

@@ -211,13 +211,16 @@ double placeValue(const Kernel& kernel, const Machine& machine, const std::vecto
   return sum + machine.b;
 }
 
-// Errors (margin at or below 0) of a machine on patterns with the targets given.
-int32_t errorCount(const SvmJob& job, const Machine& machine, const std::vector<double>& placeTargets,
+// Errors (margin at or below 0) of a machine on patterns with the targets given; -1 on a
+// stop. Each pattern costs a kernel term per support vector, so on a large set the count
+// would otherwise run for seconds past a stop: the progress is stepped per pattern.
+int32_t errorCount(SvmJob& job, const Machine& machine, const std::vector<double>& placeTargets,
                    const std::vector<int32_t>& patterns, const std::vector<double>& targets) {
   const int32_t d = job.settings.d;
   const Kernel& kernel = job.cache.kernel();
   int32_t errors = 0;
   for (size_t i = 0; i < patterns.size(); ++i) {
+    if (job.progress.step()) return -1;
     const double f = placeValue(kernel, machine, placeTargets, job.data, d, job.data.pattern(patterns[i], d));
     if (targets[i] * f <= 0) ++errors;
   }
@@ -246,9 +249,18 @@ Repetition repeat(SvmJob& job, double c, const Split& split, const std::vector<d
     return rep;
   }
   const Machine& m = rep.trained.machine;
-  rep.trainErr = rate(errorCount(job, m, placeTargets, split.train, placeTargets), split.train.size());
+  const int32_t trainErrors = errorCount(job, m, placeTargets, split.train, placeTargets);
+  if (trainErrors < 0) {
+    rep.stopped = true;
+    return rep;
+  }
+  rep.trainErr = rate(trainErrors, split.train.size());
   if (!split.heldOut.empty()) {
     rep.testErrors = errorCount(job, m, placeTargets, split.heldOut, targetsOf(job, split.heldOut));
+    if (rep.testErrors < 0) {
+      rep.stopped = true;
+      return rep;
+    }
     rep.testErr = rate(rep.testErrors, split.heldOut.size());
   }
   return rep;
@@ -262,14 +274,20 @@ FinalMachine oneMachine(const Machine& machine) {
 }
 }  // namespace
 
-double squaredNorm(const SvmJob& job, const Machine& machine) {
+double squaredNorm(SvmJob& job, const Machine& machine, bool& stopped) {
   const int32_t d = job.settings.d;
   const Kernel& kernel = job.cache.kernel();
   std::vector<size_t> support;
   for (size_t k = 0; k < machine.patterns.size(); ++k)
     if (machine.alpha[k] != 0) support.push_back(k);
   double sum = 0;
+  stopped = false;
   for (size_t a : support) {
+    // A row of kernel terms per step: the whole sum is quadratic in the support vectors.
+    if (job.progress.step()) {
+      stopped = true;
+      return sum;
+    }
     const int32_t i = machine.patterns[a];
     const double ci = machine.alpha[a] * job.data.targets[i];
     for (size_t b : support) {
@@ -300,8 +318,13 @@ double enclosingBallRadius2(SvmJob& job, bool& stopped) {
   double r2 = 0;
   if (!stopped) {
     double quadratic = 0;
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n && !stopped; ++i) {
       if (beta[i] == 0) continue;
+      // Each column is up to n kernel terms.
+      if (job.progress.step()) {
+        stopped = true;
+        break;
+      }
       const double* column = job.cache.column(i);
       double inner = 0;
       for (int32_t t = 0; t < n; ++t) inner += beta[t] * column[t];
@@ -404,7 +427,8 @@ RowEstimate estimateRow(SvmJob& job, double c, TrainedMachine* full, const Train
       bool stopped = false;
       const double r2 = enclosingBallRadius2(job, stopped);
       if (stopped) return stop();
-      const double w2 = full ? squaredNorm(job, full->machine) : 0.0;
+      const double w2 = full ? squaredNorm(job, full->machine, stopped) : 0.0;
+      if (stopped) return stop();
       row.values = s.estimate == kVapnikBound ? vapnikValues(e, r2, w2, n, delta)
                                               : marginValues(r2, w2, fit ? fit->hinge : 0.0, n, delta);
       break;

@@ -95,7 +95,8 @@ RowEstimate estimateRow(SvmJob& job, double c, TrainedMachine* full, const Train
 // the ball's dual. Leaves the cache with signed columns. stopped tells of a stop request.
 double enclosingBallRadius2(SvmJob& job, bool& stopped);
 
-// The squared norm of a machine's weight vector, sum a_i a_j y_i y_j K_ij.
-double squaredNorm(const SvmJob& job, const Machine& machine);
+// The squared norm of a machine's weight vector, sum a_i a_j y_i y_j K_ij; stopped tells of
+// a stop request (the sum is then unfinished).
+double squaredNorm(SvmJob& job, const Machine& machine, bool& stopped);
 
 }  // namespace korsvm

@@ -288,7 +288,9 @@ TEST(EnclosingBall, GaussianKernelBallOfTwoPoints) {
 TEST(EstimateRows, NormOfTheHardMarginMachine) {
   SmallJob small = line(kTrainingSet);
   const RowEstimate row = small.row();
-  EXPECT_NEAR(squaredNorm(small.job, small.full.machine), 1.0, 2e-3);
+  bool normStopped = true;
+  EXPECT_NEAR(squaredNorm(small.job, small.full.machine, normStopped), 1.0, 2e-3);
+  EXPECT_FALSE(normStopped);
   EXPECT_EQ(row.values.train, 0.0);
   EXPECT_EQ(row.values.corr, 0.0);
   EXPECT_EQ(row.values.pi, 0.0);
@@ -398,4 +400,80 @@ TEST(EstimateRows, BootstrapIsRepeatableUnderTheFixedSeed) {
   EXPECT_EQ(first.values.train, second.values.train);
   EXPECT_EQ(first.values.corr, second.values.corr);
   EXPECT_EQ(first.values.pi, second.values.pi);
+}
+
+namespace {
+int32_t polls = 0, stopAtPoll = -1;
+void countPolls(int32_t* counter) {
+  if (++polls == stopAtPoll) *counter = -1;
+}
+
+// n points on a line with the classes overlapping in the middle, so the machine has
+// support vectors to sum for every pattern scored.
+SmallJob overlapping(int32_t n, int32_t estimate) {
+  std::vector<double> x(n), y(n);
+  for (int32_t i = 0; i < n; ++i) {
+    x[i] = std::sin(i * 12.9898) * 3;
+    y[i] = (x[i] + std::cos(i * 78.233)) > 0 ? 1.0 : -1.0;
+  }
+  SmallJob small(x, y, 1, estimate);
+  small.job.settings.c = 1;
+  return small;
+}
+}  // namespace
+
+// The test-set estimate scores every training and held-out pattern against the machine, a
+// kernel term per support vector each: one poll per pattern scored, so a stop asked for
+// during the count ends it at that pattern instead of after the whole set.
+TEST(EstimateRows, TheErrorCountsPollForAStopAtEveryPattern) {
+  constexpr int32_t n = 300, held = 100;
+  // The solver's own polls on the split's training places, counted apart.
+  int32_t solverPolls = 0;
+  {
+    SmallJob alone = overlapping(n, kTestSet);
+    polls = 0;
+    stopAtPoll = -1;
+    alone.job.progress = Progress(countPolls);
+    const Split split = testSetSplit(n, held);
+    const TrainedMachine trained =
+        trainMachine(alone.job, alone.job.settings.c, split.train, targetsOf(alone.job, split.train));
+    ASSERT_FALSE(trained.result.stopped);
+    ASSERT_GT(trained.supportVectors(), 10);
+    solverPolls = polls;
+  }
+  struct Case { const char* what; int32_t stopAt; bool stopped; int32_t polls; };
+  const int32_t whole = 1 + solverPolls + (n - held) + held;
+  const Case cases[] = {
+      {"no stop", -1, false, whole},
+      {"stop in the training places' count", 1 + solverPolls + 50, true, 1 + solverPolls + 50},
+      {"stop in the held-out count", 1 + solverPolls + (n - held) + 3, true, 1 + solverPolls + (n - held) + 3},
+  };
+  for (const Case& c : cases) {
+    SmallJob small = overlapping(n, kTestSet);
+    small.job.settings.testSize = held;
+    polls = 0;
+    stopAtPoll = c.stopAt;
+    small.job.progress = Progress(countPolls);
+    const RowEstimate row = estimateRow(small.job, small.job.settings.c, nullptr, nullptr);
+    EXPECT_EQ(row.stopped, c.stopped) << c.what;
+    EXPECT_EQ(polls, c.polls) << c.what;
+  }
+}
+
+// The weight vector's squared norm is quadratic in the support vectors: one poll per row.
+TEST(EstimateRows, TheSquaredNormPollsForAStopPerSupportVector) {
+  SmallJob small = overlapping(200, kVapnikBound);
+  small.row();
+  const int32_t nSV = small.full.supportVectors();
+  ASSERT_GT(nSV, 10);
+  struct Case { int32_t stopAt; bool stopped; int32_t polls; };
+  for (const Case& c : {Case{-1, false, nSV}, Case{4, true, 4}}) {
+    polls = 0;
+    stopAtPoll = c.stopAt;
+    small.job.progress = Progress(countPolls);
+    bool stopped = !c.stopped;
+    squaredNorm(small.job, small.full.machine, stopped);
+    EXPECT_EQ(stopped, c.stopped) << c.stopAt;
+    EXPECT_EQ(polls, c.polls) << c.stopAt;
+  }
 }

@@ -119,8 +119,7 @@ struct BestRow {
 // after the call is a stop request. The request is remembered, so a step that does not
 // test at once still ends the job at the next test. The counter travels in a report of
 // where the job is: each grid point weighs its whole-set machine and each repetition of
-// its estimate as one part, and the decision values at the end one more; a pattern pass
-// moves on within its part.
+// its estimate as one part of the model selection; a pattern pass moves on within its part.
 class Progress {
  public:
   explicit Progress(SvmProgress callback = nullptr) : callback_(callback) {}
@@ -169,19 +168,20 @@ class Progress {
     passCount_ = count;
     passDone_ = 0;
   }
+  // The share of the model selection done, so that the bar agrees with the grid point and
+  // repetition the caption names ("grid point 11 of 12" is past 83 %). The decision values
+  // that follow are a pass of their own, named by the caption: the bar waits at 99 through
+  // them, the job's last value still to come.
   int32_t percentDone() const {
     const int64_t perPoint = (wholeSet_ ? 1 : 0) + std::max<int32_t>(report_.repetitions, 0);
-    const int64_t parts = static_cast<int64_t>(std::max<int32_t>(report_.gridPoints, 0)) * perPoint + 1;
-    double done = 0;
+    const int64_t parts = static_cast<int64_t>(std::max<int32_t>(report_.gridPoints, 0)) * perPoint;
+    if (report_.stage >= kSvmStageTrainOutputs) return 99;
+    if (report_.stage != kSvmStageModelSelection || report_.gridPoint <= 0 || parts <= 0) return 0;
     const double pass = passCount_ > 0 ? static_cast<double>(passDone_) / passCount_ : 0.0;
-    if (report_.stage == kSvmStageModelSelection && report_.gridPoint > 0) {
-      done = static_cast<double>(report_.gridPoint - 1) * perPoint;
-      if (report_.repetition > 0) done += (wholeSet_ ? 1 : 0) + report_.repetition - 1;
-      else done += pass;
-    } else if (report_.stage >= kSvmStageTrainOutputs) {
-      done = static_cast<double>(parts - 1) + pass;
-    }
-    return static_cast<int32_t>(std::clamp(std::floor(100.0 * done / parts), 0.0, 100.0));
+    double done = static_cast<double>(report_.gridPoint - 1) * perPoint;
+    if (report_.repetition > 0) done += (wholeSet_ ? 1 : 0) + report_.repetition - 1;
+    else done += pass;
+    return static_cast<int32_t>(std::clamp(std::floor(100.0 * done / parts), 0.0, 99.0));
   }
 
   SvmProgress callback_;

@@ -162,6 +162,12 @@ SmoResult smoSolve(const SmoProblem& pb, Progress& progress, SvmLogSink& log) {
   for (int32_t t = 0; t < n; ++t) g[t] = pb.linear[t];
   for (int32_t i = 0; i < n; ++i) {
     if (a[i] == 0) continue;
+    // A start away from zero (the enclosing ball starts every multiplier at 1/n) needs a
+    // column per multiplier: n kernel terms each, so a stop is looked for per column.
+    if (progress.step()) {
+      result.stopped = true;
+      return result;
+    }
     const double* qi = pb.cache->column(i);
     for (int32_t t = 0; t < n; ++t) g[t] += a[i] * qi[t];
   }

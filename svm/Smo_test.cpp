@@ -192,6 +192,41 @@ TEST(SmoSolve, StopRequestReturnsAtOnceWithoutBias) {
   EXPECT_TRUE(progress.stopRequested());
 }
 
+// A start away from zero sums one kernel column per multiplier before the first update: a
+// stop is looked for before each column, so the k-th poll has summed k - 1 columns and a
+// stop there sums no more (on 20,000 patterns each column is 20,000 kernel terms).
+TEST(SmoSolve, StartAwayFromZeroLooksForAStopBeforeEachColumn) {
+  constexpr int n = 40;
+  std::vector<double> x(n), y(n);
+  for (int i = 0; i < n; ++i) {
+    x[i] = i - 19.5;
+    y[i] = i < n / 2 ? -1.0 : 1.0;
+  }
+  static Problem* watched;
+  static std::vector<int> columnsSummed;
+  static int stopAt;
+  for (int stop : {1, 7, n}) {
+    Problem pb(x, y, 1, 100.0);
+    for (double& a : pb.alpha) a = 1.0 / n;
+    watched = &pb;
+    columnsSummed.clear();
+    stopAt = stop;
+    Progress progress([](int32_t* counter) {
+      // The columns summed so far show as gradient entries that left the linear term.
+      int moved = 0;
+      for (int t = 0; t < watched->n; ++t) moved += watched->gradient[t] != watched->linear[t];
+      columnsSummed.push_back(moved);
+      if (static_cast<int>(columnsSummed.size()) == stopAt) *counter = -1;
+    });
+    RecordingLog log;
+    const SmoResult r = smoSolve(pb.problem(), progress, log);
+    EXPECT_TRUE(r.stopped) << stop;
+    EXPECT_EQ(r.iterations, 0) << stop;
+    ASSERT_EQ(static_cast<int>(columnsSummed.size()), stop) << "no poll after the stop";
+    EXPECT_EQ(columnsSummed.front(), 0) << "the first poll comes before any column";
+  }
+}
+
 // A one-class training subset (a small bootstrap or fold) must give a finite bias on the
 // side of its class, not the half-difference with the lowest double.
 TEST(SmoSolve, OneClassSubsetGivesAFiniteBiasOfItsClass) {

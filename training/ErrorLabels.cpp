@@ -69,28 +69,6 @@ void ShowLastImprovement() {
   trainingUi().setText(QStringLiteral("lblLastImprovement"), text);
 }
 
-QString recordsLeftOutText() {
-  const PatternSet& p = patternSet();
-  auto on = [](const Array1<VbBool>& flags, int32_t i) {
-    return !flags.empty() && i >= flags.lbound() && i <= flags.ubound() && flags(i) != vbFalse;
-  };
-  int64_t missingInputs = 0, missingOutput = 0, excluded = 0;
-  for (int32_t i = 1; i <= p.PatternCount; ++i) {
-    if (!on(p.IsExcluded, i)) continue;
-    if (on(p.IsMissingInputs, i)) ++missingInputs;
-    else if (on(p.IsMissingOutput, i)) ++missingOutput;
-    else ++excluded;
-  }
-  const int64_t total = missingInputs + missingOutput + excluded;
-  if (total == 0) return QString();
-  QStringList why;
-  if (missingInputs > 0) why << count(missingInputs) + QStringLiteral(" with a missing input");
-  if (missingOutput > 0) why << count(missingOutput) + QStringLiteral(" with a missing output");
-  if (excluded > 0) why << count(excluded) + QStringLiteral(" excluded");
-  return count(total) + QStringLiteral(" of ") + count(p.PatternCount) + QStringLiteral(" records left out: ") +
-         why.join(QStringLiteral(", "));
-}
-
 void display_errors() {
   const Evaluation& e = evaluation();
   const ClassifierSettings& c = classifierSettings();

@@ -4,9 +4,6 @@
 #include <QString>
 
 void display_errors();
-// "16 of 699 records left out: 16 with a missing input" for the loaded records that are in
-// neither set, by reason; "" when every record is used.
-QString recordsLeftOutText();
 void ShowLastImprovement();
 
 // A number with a fixed count of decimals and the user's decimal separator, as labels

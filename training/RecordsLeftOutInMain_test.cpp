@@ -87,4 +87,24 @@ TEST_F(RecordsLeftOut, TheTrainingWindowSaysHowManyAndWhy) {
   }
 }
 
+// Every window that works on fewer records than were loaded says so in the training
+// window's words: the workbench (all its builders), the variable ranking and the results file.
+TEST_F(RecordsLeftOut, EveryWindowUsingFewerRecordsSaysTheSame) {
+  frmTrain* train = trainOn(table(40, [](int i) { return i % 5 == 0; }));
+  ASSERT_NE(train, nullptr);
+  appState().DllsUsable = true;
+  const QString said = QStringLiteral("8 of 40 records left out: 8 with a missing input");
+  for (const char* name : {"ClassifierForm", "frmVariableImportance", "frmOutput"}) {
+    QWidget* window = showWorkbenchWindow(QString::fromLatin1(name));
+    QCoreApplication::processEvents();
+    ASSERT_NE(window, nullptr) << name;
+    auto* label = window->findChild<QLabel*>("lblRecordsLeftOut");
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_EQ(label->text(), said) << name;
+    EXPECT_FALSE(label->isHidden()) << name;
+    unloadForm(QString::fromLatin1(name));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 }  // namespace

@@ -12,7 +12,10 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,6 +24,29 @@ QString plainText(QString text) {
   text.remove(QLatin1Char('&'));
   text.replace(QChar(0x1), QLatin1Char('&'));
   return text;
+}
+
+// The width a word-wrapped plain label needs: its own width, or more where a word longer
+// than a line (a path without spaces) runs past the edge, since wrapping cannot break it.
+int wrappedWidth(const QLabel* label) {
+  const int room = label->contentsRect().width() - 2 * label->margin();
+  if (room <= 0) return label->width();
+  QString text = label->text();
+  text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+  QTextLayout layout(text, label->font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal widest = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(room);
+    widest = std::max(widest, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  return std::max(label->width(), static_cast<int>(std::ceil(widest)) + label->width() - room);
 }
 
 // Room the text needs and where, in the widget's own coordinates.
@@ -51,7 +77,7 @@ bool textRoom(const QWidget* w, TextRoom& room) {
       room.needed -= QSize(label->wordWrap() ? 0 : 2 * int(doc.documentMargin()),
                            2 * int(doc.documentMargin()));
     } else if (!label->text().endsWith(QLatin1Char('\n')) && !label->text().endsWith(QLatin1Char('\r'))) {
-      room.needed = label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width()))
+      room.needed = label->wordWrap() ? QSize(wrappedWidth(label), label->heightForWidth(label->width()))
                                       : label->sizeHint();
     } else {
       // Line breaks that end the text add empty lines, nothing that could be cut.

@@ -228,16 +228,20 @@ void drawDecileLift(ResultSets& results, PictureBox* picture, double low, double
       for (int64_t s = 1; s <= n; ++s) {
         const auto& lifts = chart.lift[static_cast<size_t>(s - 1)];
         const long colour = seriesColour(s);
+        // Runs of tied scores are never split, so a series may close fewer bins than asked
+        // for: its points spread over the bins it has, or the axis would promise groups
+        // that are not there.
+        const auto closed =
+            static_cast<double>(std::count_if(lifts.begin(), lifts.end(), [](double l) { return l != -99.0; }));
         for (int32_t b = 1; b <= bins; ++b) {
           const double lift = lifts[static_cast<size_t>(b - 1)];
           if (lift == -99.0) continue;
-          const double y = (lift - chart.minLift) / span, x = static_cast<double>(b) / bins;
+          const double y = (lift - chart.minLift) / span, x = b / closed;
           pic.setDrawWidth(4);
           pic.PSet(x, y, colour);
           pic.setDrawWidth(1);
           if (b > 1 && lifts[static_cast<size_t>(b - 2)] != -99.0)
-            pic.Line(x, y, static_cast<double>(b - 1) / bins, (lifts[static_cast<size_t>(b - 2)] - chart.minLift) / span,
-                     colour);
+            pic.Line(x, y, (b - 1) / closed, (lifts[static_cast<size_t>(b - 2)] - chart.minLift) / span, colour);
         }
       }
       const double atOne = (1 - chart.minLift) / span;

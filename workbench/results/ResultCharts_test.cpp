@@ -302,6 +302,38 @@ TEST(ResultCharts, ProbabilityAxesHoldEveryPoint) {
   }
 }
 
+// Four runs of tied scores cut into 20 bins (the count a picture outside the workbench falls
+// back to) close four bins: the curve spans the whole width, its last point on the frame's
+// right edge, rather than stopping at 4 of 20.
+TEST(ResultCharts, LiftCurveSpreadsTheTiedGroupsOverTheWidth) {
+  ScopedMsgBoxResponder boxes;
+  std::vector<double> s, y;
+  for (int i = 0; i < 200; ++i) {
+    s.push_back(0.2 * (1 + i / 50));
+    y.push_back(i % 50 < 5 + 10 * (i / 50) ? 1 : 0);
+  }
+  ResultSets sets = setsOf({MakeResultSet(s, y)});
+  ASSERT_EQ(liftBins(sets, 0, 1, 20).closedBins(), 4);
+  PictureBox pic;
+  pic.resize(400, 300);
+  Array1<double> gini, rms;
+  PlotSNDecileLift(sets, &pic, 0, 1, nullptr, gini, rms);
+  const QImage image = pic.image().convertToFormat(QImage::Format_RGB32);
+  const long colour = seriesColour(1);
+  const QRgb wanted = qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+  int frameRight = -1, curveRight = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    int black = 0;
+    for (int yy = 0; yy < image.height(); ++yy) {
+      black += image.pixel(x, yy) == qRgb(0, 0, 0);
+      if (image.pixel(x, yy) == wanted) curveRight = x;
+    }
+    if (black > image.height() / 2) frameRight = x;
+  }
+  ASSERT_GT(frameRight, 0);
+  EXPECT_GT(curveRight, frameRight - 6) << "the fourth group's point sits at the right edge";
+}
+
 // Scores below one half: the line to the highest group ends inside the frame, not on it.
 TEST(ResultCharts, ProbabilityChartDrawsTheTopPointInsideTheFrame) {
   ScopedMsgBoxResponder boxes;

@@ -115,6 +115,7 @@ void formRarorOze::Form_Load() {
     if (main) SavedMainWindowState = static_cast<int>(main->widget()->windowState());
     ShowMemoryStatus(true);
     SetStatusReady();
+    lblRecordsLeftOut->setText(recordsLeftOutText());
     setEnabled(true);
   } catch (const std::exception& e) {
     failLoad(QString::fromUtf8(e.what()));
@@ -470,7 +471,21 @@ void formRarorOze::SetControlsEnabled(bool enable) {
   // This window lives inside the main window, so disabling that whole would lock Stop too:
   // its menus, toolbars and other child windows are locked instead.
   if (auto* main = qobject_cast<QMainWindow*>(mainWindow())) {
-    if (QMenuBar* menus = main->menuBar()) menus->setEnabled(enable);
+    // Its menus, not the bar: a maximised child's close, restore and minimise buttons and
+    // its system menu (Ctrl+F4) stand in the bar, and they must still close the build.
+    if (QMenuBar* menus = main->menuBar()) {
+      if (!enable) {
+        for (QAction* menu : menus->actions())
+          if (menu->isEnabled()) {
+            menu->setEnabled(false);
+            lockedMenus_.append(menu);
+          }
+      } else {
+        for (const QPointer<QAction>& menu : std::as_const(lockedMenus_))
+          if (menu) menu->setEnabled(true);
+        lockedMenus_.clear();
+      }
+    }
     for (QToolBar* bar : main->findChildren<QToolBar*>()) bar->setEnabled(enable);
     for (QMdiSubWindow* child : main->findChildren<QMdiSubWindow*>())
       if (child->widget() != this) child->setEnabled(enable);

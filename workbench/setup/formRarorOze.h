@@ -7,6 +7,7 @@
 #include "workbench/results/ResultCharts.h"
 #include "workbench/scorecard/BinningWindow.h"
 
+#include <QAction>
 #include <QColor>
 #include <QDateTime>
 #include <QIcon>
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <QList>
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -350,6 +352,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   bool loadFailed_ = false;
   bool buildActive_ = false;
   bool closePending_ = false;
+  QList<QPointer<QAction>> lockedMenus_;  // the main window's menus a build locked, given back after it
   bool frontWhenBlocked_ = false;
   int iconIndex_ = 0;
   int binningGridRow_[3] = {1, 1, 1};
@@ -373,6 +376,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   QLabel* panelRam = nullptr;
   QLabel* panelTime = nullptr;
   QLabel* panelStatus = nullptr;
+  QLabel* lblRecordsLeftOut = nullptr;  // the loaded records no build uses, and why
 
   Grid* vaSpreadInclude = nullptr;
   Grid* vaSpreadExcluded = nullptr;

@@ -150,6 +150,8 @@ void formRarorOze::buildTopStrip() {
 
 void formRarorOze::buildInputsPage(QWidget* page) {
   lblInputs = label(page, QStringLiteral("lblInputs"), QString(), 360, 120, 9495);
+  // The records every build of this window leaves out, where the inputs are chosen.
+  lblRecordsLeftOut = label(page, QStringLiteral("lblRecordsLeftOut"), QString(), 360, 120, 9495);
   vaSpreadExcluded = make<Grid>(page, QStringLiteral("vaSpreadExcluded"), 360, 720, 3615, 1455);
   vaSpreadInclude = make<Grid>(page, QStringLiteral("vaSpreadInclude"), 5520, 720, 4335, 1695);
   label(page, QStringLiteral("lblExcluded"), QStringLiteral("Excluded"), 360, 420, 1815);

@@ -499,15 +499,23 @@ TEST_F(WorkbenchWindow, ProgressBarStatusAndLocking) {
   EXPECT_TRUE(w->statusPanelText("time").startsWith("Elapsed Time: 00:00:"));
   EXPECT_TRUE(w->statusPanelText("time").endsWith("   "));
 
+  QList<bool> menusBefore;
+  for (QAction* menu : main->menuBar()->actions()) menusBefore << menu->isEnabled();
   w->SetControlsEnabled(false);
   EXPECT_FALSE(control<QTabWidget>(w, "SSTab1")->isEnabled());
   EXPECT_FALSE(shown(control<QGroupBox>(w, "FrameDisable")));
-  EXPECT_FALSE(main->menuBar()->isEnabled());
+  // Every menu is locked; the bar itself stays on for a maximised child's own buttons.
+  ASSERT_FALSE(main->menuBar()->actions().isEmpty());
+  for (QAction* menu : main->menuBar()->actions()) EXPECT_FALSE(menu->isEnabled()) << menu->text().toStdString();
+  EXPECT_TRUE(main->menuBar()->isEnabled());
   EXPECT_TRUE(control<QPushButton>(w, "cmdOK")->isEnabled());
   w->SetControlsEnabled(true);
   EXPECT_TRUE(control<QTabWidget>(w, "SSTab1")->isEnabled());
   EXPECT_TRUE(shown(control<QGroupBox>(w, "FrameDisable")));
   EXPECT_TRUE(main->menuBar()->isEnabled());
+  QList<bool> menusAfter;
+  for (QAction* menu : main->menuBar()->actions()) menusAfter << menu->isEnabled();
+  EXPECT_EQ(menusAfter, menusBefore) << "each menu as it was, a disabled one still disabled";
 
   w->ShowResultsTab();
   EXPECT_TRUE(control<QTabWidget>(w, "SSTab1")->isTabVisible(4));

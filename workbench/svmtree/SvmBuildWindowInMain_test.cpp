@@ -11,8 +11,15 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMdiSubWindow>
+#include <QMdiArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
@@ -200,6 +207,18 @@ TEST_F(SvmBuild, GridSearchCaptionsNameEachStepAndTheBarAgrees) {
   EXPECT_GE(steps.size(), 8) << steps.join("|").toStdString();
   EXPECT_TRUE(steps.contains("Building SVM... grid point 3 of 3, fold 3 of 3")) << steps.join("|").toStdString();
   EXPECT_EQ(steps.back(), "Building SVM... decision values of the Validation Set");
+  // The number shown lies within the grid point the caption names: point p of 3 is past
+  // (p - 1) thirds of the search and short of p thirds.
+  const QRegularExpression named(QStringLiteral("grid point (\\d) of 3"));
+  ASSERT_EQ(static_cast<size_t>(captions.size()), counts.size());
+  for (qsizetype i = 0; i < captions.size(); ++i) {
+    const QRegularExpressionMatch m = named.match(captions[i]);
+    if (!m.hasMatch()) continue;
+    const int point = m.captured(1).toInt();
+    const int shown = counts[static_cast<size_t>(i)];
+    EXPECT_GE(shown, 100 * (point - 1) / 3) << captions[i].toStdString();
+    EXPECT_LE(shown, (100 * point + 2) / 3) << captions[i].toStdString();
+  }
 }
 
 TEST_F(SvmBuild, StopDuringTheEngineAbandonsQuietly) {
@@ -247,6 +266,57 @@ TEST_F(SvmBuild, CloseDuringTheEngineAsksAsStopAndClosesAfterTheBuild) {
   EXPECT_LT(counts.size(), 30u) << "the running job stopped soon after";
   EXPECT_EQ(loadedForm(QStringLiteral("ClassifierForm")), nullptr);
   EXPECT_FALSE(workbench().WorkbenchOpen);
+}
+
+// Maximised, the child's own buttons and its system menu stand in the main window's menu
+// bar: during the job they stay usable while the menus are locked, and every way of
+// closing asks as Stop does; Abandon ends the job and the window goes with the build.
+TEST_F(SvmBuild, EveryCloseOfTheMaximisedWindowDuringTheEngineAsks) {
+  struct Case { const char* way; std::function<void(frmMain*, QMdiSubWindow*)> close; };
+  const Case cases[] = {
+      {"the child's close button", [](frmMain*, QMdiSubWindow* frame) { frame->close(); }},
+      {"the MDI close action", [](frmMain* m, QMdiSubWindow*) { m->mdiArea()->closeActiveSubWindow(); }},
+      {"Ctrl+F4",
+       [](frmMain* m, QMdiSubWindow* frame) {
+         QApplication::setActiveWindow(m);
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
+         QCoreApplication::sendEvent(frame->widget(), &press);
+       }},
+  };
+  for (const Case& c : cases) {
+    formRarorOze* w = openSvm("0");
+    ASSERT_NE(w, nullptr) << c.way;
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr) << c.way;
+    frame->showMaximized();
+    main->mdiArea()->setActiveSubWindow(frame);
+    QCoreApplication::processEvents();
+    counts.clear();
+    QList<bool> menusBefore;
+    for (QAction* menu : main->menuBar()->actions()) menusBefore << menu->isEnabled();
+    boxes.answer(vbYes);  // "Abandon this model?"
+    bool barUsable = false, menusLocked = true, closeEnabled = false;
+    watchProgress(w, 10, [&] {
+      QMenuBar* bar = main->menuBar();
+      barUsable = bar->isEnabled();
+      for (QAction* menu : bar->actions()) menusLocked = menusLocked && !menu->isEnabled();
+      for (QAction* a : frame->systemMenu()->actions())
+        if (a->shortcut() == QKeySequence(QKeySequence::Close)) closeEnabled = a->isEnabled();
+      c.close(main, frame);
+    });
+    go(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(barUsable) << c.way;
+    EXPECT_TRUE(menusLocked) << c.way;
+    EXPECT_TRUE(closeEnabled) << c.way;
+    EXPECT_EQ(prompts(), QStringList({"Abandon this model?", "Model construction abandoned!"})) << c.way;
+    EXPECT_LT(counts.size(), 30u) << c.way << ": the running job stopped soon after";
+    EXPECT_EQ(loadedForm(QStringLiteral("ClassifierForm")), nullptr) << c.way;
+    QList<bool> menusAfter;
+    for (QAction* menu : main->menuBar()->actions()) menusAfter << menu->isEnabled();
+    EXPECT_EQ(menusAfter, menusBefore) << c.way << ": the menus as they were";
+    boxes.clear();
+  }
 }
 
 TEST_F(SvmBuild, GoDuringTheEngineActsAsStop) {
