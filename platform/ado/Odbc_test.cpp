@@ -169,6 +169,51 @@ TEST_F(PostgresLink, ReadsEveryRowOfAResultThatComesInBlocks) {
   EXPECT_EQ(count, rows);
 }
 
+// A result streamed through the driver's server cursor, a few hundred rows a fetch, while
+// the load runs its other queries on the same connection between the rows (the count and
+// the range of every field): no row is lost after the first fetch, the last ones arrive,
+// and the walk started again reads them all once more.
+TEST_F(PostgresLink, StreamsMoreRowsThanOneBlockThroughTheServerCursor) {
+  const int rows = 10000;
+  connection.execute("DROP TABLE IF EXISTS streamed");
+  connection.execute("CREATE TABLE streamed AS SELECT id, CASE WHEN id % 7 = 0 THEN NULL ELSE id / 4.0::float8 END AS x, "
+                     "id % 2 = 1 AS odd FROM generate_series(1, " + QString::number(rows) + ") AS id");
+  struct Case { const char* what; const char* options; };
+  for (const Case& c : {Case{"as the link comes", ""}, {"the link's own fetch size", "UseDeclareFetch=1;Fetch=300;"}}) {
+    QString text = linkText;
+    text.insert(text.lastIndexOf('"'), c.options);
+    Connection streamed;
+    ASSERT_TRUE(streamed.open(text)) << c.what << ": " << streamed.errorText().toStdString();
+    Recordset rs = streamed.execute("SELECT id, x, odd FROM streamed ORDER BY id");
+    ASSERT_TRUE(rs.isOpen()) << c.what << ": " << streamed.errorText().toStdString();
+    const QStringList expected = expectedBlockRows(rows, false);
+    QStringList seen;
+    for (; !rs.eof(); rs.moveNext()) {
+      seen << rowText(rs);
+      if (seen.size() == 1 || seen.size() == 5000) {
+        // Mid-way the rows come from a cursor on the server, a fetch at a time, not from a
+        // result held whole: the connection reading them waits in its transaction.
+        if (seen.size() == 5000) {
+          EXPECT_EQ(value(streamed, "SELECT COUNT(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND "
+                                    "state = 'idle in transaction' AND query LIKE '%fetch % in %'"),
+                    "1")
+              << c.what;
+        }
+        // The bracketed form first, as the load tries it: it fails on this server.
+        EXPECT_FALSE(streamed.execute("SELECT MAX([x]) FROM [streamed]").isOpen()) << c.what;
+        EXPECT_EQ(value(streamed, "SELECT COUNT(*) FROM streamed"), QString::number(rows)) << c.what;
+        EXPECT_EQ(value(streamed, "SELECT MAX(x) FROM streamed"), "2500") << c.what;
+      }
+    }
+    EXPECT_TRUE(rs.errorText().isEmpty()) << c.what << ": " << rs.errorText().toStdString();
+    ASSERT_EQ(seen.size(), rows) << c.what;
+    EXPECT_EQ(seen.mid(rows - 3), expected.mid(rows - 3)) << c.what;
+    EXPECT_EQ(seen, expected) << c.what;
+    ASSERT_TRUE(rs.moveFirst()) << c.what << ": " << rs.errorText().toStdString();
+    EXPECT_EQ(walk(rs), expected) << c.what;
+  }
+}
+
 TEST_F(PostgresLink, APasswordCannotAddItemsToTheConnection) {
   // Were the ";" to end the password, the connection would go to another database.
   Connection other;
