@@ -122,7 +122,8 @@ SQLULEN odbcBlockRows(size_t columns) {
 // The driver's own items that make it read a result as it is fetched instead of holding
 // all of it first, unless the link sets them itself. psqlODBC would otherwise keep a whole
 // result in memory, as text, before the first row is read (and hand Booleans over as text
-// "1"/"0"); through a server cursor it holds one fetch of rows at a time.
+// "1"/"0"); through a server cursor it holds one fetch of rows at a time. The SQLite driver
+// steps the statement row by row instead of reading the whole result at once.
 QString streamingConnectionString(const QString& odbcString) {
   QString text = odbcString;
   const Attributes attributes = parseConnectionString(odbcString);
@@ -136,6 +137,8 @@ QString streamingConnectionString(const QString& odbcString) {
       add("UseDeclareFetch", QStringLiteral("1"));
       add("Fetch", QString::number(kServerFetchRows));
     }
+  } else if (driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
+    add("StepAPI", QStringLiteral("1"));
   }
   return text;
 }

@@ -255,7 +255,7 @@ TEST(SqliteLink, ReadsADatabaseFileThroughItsOdbcDriver) {
 }
 
 // The same block reading through another driver: numbers, NULLs and Booleans across
-// blocks of the SQLite ODBC driver.
+// blocks of the SQLite ODBC driver, which steps through the result as it is fetched.
 TEST(SqliteLink, ReadsEveryRowOfAResultThatComesInBlocks) {
   QTemporaryDir dir;
   const QString file = dir.filePath("blocks.db");
@@ -275,7 +275,16 @@ TEST(SqliteLink, ReadsEveryRowOfAResultThatComesInBlocks) {
   Recordset rs = connection.execute("SELECT [id], [x], [odd] FROM [blocks] ORDER BY [id]");
   ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
   const QStringList expected = expectedBlockRows(9000, false);
-  EXPECT_EQ(walk(rs), expected);
+  // Other statements between the rows, as the load runs them, a failing one among them.
+  QStringList seen;
+  for (; !rs.eof(); rs.moveNext()) {
+    seen << rowText(rs);
+    if (seen.size() == 5000) {
+      EXPECT_EQ(value(connection, "SELECT COUNT(*) FROM [blocks]"), "9000");
+      EXPECT_FALSE(connection.execute("SELECT [nothing] FROM [blocks]").isOpen());
+    }
+  }
+  EXPECT_EQ(seen, expected);
   ASSERT_TRUE(rs.moveFirst()) << rs.errorText().toStdString();
   EXPECT_EQ(walk(rs), expected);
 }
