@@ -7,7 +7,11 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <charconv>
+#include <mutex>
 #include <vector>
 
 namespace ado {
@@ -67,8 +71,23 @@ QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
 }
 
 // How a column's values come from the driver: as a double, a time or a timestamp (each
-// of a fixed size, so they can be bound to arrays a block of rows long), or as text.
-enum class OdbcReading { Number, Time, Timestamp, Text };
+// of a fixed size, so they can be bound to arrays a block of rows long), or as text. In a
+// block a number may come as its short text (NumberText), parsed here.
+enum class OdbcReading { Number, Time, Timestamp, Text, NumberText };
+
+// Room for the text of a double, an integer or a big integer ("-1.2345678901234567e-308").
+constexpr SQLLEN kNumberTextWidth = 32;
+
+// Server types whose text is a plain number of bounded length.
+bool hasShortNumberText(int sqlType) {
+  switch (sqlType) {
+    case SQL_DOUBLE: case SQL_FLOAT: case SQL_REAL: case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT:
+    case SQL_BIGINT:
+      return true;
+    default:
+      return false;
+  }
+}
 
 OdbcReading odbcReadingOf(int type) {
   if (type == adBoolean || isIntegerType(type) || type == adSingle || type == adDouble || type == adNumeric ||
@@ -87,6 +106,26 @@ void setOdbcNumber(Value& v, int type, double x, SQLLEN indicator) {
   }
   v.kind = type == adBoolean ? Value::Boolean : Value::Number;
   v.number = type == adBoolean ? (x != 0 ? -1 : 0) : x;
+}
+
+// The text of a number as the server sent it, parsed as the driver's own conversion would
+// (correctly rounded, so the same double); text that is no number stays text, for the
+// reader to report.
+void setOdbcNumberText(Value& v, const char* text, SQLLEN indicator) {
+  if (indicator == SQL_NULL_DATA) {
+    v.kind = Value::Null;
+    return;
+  }
+  const size_t length = static_cast<size_t>(std::clamp<SQLLEN>(indicator, 0, kNumberTextWidth - 1));
+  double x = 0;
+  const auto [end, failure] = std::from_chars(text, text + length, x);
+  if (failure == std::errc() && end == text + length) {
+    v.kind = Value::Number;
+    v.number = x;
+    return;
+  }
+  v.kind = Value::Text;
+  v.text = QString::fromLatin1(text, static_cast<qsizetype>(length));
 }
 
 void setOdbcTime(Value& v, const SQL_TIME_STRUCT& t, SQLLEN indicator) {
@@ -124,10 +163,11 @@ SQLULEN odbcBlockRows(size_t columns) {
 // result in memory, as text, before the first row is read (and hand Booleans over as text
 // "1"/"0"); through a server cursor it holds one fetch of rows at a time. The SQLite driver
 // steps the statement row by row instead of reading the whole result at once.
-QString streamingConnectionString(const QString& odbcString) {
+QString streamingConnectionString(const QString& odbcString, bool* numbersAsText) {
   QString text = odbcString;
   const Attributes attributes = parseConnectionString(odbcString);
   const QString driver = attribute(attributes, QStringLiteral("Driver"));
+  *numbersAsText = driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive);
   auto add = [&](const char* key, const QString& value) {
     if (!hasAttribute(attributes, QLatin1String(key))) text += QLatin1Char(';') + QLatin1String(key) + QLatin1Char('=') + value;
   };
@@ -196,11 +236,16 @@ std::shared_ptr<OdbcHandles> connectOdbc(const std::shared_ptr<OdbcEnvironment>&
 // no second statement while a result is pending.
 class OdbcLink {
  public:
-  OdbcLink(std::shared_ptr<OdbcEnvironment> environment, std::u16string text, std::shared_ptr<OdbcHandles> first)
-      : environment_(std::move(environment)), text_(std::move(text)) {
+  OdbcLink(std::shared_ptr<OdbcEnvironment> environment, std::u16string text, std::shared_ptr<OdbcHandles> first,
+           bool numbersAsText)
+      : environment_(std::move(environment)), text_(std::move(text)), numbersAsText_(numbersAsText) {
     connections_.push_back(std::move(first));
   }
   const std::shared_ptr<OdbcHandles>& first() const { return connections_.front(); }
+  // The driver has the server's text of each number and converts it value by value
+  // (psqlODBC: with a locale look-up and the C library's strtod each time); parsed here from
+  // that same text it gives the same doubles at a fraction of the cost.
+  bool numbersAsText() const { return numbersAsText_; }
   std::shared_ptr<OdbcHandles> idle(QString* error) {
     for (const auto& c : connections_)
       if (!c->reading) return c;
@@ -212,6 +257,7 @@ class OdbcLink {
  private:
   std::shared_ptr<OdbcEnvironment> environment_;
   std::u16string text_;
+  bool numbersAsText_;
   std::vector<std::shared_ptr<OdbcHandles>> connections_;
 };
 
@@ -314,6 +360,8 @@ class OdbcStatementCursor : public Cursor {
     for (size_t c = 0; c < row_.size(); ++c) {
       BoundColumn& b = bound_[c];
       b.reading = odbcReadingOf(types_[c]);
+      if (b.reading == OdbcReading::Number && link_ && link_->numbersAsText() && hasShortNumberText(sqlTypes_[c]))
+        b.reading = OdbcReading::NumberText;
       b.indicators.assign(rows, 0);
       SQLSMALLINT target = SQL_C_DOUBLE;
       SQLPOINTER data = nullptr;
@@ -323,6 +371,12 @@ class OdbcStatementCursor : public Cursor {
           b.numbers.assign(rows, 0.0);
           data = b.numbers.data();
           width = sizeof(double);
+          break;
+        case OdbcReading::NumberText:
+          b.texts.assign(static_cast<size_t>(rows) * kNumberTextWidth, 0);
+          target = SQL_C_CHAR;
+          data = b.texts.data();
+          width = kNumberTextWidth;
           break;
         case OdbcReading::Time:
           b.times.assign(rows, SQL_TIME_STRUCT{});
@@ -392,6 +446,9 @@ class OdbcStatementCursor : public Cursor {
       const SQLLEN indicator = b.indicators[at_];
       switch (b.reading) {
         case OdbcReading::Number: setOdbcNumber(row_[c], types_[c], b.numbers[at_], indicator); break;
+        case OdbcReading::NumberText:
+          setOdbcNumberText(row_[c], b.texts.data() + at_ * kNumberTextWidth, indicator);
+          break;
         case OdbcReading::Time: setOdbcTime(row_[c], b.times[at_], indicator); break;
         default: setOdbcTimestamp(row_[c], b.stamps[at_], indicator); break;
       }
@@ -403,7 +460,8 @@ class OdbcStatementCursor : public Cursor {
     const int type = types_[column - 1];
     SQLLEN indicator = 0;
     switch (odbcReadingOf(type)) {
-      case OdbcReading::Number: {
+      case OdbcReading::Number:
+      case OdbcReading::NumberText: {
         double x = 0;
         if (!SQL_SUCCEEDED(SQLGetData(statement_, column, SQL_C_DOUBLE, &x, sizeof(x), &indicator))) return fail(error);
         setOdbcNumber(v, type, x, indicator);
@@ -477,6 +535,7 @@ class OdbcStatementCursor : public Cursor {
     std::vector<double> numbers;
     std::vector<SQL_TIME_STRUCT> times;
     std::vector<SQL_TIMESTAMP_STRUCT> stamps;
+    std::vector<char> texts;
     std::vector<SQLLEN> indicators;
   };
   std::vector<BoundColumn> bound_;
@@ -593,6 +652,11 @@ QStringList registeredOdbcDrivers() {
 }
 
 std::unique_ptr<Backend> openOdbcSource(const QString& odbcString, const QString& provider, QString* error) {
+  // Each fetch of a streamed result allocates its rows afresh (a few megabytes) and frees
+  // them; the C library would hand the freed top of the heap back to the system every
+  // time, and the next fetch would fault every page of it in again.
+  static std::once_flag keepFreedHeap;
+  std::call_once(keepFreedHeap, [] { mallopt(M_TRIM_THRESHOLD, 64 << 20); });
   auto environment = std::make_shared<OdbcEnvironment>();
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment->env))) {
     environment->env = SQL_NULL_HENV;
@@ -600,10 +664,12 @@ std::unique_ptr<Backend> openOdbcSource(const QString& odbcString, const QString
     return nullptr;
   }
   SQLSetEnvAttr(environment->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  const std::u16string text = toWide(streamingConnectionString(odbcString));
+  bool numbersAsText = false;
+  const std::u16string text = toWide(streamingConnectionString(odbcString, &numbersAsText));
   std::shared_ptr<OdbcHandles> first = connectOdbc(environment, text, error);
   if (!first) return nullptr;
-  return std::make_unique<OdbcBackend>(std::make_shared<OdbcLink>(environment, text, std::move(first)), provider);
+  return std::make_unique<OdbcBackend>(std::make_shared<OdbcLink>(environment, text, std::move(first), numbersAsText),
+                                       provider);
 }
 
 }  // namespace ado
