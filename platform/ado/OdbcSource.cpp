@@ -116,10 +116,12 @@ void setOdbcNumberText(Value& v, const char* text, SQLLEN indicator) {
     v.kind = Value::Null;
     return;
   }
+  // A text cut short by the buffer (never for these types) must not read as a number.
+  const bool whole = indicator >= 0 && indicator < kNumberTextWidth;
   const size_t length = static_cast<size_t>(std::clamp<SQLLEN>(indicator, 0, kNumberTextWidth - 1));
   double x = 0;
   const auto [end, failure] = std::from_chars(text, text + length, x);
-  if (failure == std::errc() && end == text + length) {
+  if (whole && failure == std::errc() && end == text + length) {
     v.kind = Value::Number;
     v.number = x;
     return;
