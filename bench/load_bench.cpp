@@ -5,27 +5,13 @@
 // their largest), and, just after, the read of the same records alone through the data
 // layer with the load's ratio to it. No outside program loads this workbench's pattern
 // arrays, so the read alone is the reference the ratio line gives.
-#include "data/Connect.h"
-#include "data/DataLoad.h"
-#include "data/DataSelection.h"
-#include "data/LoadProgress.h"
-#include "data/PatternSet.h"
-#include "data/SelectionCommit.h"
-#include "platform/MsgBox.h"
 #include "platform/ado/Connection.h"
-#include "core/AppState.h"
-#include "core/ProgramRandom.h"
-#include "training/TrainingLoad.h"
 
-#include "bench/PeerRun.h"
+#include "bench/PatternLoad.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <random>
@@ -62,56 +48,12 @@ QString dataFile() {
   return path;
 }
 
-// Processor seconds (user + system) of every thread of this process so far.
-double processorSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
-
-// Times each step the load shows.
-class TimedSteps : public LoadProgress {
- public:
-  void showStep(const QString& caption) override {
-    if (caption.startsWith(QLatin1String("Getting Variable Ranges...")) && !current.isEmpty() &&
-        current.startsWith(QLatin1String("Getting Variable Ranges...")))
-      return;  // one line for all range queries
-    finish();
-    current = caption;
-    timer.start();
-    processorStart = processorSeconds();
-  }
-  void finish() {
-    if (!current.isEmpty())
-      std::printf("  %-28s %8.3f s (%.3f s processor)\n", qPrintable(current), timer.nsecsElapsed() / 1e9,
-                  processorSeconds() - processorStart);
-    current.clear();
-  }
-  void setProgressMaximum(int32_t) override {}
-  void setProgressValue(int32_t) override {}
-  void yield() override { QCoreApplication::processEvents(); }
-  void setMenuEnabled(const QString&, bool) override {}
-  void setMenuChecked(const QString&, bool) override {}
-  void enableToolbar() override {}
-
- private:
-  QString current;
-  QElapsedTimer timer;
-  double processorStart = 0;
-};
-
 // The read alone, as a reference for the load: the data layer opens the file, runs the
 // SELECT of every loaded field and walks every record.
 double readAloneSeconds(double* processor) {
   QElapsedTimer timer;
   timer.start();
-  const double processorStart = processorSeconds();
+  const double processorStart = ownProcessorSeconds();
   ado::Connection connection;
   if (!connection.open("Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=" +
                        folder().path() + "/;Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=csv;"
@@ -125,62 +67,27 @@ double readAloneSeconds(double* processor) {
   for (; !rs.eof(); rs.moveNext())
     for (int c = 0; c <= kInputs; ++c) sum += rs.field(c).toDouble();
   benchmark::DoNotOptimize(sum);
-  *processor = processorSeconds() - processorStart;
+  *processor = ownProcessorSeconds() - processorStart;
   return timer.nsecsElapsed() / 1e9;
 }
 
 void BM_LoadCsvIntoPatternArrays(benchmark::State& state) {
-  static int argc = 1;
-  static char name[] = "load_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  setForcedUnattended(true);
+  ensureLoadApplication("load_bench");
   const QString file = dataFile();
-  const double baseline = peakMegabytes();
+  const double baseline = ownPeakMiB();
   for (auto _ : state) {
-    resetPatternSet();
-    resetAppState();
-    resetDataSelection();
-    RandomizeSeed(1);
-    QElapsedTimer total;
-    total.start();
-    const double processorStart = processorSeconds();
-    TimedSteps steps;
-    ScopedLoadProgress scoped(&steps);
-    steps.showStep(QStringLiteral("Opening the connection"));
-    QString source = file;
-    dataSelection().DataSource = source;
-    OpenDataConnection(source);
-    FieldSelectionLists lists;
-    lists.table = QStringLiteral("numbers.csv");
-    for (int c = 1; c <= kInputs; ++c) lists.inputs << QStringLiteral("x%1").arg(c);
-    lists.outputs = {QStringLiteral("y")};
-    if (!SetCriteria(lists)) {
-      state.SkipWithError("the selection was refused");
+    const PatternLoadRun load = loadIntoPatternArrays(file, QStringLiteral("numbers.csv"), kInputs, kRows, true);
+    if (load.failure) {
+      state.SkipWithError(load.failure);
       return;
     }
-    bool done = false;
-    installLoadJob(&trainingLoadJob());
-    runDataLoad(done);
-    steps.finish();
-    const double seconds = total.nsecsElapsed() / 1e9;
-    const double processor = processorSeconds() - processorStart;
-    const PatternSet& p = patternSet();
-    if (p.LoadFailed || p.PatternCount != kRows) {
-      state.SkipWithError("the load failed");
-      return;
-    }
+    const double seconds = load.seconds, processor = load.processorSeconds, peak = load.peakMiB, arrays = load.arraysMiB;
     state.SetIterationTime(seconds);
-    const double megabytes = 1024.0 * 1024.0;
-    const double raw = double(kRows) * (kInputs + 1) * sizeof(double) / megabytes;
-    const double arrays = raw + (p.InputData.values().capacity() + p.OutputData.values().capacity()) * sizeof(double) / megabytes;
-    const double peak = peakMegabytes();
     std::printf("load: %.3f s (%.3f s processor); peak memory %.0f MB (%.0f MB before the load); pattern arrays %.0f MB; "
                 "peak / pattern arrays = %.2f\n",
                 seconds, processor, peak, baseline, arrays, peak / arrays);
     // After the peak is taken: the read holds its own copy of the table. Its own peak is
     // counted from the resident size with the pattern arrays let go.
-    resetPatternSet();
     const double before = residentMiB("VmRSS:");
     const bool ownPeak = resetPeakResident();
     double readProcessor = 0;

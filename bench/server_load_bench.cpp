@@ -7,23 +7,10 @@
 // throw-away one of scripts/with-services (its processor time counts on neither side):
 //   scripts/with-services taskset -c 6,7 build-bench/bin/server_load_bench --benchmark_filter=/1000000/
 // psql holds a whole result before it prints it: at ten million rows (about 9 GB) it reads
-// through a cursor instead (FETCH_COUNT), and the line says so. psqlODBC holds the whole
-// result too, as text: ten million rows need about 10 GB on our side as well.
-#include "data/Connect.h"
-#include "data/DataLoad.h"
-#include "data/DataSelection.h"
-#include "data/LoadProgress.h"
-#include "data/PatternSet.h"
-#include "data/SelectionCommit.h"
-#include "platform/MsgBox.h"
-#include "core/AppState.h"
-#include "core/ProgramRandom.h"
-#include "training/TrainingLoad.h"
+// through a cursor instead (FETCH_COUNT), and the line says so. Our side reads through
+// psqlODBC's server cursor at every size.
+#include "bench/PatternLoad.h"
 
-#include "bench/PeerRun.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -84,29 +71,13 @@ QString writeLink() {
   return link;
 }
 
-// Shows nothing: the steps of the load are timed as a whole.
-class QuietProgress : public LoadProgress {
- public:
-  void showStep(const QString&) override {}
-  void setProgressMaximum(int32_t) override {}
-  void setProgressValue(int32_t) override {}
-  void yield() override { QCoreApplication::processEvents(); }
-  void setMenuEnabled(const QString&, bool) override {}
-  void setMenuChecked(const QString&, bool) override {}
-  void enableToolbar() override {}
-};
-
 void BM_LoadServerTableIntoPatternArrays(benchmark::State& state) {
-  static int argc = 1;
-  static char name[] = "server_load_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  ensureLoadApplication("server_load_bench");
   const int64_t rows = state.range(0);
   if (env("KOR_PG_HOST").empty()) {
     state.SkipWithError("no PostgreSQL server: run under scripts/with-services");
     return;
   }
-  setForcedUnattended(true);
   if (!makeTable(rows)) {
     state.SkipWithError("the table could not be made");
     return;
@@ -114,43 +85,14 @@ void BM_LoadServerTableIntoPatternArrays(benchmark::State& state) {
   const QString link = writeLink();
   const double baseline = ownPeakMiB();
   for (auto _ : state) {
-    resetPatternSet();
-    resetAppState();
-    resetDataSelection();
-    RandomizeSeed(1);
-    QElapsedTimer total;
-    total.start();
-    const double processorStart = ownProcessorSeconds();
-    QuietProgress quiet;
-    ScopedLoadProgress scoped(&quiet);
-    QString source = link;
-    dataSelection().DataSource = source;
-    OpenDataConnection(source);
-    FieldSelectionLists lists;
-    lists.table = QString::fromStdString(tableFor(rows));
-    for (int c = 1; c <= kInputs; ++c) lists.inputs << QStringLiteral("x%1").arg(c);
-    lists.outputs = {QStringLiteral("y")};
-    if (!SetCriteria(lists)) {
-      state.SkipWithError("the selection was refused");
+    const PatternLoadRun load =
+        loadIntoPatternArrays(link, QString::fromStdString(tableFor(rows)), kInputs, rows, true);
+    if (load.failure) {
+      state.SkipWithError(load.failure);
       return;
     }
-    bool done = false;
-    installLoadJob(&trainingLoadJob());
-    runDataLoad(done);
-    const double seconds = total.nsecsElapsed() / 1e9;
-    const double processor = ownProcessorSeconds() - processorStart;
-    const PatternSet& p = patternSet();
-    if (p.LoadFailed || p.PatternCount != rows) {
-      state.SkipWithError("the load failed");
-      return;
-    }
+    const double seconds = load.seconds, processor = load.processorSeconds, peak = load.peakMiB, arrays = load.arraysMiB;
     state.SetIterationTime(seconds);
-    const double megabytes = 1024.0 * 1024.0;
-    const double raw = double(rows) * (kInputs + 1) * sizeof(double) / megabytes;
-    const double arrays =
-        raw + (p.InputData.values().capacity() + p.OutputData.values().capacity()) * sizeof(double) / megabytes;
-    const double peak = ownPeakMiB();
-    resetPatternSet();
 
     // The peer: the same fields, every row.
     QString fields;

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <set>
 #include "platform/testing/Demos.h"
 #include "platform/testing/Engines.h"
@@ -530,6 +531,32 @@ TEST_F(PostgresLoad, LoadsWithTheOmitColumnAndOrder) {
   EXPECT_EQ(p.FieldMax(2), 0.0);
   EXPECT_DOUBLE_EQ(p.InputData(3, 1), scaled(250.5, 100, 400));
   EXPECT_TRUE(classifierSettings().Classifier);
+}
+
+// More rows than the driver's server cursor hands over in one fetch, with a Boolean input
+// whose range query fails and is retried while the load's record set is open: every row is
+// loaded, in order, the last ones too.
+TEST_F(PostgresLoad, LoadsEveryRowOfATableLargerThanOneFetch) {
+  const int rows = 10000;
+  connectionState().DataConnection->execute("DROP TABLE IF EXISTS bigload");
+  connectionState().DataConnection->execute(
+      "CREATE TABLE bigload AS SELECT id, id / 4.0::float8 AS x, id % 3 = 0 AS flag, id % 2 AS bad "
+      "FROM generate_series(1, " + QString::number(rows) + ") AS id");
+  FieldSelectionLists l = lists("bigload", {"x", "flag"}, "bad");
+  l.orderBy = {"id"};
+  l.ascending = true;
+  ASSERT_TRUE(commit(l));
+  ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+  const PatternSet& p = patternSet();
+  ASSERT_EQ(p.PatternCount, rows) << boxes.prompts().join("|").toStdString();
+  EXPECT_EQ(p.FieldMin(1), 0.25);
+  EXPECT_EQ(p.FieldMax(1), 2500.0);
+  int wrong = 0;
+  for (int k = 1; k <= rows; ++k)
+    if (std::abs(p.InputData(k, 1) - scaled(k / 4.0, 0.25, 2500)) > 1e-12) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_DOUBLE_EQ(p.InputData(rows, 1), 1.0);
+  EXPECT_DOUBLE_EQ(p.InputData(rows - 1, 2), scaled(-1, -1, 0));  // 9999 is a multiple of 3: True
 }
 
 }  // namespace

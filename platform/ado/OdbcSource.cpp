@@ -7,7 +7,11 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <charconv>
+#include <mutex>
 #include <vector>
 
 namespace ado {
@@ -67,8 +71,23 @@ QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
 }
 
 // How a column's values come from the driver: as a double, a time or a timestamp (each
-// of a fixed size, so they can be bound to arrays a block of rows long), or as text.
-enum class OdbcReading { Number, Time, Timestamp, Text };
+// of a fixed size, so they can be bound to arrays a block of rows long), or as text. In a
+// block a number may come as its short text (NumberText), parsed here.
+enum class OdbcReading { Number, Time, Timestamp, Text, NumberText };
+
+// Room for the text of a double, an integer or a big integer ("-1.2345678901234567e-308").
+constexpr SQLLEN kNumberTextWidth = 32;
+
+// Server types whose text is a plain number of bounded length.
+bool hasShortNumberText(int sqlType) {
+  switch (sqlType) {
+    case SQL_DOUBLE: case SQL_FLOAT: case SQL_REAL: case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT:
+    case SQL_BIGINT:
+      return true;
+    default:
+      return false;
+  }
+}
 
 OdbcReading odbcReadingOf(int type) {
   if (type == adBoolean || isIntegerType(type) || type == adSingle || type == adDouble || type == adNumeric ||
@@ -87,6 +106,28 @@ void setOdbcNumber(Value& v, int type, double x, SQLLEN indicator) {
   }
   v.kind = type == adBoolean ? Value::Boolean : Value::Number;
   v.number = type == adBoolean ? (x != 0 ? -1 : 0) : x;
+}
+
+// The text of a number as the server sent it, parsed as the driver's own conversion would
+// (correctly rounded, so the same double); text that is no number stays text, for the
+// reader to report.
+void setOdbcNumberText(Value& v, const char* text, SQLLEN indicator) {
+  if (indicator == SQL_NULL_DATA) {
+    v.kind = Value::Null;
+    return;
+  }
+  // A text cut short by the buffer (never for these types) must not read as a number.
+  const bool whole = indicator >= 0 && indicator < kNumberTextWidth;
+  const size_t length = static_cast<size_t>(std::clamp<SQLLEN>(indicator, 0, kNumberTextWidth - 1));
+  double x = 0;
+  const auto [end, failure] = std::from_chars(text, text + length, x);
+  if (whole && failure == std::errc() && end == text + length) {
+    v.kind = Value::Number;
+    v.number = x;
+    return;
+  }
+  v.kind = Value::Text;
+  v.text = QString::fromLatin1(text, static_cast<qsizetype>(length));
 }
 
 void setOdbcTime(Value& v, const SQL_TIME_STRUCT& t, SQLLEN indicator) {
@@ -109,6 +150,9 @@ void setOdbcTimestamp(Value& v, const SQL_TIMESTAMP_STRUCT& t, SQLLEN indicator)
   v.number = day < 0 ? day - fraction : day + fraction;
 }
 
+// Rows a server cursor hands over a round trip.
+constexpr int kServerFetchRows = 4096;
+
 // Rows a block fetch asks for: about a megabyte of bound values, within 64 and 4096 rows.
 SQLULEN odbcBlockRows(size_t columns) {
   constexpr size_t kBytes = size_t{1} << 20;
@@ -116,41 +160,159 @@ SQLULEN odbcBlockRows(size_t columns) {
   return static_cast<SQLULEN>(std::clamp<size_t>(kBytes / perRow, 64, 4096));
 }
 
+// The driver's own items that make it read a result as it is fetched instead of holding
+// all of it first, unless the link sets them itself. psqlODBC would otherwise keep a whole
+// result in memory, as text, before the first row is read (and hand Booleans over as text
+// "1"/"0"); through a server cursor it holds one fetch of rows at a time. The SQLite driver
+// steps the statement row by row instead of reading the whole result at once.
+QString streamingConnectionString(const QString& odbcString, bool* numbersAsText) {
+  QString text = odbcString;
+  const Attributes attributes = parseConnectionString(odbcString);
+  const QString driver = attribute(attributes, QStringLiteral("Driver"));
+  *numbersAsText = driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive);
+  auto add = [&](const char* key, const QString& value) {
+    if (!hasAttribute(attributes, QLatin1String(key))) text += QLatin1Char(';') + QLatin1String(key) + QLatin1Char('=') + value;
+  };
+  if (driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+    add("BoolsAsChar", QStringLiteral("0"));
+    if (!hasAttribute(attributes, QStringLiteral("UseDeclareFetch"))) {
+      add("UseDeclareFetch", QStringLiteral("1"));
+      add("Fetch", QString::number(kServerFetchRows));
+    }
+  } else if (driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
+    add("StepAPI", QStringLiteral("1"));
+  }
+  return text;
+}
+
 // Handles are shared between the connection and its open statements.
-struct OdbcHandles {
+struct OdbcEnvironment {
   SQLHENV env = SQL_NULL_HENV;
-  SQLHDBC dbc = SQL_NULL_HDBC;
-  bool connected = false;
-  ~OdbcHandles() {
-    if (connected) SQLDisconnect(dbc);
-    if (dbc != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  ~OdbcEnvironment() {
     if (env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env);
   }
 };
 
+struct OdbcHandles {
+  std::shared_ptr<OdbcEnvironment> environment;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  bool connected = false;
+  // A result with rows still to come is being read on this connection.
+  bool reading = false;
+  ~OdbcHandles() {
+    if (connected) SQLDisconnect(dbc);
+    if (dbc != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  }
+};
+
+// Connects one more connection of the link; null with *error.
+std::shared_ptr<OdbcHandles> connectOdbc(const std::shared_ptr<OdbcEnvironment>& environment, const std::u16string& text,
+                                         QString* error) {
+  auto handles = std::make_shared<OdbcHandles>();
+  handles->environment = environment;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment->env, &handles->dbc))) {
+    handles->dbc = SQL_NULL_HDBC;
+    if (error) *error = diagnostics(SQL_HANDLE_ENV, environment->env);
+    return nullptr;
+  }
+  SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+  std::u16string in = text;
+  SQLWCHAR out[2048];
+  SQLSMALLINT outLength = 0;
+  const SQLRETURN rc = SQLDriverConnectW(handles->dbc, nullptr, wide(in), SQL_NTS, out,
+                                         static_cast<SQLSMALLINT>(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT);
+  if (!SQL_SUCCEEDED(rc)) {
+    if (error) *error = diagnostics(SQL_HANDLE_DBC, handles->dbc);
+    return nullptr;
+  }
+  handles->connected = true;
+  return handles;
+}
+
+// The connections of one data link. A connection serves one result with rows still to
+// come at a time; a statement issued meanwhile runs on another connection of the link,
+// opened when first needed and kept. A driver that streams a result (a server cursor, a
+// result read as it is fetched) is then never disturbed mid-way: psqlODBC's cursor lives in
+// a transaction that a failed statement on its connection rolls back, after which the
+// driver reports the end of the rows as if the result were complete; other drivers allow
+// no second statement while a result is pending.
+class OdbcLink {
+ public:
+  OdbcLink(std::shared_ptr<OdbcEnvironment> environment, std::u16string text, std::shared_ptr<OdbcHandles> first,
+           bool numbersAsText)
+      : environment_(std::move(environment)), text_(std::move(text)), numbersAsText_(numbersAsText) {
+    connections_.push_back(std::move(first));
+  }
+  const std::shared_ptr<OdbcHandles>& first() const { return connections_.front(); }
+  // The driver has the server's text of each number and converts it value by value
+  // (psqlODBC: with a locale look-up and the C library's strtod each time); parsed here from
+  // that same text it gives the same doubles at a fraction of the cost.
+  bool numbersAsText() const { return numbersAsText_; }
+  std::shared_ptr<OdbcHandles> idle(QString* error) {
+    for (const auto& c : connections_)
+      if (!c->reading) return c;
+    auto added = connectOdbc(environment_, text_, error);
+    if (added) connections_.push_back(added);
+    return added;
+  }
+
+ private:
+  std::shared_ptr<OdbcEnvironment> environment_;
+  std::u16string text_;
+  bool numbersAsText_;
+  std::vector<std::shared_ptr<OdbcHandles>> connections_;
+};
+
+// A statement handle on an idle connection of the link; null with *error.
+SQLHSTMT allocateStatement(OdbcLink& link, std::shared_ptr<OdbcHandles>* on, QString* error) {
+  std::shared_ptr<OdbcHandles> handles = link.idle(error);
+  if (!handles) return SQL_NULL_HSTMT;
+  SQLHSTMT statement = SQL_NULL_HSTMT;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, handles->dbc, &statement))) {
+    if (error) *error = diagnostics(SQL_HANDLE_DBC, handles->dbc);
+    return SQL_NULL_HSTMT;
+  }
+  *on = std::move(handles);
+  return statement;
+}
+
 class OdbcStatementCursor : public Cursor {
  public:
-  OdbcStatementCursor(std::shared_ptr<OdbcHandles> handles, SQLHSTMT statement, std::u16string sql)
-      : handles_(std::move(handles)), statement_(statement), sql_(std::move(sql)) {}
-  ~OdbcStatementCursor() override { SQLFreeHandle(SQL_HANDLE_STMT, statement_); }
+  // A query, run by open() on an idle connection of the link.
+  OdbcStatementCursor(std::shared_ptr<OdbcLink> link, std::u16string sql) : link_(std::move(link)), sql_(std::move(sql)) {}
+  // A catalogue call already made on the statement; it cannot be run again.
+  OdbcStatementCursor(std::shared_ptr<OdbcHandles> on, SQLHSTMT statement)
+      : handles_(std::move(on)), statement_(statement) {}
+  ~OdbcStatementCursor() override { release(); }
+
+  bool open(QString* error) {
+    statement_ = allocateStatement(*link_, &handles_, error);
+    if (!statement_) return false;
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement_, wide(sql_), SQL_NTS))) {
+      if (error) *error = diagnostics(SQL_HANDLE_STMT, statement_);
+      release();
+      return false;
+    }
+    return true;
+  }
 
   bool describe(QString* error) {
     SQLSMALLINT count = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(statement_, &count))) {
-      if (error) *error = diagnostics(SQL_HANDLE_STMT, statement_);
-      return false;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement_, &count))) return fail(error);
+    if (names_.empty()) {
+      for (SQLSMALLINT c = 1; c <= count; ++c) {
+        SQLWCHAR name[512] = {0};
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLDescribeColW(statement_, c, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &type, &size,
+                        &digits, &nullable);
+        names_.push_back(fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1)));
+        sqlTypes_.push_back(type);
+        types_.push_back(adoTypeOfSqlType(type));
+      }
+      row_.resize(count);
     }
-    for (SQLSMALLINT c = 1; c <= count; ++c) {
-      SQLWCHAR name[512] = {0};
-      SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-      SQLULEN size = 0;
-      SQLDescribeColW(statement_, c, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &type, &size,
-                      &digits, &nullable);
-      names_.push_back(fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1)));
-      sqlTypes_.push_back(type);
-      types_.push_back(adoTypeOfSqlType(type));
-    }
-    row_.resize(count);
+    handles_->reading = true;
     bindBlock();
     return fetch(error);
   }
@@ -160,16 +322,17 @@ class OdbcStatementCursor : public Cursor {
   int columnType(int column) const override { return types_[column]; }
   bool atEnd() const override { return atEnd_; }
   bool next(QString* error) override { return fetch(error); }
+  // The query runs again from its start, on whichever connection of the link is idle now.
   bool rewind(QString* error) override {
-    SQLCloseCursor(statement_);
+    release();
     atEnd_ = false;
     fetched_ = at_ = 0;
-    if (!SQL_SUCCEEDED(SQLExecDirectW(statement_, wide(sql_), SQL_NTS))) {
+    if (!link_ || !open(error)) {
       atEnd_ = true;
-      if (error) *error = diagnostics(SQL_HANDLE_STMT, statement_);
+      if (!link_ && error) *error = QStringLiteral("The rows of a schema rowset cannot be read again.");
       return false;
     }
-    return fetch(error);
+    return describe(error);
   }
   const Value& value(int column) const override { return row_[column]; }
 
@@ -199,6 +362,8 @@ class OdbcStatementCursor : public Cursor {
     for (size_t c = 0; c < row_.size(); ++c) {
       BoundColumn& b = bound_[c];
       b.reading = odbcReadingOf(types_[c]);
+      if (b.reading == OdbcReading::Number && link_ && link_->numbersAsText() && hasShortNumberText(sqlTypes_[c]))
+        b.reading = OdbcReading::NumberText;
       b.indicators.assign(rows, 0);
       SQLSMALLINT target = SQL_C_DOUBLE;
       SQLPOINTER data = nullptr;
@@ -208,6 +373,12 @@ class OdbcStatementCursor : public Cursor {
           b.numbers.assign(rows, 0.0);
           data = b.numbers.data();
           width = sizeof(double);
+          break;
+        case OdbcReading::NumberText:
+          b.texts.assign(static_cast<size_t>(rows) * kNumberTextWidth, 0);
+          target = SQL_C_CHAR;
+          data = b.texts.data();
+          width = kNumberTextWidth;
           break;
         case OdbcReading::Time:
           b.times.assign(rows, SQL_TIME_STRUCT{});
@@ -236,17 +407,17 @@ class OdbcStatementCursor : public Cursor {
   }
 
   bool fetch(QString* error) {
-    if (!bound_.empty()) return fetchFromBlock(error);
-    const SQLRETURN rc = SQLFetch(statement_);
-    if (rc == SQL_NO_DATA) {
+    if (statement_ == SQL_NULL_HSTMT) {
       atEnd_ = true;
       return true;
     }
-    if (!SQL_SUCCEEDED(rc)) {
-      atEnd_ = true;
-      if (error) *error = diagnostics(SQL_HANDLE_STMT, statement_);
-      return false;
+    if (!bound_.empty()) return fetchFromBlock(error);
+    const SQLRETURN rc = SQLFetch(statement_);
+    if (rc == SQL_NO_DATA) {
+      release();
+      return true;
     }
+    if (!SQL_SUCCEEDED(rc)) return fail(error);
     for (size_t c = 0; c < row_.size(); ++c)
       if (!readColumn(static_cast<SQLUSMALLINT>(c + 1), row_[c], error)) return false;
     return true;
@@ -261,7 +432,7 @@ class OdbcStatementCursor : public Cursor {
         fetched_ = 0;
         const SQLRETURN rc = SQLFetch(statement_);
         if (rc == SQL_NO_DATA || (SQL_SUCCEEDED(rc) && fetched_ == 0)) {
-          atEnd_ = true;
+          release();
           return true;
         }
         if (!SQL_SUCCEEDED(rc)) return fail(error);
@@ -277,6 +448,9 @@ class OdbcStatementCursor : public Cursor {
       const SQLLEN indicator = b.indicators[at_];
       switch (b.reading) {
         case OdbcReading::Number: setOdbcNumber(row_[c], types_[c], b.numbers[at_], indicator); break;
+        case OdbcReading::NumberText:
+          setOdbcNumberText(row_[c], b.texts.data() + at_ * kNumberTextWidth, indicator);
+          break;
         case OdbcReading::Time: setOdbcTime(row_[c], b.times[at_], indicator); break;
         default: setOdbcTimestamp(row_[c], b.stamps[at_], indicator); break;
       }
@@ -288,7 +462,8 @@ class OdbcStatementCursor : public Cursor {
     const int type = types_[column - 1];
     SQLLEN indicator = 0;
     switch (odbcReadingOf(type)) {
-      case OdbcReading::Number: {
+      case OdbcReading::Number:
+      case OdbcReading::NumberText: {
         double x = 0;
         if (!SQL_SUCCEEDED(SQLGetData(statement_, column, SQL_C_DOUBLE, &x, sizeof(x), &indicator))) return fail(error);
         setOdbcNumber(v, type, x, indicator);
@@ -332,13 +507,24 @@ class OdbcStatementCursor : public Cursor {
   }
 
   bool fail(QString* error) {
-    atEnd_ = true;
-    if (error) *error = diagnostics(SQL_HANDLE_STMT, statement_);
+    if (error) *error = statement_ ? diagnostics(SQL_HANDLE_STMT, statement_) : QString();
+    release();
     return false;
   }
 
+  // Past the last row (or on failure) the statement goes, and its connection serves other
+  // statements again.
+  void release() {
+    atEnd_ = true;
+    if (statement_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, statement_);
+    statement_ = SQL_NULL_HSTMT;
+    if (handles_) handles_->reading = false;
+    handles_.reset();
+  }
+
+  std::shared_ptr<OdbcLink> link_;
   std::shared_ptr<OdbcHandles> handles_;
-  SQLHSTMT statement_;
+  SQLHSTMT statement_ = SQL_NULL_HSTMT;
   std::u16string sql_;
   std::vector<QString> names_;
   std::vector<int> sqlTypes_;
@@ -351,6 +537,7 @@ class OdbcStatementCursor : public Cursor {
     std::vector<double> numbers;
     std::vector<SQL_TIME_STRUCT> times;
     std::vector<SQL_TIMESTAMP_STRUCT> stamps;
+    std::vector<char> texts;
     std::vector<SQLLEN> indicators;
   };
   std::vector<BoundColumn> bound_;
@@ -360,15 +547,15 @@ class OdbcStatementCursor : public Cursor {
 
 class OdbcBackend : public Backend {
  public:
-  OdbcBackend(std::shared_ptr<OdbcHandles> handles, QString provider)
-      : handles_(std::move(handles)), provider_(std::move(provider)) {
+  OdbcBackend(std::shared_ptr<OdbcLink> link, QString provider) : link_(std::move(link)), provider_(std::move(provider)) {
+    const SQLHDBC dbc = link_->first()->dbc;
     SQLWCHAR escape[8] = {0};
     SQLSMALLINT length = 0;
-    if (SQL_SUCCEEDED(SQLGetInfoW(handles_->dbc, SQL_SEARCH_PATTERN_ESCAPE, escape, sizeof(escape), &length)))
+    if (SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_SEARCH_PATTERN_ESCAPE, escape, sizeof(escape), &length)))
       escape_ = fromWide(escape);
     SQLWCHAR quote[8] = {0};
     length = 0;
-    if (SQL_SUCCEEDED(SQLGetInfoW(handles_->dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof(quote), &length)))
+    if (SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof(quote), &length)))
       quoter_ = SqlQuoter::forIdentifierQuote(fromWide(quote));
   }
 
@@ -376,16 +563,8 @@ class OdbcBackend : public Backend {
   SqlQuoter quoter() const override { return quoter_; }
 
   std::unique_ptr<Cursor> query(const QString& sql, QString* error) override {
-    SQLHSTMT statement = allocate(error);
-    if (!statement) return nullptr;
-    std::u16string text = toWide(sql);
-    if (!SQL_SUCCEEDED(SQLExecDirectW(statement, wide(text), SQL_NTS))) {
-      if (error) *error = diagnostics(SQL_HANDLE_STMT, statement);
-      SQLFreeHandle(SQL_HANDLE_STMT, statement);
-      return nullptr;
-    }
-    auto cursor = std::make_unique<OdbcStatementCursor>(handles_, statement, std::move(text));
-    if (!cursor->describe(error)) return nullptr;
+    auto cursor = std::make_unique<OdbcStatementCursor>(link_, toWide(sql));
+    if (!cursor->open(error) || !cursor->describe(error)) return nullptr;
     return cursor;
   }
 
@@ -394,7 +573,8 @@ class OdbcBackend : public Backend {
       if (error) *error = QStringLiteral("Object or provider is not capable of performing requested operation.");
       return nullptr;
     }
-    SQLHSTMT statement = allocate(error);
+    std::shared_ptr<OdbcHandles> on;
+    SQLHSTMT statement = allocateStatement(*link_, &on, error);
     if (!statement) return nullptr;
     std::u16string catalog = toWide(restrictions.value(0)), schemaName = toWide(pattern(restrictions.value(1))),
                    table = toWide(pattern(restrictions.value(2))),
@@ -412,7 +592,7 @@ class OdbcBackend : public Backend {
       SQLFreeHandle(SQL_HANDLE_STMT, statement);
       return nullptr;
     }
-    OdbcStatementCursor rows(handles_, statement, std::u16string());
+    OdbcStatementCursor rows(std::move(on), statement);
     if (!rows.describe(error)) return nullptr;
     // The driver's catalogue columns under the names the workbench reads.
     std::vector<std::vector<Value>> out;
@@ -434,15 +614,6 @@ class OdbcBackend : public Backend {
   }
 
  private:
-  SQLHSTMT allocate(QString* error) {
-    SQLHSTMT statement = SQL_NULL_HSTMT;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, handles_->dbc, &statement))) {
-      if (error) *error = diagnostics(SQL_HANDLE_DBC, handles_->dbc);
-      return SQL_NULL_HSTMT;
-    }
-    return statement;
-  }
-
   // Names are matched as they are: "_" and "%" in a name are no wildcards.
   QString pattern(const QString& name) const {
     if (escape_.isEmpty()) return name;
@@ -454,7 +625,7 @@ class OdbcBackend : public Backend {
     return out;
   }
 
-  std::shared_ptr<OdbcHandles> handles_;
+  std::shared_ptr<OdbcLink> link_;
   QString provider_;
   QString escape_;
   SqlQuoter quoter_ = SqlQuoter::doubleQuotes();
@@ -483,34 +654,24 @@ QStringList registeredOdbcDrivers() {
 }
 
 std::unique_ptr<Backend> openOdbcSource(const QString& odbcString, const QString& provider, QString* error) {
-  auto handles = std::make_shared<OdbcHandles>();
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles->env))) {
+  // Each fetch of a streamed result allocates its rows afresh (a few megabytes) and frees
+  // them; the C library would hand the freed top of the heap back to the system every
+  // time, and the next fetch would fault every page of it in again.
+  static std::once_flag keepFreedHeap;
+  std::call_once(keepFreedHeap, [] { mallopt(M_TRIM_THRESHOLD, 64 << 20); });
+  auto environment = std::make_shared<OdbcEnvironment>();
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment->env))) {
+    environment->env = SQL_NULL_HENV;
     if (error) *error = QStringLiteral("The ODBC driver manager could not be started.");
     return nullptr;
   }
-  SQLSetEnvAttr(handles->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, handles->env, &handles->dbc))) {
-    if (error) *error = diagnostics(SQL_HANDLE_ENV, handles->env);
-    return nullptr;
-  }
-  SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-  QString text = odbcString;
-  // psqlODBC would hand Booleans over as text "1"/"0" by default.
-  Attributes attributes = parseConnectionString(odbcString);
-  if (attribute(attributes, QStringLiteral("Driver")).contains(QLatin1String("postgres"), Qt::CaseInsensitive) &&
-      !hasAttribute(attributes, QStringLiteral("BoolsAsChar")))
-    text += QStringLiteral(";BoolsAsChar=0");
-  std::u16string in = toWide(text);
-  SQLWCHAR out[2048];
-  SQLSMALLINT outLength = 0;
-  const SQLRETURN rc = SQLDriverConnectW(handles->dbc, nullptr, wide(in), SQL_NTS, out,
-                                         static_cast<SQLSMALLINT>(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT);
-  if (!SQL_SUCCEEDED(rc)) {
-    if (error) *error = diagnostics(SQL_HANDLE_DBC, handles->dbc);
-    return nullptr;
-  }
-  handles->connected = true;
-  return std::make_unique<OdbcBackend>(std::move(handles), provider);
+  SQLSetEnvAttr(environment->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  bool numbersAsText = false;
+  const std::u16string text = toWide(streamingConnectionString(odbcString, &numbersAsText));
+  std::shared_ptr<OdbcHandles> first = connectOdbc(environment, text, error);
+  if (!first) return nullptr;
+  return std::make_unique<OdbcBackend>(std::make_shared<OdbcLink>(environment, text, std::move(first), numbersAsText),
+                                       provider);
 }
 
 }  // namespace ado

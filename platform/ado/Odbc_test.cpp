@@ -14,6 +14,10 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 using namespace ado;
 
 
@@ -169,6 +173,96 @@ TEST_F(PostgresLink, ReadsEveryRowOfAResultThatComesInBlocks) {
   EXPECT_EQ(count, rows);
 }
 
+// A result of more rows than one block streamed through psqlODBC's server cursor (the fetch
+// size we give it, and a link's own), while the load runs its other statements on the same
+// connection between the rows: the count, a range, and the bracketed form that fails on this
+// server. Had that failure run on the cursor's connection it would roll back the cursor's
+// transaction, and the driver would report the end of the rows after the first block. Every
+// row arrives, the last ones too, and the walk started again reads them all once more.
+TEST_F(PostgresLink, StreamsMoreRowsThanOneBlockThroughTheServerCursor) {
+  const int rows = 10000;
+  connection.execute("DROP TABLE IF EXISTS streamed");
+  connection.execute("CREATE TABLE streamed AS SELECT id, CASE WHEN id % 7 = 0 THEN NULL ELSE id / 4.0::float8 END AS x, "
+                     "id % 2 = 1 AS odd FROM generate_series(1, " + QString::number(rows) + ") AS id");
+  struct Case { const char* what; const char* options; };
+  for (const Case& c : {Case{"as the link comes", ""}, {"the link's own fetch size", "UseDeclareFetch=1;Fetch=300;"}}) {
+    QString text = linkText;
+    text.insert(text.lastIndexOf('"'), c.options);
+    Connection streamed;
+    ASSERT_TRUE(streamed.open(text)) << c.what << ": " << streamed.errorText().toStdString();
+    Recordset rs = streamed.execute("SELECT id, x, odd FROM streamed ORDER BY id");
+    ASSERT_TRUE(rs.isOpen()) << c.what << ": " << streamed.errorText().toStdString();
+    const QStringList expected = expectedBlockRows(rows, false);
+    QStringList seen;
+    for (; !rs.eof(); rs.moveNext()) {
+      seen << rowText(rs);
+      if (seen.size() == 1 || seen.size() == 5000) {
+        // Mid-way the rows come from a cursor on the server, a fetch at a time, not from a
+        // result held whole: the connection reading them waits in its transaction.
+        if (seen.size() == 5000) {
+          EXPECT_EQ(value(streamed, "SELECT COUNT(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND "
+                                    "state = 'idle in transaction' AND query LIKE '%fetch % in %'"),
+                    "1")
+              << c.what;
+        }
+        // The bracketed form first, as the load tries it: it fails on this server.
+        EXPECT_FALSE(streamed.execute("SELECT MAX([x]) FROM [streamed]").isOpen()) << c.what;
+        EXPECT_EQ(value(streamed, "SELECT COUNT(*) FROM streamed"), QString::number(rows)) << c.what;
+        EXPECT_EQ(value(streamed, "SELECT MAX(x) FROM streamed"), "2500") << c.what;
+      }
+    }
+    EXPECT_TRUE(rs.errorText().isEmpty()) << c.what << ": " << rs.errorText().toStdString();
+    ASSERT_EQ(seen.size(), rows) << c.what;
+    EXPECT_EQ(seen.mid(rows - 3), expected.mid(rows - 3)) << c.what;
+    EXPECT_EQ(seen, expected) << c.what;
+    ASSERT_TRUE(rs.moveFirst()) << c.what << ": " << rs.errorText().toStdString();
+    EXPECT_EQ(walk(rs), expected) << c.what;
+  }
+}
+
+// Numbers in a block come as the server's text, parsed here; read one value at a time (a
+// text column among them) they come through psqlODBC's own conversion. Both give the same
+// doubles, bit for bit, and they are the ones C++ makes of the same literals.
+TEST_F(PostgresLink, NumbersReadInBlocksAreTheDriversOwnDoubles) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case { const char* sql; double expected; };
+  const Case cases[] = {{"0.1::float8", 0.1},
+                        {"1::float8 / 3", 1.0 / 3},
+                        {"-2.5e-310::float8", -2.5e-310},
+                        {"1.7976931348623157e308::float8", std::numeric_limits<double>::max()},
+                        {"'Infinity'::float8", inf},
+                        {"'-Infinity'::float8", -inf},
+                        {"-0.0::float8", -0.0},
+                        {"'NaN'::float8", std::numeric_limits<double>::quiet_NaN()},
+                        {"0.1::real", 0.1},
+                        {"(-32768)::smallint", -32768},
+                        {"2147483647::integer", 2147483647},
+                        {"9007199254740993::bigint", 9007199254740993.0},
+                        {"NULL::float8", 0}};
+  QString columns;
+  for (size_t i = 0; i < std::size(cases); ++i) columns += QString(i ? ", " : "") + cases[i].sql + " AS c" + QString::number(i);
+  Recordset block = connection.execute("SELECT " + columns + " FROM generate_series(1, 2)");
+  Recordset walked = connection.execute("SELECT " + columns + ", 'w'::text AS t FROM generate_series(1, 2)");
+  ASSERT_TRUE(block.isOpen() && walked.isOpen()) << connection.errorText().toStdString();
+  for (int row = 0; row < 2; ++row, block.moveNext(), walked.moveNext()) {
+    ASSERT_FALSE(block.eof() || walked.eof());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Field b = block.field(static_cast<int>(i)), w = walked.field(static_cast<int>(i));
+      if (i + 1 == std::size(cases)) {
+        EXPECT_TRUE(b.isNull() && w.isNull()) << cases[i].sql;
+        continue;
+      }
+      ASSERT_TRUE(b.isNumber() && w.isNumber()) << cases[i].sql << ": " << b.toString().toStdString();
+      const double x = b.toDouble(), y = w.toDouble();
+      EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << cases[i].sql << ": " << x << " against " << y;
+      if (std::isnan(cases[i].expected))
+        EXPECT_TRUE(std::isnan(x)) << cases[i].sql;
+      else
+        EXPECT_EQ(std::memcmp(&x, &cases[i].expected, sizeof x), 0) << cases[i].sql << ": " << x;
+    }
+  }
+}
+
 TEST_F(PostgresLink, APasswordCannotAddItemsToTheConnection) {
   // Were the ";" to end the password, the connection would go to another database.
   Connection other;
@@ -210,7 +304,7 @@ TEST(SqliteLink, ReadsADatabaseFileThroughItsOdbcDriver) {
 }
 
 // The same block reading through another driver: numbers, NULLs and Booleans across
-// blocks of the SQLite ODBC driver.
+// blocks of the SQLite ODBC driver, which steps through the result as it is fetched.
 TEST(SqliteLink, ReadsEveryRowOfAResultThatComesInBlocks) {
   QTemporaryDir dir;
   const QString file = dir.filePath("blocks.db");
@@ -230,7 +324,16 @@ TEST(SqliteLink, ReadsEveryRowOfAResultThatComesInBlocks) {
   Recordset rs = connection.execute("SELECT [id], [x], [odd] FROM [blocks] ORDER BY [id]");
   ASSERT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
   const QStringList expected = expectedBlockRows(9000, false);
-  EXPECT_EQ(walk(rs), expected);
+  // Other statements between the rows, as the load runs them, a failing one among them.
+  QStringList seen;
+  for (; !rs.eof(); rs.moveNext()) {
+    seen << rowText(rs);
+    if (seen.size() == 5000) {
+      EXPECT_EQ(value(connection, "SELECT COUNT(*) FROM [blocks]"), "9000");
+      EXPECT_FALSE(connection.execute("SELECT [nothing] FROM [blocks]").isOpen());
+    }
+  }
+  EXPECT_EQ(seen, expected);
   ASSERT_TRUE(rs.moveFirst()) << rs.errorText().toStdString();
   EXPECT_EQ(walk(rs), expected);
 }
