@@ -16,8 +16,11 @@
 #include "platform/VbArray.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,34 @@ void grow(FieldRangeResults& r, int i) {
 
 QString sixDecimals(double x) { return formatFixed(x, 6); }
 
+// Fields whose range one statement asks for together: on a server every range query scans
+// the table, so one scan serves a block of fields. Well under every engine's limit on the
+// items of one select list.
+constexpr int kRangeBlock = 100;
+
+// The maximum and minimum of fields first..last in one query, in field order; empty when the
+// query is refused (a field that only reads as a bit field, say), so that each field of the
+// block is then asked for on its own, with its retry forms.
+std::vector<std::pair<QVariant, QVariant>> blockRanges(int first, int last) {
+  const ado::SqlQuoter quoter = sqlQuoter();
+  QString items;
+  for (int i = first; i <= last; ++i) {
+    const QString name = quoter.name(fieldName(i));
+    if (!items.isEmpty()) items += QStringLiteral(", ");
+    items += QStringLiteral("Max(") + name + QStringLiteral(") AS ") + quoter.name(QStringLiteral("MAXX%1").arg(i)) +
+             QStringLiteral(", Min(") + name + QStringLiteral(") AS ") + quoter.name(QStringLiteral("MINN%1").arg(i));
+  }
+  const QString clause = rangeClause();
+  QString error, used;
+  ado::Recordset rs = openRangeQuery(
+      [&](const QString& table) { return QStringLiteral("SELECT ") + items + QStringLiteral(" FROM ") + table + clause; },
+      &error, &used);
+  std::vector<std::pair<QVariant, QVariant>> ranges;
+  if (!rs.isOpen() || rs.fieldCount() != 2 * (last - first + 1)) return ranges;
+  for (int k = 0; k <= last - first; ++k) ranges.emplace_back(rs.field(2 * k).value(), rs.field(2 * k + 1).value());
+  return ranges;
+}
+
 }  // namespace
 
 bool rangeValueAsNumber(const QVariant& value, double* number) {
@@ -91,7 +122,13 @@ bool rangeValueAsNumber(const QVariant& value, double* number) {
 bool MaxMin1(FieldRangeResults& results) {
   PatternSet& p = patternSet();
   bool bitFieldsPresent = false;
+  std::vector<std::pair<QVariant, QVariant>> block;
+  int blockFirst = 0;
   for (int i = 0; i <= p.NumInputs; ++i) {
+    if (i % kRangeBlock == 0) {
+      blockFirst = i;
+      block = blockRanges(i, std::min<int>(i + kRangeBlock - 1, p.NumInputs));
+    }
     grow(results, i);
     p.RangeCacheMin.redimPreserve(0, i);
     p.RangeCacheMax.redimPreserve(0, i);
@@ -100,6 +137,15 @@ bool MaxMin1(FieldRangeResults& results) {
     loadProgress().showStep(QStringLiteral("Getting Variable Ranges...") + QString::number(i));
     if (i % 10 == 0) loadProgress().yield();
 
+    if (!block.empty()) {
+      results.maxima(i) = block[i - blockFirst].first;
+      results.minima(i) = block[i - blockFirst].second;
+      p.RangeCacheMin(i) = results.minima(i);
+      p.RangeCacheMax(i) = results.maxima(i);
+      p.RangeCacheIsBit(i) = results.isBit(i);
+      p.RangeCacheNames(i) = fieldName(i);
+      continue;
+    }
     const ado::SqlQuoter quoter = sqlQuoter();
     const QString name = quoter.name(fieldName(i));
     const QString maxx = quoter.name(QStringLiteral("MAXX")), minn = quoter.name(QStringLiteral("MINN"));

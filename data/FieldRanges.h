@@ -1,5 +1,6 @@
 #pragma once
-// The field ranges the load scales with: one MAX/MIN query per field (or the ranges kept
+// The field ranges the load scales with: MAX/MIN queries over a block of fields at a time, a
+// field on its own where its block is refused (or the ranges kept
 // from the previous query when the field-selection window reloads after dropping useless
 // fields), the checks for empty and constant columns, the model's ranges in predict mode.
 #include "platform/VbArray.h"

@@ -117,6 +117,36 @@ TEST_F(DataLoad, TabFileWithADateInputAndARegressionOutput) {
   EXPECT_EQ(network().BestTrainWIH.values(), network().WIH.values());
 }
 
+TEST_F(DataLoad, RangesOfManyInputsAreEachTheirOwnAcrossTheQueryBlocks) {
+  // 230 inputs: their ranges are asked for a block of fields at a time, so every block's
+  // fields, and the first and last of each block, must still get their own range.
+  const int inputs = 230;
+  QByteArray text;
+  std::vector<QString> names;
+  for (int j = 1; j <= inputs; ++j) {
+    names.push_back(QStringLiteral("x%1").arg(j));
+    text += "x" + QByteArray::number(j) + ",";
+  }
+  text += "y\n";
+  // Column j holds -j, 0 and 3j over three records: range [-j, 3j].
+  for (int r = 0; r < 3; ++r) {
+    for (int j = 1; j <= inputs; ++j) text += QByteArray::number(r == 0 ? -j : r == 1 ? 0 : 3 * j) + ",";
+    text += QByteArray::number(r % 2) + "\n";
+  }
+  writeFile("wide.csv", text);
+  open("wide.csv");
+  ASSERT_TRUE(commit(lists("wide.csv", names, "y")));
+  ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+  const PatternSet& p = patternSet();
+  ASSERT_EQ(p.NumInputs, inputs);
+  for (int j = 1; j <= inputs; ++j) {
+    EXPECT_EQ(p.FieldMin(j), -j) << j;
+    EXPECT_EQ(p.FieldMax(j), 3 * j) << j;
+  }
+  EXPECT_EQ(p.FieldMin(inputs + 1), 0);
+  EXPECT_EQ(p.FieldMax(inputs + 1), 1);
+}
+
 TEST_F(DataLoad, ZeroOneOutputWithNullsIsAClassifierAndAHalfIsNot) {
   struct Case { const char* third; bool classifier; };
   for (auto [third, classifier] : {Case{"", true}, Case{"0.5", false}}) {
