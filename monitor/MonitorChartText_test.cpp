@@ -222,6 +222,26 @@ TEST_F(ChartsOnCredit, ScoreDistributionsHaveAYScaleAndAKeyNamingTheClasses) {
   expectInFrame(*dist);
 }
 
+// Class texts of a few words make the key longer than the line under the plot: it is shared
+// with the title's line and no entry runs off the picture.
+TEST_F(ChartsOnCredit, ALongScoreDistributionKeyStaysInsideThePicture) {
+  calculateIncomeByRegion();
+  child<QComboBox>("cmbGBText(0)")->setEditText(QStringLiteral("defaulted on the loan"));
+  child<QComboBox>("cmbGBText(1)")->setEditText(QStringLiteral("repaid the loan"));
+  click("chkDistByGoodBad(0)");
+  click("chkDistByGoodBad(1)");
+  click("chkDistByGoodBad(2)");
+  PictureBox* dist = picture("PicScoreDist");
+  const std::vector<ChartText> texts = chartTexts(*dist);
+  for (const QString& name : {QStringLiteral("defaulted on the loan"), QStringLiteral("repaid the loan"),
+                              QStringLiteral("share of defaulted on the loan")})
+    EXPECT_NE(find(texts, name), nullptr) << name.toStdString();
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_FALSE(texts[i].box.intersects(texts[j].box)) << where(texts[i]) << " and " << where(texts[j]);
+  expectInFrame(*dist);
+}
+
 TEST(MonitorLegendPlaces, BottomRightStaysInsideTheBox) {
   // A K-S box from -1 to 1 across, its bottom at 0; a legend 0.6 wide, 0.2 high (negative
   // heights along a y that grows upwards).
