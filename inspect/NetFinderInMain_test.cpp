@@ -8,6 +8,7 @@
 #include "inspect/InspectFixture_test.h"
 #include "platform/Grid.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/ValueFit.h"
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
@@ -18,6 +19,7 @@
 #include "training/testing/DemoPatterns.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -418,6 +420,34 @@ TEST_F(NetFinderWindowTest, TheHousingScanFillsBothGridsAndSetNetBuildsItsKnotsN
 
 // A typed setting that the scan cannot use as it stands is changed, and the user is told
 // which field, what was typed and what is used; the scan still runs.
+// Field names longer than the grids' headings and values of three whole digits (a medical
+// table's "pregnancies" and "glucose" up to 199), in the font of a desktop session: every
+// name and value of both grids is shown whole.
+TEST_F(NetFinderWindowTest, LongNamesAndLargeValuesShowWholeInBothGrids) {
+  const QFont kept = QApplication::font();
+  QFont desktop(QStringLiteral("DejaVu Sans"));
+  desktop.setPointSize(10);
+  QApplication::setFont(desktop);
+  loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 3}, ui);
+  dataSelection().InputNames = {"pregnancies", "glucose_tolerance", "diastolic_pressure"};
+  for (int c = 1; c <= 3; ++c) {
+    patternSet().FieldMin(c) = 44.0;
+    patternSet().FieldMax(c) = 199.0;
+  }
+  appState().DllsUsable = true;
+  open();
+  scanForPoints();
+  QCoreApplication::processEvents();
+  QStringList found;
+  for (const char* name : {"vaSpread1", "vaSpread2"}) {
+    Grid* grid = child<Grid>(name);
+    ASSERT_GT(grid->maxRows(), 1) << name;
+    found << clippedCells(QStringLiteral("formNetFinder"), grid);
+  }
+  QApplication::setFont(kept);
+  EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
 TEST_F(NetFinderWindowTest, AChangedSettingIsNamedWithTheTypedAndTheUsedValue) {
   loadDemoPatterns({"housing.csv", kHousing, "Price", 120, 5, false, 3}, ui);
   appState().DllsUsable = true;

@@ -67,7 +67,9 @@ int rowOf(int32_t pattern) { return 2 + static_cast<int>((pattern - 1) % std::ma
 // Columns up to lastCol widen (never narrow) to hold the texts they show in this platform's
 // font: CORRECT, a field name, a long number are never cut.
 void widenColumnsToTexts(FlexGrid& grid, int lastCol) {
-  const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+  // The delegate's text margins, and the pixel of the column that the grid line takes.
+  const int margins =
+      2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + (grid.showGrid() ? 1 : 0);
   for (int c = 0; c <= lastCol && c < grid.cols(); ++c) {
     if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
     int widest = 0;

@@ -22,7 +22,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,10 +38,7 @@ constexpr int32_t kMostPatterns = 5000000;
 
 // Each column as wide as its widest value and its heading, whatever the font.
 void fitColumns(Grid* grid) {
-  for (int c = 1; c <= grid->maxCols(); ++c) {
-    grid->fitColumnToText(c, 1.0);
-    grid->setColumnWidth(c - 1, std::max(grid->columnWidth(c - 1), grid->horizontalHeader()->sectionSizeHint(c - 1)));
-  }
+  for (int c = 1; c <= grid->maxCols(); ++c) grid->fitColumnToText(c, 1.0);
 }
 
 // A spin button beside a text box: each press moves the number by 1 within its range.

@@ -16,12 +16,15 @@ const QString kGap = QStringLiteral(" ");
 double textWidth(PictureBox& pic, const QString& s) { return std::fabs(pic.TextWidth(s)); }
 double textHeight(PictureBox& pic, const QString& s) { return std::fabs(pic.TextHeight(s)); }
 
+QRectF textBox(PictureBox& pic, const QString& text, double left, double top) {
+  return QRectF(pic.toPixels(left, top), pic.toPixels(left + pic.TextWidth(text), top + pic.TextHeight(text))).normalized();
+}
+
 void printAt(PictureBox& pic, const QString& text, double left, double top) {
   pic.setCurrentX(left);
   pic.setCurrentY(top);
   pic.Print(text, false);
-  const QRectF box =
-      QRectF(pic.toPixels(left, top), pic.toPixels(left + pic.TextWidth(text), top + pic.TextHeight(text))).normalized();
+  const QRectF box = textBox(pic, text, left, top);
   QStringList texts = pic.property(kTexts).toStringList();
   QVariantList boxes = pic.property(kBoxes).toList();
   texts << text;
@@ -44,12 +47,29 @@ void clearChart(PictureBox& pic) {
   pic.setProperty(kBoxes, QVariantList());
 }
 
+bool clearOfTexts(const PictureBox& pic, const QRectF& box) {
+  for (const ChartText& t : chartTexts(pic))
+    if (t.box.intersects(box)) return false;
+  return true;
+}
+
 void drawYScale(PictureBox& pic, double x, const std::vector<std::pair<double, QString>>& ticks, long colour) {
   const double gap = textWidth(pic, QStringLiteral(" "));
   const double half = textHeight(pic, QStringLiteral("0")) / 2;
   for (const auto& [y, label] : ticks) {
     pic.Line(x, y, x + gap, y, colour);
-    printAt(pic, label, x - gap - textWidth(pic, label), y + half);
+    const double left = x - gap - textWidth(pic, label), top = y + half;
+    // A caption printed earlier keeps its place; the scale leaves out the label it would cover.
+    if (clearOfTexts(pic, textBox(pic, label, left, top))) printAt(pic, label, left, top);
+  }
+}
+
+void drawXScale(PictureBox& pic, double y, const std::vector<std::pair<double, QString>>& ticks, long colour) {
+  const double rise = textHeight(pic, QStringLiteral("0")) / 3;
+  for (const auto& [x, label] : ticks) {
+    pic.Line(x, y, x, y + rise, colour);
+    const double left = x - textWidth(pic, label) / 2;
+    if (clearOfTexts(pic, textBox(pic, label, left, y - rise / 2))) printAt(pic, label, left, y - rise / 2);
   }
 }
 

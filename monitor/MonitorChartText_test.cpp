@@ -6,6 +6,7 @@
 #include "monitor/MonitorWindowFixture_test.h"
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
+#include "platform/testing/ValueFit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QImage>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <tuple>
 
 namespace {
@@ -20,7 +23,7 @@ namespace {
 class ChartsOnCredit : public MonitorWindowOnCredit {
  protected:
   void click(const char* name) { child<QAbstractButton>(QString::fromLatin1(name))->click(); }
-  void calculateIncomeByRegion() {
+  void calculateIncomeByRegion(bool grouped = true) {
     for (const auto& [list, field, button] : {std::tuple{"lstScoreFields", "Income", "cmdAddScore"},
                                               std::tuple{"lstGroupFields", "Region", "cmdAddGroup"}}) {
       QListWidget* l = child<QListWidget>(QString::fromLatin1(list));
@@ -28,6 +31,7 @@ class ChartsOnCredit : public MonitorWindowOnCredit {
       l->findItems(QString::fromLatin1(field), Qt::MatchExactly).front()->setSelected(true);
       click(button);
     }
+    if (!grouped) click("cmdNoGroup");
     click("cmdCalculate");
   }
   PictureBox* picture(const char* name) { return child<PictureBox>(QString::fromLatin1(name)); }
@@ -73,6 +77,94 @@ TEST_F(ChartsOnCredit, LiftValuesStayInsideThePlotAndOffTheAxisCaption) {
   }
   EXPECT_GE(values, 30) << "ten bins for each of the regions";
   expectInFrame(*lift);
+}
+
+// Neighbouring bins often lie at one height: a cohort's values are moved apart, not printed
+// over each other, with one cohort and with one per region.
+TEST_F(ChartsOnCredit, LiftValuesNeverCoverEachOther) {
+  for (const bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "by region" : "no grouping");
+    calculateIncomeByRegion(grouped);
+    PictureBox* lift = picture("picLift");
+    const std::vector<ChartText> texts = chartTexts(*lift);
+    const QRegularExpression counted(QStringLiteral("^\\d+\\([\\d,.]+\\)$"));
+    std::vector<std::pair<QRectF, std::string>> blocks;
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+      if (counted.match(texts[i].text).hasMatch())
+        blocks.emplace_back(texts[i].box.united(texts[i + 1].box), where(texts[i]) + " / " + where(texts[i + 1]));
+    EXPECT_EQ(blocks.size(), grouped ? 40u : 10u) << "ten bins a cohort";
+    // Each cohort's ten bins come in turn; four crowded curves may still share a spot.
+    for (size_t i = 0; i < blocks.size(); ++i)
+      for (size_t j = i + 1; j < blocks.size() && j / 10 == i / 10; ++j)
+        EXPECT_FALSE(blocks[i].first.intersects(blocks[j].first)) << blocks[i].second << " and " << blocks[j].second;
+  }
+}
+
+// The Gini, population and K-S charts label their grid lines: 20% to 80% up the side, and
+// across the bottom of the Gini charts where the axis caption leaves room; no scale label
+// covers another text.
+TEST_F(ChartsOnCredit, GiniAndKSChartsLabelTheirGridLines) {
+  calculateIncomeByRegion();
+  const QStringList scale{"20%", "40%", "60%", "80%"};
+  for (const auto& [name, left, right] : {std::tuple{"picROC", 0.0, 1.0}, std::tuple{"picROCPop", 0.0, 1.0},
+                                          std::tuple{"PicSep", -1.0, 1.0}}) {
+    SCOPED_TRACE(name);
+    PictureBox* pic = picture(name);
+    const std::vector<ChartText> texts = chartTexts(*pic);
+    const QRectF box = plotBox(*pic, left, 1, right, 0);
+    QStringList up, across;
+    for (const ChartText& t : texts) {
+      if (!scale.contains(t.text)) continue;
+      const double value = t.text.chopped(1).toDouble() / 100;
+      if (t.box.right() <= box.left()) {
+        up << t.text;
+        EXPECT_NEAR(t.box.center().y(), pic->toPixels(left, value).y(), 1.5) << where(t);
+      } else if (t.box.top() >= box.bottom() - 1) {
+        across << t.text;
+        EXPECT_NEAR(t.box.center().x(), pic->toPixels(value, 0).x(), 1.5) << where(t);
+      }
+    }
+    up.removeDuplicates();
+    // On the K-S chart the prescribed class captions stand at the middle of the side.
+    if (QLatin1String(name) == QLatin1String("PicSep")) {
+      EXPECT_TRUE(up.contains("20%") && up.contains("80%")) << up.join(' ').toStdString();
+    } else {
+      EXPECT_EQ(up, scale);
+    }
+    if (QLatin1String(name) != QLatin1String("PicSep")) {
+      EXPECT_TRUE(across.contains("20%") && across.contains("80%")) << across.join(' ').toStdString();
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+      for (size_t j = i + 1; j < texts.size(); ++j)
+        if (scale.contains(texts[i].text) || scale.contains(texts[j].text)) {
+          EXPECT_FALSE(texts[i].box.intersects(texts[j].box)) << where(texts[i]) << " and " << where(texts[j]);
+        }
+    expectInFrame(*pic);
+  }
+}
+
+// A legend at the window's starting size shows every cohort's row and every column whole,
+// with no scroll bar to reach them.
+TEST_F(ChartsOnCredit, LegendsShowAllTheirRowsAndColumnsWithoutScrolling) {
+  form->show();
+  calculateIncomeByRegion();
+  for (const char* box : {"chkLegend", "chkLegendSep", "chkLegendLift", "chkLegendOdds", "chkLegendLogOdds", "chkLegendDist"})
+    click(box);
+  QCoreApplication::processEvents();
+  for (const auto& [name, page] : {std::pair{"vaSpreadLegend", 1}, {"vaSpreadLegendSep", 2},
+                                    {"vaSpreadLegendOdds(1)", 3}, {"vaSpreadLegendLogOdds", 4}, {"vaSpreadLegendDist", 5},
+                                    {"vaSpreadLegendLift", 6}}) {
+    SCOPED_TRACE(name);
+    child<QTabWidget>("SSTab1")->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    Grid* legend = child<Grid>(QString::fromLatin1(name));
+    ASSERT_TRUE(legend->isVisible());
+    ASSERT_GE(legend->maxRows(), 4) << "a row for each region";
+    EXPECT_EQ(legend->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(legend->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(clippedCells(QStringLiteral("formScorecard"), legend), QStringList());
+    EXPECT_TRUE(legend->parentWidget()->rect().contains(legend->geometry()));
+  }
 }
 
 TEST_F(ChartsOnCredit, TheKSLegendLeavesTheCurvesInView) {
@@ -127,6 +219,26 @@ TEST_F(ChartsOnCredit, ScoreDistributionsHaveAYScaleAndAKeyNamingTheClasses) {
     for (size_t j = i + 1; j < texts.size(); ++j)
       EXPECT_FALSE(texts[i].box.intersects(texts[j].box)) << where(texts[i]) << " and " << where(texts[j]);
   }
+  expectInFrame(*dist);
+}
+
+// Class texts of a few words make the key longer than the line under the plot: it is shared
+// with the title's line and no entry runs off the picture.
+TEST_F(ChartsOnCredit, ALongScoreDistributionKeyStaysInsideThePicture) {
+  calculateIncomeByRegion();
+  child<QComboBox>("cmbGBText(0)")->setEditText(QStringLiteral("defaulted on the loan"));
+  child<QComboBox>("cmbGBText(1)")->setEditText(QStringLiteral("repaid the loan"));
+  click("chkDistByGoodBad(0)");
+  click("chkDistByGoodBad(1)");
+  click("chkDistByGoodBad(2)");
+  PictureBox* dist = picture("PicScoreDist");
+  const std::vector<ChartText> texts = chartTexts(*dist);
+  for (const QString& name : {QStringLiteral("defaulted on the loan"), QStringLiteral("repaid the loan"),
+                              QStringLiteral("share of defaulted on the loan")})
+    EXPECT_NE(find(texts, name), nullptr) << name.toStdString();
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_FALSE(texts[i].box.intersects(texts[j].box)) << where(texts[i]) << " and " << where(texts[j]);
   expectInFrame(*dist);
 }
 

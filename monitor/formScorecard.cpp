@@ -872,6 +872,18 @@ void formScorecard::fitLegendColumns(Grid& grid) {
     grid.fitColumnToText(c, 1.05);
     QCoreApplication::processEvents();
   }
+  // The design's size shows a corner of a grid of several cohorts: the legend takes the room
+  // of all its columns and rows, as far as its chart area reaches, so that it needs no scrolling.
+  int width = 2 * grid.frameWidth(), height = 2 * grid.frameWidth() + grid.horizontalHeader()->height();
+  for (int c = 0; c < grid.columnCount(); ++c)
+    if (!grid.isColumnHidden(c)) width += grid.columnWidth(c);
+  for (int r = 0; r < grid.rowCount(); ++r)
+    if (!grid.isRowHidden(r)) height += grid.rowHeight(r);
+  if (const QWidget* area = grid.parentWidget()) {
+    width = std::min(width, area->width() - std::max(0, grid.x()));
+    height = std::min(height, area->height() - std::max(0, grid.y()));
+  }
+  grid.resize(std::max(width, grid.minimumWidth()), std::max(height, grid.minimumHeight()));
 }
 
 void formScorecard::SetMonitorPalette() { seriesColours_ = monitorPalette(); }

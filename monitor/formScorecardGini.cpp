@@ -56,6 +56,43 @@ void writeFloat(Grid& grid, int col, int row, double value, int decimals) {
   grid.setValue(col, row, value);
 }
 
+// Where a lift point's two lines of values go: beside the point, to its right or left,
+// level with it or a block higher or lower, as near as may be; within the plot's box and
+// clear of the values already printed (the next bin's point often lies at the same height).
+// `placed` gathers each block in pixels, the current cohort's from `cohortStart` on.
+QPointF liftLabelPlace(PictureBox& pic, double x, double y, double wide, double high, std::vector<QRectF>& placed,
+                       size_t cohortStart) {
+  const auto block = [&](double left, double top) {
+    return QRectF(pic.toPixels(left, top), pic.toPixels(left + wide, top - high)).normalized();
+  };
+  const QRectF plot = QRectF(pic.toPixels(0, 1), pic.toPixels(1, 0)).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+  QPointF best(x + wide > 1 ? x - wide : x, y - high < 0 ? y + high : y);
+  double bestOverlap = -1;
+  for (const double shift : {0.0, 0.5, -0.5, 1.0, -1.0, 1.5, -1.5, 2.0, -2.0, 3.0, -3.0, 4.0, -4.0}) {
+    for (const double left : {x, x - wide}) {
+      const double top = y + shift * high;
+      const QRectF box = block(left, top);
+      if (!plot.contains(box)) continue;
+      // Covering the cohort's own values weighs far more than meeting another cohort's.
+      double overlap = 0;
+      for (size_t i = 0; i < placed.size(); ++i) {
+        const QRectF common = box.intersected(placed[i]);
+        overlap += common.width() * common.height() * (i >= cohortStart ? 1000 : 1);
+      }
+      if (bestOverlap < 0 || overlap < bestOverlap) {
+        bestOverlap = overlap;
+        best = QPointF(left, top);
+      }
+      if (overlap == 0) {
+        placed.push_back(box);
+        return best;
+      }
+    }
+  }
+  placed.push_back(block(best.x(), best.y()));
+  return best;
+}
+
 }  // namespace
 
 void formScorecard::connectChartControls() {
@@ -433,10 +470,12 @@ void formScorecard::plotROC() {
 
     // Lift points, rescaled to the run's range.
     const bool showValues = control<QCheckBox>("chkLiftShowVals")->isChecked();
+    std::vector<QRectF> liftLabels;
     if (liftMax != liftMin) {
       for (int c = 1; c <= nCohorts; ++c) {
         const std::vector<LiftBin>& bins = figures_[static_cast<size_t>(c - 1)].bins;
         const long colour = cohortColour(seriesColours_, c);
+        const size_t cohortStart = liftLabels.size();
         for (size_t b = 0; b < bins.size(); ++b) {
           const double x = static_cast<double>(b + 1) / nBins;
           const double y = (bins[b].lift - liftMin) / (liftMax - liftMin);
@@ -447,14 +486,11 @@ void formScorecard::plotROC() {
             const QString counted =
                 QString::number(b + 1) + QStringLiteral("(") + formatWholeGrouped(bins[b].count) + QStringLiteral(")");
             const QString bound = scaleup(bins[b].upperScore, scoreColumn);
-            // The two lines stand at the point, turned to its left or above it where they
-            // would leave the plot or fall on the axis caption below it.
             const double lineHeight = h(liftPic, QStringLiteral("I"));
             const double wide = std::max(w(liftPic, counted), w(liftPic, bound));
-            const double left = x + wide > 1 ? x - wide : x;
-            const double top = y - 2 * lineHeight < 0 ? y + 2 * lineHeight : y;
-            printAt(liftPic, counted, left, top);
-            printAt(liftPic, bound, left, top - lineHeight);
+            const QPointF at = liftLabelPlace(liftPic, x, y, wide, 2 * lineHeight, liftLabels, cohortStart);
+            printAt(liftPic, counted, at.x(), at.y());
+            printAt(liftPic, bound, at.x(), at.y() - lineHeight);
           }
           if (b > 0) {
             const double yPrevious = (bins[b - 1].lift - liftMin) / (liftMax - liftMin);
@@ -475,6 +511,13 @@ void formScorecard::plotROC() {
       printAt(*p, QStringLiteral("100%"), -w(*p, QStringLiteral("00000")), 1);
       printAt(*p, QStringLiteral("100%"), 1 - w(*p, QStringLiteral("00")), 0);
     }
+    // Scales along the grid lines, as far as the captions above leave them room.
+    std::vector<std::pair<double, QString>> shares;
+    for (int i = 2; i <= 8; i += 2) shares.emplace_back(i / 10.0, QString::number(i * 10) + QStringLiteral("%"));
+    for (PictureBox* p : {&roc, &pop}) {
+      drawYScale(*p, 0, shares, kBlack);
+      drawXScale(*p, 0, shares, kBlack);
+    }
     const QString low = scaleup(-1, scoreColumn), high = scaleup(1, scoreColumn), middle = scaleup(0, scoreColumn);
     printAt(sep, low, -1, -0.02);
     printAt(sep, high, 1 - w(sep, high), -0.02);
@@ -493,6 +536,7 @@ void formScorecard::plotROC() {
       printAt(sep, QStringLiteral("%") + badText, wide ? -1.13 : -1 - w(sep, QStringLiteral("% ") + badText), 0.5 - h0);
       printAt(sep, QStringLiteral("%") + goodText, wide ? -1.13 : -1 - w(sep, QStringLiteral("% ") + goodText), 0.5);
     }
+    drawYScale(sep, -1, shares, kBlack);
     const double hL = h(liftPic, QStringLiteral("L"));
     if (liftMax != liftMin) {
       const double r = (1 - liftMin) / (liftMax - liftMin);

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -606,14 +607,29 @@ void formScorecard::plotScoreDistributions(PictureBox& pic, int bins, bool split
         key.push_back({(gain ? QStringLiteral("gain of ") : QStringLiteral("share of ")) + upper, PictureBox::StyleSolid, 2});
     }
     const double gap = widthOf(pic, QStringLiteral("  "));
-    double keyWidth = -gap;
-    for (const KeyEntry& k : key) keyWidth += keyEntryWidth(pic, k.text) + gap;
-    // Beside the title when there is room, else on the caption line below the plot.
-    double left = 1 - keyWidth, top = 1.1;
-    if (left < widthOf(pic, title) / 2 + gap) top = -0.1, left = std::max(widthOf(pic, alias) / 2 + gap, 1 - keyWidth);
-    for (const KeyEntry& k : key) {
-      drawKeyEntry(pic, left, top, k.text, kBlack, k.style, k.width);
-      left += keyEntryWidth(pic, k.text) + gap;
+    const auto widthOfKey = [&](size_t from, size_t to) {
+      double width = -gap;
+      for (size_t i = from; i < to; ++i) width += keyEntryWidth(pic, key[i].text) + gap;
+      return width;
+    };
+    // Beside the title when there is room, else on the caption line below the plot; a key
+    // too long for either line is shared between the two, so that none of it runs off the
+    // picture's right edge.
+    const double titleStart = widthOf(pic, title) / 2 + gap, captionStart = widthOf(pic, alias) / 2 + gap;
+    const double edge = pic.ScaleLeft() + pic.ScaleWidth() - gap / 2;
+    size_t split = key.size();  // entries before it on the upper line
+    if (1 - widthOfKey(0, key.size()) < titleStart) {
+      split = 0;
+      if (captionStart + widthOfKey(0, key.size()) > edge)
+        while (split < key.size() && titleStart + widthOfKey(0, split + 1) <= edge) ++split;
+    }
+    for (const auto& [from, to, top, start] :
+         {std::tuple{size_t(0), split, 1.1, titleStart}, std::tuple{split, key.size(), -0.1, captionStart}}) {
+      double left = std::max(start, std::min(1.0, edge) - widthOfKey(from, to));
+      for (size_t i = from; i < to; ++i) {
+        drawKeyEntry(pic, left, top, key[i].text, kBlack, key[i].style, key[i].width);
+        left += keyEntryWidth(pic, key[i].text) + gap;
+      }
     }
     fitLegendColumns(legend);
   } catch (const std::exception&) {

@@ -6,7 +6,9 @@
 #include <QStyleOptionFrame>
 #include <algorithm>
 
-int widthForText(const QLineEdit* edit) {
+int widthForText(const QLineEdit* edit) { return widthForText(edit, edit->text()); }
+
+int widthForText(const QLineEdit* edit, const QString& shown) {
   QStyleOptionFrame option;
   option.initFrom(edit);
   option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
@@ -14,7 +16,7 @@ int widthForText(const QLineEdit* edit) {
   const QMargins text = edit->textMargins();
   const QMargins contents = edit->contentsMargins();
   // QLineEdit keeps two pixels clear on each side of its text, and one more for the cursor.
-  const int inner = edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * 2 + 1 + text.left() + text.right() +
+  const int inner = edit->fontMetrics().horizontalAdvance(shown) + 2 * 2 + 1 + text.left() + text.right() +
                     contents.left() + contents.right();
   return edit->style()
       ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->fontMetrics().height()), edit)

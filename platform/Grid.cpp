@@ -679,9 +679,13 @@ int Grid::widestTextPixels(int col) const {
 
 void Grid::fitColumnToText(int col, double factor) {
   if (col < 1 || col > columnCount() || isColumnHidden(col - 1)) return;
-  // Text in a cell sits inside the focus-frame margin on each side.
-  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-  setColumnWidth(col - 1, static_cast<int>(std::ceil(widestTextPixels(col) * factor)) + margins);
+  // Text in a cell sits inside the focus-frame margin on each side, and the grid line takes
+  // a pixel of the column: a column only that much wider than its text shows it elided.
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
+  const int cells = static_cast<int>(std::ceil(widestTextPixels(col) * factor)) + margins;
+  // A heading is drawn with the header's own padding, wider than a cell's.
+  const int heading = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(col - 1);
+  setColumnWidth(col - 1, std::max(cells, heading));
 }
 
 QString Grid::blockText(int col, int row, int col2, int row2) const {

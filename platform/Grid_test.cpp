@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -365,6 +366,9 @@ TEST_F(GridTest, FittingGivesAColumnItsWidestTextTimesTheFactor) {
   grid.setColHeaderText(2, "a heading wider than every cell");
   grid.setText(2, 1, "x");
   EXPECT_EQ(grid.widestTextPixels(2), QFontMetrics(grid.font()).horizontalAdvance("a heading wider than every cell"));
+  // The header draws its text with its own padding, wider than a cell's: the heading is not cut.
+  grid.fitColumnToText(2, 1.0);
+  EXPECT_GE(grid.colWidthPixels(2), grid.horizontalHeader()->sectionSizeHint(1));
 }
 
 TEST_F(GridTest, BlockTextIsWhatTheCellsShowTabbedWithTheHeadingFirst) {

@@ -1,11 +1,15 @@
 #include "platform/MsgBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -102,6 +106,17 @@ bool isUnattended() {
 
 void setForcedUnattended(bool on) { forcedUnattended = on; }
 
+void keepTitleWhole(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  const int bar = std::max(box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box), title.height());
+  const int room = title.horizontalAdvance(box.windowTitle()) + 4 * bar + 2 * grid->spacing();
+  // The box takes its width from its layout's minimum: a strut of that width in a row of its own.
+  grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* parent) {
   MsgBoxRequest request;
   request.kind = MsgBoxRequest::Message;
@@ -126,6 +141,7 @@ int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* pa
   for (int answer : answersOf(buttons)) set |= toStandard(answer);
   box.setStandardButtons(set);
   box.setDefaultButton(toStandard(defaultAnswer(buttons)));
+  keepTitleWhole(box);
   const int pressed = box.exec();
   for (int answer : answersOf(buttons))
     if (pressed == toStandard(answer)) return answer;

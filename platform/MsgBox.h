@@ -3,6 +3,8 @@
 // input box and OK notice of both programs goes through here, so tests can answer them
 // and an unattended run never waits for a person.
 #include <QString>
+
+class QMessageBox;
 #include <functional>
 
 class QWidget;
@@ -45,6 +47,11 @@ QString msgBoxDefaultTitle();
 
 // The answer a box gives when nobody is there to press a button: its default button.
 int defaultAnswer(int buttons);
+
+// Widens a message box so that a window frame shows its whole title: the title in the
+// frame's font with room for the frame's icon and its three buttons. Qt's own allowance (50
+// pixels) leaves a short box such as "Done it!" with its title cut.
+void keepTitleWhole(QMessageBox& box);
 
 // Shows a message box; returns a VbMsgBoxResult.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString(),

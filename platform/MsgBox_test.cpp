@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 TEST(MsgBoxResponder, RecordsBoxAndAnswersFromQueueThenWithDefaultButton) {
@@ -88,4 +92,20 @@ TEST(FileDialogFilters, ReplacingTheFileActuallyWrittenIsAsked) {
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[0].prompt, written + " already exists.\r\nDo you want to replace it?");
   EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo | vbQuestion);
+}
+
+// A short message keeps its title whole in a desktop's window frame: the box is as wide as
+// the title in the frame's font and the frame's icon and three buttons beside it, about 30
+// pixels each on common desktops.
+TEST(MessageBoxTitle, AShortMessageIsAsWideAsItsTitleNeeds) {
+  QMessageBox box;
+  box.setWindowTitle(QStringLiteral("KorvalenDK"));
+  box.setText(QStringLiteral("Done it!"));
+  box.setStandardButtons(QMessageBox::Ok);
+  keepTitleWhole(box);
+  box.show();
+  QCoreApplication::processEvents();
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  EXPECT_GE(box.width(), title.horizontalAdvance(QStringLiteral("KorvalenDK")) + 4 * 30);
+  box.hide();
 }

@@ -1,5 +1,7 @@
 // Every window of the workbench, its data windows, training, inspection and summary windows
 // opened at its starting size on loaded data: each text it shows is shown whole.
+#include "data/DataSelection.h"
+#include "data/PatternSet.h"
 #include "data/FrmSelectTable.h"
 #include "data/frmDataLink.h"
 #include "data/frmLogin.h"
@@ -37,7 +39,10 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -121,6 +126,18 @@ class WindowTextFit : public ::testing::Test {
 
 std::string lines(const QStringList& found) { return found.join(QLatin1Char('\n')).toStdString(); }
 
+// A scan of the network finder under settings at which the housing table shows special points.
+void findSpecialPoints(QWidget* finder) {
+  const auto edit = [&](const char* name) { return finder->findChild<QLineEdit*>(QLatin1String(name)); };
+  ASSERT_TRUE(edit("txtMaxKNots") && edit("txtSmoothing") && edit("txtWindowSize") && edit("txtNoiseReduction"));
+  edit("txtMaxKNots")->setText("3");
+  edit("txtSmoothing")->setText("75");
+  edit("txtWindowSize")->setText("10");
+  edit("txtNoiseReduction")->setText("1");
+  finder->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+  QCoreApplication::processEvents();
+}
+
 TEST_F(WindowTextFit, TheMainWindowTheLauncherAndEveryChildWindowShowTheirTextsWhole) {
   for (const bool classifier : {true, false}) {
     SCOPED_TRACE(classifier ? "classifier" : "regression");
@@ -185,14 +202,7 @@ TEST_F(WindowTextFit, GridHeadingsAndValuesFitTheirColumns) {
   openMain({"housing.csv", kHousing, "Price", 120, 5, false, 3});
   QWidget* finder = showRegistered(QStringLiteral("formNetFinder"));
   ASSERT_NE(finder, nullptr);
-  const auto edit = [&](const char* name) { return finder->findChild<QLineEdit*>(QLatin1String(name)); };
-  ASSERT_TRUE(edit("txtMaxKNots") && edit("txtSmoothing") && edit("txtWindowSize") && edit("txtNoiseReduction"));
-  edit("txtMaxKNots")->setText("3");
-  edit("txtSmoothing")->setText("75");
-  edit("txtWindowSize")->setText("10");
-  edit("txtNoiseReduction")->setText("1");
-  finder->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-  QCoreApplication::processEvents();
+  findSpecialPoints(finder);
   for (const char* name : {"vaSpread1", "vaSpread2"}) {
     auto* grid = finder->findChild<Grid*>(QLatin1String(name));
     ASSERT_NE(grid, nullptr) << name;
@@ -213,6 +223,45 @@ TEST_F(WindowTextFit, GridHeadingsAndValuesFitTheirColumns) {
   ASSERT_NE(results, nullptr);
   for (const QTableWidget* grid : results->findChildren<QTableWidget*>())
     if (grid->isVisibleTo(results)) found << clippedCells(QStringLiteral("frmOutput"), grid);
+  boxes.clear();
+  EXPECT_TRUE(found.isEmpty()) << lines(found);
+}
+
+// The data summary made smaller in the main window's area keeps its sort options and the
+// step's caption beside its bar whole.
+TEST_F(WindowTextFit, TheSummaryMadeSmallerKeepsItsSortOptionsAndStepCaptionWhole) {
+  openMain({"credit.csv", kCredit, "Bad", 300, 4, true, 3});
+  QWidget* summary = showRegistered(QStringLiteral("frmDataSummary"));
+  ASSERT_NE(summary, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(summary->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  sub->resize(sub->width() / 2, sub->height() / 2);
+  summary->findChild<QLabel*>(QStringLiteral("lblProgress"))->setText(QStringLiteral("Ploting Distributions..."));
+  auto* bar = summary->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+  bar->setRange(0, 100);
+  bar->setValue(75);
+  summary->findChild<QWidget*>(QStringLiteral("frameProgress"))->setVisible(true);
+  QCoreApplication::processEvents();
+  const QStringList found = clippedTexts(summary);
+  boxes.clear();
+  EXPECT_TRUE(found.isEmpty()) << lines(found);
+}
+
+// The network finder on a table of long field names and values of three whole digits (a
+// medical table's "pregnancies" and "glucose" up to 199) shows each name and value whole.
+TEST_F(WindowTextFit, TheNetworkFindersGridsShowLongNamesAndLargeValuesWhole) {
+  openMain({"housing.csv", kHousing, "Price", 120, 5, false, 3});
+  dataSelection().InputNames = {"pregnancies", "glucose_tolerance", "diastolic_pressure"};
+  for (int c = 1; c <= 3; ++c) {
+    patternSet().FieldMin(c) = 44.0;
+    patternSet().FieldMax(c) = 199.0;
+  }
+  QWidget* finder = showRegistered(QStringLiteral("formNetFinder"));
+  ASSERT_NE(finder, nullptr);
+  findSpecialPoints(finder);
+  QStringList found;
+  for (const char* name : {"vaSpread1", "vaSpread2"})
+    found << clippedCells(QStringLiteral("formNetFinder"), finder->findChild<Grid*>(QLatin1String(name)));
   boxes.clear();
   EXPECT_TRUE(found.isEmpty()) << lines(found);
 }

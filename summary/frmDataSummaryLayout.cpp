@@ -98,6 +98,9 @@ class OnResize : public QObject {
 
 void frmDataSummary::buildControls() {
   auto* layout = new QVBoxLayout(this);
+  // A child window of the main window's area is not held to its layout's minimum by Qt:
+  // made smaller, the sort options and the step's caption would be squeezed into stubs.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
 
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));

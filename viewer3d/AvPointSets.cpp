@@ -41,6 +41,16 @@ double rangeNumber(const QString& text) {
 
 QString rangeText(double value) { return formatNumber(value); }
 
+QString rangeText(double value, const std::function<bool(const QString&)>& fits) {
+  const QString whole = formatNumber(value);
+  if (fits(whole)) return whole;
+  for (int digits = 15; digits > 3; --digits) {
+    const QString t = formatGeneral(value, digits);
+    if (fits(t)) return t;
+  }
+  return formatGeneral(value, 3);
+}
+
 void fixRangeTexts(const std::array<int, 3>& fields, AxisRangeTexts& texts) {
   for (int axis = 0; axis < 3; ++axis) {
     double min = 0, max = 0;
@@ -64,14 +74,20 @@ PointSetResult buildPointSets(const PointSetOptions& o, AxisRangeTexts& texts, P
   }
   fixRangeTexts(o.fields, texts);
 
+  const auto bound = [](const QString& text, const std::optional<double>& exact) {
+    return exact ? *exact : rangeNumber(text);
+  };
   for (int axis = 0; axis < 3; ++axis) {
-    const double from = rangeNumber(texts.from[axis]), to = rangeNumber(texts.to[axis]);
+    const double from = bound(texts.from[axis], texts.fromValue[axis]), to = bound(texts.to[axis], texts.toValue[axis]);
     if (to < from) {
       std::swap(texts.from[axis], texts.to[axis]);
+      std::swap(texts.fromValue[axis], texts.toValue[axis]);
     } else if (from == to) {
       // Equal as numbers ("5" and "5.0") counts as no range: the whole field.
       texts.from[axis] = rangeText(fieldMin[axis]);
       texts.to[axis] = rangeText(fieldMax[axis]);
+      texts.fromValue[axis] = fieldMin[axis];
+      texts.toValue[axis] = fieldMax[axis];
       result.axisReset[axis] = true;
     }
     const double width = fieldMax[axis] - fieldMin[axis];
@@ -80,8 +96,8 @@ PointSetResult buildPointSets(const PointSetOptions& o, AxisRangeTexts& texts, P
                          .arg(o.fieldNames[axis], rangeText(fieldMin[axis]));
       return result;
     }
-    built.rangeFrom[axis] = 2 * (rangeNumber(texts.from[axis]) - fieldMin[axis]) / width - 1;
-    built.rangeTo[axis] = 2 * (rangeNumber(texts.to[axis]) - fieldMin[axis]) / width - 1;
+    built.rangeFrom[axis] = 2 * (bound(texts.from[axis], texts.fromValue[axis]) - fieldMin[axis]) / width - 1;
+    built.rangeTo[axis] = 2 * (bound(texts.to[axis], texts.toValue[axis]) - fieldMin[axis]) / width - 1;
   }
 
   for (int32_t record = 1; record <= p.PatternCount; ++record) {

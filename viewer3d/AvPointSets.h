@@ -7,11 +7,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
-// The range boxes of the three axes, as typed, in field units.
+// The range boxes of the three axes, as typed, in field units. A box that still shows the
+// bound the window wrote into it (rounded to fit the box) carries that bound's exact value,
+// so that the rounding never leaves a record out.
 struct AxisRangeTexts {
   std::array<QString, 3> from, to;
+  std::array<std::optional<double>, 3> fromValue, toValue;
 };
 
 struct PointSetOptions {
@@ -46,8 +50,10 @@ struct PointSetResult {
 // True for a range text that reads as a number ("," counts as the decimal point).
 bool isRangeNumber(const QString& text);
 double rangeNumber(const QString& text);
-// A field bound as written into a range box.
+// A field bound as written into a range box: every digit it needs, or, given a width test,
+// the fewest digits down to three that pass it (fewer as the number is rounded more).
 QString rangeText(double value);
+QString rangeText(double value, const std::function<bool(const QString&)>& fits);
 
 // Puts a field bound back into every range box whose text is not a number.
 void fixRangeTexts(const std::array<int, 3>& fields, AxisRangeTexts& texts);

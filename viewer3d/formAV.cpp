@@ -1,5 +1,7 @@
 #include "viewer3d/formAV.h"
 
+#include "platform/EditFit.h"
+
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/FileDialog.h"
@@ -32,6 +34,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <cmath>
+#include <tuple>
 
 using graph3d::GraphView;
 
@@ -766,8 +769,7 @@ void formAV::setRangeControls(int axis) {
       b->setRange(lo, hi);
       b->setIncrement(increment);
     }
-    txtFrom[axis]->setText(rangeText(p.FieldMin(f)));
-    txtTo[axis]->setText(rangeText(p.FieldMax(f)));
+    writeBound(axis, p.FieldMin(f), p.FieldMax(f));
   } catch (const std::exception& e) {
     MsgBox(QString::fromStdString(e.what()), vbCritical);
   }
@@ -777,8 +779,16 @@ void formAV::loadAxisRange(int field, int axis) {
   setRangeControls(axis);
   const PatternSet& p = patternSet();
   if (field < p.FieldMin.lbound() || field > p.FieldMin.ubound() || field > p.FieldMax.ubound()) return;
-  txtFrom[axis]->setText(rangeText(p.FieldMin(field)));
-  txtTo[axis]->setText(rangeText(p.FieldMax(field)));
+  writeBound(axis, p.FieldMin(field), p.FieldMax(field));
+}
+
+void formAV::writeBound(int axis, double from, double to) {
+  for (auto [box, value, shown] : {std::tuple{txtFrom[axis], from, &shownFrom_[axis]}, std::tuple{txtTo[axis], to, &shownTo_[axis]}}) {
+    // The box shows the bound in as many digits as fit it; the bound itself stays exact.
+    const QString text = rangeText(value, [box](const QString& t) { return widthForText(box, t) <= box->width(); });
+    *shown = {text, value};
+    box->setText(text);
+  }
 }
 
 void formAV::resetAxisRange(int axis) { loadAxisRange(cmbXYZ[axis]->currentIndex() + 1, axis); }
@@ -799,12 +809,19 @@ bool formAV::buildPointSets() {
   for (int i = 0; i < 3; ++i) {
     texts.from[i] = txtFrom[i]->text();
     texts.to[i] = txtTo[i]->text();
+    if (texts.from[i] == shownFrom_[i].first) texts.fromValue[i] = shownFrom_[i].second;
+    if (texts.to[i] == shownTo_[i].first) texts.toValue[i] = shownTo_[i].second;
   }
   const PointSetResult result = ::buildPointSets(o, texts, sets_);
   for (int i = 0; i < 3; ++i) {
-    if (result.axisReset[i]) setRangeControls(i);
+    if (result.axisReset[i]) {
+      setRangeControls(i);
+      continue;
+    }
     if (txtFrom[i]->text() != texts.from[i]) txtFrom[i]->setText(texts.from[i]);
     if (txtTo[i]->text() != texts.to[i]) txtTo[i]->setText(texts.to[i]);
+    if (texts.fromValue[i]) shownFrom_[i] = {texts.from[i], *texts.fromValue[i]};
+    if (texts.toValue[i]) shownTo_[i] = {texts.to[i], *texts.toValue[i]};
   }
   if (!result.ok) {
     MsgBox(result.error, vbCritical);

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -94,6 +95,7 @@ class formAV : public QWidget, public ViewerFilterHost {
   void fillAxisFieldLists();
   void setRangeControls(int axis);
   void loadAxisRange(int field, int axis);
+  void writeBound(int axis, double from, double to);
   void resetAxisRange(int axis);
   bool buildPointSets();
 
@@ -169,6 +171,8 @@ class formAV : public QWidget, public ViewerFilterHost {
   int displayChoice_ = 0;
   bool allow3D_ = true;
   int shownPlotKind_ = -1;
+  // What each range box was given by the window, and the exact bound behind that text.
+  std::array<std::pair<QString, double>, 3> shownFrom_, shownTo_;
   Qt::WindowStates mainWindowState_ = Qt::WindowNoState;
   bool skipViewSave_ = true;
   std::array<float, 3> cameraViewpoint_{-4.0f, -3.0f, 2.0f};

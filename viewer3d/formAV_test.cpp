@@ -4,6 +4,7 @@
 #include "platform/FileDialog.h"
 #include "platform/graph3d/GraphView.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/ValueFit.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "training/Evaluation.h"
@@ -667,6 +668,39 @@ namespace {
 
 // A hand-made table: one record in the corner where x and z are largest and y smallest,
 // one in the middle.
+// A field of very small numbers (a rate in the order of 1e-9): each range box shows its bound
+// whole, rounded to what fits the box, and the rounded bounds still take in every record.
+class TinyFieldViewer : public ViewerWindow {
+ protected:
+  static constexpr double kLow = 9.301491484700001e-10, kHigh = 2.718281828459045e-9;
+  void SetUp() override {
+    setPatterns({{kLow, 1, 1, 1}, {1.6e-9, 1.5, 2, -1}, {kHigh, 2, 3, 1}}, {{kLow, kHigh}, {1, 2}, {1, 3}, {-1, 1}});
+    classifierSettings().PotentialClassifier = false;
+    setViewerFilterFactory([](QWidget* frame, ViewerFilterHost& host) {
+      return std::make_unique<AllRecordsFilter>(frame, host);
+    });
+    open();
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(TinyFieldViewer, RangeBoxesShowTheirBoundsWholeAndKeepEveryRecord) {
+  EXPECT_EQ(clippedValues(form), QStringList());
+  for (const auto& [box, bound] : {std::pair{text("txtFrom", 0), kLow}, std::pair{text("txtTo", 0), kHigh}}) {
+    bool ok = false;
+    const double shown = box->text().toDouble(&ok);
+    ASSERT_TRUE(ok) << box->text().toStdString();
+    EXPECT_NEAR(shown / bound, 1, 1e-3) << box->text().toStdString();
+  }
+  click("cmdReplot");
+  EXPECT_EQ(form->pointSets().count1(), 3) << "the records at both ends stay in";
+  EXPECT_EQ(clippedValues(form), QStringList());
+  // A bound the user types is taken as typed.
+  text("txtFrom", 0)->setText("1e-9");
+  click("cmdReplot");
+  EXPECT_EQ(form->pointSets().count1(), 2);
+}
+
 class CornerViewer : public ViewerWindow {
  protected:
   void SetUp() override {

@@ -50,7 +50,9 @@ QStringList clippedValues(const QWidget* window) {
 QStringList clippedCells(const QString& window, const QTableWidget* grid) {
   QStringList found;
   const QHeaderView* header = grid->horizontalHeader();
-  const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+  // The delegate's text margins, and the pixel of the column that the grid line takes.
+  const int margins =
+      2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + (grid->showGrid() ? 1 : 0);
   for (int c = 0; c < grid->columnCount(); ++c) {
     if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
     const int width = grid->columnWidth(c);

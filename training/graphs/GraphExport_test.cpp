@@ -187,6 +187,12 @@ TEST_P(GraphExport, EveryKindWithDataWritesItsCellsAndChart) {
     const pugi::xml_node last = series[series.size() - 1].node();
     EXPECT_EQ(std::string(last.select_node(scatter ? "c:yVal//c:f" : "c:val//c:f").node().child_value()),
               rangeRef(lastSeries, nRows));
+    if (k == "CLASS1") {
+      // Population shares of the training records: labels of a few decimals, not fifteen digits.
+      const std::string format = chart.select_node("//c:catAx/c:numFmt/@formatCode").attribute().value();
+      EXPECT_TRUE(format == "0" || format == "0.0" || format == "0.00" || format == "0.000" || format == "0.0000")
+          << format;
+    }
     if (k == "CLASS1" || k == "ACTUAL") {
       // Kept beside the test for a look in a spreadsheet program.
       const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/graph-pictures");

@@ -290,6 +290,33 @@ TEST_F(LiftFixture, GainsChartDrawsTheSetsAndTheDiagonal) {
   if (!out.isEmpty()) pic.SavePicture(QDir(out).filePath(QStringLiteral("../graph-class1.png")));
 }
 
+// The scale beside the chart names each grid line at its own height: the lowest label, "0",
+// stands on the bottom line as "30" stands on its own, on the right-hand scale of the
+// lift views and on the left-hand one of the gains view.
+TEST_F(LiftFixture, TheScalesZeroStandsOnTheBottomLine) {
+  load(ranked({true, false, true, false}));
+  for (const auto& [view, left] : {std::pair{int16_t(0), 100.5}, std::pair{int16_t(2), 100.5}, std::pair{int16_t(1), -3.5}}) {
+    SCOPED_TRACE(view);
+    pic.Cls();
+    draw(view);
+    const QImage& image = pic.image();
+    const int x0 = static_cast<int>(pic.toPixels(left, 0).x());
+    const int x1 = static_cast<int>(pic.toPixels(left + pic.TextWidth("0"), 0).x());
+    // How far above its line a label's first dark row lies, looking from 5 above the level down.
+    const auto rise = [&](double level) {
+      const int line = static_cast<int>(pic.toPixels(0, level).y());
+      for (int y = static_cast<int>(pic.toPixels(0, level + 5).y()); y <= line; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          const QColor c = image.pixelColor(x, y);
+          if (c.red() + c.green() + c.blue() <= 300) return line - y;
+        }
+      return -1;
+    };
+    ASSERT_GT(rise(30), 0) << "a label at the line of 30";
+    EXPECT_NEAR(rise(0), rise(30), 1);
+  }
+}
+
 TEST_F(LiftFixture, LiftZoomHidesPointsAboveTheTop) {
   // Cumulative lift of T F F F: 100 % at the first point; zoom 2 puts it at 200, off the chart.
   load(ranked({true, false, false, false}));

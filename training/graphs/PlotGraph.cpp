@@ -13,6 +13,7 @@
 #include "training/TrainingUi.h"
 #include "training/graphs/Plotters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -197,7 +198,12 @@ void DrawLiftGrid(long colour, bool regular, int16_t view) {
     }
     if (view != 3) {
       pic->setCurrentX(view == 1 ? -3.5 : 100.5);
-      pic->setCurrentY(x == 0 ? 3.5 : x - pic->TextHeight(QStringLiteral("0")) / 2);
+      // Each label is centred on its line, "0" too: it is raised only as far as the
+      // picture's bottom edge needs, so that it never names a level above its own.
+      const double textHeight = pic->TextHeight(QStringLiteral("0"));
+      double top = x - textHeight / 2;
+      if (x == 0 && pic->ScaleHeight() < 0) top = std::max(top, pic->ScaleTop() + pic->ScaleHeight() - textHeight);
+      pic->setCurrentY(top);
     }
     pic->Print(label);
   }

@@ -63,8 +63,8 @@ bool hasTwoDimensionalData(const Array2<QVariant>& data) {
   return data.lbound(1) >= 1 && data.ubound(1) >= data.lbound(1) && data.ubound(2) >= data.lbound(2);
 }
 
-// Bin values carry every digit of the scaled range; the axis shows as many decimals as the
-// bin width needs, so the labels stay readable.
+// Bin values (and the lift chart's population shares) carry every digit; the axis shows as
+// many decimals as the step between two rows needs, so the labels stay readable.
 QString binLabelFormat(const Array2<QVariant>& data, int64_t column) {
   const int64_t first = data.lbound(2) + 1;  // the row under the headings
   if (first + 1 > data.ubound(2)) return QString();
@@ -117,6 +117,9 @@ WorkbookChart XLChartFor(const QString& graphType, const Array2<QVariant>& data,
     chart.title = QString::fromUtf8(line.title);
     chart.categoryTitle = QString::fromUtf8(line.category);
     chart.valueTitle = QString::fromUtf8(line.value);
+    // The lift chart's categories are shares of the population carrying every digit of
+    // 100 / records; the labels show as many decimals as one record's step needs.
+    if (graphType == QLatin1String("CLASS1")) chart.categoryFormat = binLabelFormat(data, data.lbound(1));
     return chart;
   }
   if (graphType == QLatin1String("XY") || graphType == QLatin1String("XY1")) {

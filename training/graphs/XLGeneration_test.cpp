@@ -194,6 +194,22 @@ TEST(XLChartForDistribution, BinLabelsShowTheDecimalsTheBinWidthNeeds) {
   }
 }
 
+// The lift chart's categories are 100 x k / N percent of the population for k = 1..N.
+TEST(XLChartForLift, PopulationLabelsShowTheDecimalsOneRecordsStepNeeds) {
+  struct Case {
+    int records;
+    const char* format;
+  };
+  // 300 records: steps of 0.333..% need two decimals (0.33, 0.67, 1.00 apart); 7: steps of
+  // 14.29% need none; 1000: steps of 0.1% need two.
+  for (const Case& c : {Case{300, "0.00"}, Case{7, "0"}, Case{1000, "0.00"}, Case{40000, "0.0000"}}) {
+    Array2<QVariant> data(1, 4, 0, 3);
+    data(1, 0) = QStringLiteral("Percent of Popopulation");
+    for (int k = 1; k <= 3; ++k) data(1, k) = k * 100.0 / c.records;
+    EXPECT_EQ(XLChartFor(QStringLiteral("CLASS1"), data, QStringLiteral("da")).categoryFormat, c.format) << c.records;
+  }
+}
+
 TEST_F(XLGenerationTest, CancelledDialogsWriteNothing) {
   graphState().GraphType = QStringLiteral("ERROR");
   dialogs.cancel();
