@@ -46,6 +46,24 @@ inline const char* fieldEnd(const char* p, const char* end, char delimiter) {
   return p;
 }
 
+// The line (from 1) on which the text at `at` stands, line breaks inside quotes counted
+// as the lines they are.
+int lineOf(const char* begin, const char* at) {
+  const auto length = static_cast<size_t>(at - begin);
+  const bool crOnly = std::memchr(begin, '\n', length) == nullptr && std::memchr(begin, '\r', length) != nullptr;
+  return 1 + static_cast<int>(std::count(begin, at, crOnly ? '\r' : '\n'));
+}
+
+// A record with more fields than the first line names: its last fields would have no
+// column to go to.
+QString longerRecordMessage(const QString& path, int line, size_t fields, size_t names) {
+  return QStringLiteral("'%1': line %2 has %3 fields, but the first line names only %4.")
+      .arg(QDir::toNativeSeparators(path))
+      .arg(line)
+      .arg(fields)
+      .arg(names);
+}
+
 // One record at a time from a buffer. Field views point into the buffer, or into
 // `unescaped` for quoted fields with doubled quotes.
 class RecordParser {
@@ -83,6 +101,7 @@ class RecordParser {
     // Empty lines hold no record.
     while (p_ < end_ && (*p_ == '\n' || *p_ == '\r')) ++p_;
     if (p_ >= end_) return false;
+    recordStart_ = p_;
     size_t index = 0;
     for (;;) {
       if (p_ < end_ && *p_ == '"') {
@@ -141,22 +160,19 @@ class RecordParser {
   }
   const std::vector<std::string_view>& fields() const { return fields_; }
   const char* position() const { return p_; }
+  // Where the record last read begins.
+  const char* recordStart() const { return recordStart_; }
 
   bool sawOpenQuote() const { return openQuote_ != nullptr; }
   // The line (from 1) on which the quote that ran to the end of the text opened; 0 when
   // every quote was closed.
-  int openQuoteLine() const {
-    if (!openQuote_) return 0;
-    const char* from = begin_;
-    const bool crOnly = std::memchr(from, '\n', static_cast<size_t>(openQuote_ - from)) == nullptr &&
-                        std::memchr(from, '\r', static_cast<size_t>(openQuote_ - from)) != nullptr;
-    return 1 + static_cast<int>(std::count(from, openQuote_, crOnly ? '\r' : '\n'));
-  }
+  int openQuoteLine() const { return openQuote_ ? lineOf(begin_, openQuote_) : 0; }
 
  private:
   const char* begin_;
   const char* openQuote_ = nullptr;
   const char* p_;
+  const char* recordStart_ = nullptr;
   const char* end_;
   char delimiter_;
   std::vector<std::string_view> fields_;
@@ -434,13 +450,21 @@ inline void convertCell(Reading reading, size_t c, std::string_view raw, Sink& s
   }
 }
 
-// Converts every record the parser yields, cell by cell, into the sink. A number outside
+// The first record with more fields than the table has columns, where the reader stopped.
+struct LongerRecord {
+  const char* at = nullptr;  // where it begins; nullptr when there is none
+  size_t fields = 0;
+};
+
+// Converts every record the parser yields, cell by cell, into the sink, up to the first
+// record of more than `limit` fields, which it stops at and returns. A number outside
 // quotes is read as the parser finds its field, in one pass over its bytes: the field's end
 // found first, then trimmed and read, would cost several. It reads the same: such a field
 // runs to the next separator or line end, and a plain decimal that stops there has no blank
 // to trim and is what readNumber would read.
 template <typename Sink>
-void convertRecords(RecordParser& parser, char delimiter, const std::vector<int>& types, Sink& sink) {
+LongerRecord convertRecords(RecordParser& parser, char delimiter, const std::vector<int>& types, size_t limit,
+                            Sink& sink) {
   const size_t columnCount = types.size();
   std::vector<Reading> readings(columnCount);
   for (size_t c = 0; c < columnCount; ++c)
@@ -487,11 +511,13 @@ void convertRecords(RecordParser& parser, char delimiter, const std::vector<int>
     }
   } convert{readings, sink, delimiter, delimiter != '-' && delimiter != '.' && (delimiter < '0' || delimiter > '9')};
   while (parser.read(convert)) {
+    if (convert.fields > limit) return {parser.recordStart(), convert.fields};
     // A short record: the missing cells are empty.
     for (size_t c = convert.fields; c < columnCount; ++c) sink.null(c);
     convert.fields = 0;
     sink.endRecord();
   }
+  return {};
 }
 
 void reserveFor(std::vector<ColumnData>& data, size_t bytes) {
@@ -590,9 +616,10 @@ constexpr size_t kParallelFrom = 4 << 20;
 // where the next begins. A first pass counts each block's records, so that the second
 // writes them straight into columns of the table's length. False (data untouched) when
 // a block does not close: the caller then reads the text in one piece, which also finds
-// any quote that is never closed.
-bool convertInBlocks(const char* body, const char* end, char delimiter, const std::vector<int>& types,
-                     std::vector<ColumnData>& data) {
+// any quote that is never closed. A block stops at its first record of more than `limit`
+// fields; the first such record of the text is then returned in *longer (data emptied).
+bool convertInBlocks(const char* body, const char* end, char delimiter, const std::vector<int>& types, size_t limit,
+                     std::vector<ColumnData>& data, LongerRecord* longer) {
   const size_t bytes = static_cast<size_t>(end - body);
   const size_t blocks = textBlockCount(bytes);
   // A quote or a line end as separator: one piece, which reads them as the parser does.
@@ -657,21 +684,28 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     }
   });
   std::vector<std::vector<std::pair<size_t, std::string>>> texts(parts);
+  std::vector<LongerRecord> longers(parts);
   if (std::find(failed.begin(), failed.end(), 1) == failed.end())
     onThreads(parts, [&](size_t k) {
       try {
         RecordParser parser(starts[k], starts[k + 1], delimiter, false);
         PlaceCells sink{data, firstRow[k], firstRow[k + 1], texts[k]};
-        convertRecords(parser, delimiter, types, sink);
+        longers[k] = convertRecords(parser, delimiter, types, limit, sink);
         // The block read as many records as were counted in it, or the one piece reads the text.
-        if (sink.row != firstRow[k + 1]) failed[k] = 1;
+        if (!longers[k].at && sink.row != firstRow[k + 1]) failed[k] = 1;
       } catch (...) {
         failed[k] = 1;  // storage ran out: the single read that follows reports it
       }
     });
-  if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
+  // The first block that stopped at a longer record names it, when every block before it
+  // read soundly; else the one piece finds what comes first.
+  size_t stopped = 0;
+  while (stopped < parts && !failed[stopped] && !longers[stopped].at) ++stopped;
+  if (stopped < parts) {
     for (ColumnData& column : data) column = ColumnData();
-    return false;
+    if (failed[stopped]) return false;
+    *longer = longers[stopped];
+    return true;
   }
   // The texts of each column, in row order: a column's text list runs to its last text.
   onThreads(parts, [&](size_t k) {
@@ -721,12 +755,21 @@ bool loadTextFile(const QString& path, const TextFormat& format, const std::vect
   const size_t columnCount = columns.size();
   std::vector<int> types(columnCount);
   for (size_t c = 0; c < columnCount; ++c) types[c] = columns[c].type;
+  // The fields of a record longer than the first line would have no column to go to:
+  // refused, as when the scanned records hold one. Declared columns take what they name.
+  const size_t limit = format.header && format.columns.empty() ? columnCount : SIZE_MAX;
   RecordParser parser(begin, end, format.delimiter);
   if (format.header) parser.next();
-  if (begin && convertInBlocks(parser.position(), end, format.delimiter, types, data)) return true;
-  if (begin) reserveFor(data, static_cast<size_t>(end - parser.position()));
-  AppendCells sink{data};
-  convertRecords(parser, format.delimiter, types, sink);
+  LongerRecord longer;
+  if (!begin || !convertInBlocks(parser.position(), end, format.delimiter, types, limit, data, &longer)) {
+    if (begin) reserveFor(data, static_cast<size_t>(end - parser.position()));
+    AppendCells sink{data};
+    longer = convertRecords(parser, format.delimiter, types, limit, sink);
+  }
+  if (longer.at) {
+    if (error) *error = longerRecordMessage(path, lineOf(begin, longer.at), longer.fields, columnCount);
+    return false;
+  }
   // A quote that is never closed swallows every record after it, and the columns it runs
   // through turn to text: refuse the file rather than load something else.
   if (const int line = parser.openQuoteLine(); line > 0) {
@@ -820,13 +863,6 @@ TextFormat textFormatFor(const QString& folder, const QString& fileName, int def
 
 namespace {
 
-// The line (from 1) on which the record starting at `at` begins.
-int lineOf(const char* begin, const char* at) {
-  const auto length = static_cast<size_t>(at - begin);
-  const bool crOnly = std::memchr(begin, '\n', length) == nullptr && std::memchr(begin, '\r', length) != nullptr;
-  return 1 + static_cast<int>(std::count(begin, at, crOnly ? '\r' : '\n'));
-}
-
 // Reads the file's header and scanned records into the table's columns.
 bool declareTextTable(FileTable& table, const QString& path, const TextFormat& format, QString* error) {
   const QString shown = QDir::toNativeSeparators(path);
@@ -864,21 +900,14 @@ bool declareTextTable(FileTable& table, const QString& path, const TextFormat& f
   bool complete = true;
   for (;;) {
     if (format.maxScanRows != 0 && scanned >= format.maxScanRows) break;
-    const char* start = parser.position();
     if (!parser.next(&complete)) break;
     // A record cut off by the prefix, or by a quote that never closes, says nothing of
     // the column types.
     if (!complete || (!whole && parser.position() >= prefixEnd)) break;
     const auto& fields = parser.fields();
     if (format.header && format.columns.empty() && fields.size() > names.size()) {
-      // Its last fields would have no column to go to.
-      while (start < parser.position() && (*start == '\n' || *start == '\r')) ++start;
       if (error)
-        *error = QStringLiteral("'%1': line %2 has %3 fields, but the first line names only %4.")
-                     .arg(shown)
-                     .arg(lineOf(prefix.constData(), start))
-                     .arg(fields.size())
-                     .arg(names.size());
+        *error = longerRecordMessage(path, lineOf(prefix.constData(), parser.recordStart()), fields.size(), names.size());
       return false;
     }
     if (!format.header && fields.size() > scans.size()) scans.resize(fields.size());
