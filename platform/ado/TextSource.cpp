@@ -160,6 +160,9 @@ class RecordParser {
   }
   const std::vector<std::string_view>& fields() const { return fields_; }
   const char* position() const { return p_; }
+  const char* end() const { return end_; }
+  // Goes on at `at`, the start of a record the caller found this parser's text to hold.
+  void resumeAt(const char* at) { p_ = at; }
   // Where the record last read begins.
   const char* recordStart() const { return recordStart_; }
 
@@ -382,14 +385,25 @@ struct AppendCells {
 // table too); a text in another column is kept aside, with its row, for the column to
 // take when all is read.
 struct PlaceCells {
+  PlaceCells(std::vector<ColumnData>& columns, size_t first, size_t past,
+             std::vector<std::pair<size_t, std::string>>& kept)
+      : data(columns), row(first), end(past), texts(kept) {
+    // Looked up once: through data[c] every cell would load them again after each store.
+    for (ColumnData& column : data) {
+      numbers.push_back(column.number.data());
+      kinds.push_back(column.kind.data());
+    }
+  }
   std::vector<ColumnData>& data;
   size_t row;
   size_t end;  // the first row past the block's: a record past it (the count missed it) is dropped
   std::vector<std::pair<size_t, std::string>>& texts;  // (row * columns + column, UTF-8)
+  std::vector<double*> numbers;
+  std::vector<uint8_t*> kinds;
   void put(size_t c, double x, uint8_t kind) {
     if (row >= end) return;
-    data[c].number[row] = x;
-    data[c].kind[row] = kind;
+    numbers[c][row] = x;
+    kinds[c][row] = kind;
   }
   void null(size_t c) { put(c, 0, ColumnData::Null); }
   void number(size_t c, double x) { put(c, x, ColumnData::Number); }
@@ -456,6 +470,30 @@ struct LongerRecord {
   size_t fields = 0;
 };
 
+// A record of as many plain decimals as `columns`, each read exactly (scanPlainDecimal)
+// and ending where its field does, into values: where the next record starts. nullptr,
+// values to be ignored, for any other record (or none at p): the parser reads that one.
+// A numeric file holds little else, and this takes its records without the parser's
+// field-by-field steps; each number is what the parser's reading gives for it.
+inline const char* plainNumbersRecord(const char* p, const char* end, char delimiter, double* values,
+                                      size_t columns) {
+  for (size_t c = 0; c < columns; ++c) {
+    bool exact = false;
+    const char* stop = scanPlainDecimal(p, end, &values[c], &exact);
+    if (!stop || !exact) return nullptr;
+    if (c + 1 < columns) {
+      if (stop == end || *stop != delimiter) return nullptr;
+      p = stop + 1;
+    } else {
+      if (stop < end && *stop != '\n' && *stop != '\r') return nullptr;
+      p = stop;
+    }
+  }
+  if (p < end && *p == '\r') ++p;
+  if (p < end && *p == '\n') ++p;
+  return p;
+}
+
 // Converts every record the parser yields, cell by cell, into the sink, up to the first
 // record of more than `limit` fields, which it stops at and returns. A number outside
 // quotes is read as the parser finds its field, in one pass over its bytes: the field's end
@@ -510,7 +548,19 @@ LongerRecord convertRecords(RecordParser& parser, char delimiter, const std::vec
       return to;
     }
   } convert{readings, sink, delimiter, delimiter != '-' && delimiter != '.' && (delimiter < '0' || delimiter > '9')};
-  while (parser.read(convert)) {
+  const bool allNumbers = convert.numbersInPlace && columnCount > 0 &&
+                          std::all_of(readings.begin(), readings.end(), [](Reading r) { return r == NumberReading; });
+  std::vector<double> values(allNumbers ? columnCount : 0);
+  for (;;) {
+    if (allNumbers) {
+      if (const char* next = plainNumbersRecord(parser.position(), parser.end(), delimiter, values.data(), columnCount)) {
+        for (size_t c = 0; c < columnCount; ++c) sink.number(c, values[c]);
+        sink.endRecord();
+        parser.resumeAt(next);
+        continue;
+      }
+    }
+    if (!parser.read(convert)) break;
     if (convert.fields > limit) return {parser.recordStart(), convert.fields};
     // A short record: the missing cells are empty.
     for (size_t c = convert.fields; c < columnCount; ++c) sink.null(c);
