@@ -12,6 +12,8 @@ static const Value kNullValue;
 
 const Value& Field::raw() const {
   const Cursor* cursor = owner_ ? owner_->cursor_.get() : nullptr;
+  if (cursor && cursor->shownRow())
+    return index_ >= 0 && index_ < cursor->shownWidth() ? cursor->shownRow()[index_] : kNullValue;
   if (!cursor || index_ < 0 || index_ >= cursor->columnCount() || cursor->atEnd())
     return kNullValue;
   return cursor->value(index_);
