@@ -576,32 +576,45 @@ void reserveFor(std::vector<ColumnData>& data, size_t bytes) {
   for (ColumnData& column : data) column.reserve(std::min<size_t>(estimate, 50000000));
 }
 
-// The records of text without a quote, as the parser finds them: each run of characters
-// between line ends is one (empty lines hold none). Counting them this way spares the
-// block count a parse of every field.
-size_t countPlainRecords(const char* p, const char* end) {
-  size_t records = 0;
-  while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* line = lf ? lf : end;
-    // A line holds one record unless it is empty, or only a CR (CR LF) ends it; a CR
-    // anywhere else ends a record of its own: that line goes byte by byte.
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(line - p)));
-    if (!cr) {
-      records += line > p;
-    } else if (cr + 1 == line) {
-      records += cr > p;
-    } else {
-      bool afterLineEnd = true;
-      for (const char* q = p; q < line; ++q) {
-        const bool lineEnd = *q == '\r';
-        records += afterLineEnd && !lineEnd;
-        afterLineEnd = lineEnd;
-      }
+// The quotes in [p, to), and the records that would start there in text without quotes,
+// as the parser finds them: a record starts at each byte that is no line end and follows
+// one, or `body`, where the text starts (empty lines hold none). Counted over any split of
+// the text, the starts add up. Sixteen bytes a step where the machine has SSE2.
+struct TextCounts {
+  size_t quotes = 0, starts = 0;
+};
+TextCounts countQuotesAndStarts(const char* body, const char* p, const char* to) {
+  TextCounts n;
+  bool afterLineEnd = p == body || p[-1] == '\n' || p[-1] == '\r';
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                zero = _mm_setzero_si128();
+  __m128i before = afterLineEnd ? _mm_set1_epi8(-1) : zero;  // its last byte: the byte before p a line end
+  while (to - p >= 16) {
+    // Each byte lane counts down by one per hit: at most 255 steps before they are summed.
+    __m128i quotes = zero, starts = zero;
+    const size_t steps = std::min<size_t>(255, static_cast<size_t>(to - p) / 16);
+    for (const char* last = p + 16 * steps; p < last; p += 16) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(w, lf), _mm_cmpeq_epi8(w, cr));
+      const __m128i follows = _mm_or_si128(_mm_slli_si128(lineEnd, 1), _mm_srli_si128(before, 15));
+      quotes = _mm_sub_epi8(quotes, _mm_cmpeq_epi8(w, quote));
+      starts = _mm_sub_epi8(starts, _mm_andnot_si128(lineEnd, follows));
+      before = lineEnd;
     }
-    p = lf ? lf + 1 : end;
+    const __m128i q = _mm_sad_epu8(quotes, zero), r = _mm_sad_epu8(starts, zero);
+    n.quotes += static_cast<size_t>(_mm_cvtsi128_si32(q)) + static_cast<size_t>(_mm_extract_epi16(q, 4));
+    n.starts += static_cast<size_t>(_mm_cvtsi128_si32(r)) + static_cast<size_t>(_mm_extract_epi16(r, 4));
   }
-  return records;
+  afterLineEnd = (_mm_movemask_epi8(before) & 0x8000) != 0;
+#endif
+  for (; p < to; ++p) {
+    const bool lineEnd = *p == '\n' || *p == '\r';
+    n.quotes += *p == '"';
+    n.starts += !lineEnd && afterLineEnd;
+    afterLineEnd = lineEnd;
+  }
+  return n;
 }
 
 // The first quote or line end in [p, end), or end: sixteen bytes a step where the machine
@@ -674,47 +687,49 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
   const size_t blocks = textBlockCount(bytes);
   // A quote or a line end as separator: one piece, which reads them as the parser does.
   if (blocks < 2 || delimiter == '"' || delimiter == '\n' || delimiter == '\r') return false;
-  // Quotes per equal slice, counted in parallel.
-  std::vector<size_t> quotes(blocks, 0);
-  onThreads(blocks, [&](size_t b) {
-    const char* p = body + bytes * b / blocks;
-    const char* to = body + bytes * (b + 1) / blocks;
-    size_t n = 0;
-    while ((p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(to - p))))) {
-      ++n;
-      ++p;
-    }
-    quotes[b] = n;
-  });
+  // Quotes and record starts per equal slice, counted in parallel in one pass over the text.
+  const auto slice = [&](size_t b) { return body + bytes * b / blocks; };
+  std::vector<TextCounts> counts(blocks);
+  onThreads(blocks, [&](size_t b) { counts[b] = countQuotesAndStarts(body, slice(b), slice(b + 1)); });
+  // Block k runs from starts[k]; both counts before it, from the text's start.
   std::vector<const char*> starts{body};
-  size_t before = 0;
+  std::vector<TextCounts> before(1);
+  TextCounts sum;
   for (size_t b = 1; b < blocks; ++b) {
-    before += quotes[b - 1];
-    const char* p = body + bytes * b / blocks;
-    bool inside = before % 2 == 1;
+    sum.quotes += counts[b - 1].quotes;
+    sum.starts += counts[b - 1].starts;
+    const char* p = slice(b);
+    bool inside = sum.quotes % 2 == 1;
     while (p < end && (inside || *p != '\n')) {
       if (*p == '"') inside = !inside;
       ++p;
     }
     while (p < end && (*p == '\n' || *p == '\r')) ++p;
-    if (p < end && p > starts.back()) starts.push_back(p);
+    if (p < end && p > starts.back()) {
+      const TextCounts lead = countQuotesAndStarts(body, slice(b), p);
+      starts.push_back(p);
+      before.push_back({sum.quotes + lead.quotes, sum.starts + lead.starts});
+    }
   }
   if (starts.size() < 2) return false;
+  sum.quotes += counts[blocks - 1].quotes;
+  sum.starts += counts[blocks - 1].starts;
   starts.push_back(end);
+  before.push_back(sum);
   const size_t parts = starts.size() - 1;
 
+  // A block without quotes holds the records that start in it; one with quotes is counted
+  // as the parser reads it.
   std::vector<size_t> records(parts, 0);
   std::vector<char> sound(parts, 0);
   onThreads(parts, [&](size_t k) {
-    const char* from = starts[k];
-    const char* to = starts[k + 1];
-    if (!std::memchr(from, '"', static_cast<size_t>(to - from))) {
-      records[k] = countPlainRecords(from, to);
+    if (before[k + 1].quotes == before[k].quotes) {
+      records[k] = before[k + 1].starts - before[k].starts;
       sound[k] = 1;
       return;
     }
     bool open = false;
-    records[k] = countRecords(from, to, delimiter, &open);
+    records[k] = countRecords(starts[k], starts[k + 1], delimiter, &open);
     sound[k] = !open;
   });
   if (std::find(sound.begin(), sound.end(), 0) != sound.end()) return false;
