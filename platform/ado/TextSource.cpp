@@ -191,28 +191,42 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Eight bytes from p (little-endian) with the digits turned to 0..9.
+inline uint64_t digitBytes(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w ^ 0x3030303030303030ull;
+}
+
+// How many of the eight bytes lead as digits (a digitBytes word): any other byte shows
+// its high bit, with 0x76 added below it (no carry leaves a byte) or of its own.
+inline int leadingDigits(uint64_t x) {
+  const uint64_t other = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+  return other ? std::countr_zero(other) >> 3 : 8;
+}
+
+// The number the first n (1 to 8) digits of a digitBytes word make: moved to the top bytes
+// (zeros before them), then combined in pairs, fours and the eight, the first byte being
+// the first (highest) digit.
+inline uint64_t digitsValue(uint64_t x, int n) {
+  uint64_t d = x << (8 * (8 - n));
+  d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+  d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+  return (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
+}
+
 // A run of digits from p, added to *whole as a loop over them would add them (whole * 10 +
 // digit, modulo 2^64); the end of the run. Eight bytes a step where eight are left.
 inline const char* scanDigits(const char* p, const char* end, uint64_t* whole) {
-  static constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
   uint64_t v = *whole;
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      // Digits become 0..9; any other byte shows its high bit, with 0x76 added below it
-      // (no carry leaves a byte) or of its own.
-      const uint64_t x = w ^ 0x3030303030303030ull;
-      const uint64_t other = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
-      const int n = other ? std::countr_zero(other) >> 3 : 8;
+      const uint64_t x = digitBytes(p);
+      const int n = leadingDigits(x);
       if (n > 0) {
-        // The first n digits moved to the top bytes (zeros before them), then combined in
-        // pairs, fours and the eight: the first byte is the first (highest) digit.
-        uint64_t d = x << (8 * (8 - n));
-        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
-        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
-        d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
-        v = v * kTens[n] + d;
+        v = v * kTens[n] + digitsValue(x, n);
         p += n;
       }
       if (n < 8) {
@@ -232,12 +246,40 @@ inline const char* scanDigits(const char* p, const char* end, uint64_t* whole) {
 // at most 19 characters after the sign: the whole number and the power of ten are then
 // exact doubles, and one division rounds as from_chars does, the value in *x; otherwise
 // (*exact false, *x untouched) from_chars reads it.
-inline const char* scanPlainDecimal(const char* p, const char* end, double* x, bool* exact) {
+[[gnu::always_inline]] inline const char* scanPlainDecimal(const char* p, const char* end, double* x, bool* exact) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   *exact = false;
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Most numbers in files: up to seven digits, and up to seven after a ".", sixteen bytes
+    // from p readable. Read from two words as the run below would read them; exact, their
+    // digits being too few to pass 2^53.
+    if (end - p >= 16) {
+      const uint64_t a = digitBytes(p);
+      const int digits = leadingDigits(a);
+      if (digits == 0) return nullptr;
+      if (digits < 8 && p[digits] != '.') {
+        const double m = static_cast<double>(digitsValue(a, digits));
+        *x = negative ? -m : m;
+        *exact = true;
+        return p + digits;
+      }
+      if (digits < 8) {
+        const uint64_t b = digitBytes(p + digits + 1);
+        const int decimals = leadingDigits(b);
+        if (decimals == 0) return nullptr;
+        if (decimals < 8) {
+          const uint64_t whole = digitsValue(a, digits) * kTens[decimals] + digitsValue(b, decimals);
+          const double value = static_cast<double>(whole) / kPowers[decimals];
+          *x = negative ? -value : value;
+          *exact = true;
+          return p + digits + 1 + decimals;
+        }
+      }
+    }
+  }
   // More than 19 digits may not fit a 64-bit whole number: the sum wraps (harmlessly,
   // unsigned) and the length test below sends the number to from_chars.
   uint64_t whole = 0;
