@@ -1,11 +1,13 @@
-// Reads a 1,000,000-row (--records N for another count) x 20-column numeric CSV through the data-access layer (open, the full
-// SELECT, every record walked) and the same file with R's data.table::fread (4 threads), and
-// prints both wall and processor times, their ratios, R's versions and the peak memory of
-// both sides; then the same for a file pandas writes (empty cells, a quoted text column).
+// Reads a 1,000,000-row and a 4,000,000-row (--records N for one other count) x 20-column
+// numeric CSV through the data-access layer (open, the full SELECT, every record walked) and
+// the same file with R's data.table::fread (4 threads), and prints both wall and processor
+// times, their ratios, R's versions and the peak memory of both sides; then the same for a
+// file pandas writes at the first count (empty cells, a quoted text column).
 #include "bench/PeerRun.h"
 #include "platform/ado/Connection.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,15 +18,19 @@
 
 #include <sys/resource.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-int kRows = 1000000;  // --records N
+std::vector<int> rowCounts = {1000000, 4000000};  // --records N: just N
 constexpr int kColumns = 20;
 
 QTemporaryDir& folder() {
@@ -32,22 +38,32 @@ QTemporaryDir& folder() {
   return dir;
 }
 
-QString dataFile() {
-  static const QString path = [] {
-    const QString file = folder().filePath("numbers.csv");
-    FILE* out = std::fopen(QFile::encodeName(file).constData(), "w");
-    for (int c = 0; c < kColumns; ++c) std::fprintf(out, c ? ",x%d" : "x%d", c + 1);
-    std::fputc('\n', out);
-    std::mt19937_64 random(12345);
-    std::uniform_real_distribution<double> uniform(-1000, 1000);
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) std::fprintf(out, c ? ",%.6f" : "%.6f", uniform(random));
-      std::fputc('\n', out);
+// The numeric file of `rows` records, written once. Each value as printf's "%.6f" writes it
+// (to_chars with the same precision gives the same digits, faster).
+QString dataFile(int rows) {
+  static QHash<int, QString> written;
+  if (written.contains(rows)) return written.value(rows);
+  const QString file = folder().filePath(QStringLiteral("numbers%1.csv").arg(rows));
+  FILE* out = std::fopen(QFile::encodeName(file).constData(), "w");
+  for (int c = 0; c < kColumns; ++c) std::fprintf(out, c ? ",x%d" : "x%d", c + 1);
+  std::fputc('\n', out);
+  std::mt19937_64 random(12345);
+  std::uniform_real_distribution<double> uniform(-1000, 1000);
+  std::string line;
+  char cell[64];
+  for (int r = 0; r < rows; ++r) {
+    line.clear();
+    for (int c = 0; c < kColumns; ++c) {
+      if (c) line += ',';
+      const auto printed = std::to_chars(cell, cell + sizeof cell, uniform(random), std::chars_format::fixed, 6);
+      line.append(cell, printed.ptr);
     }
-    std::fclose(out);
-    return file;
-  }();
-  return path;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out);
+  }
+  std::fclose(out);
+  written.insert(rows, file);
+  return file;
 }
 
 // The same shape written by pandas to_csv: 20 numeric columns with empty cells (NaN) and a
@@ -63,7 +79,7 @@ QString pandasFile() {
                                 "d = d.mask(r.random(d.shape) < 0.01)\n"
                                 "d['label'] = np.where(r.random(%1) < 0.5, 'plain', 'Smith, \"J\"')\n"
                                 "d.to_csv('%3', index=False)\n")
-                            .arg(kRows)
+                            .arg(rowCounts.front())
                             .arg(kColumns)
                             .arg(file)});
     if (!python.waitForFinished(600000) || python.exitCode() != 0) return QString();
@@ -78,8 +94,9 @@ double peakMegabytes() {
   return usage.ru_maxrss / 1024.0;
 }
 
-double layerSeconds[2] = {0, 0};    // per file, for the ratio of the fread run after it
-double layerProcessor[2] = {0, 0};  // processor seconds (every thread) of the same runs
+// Per file (kind, records), for the ratio of the fread run after it: wall and processor
+// seconds (every thread).
+std::map<std::pair<int, int>, std::pair<double, double>> layerTimes;
 
 double processorSeconds() {
   rusage u{};
@@ -87,11 +104,15 @@ double processorSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-// Argument 0: the bench's own file; 1: the pandas file.
-QString benchFile(int which) { return which == 0 ? dataFile() : pandasFile(); }
+// Arguments: 0, the bench's own file, or 1, the pandas file; its records.
+QString benchFile(const benchmark::State& state) {
+  return state.range(0) == 0 ? dataFile(static_cast<int>(state.range(1))) : pandasFile();
+}
 
 void BM_LayerReadsCsv(benchmark::State& state) {
-  const QString file = benchFile(static_cast<int>(state.range(0)));
+  const QString file = benchFile(state);
+  const auto key = std::make_pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const long records = key.second;
   if (file.isEmpty()) {
     state.SkipWithError("/usr/bin/python3 with pandas could not write the file");
     return;
@@ -116,20 +137,20 @@ void BM_LayerReadsCsv(benchmark::State& state) {
     for (; !rs.eof(); rs.moveNext(), ++rows)
       for (int c = 0; c < kColumns; ++c) sum += rs.field(c).toDouble();
     benchmark::DoNotOptimize(sum);
-    if (rows != kRows) state.SkipWithError("wrong row count");
-    layerSeconds[state.range(0)] = timer.nsecsElapsed() / 1e9;
-    layerProcessor[state.range(0)] = processorSeconds() - processorStart;
-    state.SetIterationTime(layerSeconds[state.range(0)]);
+    if (rows != records) state.SkipWithError("wrong row count");
+    layerTimes[key] = {timer.nsecsElapsed() / 1e9, processorSeconds() - processorStart};
+    state.SetIterationTime(layerTimes[key].first);
   }
-  state.counters["rows_per_s"] = kRows / layerSeconds[state.range(0)];
+  state.counters["rows_per_s"] = static_cast<double>(records) / layerTimes[key].first;
   state.counters["peak_MB"] = peakMegabytes();
-  state.counters["records"] = kRows;
+  state.counters["records"] = static_cast<double>(records);
   std::printf("layer (%s): %.3f s (%.3f s processor), peak memory %.0f MB\n", qPrintable(QFileInfo(file).fileName()),
-              layerSeconds[state.range(0)], layerProcessor[state.range(0)], peakMegabytes());
+              layerTimes[key].first, layerTimes[key].second, peakMegabytes());
 }
 
 void BM_DataTableFread(benchmark::State& state) {
-  const QString file = benchFile(static_cast<int>(state.range(0)));
+  const QString file = benchFile(state);
+  const auto key = std::make_pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (file.isEmpty()) {
     state.SkipWithError("/usr/bin/python3 with pandas could not write the file");
     return;
@@ -149,7 +170,7 @@ void BM_DataTableFread(benchmark::State& state) {
     const double seconds = parts.value(0).toDouble();
     state.SetIterationTime(seconds);
     const double processor = parts.value(2).toDouble();
-    const double layer = layerSeconds[state.range(0)], layerCpu = layerProcessor[state.range(0)];
+    const double layer = layerTimes[key].first, layerCpu = layerTimes[key].second;
     state.counters["ratio_layer_to_fread"] = layer / seconds;
     if (processor > 0) state.counters["processor_ratio"] = layerCpu / processor;
     std::printf("fread (%s): %.3f s (%.3f s processor, %s rows); layer / fread = %.2f (processor %.2f)\n",
@@ -166,7 +187,7 @@ void BM_DataTableFread(benchmark::State& state) {
 // column, on a connection of its own, the file read again) against the walk of every record
 // of the same file, in pairs run back to back: the aggregate should cost no more.
 void BM_AggregateAgainstWalk(benchmark::State& state) {
-  const QString file = dataFile();
+  const QString file = dataFile(rowCounts.front());
   const QString connectionString = "Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=" +
                                    folder().path() +
                                    "/;Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=csv;"
@@ -198,7 +219,7 @@ void BM_AggregateAgainstWalk(benchmark::State& state) {
       ado::Connection connection;
       connection.open(connectionString);
       ado::Recordset rs = connection.execute(aggregate);
-      if (rs.eof() || rs.field(0).toDouble() != kRows) state.SkipWithError("the aggregate query failed");
+      if (rs.eof() || rs.field(0).toDouble() != rowCounts.front()) state.SkipWithError("the aggregate query failed");
       for (int c = 1; c <= kColumns && !rs.eof(); ++c) aggregateSum += rs.field(c).toDouble();
     }
     const double aggregateSeconds = timer.nsecsElapsed() / 1e9,
@@ -211,13 +232,22 @@ void BM_AggregateAgainstWalk(benchmark::State& state) {
     printRunConditions();
   }
 }
-BENCHMARK(BM_AggregateAgainstWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Each file's layer run, then fread on it straight after, so that the two meet the same load.
-BENCHMARK(BM_LayerReadsCsv)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataTableFread)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LayerReadsCsv)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataTableFread)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The aggregate first; then each file's layer run, and fread on it straight after, so that
+// the two meet the same load.
+void registerBenchmarks() {
+  const auto once = [](benchmark::internal::Benchmark* b) {
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  };
+  once(benchmark::RegisterBenchmark("BM_AggregateAgainstWalk", BM_AggregateAgainstWalk));
+  std::vector<std::pair<int, int>> files;
+  for (const int rows : rowCounts) files.emplace_back(0, rows);
+  files.emplace_back(1, rowCounts.front());
+  for (const auto& [which, rows] : files) {
+    once(benchmark::RegisterBenchmark("BM_LayerReadsCsv", BM_LayerReadsCsv)->Args({which, rows}));
+    once(benchmark::RegisterBenchmark("BM_DataTableFread", BM_DataTableFread)->Args({which, rows}));
+  }
+}
 
 }  // namespace
 
@@ -226,20 +256,21 @@ int main(int argc, char** argv) {
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
-      kRows = std::atoi(argv[++i]);
+      rowCounts = {std::atoi(argv[++i])};
     } else if (std::strncmp(argv[i], "--records=", 10) == 0) {
-      kRows = std::atoi(argv[i] + 10);
+      rowCounts = {std::atoi(argv[i] + 10)};
     } else {
       rest.push_back(argv[i]);
     }
   }
-  if (kRows < 1) {
+  if (rowCounts.front() < 1) {
     std::fprintf(stderr, "--records takes a positive count\n");
     return 2;
   }
   int restCount = static_cast<int>(rest.size());
   benchmark::Initialize(&restCount, rest.data());
   if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+  registerBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

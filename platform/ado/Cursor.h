@@ -44,6 +44,21 @@ class Cursor {
   virtual size_t rowsAhead() const { return 0; }
   virtual void columnRun(int, size_t, size_t, Value::Kind*, double*) const {}
   virtual QString columnText(int, size_t) const { return QString(); }
+
+  // The current row's values side by side, where the cursor keeps them so and is on a row
+  // (else nullptr): a record set's fields read them without a call for every value.
+  const Value* shownRow() const { return shownRow_; }
+  int shownWidth() const { return shownWidth_; }
+
+ protected:
+  void showRow(const Value* values, int width) {
+    shownRow_ = values;
+    shownWidth_ = width;
+  }
+
+ private:
+  const Value* shownRow_ = nullptr;
+  int shownWidth_ = 0;
 };
 
 // A cursor over rows held in memory (schema rowsets, small results).

@@ -386,6 +386,7 @@ class ColumnsCursor : public Cursor {
     for (size_t c = 0; c < columns_.size(); ++c) {
       integer_.push_back(isIntegerType(table_.columns[columns_[c]].type));
       numeric_.push_back(numericKind(c));
+      data_.push_back(&table_.data[columns_[c]]);
     }
     fill();
   }
@@ -456,17 +457,26 @@ class ColumnsCursor : public Cursor {
 
   // The current row's values; at the end the last row's stay, as a statement's do.
   void fill() {
-    if (at_ >= rows_) return;
+    if (at_ >= rows_) {
+      showRow(nullptr, 0);
+      return;
+    }
     for (size_t c = 0; c < columns_.size(); ++c) {
-      const size_t column = columns_[c];
-      const ColumnData& data = table_.data[column];
+      const ColumnData& data = *data_[c];
       Value& v = row_[c];
+      // A number of a column that is not of integers, as cell() takes it, the most common.
+      if (!integer_[c] && at_ < data.size() && data.kind[at_] == ColumnData::Number && !std::isnan(data.number[at_])) {
+        v.kind = numeric_[c];
+        v.number = data.number[at_];
+        continue;
+      }
       v.kind = cell(data, integer_[c], numeric_[c], at_, &v.number);
       if (v.kind == Value::Text) {
         const std::string_view text = data.textAt(at_);
         v.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
       }
     }
+    showRow(row_.data(), static_cast<int>(row_.size()));
   }
 
   const FileTable& table_;
@@ -477,6 +487,7 @@ class ColumnsCursor : public Cursor {
   std::vector<int> declared_;
   std::vector<char> integer_;
   std::vector<Value::Kind> numeric_;
+  std::vector<const ColumnData*> data_;  // of each of columns_
   std::vector<Value> row_;
 };
 

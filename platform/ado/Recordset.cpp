@@ -10,7 +10,7 @@ namespace ado {
 
 static const Value kNullValue;
 
-const Value& Field::raw() const {
+const Value& Field::rawFromCursor() const {
   const Cursor* cursor = owner_ ? owner_->cursor_.get() : nullptr;
   if (!cursor || index_ < 0 || index_ >= cursor->columnCount() || cursor->atEnd())
     return kNullValue;
@@ -41,14 +41,9 @@ QVariant Field::value() const {
   return QVariant();
 }
 
-double Field::toDouble(bool* ok) const {
-  const Value& v = raw();
+double Field::textOrNullToDouble(const Value& v, bool* ok) const {
   if (ok) *ok = v.kind != Value::Null;
-  switch (v.kind) {
-    case Value::Null: return 0;
-    case Value::Text: return parseNumber(v.text.trimmed(), ok);
-    default: return v.number;
-  }
+  return v.kind == Value::Text ? parseNumber(v.text.trimmed(), ok) : 0;
 }
 
 QString Field::toString() const {

@@ -37,6 +37,8 @@ class Field {
  private:
   friend class Recordset;
   Field(const Recordset* owner, int index) : owner_(owner), index_(index) {}
+  const Value& rawFromCursor() const;
+  double textOrNullToDouble(const Value& v, bool* ok) const;
   const Recordset* owner_;
   int index_;
 };
@@ -76,5 +78,20 @@ class Recordset {
   std::unique_ptr<Cursor> cursor_;
   QString error_;
 };
+
+// Inline for the walk over every value of a large result: the row the cursor shows, where
+// it shows one, without a call.
+inline const Value& Field::raw() const {
+  const Cursor* cursor = owner_ ? owner_->cursor_.get() : nullptr;
+  if (cursor && cursor->shownRow() && index_ >= 0 && index_ < cursor->shownWidth()) return cursor->shownRow()[index_];
+  return rawFromCursor();
+}
+
+inline double Field::toDouble(bool* ok) const {
+  const Value& v = raw();
+  if (v.kind == Value::Null || v.kind == Value::Text) return textOrNullToDouble(v, ok);
+  if (ok) *ok = true;
+  return v.number;
+}
 
 }  // namespace ado

@@ -46,6 +46,24 @@ inline const char* fieldEnd(const char* p, const char* end, char delimiter) {
   return p;
 }
 
+// The line (from 1) on which the text at `at` stands, line breaks inside quotes counted
+// as the lines they are.
+int lineOf(const char* begin, const char* at) {
+  const auto length = static_cast<size_t>(at - begin);
+  const bool crOnly = std::memchr(begin, '\n', length) == nullptr && std::memchr(begin, '\r', length) != nullptr;
+  return 1 + static_cast<int>(std::count(begin, at, crOnly ? '\r' : '\n'));
+}
+
+// A record with more fields than the first line names: its last fields would have no
+// column to go to.
+QString longerRecordMessage(const QString& path, int line, size_t fields, size_t names) {
+  return QStringLiteral("'%1': line %2 has %3 fields, but the first line names only %4.")
+      .arg(QDir::toNativeSeparators(path))
+      .arg(line)
+      .arg(fields)
+      .arg(names);
+}
+
 // One record at a time from a buffer. Field views point into the buffer, or into
 // `unescaped` for quoted fields with doubled quotes.
 class RecordParser {
@@ -83,6 +101,7 @@ class RecordParser {
     // Empty lines hold no record.
     while (p_ < end_ && (*p_ == '\n' || *p_ == '\r')) ++p_;
     if (p_ >= end_) return false;
+    recordStart_ = p_;
     size_t index = 0;
     for (;;) {
       if (p_ < end_ && *p_ == '"') {
@@ -141,22 +160,22 @@ class RecordParser {
   }
   const std::vector<std::string_view>& fields() const { return fields_; }
   const char* position() const { return p_; }
+  const char* end() const { return end_; }
+  // Goes on at `at`, the start of a record the caller found this parser's text to hold.
+  void resumeAt(const char* at) { p_ = at; }
+  // Where the record last read begins.
+  const char* recordStart() const { return recordStart_; }
 
   bool sawOpenQuote() const { return openQuote_ != nullptr; }
   // The line (from 1) on which the quote that ran to the end of the text opened; 0 when
   // every quote was closed.
-  int openQuoteLine() const {
-    if (!openQuote_) return 0;
-    const char* from = begin_;
-    const bool crOnly = std::memchr(from, '\n', static_cast<size_t>(openQuote_ - from)) == nullptr &&
-                        std::memchr(from, '\r', static_cast<size_t>(openQuote_ - from)) != nullptr;
-    return 1 + static_cast<int>(std::count(from, openQuote_, crOnly ? '\r' : '\n'));
-  }
+  int openQuoteLine() const { return openQuote_ ? lineOf(begin_, openQuote_) : 0; }
 
  private:
   const char* begin_;
   const char* openQuote_ = nullptr;
   const char* p_;
+  const char* recordStart_ = nullptr;
   const char* end_;
   char delimiter_;
   std::vector<std::string_view> fields_;
@@ -172,28 +191,42 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Eight bytes from p (little-endian) with the digits turned to 0..9.
+inline uint64_t digitBytes(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w ^ 0x3030303030303030ull;
+}
+
+// How many of the eight bytes lead as digits (a digitBytes word): any other byte shows
+// its high bit, with 0x76 added below it (no carry leaves a byte) or of its own.
+inline int leadingDigits(uint64_t x) {
+  const uint64_t other = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+  return other ? std::countr_zero(other) >> 3 : 8;
+}
+
+// The number the first n (1 to 8) digits of a digitBytes word make: moved to the top bytes
+// (zeros before them), then combined in pairs, fours and the eight, the first byte being
+// the first (highest) digit.
+inline uint64_t digitsValue(uint64_t x, int n) {
+  uint64_t d = x << (8 * (8 - n));
+  d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+  d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+  return (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
+}
+
 // A run of digits from p, added to *whole as a loop over them would add them (whole * 10 +
 // digit, modulo 2^64); the end of the run. Eight bytes a step where eight are left.
 inline const char* scanDigits(const char* p, const char* end, uint64_t* whole) {
-  static constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
   uint64_t v = *whole;
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      // Digits become 0..9; any other byte shows its high bit, with 0x76 added below it
-      // (no carry leaves a byte) or of its own.
-      const uint64_t x = w ^ 0x3030303030303030ull;
-      const uint64_t other = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
-      const int n = other ? std::countr_zero(other) >> 3 : 8;
+      const uint64_t x = digitBytes(p);
+      const int n = leadingDigits(x);
       if (n > 0) {
-        // The first n digits moved to the top bytes (zeros before them), then combined in
-        // pairs, fours and the eight: the first byte is the first (highest) digit.
-        uint64_t d = x << (8 * (8 - n));
-        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
-        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
-        d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
-        v = v * kTens[n] + d;
+        v = v * kTens[n] + digitsValue(x, n);
         p += n;
       }
       if (n < 8) {
@@ -213,12 +246,40 @@ inline const char* scanDigits(const char* p, const char* end, uint64_t* whole) {
 // at most 19 characters after the sign: the whole number and the power of ten are then
 // exact doubles, and one division rounds as from_chars does, the value in *x; otherwise
 // (*exact false, *x untouched) from_chars reads it.
-inline const char* scanPlainDecimal(const char* p, const char* end, double* x, bool* exact) {
+[[gnu::always_inline]] inline const char* scanPlainDecimal(const char* p, const char* end, double* x, bool* exact) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   *exact = false;
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Most numbers in files: up to seven digits, and up to seven after a ".", sixteen bytes
+    // from p readable. Read from two words as the run below would read them; exact, their
+    // digits being too few to pass 2^53.
+    if (end - p >= 16) {
+      const uint64_t a = digitBytes(p);
+      const int digits = leadingDigits(a);
+      if (digits == 0) return nullptr;
+      if (digits < 8 && p[digits] != '.') {
+        const double m = static_cast<double>(digitsValue(a, digits));
+        *x = negative ? -m : m;
+        *exact = true;
+        return p + digits;
+      }
+      if (digits < 8) {
+        const uint64_t b = digitBytes(p + digits + 1);
+        const int decimals = leadingDigits(b);
+        if (decimals == 0) return nullptr;
+        if (decimals < 8) {
+          const uint64_t whole = digitsValue(a, digits) * kTens[decimals] + digitsValue(b, decimals);
+          const double value = static_cast<double>(whole) / kPowers[decimals];
+          *x = negative ? -value : value;
+          *exact = true;
+          return p + digits + 1 + decimals;
+        }
+      }
+    }
+  }
   // More than 19 digits may not fit a 64-bit whole number: the sum wraps (harmlessly,
   // unsigned) and the length test below sends the number to from_chars.
   uint64_t whole = 0;
@@ -366,14 +427,25 @@ struct AppendCells {
 // table too); a text in another column is kept aside, with its row, for the column to
 // take when all is read.
 struct PlaceCells {
+  PlaceCells(std::vector<ColumnData>& columns, size_t first, size_t past,
+             std::vector<std::pair<size_t, std::string>>& kept)
+      : data(columns), row(first), end(past), texts(kept) {
+    // Looked up once: through data[c] every cell would load them again after each store.
+    for (ColumnData& column : data) {
+      numbers.push_back(column.number.data());
+      kinds.push_back(column.kind.data());
+    }
+  }
   std::vector<ColumnData>& data;
   size_t row;
   size_t end;  // the first row past the block's: a record past it (the count missed it) is dropped
   std::vector<std::pair<size_t, std::string>>& texts;  // (row * columns + column, UTF-8)
+  std::vector<double*> numbers;
+  std::vector<uint8_t*> kinds;
   void put(size_t c, double x, uint8_t kind) {
     if (row >= end) return;
-    data[c].number[row] = x;
-    data[c].kind[row] = kind;
+    numbers[c][row] = x;
+    kinds[c][row] = kind;
   }
   void null(size_t c) { put(c, 0, ColumnData::Null); }
   void number(size_t c, double x) { put(c, x, ColumnData::Number); }
@@ -434,13 +506,45 @@ inline void convertCell(Reading reading, size_t c, std::string_view raw, Sink& s
   }
 }
 
-// Converts every record the parser yields, cell by cell, into the sink. A number outside
+// The first record with more fields than the table has columns, where the reader stopped.
+struct LongerRecord {
+  const char* at = nullptr;  // where it begins; nullptr when there is none
+  size_t fields = 0;
+};
+
+// A record of as many plain decimals as `columns`, each read exactly (scanPlainDecimal)
+// and ending where its field does, into values: where the next record starts. nullptr,
+// values to be ignored, for any other record (or none at p): the parser reads that one.
+// A numeric file holds little else, and this takes its records without the parser's
+// field-by-field steps; each number is what the parser's reading gives for it.
+inline const char* plainNumbersRecord(const char* p, const char* end, char delimiter, double* values,
+                                      size_t columns) {
+  for (size_t c = 0; c < columns; ++c) {
+    bool exact = false;
+    const char* stop = scanPlainDecimal(p, end, &values[c], &exact);
+    if (!stop || !exact) return nullptr;
+    if (c + 1 < columns) {
+      if (stop == end || *stop != delimiter) return nullptr;
+      p = stop + 1;
+    } else {
+      if (stop < end && *stop != '\n' && *stop != '\r') return nullptr;
+      p = stop;
+    }
+  }
+  if (p < end && *p == '\r') ++p;
+  if (p < end && *p == '\n') ++p;
+  return p;
+}
+
+// Converts every record the parser yields, cell by cell, into the sink, up to the first
+// record of more than `limit` fields, which it stops at and returns. A number outside
 // quotes is read as the parser finds its field, in one pass over its bytes: the field's end
 // found first, then trimmed and read, would cost several. It reads the same: such a field
 // runs to the next separator or line end, and a plain decimal that stops there has no blank
 // to trim and is what readNumber would read.
 template <typename Sink>
-void convertRecords(RecordParser& parser, char delimiter, const std::vector<int>& types, Sink& sink) {
+LongerRecord convertRecords(RecordParser& parser, char delimiter, const std::vector<int>& types, size_t limit,
+                            Sink& sink) {
   const size_t columnCount = types.size();
   std::vector<Reading> readings(columnCount);
   for (size_t c = 0; c < columnCount; ++c)
@@ -486,12 +590,26 @@ void convertRecords(RecordParser& parser, char delimiter, const std::vector<int>
       return to;
     }
   } convert{readings, sink, delimiter, delimiter != '-' && delimiter != '.' && (delimiter < '0' || delimiter > '9')};
-  while (parser.read(convert)) {
+  const bool allNumbers = convert.numbersInPlace && columnCount > 0 &&
+                          std::all_of(readings.begin(), readings.end(), [](Reading r) { return r == NumberReading; });
+  std::vector<double> values(allNumbers ? columnCount : 0);
+  for (;;) {
+    if (allNumbers) {
+      if (const char* next = plainNumbersRecord(parser.position(), parser.end(), delimiter, values.data(), columnCount)) {
+        for (size_t c = 0; c < columnCount; ++c) sink.number(c, values[c]);
+        sink.endRecord();
+        parser.resumeAt(next);
+        continue;
+      }
+    }
+    if (!parser.read(convert)) break;
+    if (convert.fields > limit) return {parser.recordStart(), convert.fields};
     // A short record: the missing cells are empty.
     for (size_t c = convert.fields; c < columnCount; ++c) sink.null(c);
     convert.fields = 0;
     sink.endRecord();
   }
+  return {};
 }
 
 void reserveFor(std::vector<ColumnData>& data, size_t bytes) {
@@ -500,32 +618,45 @@ void reserveFor(std::vector<ColumnData>& data, size_t bytes) {
   for (ColumnData& column : data) column.reserve(std::min<size_t>(estimate, 50000000));
 }
 
-// The records of text without a quote, as the parser finds them: each run of characters
-// between line ends is one (empty lines hold none). Counting them this way spares the
-// block count a parse of every field.
-size_t countPlainRecords(const char* p, const char* end) {
-  size_t records = 0;
-  while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* line = lf ? lf : end;
-    // A line holds one record unless it is empty, or only a CR (CR LF) ends it; a CR
-    // anywhere else ends a record of its own: that line goes byte by byte.
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(line - p)));
-    if (!cr) {
-      records += line > p;
-    } else if (cr + 1 == line) {
-      records += cr > p;
-    } else {
-      bool afterLineEnd = true;
-      for (const char* q = p; q < line; ++q) {
-        const bool lineEnd = *q == '\r';
-        records += afterLineEnd && !lineEnd;
-        afterLineEnd = lineEnd;
-      }
+// The quotes in [p, to), and the records that would start there in text without quotes,
+// as the parser finds them: a record starts at each byte that is no line end and follows
+// one, or `body`, where the text starts (empty lines hold none). Counted over any split of
+// the text, the starts add up. Sixteen bytes a step where the machine has SSE2.
+struct TextCounts {
+  size_t quotes = 0, starts = 0;
+};
+TextCounts countQuotesAndStarts(const char* body, const char* p, const char* to) {
+  TextCounts n;
+  bool afterLineEnd = p == body || p[-1] == '\n' || p[-1] == '\r';
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                zero = _mm_setzero_si128();
+  __m128i before = afterLineEnd ? _mm_set1_epi8(-1) : zero;  // its last byte: the byte before p a line end
+  while (to - p >= 16) {
+    // Each byte lane counts down by one per hit: at most 255 steps before they are summed.
+    __m128i quotes = zero, starts = zero;
+    const size_t steps = std::min<size_t>(255, static_cast<size_t>(to - p) / 16);
+    for (const char* last = p + 16 * steps; p < last; p += 16) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(w, lf), _mm_cmpeq_epi8(w, cr));
+      const __m128i follows = _mm_or_si128(_mm_slli_si128(lineEnd, 1), _mm_srli_si128(before, 15));
+      quotes = _mm_sub_epi8(quotes, _mm_cmpeq_epi8(w, quote));
+      starts = _mm_sub_epi8(starts, _mm_andnot_si128(lineEnd, follows));
+      before = lineEnd;
     }
-    p = lf ? lf + 1 : end;
+    const __m128i q = _mm_sad_epu8(quotes, zero), r = _mm_sad_epu8(starts, zero);
+    n.quotes += static_cast<size_t>(_mm_cvtsi128_si32(q)) + static_cast<size_t>(_mm_extract_epi16(q, 4));
+    n.starts += static_cast<size_t>(_mm_cvtsi128_si32(r)) + static_cast<size_t>(_mm_extract_epi16(r, 4));
   }
-  return records;
+  afterLineEnd = (_mm_movemask_epi8(before) & 0x8000) != 0;
+#endif
+  for (; p < to; ++p) {
+    const bool lineEnd = *p == '\n' || *p == '\r';
+    n.quotes += *p == '"';
+    n.starts += !lineEnd && afterLineEnd;
+    afterLineEnd = lineEnd;
+  }
+  return n;
 }
 
 // The first quote or line end in [p, end), or end: sixteen bytes a step where the machine
@@ -590,54 +721,57 @@ constexpr size_t kParallelFrom = 4 << 20;
 // where the next begins. A first pass counts each block's records, so that the second
 // writes them straight into columns of the table's length. False (data untouched) when
 // a block does not close: the caller then reads the text in one piece, which also finds
-// any quote that is never closed.
-bool convertInBlocks(const char* body, const char* end, char delimiter, const std::vector<int>& types,
-                     std::vector<ColumnData>& data) {
+// any quote that is never closed. A block stops at its first record of more than `limit`
+// fields; the first such record of the text is then returned in *longer (data emptied).
+bool convertInBlocks(const char* body, const char* end, char delimiter, const std::vector<int>& types, size_t limit,
+                     std::vector<ColumnData>& data, LongerRecord* longer) {
   const size_t bytes = static_cast<size_t>(end - body);
   const size_t blocks = textBlockCount(bytes);
   // A quote or a line end as separator: one piece, which reads them as the parser does.
   if (blocks < 2 || delimiter == '"' || delimiter == '\n' || delimiter == '\r') return false;
-  // Quotes per equal slice, counted in parallel.
-  std::vector<size_t> quotes(blocks, 0);
-  onThreads(blocks, [&](size_t b) {
-    const char* p = body + bytes * b / blocks;
-    const char* to = body + bytes * (b + 1) / blocks;
-    size_t n = 0;
-    while ((p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(to - p))))) {
-      ++n;
-      ++p;
-    }
-    quotes[b] = n;
-  });
+  // Quotes and record starts per equal slice, counted in parallel in one pass over the text.
+  const auto slice = [&](size_t b) { return body + bytes * b / blocks; };
+  std::vector<TextCounts> counts(blocks);
+  onThreads(blocks, [&](size_t b) { counts[b] = countQuotesAndStarts(body, slice(b), slice(b + 1)); });
+  // Block k runs from starts[k]; both counts before it, from the text's start.
   std::vector<const char*> starts{body};
-  size_t before = 0;
+  std::vector<TextCounts> before(1);
+  TextCounts sum;
   for (size_t b = 1; b < blocks; ++b) {
-    before += quotes[b - 1];
-    const char* p = body + bytes * b / blocks;
-    bool inside = before % 2 == 1;
+    sum.quotes += counts[b - 1].quotes;
+    sum.starts += counts[b - 1].starts;
+    const char* p = slice(b);
+    bool inside = sum.quotes % 2 == 1;
     while (p < end && (inside || *p != '\n')) {
       if (*p == '"') inside = !inside;
       ++p;
     }
     while (p < end && (*p == '\n' || *p == '\r')) ++p;
-    if (p < end && p > starts.back()) starts.push_back(p);
+    if (p < end && p > starts.back()) {
+      const TextCounts lead = countQuotesAndStarts(body, slice(b), p);
+      starts.push_back(p);
+      before.push_back({sum.quotes + lead.quotes, sum.starts + lead.starts});
+    }
   }
   if (starts.size() < 2) return false;
+  sum.quotes += counts[blocks - 1].quotes;
+  sum.starts += counts[blocks - 1].starts;
   starts.push_back(end);
+  before.push_back(sum);
   const size_t parts = starts.size() - 1;
 
+  // A block without quotes holds the records that start in it; one with quotes is counted
+  // as the parser reads it.
   std::vector<size_t> records(parts, 0);
   std::vector<char> sound(parts, 0);
   onThreads(parts, [&](size_t k) {
-    const char* from = starts[k];
-    const char* to = starts[k + 1];
-    if (!std::memchr(from, '"', static_cast<size_t>(to - from))) {
-      records[k] = countPlainRecords(from, to);
+    if (before[k + 1].quotes == before[k].quotes) {
+      records[k] = before[k + 1].starts - before[k].starts;
       sound[k] = 1;
       return;
     }
     bool open = false;
-    records[k] = countRecords(from, to, delimiter, &open);
+    records[k] = countRecords(starts[k], starts[k + 1], delimiter, &open);
     sound[k] = !open;
   });
   if (std::find(sound.begin(), sound.end(), 0) != sound.end()) return false;
@@ -657,21 +791,28 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     }
   });
   std::vector<std::vector<std::pair<size_t, std::string>>> texts(parts);
+  std::vector<LongerRecord> longers(parts);
   if (std::find(failed.begin(), failed.end(), 1) == failed.end())
     onThreads(parts, [&](size_t k) {
       try {
         RecordParser parser(starts[k], starts[k + 1], delimiter, false);
         PlaceCells sink{data, firstRow[k], firstRow[k + 1], texts[k]};
-        convertRecords(parser, delimiter, types, sink);
+        longers[k] = convertRecords(parser, delimiter, types, limit, sink);
         // The block read as many records as were counted in it, or the one piece reads the text.
-        if (sink.row != firstRow[k + 1]) failed[k] = 1;
+        if (!longers[k].at && sink.row != firstRow[k + 1]) failed[k] = 1;
       } catch (...) {
         failed[k] = 1;  // storage ran out: the single read that follows reports it
       }
     });
-  if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
+  // The first block that stopped at a longer record names it, when every block before it
+  // read soundly; else the one piece finds what comes first.
+  size_t stopped = 0;
+  while (stopped < parts && !failed[stopped] && !longers[stopped].at) ++stopped;
+  if (stopped < parts) {
     for (ColumnData& column : data) column = ColumnData();
-    return false;
+    if (failed[stopped]) return false;
+    *longer = longers[stopped];
+    return true;
   }
   // The texts of each column, in row order: a column's text list runs to its last text.
   onThreads(parts, [&](size_t k) {
@@ -721,12 +862,21 @@ bool loadTextFile(const QString& path, const TextFormat& format, const std::vect
   const size_t columnCount = columns.size();
   std::vector<int> types(columnCount);
   for (size_t c = 0; c < columnCount; ++c) types[c] = columns[c].type;
+  // The fields of a record longer than the first line would have no column to go to:
+  // refused, as when the scanned records hold one. Declared columns take what they name.
+  const size_t limit = format.header && format.columns.empty() ? columnCount : SIZE_MAX;
   RecordParser parser(begin, end, format.delimiter);
   if (format.header) parser.next();
-  if (begin && convertInBlocks(parser.position(), end, format.delimiter, types, data)) return true;
-  if (begin) reserveFor(data, static_cast<size_t>(end - parser.position()));
-  AppendCells sink{data};
-  convertRecords(parser, format.delimiter, types, sink);
+  LongerRecord longer;
+  if (!begin || !convertInBlocks(parser.position(), end, format.delimiter, types, limit, data, &longer)) {
+    if (begin) reserveFor(data, static_cast<size_t>(end - parser.position()));
+    AppendCells sink{data};
+    longer = convertRecords(parser, format.delimiter, types, limit, sink);
+  }
+  if (longer.at) {
+    if (error) *error = longerRecordMessage(path, lineOf(begin, longer.at), longer.fields, columnCount);
+    return false;
+  }
   // A quote that is never closed swallows every record after it, and the columns it runs
   // through turn to text: refuse the file rather than load something else.
   if (const int line = parser.openQuoteLine(); line > 0) {
@@ -820,13 +970,6 @@ TextFormat textFormatFor(const QString& folder, const QString& fileName, int def
 
 namespace {
 
-// The line (from 1) on which the record starting at `at` begins.
-int lineOf(const char* begin, const char* at) {
-  const auto length = static_cast<size_t>(at - begin);
-  const bool crOnly = std::memchr(begin, '\n', length) == nullptr && std::memchr(begin, '\r', length) != nullptr;
-  return 1 + static_cast<int>(std::count(begin, at, crOnly ? '\r' : '\n'));
-}
-
 // Reads the file's header and scanned records into the table's columns.
 bool declareTextTable(FileTable& table, const QString& path, const TextFormat& format, QString* error) {
   const QString shown = QDir::toNativeSeparators(path);
@@ -864,21 +1007,14 @@ bool declareTextTable(FileTable& table, const QString& path, const TextFormat& f
   bool complete = true;
   for (;;) {
     if (format.maxScanRows != 0 && scanned >= format.maxScanRows) break;
-    const char* start = parser.position();
     if (!parser.next(&complete)) break;
     // A record cut off by the prefix, or by a quote that never closes, says nothing of
     // the column types.
     if (!complete || (!whole && parser.position() >= prefixEnd)) break;
     const auto& fields = parser.fields();
     if (format.header && format.columns.empty() && fields.size() > names.size()) {
-      // Its last fields would have no column to go to.
-      while (start < parser.position() && (*start == '\n' || *start == '\r')) ++start;
       if (error)
-        *error = QStringLiteral("'%1': line %2 has %3 fields, but the first line names only %4.")
-                     .arg(shown)
-                     .arg(lineOf(prefix.constData(), start))
-                     .arg(fields.size())
-                     .arg(names.size());
+        *error = longerRecordMessage(path, lineOf(prefix.constData(), parser.recordStart()), fields.size(), names.size());
       return false;
     }
     if (!format.header && fields.size() > scans.size()) scans.resize(fields.size());

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -370,6 +371,88 @@ TEST_F(TextSourceTest, RecordsLongerThanTheFirstLineAreNamedWhenTheTableIsOpened
   }
   // Shorter records read with NULLs, as before.
   EXPECT_EQ(readAll(connection, "SELECT [c] FROM [short.csv]").values, std::vector<QStringList>({{"<null>"}, {"5"}}));
+}
+
+// A record longer than the first line is refused wherever it stands when the table is read,
+// named by its line in the file (quoted line breaks counted) and its field count, the same
+// whether the file is read in one piece (one processor) or in blocks (several); nothing of
+// it is offered. Declared columns take what they name, as before.
+TEST(TextSourceLongRecords, ARecordLongerThanTheFirstLineRefusesTheReadNamingItsLine) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A header of four fields, then `records` records; the first record at or after each line
+  // of `longAt` has `fields` fields. Every seventh record quotes a line break.
+  struct Case { const char* name; int records; std::vector<int> longAt; size_t fields; bool quotedBreaks; };
+  const Case cases[] = {
+      {"line2.csv", 5, {2}, 6, false},
+      {"line40.csv", 60, {40}, 31, false},
+      {"afterbreak.csv", 60, {45}, 5, true},
+      {"deep.csv", 300000, {250000}, 31, false},
+      {"deepafterbreaks.csv", 300000, {260000}, 5, true},
+      {"twoblocks.csv", 600000, {200000, 550000}, 7, true},
+  };
+  struct Built { QByteArray bytes; int line = 0; };
+  auto build = [](const Case& c) {
+    Built built{"a,b,c,d\n"};
+    int line = 2;
+    size_t next = 0;  // of longAt
+    for (int r = 0; r < c.records; ++r) {
+      QByteArray record = QByteArray::number(r) + "," + QByteArray::number(r * 0.5) + ",";
+      record += c.quotedBreaks && r % 7 == 3 ? "\"two\nlines\"" : "x";
+      record += ",9";
+      if (next < c.longAt.size() && line >= c.longAt[next]) {
+        ++next;
+        if (!built.line) built.line = line;
+        for (size_t f = 4; f < c.fields; ++f) record += ",1";
+      }
+      line += 1 + static_cast<int>(record.count('\n'));
+      built.bytes += record + "\n";
+    }
+    return built;
+  };
+  std::vector<int> lines;
+  for (const Case& c : cases) {
+    const Built built = build(c);
+    ASSERT_GT(built.line, 0) << c.name;
+    lines.push_back(built.line);
+    writeFile(dir.filePath(c.name), built.bytes);
+  }
+  // Large enough to be read in blocks where two processors are allowed.
+  EXPECT_GE(QFileInfo(dir.filePath("deep.csv")).size(), 5 << 20);
+  writeFile(dir.filePath("declared.csv"), "a,b\n1,2\n3,4,5\n");
+  writeFile(dir.filePath("Schema.ini"), "[declared.csv]\r\nColNameHeader=True\r\nCol1=a Long\r\nCol2=b Long\r\n");
+
+  cpu_set_t saved;
+  CPU_ZERO(&saved);
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &saved)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  for (const cpu_set_t* allowed : {&one, &saved}) {
+    ASSERT_EQ(sched_setaffinity(0, sizeof *allowed, allowed), 0);
+    SCOPED_TRACE(CPU_COUNT(allowed));
+    Connection connection;
+    ASSERT_TRUE(connection.open(textConnection(dir.path(), "csv")));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      const QString expected = QStringLiteral("'%1': line %2 has %3 fields, but the first line names only 4.")
+                                   .arg(QDir::toNativeSeparators(dir.filePath(c.name)))
+                                   .arg(lines[i])
+                                   .arg(c.fields);
+      // Asked twice: a refused read leaves no short table behind to be offered the second time.
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(connection.execute(QStringLiteral("SELECT [a], [d] FROM [%1]").arg(c.name)).isOpen()) << c.name;
+        EXPECT_TRUE(connection.errorText().contains(expected)) << c.name << ": " << connection.errorText().toStdString();
+      }
+    }
+    EXPECT_EQ(readAll(connection, "SELECT [a], [b] FROM [declared.csv]").values,
+              std::vector<QStringList>({{"1", "2"}, {"3", "4"}}));
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 }
 
 TEST(TextSourceOpen, AMissingFolderFailsWithItsName) {
