@@ -122,7 +122,7 @@ TEST_F(DataLoad, RangesOfManyInputsAreEachTheirOwnAcrossTheQueryBlocks) {
   // fields, and the first and last of each block, must still get their own range.
   const int inputs = 230;
   QByteArray text;
-  std::vector<QString> names;
+  QStringList names;
   for (int j = 1; j <= inputs; ++j) {
     names.push_back(QStringLiteral("x%1").arg(j));
     text += "x" + QByteArray::number(j) + ",";
