@@ -547,6 +547,12 @@ bool IsPlainSqlName(const QString& name, bool allowDots, int dialect) {
   return true;
 }
 
+bool IsFileTableName(const QString& name) {
+  static const QStringList extensions = {"csv", "tab", "txt", "asc", "prn", "dbf", "sav"};
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot > 0 && extensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
 QString SqlColumnName(const QString& name, const QString& open, const QString& close, int dialect) {
   if (!open.isEmpty() || !close.isEmpty() || IsPlainSqlName(name, false, dialect))
     return ado::quotedSqlName(name, open, close);
@@ -589,6 +595,12 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
   if (o_.sqlDialect == kSqlAccess) {
     table = ado::quotedSqlName(table, open, close);
     if (!newTable.isEmpty()) newTable = ado::quotedSqlName(newTable, open, close);
+  } else {
+    // A table named after its file ("pima01.csv") would be read as table csv of a schema or
+    // database pima01: it is one name, in the dialect's own quotes whatever the field quoting.
+    const ado::SqlQuoter quoter = o_.sqlDialect == kSqlMySql ? ado::SqlQuoter::backQuotes() : ado::SqlQuoter::brackets();
+    if (IsFileTableName(table.trimmed())) table = quoter.name(table.trimmed());
+    if (IsFileTableName(newTable)) newTable = quoter.name(newTable);
   }
   root_ = TidyFieldName(o_.rootName, false);
   const QString outName = TidyFieldName(o_.outputName, false);
