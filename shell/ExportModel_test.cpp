@@ -107,3 +107,48 @@ TEST(ExportModel, TheRealConverterLoadsTheHandedOverModel) {
   patternSet() = PatternSet();
   setProgramName(QString());
 }
+
+// The file handed over ends by naming the user's own model file (or none, for a model never
+// saved), and the user's model stays the current one.
+TEST(ExportModel, TheHandOverFileNamesTheUsersModel) {
+  ScopedMsgBoxResponder boxes;
+  setProgramName("Korvalen");
+  ASSERT_TRUE(loadDemoIntoTheWorkbench(demoFile("credit_nn3.kwf")));
+  registerWorkbenchWindows();
+  auto* main = new frmMain;
+  setMainForm(main);
+  main->menuItem("mnuFileSaveAs")->setEnabled(true);
+  QStringList arguments;
+  const ProgramStarter previous = setProgramStarter([&](const QString&, const QStringList& args, QString*) {
+    arguments = args;
+    return true;
+  });
+  for (const QString& own : {QStringLiteral("/home/someone/models/credit model.kwf"), QString()}) {
+    resetAppState();
+    appState().ModelFile = own;
+    appState().ModelChanged = true;
+    LaunchModelConverter();
+    EXPECT_EQ(arguments, (QStringList{handoverModelPath(), "x"}));
+    EXPECT_EQ(appState().ModelFile, own);
+    EXPECT_TRUE(appState().ModelChanged);
+    QFile file(handoverModelPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QString named = QStringLiteral("unchanged");
+    EXPECT_TRUE(handedOverModelIn(splitWeightsFileLines(decodeWeightsFileText(bytes)), &named)) << own.toStdString();
+    EXPECT_EQ(named, own);
+    WeightsFileModel m;
+    WeightsFileError error;
+    EXPECT_TRUE(parseWeightsFile(bytes, m, error)) << "the workbench still reads its own hand-over file";
+  }
+  setProgramStarter(previous);
+  setMainForm(nullptr);
+  delete main;
+  EXPECT_TRUE(boxes.shown().empty());
+  QFile::remove(handoverModelPath());
+  resetAppState();
+  resetNetwork();
+  resetDataSelection();
+  patternSet() = PatternSet();
+  setProgramName(QString());
+}

@@ -976,8 +976,8 @@ QString NetworkCodeGenerator::BuildModelHeader() const {
       c + "linear neurons: " + QString::number(n_.LinearNeuronCount),
       c + "training data source: " + n_.DataSource,
       c + "training data view: " + n_.ViewName,
-      c + "Korvalen weights file: " + n_.ModelFilePath,
-      c + "model created: " + GetModelFileDate(n_.ModelFilePath),
+      c + "Korvalen weights file: " + ModelFileForHeader(n_),
+      c + "model created: " + ModelDateForHeader(n_),
       c + "this file created: " + english.toString(o_.now, QStringLiteral("ddd, MMM d yyyy, h:mm AP")),
   };
   return lines.join(kCrLf);

@@ -71,8 +71,8 @@ QString fVBAbout(const ConverterNetwork& n, const VbTextContext& c) {
       "' hidden neurons: " + num(hidden(n)),
       "' training data source: " + MaskConnectionPassword(n.DataSource),
       "' training data view: " + n.ViewName,
-      "' Korvalen weights file: " + n.ModelFilePath,
-      "' model created: " + GetModelFileDate(n.ModelFilePath),
+      "' Korvalen weights file: " + ModelFileForHeader(n),
+      "' model created: " + ModelDateForHeader(n),
       "' this file created: " + VbDateText(c.now),
       QString(),
       QString(),
@@ -261,8 +261,8 @@ QString fVBfrmCode(const ConverterNetwork& n, const VbTextContext& c) {
       quoted("hidden neurons:" + num(hidden(n))),
       quoted("training data source:" + MaskConnectionPassword(n.DataSource)),
       quoted("training data view:" + n.ViewName),
-      quoted("Korvalen weights file:" + n.ModelFilePath),
-      quoted("model created:" + GetModelFileDate(n.ModelFilePath)),
+      quoted("Korvalen weights file:" + ModelFileForHeader(n)),
+      quoted("model created:" + ModelDateForHeader(n)),
       quoted("this project created:" + VbDateText(c.now)),
   };
   const QString m = " " + items.join(" & vbCrLf & ");
