@@ -11,7 +11,6 @@
 #include <functional>
 
 namespace {
-const QString kTab = QStringLiteral("\t");
 
 QString lines(const QStringList& list) { return list.join(kCrLf); }
 
