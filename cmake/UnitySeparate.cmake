@@ -77,18 +77,11 @@ kor_unity_separate(
   workbench/setup/formRarorOzeOptions.cpp
   workbench/setup/formRarorOzeRankerInMain_test.cpp
   workbench/setup/formRarorOzeSelections.cpp
-  workbench/svmtree/SvmBuild.cpp
   workbench/svmtree/SvmBuildWindowInMain_test.cpp
-  workbench/svmtree/SvmImportance.cpp
   workbench/svmtree/SvmImportanceInMain_test.cpp
-  workbench/svmtree/SvmModelFile.cpp
   workbench/svmtree/SvmOptionPage.cpp
-  workbench/svmtree/SvmOptions.cpp
   workbench/svmtree/SvmReference_test.cpp
   workbench/svmtree/SvmWindowInMain_test.cpp
-  workbench/svmtree/SvmWorkbench.cpp
-  workbench/svmtree/ManualSpline.cpp
-  workbench/svmtree/TreeWorkbench.cpp
   workbench/trainers/LogisticBackpropWindowInMain_test.cpp
   workbench/trainers/LogisticStandard.cpp
 )
