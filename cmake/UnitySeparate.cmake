@@ -3,14 +3,6 @@
 kor_unity_separate(
   workbench/trainers/EnsembleBuild.cpp
   workbench/trainers/EnsembleMerge.cpp
-  converter/VbWindows_test.cpp
-  converter/frmMain_test.cpp
-  converter/generators/NetworkCode.cpp
-  converter/generators/NetworkEngines_test.cpp
-  converter/generators/NetworkTexts_test.cpp
-  converter/generators/VbMarsProject.cpp
-  converter/generators/VbProject.cpp
-  converter/generators/VbProject_test.cpp
   data/Qualifier_test.cpp
   data/SelectionsFile_test.cpp
   data/TableFields_test.cpp
@@ -78,18 +70,6 @@ kor_unity_separate(
   training/frmTrainMouseInMain_test.cpp
   training/frmTrain_test.cpp
   viewer3d/AvScatter3D.cpp
-  workbench/codegen/SasCode.cpp
-  workbench/codegen/ScorecardCode.cpp
-  workbench/codegen/ScorecardCode_test.cpp
-  workbench/codegen/SpssCode.cpp
-  workbench/codegen/SpssCode_test.cpp
-  workbench/codegen/SqlCode.cpp
-  workbench/codegen/SqlCode_test.cpp
-  workbench/codegen/TransformCode.cpp
-  workbench/codegen/TransformCode_test.cpp
-  workbench/codegen/VbCode.cpp
-  workbench/codegen/VbCode_test.cpp
-  workbench/results/ModelSummary.cpp
   workbench/scorecard/Binning.cpp
   workbench/setup/formRarorOze.cpp
   workbench/setup/formRarorOzeControls.cpp
@@ -97,21 +77,11 @@ kor_unity_separate(
   workbench/setup/formRarorOzeOptions.cpp
   workbench/setup/formRarorOzeRankerInMain_test.cpp
   workbench/setup/formRarorOzeSelections.cpp
-  workbench/svmtree/DecisionTree.cpp
-  workbench/svmtree/SvmBuild.cpp
   workbench/svmtree/SvmBuildWindowInMain_test.cpp
-  workbench/svmtree/SvmCode.cpp
-  workbench/svmtree/SvmCode_test.cpp
-  workbench/svmtree/SvmImportance.cpp
   workbench/svmtree/SvmImportanceInMain_test.cpp
-  workbench/svmtree/SvmModelFile.cpp
   workbench/svmtree/SvmOptionPage.cpp
-  workbench/svmtree/SvmOptions.cpp
   workbench/svmtree/SvmReference_test.cpp
   workbench/svmtree/SvmWindowInMain_test.cpp
-  workbench/svmtree/SvmWorkbench.cpp
-  workbench/svmtree/ManualSpline.cpp
-  workbench/svmtree/TreeWorkbench.cpp
   workbench/trainers/LogisticBackpropWindowInMain_test.cpp
   workbench/trainers/LogisticStandard.cpp
 )

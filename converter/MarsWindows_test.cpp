@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/SpssSession.h"
+#include "platform/testing/ModalClicks.h"
 #include "platform/testing/Responders.h"
 #include "platform/testing/QStringPrinter.h"
 
@@ -31,19 +32,6 @@
 namespace {
 
 const QString kFlagsRules = QStringLiteral("core/testdata/mars_flags.txt");
-
-// Clicks the buttons, in order, in the modal windows as they come up: each step waits
-// for the named window to be the active modal one.
-void clickInModals(std::vector<std::pair<QString, QStringList>> steps) {
-  if (steps.empty()) return;
-  QTimer::singleShot(0, [steps]() mutable {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || dialog->objectName() != steps.front().first) return clickInModals(steps);
-    for (const QString& button : steps.front().second) dialog->findChild<QPushButton*>(button)->click();
-    steps.erase(steps.begin());
-    clickInModals(steps);
-  });
-}
 
 QString boxText(QWidget* form, const char* name) {
   auto* box = form->findChild<QPlainTextEdit*>(QString::fromLatin1(name));

@@ -1,4 +1,5 @@
 #include "platform/CodeColouring.h"
+
 #include "platform/LineBreak.h"
 
 #include <algorithm>
@@ -6,8 +7,6 @@
 #include <utility>
 
 namespace {
-
-const QString kTab = QStringLiteral("\t");
 
 struct Keyword {
   QString text;

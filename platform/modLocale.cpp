@@ -25,6 +25,12 @@ bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') |
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 }  // namespace
 
+QString withLocaleDecimal(QString text) {
+  const QString separator = GetLocaleString(LOCALE_SDECIMAL);
+  if (!separator.isEmpty() && separator != QLatin1String(".")) text.replace(QLatin1Char('.'), separator);
+  return text;
+}
+
 QString GetLocaleString(int item) {
   if (item == LOCALE_SDECIMAL) return current().decimal;
   if (item == LOCALE_STHOUSAND) return current().thousands;

@@ -11,6 +11,8 @@ inline constexpr int LOCALE_STHOUSAND = 15;
 // The item's value (14 decimal separator, 15 thousands separator); "" for other items.
 QString GetLocaleString(int item);
 void SetLocaleString(int item, const QString& value);
+// A number's text for the user to read: every "." as the current decimal separator.
+QString withLocaleDecimal(QString text);
 
 // Kept by SaveNumberSeparators at start-up.
 QString SavedThousandsSeparator();

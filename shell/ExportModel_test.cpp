@@ -63,19 +63,37 @@ bool loadDemoIntoTheWorkbench(const QString& path) {
   }
   return true;
 }
+
+// The demo model in the workbench's records, as if just trained, with Save Model As enabled
+// on a main window of its own.
+class ExportModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setProgramName("Korvalen");
+    resetAppState();
+    ASSERT_TRUE(loadDemoIntoTheWorkbench(demoFile("credit_nn3.kwf")));
+    registerWorkbenchWindows();
+    main = new frmMain;
+    setMainForm(main);
+    main->menuItem("mnuFileSaveAs")->setEnabled(true);
+  }
+  void TearDown() override {
+    setMainForm(nullptr);
+    delete main;
+    QFile::remove(handoverModelPath());
+    resetAppState();
+    resetNetwork();
+    resetDataSelection();
+    patternSet() = PatternSet();
+    setProgramName(QString());
+  }
+  ScopedMsgBoxResponder boxes;
+  frmMain* main = nullptr;
+};
 }  // namespace
 
-TEST(ExportModel, TheRealConverterLoadsTheHandedOverModel) {
-  ScopedMsgBoxResponder boxes;
+TEST_F(ExportModel, TheRealConverterLoadsTheHandedOverModel) {
   QTemporaryDir config;
-  setProgramName("Korvalen");
-  resetAppState();
-  ASSERT_TRUE(loadDemoIntoTheWorkbench(demoFile("credit_nn3.kwf")));
-  registerWorkbenchWindows();
-  auto* main = new frmMain;
-  setMainForm(main);
-  main->menuItem("mnuFileSaveAs")->setEnabled(true);
-
   QStringList arguments;
   int exitCode = -1;
   QByteArray errors;
@@ -94,16 +112,38 @@ TEST(ExportModel, TheRealConverterLoadsTheHandedOverModel) {
   });
   LaunchModelConverter();
   setProgramStarter(previous);
-  setMainForm(nullptr);
-  delete main;
 
   EXPECT_EQ(arguments, (QStringList{handoverModelPath(), "x"}));
   EXPECT_EQ(exitCode, 0) << errors.toStdString();  // 0: a network was loaded
   EXPECT_FALSE(errors.contains("corrupted")) << errors.toStdString();
   EXPECT_TRUE(boxes.shown().empty());
-  QFile::remove(handoverModelPath());
-  resetNetwork();
-  resetDataSelection();
-  patternSet() = PatternSet();
-  setProgramName(QString());
+}
+
+// The file handed over ends by naming the user's own model file (or none, for a model never
+// saved), and the user's model stays the current one.
+TEST_F(ExportModel, TheHandOverFileNamesTheUsersModel) {
+  QStringList arguments;
+  const ProgramStarter previous = setProgramStarter([&](const QString&, const QStringList& args, QString*) {
+    arguments = args;
+    return true;
+  });
+  for (const QString& own : {QStringLiteral("/home/someone/models/credit model.kwf"), QString()}) {
+    appState().ModelFile = own;
+    appState().ModelChanged = true;
+    LaunchModelConverter();
+    EXPECT_EQ(arguments, (QStringList{handoverModelPath(), "x"}));
+    EXPECT_EQ(appState().ModelFile, own);
+    EXPECT_TRUE(appState().ModelChanged);
+    QFile file(handoverModelPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QString named = QStringLiteral("unchanged");
+    EXPECT_TRUE(handedOverModelIn(splitWeightsFileLines(decodeWeightsFileText(bytes)), &named)) << own.toStdString();
+    EXPECT_EQ(named, own);
+    WeightsFileModel m;
+    WeightsFileError error;
+    EXPECT_TRUE(parseWeightsFile(bytes, m, error)) << "the workbench still reads its own hand-over file";
+  }
+  setProgramStarter(previous);
+  EXPECT_TRUE(boxes.shown().empty());
 }

@@ -35,6 +35,8 @@ void LaunchModelConverter() {
     if (DeleteFileIfExists(handover)) {
       app.ModelFile = handover;
       WriteWeightsFile();
+      // The converter's code headers name the user's model, not the temporary file.
+      AddHandedOverModelToWeightsFile(handover, ownFile);
       arguments << handover;
     } else if (!ownFile.isEmpty()) {
       arguments << ownFile;

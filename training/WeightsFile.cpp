@@ -12,6 +12,7 @@
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
 #include "training/WeightsFileReader.h"
+#include "training/weightsfile/WeightsFileParser.h"
 
 #include <QFile>
 #include <cmath>
@@ -203,6 +204,14 @@ bool AddModelDescriptionToWeightsFile(const QString& path, const QString& descri
   const QByteArray old = file.readAll();
   file.close();
   return replaceFile(path, old + modelDescriptionBlock(description)).isEmpty();
+}
+
+bool AddHandedOverModelToWeightsFile(const QString& path, const QString& ownFile) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray old = file.readAll();
+  file.close();
+  return replaceFile(path, old + handedOverModelBlock(ownFile)).isEmpty();
 }
 
 void WriteWeightsFile() {

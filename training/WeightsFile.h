@@ -49,3 +49,6 @@ QByteArray modelDescriptionBlock(const QString& description);
 // Appends the block to an existing weights file (nothing when the description is empty or
 // the file does not exist); false when the file could not be replaced.
 bool AddModelDescriptionToWeightsFile(const QString& path, const QString& description);
+// Ends the hand-over file at path with the name of the model's own weights file (empty for
+// a model never saved); false when the file could not be replaced.
+bool AddHandedOverModelToWeightsFile(const QString& path, const QString& ownFile);

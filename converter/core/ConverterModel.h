@@ -31,6 +31,10 @@ struct ConverterNetwork {
   Array1<double> HiddenOutputWeights;    // FirstHiddenIndex..HiddenBiasIndex
   QString Description;                   // lines joined by CR LF
   bool NetworkLoaded = false;
+  // A file the workbench handed over names the model it was written from: its own weights
+  // file, or "" for a model never saved. Code headers name that model.
+  bool HandedOver = false;
+  QString HandedOverModelFile;
 
   // Set by the MARS reader when a MARS model was loaded; a network load clears it.
   bool MarsLoaded = false;

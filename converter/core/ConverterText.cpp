@@ -1,5 +1,6 @@
 #include "converter/core/ConverterText.h"
 
+#include "converter/core/ConverterModel.h"
 #include "platform/CodeNames.h"
 
 #include <QDateTime>
@@ -45,6 +46,16 @@ QString GetModelFileDate(const QString& modelFilePath) {
   if (!made.isValid()) made = info.lastModified();
   // Day and month names and the AM/PM text are the user's locale's.
   return QLocale().toString(made, QStringLiteral("ddd, MMM d yyyy, h:mm AP"));
+}
+
+QString ModelFileForHeader(const ConverterNetwork& n) {
+  if (!n.HandedOver) return n.ModelFilePath;
+  return n.HandedOverModelFile.isEmpty() ? QStringLiteral("not saved (handed over by the workbench)") : n.HandedOverModelFile;
+}
+
+QString ModelDateForHeader(const ConverterNetwork& n) {
+  // An unsaved model was written at the hand-over: the temporary file's date is its own.
+  return GetModelFileDate(n.HandedOver && !n.HandedOverModelFile.isEmpty() ? n.HandedOverModelFile : n.ModelFilePath);
 }
 
 QString MaskConnectionPassword(const QString& text) {

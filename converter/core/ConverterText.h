@@ -27,6 +27,12 @@ bool SplitIntoLines(QStringList& lines, const QString& text, bool asWritten = fa
 // When the model file was made, as "Tue, Jun 4 2013, 3:07 PM"; "Unknown" when it is missing.
 QString GetModelFileDate(const QString& modelFilePath);
 
+struct ConverterNetwork;
+// The model a code header names: its weights file, or for a file the workbench handed over
+// the user's own model file ("not saved" when it had none), and that file's date.
+QString ModelFileForHeader(const ConverterNetwork& n);
+QString ModelDateForHeader(const ConverterNetwork& n);
+
 // A connection text with the value of every "Password=" and "Pwd=" item (any letter case,
 // quoted or braced values whole) replaced by "*****", so generated files never carry it.
 QString MaskConnectionPassword(const QString& text);

@@ -5,6 +5,7 @@
 #include "converter/core/MarsSql.h"
 #include "platform/office/SpssSession.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/SqlDialectCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -310,4 +311,28 @@ TEST_F(MarsEngines, FlagsCategoriesAndGapsAgreeRowByRowAcrossEvaluatorPsppAndSql
   // The hand-worked first row: X1 3.5, X10 2, SEX 1, North.
   // 1.5 + 2 + 0.5*1 + 4 + 0.1*0.5 - 2 + 0.3*2 - 0.2*1.5 + 0.05*4.5 + 0.01*(3.35*4.5) = 6.72575
   EXPECT_NEAR(evaluator.evaluate(rows[0]), 6.72575, 1e-12);
+}
+
+// Neither engine runs here: every form of both dialects' statements, for both fitted models,
+// keeps the rules SQL Server and Access read by (SQLite would take much they refuse).
+TEST_F(MarsEngines, EveryStatementFormKeepsItsDialectsRules) {
+  ScopedMsgBoxResponder boxes;
+  for (const char* rules : {"testdata/housing_mars.txt", "testdata/mars_flags.txt"}) {
+    const MarsModel model = loadRules(QString::fromLatin1(rules));
+    for (int dialect : {MarsSqlServer, MarsSqlAccess})
+      for (bool brackets : {true, false})
+        for (bool header : {true, false})
+          for (bool create : {true, false}) {
+            MarsSqlOptions o = sqlOptions(dialect, create);
+            o.squareBrackets = brackets;
+            o.includeHeader = header;
+            const QString sql = GenerateMarsSql(model, o);
+            const QStringList problems =
+                sqlDialectProblems(sql, dialect == MarsSqlAccess ? ado::SqlDialect::Access : ado::SqlDialect::SqlServer);
+            EXPECT_TRUE(problems.isEmpty()) << rules << " dialect " << dialect << " brackets " << brackets << " header "
+                                            << header << " new field " << create << "\n"
+                                            << problems.join('\n').toStdString() << "\n"
+                                            << sql.toStdString();
+          }
+  }
 }

@@ -180,6 +180,8 @@ bool parseNetworkWeights(const QByteArray& bytes, ConverterNetwork& network, QSt
     int lastLine = -1;
     readRecords(lines, network, lastLine);
     network.Description = modelDescriptionAfter(lines, lastLine + 1).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    network.HandedOverModelFile.clear();
+    network.HandedOver = handedOverModelIn(lines, &network.HandedOverModelFile);
     return true;
   } catch (const Corrupted& corrupted) {
     if (why) *why = corrupted.why;

@@ -35,6 +35,20 @@ QString replaceWholeName(const QString& text, const QString& name, const QString
   return out;
 }
 
+QString replaceWholeNameFollowedBy(const QString& text, const QString& name, const QString& suffix,
+                                   const QString& replacement) {
+  QString out;
+  qsizetype done = 0;
+  for (qsizetype at = indexOfWholeName(text, name); at >= 0; at = indexOfWholeName(text, name, at + 1)) {
+    if (at < done || !QStringView(text).mid(at + name.size()).startsWith(suffix)) continue;
+    out += QStringView(text).mid(done, at - done);
+    out += replacement;
+    done = at + name.size() + suffix.size();
+  }
+  out += QStringView(text).mid(done);
+  return out;
+}
+
 QStringList splitAtWholeWord(const QString& text, const QString& word) {
   QStringList pieces;
   qsizetype done = 0;

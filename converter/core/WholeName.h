@@ -16,5 +16,9 @@ bool containsWholeNameFollowedBy(const QString& text, const QString& name, const
 // Every whole occurrence replaced, left to right; the replacement is not searched again.
 QString replaceWholeName(const QString& text, const QString& name, const QString& replacement,
                          Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// Every whole name followed directly by suffix replaced, name and suffix together, left to
+// right; the replacement is not searched again.
+QString replaceWholeNameFollowedBy(const QString& text, const QString& name, const QString& suffix,
+                                   const QString& replacement);
 // The text split at each whole word (e.g. "OR"), the word itself dropped.
 QStringList splitAtWholeWord(const QString& text, const QString& word);

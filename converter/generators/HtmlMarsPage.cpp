@@ -18,19 +18,6 @@ int firstInputIn(const QString& d, const QStringList& inputs) {
   return -1;
 }
 
-// Every whole `name` followed directly by `suffix` replaced by `replacement`.
-QString replaceNameWithSuffix(const QString& text, const QString& name, const QString& suffix,
-                              const QString& replacement) {
-  QString out;
-  qsizetype from = 0;
-  for (qsizetype at = indexOfWholeName(text, name, 0); at >= 0; at = indexOfWholeName(text, name, at + 1)) {
-    if (text.mid(at + name.size(), suffix.size()) != suffix) continue;
-    out += text.mid(from, at - from) + replacement;
-    from = at + name.size() + suffix.size();
-    at = from - 1;
-  }
-  return out + text.mid(from);
-}
 
 // A text as a script string literal, safe inside the page's script block.
 QString scriptString(const QString& text) {
@@ -99,7 +86,7 @@ QStringList PrepareBasisFunctionLines(const MarsModel& model) {
         prepared << QString();
         continue;
       }
-      prepared << replaceNameWithSuffix(d, model.InputNames[i], present ? QStringLiteral(" > .") : QStringLiteral(" = ."),
+      prepared << replaceWholeNameFollowedBy(d, model.InputNames[i], present ? QStringLiteral(" > .") : QStringLiteral(" = ."),
                                         QStringLiteral("inpValRepresentsNull(%1,%2)")
                                             .arg(i + 1)
                                             .arg(present ? QStringLiteral("0,1") : QStringLiteral("1,0")));

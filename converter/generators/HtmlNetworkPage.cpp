@@ -11,7 +11,6 @@
 #include <functional>
 
 namespace {
-const QString kTab = QStringLiteral("\t");
 
 QString lines(const QStringList& list) { return list.join(kCrLf); }
 
@@ -282,8 +281,8 @@ QString ModelNotesHtml(const ConverterNetwork& n, const QDateTime& now) {
   row(QStringLiteral("hidden neurons:"), QString::number(hiddenCount(n)));
   row(QStringLiteral("training data source:"), HtmlEscape(MaskConnectionPassword(n.DataSource)));
   row(QStringLiteral("training data view:"), HtmlEscape(n.ViewName));
-  row(QStringLiteral("Korvalen weights file:"), HtmlEscape(n.ModelFilePath));
-  row(QStringLiteral("model created:"), HtmlEscape(GetModelFileDate(n.ModelFilePath)));
+  row(QStringLiteral("Korvalen weights file:"), HtmlEscape(ModelFileForHeader(n)));
+  row(QStringLiteral("model created:"), HtmlEscape(ModelDateForHeader(n)));
   row(QStringLiteral("this page created:"),
       HtmlEscape(QLocale().toString(now, QStringLiteral("ddd, MMM d yyyy, h:mm AP"))));
   l << QStringLiteral("</TABLE>");

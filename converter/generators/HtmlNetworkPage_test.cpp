@@ -284,7 +284,7 @@ QString savedPage(const ConverterNetwork& n, const QString& path) {
 
 // A regression network on the housing demo, with a linear neuron: its ranges are the
 // demo table's.
-ConverterNetwork housingNetwork() {
+ConverterNetwork housingNetworkFromKwf() {
   KwfFixture f;
   f.dataSource = "./housing.csv";
   f.view = "housing.csv";
@@ -346,7 +346,7 @@ TEST(HtmlNetworkPage, BrowserPredictsAsTheConverterOnTheDemoTables) {
     credit.OutputSeenMinScaled = -0.04;
   }
 
-  ConverterNetwork housing = housingNetwork();
+  ConverterNetwork housing = housingNetworkFromKwf();
   PageRun housingRun;
   std::vector<std::vector<double>> housingValues;
   demoRows(housing, demoFile("housing.csv"), 200, housingRun.rows, housingValues);

@@ -4,7 +4,6 @@
 #include "platform/LineBreak.h"
 
 namespace {
-const QString TAB = QStringLiteral("\t");
 QString dq(const QString& text) {
   QString t = text;
   return QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
@@ -174,33 +173,33 @@ QString CellFunctionText(const QString& functionName, bool classifier) {
   QStringList l = {
       "Public Function " + f + (classifier ? "(rCells As Range, X as Integer) As Variant" : "(rCells As Range) As Variant"),
       QString(),
-      TAB + "'This function 'lies' under the cell that displays the modelled value",
-      TAB + "'It is 'fired' every time an input value changes and focus is moved away from that cell",
-      TAB + "'The model is calculated and returned to the modelled value cell",
+      kTab + "'This function 'lies' under the cell that displays the modelled value",
+      kTab + "'It is 'fired' every time an input value changes and focus is moved away from that cell",
+      kTab + "'The model is calculated and returned to the modelled value cell",
       QString(),
-      TAB + "'the first time we need to read in all the weights - this only needs to happen once",
-      TAB + "If DataRead = False Then",
-      TAB + "  Call SetModelValues",
-      TAB + "  DataRead = True",
-      TAB + "End If",
+      kTab + "'the first time we need to read in all the weights - this only needs to happen once",
+      kTab + "If DataRead = False Then",
+      kTab + "  Call SetModelValues",
+      kTab + "  DataRead = True",
+      kTab + "End If",
       QString(),
-      TAB + "Call ReadInputValues(rCells)",
+      kTab + "Call ReadInputValues(rCells)",
       QString(),
-      TAB + "Call calcNet",
+      kTab + "Call calcNet",
   };
-  if (!classifier) l << TAB + "'Call outputWarning(KorvalenPrediction)";
-  l << QString() << TAB + "'The function returns the modelled value";
+  if (!classifier) l << kTab + "'Call outputWarning(KorvalenPrediction)";
+  l << QString() << kTab + "'The function returns the modelled value";
   if (classifier) {
-    l << QString() << TAB + "If X=1 then" << TAB + "  " + f + " = KorvalenPrediction" << TAB + "Else"
-      << TAB + "  " + f + " = conf" << TAB + "End If";
+    l << QString() << kTab + "If X=1 then" << kTab + "  " + f + " = KorvalenPrediction" << kTab + "Else"
+      << kTab + "  " + f + " = conf" << kTab + "End If";
   } else {
-    l << TAB + f + " = KorvalenPrediction";
+    l << kTab + f + " = KorvalenPrediction";
   }
   l << QString() << "End Function" << QString() << QString() << QString() << "Private Sub ReadInputValues(rCells as Range)"
-    << QString() << TAB + "'This routine reads the data from the sheet" << TAB + "Dim rRange as Range"
-    << TAB + "Dim i as Integer" << TAB + "i = 1" << TAB + "For Each rRange in rCells" << TAB + "  inpval(i) = rRange"
-    << TAB + "  inpval(i) = normalise(inpVal(i),i)" << TAB + "  'Call inputWarnings(inpVal(i),i)" << TAB + "  i = i + 1"
-    << TAB + "Next rRange" << TAB + "inpVal(inppb) = 1" << QString() << "End Sub" << QString();
+    << QString() << kTab + "'This routine reads the data from the sheet" << kTab + "Dim rRange as Range"
+    << kTab + "Dim i as Integer" << kTab + "i = 1" << kTab + "For Each rRange in rCells" << kTab + "  inpval(i) = rRange"
+    << kTab + "  inpval(i) = normalise(inpVal(i),i)" << kTab + "  'Call inputWarnings(inpVal(i),i)" << kTab + "  i = i + 1"
+    << kTab + "Next rRange" << kTab + "inpVal(inppb) = 1" << QString() << "End Sub" << QString();
   QString text;
   for (const QString& line : l) text += kCrLf + line;
   return text + kCrLf;
@@ -211,23 +210,23 @@ QString RangeWarningsText(bool classifier) {
   QStringList l = {
       "Private Sub inputWarnings(myVal As Double, myIndex as Integer)",
       QString(),
-      TAB + "If myVal < minSeen(myIndex) then",
-      TAB + TAB + "MsgBox \"Value for \" & Cells(myIndex + firstRow - 1, dataCol - 1).Value & \" is smaller than experienced "
+      kTab + "If myVal < minSeen(myIndex) then",
+      kTab + kTab + "MsgBox \"Value for \" & Cells(myIndex + firstRow - 1, dataCol - 1).Value & \" is smaller than experienced "
                   "during the creation of the model!\"" + beware,
-      TAB + "ElseIf myVal > maxSeen(myIndex) then",
-      TAB + TAB + "MsgBox \"Value for \" & Cells(myIndex + firstRow - 1, dataCol - 1).Value & \" is larger than experienced "
+      kTab + "ElseIf myVal > maxSeen(myIndex) then",
+      kTab + kTab + "MsgBox \"Value for \" & Cells(myIndex + firstRow - 1, dataCol - 1).Value & \" is larger than experienced "
                   "during the creation of the model!\"" + beware,
-      TAB + "End If",
+      kTab + "End If",
       QString(),
       "End Sub",
       QString(),
   };
   if (!classifier) {
-    l << QString() << "Private Sub outputWarning(myVal As Double)" << QString() << TAB + "If myVal < minSeenOut then"
-      << TAB + TAB + "MsgBox \"Warning - modelled value is smaller than experienced during the creation of the model!\"" + beware
-      << TAB + "ElseIf myVal > maxSeenOut then"
-      << TAB + TAB + "MsgBox \"Warning - modelled value is larger than experienced during the creation of the model!\"" + beware
-      << TAB + "End If" << QString() << "End Sub" << QString();
+    l << QString() << "Private Sub outputWarning(myVal As Double)" << QString() << kTab + "If myVal < minSeenOut then"
+      << kTab + kTab + "MsgBox \"Warning - modelled value is smaller than experienced during the creation of the model!\"" + beware
+      << kTab + "ElseIf myVal > maxSeenOut then"
+      << kTab + kTab + "MsgBox \"Warning - modelled value is larger than experienced during the creation of the model!\"" + beware
+      << kTab + "End If" << QString() << "End Sub" << QString();
   }
   QString text;
   for (const QString& line : l) text += kCrLf + line;
@@ -250,17 +249,17 @@ QString MarsCellFunctionText(const QString& functionName) {
   const QStringList l = {
       "Public Function " + functionName + "(rCells As Range) As Variant",
       QString(),
-      TAB + "'This function 'lies' under the cell that displays the modelled value",
-      TAB + "'It is 'fired' every time an input value changes and focus is moved away from that cell",
-      TAB + "'The modelled value is calculated and returned to the prediction cell",
+      kTab + "'This function 'lies' under the cell that displays the modelled value",
+      kTab + "'It is 'fired' every time an input value changes and focus is moved away from that cell",
+      kTab + "'The modelled value is calculated and returned to the prediction cell",
       QString(),
-      TAB + "'the first time we need to read in all the weights - this only needs to happen once",
-      TAB + "Call ReadInputValues(rCells)",
+      kTab + "'the first time we need to read in all the weights - this only needs to happen once",
+      kTab + "Call ReadInputValues(rCells)",
       QString(),
-      TAB + "Call calcBasisFunctions",
+      kTab + "Call calcBasisFunctions",
       QString(),
-      TAB + "'The function returns the modelled value",
-      TAB + functionName + " = calcEquation",
+      kTab + "'The function returns the modelled value",
+      kTab + functionName + " = calcEquation",
       QString(),
       "End Function",
       QString(),
@@ -268,20 +267,20 @@ QString MarsCellFunctionText(const QString& functionName) {
       QString(),
       "Private Sub ReadInputValues(rCells as Range)",
       QString(),
-      TAB + "'This routine reads the data from the sheet",
-      TAB + "Dim rRange as Range",
-      TAB + "Dim i as Integer",
-      TAB + "i = 1",
-      TAB + "For Each rRange in rCells",
-      TAB + "  If RepresentsNull(rRange) = TRUE THEN",
-      TAB + "    inpValRepresentsNull(i) = TRUE",
-      TAB + "    inpVal(i) = 0",
-      TAB + "  Else",
-      TAB + "    inpValRepresentsNull(i) = FALSE",
-      TAB + "    inpval(i) = rRange",
-      TAB + "  End If",
-      TAB + "  i = i + 1",
-      TAB + "Next rRange",
+      kTab + "'This routine reads the data from the sheet",
+      kTab + "Dim rRange as Range",
+      kTab + "Dim i as Integer",
+      kTab + "i = 1",
+      kTab + "For Each rRange in rCells",
+      kTab + "  If RepresentsNull(rRange) = TRUE THEN",
+      kTab + "    inpValRepresentsNull(i) = TRUE",
+      kTab + "    inpVal(i) = 0",
+      kTab + "  Else",
+      kTab + "    inpValRepresentsNull(i) = FALSE",
+      kTab + "    inpval(i) = rRange",
+      kTab + "  End If",
+      kTab + "  i = i + 1",
+      kTab + "Next rRange",
       QString(),
       "End Sub",
       QString(),

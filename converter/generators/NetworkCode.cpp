@@ -12,7 +12,6 @@
 #include <cmath>
 
 namespace {
-const QString TAB = QStringLiteral("\t");
 
 // How the kind's language quotes, for the tidy that must leave quoted names and texts alone.
 CodeQuoting languageOf(int kind, int sqlDialect) {
@@ -116,7 +115,7 @@ SyntaxProfile syntaxProfileFor(int kind, const EquationSyntax& e, int tanhChoice
     case kCodeSpss:
       // SPSS reads a "+" or "-" in column 1 as the start of a new command: every continued
       // line is indented.
-      set("/*", "", "", " .", kCrLf + TAB, "", kCrLf, "COMPUTE ", "", kCrLf + "Execute ." + kCrLf, 0);
+      set("/*", "", "", " .", kCrLf + kTab, "", kCrLf, "COMPUTE ", "", kCrLf + "Execute ." + kCrLf, 0);
       p.SaveFilter = "|SPSS syntax file (*.sps)|*.sps";
       p.LanguageTag = "SPSS";
       break;
@@ -146,16 +145,16 @@ QString fVBTanH(const QString& t, const QString& p) {
       QString(),
       "Private Function " + t + "(xval As Double) As Double",
       QString(),
-      TAB + "' this function calculates tanh of Xval",
-      TAB + "' bounds put in because of the limits on exp in VB",
-      TAB + "If xval > 20 Then",
-      TAB + "    " + t + " = 1",
-      TAB + "ElseIf xval < -20 Then",
-      TAB + "    " + t + " = -1",
-      TAB + "Else",
-      TAB + "    " + t + " = (" + p + "Exp(xval) - " + p + "Exp((-1) * xval)) / (" + p + "Exp(xval) + " + p +
+      kTab + "' this function calculates tanh of Xval",
+      kTab + "' bounds put in because of the limits on exp in VB",
+      kTab + "If xval > 20 Then",
+      kTab + "    " + t + " = 1",
+      kTab + "ElseIf xval < -20 Then",
+      kTab + "    " + t + " = -1",
+      kTab + "Else",
+      kTab + "    " + t + " = (" + p + "Exp(xval) - " + p + "Exp((-1) * xval)) / (" + p + "Exp(xval) + " + p +
           " Exp((-1) * xval))",
-      TAB + "End If",
+      kTab + "End If",
       QString(),
       "End Function",
       QString(),
@@ -238,7 +237,7 @@ QString NetworkCodeGenerator::sampleDataComment() const {
 
 QString NetworkCodeGenerator::sampleInputLines(const QString& prefix) const {
   QString t;
-  for (int i = 1; i <= n_.InputCount; ++i) t += kCrLf + TAB + inputName(i, prefix) + " = 10;";
+  for (int i = 1; i <= n_.InputCount; ++i) t += kCrLf + kTab + inputName(i, prefix) + " = 10;";
   return t;
 }
 
@@ -305,8 +304,8 @@ QString NetworkCodeGenerator::TanhExpression(const QString& x, int style) const 
     case 3:
       if (o_.sqlDialect == kSqlAccess)
         return "(IIF(B." + x + " > 20,1," + "(IIF(B." + x + " < -20,-1," + e + "))" + "))";
-      return "(CASE" + kCrLf + TAB + "WHEN B." + x + " > 20 THEN 1" + kCrLf + TAB + "WHEN B." + x + " < -20 THEN -1" +
-             kCrLf + TAB + "ELSE " + e + kCrLf + TAB + "END)";
+      return "(CASE" + kCrLf + kTab + "WHEN B." + x + " > 20 THEN 1" + kCrLf + kTab + "WHEN B." + x + " < -20 THEN -1" +
+             kCrLf + kTab + "ELSE " + e + kCrLf + kTab + "END)";
     default:
       return QStringLiteral("!!#undefined#!!");
   }
@@ -321,7 +320,7 @@ QString NetworkCodeGenerator::OutputAssignment(const QString& expression, const 
   if (o_.kind != kCodeSql)
     return kCrLf + p.StatementPrefix + name + " = " + "((((" + expression + ")/2.0) + 0.5) * " + range + ")" + minimum +
            p.LineTerminator;
-  return kCrLf + TAB + "((((" + kCrLf + expression + TAB + ")/2.0) + 0.5) * " + range + ")" + minimum + " AS " +
+  return kCrLf + kTab + "((((" + kCrLf + expression + kTab + ")/2.0) + 0.5) * " + range + ")" + minimum + " AS " +
          SqlColumnName(p.StatementPrefix + name, open, close, o_.sqlDialect) + p.LineTerminator;
 }
 
@@ -547,6 +546,12 @@ bool IsPlainSqlName(const QString& name, bool allowDots, int dialect) {
   return true;
 }
 
+bool IsFileTableName(const QString& name) {
+  static const QStringList extensions = {"csv", "tab", "txt", "asc", "prn", "dbf", "sav"};
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot > 0 && extensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
 QString SqlColumnName(const QString& name, const QString& open, const QString& close, int dialect) {
   if (!open.isEmpty() || !close.isEmpty() || IsPlainSqlName(name, false, dialect))
     return ado::quotedSqlName(name, open, close);
@@ -589,6 +594,12 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
   if (o_.sqlDialect == kSqlAccess) {
     table = ado::quotedSqlName(table, open, close);
     if (!newTable.isEmpty()) newTable = ado::quotedSqlName(newTable, open, close);
+  } else {
+    // A table named after its file ("pima01.csv") would be read as table csv of a schema or
+    // database pima01: it is one name, in the dialect's own quotes whatever the field quoting.
+    const ado::SqlQuoter quoter = o_.sqlDialect == kSqlMySql ? ado::SqlQuoter::backQuotes() : ado::SqlQuoter::brackets();
+    if (IsFileTableName(table.trimmed())) table = quoter.name(table.trimmed());
+    if (IsFileTableName(newTable)) newTable = quoter.name(newTable);
   }
   root_ = TidyFieldName(o_.rootName, false);
   const QString outName = TidyFieldName(o_.outputName, false);
@@ -618,13 +629,13 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
       for (int i = 1; i <= inputs; ++i) {
         const QString term = inputTerm(i, j, open, close);
         if (term.isEmpty()) continue;
-        inner.push_back({TAB + term + " AS " + col(k, i), true});
+        inner.push_back({kTab + term + " AS " + col(k, i), true});
         declared << col(k, i);
         sum << "A." + col(k, i);
       }
       const double b = n_.InputHiddenWeights(inputs + 1, j);
       if (b != 0) {
-        inner.push_back({TAB + num(b) + " AS " + col(k, inputs + 1), true});
+        inner.push_back({kTab + num(b) + " AS " + col(k, inputs + 1), true});
         declared << col(k, inputs + 1);
         sum << "A." + col(k, inputs + 1);
       }
@@ -632,7 +643,7 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
       sum << num(n_.HiddenOutputWeights(bias));
     }
     if (!sum.isEmpty()) {
-      middle << TAB + sum.join(" + ") + " AS " + root_ + QString::number(k);
+      middle << kTab + sum.join(" + ") + " AS " + root_ + QString::number(k);
       middleNames << root_ + QString::number(k);
       middleExists[k] = true;
     }
@@ -657,7 +668,7 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
   }
   if (middleExists[levels]) parts << "B." + root_ + QString::number(levels);
   QString expression;
-  for (int k = 0; k < parts.size(); ++k) expression += TAB + parts[k] + (k + 1 < parts.size() ? " + " : "") + kCrLf;
+  for (int k = 0; k < parts.size(); ++k) expression += kTab + parts[k] + (k + 1 < parts.size() ? " + " : "") + kCrLf;
 
   const QString key = o_.key.trimmed();
   const QString keyName = SqlColumnName(key, open, close, o_.sqlDialect);
@@ -672,16 +683,16 @@ QString NetworkCodeGenerator::GenerateNetworkSql() {
   }
   text += kCrLf;
   text += "SELECT" + kCrLf;
-  text += TAB + bSelector;
+  text += kTab + bSelector;
   text += OutputAssignment(expression, outName, open, close) + kCrLf;
-  if (!o_.unattended && !newTable.isEmpty()) text += "INTO " + kCrLf + TAB + newTable + kCrLf;
+  if (!o_.unattended && !newTable.isEmpty()) text += "INTO " + kCrLf + kTab + newTable + kCrLf;
   text += kCrLf;
-  text += "FROM(" + kCrLf + "SELECT" + kCrLf + TAB + aSelector + kCrLf;
+  text += "FROM(" + kCrLf + "SELECT" + kCrLf + kTab + aSelector + kCrLf;
   text += middleText;
   text += kCrLf;
-  text += "FROM(" + kCrLf + "SELECT" + kCrLf + TAB + tableSelector + kCrLf;
+  text += "FROM(" + kCrLf + "SELECT" + kCrLf + kTab + tableSelector + kCrLf;
   text += innerText;
-  text += "FROM" + kCrLf + TAB + table + kCrLf + ")A" + kCrLf + kCrLf + ")B" + kCrLf;
+  text += "FROM" + kCrLf + kTab + table + kCrLf + ")A" + kCrLf + kCrLf + ")B" + kCrLf;
 
   tidySigns(text, languageOf(kCodeSql, o_.sqlDialect));
   dropFinalLineBreaks(text);
@@ -752,17 +763,17 @@ QString NetworkCodeGenerator::SasProgramTail() const { return kCrLf + "Run;" + k
 
 QString NetworkCodeGenerator::VbProgramHead() const {
   QString t = kCrLf + "Public Sub NeuralPrediction()" + kCrLf;
-  t += kCrLf + TAB + "GetDataValues";
+  t += kCrLf + kTab + "GetDataValues";
   // VB.NET needs the parentheses of a call used as a statement (VB6 reads them as well); the
   // name stands in a string, where a quote is doubled.
   QString shown = TidyFieldName(n_.OutputName, o_.smartNames);
   shown.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  t += kCrLf + TAB + "MsgBox(\"" + commentSafeName(shown) + " = \" & calcnet)" + kCrLf;
+  t += kCrLf + kTab + "MsgBox(\"" + commentSafeName(shown) + " = \" & calcnet)" + kCrLf;
   t += kCrLf + "End Sub" + kCrLf;
   t += kCrLf + "Private Sub GetDataValues()" + kCrLf;
-  t += kCrLf + TAB + "' this is where the data values are set";
+  t += kCrLf + kTab + "' this is where the data values are set";
   for (int i = 1; i <= n_.InputCount; ++i)
-    t += kCrLf + TAB + inputName(i, QString()) + " = InputBox(\"" + inputName(i, QString()) + "\")";
+    t += kCrLf + kTab + inputName(i, QString()) + " = InputBox(\"" + inputName(i, QString()) + "\")";
   t += kCrLf + kCrLf + "End Sub" + kCrLf;
   t += kCrLf + "Private Function Calcnet() As Double" + kCrLf;
   return t;
@@ -788,9 +799,9 @@ QString NetworkCodeGenerator::FortranProgramHead(const QString& declarations) {
   t += kCrLf + "Print *, " + outputVariable(QString()) + kCrLf;
   t += kCrLf + "CONTAINS" + kCrLf;
   t += kCrLf + "SUBROUTINE GetInputData" + kCrLf;
-  t += kCrLf + TAB + "!! this is where the data values are set";
+  t += kCrLf + kTab + "!! this is where the data values are set";
   for (int i = 1; i <= n_.InputCount; ++i)
-    t += kCrLf + TAB + "Print *, '" + inputName(i, QString()) + "?'" + kCrLf + TAB + "Read *, " + inputName(i, QString());
+    t += kCrLf + kTab + "Print *, '" + inputName(i, QString()) + "?'" + kCrLf + kTab + "Read *, " + inputName(i, QString());
   t += kCrLf + kCrLf + "END SUBROUTINE GetInputData" + kCrLf;
   t += kCrLf + "SUBROUTINE CalcNet" + kCrLf;
   return t;
@@ -809,9 +820,9 @@ QString NetworkCodeGenerator::JavaProgramHead(const QString& declarations) {
   t += kCrLf + declarations + kCrLf;
   t += kCrLf + "public static void main(String[] args)";
   t += kCrLf + "{";
-  t += kCrLf + TAB + "initData();";
-  t += kCrLf + TAB + "calcNet();";
-  t += kCrLf + TAB + "System.out.println(" + outputVariable(QString()) + ");";
+  t += kCrLf + kTab + "initData();";
+  t += kCrLf + kTab + "calcNet();";
+  t += kCrLf + kTab + "System.out.println(" + outputVariable(QString()) + ");";
   t += kCrLf + "}" + kCrLf;
   t += sampleDataFunctions("public static void ");
   return t;
@@ -852,7 +863,7 @@ QString NetworkCodeGenerator::PhpProgramHead(const QString& declarations) const 
   t += kCrLf + "function initData()";
   t += kCrLf + "{";
   t += sampleDataComment();
-  t += kCrLf + TAB + globalList + ";" + kCrLf;
+  t += kCrLf + kTab + globalList + ";" + kCrLf;
   t += sampleInputLines(p.VariablePrefix);
   t += kCrLf + "}" + kCrLf;
   t += kCrLf + "function calcNet()";
@@ -880,9 +891,9 @@ QString NetworkCodeGenerator::CProgramHead(const QString& declarations) const {
   t += kCrLf + "double Tanh(double x);" + kCrLf;
   t += kCrLf + "int main(void)";
   t += kCrLf + "{";
-  t += kCrLf + TAB + "initData();";
-  t += kCrLf + TAB + "calcNet();";
-  t += kCrLf + TAB + "printf(\"\\nthe answer is %.4f \\n\"," + outputVariable(QString()) + ");";
+  t += kCrLf + kTab + "initData();";
+  t += kCrLf + kTab + "calcNet();";
+  t += kCrLf + kTab + "printf(\"\\nthe answer is %.4f \\n\"," + outputVariable(QString()) + ");";
   t += kCrLf + "}" + kCrLf;
   t += sampleDataFunctions("void ");
   return t;
@@ -912,8 +923,8 @@ QString NetworkCodeGenerator::CSharpProgramHead(const QString& declarations) con
   t += "    }" + kCrLf;
   t += kCrLf + "void netCalc()";
   t += kCrLf + "{";
-  t += kCrLf + TAB + "initData();";
-  t += kCrLf + TAB + "calcNet();";
+  t += kCrLf + kTab + "initData();";
+  t += kCrLf + kTab + "calcNet();";
   t += kCrLf + "}" + kCrLf;
   t += sampleDataFunctions("void ");
   return t;
@@ -964,8 +975,8 @@ QString NetworkCodeGenerator::BuildModelHeader() const {
       c + "linear neurons: " + QString::number(n_.LinearNeuronCount),
       c + "training data source: " + n_.DataSource,
       c + "training data view: " + n_.ViewName,
-      c + "Korvalen weights file: " + n_.ModelFilePath,
-      c + "model created: " + GetModelFileDate(n_.ModelFilePath),
+      c + "Korvalen weights file: " + ModelFileForHeader(n_),
+      c + "model created: " + ModelDateForHeader(n_),
       c + "this file created: " + english.toString(o_.now, QStringLiteral("ddd, MMM d yyyy, h:mm AP")),
   };
   return lines.join(kCrLf);
@@ -990,10 +1001,10 @@ QString NetworkCodeGenerator::BuildValueRanges() const {
   QString t = c + "The variables used to create the model had the following value ranges:" + kCrLf + kCrLf;
   t += c + "Inputs" + kCrLf;
   for (int i = 1; i <= n_.InputCount; ++i)
-    t += c + n_.InputNames(i) + TAB + "from" + TAB + num(n_.InputSeenMin(i)) + TAB + "to" + TAB + num(n_.InputSeenMax(i)) +
+    t += c + n_.InputNames(i) + kTab + "from" + kTab + num(n_.InputSeenMin(i)) + kTab + "to" + kTab + num(n_.InputSeenMax(i)) +
          kCrLf;
   t += kCrLf + c + "Output" + kCrLf;
-  t += c + o_.outputName + TAB + "from" + TAB + num(n_.OutputSeenMin) + TAB + "to" + TAB + num(n_.OutputSeenMax);
+  t += c + o_.outputName + kTab + "from" + kTab + num(n_.OutputSeenMin) + kTab + "to" + kTab + num(n_.OutputSeenMax);
   return t;
 }
 

@@ -181,6 +181,9 @@ QStringList SqlReservedWordMessages(const ConverterNetwork& network, int dialect
 // and "@" as a variable, so there a part holds letters, digits, "_" and "$" only.
 // allowDots false for a single column name.
 bool IsPlainSqlName(const QString& name, bool allowDots, int dialect = kSqlServer);
+// A table named after the file it is read from ("pima01.csv", "loans.dbf"): its dot is part
+// of the name, not a schema's.
+bool IsFileTableName(const QString& name);
 // Names between quoting texts go through ado::quotedSqlName (a closing text inside doubled).
 // A column of the query: between open and close when names are quoted; otherwise bare when
 // it is a plain name, and in the dialect's own quotes (`...` for MySQL, else the standard

@@ -6,6 +6,7 @@
 #include "platform/ado/SqlText.h"
 #include "platform/office/SpssSession.h"
 #include "platform/testing/Engines.h"
+#include "platform/testing/SqlDialectCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -540,8 +541,47 @@ TEST_F(NetworkEngines, SqliteScoresTheWholeTable) {
       const SqlScores s = runSqlite(db, withoutUseLine(query), &error);
       ASSERT_TRUE(error.isEmpty()) << what << ": " << error.toStdString() << "\n" << query.toStdString();
       expectTableScores(n, table, s, what);
+      const ado::SqlDialect rules = dialect == kSqlAccess ? ado::SqlDialect::Access : ado::SqlDialect::SqlServer;
+      EXPECT_EQ(sqlDialectProblems(query, rules).join('\n'), QString()) << what << "\n" << query.toStdString();
     }
   }
+  sqlite3_close(db);
+}
+
+// A table named after its file stands as one name in every dialect's text: SQLite (which
+// reads brackets and grave accents too) finds the table and scores it; the SQL Server and
+// Access texts keep their dialect's rules.
+TEST_F(NetworkEngines, AFileNamedTableIsOneNameInEveryDialect) {
+  const ConverterNetwork n = creditNetwork();
+  const auto table = readTable(demoFile(QStringLiteral("credit.csv")));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  loadCredit(db, table);
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE credit RENAME TO \"pima01.csv\"", nullptr, nullptr, nullptr), SQLITE_OK);
+  struct Form {
+    int dialect, brackets;
+    const char* from;
+  };
+  for (const Form& f : {Form{kSqlAccess, 1, "FROM\r\n\t[pima01.csv]\r\n"}, {kSqlServer, 1, "FROM\r\n\t[pima01.csv]\r\n"},
+                        {kSqlServer, 0, "FROM\r\n\t[pima01.csv]\r\n"}, {kSqlMySql, 1, "FROM\r\n\t`pima01.csv`\r\n"},
+                        {kSqlMySql, 0, "FROM\r\n\t`pima01.csv`\r\n"}}) {
+    const std::string what = "dialect " + std::to_string(f.dialect) + " brackets " + std::to_string(f.brackets);
+    NetworkCodeOptions o = sqlOptions(n, f.dialect, f.brackets);
+    o.tableName = QStringLiteral("pima01.csv");
+    const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
+    EXPECT_TRUE(query.contains(QString::fromUtf8(f.from))) << what << "\n" << query.toStdString();
+    QString error;
+    const SqlScores s = runSqlite(db, withoutUseLine(query), &error);
+    ASSERT_TRUE(error.isEmpty()) << what << ": " << error.toStdString() << "\n" << query.toStdString();
+    expectTableScores(n, table, s, what);
+    if (f.dialect == kSqlMySql) continue;
+    const ado::SqlDialect rules = f.dialect == kSqlAccess ? ado::SqlDialect::Access : ado::SqlDialect::SqlServer;
+    EXPECT_EQ(sqlDialectProblems(query, rules).join('\n'), QString()) << what;
+  }
+  // A schema's table keeps its dot as the schema's.
+  NetworkCodeOptions o = sqlOptions(n, kSqlServer, 1);
+  o.tableName = QStringLiteral("dbo.credit");
+  EXPECT_TRUE(NetworkCodeGenerator(n, o).generate().modelCode.contains(QStringLiteral("FROM\r\n\tdbo.credit\r\n")));
   sqlite3_close(db);
 }
 
@@ -593,48 +633,54 @@ TEST_F(NetworkEngines, MariadbRunsTheMysqlText) {
   KOR_NEED_ENGINE(!host.isEmpty() && have("mariadb"), "a MariaDB server (KOR_MYSQL_HOST) and its client");
   const ConverterNetwork n = creditNetwork();
   const auto table = readTable(demoFile(QStringLiteral("credit.csv")));
-  NetworkCodeOptions o = sqlOptions(n, kSqlMySql, 1);
-  o.databaseName = qEnvironmentVariable("KOR_MYSQL_DATABASE");
-  const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
-  ASSERT_TRUE(query.startsWith("USE " + o.databaseName + "\r\n"));
-  ASSERT_TRUE(query.contains(QStringLiteral("`ApplicantID`")));
-  QStringList columns;
-  for (const QString& name : table.front())
-    columns << "`" + name + "` " +
-                   (name == QLatin1String("Residence") || name == QLatin1String("Employment") ||
-                            name == QLatin1String("Region")
-                        ? "varchar(40)"
-                        : "double");
-  QString script = "USE " + o.databaseName + ";\nDROP TABLE IF EXISTS credit;\nCREATE TABLE credit (" + columns.join(", ") +
-                   ");\n";
-  for (size_t r = 1; r < table.size(); r += 500) {
-    QStringList values;
-    for (size_t k = r; k < std::min(table.size(), r + 500); ++k) {
-      QStringList cells;
-      for (const QString& cell : table[k]) {
-        bool ok = false;
-        cell.toDouble(&ok);
-        cells << (cell.isEmpty() ? QStringLiteral("NULL") : ok ? cell : "'" + cell + "'");
+  // A table named after its file is one name to MariaDB as well.
+  for (const QString& tableName : {QStringLiteral("credit"), QStringLiteral("pima01.csv")}) {
+    SCOPED_TRACE(tableName.toStdString());
+    NetworkCodeOptions o = sqlOptions(n, kSqlMySql, 1);
+    o.databaseName = qEnvironmentVariable("KOR_MYSQL_DATABASE");
+    o.tableName = tableName;
+    const QString query = NetworkCodeGenerator(n, o).generate().modelCode;
+    ASSERT_TRUE(query.startsWith("USE " + o.databaseName + "\r\n"));
+    ASSERT_TRUE(query.contains(QStringLiteral("`ApplicantID`")));
+    const QString created = ado::SqlQuoter::backQuotes().name(tableName);
+    QStringList columns;
+    for (const QString& name : table.front())
+      columns << "`" + name + "` " +
+                     (name == QLatin1String("Residence") || name == QLatin1String("Employment") ||
+                              name == QLatin1String("Region")
+                          ? "varchar(40)"
+                          : "double");
+    QString script = "USE " + o.databaseName + ";\nDROP TABLE IF EXISTS " + created + ";\nCREATE TABLE " + created + " (" +
+                     columns.join(", ") + ");\n";
+    for (size_t r = 1; r < table.size(); r += 500) {
+      QStringList values;
+      for (size_t k = r; k < std::min(table.size(), r + 500); ++k) {
+        QStringList cells;
+        for (const QString& cell : table[k]) {
+          bool ok = false;
+          cell.toDouble(&ok);
+          cells << (cell.isEmpty() ? QStringLiteral("NULL") : ok ? cell : "'" + cell + "'");
+        }
+        values << "(" + cells.join(',') + ")";
       }
-      values << "(" + cells.join(',') + ")";
+      script += "INSERT INTO " + created + " VALUES " + values.join(",\n") + ";\n";
     }
-    script += "INSERT INTO credit VALUES " + values.join(",\n") + ";\n";
+    script += query + ";\n";
+    const ProgramRun run = runProgram("mariadb", {"--no-defaults", "-B", "-N", "-h", host, "-P",
+                                                 qEnvironmentVariable("KOR_MYSQL_PORT"), "-u",
+                                                 qEnvironmentVariable("KOR_MYSQL_USER")},
+                                      script.toUtf8());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    SqlScores s;
+    for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      const QStringList cells = line.split(QLatin1Char('\t'));
+      ASSERT_EQ(cells.size(), 2) << line.toStdString();
+      s.key.push_back(cells[0].toDouble());
+      s.value.push_back(cells[1].toDouble());
+      s.null.push_back(cells[1] == QLatin1String("NULL"));
+    }
+    expectTableScores(n, table, s, "MariaDB");
   }
-  script += query + ";\n";
-  const ProgramRun run = runProgram("mariadb", {"--no-defaults", "-B", "-N", "-h", host, "-P",
-                                               qEnvironmentVariable("KOR_MYSQL_PORT"), "-u",
-                                               qEnvironmentVariable("KOR_MYSQL_USER")},
-                                    script.toUtf8());
-  ASSERT_EQ(run.status, 0) << run.err.toStdString();
-  SqlScores s;
-  for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const QStringList cells = line.split(QLatin1Char('\t'));
-    ASSERT_EQ(cells.size(), 2) << line.toStdString();
-    s.key.push_back(cells[0].toDouble());
-    s.value.push_back(cells[1].toDouble());
-    s.null.push_back(cells[1] == QLatin1String("NULL"));
-  }
-  expectTableScores(n, table, s, "MariaDB");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,9 +5,12 @@
 #include "converter/generators/NetworkCode.h"
 #include "converter/generators/testing/Networks.h"
 #include "platform/testing/VbReadBack.h"
+#include "converter/core/NetworkWeightsReader.h"
+#include "training/weightsfile/WeightsFileParser.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -417,5 +420,43 @@ TEST(NetworkTexts, SasDataStepNamesOneDataSetEach) {
     o.sasSourceData = QString::fromLatin1(c.source);
     o.sasNewData = QString::fromLatin1(c.newData);
     EXPECT_TRUE(NetworkCodeGenerator(n, o).generate().boxText.contains(QString::fromLatin1(c.head))) << c.source;
+  }
+}
+
+// A model the workbench handed over is named in every header by the user's own file, not by
+// the temporary "handover.kwf" the converter read it from; a model never saved says so.
+TEST(NetworkTexts, HeadersNameTheHandedOverModel) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile demo(demoFile(QStringLiteral("credit_nn2.kwf")));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  const QByteArray model = demo.readAll();
+  const QString own = dir.filePath(QStringLiteral("my credit model.kwf"));
+  struct Case {
+    QByteArray appended;
+    QString named;
+  };
+  const QString handover = dir.filePath(QStringLiteral("handover.kwf"));
+  for (const Case& c : {Case{handedOverModelBlock(own), own},
+                        Case{handedOverModelBlock(QString()), QStringLiteral("not saved (handed over by the workbench)")},
+                        Case{QByteArray(), handover}}) {
+    QFile file(handover);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(model + c.appended);
+    file.close();
+    resetConverterNetwork();
+    converterNetwork().ModelFilePath = handover;
+    ASSERT_TRUE(ReadNetworkWeights());
+    const ConverterNetwork n = converterNetwork();
+    NetworkCodeOptions o = options(kCodeC, kFormatA);
+    o.includeHeader = true;
+    const QString box = NetworkCodeGenerator(n, o).generate().boxText;
+    EXPECT_TRUE(box.contains("Korvalen weights file: " + c.named + "\r\n")) << box.toStdString();
+    if (c.named != handover) {
+      EXPECT_FALSE(box.contains(QStringLiteral("handover.kwf"))) << box.toStdString();
+    }
+    EXPECT_FALSE(box.contains(QStringLiteral("HANDED OVER"))) << "not part of the description";
+    EXPECT_EQ(n.Description.contains(QStringLiteral("HANDED OVER")), false);
+    resetConverterNetwork();
   }
 }

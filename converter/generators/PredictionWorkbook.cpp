@@ -47,7 +47,6 @@ QStringList modelInputNames(const ConverterNetwork& n) {
   return names;
 }
 
-QString countText(int v) { return QString::number(v); }
 }  // namespace
 
 PredictionWorkbookNames predictionWorkbookNames(const QString& savePath) {
@@ -97,11 +96,11 @@ void FillNetworkWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const VbT
   }
   w.setCell(s1, 0, k, "Modelled_" + n.OutputName);
   w.setFormat(s1, 0, k, kModelled);
-  w.setFormula(s1, 1, k, "=" + f + "(RC[-1]:RC[-" + countText(k) + "]" + (cl ? ",1)" : ")"));
+  w.setFormula(s1, 1, k, "=" + f + "(RC[-1]:RC[-" + QString::number(k) + "]" + (cl ? ",1)" : ")"));
   if (cl) {
     w.setCell(s1, 0, k + 1, QStringLiteral("Strength"));
     w.setFormat(s1, 0, k + 1, kModelled);
-    w.setFormula(s1, 1, k + 1, "=" + f + "(RC[-2]:RC[-" + countText(k + 1) + "],2)");
+    w.setFormula(s1, 1, k + 1, "=" + f + "(RC[-2]:RC[-" + QString::number(k + 1) + "],2)");
   }
   w.autofitColumns(s1, 0, k + 1);
 
@@ -119,11 +118,11 @@ void FillNetworkWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const VbT
   w.setCell(s2, k + 2, 0, QStringLiteral("Output"));
   w.setCell(s2, k + 2, 1, QStringLiteral("Model"));
   w.setCell(s2, k + 3, 0, n.OutputName);
-  w.setFormula(s2, k + 3, 1, "=" + f + "(R[-3]C:R[-" + countText(k + 2) + "]C" + (cl ? ",1)" : ")"));
+  w.setFormula(s2, k + 3, 1, "=" + f + "(R[-3]C:R[-" + QString::number(k + 2) + "]C" + (cl ? ",1)" : ")"));
   w.setFormat(s2, k + 3, 1, kModelled);
   if (cl) {
     w.setCell(s2, k + 3, 2, QStringLiteral("Strength"));
-    w.setFormula(s2, k + 3, 3, "=" + f + "(R[-3]C[-2]:R[-" + countText(k + 2) + "]C[-2],2)");
+    w.setFormula(s2, k + 3, 3, "=" + f + "(R[-3]C[-2]:R[-" + QString::number(k + 2) + "]C[-2],2)");
     w.setFormat(s2, k + 3, 3, kModelled);
   } else {
     w.setCell(s2, k + 3, 2, sheetNumber(n.OutputSeenMin));
@@ -154,7 +153,7 @@ void FillMarsWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const MarsMo
   }
   w.setCell(s1, 0, k, "Modelled_" + m.OutputName);
   w.setFormat(s1, 0, k, kModelled);
-  w.setFormula(s1, 1, k, "=" + f + "(RC[-1]:RC[-" + countText(k) + "])");
+  w.setFormula(s1, 1, k, "=" + f + "(RC[-1]:RC[-" + QString::number(k) + "])");
   w.autofitColumns(s1, 0, k);
 
   w.setCell(s2, 0, 0, QStringLiteral("Inputs"));
@@ -167,7 +166,7 @@ void FillMarsWorkbook(WorkbookWriter& w, const ConverterNetwork& n, const MarsMo
   w.setCell(s2, k + 2, 0, QStringLiteral("Output"));
   w.setCell(s2, k + 2, 1, "Modelled_" + m.OutputName);
   w.setCell(s2, k + 3, 0, m.OutputName);
-  w.setFormula(s2, k + 3, 1, "=" + f + "(R[-3]C:R[-" + countText(k + 2) + "]C)");
+  w.setFormula(s2, k + 3, 1, "=" + f + "(R[-3]C:R[-" + QString::number(k + 2) + "]C)");
   w.setFormat(s2, k + 3, 1, kModelled);
   w.autofitColumns(s2, 0, 3);
   w.setCell(s2, k + 5, 0, QString::fromLatin1(kMacroNotice));

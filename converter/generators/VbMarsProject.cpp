@@ -5,29 +5,8 @@
 #include "platform/LineBreak.h"
 
 namespace {
-const QString TAB = QStringLiteral("\t");
-QString num(int v) { return QString::number(v); }
-// A string literal on one line: quotes doubled, line breaks as blanks.
-QString quoted(const QString& text) {
-  QString t = VbStringText(text);
-  t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return QLatin1Char('"') + t + QLatin1Char('"');
-}
 QString oneLine(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
 
-// Every whole occurrence of name directly followed by suffix replaced.
-QString replaceNameWithSuffix(const QString& text, const QString& name, const QString& suffix, const QString& replacement) {
-  QString out;
-  qsizetype done = 0;
-  for (qsizetype at = indexOfWholeName(text, name); at >= 0; at = indexOfWholeName(text, name, at + 1)) {
-    if (at < done || !QStringView(text).mid(at + name.size()).startsWith(suffix)) continue;
-    out += QStringView(text).mid(done, at - done);
-    out += replacement;
-    done = at + name.size() + suffix.size();
-  }
-  out += QStringView(text).mid(done);
-  return out;
-}
 }  // namespace
 
 QString fVBfrmLookMARS(const ConverterNetwork& n, const MarsModel& m) {
@@ -53,7 +32,7 @@ QString fVBAboutMARS(const ConverterNetwork& n, const VbTextContext& c) {
       "'" + c.makerWebAddress,
       QString(),
       "'The MARS model is:",
-      "'inputs:" + num(n.InputCount),
+      "'inputs:" + QString::number(n.InputCount),
       "'MARS rules file: " + oneLine(n.ModelFilePath),
       "'this file created: " + VbDateText(c.now),
       QString(),
@@ -68,7 +47,7 @@ QString fVBAboutMARS(const ConverterNetwork& n, const VbTextContext& c) {
 QString fVBDataDefsMARS(const ConverterNetwork& n, const MarsModel& m) {
   QStringList l = {"Option Explicit",
                    QString(),
-                   "Const numberofinputs as Integer = " + num(n.InputCount),
+                   "Const numberofinputs as Integer = " + QString::number(n.InputCount),
                    "Dim inpVal(1 to NumberOfInputs) as Variant",
                    "Dim inpValRepresentsNull(1 To numberofinputs) As Boolean",
                    "Dim " + n.OutputName + " As Double 'this is the variable being modelled",
@@ -90,8 +69,8 @@ QStringList ReplaceNullTestsMARS(const MarsModel& m, const QStringList& inputNam
     QString entry;
     for (int j = 0; j < inputNames.size(); ++j) {
       if (!containsWholeName(d, inputNames[j])) continue;
-      entry = replaceNameWithSuffix(d, inputNames[j], present ? QStringLiteral(" > .") : QStringLiteral(" = ."),
-                                    "IIF(inpValRepresentsNull(" + num(j + 1) + (present ? ") ,0,1)" : ") ,1,0)"));
+      entry = replaceWholeNameFollowedBy(d, inputNames[j], present ? QStringLiteral(" > .") : QStringLiteral(" = ."),
+                                    "IIF(inpValRepresentsNull(" + QString::number(j + 1) + (present ? ") ,0,1)" : ") ,1,0)"));
       break;
     }
     out << entry;
@@ -110,17 +89,17 @@ QString ReplaceInputNamesMARS(QString& line, const QStringList& inputNames) {
       break;
     }
   }
-  for (int j = 0; j < inputNames.size(); ++j) right = replaceWholeName(right, inputNames[j], "inpval(" + num(j + 1) + ")");
+  for (int j = 0; j < inputNames.size(); ++j) right = replaceWholeName(right, inputNames[j], "inpval(" + QString::number(j + 1) + ")");
   return left + right;
 }
 
 QString fVBCalcBasisFuncionsMARS(const MarsModel& m, const QStringList& inputNames) {
   QStringList l = {QString(), "Private Sub calcBasisFunctions()", QString()};
-  for (QString entry : ReplaceNullTestsMARS(m, inputNames)) l << TAB + ReplaceInputNamesMARS(entry, inputNames);
+  for (QString entry : ReplaceNullTestsMARS(m, inputNames)) l << kTab + ReplaceInputNamesMARS(entry, inputNames);
   l << QString() << "End Sub" << QString() << QString() << "Private Function MAX(Val1 As Double,Val2 As Double) AS Double"
-    << QString() << TAB + "MAX = Val2" << TAB + "IF Val1>Val2 Then MAX = Val1" << QString() << "End Function" << QString()
+    << QString() << kTab + "MAX = Val2" << kTab + "IF Val1>Val2 Then MAX = Val1" << QString() << "End Function" << QString()
     << QString() << "Private Function calcEquation() AS Double" << QString()
-    << TAB + "calcEquation = " + EquationRightSide(m.Equation) << QString() << "End Function" << QString() << QString();
+    << kTab + "calcEquation = " + EquationRightSide(m.Equation) << QString() << "End Function" << QString() << QString();
   return l.join(kCrLf);
 }
 
@@ -128,11 +107,11 @@ QString fWriteRepresentsNull() {
   const QStringList l = {QString(),
                          "Private Function RepresentsNull(s As Variant) As Boolean",
                          QString(),
-                         TAB + "RepresentsNull = False",
-                         TAB + "If UCASE(s) = \"NULL\" Then RepresentsNull = True",
-                         TAB + "If UCASE(s) = \"<NULL>\" Then RepresentsNull = True",
-                         TAB + "If s = \".\" Then RepresentsNull = True",
-                         TAB + "If Trim(s) = \"\" Then RepresentsNull = True",
+                         kTab + "RepresentsNull = False",
+                         kTab + "If UCASE(s) = \"NULL\" Then RepresentsNull = True",
+                         kTab + "If UCASE(s) = \"<NULL>\" Then RepresentsNull = True",
+                         kTab + "If s = \".\" Then RepresentsNull = True",
+                         kTab + "If Trim(s) = \"\" Then RepresentsNull = True",
                          QString(),
                          "End Function"};
   return l.join(kCrLf);
@@ -142,35 +121,35 @@ QString fVBDisplayMARS(const QString& outputName) {
   const QStringList l = {
       "Private Sub displayResult()",
       QString(),
-      TAB + "'write the prediction to the page",
-      TAB + "me.txtPrediction.text = " + outputName,
+      kTab + "'write the prediction to the page",
+      kTab + "me.txtPrediction.text = " + outputName,
       QString(),
       "End Sub",
       QString(),
       QString(),
       "Private Function ReadInputs() as Boolean",
       QString(),
-      TAB + "Dim i as integer",
+      kTab + "Dim i as integer",
       QString(),
-      TAB + "for i = 1 to numberofinputs",
-      TAB + "    if isNumeric(me.txtInput(i).text) = False And RepresentsNull(Me.txtInput(i).Text) = False then",
-      TAB + "        msgbox (\"Invalid number\")",
-      TAB + "        me.txtInput(i).SetFocus",
-      TAB + "        ReadInputs = False",
-      TAB + "        Exit Function",
-      TAB + "    EndIf",
+      kTab + "for i = 1 to numberofinputs",
+      kTab + "    if isNumeric(me.txtInput(i).text) = False And RepresentsNull(Me.txtInput(i).Text) = False then",
+      kTab + "        msgbox (\"Invalid number\")",
+      kTab + "        me.txtInput(i).SetFocus",
+      kTab + "        ReadInputs = False",
+      kTab + "        Exit Function",
+      kTab + "    EndIf",
       QString(),
       QString(),
-      TAB + "    If RepresentsNull(Me.txtInput(I).Text) = True Then",
-      TAB + "       inpVal(I) = 0",
-      TAB + "       inpValRepresentsNull(i) = True",
-      TAB + "    Else",
-      TAB + "       inpVal(I) = Me.txtInput(I).Text",
-      TAB + "       inpValRepresentsNull(i) = False",
-      TAB + "    End If",
-      TAB + "next i",
+      kTab + "    If RepresentsNull(Me.txtInput(I).Text) = True Then",
+      kTab + "       inpVal(I) = 0",
+      kTab + "       inpValRepresentsNull(i) = True",
+      kTab + "    Else",
+      kTab + "       inpVal(I) = Me.txtInput(I).Text",
+      kTab + "       inpValRepresentsNull(i) = False",
+      kTab + "    End If",
+      kTab + "next i",
       QString(),
-      TAB + "ReadInputs = True",
+      kTab + "ReadInputs = True",
       QString(),
       "End Function",
       QString(),
@@ -180,22 +159,22 @@ QString fVBDisplayMARS(const QString& outputName) {
 
 QString fVBfrmCodeMARS(const ConverterNetwork& n, const MarsModel& m, const VbTextContext& c) {
   const QStringList message = {
-      TAB + " " + quoted("inputs:" + num(n.InputCount)) + " & vbCrLf & _",
-      TAB + " " + quoted("basis functions:" + num(m.ModelTermCount)) + " & vbCrLf & _",
-      TAB + " " + quoted("training data source:" + MaskConnectionPassword(oneLine(n.DataSource))) + " & vbCrLf &  _",
-      TAB + " " + quoted("training data view:" + oneLine(n.ViewName)) + " & vbCrLf & _",
-      TAB + " " + quoted("MARS Rules file:" + oneLine(n.ModelFilePath)) + " & vbCrLf & _ ",
-      TAB + " " + quoted("rules file created:" + GetModelFileDate(n.ModelFilePath)) + " & vbCrLf & _",
-      TAB + " " + quoted("this project created:" + VbDateText(c.now)),
+      kTab + " " + VbOneLineLiteral("inputs:" + QString::number(n.InputCount)) + " & vbCrLf & _",
+      kTab + " " + VbOneLineLiteral("basis functions:" + QString::number(m.ModelTermCount)) + " & vbCrLf & _",
+      kTab + " " + VbOneLineLiteral("training data source:" + MaskConnectionPassword(oneLine(n.DataSource))) + " & vbCrLf &  _",
+      kTab + " " + VbOneLineLiteral("training data view:" + oneLine(n.ViewName)) + " & vbCrLf & _",
+      kTab + " " + VbOneLineLiteral("MARS Rules file:" + oneLine(n.ModelFilePath)) + " & vbCrLf & _ ",
+      kTab + " " + VbOneLineLiteral("rules file created:" + GetModelFileDate(n.ModelFilePath)) + " & vbCrLf & _",
+      kTab + " " + VbOneLineLiteral("this project created:" + VbDateText(c.now)),
   };
-  QStringList l = {QString(), "Private Sub btnDescription_Click()", QString(), TAB + "msgBox " + message[0]};
+  QStringList l = {QString(), "Private Sub btnDescription_Click()", QString(), kTab + "msgBox " + message[0]};
   l << message.mid(1);
   l << QString() << "End Sub" << QString() << QString() << "Private Sub btnClear_Click()" << QString()
-    << TAB + "Dim i As Integer" << QString() << TAB + "For i = Me.txtInput.LBound To Me.txtInput.UBound"
-    << TAB + "    Me.txtInput(i).Text = \"" << TAB + "Next i" << QString() << TAB + "Me.txtPrediction.Text = \"Prediction\""
+    << kTab + "Dim i As Integer" << QString() << kTab + "For i = Me.txtInput.LBound To Me.txtInput.UBound"
+    << kTab + "    Me.txtInput(i).Text = \"" << kTab + "Next i" << QString() << kTab + "Me.txtPrediction.Text = \"Prediction\""
     << QString() << "End Sub" << QString() << QString() << "Private Sub btnPredict_Click()" << QString()
-    << TAB + "If ReadInputs = True Then" << TAB + TAB + "Call calcBasisFunctions" << TAB + TAB + n.OutputName + " = calcEquation"
-    << TAB + TAB + "Call displayResult" << TAB + "End If" << QString() << "End Sub" << QString() << QString();
+    << kTab + "If ReadInputs = True Then" << kTab + kTab + "Call calcBasisFunctions" << kTab + kTab + n.OutputName + " = calcEquation"
+    << kTab + kTab + "Call displayResult" << kTab + "End If" << QString() << "End Sub" << QString() << QString();
   return l.join(kCrLf);
 }
 

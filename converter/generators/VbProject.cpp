@@ -13,16 +13,8 @@
 #include <algorithm>
 
 namespace {
-const QString TAB = QStringLiteral("\t");
 
 int hidden(const ConverterNetwork& n) { return n.HiddenBiasIndex - n.FirstHiddenIndex; }
-QString num(int v) { return QString::number(v); }
-// A string literal on one line: quotes doubled, line breaks as blanks.
-QString quoted(const QString& text) {
-  QString t = VbStringText(text);
-  t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return QLatin1Char('"') + t + QLatin1Char('"');
-}
 // The code window's tanh text carries one line end more than a block has; the form and
 // the equation text take it as a block.
 QString tanhBlock() {
@@ -49,6 +41,12 @@ QString LocaleNumberText(double value) {
   return text;
 }
 
+QString VbOneLineLiteral(const QString& text) {
+  QString t = VbStringText(text);
+  t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
 QString VbStringText(const QString& text) {
   QString t = text;
   return t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -67,12 +65,12 @@ QString fVBAbout(const ConverterNetwork& n, const VbTextContext& c) {
       "' " + c.makerWebAddress,
       QString(),
       "' The neural network model is:",
-      "' inputs:" + num(n.InputBiasIndex - 1),
-      "' hidden neurons: " + num(hidden(n)),
+      "' inputs:" + QString::number(n.InputBiasIndex - 1),
+      "' hidden neurons: " + QString::number(hidden(n)),
       "' training data source: " + MaskConnectionPassword(n.DataSource),
       "' training data view: " + n.ViewName,
-      "' Korvalen weights file: " + n.ModelFilePath,
-      "' model created: " + GetModelFileDate(n.ModelFilePath),
+      "' Korvalen weights file: " + ModelFileForHeader(n),
+      "' model created: " + ModelDateForHeader(n),
       "' this file created: " + VbDateText(c.now),
       QString(),
       QString(),
@@ -88,9 +86,9 @@ QString fVBDataDefs(const ConverterNetwork& n) {
   QStringList l = {
       "Option Explicit",
       QString(),
-      "Const hiddenneurons as Integer = " + num(hidden(n)),
-      "Const numberofinputs as Integer = " + num(n.InputBiasIndex - 1),
-      "Const inppb as Integer = " + num(n.InputBiasIndex),
+      "Const hiddenneurons as Integer = " + QString::number(hidden(n)),
+      "Const numberofinputs as Integer = " + QString::number(n.InputBiasIndex - 1),
+      "Const inppb as Integer = " + QString::number(n.InputBiasIndex),
       "Const outputbias as Double= " + RemoveContinentalComma(n.HiddenOutputWeights(n.HiddenBiasIndex)),
       QString(),
   };
@@ -118,28 +116,28 @@ QString fVBDataDefs(const ConverterNetwork& n) {
 
 QString fVBDataVals(const ConverterNetwork& n) {
   const int b = n.InputBiasIndex, f = n.FirstHiddenIndex, o = n.HiddenBiasIndex;
-  QStringList l = {QString(), "Private Sub SetModelValues", QString(), TAB + "Call SetMaxMinVals"};
-  for (int k = 1; k <= b; ++k) l << TAB + "Call SetWeightsLayer1_" + num(k);
-  l << TAB + "Call SetWeightsLayer2" << TAB + "Call SetNeuronType" << "End Sub" << QString() << "Private Sub SetMaxMinVals"
+  QStringList l = {QString(), "Private Sub SetModelValues", QString(), kTab + "Call SetMaxMinVals"};
+  for (int k = 1; k <= b; ++k) l << kTab + "Call SetWeightsLayer1_" + QString::number(k);
+  l << kTab + "Call SetWeightsLayer2" << kTab + "Call SetNeuronType" << "End Sub" << QString() << "Private Sub SetMaxMinVals"
     << QString();
   for (int i = 1; i <= n.InputCount; ++i) {
-    l << TAB + "maxNorm(" + num(i) + ") = " + RemoveContinentalComma(n.InputMax(i))
-      << TAB + "minNorm(" + num(i) + ") = " + RemoveContinentalComma(n.InputMin(i))
-      << TAB + "maxSeen(" + num(i) + ") = " + RemoveContinentalComma(n.InputSeenMax(i))
-      << TAB + "minSeen(" + num(i) + ") = " + RemoveContinentalComma(n.InputSeenMin(i)) << QString();
+    l << kTab + "maxNorm(" + QString::number(i) + ") = " + RemoveContinentalComma(n.InputMax(i))
+      << kTab + "minNorm(" + QString::number(i) + ") = " + RemoveContinentalComma(n.InputMin(i))
+      << kTab + "maxSeen(" + QString::number(i) + ") = " + RemoveContinentalComma(n.InputSeenMax(i))
+      << kTab + "minSeen(" + QString::number(i) + ") = " + RemoveContinentalComma(n.InputSeenMin(i)) << QString();
   }
   l << "End Sub" << QString();
   for (int k = 1; k <= b; ++k) {
-    l << "Private Sub SetWeightsLayer1_" + num(k) << QString();
+    l << "Private Sub SetWeightsLayer1_" + QString::number(k) << QString();
     for (int j = f; j < o; ++j)
-      l << TAB + "WIH(" + num(k) + "," + num(j - f + 1) + ")=" + RemoveContinentalComma(n.InputHiddenWeights(k, j));
+      l << kTab + "WIH(" + QString::number(k) + "," + QString::number(j - f + 1) + ")=" + RemoveContinentalComma(n.InputHiddenWeights(k, j));
     l << "End Sub" << QString();
   }
   l << QString() << "Private Sub SetWeightsLayer2" << QString();
-  for (int j = f; j < o; ++j) l << TAB + "WHO(" + num(j - f + 1) + ")=" + RemoveContinentalComma(n.HiddenOutputWeights(j));
+  for (int j = f; j < o; ++j) l << kTab + "WHO(" + QString::number(j - f + 1) + ")=" + RemoveContinentalComma(n.HiddenOutputWeights(j));
   l << QString() << "End Sub" << QString() << "Private Sub SetNeuronType" << QString();
   for (int j = f; j < o; ++j)
-    l << TAB + "neurontype(" + num(j - f + 1) + ")=" +
+    l << kTab + "neurontype(" + QString::number(j - f + 1) + ")=" +
              (n.NeuronKinds(j) == QLatin1String("NonLinear") ? "2 'nonlinear" : "1 'linear");
   l << QString() << "End Sub" << QString() << QString();
   return l.join(kCrLf);
@@ -149,45 +147,45 @@ QString fVBCalcnet(const ConverterNetwork& n) {
   QStringList l = {QString(),
                    "Private Sub calcNet()",
                    QString(),
-                   TAB + "Dim hval(1 to hiddenneurons) As Double",
-                   TAB + "Dim i as Integer",
-                   TAB + "Dim j as Integer",
+                   kTab + "Dim hval(1 to hiddenneurons) As Double",
+                   kTab + "Dim i as Integer",
+                   kTab + "Dim j as Integer",
                    QString(),
-                   TAB + "'Calculate the inputs to the hidden neurons",
-                   TAB + "for i = 1 to inppb",
-                   TAB + "   for j = 1 to hiddenneurons",
-                   TAB + "      hval(j) = hval(j) + (wih(i,j) * inpval(i))",
-                   TAB + "   next j",
-                   TAB + "next i",
+                   kTab + "'Calculate the inputs to the hidden neurons",
+                   kTab + "for i = 1 to inppb",
+                   kTab + "   for j = 1 to hiddenneurons",
+                   kTab + "      hval(j) = hval(j) + (wih(i,j) * inpval(i))",
+                   kTab + "   next j",
+                   kTab + "next i",
                    QString(),
-                   TAB + "'Calculate the outputs the hidden neurons",
-                   TAB + "'if the neuron is nonlinear (2) then the tanh function is used",
-                   TAB + "'if the neuron is linear (1) then the identity function is used (it stays the same)",
-                   TAB + "for j = 1 to hiddenneurons",
-                   TAB + "   if (neurontype(j) = 2) then hval(j) = myTanh(hval(j))",
-                   TAB + "next j",
+                   kTab + "'Calculate the outputs the hidden neurons",
+                   kTab + "'if the neuron is nonlinear (2) then the tanh function is used",
+                   kTab + "'if the neuron is linear (1) then the identity function is used (it stays the same)",
+                   kTab + "for j = 1 to hiddenneurons",
+                   kTab + "   if (neurontype(j) = 2) then hval(j) = myTanh(hval(j))",
+                   kTab + "next j",
                    QString(),
-                   TAB + "'The output",
-                   TAB + "KorvalenPrediction = 0",
+                   kTab + "'The output",
+                   kTab + "KorvalenPrediction = 0",
                    QString(),
-                   TAB + "For j = 1 to hiddenneurons",
-                   TAB + "  KorvalenPrediction = KorvalenPrediction + (hval(j) * who(j))",
-                   TAB + "Next j",
-                   TAB + "KorvalenPrediction = KorvalenPrediction + outputbias",
+                   kTab + "For j = 1 to hiddenneurons",
+                   kTab + "  KorvalenPrediction = KorvalenPrediction + (hval(j) * who(j))",
+                   kTab + "Next j",
+                   kTab + "KorvalenPrediction = KorvalenPrediction + outputbias",
                    QString()};
   if (n.IsClassifier) {
     // A model whose outputs never left 0 on one side has a seen extreme of 0: its strength
     // is 0 rather than a division by zero that stops the program.
-    l << TAB + "If (KorvalenPrediction > 0) then" << TAB + "   conf = 0"
-      << TAB + "   If maxSeenOutCL <> 0 Then conf = KorvalenPrediction/maxSeenOutCL"
-      << TAB + "   KorvalenPrediction = \"TRUE\"" << TAB + "Else" << TAB + "  conf = 0"
-      << TAB + "  If minSeenOutCL <> 0 Then conf = KorvalenPrediction/ABS(minSeenOutCL)"
-      << TAB + "  KorvalenPrediction = \"FALSE\"" << TAB + "End If" << QString();
+    l << kTab + "If (KorvalenPrediction > 0) then" << kTab + "   conf = 0"
+      << kTab + "   If maxSeenOutCL <> 0 Then conf = KorvalenPrediction/maxSeenOutCL"
+      << kTab + "   KorvalenPrediction = \"TRUE\"" << kTab + "Else" << kTab + "  conf = 0"
+      << kTab + "  If minSeenOutCL <> 0 Then conf = KorvalenPrediction/ABS(minSeenOutCL)"
+      << kTab + "  KorvalenPrediction = \"FALSE\"" << kTab + "End If" << QString();
   } else {
-    l << TAB + "'Scale-up the output"
-      << TAB + "KorvalenPrediction = (((KorvalenPrediction / 2) + 0.5 ) * (maxNormOut - minNormOut)) + minNormOut"
-      << QString() << TAB + "'format the output"
-      << TAB + "if abs(KorvalenPrediction) > 0.01 then KorvalenPrediction = format(KorvalenPrediction,\"0.0000\")"
+    l << kTab + "'Scale-up the output"
+      << kTab + "KorvalenPrediction = (((KorvalenPrediction / 2) + 0.5 ) * (maxNormOut - minNormOut)) + minNormOut"
+      << QString() << kTab + "'format the output"
+      << kTab + "if abs(KorvalenPrediction) > 0.01 then KorvalenPrediction = format(KorvalenPrediction,\"0.0000\")"
       << QString();
   }
   l << "End Sub" << QString() << QString();
@@ -196,37 +194,37 @@ QString fVBCalcnet(const ConverterNetwork& n) {
 
 QString fVBDisplay(const ConverterNetwork& n) {
   const bool cl = n.IsClassifier;
-  QStringList l = {QString(), "Private Sub displayNet()", QString(), TAB + "'write the prediction to the page",
-                   TAB + "me.txtPrediction.text = KorvalenPrediction", QString(),
-                   cl ? TAB + "me.txtConfidence.Text = format(conf,\"0.00\")" : TAB + "Call outputWarning(KorvalenPrediction)",
+  QStringList l = {QString(), "Private Sub displayNet()", QString(), kTab + "'write the prediction to the page",
+                   kTab + "me.txtPrediction.text = KorvalenPrediction", QString(),
+                   cl ? kTab + "me.txtConfidence.Text = format(conf,\"0.00\")" : kTab + "Call outputWarning(KorvalenPrediction)",
                    QString(), "End Sub", QString(), QString(), QString(),
-                   "Private Function ReadInputs() as Boolean", QString(), TAB + "Dim i as integer", QString(),
-                   TAB + "Call resetWarnings", QString(), TAB + "for i = 1 to numberofinputs",
-                   TAB + "    if isNumeric(me.txtInput(i).text) = False then",
-                   TAB + "        msgbox (\"Invalid number\")", TAB + "        me.txtInput(i).SetFocus",
-                   TAB + "        ReadInputs = False", TAB + "        Exit Function", TAB + "    EndIf", QString(),
-                   TAB + "     inpval(i) = me.txtInput(i).text", TAB + "     call inputWarnings(inpval(i),i)",
-                   TAB + "     inpval(i) = normalise(inpval(i),i)", TAB + "next i", QString(),
-                   TAB + "inpval(inppb) = 1", QString(), TAB + "ReadInputs = True", QString(), "End Function",
+                   "Private Function ReadInputs() as Boolean", QString(), kTab + "Dim i as integer", QString(),
+                   kTab + "Call resetWarnings", QString(), kTab + "for i = 1 to numberofinputs",
+                   kTab + "    if isNumeric(me.txtInput(i).text) = False then",
+                   kTab + "        msgbox (\"Invalid number\")", kTab + "        me.txtInput(i).SetFocus",
+                   kTab + "        ReadInputs = False", kTab + "        Exit Function", kTab + "    EndIf", QString(),
+                   kTab + "     inpval(i) = me.txtInput(i).text", kTab + "     call inputWarnings(inpval(i),i)",
+                   kTab + "     inpval(i) = normalise(inpval(i),i)", kTab + "next i", QString(),
+                   kTab + "inpval(inppb) = 1", QString(), kTab + "ReadInputs = True", QString(), "End Function",
                    QString(), QString(), QString(),
                    "Private Sub inputWarnings(myVal As Double, myIndex as Integer)", QString(),
-                   TAB + "If myVal < minSeen(myIndex) then", TAB + "  me.lblMinVal(myIndex).Font.Bold = True",
-                   TAB + "  me.lblMinVal(myIndex).FontUnderline = True", TAB + "ElseIf myVal > maxSeen(myIndex) then",
-                   TAB + "  me.lblMaxVal(myIndex).Font.Bold = True", TAB + "  me.lblMaxVal(myIndex).FontUnderline = True",
-                   TAB + "End If", QString(), "End Sub", QString(), QString()};
+                   kTab + "If myVal < minSeen(myIndex) then", kTab + "  me.lblMinVal(myIndex).Font.Bold = True",
+                   kTab + "  me.lblMinVal(myIndex).FontUnderline = True", kTab + "ElseIf myVal > maxSeen(myIndex) then",
+                   kTab + "  me.lblMaxVal(myIndex).Font.Bold = True", kTab + "  me.lblMaxVal(myIndex).FontUnderline = True",
+                   kTab + "End If", QString(), "End Sub", QString(), QString()};
   if (!cl) {
-    l << QString() << "Private Sub outputWarning(myVal As Double)" << QString() << TAB + "If myVal < minSeenOut then"
-      << TAB + "  me.lblOutMin.Font.Bold = True" << TAB + "  me.lblOutMin.FontUnderline = True"
-      << TAB + "ElseIf myVal > maxSeenOut then" << TAB + "  me.lblOutMax.Font.Bold = True"
-      << TAB + "  me.lblOutMax.FontUnderline = True" << TAB + "End If" << QString() << "End Sub" << QString() << QString();
+    l << QString() << "Private Sub outputWarning(myVal As Double)" << QString() << kTab + "If myVal < minSeenOut then"
+      << kTab + "  me.lblOutMin.Font.Bold = True" << kTab + "  me.lblOutMin.FontUnderline = True"
+      << kTab + "ElseIf myVal > maxSeenOut then" << kTab + "  me.lblOutMax.Font.Bold = True"
+      << kTab + "  me.lblOutMax.FontUnderline = True" << kTab + "End If" << QString() << "End Sub" << QString() << QString();
   }
-  l << QString() << "Private Sub resetWarnings()" << QString() << TAB + "Dim i as integer" << QString()
-    << TAB + "For i = lblMaxVal.Lbound to lblMaxVal.Ubound" << TAB + "  me.lblMaxVal(i).Font.Bold = False"
-    << TAB + "  me.lblMaxVal(i).FontUnderline = False" << TAB + "  me.lblMinVal(i).Font.Bold = False"
-    << TAB + "  me.lblMinVal(i).FontUnderline = False" << TAB + "Next i";
+  l << QString() << "Private Sub resetWarnings()" << QString() << kTab + "Dim i as integer" << QString()
+    << kTab + "For i = lblMaxVal.Lbound to lblMaxVal.Ubound" << kTab + "  me.lblMaxVal(i).Font.Bold = False"
+    << kTab + "  me.lblMaxVal(i).FontUnderline = False" << kTab + "  me.lblMinVal(i).Font.Bold = False"
+    << kTab + "  me.lblMinVal(i).FontUnderline = False" << kTab + "Next i";
   if (!cl) {
-    l << QString() << TAB + "  me.lblOutMin.Font.Bold = False" << TAB + "  me.lblOutMin.FontUnderline = False"
-      << TAB + "  me.lblOutMax.Font.Bold = False" << TAB + "  me.lblOutMax.FontUnderline = False";
+    l << QString() << kTab + "  me.lblOutMin.Font.Bold = False" << kTab + "  me.lblOutMin.FontUnderline = False"
+      << kTab + "  me.lblOutMax.Font.Bold = False" << kTab + "  me.lblOutMax.FontUnderline = False";
   }
   l << QString() << "End Sub" << QString() << QString();
   return l.join(kCrLf);
@@ -236,18 +234,18 @@ QString fVBNormalise() {
   const QStringList l = {QString(),
                          "Private Function normalise(x As Double,j as Integer) As Double",
                          QString(),
-                         TAB + "' this function normalises the inputs to lie in the range -1 to +1",
+                         kTab + "' this function normalises the inputs to lie in the range -1 to +1",
                          QString(),
-                         TAB + "Dim var1 As Double",
-                         TAB + "Dim var2 As Double",
-                         TAB + "Dim var3 As Double",
-                         TAB + "Dim var4 As Double",
+                         kTab + "Dim var1 As Double",
+                         kTab + "Dim var2 As Double",
+                         kTab + "Dim var3 As Double",
+                         kTab + "Dim var4 As Double",
                          QString(),
-                         TAB + "var1 = x - minNorm(j)",
-                         TAB + "var2 = maxNorm(j) - minNorm(j)",
-                         TAB + "var3 = var1 / var2",
-                         TAB + "var4 = (var3 - 0.5 ) * 2",
-                         TAB + "normalise = var4",
+                         kTab + "var1 = x - minNorm(j)",
+                         kTab + "var2 = maxNorm(j) - minNorm(j)",
+                         kTab + "var3 = var1 / var2",
+                         kTab + "var4 = (var3 - 0.5 ) * 2",
+                         kTab + "normalise = var4",
                          QString(),
                          "End Function",
                          QString(),
@@ -257,24 +255,24 @@ QString fVBNormalise() {
 
 QString fVBfrmCode(const ConverterNetwork& n, const VbTextContext& c) {
   const QStringList items = {
-      quoted("inputs:" + num(n.InputBiasIndex - 1)),
-      quoted("hidden neurons:" + num(hidden(n))),
-      quoted("training data source:" + MaskConnectionPassword(n.DataSource)),
-      quoted("training data view:" + n.ViewName),
-      quoted("Korvalen weights file:" + n.ModelFilePath),
-      quoted("model created:" + GetModelFileDate(n.ModelFilePath)),
-      quoted("this project created:" + VbDateText(c.now)),
+      VbOneLineLiteral("inputs:" + QString::number(n.InputBiasIndex - 1)),
+      VbOneLineLiteral("hidden neurons:" + QString::number(hidden(n))),
+      VbOneLineLiteral("training data source:" + MaskConnectionPassword(n.DataSource)),
+      VbOneLineLiteral("training data view:" + n.ViewName),
+      VbOneLineLiteral("Korvalen weights file:" + ModelFileForHeader(n)),
+      VbOneLineLiteral("model created:" + ModelDateForHeader(n)),
+      VbOneLineLiteral("this project created:" + VbDateText(c.now)),
   };
   const QString m = " " + items.join(" & vbCrLf & ");
-  QStringList l = {QString(), "Private Sub Form_Load()", TAB + "Call SetModelValues", "End Sub", QString(), QString(),
-                   QString(), "Private Sub btnDescription_Click()", TAB + "msgBox " + m, "End Sub", QString(), QString(),
-                   QString(), "Private Sub btnClear_Click()", QString(), TAB + "Dim i As Integer", QString(),
-                   TAB + "For i = Me.txtInput.LBound To Me.txtInput.UBound", TAB + "    Me.txtInput(i).Text = \"",
-                   TAB + "Next i", QString(), TAB + "Me.txtPrediction.Text = \"Prediction\""};
-  if (n.IsClassifier) l << TAB + "Me.txtConfidence.Text = \"Strength\"";
-  l << QString() << TAB + "Call resetWarnings" << QString() << "End Sub" << QString() << QString() << QString()
-    << "Private Sub btnPredict_Click()" << QString() << TAB + "If ReadInputs = True Then" << TAB + "  Call calcNet"
-    << TAB + "  Call displayNet" << TAB + "End If" << QString() << "End Sub" << QString() << QString();
+  QStringList l = {QString(), "Private Sub Form_Load()", kTab + "Call SetModelValues", "End Sub", QString(), QString(),
+                   QString(), "Private Sub btnDescription_Click()", kTab + "msgBox " + m, "End Sub", QString(), QString(),
+                   QString(), "Private Sub btnClear_Click()", QString(), kTab + "Dim i As Integer", QString(),
+                   kTab + "For i = Me.txtInput.LBound To Me.txtInput.UBound", kTab + "    Me.txtInput(i).Text = \"",
+                   kTab + "Next i", QString(), kTab + "Me.txtPrediction.Text = \"Prediction\""};
+  if (n.IsClassifier) l << kTab + "Me.txtConfidence.Text = \"Strength\"";
+  l << QString() << kTab + "Call resetWarnings" << QString() << "End Sub" << QString() << QString() << QString()
+    << "Private Sub btnPredict_Click()" << QString() << kTab + "If ReadInputs = True Then" << kTab + "  Call calcNet"
+    << kTab + "  Call displayNet" << kTab + "End If" << QString() << "End Sub" << QString() << QString();
   return l.join(kCrLf);
 }
 
@@ -347,7 +345,7 @@ QString VbFormWriter::prop(const char* name, int blanks, int value) {
 }
 QString VbFormWriter::text(const char* name, int blanks, const QString& value) {
   return QStringLiteral("      ") + QString::fromLatin1(name).leftJustified(16) + QLatin1Char('=') + QString(blanks, QLatin1Char(' ')) +
-         quoted(value);
+         VbOneLineLiteral(value);
 }
 const QString VbFormWriter::AutoSize = QStringLiteral("      AutoSize        = 1           'False");
 const QString VbFormWriter::Visible = QStringLiteral("      Visible         =   1   'True");
@@ -446,13 +444,13 @@ QString VbFormWriter::text() const {
   const int height = std::max(6885, lowest_ + 200);
   QStringList l = {"VERSION 5.00",
                    "Begin VB.Form Predict",
-                   "   Caption         =   " + quoted(caption_),
-                   "   ClientHeight    =   " + num(height),
+                   "   Caption         =   " + VbOneLineLiteral(caption_),
+                   "   ClientHeight    =   " + QString::number(height),
                    "   ClientLeft      =   60",
                    "   ClientTop       =   345",
                    "   ClientWidth     =   10000",
                    "   LinkTopic       =   \"Form1\"",
-                   "   ScaleHeight     =   " + num(height),
+                   "   ScaleHeight     =   " + QString::number(height),
                    "   ScaleWidth      =   7140",
                    "   StartUpPosition =   3  'Windows Default"};
   l << body_;
@@ -522,10 +520,10 @@ QString linesWithEnds(const QStringList& l) {
 QString fEquDataVals(const ConverterNetwork& n) {
   QStringList l = {kSeparatorLine, "DATA RANGES", kSeparatorLine, "*Inputs*"};
   for (int i = 1; i <= n.InputCount; ++i)
-    l << n.InputNames(i) + TAB + "=" + TAB + LocaleNumberText(n.InputSeenMin(i)) + TAB + "to" + TAB +
+    l << n.InputNames(i) + kTab + "=" + kTab + LocaleNumberText(n.InputSeenMin(i)) + kTab + "to" + kTab +
              LocaleNumberText(n.InputSeenMax(i));
   l << QString() << "*Output*"
-    << n.OutputName + TAB + "=" + TAB + LocaleNumberText(n.OutputSeenMin) + TAB + "to" + TAB + LocaleNumberText(n.OutputSeenMax);
+    << n.OutputName + kTab + "=" + kTab + LocaleNumberText(n.OutputSeenMin) + kTab + "to" + kTab + LocaleNumberText(n.OutputSeenMax);
   return linesWithEnds(l);
 }
 
@@ -535,26 +533,26 @@ QString fEquWeightVals(const ConverterNetwork& n) {
   for (int j = f; j < o; ++j) {
     const int k = j - f + 1;
     if (k > 1) l << QString();
-    l << "*Inputs to neuron " + num(k) + "*";
+    l << "*Inputs to neuron " + QString::number(k) + "*";
     for (int i = 1; i <= n.InputBiasIndex; ++i)
-      l << "WIH(" + num(i) + "," + num(k) + ") = " + LocaleNumberText(n.InputHiddenWeights(i, j)) +
+      l << "WIH(" + QString::number(i) + "," + QString::number(k) + ") = " + LocaleNumberText(n.InputHiddenWeights(i, j)) +
                (i == n.InputBiasIndex ? " (Input Bias)" : "");
   }
   for (int j = f; j < o; ++j)
-    l << QString() << "*hidden neuron " + num(j - f + 1) + " to output*"
-      << "WHO(" + num(j - f + 1) + ") = " + LocaleNumberText(n.HiddenOutputWeights(j));
-  l << QString() << "*Output Bias*" << "WHO(" + num(h + 1) + ") = " + LocaleNumberText(n.HiddenOutputWeights(o)) + " (Output Bias)";
+    l << QString() << "*hidden neuron " + QString::number(j - f + 1) + " to output*"
+      << "WHO(" + QString::number(j - f + 1) + ") = " + LocaleNumberText(n.HiddenOutputWeights(j));
+  l << QString() << "*Output Bias*" << "WHO(" + QString::number(h + 1) + ") = " + LocaleNumberText(n.HiddenOutputWeights(o)) + " (Output Bias)";
   l << QString() << kSeparatorLine << "HIDDEN NEURON TYPES" << kSeparatorLine;
   for (int j = f; j < o; ++j)
-    l << "neurontype(" + num(j - f + 1) + ") = " +
+    l << "neurontype(" + QString::number(j - f + 1) + ") = " +
              (n.NeuronKinds(j) == QLatin1String("NonLinear") ? "2 'nonlinear (tanh)" : "1 'linear (identity)");
   return linesWithEnds(l);
 }
 
 QString EquationText(const ConverterNetwork& n, const VbTextContext& c) {
   QStringList inputs = {kSeparatorLine, "INPUTS", kSeparatorLine};
-  for (int i = 1; i <= n.InputCount; ++i) inputs << "Input " + num(i) + TAB + "= " + n.InputNames(i);
-  const QStringList output = {kSeparatorLine, "OUTPUT", kSeparatorLine, "Output" + TAB + " = " + n.OutputName};
+  for (int i = 1; i <= n.InputCount; ++i) inputs << "Input " + QString::number(i) + kTab + "= " + n.InputNames(i);
+  const QStringList output = {kSeparatorLine, "OUTPUT", kSeparatorLine, "Output" + kTab + " = " + n.OutputName};
   // The forward pass calls myTanh, so the copied code defines it under that name.
   const QStringList blocks = {fVBAbout(n, c),   linesWithEnds(inputs), linesWithEnds(output), fEquDataVals(n),
                               fEquWeightVals(n), fVBDataDefs(n),        kSeparatorLine,        QStringLiteral("??"),

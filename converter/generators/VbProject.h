@@ -25,6 +25,8 @@ QString RemoveContinentalComma(double value);
 QString LocaleNumberText(double value);
 // Text for inside a Visual Basic string literal: each double quote doubled.
 QString VbStringText(const QString& text);
+// A whole Visual Basic string literal on one line: quotes doubled, line breaks as blanks.
+QString VbOneLineLiteral(const QString& text);
 // "ddd, mmm d yyyy, h:mm AMPM" in English.
 QString VbDateText(const QDateTime& when);
 

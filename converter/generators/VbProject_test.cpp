@@ -25,7 +25,7 @@ using namespace gentest;
 
 namespace {
 
-VbTextContext fixedContext() {
+VbTextContext version10Context() {
   VbTextContext c;
   c.now = QDateTime(QDate(2024, 3, 5), QTime(14, 7));
   c.makerWebAddress = QStringLiteral("https://korvalen.example/");
@@ -251,7 +251,7 @@ MarsModel parseMars(const char* text) {
   return m;
 }
 
-ConverterNetwork marsCommon(const MarsModel& m) {
+ConverterNetwork marsCommonOfRulesTxt(const MarsModel& m) {
   ConverterNetwork n;
   n.ModelFilePath = QStringLiteral("rules.txt");
   n.InputCount = int16_t(m.InputNames.size());
@@ -266,7 +266,7 @@ ConverterNetwork marsCommon(const MarsModel& m) {
 TEST(VbProject, RegressionFormFileEqualsTheGoldenFile) {
   ScopedDecimal point(".");
   const ConverterNetwork n = twoInputNetwork(false);
-  const QString form = VbFormFileText(n, fixedContext());
+  const QString form = VbFormFileText(n, version10Context());
   ASSERT_TRUE(form.endsWith(kCrLf));
   expectSameLines(form.chopped(2), goldenLines("vb_regression.frm.txt"));
 }
@@ -291,7 +291,7 @@ TEST(VbProject, ProjectAndWorkspaceFiles) {
 TEST(VbProject, ClassifierVariant) {
   ScopedDecimal point(".");
   const ConverterNetwork n = twoInputNetwork(true);
-  const FormCheck f = checkFormFile(VbFormFileText(n, fixedContext()));
+  const FormCheck f = checkFormFile(VbFormFileText(n, version10Context()));
   EXPECT_TRUE(f.problems.isEmpty()) << f.problems.join('\n').toStdString();
   ASSERT_EQ(controlsNamed(f, "txtConfidence").size(), 1u);
   const FormControl& strength = *controlsNamed(f, "txtConfidence")[0];
@@ -310,9 +310,9 @@ TEST(VbProject, ClassifierVariant) {
   EXPECT_TRUE(display.contains("\tme.txtConfidence.Text = format(conf,\"0.00\")\r\n"));
   EXPECT_FALSE(display.contains("outputWarning"));
   EXPECT_FALSE(display.contains("lblOut"));
-  EXPECT_TRUE(fVBfrmCode(n, fixedContext()).contains("\tMe.txtPrediction.Text = \"Prediction\"\r\n\tMe.txtConfidence.Text = \"Strength\"\r\n"));
+  EXPECT_TRUE(fVBfrmCode(n, version10Context()).contains("\tMe.txtPrediction.Text = \"Prediction\"\r\n\tMe.txtConfidence.Text = \"Strength\"\r\n"));
 
-  const FormCheck regression = checkFormFile(VbFormFileText(twoInputNetwork(false), fixedContext()));
+  const FormCheck regression = checkFormFile(VbFormFileText(twoInputNetwork(false), version10Context()));
   EXPECT_TRUE(regression.problems.isEmpty()) << regression.problems.join('\n').toStdString();
   EXPECT_EQ(controlsNamed(regression, "lblColName")[0]->props.at("TabIndex"), "7");
 }
@@ -327,7 +327,7 @@ TEST(VbProject, LayoutOfManyInputs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.inputs);
-    const FormCheck f = checkFormFile(VbFormFileText(manyInputs(c.inputs), fixedContext()));
+    const FormCheck f = checkFormFile(VbFormFileText(manyInputs(c.inputs), version10Context()));
     EXPECT_TRUE(f.problems.isEmpty()) << f.problems.join('\n').toStdString();
     EXPECT_EQ(int(controlsNamed(f, "lblColName").size()), c.headings);
     const auto labels = controlsNamed(f, "lblInput");
@@ -349,7 +349,7 @@ TEST(VbProject, GeneratedCodeRecomputesTheNetwork) {
   ScopedDecimal point(".");
   {
     const ConverterNetwork n = housingNetwork();
-    const GeneratedModel g(VbFormFileText(n, fixedContext()));
+    const GeneratedModel g(VbFormFileText(n, version10Context()));
     const double outMax = g.constants.at("maxNormOut"), outMin = g.constants.at("minNormOut");
     for (const auto& row : inputRows(n, readTable(demoFile(QStringLiteral("housing.csv"))), 200)) {
       const double v = ((g.output(row) / 2) + 0.5) * (outMax - outMin) + outMin;
@@ -360,7 +360,7 @@ TEST(VbProject, GeneratedCodeRecomputesTheNetwork) {
     const ConverterNetwork n = creditNetwork();
     ASSERT_TRUE(n.NetworkLoaded);
     ASSERT_TRUE(n.IsClassifier);
-    const QString form = VbFormFileText(n, fixedContext());
+    const QString form = VbFormFileText(n, version10Context());
     // The demo's seen outputs are 0 on both sides: the strength must not divide by them.
     EXPECT_TRUE(form.contains("\t   conf = 0\r\n\t   If maxSeenOutCL <> 0 Then conf = KorvalenPrediction/maxSeenOutCL\r\n"));
     EXPECT_TRUE(form.contains("\t  conf = 0\r\n\t  If minSeenOutCL <> 0 Then conf = KorvalenPrediction/ABS(minSeenOutCL)\r\n"));
@@ -379,7 +379,7 @@ TEST(VbProject, GeneratedCodeRecomputesTheNetwork) {
 TEST(VbProject, DecimalCommaReachesCaptionsButNotCode) {
   ScopedDecimal comma(",");
   const ConverterNetwork n = threeHiddenNetwork();
-  const QString form = VbFormFileText(n, fixedContext());
+  const QString form = VbFormFileText(n, version10Context());
   EXPECT_TRUE(form.contains("      Caption         =   \"0,5\"\r\n"));
   EXPECT_TRUE(form.contains("      Caption         =   \"min = 10,5\"\r\n"));
   EXPECT_TRUE(form.contains("\tminNorm(1) = 0.5\r\n"));
@@ -388,7 +388,7 @@ TEST(VbProject, DecimalCommaReachesCaptionsButNotCode) {
   const QString code = fVBDataDefs(n) + fVBDataVals(n);
   EXPECT_FALSE(QRegularExpression(QStringLiteral(R"(=\s*-?\d*,\d)")).match(code).hasMatch()) << code.toStdString();
 
-  const QString equation = EquationText(n, fixedContext());
+  const QString equation = EquationText(n, version10Context());
   EXPECT_TRUE(equation.contains("X1\t=\t0,5\tto\t10,5\r\n"));
   EXPECT_TRUE(equation.contains("WIH(1,3) = 0,125\r\n"));
   EXPECT_TRUE(equation.contains("WHO(4) = -0,3 (Output Bias)\r\n"));
@@ -397,7 +397,7 @@ TEST(VbProject, DecimalCommaReachesCaptionsButNotCode) {
 
 TEST(VbProject, EquationTextEqualsTheGoldenText) {
   ScopedDecimal point(".");
-  const QString text = EquationText(threeHiddenNetwork(), fixedContext());
+  const QString text = EquationText(threeHiddenNetwork(), version10Context());
   EXPECT_FALSE(text.endsWith(kCrLf));
   expectSameLines(text, goldenLines("equation_3hidden.txt"));
 }
@@ -410,7 +410,7 @@ TEST(VbProject, QuotesAreDoubledAndThePasswordMasked) {
   n.ViewName = QStringLiteral("v \"1\"");
   n.ModelFilePath = QStringLiteral("/tmp/a\"b.kwf");
   n.InputNames(2) = QStringLiteral("two\r\nlines");
-  const QString form = VbFormFileText(n, fixedContext());
+  const QString form = VbFormFileText(n, version10Context());
   const FormCheck f = checkFormFile(form);
   EXPECT_TRUE(f.problems.isEmpty()) << f.problems.join('\n').toStdString();
   EXPECT_TRUE(form.contains("Caption         =   \"size \"\"m2\"\"\""));
@@ -467,8 +467,8 @@ TEST(VbProject, FileNamesWithAndWithoutAnExtension) {
 TEST(VbMarsProject, FormFileEqualsTheGoldenFile) {
   const MarsModel m = parseMars(kMarsRules);
   ASSERT_EQ(m.InputNames, QStringList({"X2", "X1", "SEX"}));
-  const ConverterNetwork n = marsCommon(m);
-  const QString form = MarsVbFormFileText(n, m, fixedContext());
+  const ConverterNetwork n = marsCommonOfRulesTxt(m);
+  const QString form = MarsVbFormFileText(n, m, version10Context());
   ASSERT_TRUE(form.endsWith(kCrLf));
   expectSameLines(form.chopped(2), goldenLines("vb_mars.frm.txt"));
   const FormCheck f = checkFormFile(form);
@@ -522,9 +522,9 @@ TEST(VbMarsProject, SixteenInputsAndTheAboutItems) {
   rules += "\nY = 1 + " + terms.join(" + ") + ";\n\nMODEL Y = " + terms.join(' ') + ";";
   const QByteArray text = rules.toLatin1();
   const MarsModel m = parseMars(text.constData());
-  ConverterNetwork n = marsCommon(m);
+  ConverterNetwork n = marsCommonOfRulesTxt(m);
   n.DataSource = QStringLiteral("Password=x\"y");
-  const QString form = MarsVbFormFileText(n, m, fixedContext());
+  const QString form = MarsVbFormFileText(n, m, version10Context());
   const FormCheck f = checkFormFile(form);
   EXPECT_TRUE(f.problems.isEmpty()) << f.problems.join('\n').toStdString();
   const auto headings = controlsNamed(f, "lblColName");

@@ -412,6 +412,29 @@ QString modelDescriptionAfter(const QStringList& lines, qsizetype from) {
   return text.join(QLatin1Char('\n'));
 }
 
+namespace {
+const QString kHandedOverHeading = QStringLiteral("HANDED OVER MODEL");
+const QString kHandedOverEnd = QStringLiteral("END OF HANDED OVER MODEL");
+}  // namespace
+
+QByteArray handedOverModelBlock(const QString& ownFile) {
+  // A line break in the path would end the block early.
+  QString file = ownFile;
+  file.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return (QStringLiteral("\r\n") + kHandedOverHeading + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") +
+          kHandedOverEnd + QStringLiteral("\r\n"))
+      .toUtf8();
+}
+
+bool handedOverModelIn(const QStringList& lines, QString* ownFile) {
+  qsizetype last = lines.size() - 1;
+  while (last >= 0 && lines.at(last).trimmed().isEmpty()) --last;
+  if (last < 2 || lines.at(last).trimmed() != kHandedOverEnd || lines.at(last - 2).trimmed() != kHandedOverHeading)
+    return false;
+  if (ownFile) *ownFile = lines.at(last - 1).trimmed();
+  return true;
+}
+
 bool splitWeightsFileRecord(const QString& line, std::vector<WeightsFileItem>& items, QString* error) {
   items.clear();
   const qsizetype n = line.size();

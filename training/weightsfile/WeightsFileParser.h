@@ -34,6 +34,14 @@ QStringList splitWeightsFileLines(const QString& text);
 // file, joined by "\n". Empty when no line from `from` on holds the heading.
 QString modelDescriptionAfter(const QStringList& lines, qsizetype from);
 
+// The block the workbench ends its hand-over file with, so that the converter names the
+// model the user knows rather than the temporary file: "HANDED OVER MODEL", the path of the
+// model's own weights file (empty for a model never saved), "END OF HANDED OVER MODEL".
+QByteArray handedOverModelBlock(const QString& ownFile);
+// True with *ownFile when the lines end with that block; only the file's last lines count,
+// so a description that quotes the heading is never taken for it.
+bool handedOverModelIn(const QStringList& lines, QString* ownFile);
+
 // Everything the file holds up to the excluded-pattern list. Fields not present in an old
 // file keep the value they had on entry, so the caller fills them with the current ones.
 struct WeightsFileModel {

@@ -54,3 +54,29 @@ TEST(ModelDescriptionFile, MissingFileGivesTheMessage) {
   EXPECT_FALSE(readModelDescriptionFile(cut.fileName(), description, &message));
   EXPECT_TRUE(message.contains("The file ends at line")) << message.toStdString();
 }
+
+TEST(HandedOverModelBlock, OnlyTheFileEndingWithTheBlockNamesAModel) {
+  const QString described = QStringLiteral("\"END\"\r\n\r\nNET DESCRIPTION\r\nHANDED OVER MODEL\r\n/a.kwf\r\n"
+                                           "END OF HANDED OVER MODEL\r\nmore\r\nEND OF NET DESCRIPTION\r\n");
+  struct Case {
+    QString text;
+    bool found;
+    const char* ownFile;
+  };
+  const Case cases[] = {
+      {"\"END\"\r\n" + QString::fromUtf8(handedOverModelBlock("/home/me/credit model.kwf")), true, "/home/me/credit model.kwf"},
+      {"\"END\"\r\n" + QString::fromUtf8(handedOverModelBlock(QString())), true, ""},
+      {described + QString::fromUtf8(handedOverModelBlock("/b.kwf")) + "\r\n\r\n", true, "/b.kwf"},
+      {described, false, ""},  // the heading quoted inside a description
+      {QStringLiteral("\"END\"\r\n"), false, ""},
+      // A line break in a path would end the block early: it is written as a blank.
+      {"\"END\"\r\n" + QString::fromUtf8(handedOverModelBlock("/x\r\ny.kwf")), true, "/x  y.kwf"},
+  };
+  for (const Case& c : cases) {
+    QString ownFile = QStringLiteral("unchanged");
+    EXPECT_EQ(handedOverModelIn(splitWeightsFileLines(c.text), &ownFile), c.found) << c.text.toStdString();
+    if (c.found) {
+      EXPECT_EQ(ownFile.toStdString(), c.ownFile);
+    }
+  }
+}

@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString TAB = QStringLiteral("\t");
-
 struct Word {
   QString text;
   QRgb colour;
@@ -32,13 +30,13 @@ void HighlightSasCode(ColourPass& box, const WordStep& step) {
               {{kCrLf + s("DATA "), kCodeBlue},      {s(" DATA "), kCodeBlue},
                {kCrLf + s("SET "), kCodeBlue},       {s(" SET "), kCodeBlue},
                {kCrLf + s("RUN "), kCodeBlue},       {kCrLf + s(" RUN"), kCodeBlue},
-               {TAB + s("IF "), kCodeBlue},         {kCrLf + s("IF") + TAB, kCodeBlue},
+               {kTab + s("IF "), kCodeBlue},         {kCrLf + s("IF") + kTab, kCodeBlue},
                {s(" IF "), kCodeBlue},              {s(" THEN") + kCrLf, kCodeBlue},
-               {s(" THEN "), kCodeBlue},            {TAB + s("ELSE "), kCodeBlue},
-               {s("ELSE") + kCrLf + s(" "), kCodeBlue}, {TAB + s(" ELSE") + kCrLf, kCodeBlue},
+               {s(" THEN "), kCodeBlue},            {kTab + s("ELSE "), kCodeBlue},
+               {s("ELSE") + kCrLf + s(" "), kCodeBlue}, {kTab + s(" ELSE") + kCrLf, kCodeBlue},
                {s(";ELSE") + kCrLf, kCodeBlue},      {s(" DO;"), kCodeBlue},
-               {TAB + s("DO "), kCodeBlue},         {s(" To "), kCodeBlue},
-               {s(" END;"), kCodeBlue},             {TAB + s("END "), kCodeBlue},
+               {kTab + s("DO "), kCodeBlue},         {s(" To "), kCodeBlue},
+               {s(" END;"), kCodeBlue},             {kTab + s("END "), kCodeBlue},
                {s("keep = ") + kCrLf, kCodeBlue},    {s("drop = ") + kCrLf, kCodeBlue},
                {s(";"), kCodeRed}});
   ColourBlockComments(box, s("/*"), s("*/"));
@@ -50,12 +48,12 @@ void HighlightSqlCode(ColourPass& box, const WordStep& step) {
                {s("DROP TABLE"), kCodeBlue},      {kCrLf + s("USE"), kCodeBlue},
                {kCrLf + s("SELECT"), kCodeBlue},   {kCrLf + s("INTO"), kCodeBlue},
                {kCrLf + s("FROM"), kCodeBlue},     {kCrLf + s("WHERE"), kCodeBlue},
-               {TAB + s("WHEN "), kCodeBlue},     {kCrLf + s("CASE") + kCrLf, kCodeMagenta},
+               {kTab + s("WHEN "), kCodeBlue},     {kCrLf + s("CASE") + kCrLf, kCodeMagenta},
                {s("CASE WHEN"), kCodeMagenta},    {s(" CASE") + kCrLf, kCodeMagenta},
-               {TAB + s("CASE") + kCrLf, kCodeMagenta}, {kCrLf + s("END"), kCodeMagenta},
-               {s(" END"), kCodeMagenta},         {TAB + s("END"), kCodeMagenta},
-               {TAB + s("ELSE"), kCodeBlue},      {s(" ELSE "), kCodeBlue},
-               {TAB + s("IIF"), kCodeMagenta},    {TAB + s("AS "), kCodeBlue},
+               {kTab + s("CASE") + kCrLf, kCodeMagenta}, {kCrLf + s("END"), kCodeMagenta},
+               {s(" END"), kCodeMagenta},         {kTab + s("END"), kCodeMagenta},
+               {kTab + s("ELSE"), kCodeBlue},      {s(" ELSE "), kCodeBlue},
+               {kTab + s("IIF"), kCodeMagenta},    {kTab + s("AS "), kCodeBlue},
                {s(" AS "), kCodeBlue},            {s(" AS REAL"), kCodeBlue},
                {s(" THEN "), kCodeBlue},          {s("IsNull"), kCodeRed},
                {s("IS NULL"), kCodeRed}});
@@ -73,7 +71,7 @@ void HighlightVbCode(ColourPass& box, const WordStep& step) {
 void HighlightSpssCode(ColourPass& box, const WordStep& step) {
   colourWords(box, step,
               {{s("COMPUTE "), kCodeBlue}, {s("EXECUTE "), kCodeBlue}, {s("SAVE OUTFILE "), kCodeBlue},
-               {s("/KEEP "), kCodeBlue}, {s(" Exp"), kCodeRed}, {TAB + s("IF "), kCodeBlue}});
+               {s("/KEEP "), kCodeBlue}, {s(" Exp"), kCodeRed}, {kTab + s("IF "), kCodeBlue}});
   ColourLineComments(box, s("***"));
 }
 

@@ -267,7 +267,7 @@ CodeContext codeContextFrom(formRarorOze& w) {
     w.SqlServerEfficient = efficient;
     w.SqlServerKey = key;
   };
-  c.SvmSasCode = GetSVMSASConversion;
+  c.SvmSasCode = [] { return GetSVMSASConversion(); };
   c.Scorecard = scorecardModel(w);
   for (int64_t i = 1; !bench.ScorecardVars.empty() && i <= bench.ScorecardVars.ubound(); ++i)
     c.ScorecardVars << bench.ScorecardVars(i);

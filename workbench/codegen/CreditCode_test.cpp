@@ -13,6 +13,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/SqlDialectCheck.h"
 #include "core/ProgramSettings.h"
 #include "workbench/setup/SubPopFixture_test.h"
 
@@ -419,6 +420,36 @@ TEST_F(CreditEngines, SqlServerAndAccessFormsInSqlite) {
     text.replace("IsNull(", "AccessIsNull(");
   }
   expectProbabilities(sqliteRun(records, access), access, "SQLite, Access form");
+}
+
+// Neither SQL Server nor Access runs here, and SQLite takes much they refuse: every form
+// of each model (SQL Server nested and with temporary tables on the key, Access, with and
+// without a filter) keeps the rules its dialect reads by.
+TEST_F(CreditEngines, SqlServerAndAccessTextsKeepTheirDialectsRules) {
+  for (size_t m = 0; m < models.size(); ++m) {
+    CodeContext c = models[m].context;
+    c.PrimaryKeyName = QStringLiteral("ApplicantID");
+    for (bool filtered : {false, true}) {
+      c.Filter.UseSubPop = filtered;
+      c.Filter.Conditions = {{"Income", ">", "40000"}, {"Region", "=", "East"}};
+      c.Filter.Join = SubPopJoin::And;
+      struct Form {
+        int32_t format;
+        bool efficient;
+        ado::SqlDialect rules;
+      };
+      for (const Form& f : {Form{kCodeSqlServer, false, ado::SqlDialect::SqlServer},
+                            Form{kCodeSqlServer, true, ado::SqlDialect::SqlServer},
+                            Form{kCodeSqlAccess, false, ado::SqlDialect::Access}}) {
+        const QString text = buildSqlConversion(c, true, f.format, f.efficient);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_EQ(text.contains("#TABLE1"), f.efficient);
+        EXPECT_EQ(sqlDialectProblems(text, f.rules).join('\n'), QString())
+            << "model " << m << " format " << f.format << " efficient " << f.efficient << " filtered " << filtered << "\n"
+            << text.toStdString();
+      }
+    }
+  }
 }
 
 TEST_F(CreditEngines, AFilteredBuildScoresExactlyItsTrainingRecords) {

@@ -10,6 +10,7 @@
 #include "platform/RichText.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/SqlDialectCheck.h"
 #include "core/ProgramSettings.h"
 #include "workbench/codegen/CodeEngines_test.h"
 #include "platform/CodeColouring.h"
@@ -338,6 +339,17 @@ TEST_F(RankerOnCredit, SqlFormsRunInSqliteAsTheProfilesInterpolate) {
   got = codeengines::sqliteRows(table, {access});
   ASSERT_EQ(got.size(), 1u);
   expectColumns(got[0], references(), "SQLite, Access form");
+}
+
+// The window's own texts (its view the file's name), which no SQL Server or Access runs
+// here, keep the rules of their dialects.
+TEST_F(RankerOnCredit, SqlServerAndAccessTextsKeepTheirDialectsRules) {
+  for (int32_t format : {kCodeSqlServer, kCodeSqlAccess}) {
+    const QString text = GenerateRankerProbsCode(codeContextFrom(*w), format);
+    ASSERT_TRUE(text.contains(QStringLiteral("[credit.csv]"))) << text.toStdString();
+    const ado::SqlDialect rules = format == kCodeSqlAccess ? ado::SqlDialect::Access : ado::SqlDialect::SqlServer;
+    EXPECT_EQ(sqlDialectProblems(text, rules).join('\n'), QString()) << format << "\n" << text.toStdString();
+  }
 }
 
 TEST_F(RankerOnCredit, SqlServerFormRunsInPostgresqlWithQuoteBrackets) {

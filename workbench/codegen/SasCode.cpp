@@ -11,10 +11,6 @@
 
 namespace {
 
-const QString TAB = QStringLiteral("\t");
-
-QString num(double value) { return formatCodeNumber(value); }
-
 bool isPlainSasName(const QString& name) {
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   return plain.match(name).hasMatch();
@@ -22,7 +18,7 @@ bool isPlainSasName(const QString& name) {
 
 // The value of a condition as a literal of the field's kind.
 QString conditionValue(const CodeContext& c, const SubPopCondition& k) {
-  if (!c.TextFields.contains(k.field) && IsNumericText(k.value)) return num(NumericTextValue(k.value));
+  if (!c.TextFields.contains(k.field) && IsNumericText(k.value)) return formatCodeNumber(NumericTextValue(k.value));
   return quotedLiteral(k.value);
 }
 
@@ -66,7 +62,7 @@ QString sqlCondition(const CodeContext& c, const SubPopCondition& k, const QStri
 const RecodeRow& row(const CodeContext& c, int i) { return c.Recode.at(static_cast<size_t>(i - 1)); }
 bool isContinuous(const RecodeRow& r) { return r.Value == kContinuousValue; }
 
-QString header(const CodeContext& c) {
+QString sasHeader(const CodeContext& c) {
   QString line;
   switch (c.Algorithm) {
     case kDataRecoding:
@@ -97,27 +93,27 @@ QString header(const CodeContext& c) {
   return QStringLiteral(" /*") + kCrLf + line + kCrLf + QStringLiteral("*/") + kCrLf + kCrLf;
 }
 
-QString probabilityName(const CodeContext& c) {
+QString sasProbabilityName(const CodeContext& c) {
   if (c.EnsembleMode) return sasName(c.Prefixes.ProbPrefix + QString::number(c.EnsembleMember));
   return sasName(c.Prefixes.ProbPrefix + c.OutputName);
 }
 
 QString dataStatement(const CodeContext& c) {
-  QString s = QStringLiteral("DATA ") + sasTableName(c.ModelName) + kCrLf + TAB + QStringLiteral("(Keep = ");
+  QString s = QStringLiteral("DATA ") + sasTableName(c.ModelName) + kCrLf + kTab + QStringLiteral("(Keep = ");
   if (c.EnsembleMode) {
-    s += kCrLf + TAB + sasName(c.PrimaryKeyName);
-    s += kCrLf + TAB + probabilityName(c);
+    s += kCrLf + kTab + sasName(c.PrimaryKeyName);
+    s += kCrLf + kTab + sasProbabilityName(c);
   } else {
-    for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) s += kCrLf + TAB + sasName(row(c, i).Name);
-    if (c.Algorithm == kSupportVectorMachine) s += kCrLf + TAB + sasName(c.Prefixes.SvmPrefix + c.OutputName);
-    if (c.Algorithm != kDataRecoding) s += kCrLf + TAB + probabilityName(c);
-    s += kCrLf + TAB + sasName(c.OutputName);
+    for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) s += kCrLf + kTab + sasName(row(c, i).Name);
+    if (c.Algorithm == kSupportVectorMachine) s += kCrLf + kTab + sasName(c.Prefixes.SvmPrefix + c.OutputName);
+    if (c.Algorithm != kDataRecoding) s += kCrLf + kTab + sasProbabilityName(c);
+    s += kCrLf + kTab + sasName(c.OutputName);
   }
-  return s + kCrLf + TAB + QStringLiteral(") ;") + kCrLf + QStringLiteral("SET ") + sasDataSetName(c.View) +
+  return s + kCrLf + kTab + QStringLiteral(") ;") + kCrLf + QStringLiteral("SET ") + sasDataSetName(c.View) +
          QStringLiteral(" ;");
 }
 
-QString recodeSection(const CodeContext& c) {
+QString sasRecodeSection(const CodeContext& c) {
   QString s;
   for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) {
     const RecodeRow& r = row(c, i);
@@ -130,45 +126,45 @@ QString recodeSection(const CodeContext& c) {
       const QString test = r.Value == kMissingFlagValue && c.TextFields.contains(r.Source)
                                ? QStringLiteral("MISSING(") + source + QStringLiteral(")")
                                : source + QStringLiteral(" = ") + r.Value;
-      s += kCrLf + TAB + QStringLiteral("IF ") + test + QStringLiteral(" THEN");
-      s += kCrLf + TAB + TAB + name + QStringLiteral(" = ") + num(c.FlagTrueValue) + QStringLiteral(" ;");
-      s += kCrLf + TAB + QStringLiteral("ELSE ") + kCrLf + TAB + TAB + name + QStringLiteral(" = ") +
-           num(c.FlagFalseValue) + QStringLiteral(" ;");
+      s += kCrLf + kTab + QStringLiteral("IF ") + test + QStringLiteral(" THEN");
+      s += kCrLf + kTab + kTab + name + QStringLiteral(" = ") + formatCodeNumber(c.FlagTrueValue) + QStringLiteral(" ;");
+      s += kCrLf + kTab + QStringLiteral("ELSE ") + kCrLf + kTab + kTab + name + QStringLiteral(" = ") +
+           formatCodeNumber(c.FlagFalseValue) + QStringLiteral(" ;");
     } else if (hasMissingFlag(c, r.Source)) {
       if (!s.isEmpty()) s += kCrLf;
-      s += kCrLf + TAB + QStringLiteral("IF ") + source + QStringLiteral(" = . THEN");
-      s += kCrLf + TAB + TAB + name + QStringLiteral(" = ") + r.Median + QStringLiteral(" ;");
+      s += kCrLf + kTab + QStringLiteral("IF ") + source + QStringLiteral(" = . THEN");
+      s += kCrLf + kTab + kTab + name + QStringLiteral(" = ") + r.Median + QStringLiteral(" ;");
     }
   }
-  if (!s.isEmpty()) s = kCrLf + kCrLf + TAB + QStringLiteral(" /* recode */") + s;
+  if (!s.isEmpty()) s = kCrLf + kCrLf + kTab + QStringLiteral(" /* recode */") + s;
   return s;
 }
 
-QString normaliseSection(const CodeContext& c) {
+QString sasNormaliseSection(const CodeContext& c) {
   QString s;
   for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) {
     const RecodeRow& r = row(c, i);
     const QString var = QStringLiteral("var_") + QString::number(i);
     if (!isContinuous(r)) {
-      s += kCrLf + TAB + var + QStringLiteral(" = ") + sasName(r.Name) + QStringLiteral(" ;");
+      s += kCrLf + kTab + var + QStringLiteral(" = ") + sasName(r.Name) + QStringLiteral(" ;");
       continue;
     }
     const qsizetype input = c.InputNames.indexOf(r.Source);
     if (input < 0) throw std::runtime_error((r.Source + QStringLiteral(" is not an input")).toStdString());
     const QString lo = getRealText(c.FieldMin(input + 1));
     const QString hi = getRealText(c.FieldMax(input + 1));
-    s += kCrLf + TAB + var + QStringLiteral(" = 2.0 * ((") + sasName(r.Name) + QStringLiteral(" - ") + lo +
+    s += kCrLf + kTab + var + QStringLiteral(" = 2.0 * ((") + sasName(r.Name) + QStringLiteral(" - ") + lo +
          QStringLiteral(") / (") + hi + QStringLiteral(" - ") + lo + QStringLiteral(") - 0.5) ;");
   }
-  if (!s.isEmpty()) s = kCrLf + kCrLf + TAB + QStringLiteral(" /* normalise variables */") + s;
+  if (!s.isEmpty()) s = kCrLf + kCrLf + kTab + QStringLiteral(" /* normalise variables */") + s;
   return s;
 }
 
-QString probabilityLine(const CodeContext& c) {
-  return kCrLf + TAB + probabilityName(c) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff));");
+QString sasProbabilityLine(const CodeContext& c) {
+  return kCrLf + kTab + sasProbabilityName(c) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff));");
 }
 
-QString modelSection(const CodeContext& c) {
+QString sasModelSection(const CodeContext& c) {
   const int rows = static_cast<int>(c.Recode.size());
   QString s;
   if (c.Algorithm == kLogisticRegression) {
@@ -176,45 +172,45 @@ QString modelSection(const CodeContext& c) {
                            : c.LogisticAlgorithm == 1 ? QStringLiteral("backprop")
                            : c.LogisticAlgorithm == 0 ? QStringLiteral("BFGS")
                                                       : QString();
-    s += kCrLf + kCrLf + TAB + QStringLiteral("/* logistic regression - ") + method + QStringLiteral(" */");
-    s += kCrLf + TAB + QStringLiteral("coeff =") + kCrLf;
-    s += TAB + TAB + num(c.ModelCoefficients(0)) + QStringLiteral(" +") + kCrLf;
+    s += kCrLf + kCrLf + kTab + QStringLiteral("/* logistic regression - ") + method + QStringLiteral(" */");
+    s += kCrLf + kTab + QStringLiteral("coeff =") + kCrLf;
+    s += kTab + kTab + formatCodeNumber(c.ModelCoefficients(0)) + QStringLiteral(" +") + kCrLf;
     for (int i = 1; i <= rows; ++i)
-      s += TAB + TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.ModelCoefficients(i)) +
+      s += kTab + kTab + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + formatCodeNumber(c.ModelCoefficients(i)) +
            QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + kCrLf : kCrLf);
-    s += TAB + TAB + QStringLiteral(";");
-    return s + probabilityLine(c);
+    s += kTab + kTab + QStringLiteral(";");
+    return s + sasProbabilityLine(c);
   }
   if (c.Algorithm == kNeuralNetwork) {
-    s += kCrLf + kCrLf + TAB + QStringLiteral(" /* logistic neural net */");
-    s += kCrLf + TAB + QStringLiteral("coeff =") + kCrLf;
+    s += kCrLf + kCrLf + kTab + QStringLiteral(" /* logistic neural net */");
+    s += kCrLf + kTab + QStringLiteral("coeff =") + kCrLf;
     // The calibration fitted p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's output,
     // so b0 is added after the scaling, not to the output bias before it.
-    s += TAB + num(c.OutputWeights(0)) + kCrLf;
+    s += kTab + formatCodeNumber(c.OutputWeights(0)) + kCrLf;
     if (c.OutputWeights.empty()) throw SubscriptOutOfRange();
     for (int64_t h = 1; h <= c.OutputWeights.ubound(); ++h) {
-      s += TAB + QStringLiteral(" +") + kCrLf;
-      s += TAB + QStringLiteral("(tanh(") + num(c.HiddenWeights(0, h)) + QStringLiteral(" + ") + kCrLf;
+      s += kTab + QStringLiteral(" +") + kCrLf;
+      s += kTab + QStringLiteral("(tanh(") + formatCodeNumber(c.HiddenWeights(0, h)) + QStringLiteral(" + ") + kCrLf;
       for (int i = 1; i <= rows; ++i)
-        s += TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.HiddenWeights(i, h)) +
+        s += kTab + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + formatCodeNumber(c.HiddenWeights(i, h)) +
              QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + kCrLf : kCrLf);
-      s += TAB + QStringLiteral(") * ") + num(c.OutputWeights(h)) + QStringLiteral(")") + kCrLf;
+      s += kTab + QStringLiteral(") * ") + formatCodeNumber(c.OutputWeights(h)) + QStringLiteral(")") + kCrLf;
     }
-    s += TAB + QStringLiteral(";");
-    s += kCrLf + TAB + QStringLiteral("coeff = ") + num(c.ModelCoefficients(0)) + QStringLiteral(" + coeff * ") +
-         num(c.ModelCoefficients(1)) + QStringLiteral(" ;");
-    return s + probabilityLine(c);
+    s += kTab + QStringLiteral(";");
+    s += kCrLf + kTab + QStringLiteral("coeff = ") + formatCodeNumber(c.ModelCoefficients(0)) + QStringLiteral(" + coeff * ") +
+         formatCodeNumber(c.ModelCoefficients(1)) + QStringLiteral(" ;");
+    return s + sasProbabilityLine(c);
   }
   if (c.Algorithm == kSupportVectorMachine) {
     const QString svm = sasName(c.Prefixes.SvmPrefix + c.OutputName);
     s += kCrLf + kCrLf + (c.SvmSasCode ? c.SvmSasCode() : QString());
-    s += kCrLf + TAB + svm + QStringLiteral(" = f ;");
-    s += kCrLf + kCrLf + TAB + QStringLiteral(" /* logistic transform */");
+    s += kCrLf + kTab + svm + QStringLiteral(" = f ;");
+    s += kCrLf + kCrLf + kTab + QStringLiteral(" /* logistic transform */");
     // The calibration was fitted as p = 1 / (1 + exp(-(a + b * f))): its intercept a counts
     // as much as the slope, or a record near f = 0 changes class.
-    s += kCrLf + TAB + QStringLiteral("coeff = ") + num(c.ModelCoefficients(0)) + QStringLiteral(" + f * ") +
-         num(c.ModelCoefficients(1)) + QStringLiteral(" ;");
-    s += kCrLf + TAB + sasName(c.Prefixes.ProbPrefix + c.OutputName) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) ;");
+    s += kCrLf + kTab + QStringLiteral("coeff = ") + formatCodeNumber(c.ModelCoefficients(0)) + QStringLiteral(" + f * ") +
+         formatCodeNumber(c.ModelCoefficients(1)) + QStringLiteral(" ;");
+    s += kCrLf + kTab + sasName(c.Prefixes.ProbPrefix + c.OutputName) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) ;");
   }
   return s;
 }
@@ -251,14 +247,14 @@ QString GetSubPopFilterCode(const CodeContext& c, bool isSql, const QString& lef
   if (!f.UseSubPop || f.Conditions.empty()) return QString();
   QString conditions;
   for (size_t k = 0; k < f.Conditions.size(); ++k) {
-    if (k > 0) conditions += TAB + (f.Join == SubPopJoin::And ? QStringLiteral("AND") : QStringLiteral("OR")) + kCrLf;
+    if (k > 0) conditions += kTab + (f.Join == SubPopJoin::And ? QStringLiteral("AND") : QStringLiteral("OR")) + kCrLf;
     const SubPopCondition& condition = f.Conditions[k];
-    conditions += TAB + (isSql ? sqlCondition(c, condition, leftBracket, rightBracket) : sasCondition(c, condition)) + kCrLf;
+    conditions += kTab + (isSql ? sqlCondition(c, condition, leftBracket, rightBracket) : sasCondition(c, condition)) + kCrLf;
   }
   const QString keyword = isSql ? QStringLiteral("WHERE") : QStringLiteral("IF");
   const QString terminator = isSql ? QString() : QStringLiteral(";");
-  const QString clause = keyword + TAB + (f.SubPopIsValidation ? QStringLiteral(" NOT(") : QStringLiteral(" (")) + kCrLf +
-                         conditions + TAB + QStringLiteral(")") + terminator;
+  const QString clause = keyword + kTab + (f.SubPopIsValidation ? QStringLiteral(" NOT(") : QStringLiteral(" (")) + kCrLf +
+                         conditions + kTab + QStringLiteral(")") + terminator;
   QString comment;
   if (withComment)
     comment = f.SubPopIsValidation
@@ -278,11 +274,11 @@ QString tidyGeneratedCode(const QString& text, CodeQuoting language) {
 
 QString buildSasConversion(const CodeContext& c, bool normalise, bool, bool) {
   if (c.Recode.empty()) throw std::runtime_error("The recode table is empty");
-  QString text = header(c) + dataStatement(c);
+  QString text = sasHeader(c) + dataStatement(c);
   if (c.Algorithm != kDataRecoding) text += GetSubPopFilterCode(c, false, QString(), QString(), true);
-  text += recodeSection(c);
-  if (normalise) text += normaliseSection(c);
-  text += modelSection(c);
+  text += sasRecodeSection(c);
+  if (normalise) text += sasNormaliseSection(c);
+  text += sasModelSection(c);
   text += kCrLf + kCrLf + QStringLiteral("RUN ;");
   return kCrLf + tidyGeneratedCode(text, CodeQuoting::Sas);
 }

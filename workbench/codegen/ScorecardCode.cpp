@@ -1,5 +1,6 @@
 #include "workbench/codegen/ScorecardCode.h"
 
+#include "platform/LineBreak.h"
 #include "platform/NumberFormat.h"
 #include "workbench/codegen/SasCode.h"
 #include "workbench/codegen/SqlCode.h"
@@ -9,17 +10,13 @@
 
 namespace {
 
-const QString kLine = QStringLiteral("\r\n");
-const QString kTab = QStringLiteral("\t");
-
-QString number(double value) { return formatCodeNumber(value); }
-QString lines(const QStringList& l) { return l.join(kLine); }
+QString lines(const QStringList& l) { return l.join(kCrLf); }
 // Every line after the section's first one tab further in.
-QString indented(QString s) { return s.replace(kLine, kLine + kTab); }
+QString indented(QString s) { return s.replace(kCrLf, kCrLf + kTab); }
 
 double weight(const CodeContext& c, int i) { return c.ModelCoefficients(i); }
 
-QString header(const CodeContext& c, const QString& prob, const QString& score) {
+QString scorecardHeader(const CodeContext& c, const QString& prob, const QString& score) {
   QStringList l = {QStringLiteral(" /* "),
                    kTab + QStringLiteral("This SAS® code generates a probability and also an optional score calibrated to be linear in (log) odds."),
                    kTab + QStringLiteral("Use the Korvalen Scorecard Monitor to verify the calibrated score."),
@@ -43,7 +40,7 @@ QString header(const CodeContext& c, const QString& prob, const QString& score) 
       }
   }
   l << kTab + sasName(c.OutputName) << kTab + QStringLiteral(");") << QString();
-  return lines(l) + kLine + GetSubPopFilterCode(c, false, QString(), QString(), true);
+  return lines(l) + kCrLf + GetSubPopFilterCode(c, false, QString(), QString(), true);
 }
 
 QString coefficients(const ScorecardModel& m) {
@@ -57,14 +54,14 @@ QString coefficients(const ScorecardModel& m) {
       kTab + QStringLiteral("NOTE2 - log(2) is used because we are 'doubling' (x2) the odds"),
       kTab + QStringLiteral("NOTE3 - to validate the calibration on the development dataset, the 'good_multiplier' needs to remain 1"),
       QString(), QString(), kTab + QStringLiteral(" User defined calibration coefficients  are: "), kTab + QStringLiteral("*/"),
-      kTab + QStringLiteral(" good_multiplier = ") + number(m.GoodMultiplier) + QStringLiteral(" ; ") + kTab +
+      kTab + QStringLiteral(" good_multiplier = ") + formatCodeNumber(m.GoodMultiplier) + QStringLiteral(" ; ") + kTab +
           QStringLiteral(" /* how should we multiply the goods to get the 'real' (unsampled) distribution */"),
       kTab + QStringLiteral(" kor_gb = ") + m.GoodBadCode + QStringLiteral(" ; ") + kTab + kTab +
           QStringLiteral(" /* higher target value represents what? (1= bads, 2=goods) */"),
-      kTab + QStringLiteral(" kor_x = ") + number(m.ScoreAtStandardOdds) + QStringLiteral(" ; "),
-      kTab + QStringLiteral(" kor_y = ") + number(m.StandardOdds) + QStringLiteral(" ;"),
-      kTab + QStringLiteral(" kor_z = ") + number(m.PointsToDoubleOdds) + QStringLiteral(" ;"), QString(), QString(), QString()};
-  return kLine + kLine + kLine + lines(l) + kLine;
+      kTab + QStringLiteral(" kor_x = ") + formatCodeNumber(m.ScoreAtStandardOdds) + QStringLiteral(" ; "),
+      kTab + QStringLiteral(" kor_y = ") + formatCodeNumber(m.StandardOdds) + QStringLiteral(" ;"),
+      kTab + QStringLiteral(" kor_z = ") + formatCodeNumber(m.PointsToDoubleOdds) + QStringLiteral(" ;"), QString(), QString(), QString()};
+  return kCrLf + kCrLf + kCrLf + lines(l) + kCrLf;
 }
 
 QString splines(const CodeContext& c) {
@@ -73,10 +70,10 @@ QString splines(const CodeContext& c) {
   const char* population[] = {"probability", "log odds", "odds"};
   const int k = m.SplineScale >= 0 && m.SplineScale <= 2 ? m.SplineScale : 0;
   QString s = QStringLiteral(" /* STEP 2 - Convert the inputs to ") + QString::fromLatin1(scale[k]) +
-              QStringLiteral(" using linear splines */") + kLine + kLine + QStringLiteral(" /* --- population ") +
-              QString::fromLatin1(population[k]) + QStringLiteral(" = ") + number(m.PopulationValue) + QStringLiteral(" ---*/") +
-              kLine + kLine;
-  for (int j = 1; j <= c.ScorecardVars.size(); ++j) s += m.SplineCode(0, j) + kLine + kLine;
+              QStringLiteral(" using linear splines */") + kCrLf + kCrLf + QStringLiteral(" /* --- population ") +
+              QString::fromLatin1(population[k]) + QStringLiteral(" = ") + formatCodeNumber(m.PopulationValue) + QStringLiteral(" ---*/") +
+              kCrLf + kCrLf;
+  for (int j = 1; j <= c.ScorecardVars.size(); ++j) s += m.SplineCode(0, j) + kCrLf + kCrLf;
   return indented(s);
 }
 
@@ -103,27 +100,27 @@ QString writeScorecardSAS(const CodeContext& c) {
                    QStringLiteral(" /* --- Add the weighted components together --- */"),
                    QStringLiteral(" ") + score + QStringLiteral(" = ")};
   for (int i = 1; i <= n; ++i) {
-    d << QStringLiteral(" (") + sasName(prob + c.ScorecardVars.at(i - 1)) + QStringLiteral(" * ") + number(weight(c, i)) +
+    d << QStringLiteral(" (") + sasName(prob + c.ScorecardVars.at(i - 1)) + QStringLiteral(" * ") + formatCodeNumber(weight(c, i)) +
              QStringLiteral(")+");
     K += weight(c, i) * m.PopulationValue;
   }
-  d << QStringLiteral(" ") + number(K) << QStringLiteral(" ;");
-  const QString sectionD = QStringLiteral(" /* STEP 3 -  Create the score */") + kLine + indented(lines(d));
+  d << QStringLiteral(" ") + formatCodeNumber(K) << QStringLiteral(" ;");
+  const QString sectionD = QStringLiteral(" /* STEP 3 -  Create the score */") + kCrLf + indented(lines(d));
 
-  const QString sectionE = indented(kLine + QStringLiteral(" /* --- OPTION 1: convert to probabilities using linear splines --- */") +
-                                    kLine + m.ScoreSplineCode(0));
+  const QString sectionE = indented(kCrLf + QStringLiteral(" /* --- OPTION 1: convert to probabilities using linear splines --- */") +
+                                    kCrLf + m.ScoreSplineCode(0));
 
-  QString option2 = kLine + kLine + kLine +
+  QString option2 = kCrLf + kCrLf + kCrLf +
                     lines({QStringLiteral(" /* --- OPTION 2: convert to probabilities using logistic transform --- */"),
-                           QStringLiteral("/*"), QStringLiteral(" beta0 = ") + number(beta0) + QStringLiteral(" ;"),
-                           QStringLiteral(" beta1 = ") + number(beta1) + QStringLiteral(" ;"),
-                           QStringLiteral(" coeff = beta0 + (( ") + score + QStringLiteral(" - ") + number(K) +
+                           QStringLiteral("/*"), QStringLiteral(" beta0 = ") + formatCodeNumber(beta0) + QStringLiteral(" ;"),
+                           QStringLiteral(" beta1 = ") + formatCodeNumber(beta1) + QStringLiteral(" ;"),
+                           QStringLiteral(" coeff = beta0 + (( ") + score + QStringLiteral(" - ") + formatCodeNumber(K) +
                                QStringLiteral(" ) * beta1 ) ;"),
                            QStringLiteral(" ") + P + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff));"), QStringLiteral("*/"),
                            QString()});
   option2.replace(QStringLiteral("- -"), QStringLiteral("+"));
   const QString real =
-      kLine + lines({QStringLiteral(" /* Set the real (unsampled) probability */"), QStringLiteral(" IF kor_gb = 1 THEN"),
+      kCrLf + lines({QStringLiteral(" /* Set the real (unsampled) probability */"), QStringLiteral(" IF kor_gb = 1 THEN"),
                      QStringLiteral("  prob_bad = ") + P + QStringLiteral(";"), QStringLiteral(" ELSE"),
                      QStringLiteral("  prob_bad = 1 - ") + P + QStringLiteral(";"), QString(),
                      QStringLiteral(" IF prob_bad > 0 THEN "), QStringLiteral(" DO;"),
@@ -131,18 +128,18 @@ QString writeScorecardSAS(const CodeContext& c) {
                      QStringLiteral("   prob_bad = 1 / ( 1 + ( good_multiplier * g_b_ratio ) ) ;"), QStringLiteral(" END;"),
                      QString(), QStringLiteral(" IF kor_gb = 1 THEN"), QStringLiteral("  ") + P + QStringLiteral(" = prob_bad;"),
                      QStringLiteral(" ELSE"), QStringLiteral("  ") + P + QStringLiteral(" = 1 - prob_bad;")}) +
-      kLine;
+      kCrLf;
   const QString sectionF = indented(option2 + real);
 
   const QString sectionG = indented(
-      kLine +
+      kCrLf +
       lines({QStringLiteral(" /* Calibrate to specified odds if required */"), QStringLiteral(" IF kor_gb = 1 THEN"),
              QStringLiteral("  prob_bad = ") + P + QStringLiteral(";"), QStringLiteral(" ELSE"),
              QStringLiteral("  prob_bad = 1 - ") + P + QStringLiteral(";"), QString(), QStringLiteral(" IF prob_bad > 0 THEN "),
              QStringLiteral(" DO;"), QStringLiteral("  g_b_ratio = ( 1 / prob_bad ) -1 ;"),
              QStringLiteral("  Korvalen_Calibrated_Score1 = kor_x + (log(g_b_ratio / kor_y) * kor_z / log(2));"),
              QStringLiteral(" END; ")}) +
-      kLine);
+      kCrLf);
 
   QStringList h = {QStringLiteral(" /* -------------------------"), QStringLiteral("       METHOD 2"),
                    QStringLiteral("   -------------------------*/"), QString(),
@@ -150,18 +147,18 @@ QString writeScorecardSAS(const CodeContext& c) {
                    QStringLiteral(" DO;"), QStringLiteral("    kor_y = 1 / kor_y;"), QStringLiteral("    kor_z = -1 *  kor_z;"),
                    QStringLiteral(" END;"), QString(), QStringLiteral(" /* alignment factors */"), QStringLiteral(" mult = 1 ;"),
                    QStringLiteral(" add = 0 ;"), QString(), QStringLiteral(" /* logistic transform coefficients */"),
-                   QStringLiteral(" beta0 = ") + number(beta0) + QStringLiteral(" ;"),
-                   QStringLiteral(" beta1 = ") + number(beta1) + QStringLiteral(" ;"), QString(),
+                   QStringLiteral(" beta0 = ") + formatCodeNumber(beta0) + QStringLiteral(" ;"),
+                   QStringLiteral(" beta1 = ") + formatCodeNumber(beta1) + QStringLiteral(" ;"), QString(),
                    QStringLiteral(" n = ") + QString::number(n) + QStringLiteral(";") + kTab +
                        QStringLiteral("/* number of variables in model */"),
                    QStringLiteral(" A = mult * kor_z / log(2) ;"), QStringLiteral(" B = beta0 / n ;"),
                    QStringLiteral(" C = A * B ;"), QStringLiteral(" M = A * beta1 ;"),
                    QStringLiteral(" konst = kor_x + (log(good_multiplier / kor_y) * kor_z / log(2)) ;"),
                    QStringLiteral(" konst = (konst * mult) + add ;") + kTab + QStringLiteral("/* (= ") +
-                       number(scorecardKonst(m)) + QStringLiteral("  ) */"),
+                       formatCodeNumber(scorecardKonst(m)) + QStringLiteral("  ) */"),
                    QString(), QStringLiteral(" /* variable weightings */")};
   for (int i = 1; i <= n; ++i)
-    h << QStringLiteral(" alpha_") + QString::number(i) + QStringLiteral(" = ") + number(weight(c, i)) + QStringLiteral(" ;");
+    h << QStringLiteral(" alpha_") + QString::number(i) + QStringLiteral(" = ") + formatCodeNumber(weight(c, i)) + QStringLiteral(" ;");
   h << QString() << QStringLiteral(" /* overall variable contribution to score */");
   for (int i = 1; i <= n; ++i) {
     const QString v = c.ScorecardVars.at(i - 1);
@@ -171,10 +168,10 @@ QString writeScorecardSAS(const CodeContext& c) {
   h << QString() << QStringLiteral(" /* calibrated score */") << QStringLiteral(" Korvalen_Calibrated_Score2 = ");
   for (const QString& v : c.ScorecardVars) h << QStringLiteral(" ") + sasName(points + v) + QStringLiteral(" + ");
   h << QStringLiteral(" konst ; ") << QString();
-  const QString sectionH = indented(kLine + kLine + kLine + lines(h) + kLine);
+  const QString sectionH = indented(kCrLf + kCrLf + kCrLf + lines(h) + kCrLf);
 
-  return header(c, prob, points) + kLine + coefficients(m) + kLine + splines(c) + kLine + kLine + sectionD + kLine + kLine +
-         sectionE + kLine + kLine + sectionF + kLine + sectionG + kLine + sectionH + kLine + QStringLiteral(" Run;");
+  return scorecardHeader(c, prob, points) + kCrLf + coefficients(m) + kCrLf + splines(c) + kCrLf + kCrLf + sectionD + kCrLf + kCrLf +
+         sectionE + kCrLf + kCrLf + sectionF + kCrLf + sectionG + kCrLf + sectionH + kCrLf + QStringLiteral(" Run;");
 }
 
 QString writeScorecardSQL(const CodeContext& c, int32_t codeFormat) {
@@ -189,50 +186,50 @@ QString writeScorecardSQL(const CodeContext& c, int32_t codeFormat) {
   const int n = static_cast<int>(c.ScorecardVars.size());
   const int row = codeFormat == kCodeMySql ? 3 : 2;
 
-  QString z1 = QStringLiteral("*,") + kLine + kTab + QStringLiteral(" /* --- CALIBRATION COEFFICIENTS ---") + kLine + kLine;
+  QString z1 = QStringLiteral("*,") + kCrLf + kTab + QStringLiteral(" /* --- CALIBRATION COEFFICIENTS ---") + kCrLf + kCrLf;
   for (const char* note : {"kor_x = kor_y to 1 (G/B odds) with kor_z points to double the G/B odds",
                            "G/B Odds = kor_y * 2^((Score - kor_x) / kor_z)",
                            "Score = kor_x + (log(odds/kor_y) * kor_z / log(2))", "NOTE1 - log = natural logarithm",
                            "NOTE2 - log(2) is used because we are 'doubling' (x2) the odds",
                            "NOTE3 - to validate the calibration on the development dataset, the 'good_multiplier' needs to remain 1"})
-    z1 += kTab + QString::fromLatin1(note) + kLine;
-  z1 += kLine + kTab + QStringLiteral(" User defined calibration coefficients  are: ") + kLine + kTab + QStringLiteral("*/") + kLine +
-        kTab + QStringLiteral(" /* how should we multiply the goods to get the 'real' (unsampled) distribution */") + kLine;
-  z1 += kTab + number(m.GoodMultiplier) + QStringLiteral(" AS ") + G + QStringLiteral(",") + kLine + kLine + kTab +
-        QStringLiteral(" /* higher target value represents what? (1= bads, 2=goods) */") + kLine;
-  z1 += kTab + m.GoodBadCode + QStringLiteral(" AS ") + q(QStringLiteral("kor_gb")) + QStringLiteral(",") + kLine + kLine;
-  z1 += kTab + number(m.ScoreAtStandardOdds) + QStringLiteral(" AS ") + q(QStringLiteral("kor_x")) + QStringLiteral(",") + kLine;
-  z1 += kTab + number(m.StandardOdds) + QStringLiteral(" AS ") + q(QStringLiteral("kor_y")) + QStringLiteral(",") + kLine;
-  z1 += kTab + number(m.PointsToDoubleOdds) + QStringLiteral(" AS ") + q(QStringLiteral("kor_z")) + QStringLiteral(",") + kLine;
+    z1 += kTab + QString::fromLatin1(note) + kCrLf;
+  z1 += kCrLf + kTab + QStringLiteral(" User defined calibration coefficients  are: ") + kCrLf + kTab + QStringLiteral("*/") + kCrLf +
+        kTab + QStringLiteral(" /* how should we multiply the goods to get the 'real' (unsampled) distribution */") + kCrLf;
+  z1 += kTab + formatCodeNumber(m.GoodMultiplier) + QStringLiteral(" AS ") + G + QStringLiteral(",") + kCrLf + kCrLf + kTab +
+        QStringLiteral(" /* higher target value represents what? (1= bads, 2=goods) */") + kCrLf;
+  z1 += kTab + m.GoodBadCode + QStringLiteral(" AS ") + q(QStringLiteral("kor_gb")) + QStringLiteral(",") + kCrLf + kCrLf;
+  z1 += kTab + formatCodeNumber(m.ScoreAtStandardOdds) + QStringLiteral(" AS ") + q(QStringLiteral("kor_x")) + QStringLiteral(",") + kCrLf;
+  z1 += kTab + formatCodeNumber(m.StandardOdds) + QStringLiteral(" AS ") + q(QStringLiteral("kor_y")) + QStringLiteral(",") + kCrLf;
+  z1 += kTab + formatCodeNumber(m.PointsToDoubleOdds) + QStringLiteral(" AS ") + q(QStringLiteral("kor_z")) + QStringLiteral(",") + kCrLf;
 
   const char* heading[] = {"/* Convert the inputs to probabilities using linear splines */",
                            "/* Convert the inputs to log odds using linear splines */",
                            "/*  Convert the inputs to odds using linear splines */"};
   const char* population[] = {"/* population probability = ", "/* population log odds = ", "/* population odds = "};
   const int k = m.SplineScale >= 0 && m.SplineScale <= 2 ? m.SplineScale : 0;
-  QString z2 = kTab + QString::fromLatin1(heading[k]) + kLine + QString::fromLatin1(population[k]) + number(m.PopulationValue) +
-               QStringLiteral(" */") + kLine + kLine;
-  for (int j = 1; j <= n; ++j) z2 += m.SplineCode(row, j) + (j < n ? QStringLiteral(",") + kLine + kLine : QString());
-  z2 = indented(z2 + kLine + kLine);
+  QString z2 = kTab + QString::fromLatin1(heading[k]) + kCrLf + QString::fromLatin1(population[k]) + formatCodeNumber(m.PopulationValue) +
+               QStringLiteral(" */") + kCrLf + kCrLf;
+  for (int j = 1; j <= n; ++j) z2 += m.SplineCode(row, j) + (j < n ? QStringLiteral(",") + kCrLf + kCrLf : QString());
+  z2 = indented(z2 + kCrLf + kCrLf);
 
   double K = 0;
-  QString sum = kLine + QStringLiteral("(");
+  QString sum = kCrLf + QStringLiteral("(");
   for (int i = 1; i <= n; ++i) {
-    sum += kLine + QStringLiteral("(") + q(prob + c.ScorecardVars.at(i - 1)) + QStringLiteral(" * ") + number(weight(c, i)) +
+    sum += kCrLf + QStringLiteral("(") + q(prob + c.ScorecardVars.at(i - 1)) + QStringLiteral(" * ") + formatCodeNumber(weight(c, i)) +
            QStringLiteral(")+");
     K += weight(c, i) * m.PopulationValue;
   }
-  sum += kLine + number(K) + kLine + QStringLiteral(")") + kLine;
-  QString a = kLine + QStringLiteral("(") + kLine + number(m.TransformCoefficients(0)) + QStringLiteral(" + (( ") + sum +
-              QStringLiteral(" - ") + number(K) + QStringLiteral(" ) * ") + number(m.TransformCoefficients(1)) + QStringLiteral(")") +
-              kLine + QStringLiteral(")") + kLine + QStringLiteral("AS coeff");
+  sum += kCrLf + formatCodeNumber(K) + kCrLf + QStringLiteral(")") + kCrLf;
+  QString a = kCrLf + QStringLiteral("(") + kCrLf + formatCodeNumber(m.TransformCoefficients(0)) + QStringLiteral(" + (( ") + sum +
+              QStringLiteral(" - ") + formatCodeNumber(K) + QStringLiteral(" ) * ") + formatCodeNumber(m.TransformCoefficients(1)) + QStringLiteral(")") +
+              kCrLf + QStringLiteral(")") + kCrLf + QStringLiteral("AS coeff");
   a.replace(QStringLiteral("- -"), QStringLiteral("+"));
   a = indented(a);
 
   QString b = codeFormat == kCodeSqlServer ? kTab + QStringLiteral(" /* Set the sampled probability */") : QString();
-  b += kLine + QStringLiteral("CASE") + kLine + kTab + QStringLiteral("WHEN coeff > 35 then 0.999999999999") + kLine + kTab +
-       QStringLiteral("WHEN coeff < -35 then 0.00000000001") + kLine + kTab + QStringLiteral("ELSE (1 / (1 + Exp(-1 * coeff)))") +
-       kLine + QStringLiteral("END") + kLine + kTab + QStringLiteral("AS ") + Q;
+  b += kCrLf + QStringLiteral("CASE") + kCrLf + kTab + QStringLiteral("WHEN coeff > 35 then 0.999999999999") + kCrLf + kTab +
+       QStringLiteral("WHEN coeff < -35 then 0.00000000001") + kCrLf + kTab + QStringLiteral("ELSE (1 / (1 + Exp(-1 * coeff)))") +
+       kCrLf + QStringLiteral("END") + kCrLf + kTab + QStringLiteral("AS ") + Q;
   b = indented(b);
 
   const QString gb = q(QStringLiteral("kor_gb"));
@@ -244,22 +241,22 @@ QString writeScorecardSQL(const CodeContext& c, int32_t codeFormat) {
     return q(QStringLiteral("kor_x")) + QStringLiteral(" + (log((( 1 / ") + bad + QStringLiteral(" ) -1)/ ") + q(QStringLiteral("kor_y")) +
            QStringLiteral(") * ") + q(QStringLiteral("kor_z")) + QStringLiteral(" / log(2))");
   };
-  const QString c1 = indented(kLine + kLine + kLine + QStringLiteral(" /* Set the real (unsampled) probability */") + kLine +
-                              QStringLiteral("CASE") + kLine + kLine + kTab + QStringLiteral("WHEN ") + gb +
-                              QStringLiteral(" = 1 THEN ") + x1 + kLine + kTab + QStringLiteral("WHEN ") + gb +
-                              QStringLiteral(" = 2 THEN ") + x2 + kLine + QStringLiteral("END") + kLine + kTab +
+  const QString c1 = indented(kCrLf + kCrLf + kCrLf + QStringLiteral(" /* Set the real (unsampled) probability */") + kCrLf +
+                              QStringLiteral("CASE") + kCrLf + kCrLf + kTab + QStringLiteral("WHEN ") + gb +
+                              QStringLiteral(" = 1 THEN ") + x1 + kCrLf + kTab + QStringLiteral("WHEN ") + gb +
+                              QStringLiteral(" = 2 THEN ") + x2 + kCrLf + QStringLiteral("END") + kCrLf + kTab +
                               QStringLiteral("AS ") + q(prob + m.ScoreName(0)) + QStringLiteral(","));
-  const QString c2 = indented(kLine + QStringLiteral(" /* Calibrate to specified odds if required */") + kLine + QStringLiteral("CASE") +
-                              kLine + kTab + QStringLiteral("WHEN ") + gb + QStringLiteral(" = 1 THEN ") + y(b1) + kLine + kTab +
-                              QStringLiteral("WHEN ") + gb + QStringLiteral(" = 2 THEN ") + y(b2) + kLine + QStringLiteral("END") +
-                              kLine + kTab + QStringLiteral("AS ") + q(QStringLiteral("Korvalen_Calibrated_Score1")));
+  const QString c2 = indented(kCrLf + QStringLiteral(" /* Calibrate to specified odds if required */") + kCrLf + QStringLiteral("CASE") +
+                              kCrLf + kTab + QStringLiteral("WHEN ") + gb + QStringLiteral(" = 1 THEN ") + y(b1) + kCrLf + kTab +
+                              QStringLiteral("WHEN ") + gb + QStringLiteral(" = 2 THEN ") + y(b2) + kCrLf + QStringLiteral("END") +
+                              kCrLf + kTab + QStringLiteral("AS ") + q(QStringLiteral("Korvalen_Calibrated_Score1")));
   const QString filter = GetSubPopFilterCode(c, true, L, R, true);
-  return kLine + kLine + QStringLiteral("USE YOUR_DATABASE_NAME_HERE") + kLine + kLine + QStringLiteral("SELECT") + kLine + kTab +
-         QStringLiteral("C.*,") + c1 + kLine + c2 + kLine + QStringLiteral(" /* INTO") + kLine + kTab +
-         QStringLiteral("Korvalen_Scorecard */ ") + kLine + QStringLiteral("FROM(") + kLine + kLine + QStringLiteral("SELECT") + kLine +
-         kTab + QStringLiteral("B.*,") + kLine + b + kLine + QStringLiteral("FROM(") + kLine + kLine + QStringLiteral("SELECT") + kLine +
-         kTab + QStringLiteral("A.*,") + kLine + a + kLine + QStringLiteral("FROM(") + kLine + kLine + QStringLiteral("SELECT") + kLine +
-         kTab + QStringLiteral("z.") + z1 + kLine + z2 + kLine + QStringLiteral("FROM") + kLine + kTab + q(c.View) +
-         QStringLiteral(" z") + filter + kLine + kLine + QStringLiteral(")A") + kLine + kLine + QStringLiteral(")B") + kLine + kLine +
+  return kCrLf + kCrLf + QStringLiteral("USE YOUR_DATABASE_NAME_HERE") + kCrLf + kCrLf + QStringLiteral("SELECT") + kCrLf + kTab +
+         QStringLiteral("C.*,") + c1 + kCrLf + c2 + kCrLf + QStringLiteral(" /* INTO") + kCrLf + kTab +
+         QStringLiteral("Korvalen_Scorecard */ ") + kCrLf + QStringLiteral("FROM(") + kCrLf + kCrLf + QStringLiteral("SELECT") + kCrLf +
+         kTab + QStringLiteral("B.*,") + kCrLf + b + kCrLf + QStringLiteral("FROM(") + kCrLf + kCrLf + QStringLiteral("SELECT") + kCrLf +
+         kTab + QStringLiteral("A.*,") + kCrLf + a + kCrLf + QStringLiteral("FROM(") + kCrLf + kCrLf + QStringLiteral("SELECT") + kCrLf +
+         kTab + QStringLiteral("z.") + z1 + kCrLf + z2 + kCrLf + QStringLiteral("FROM") + kCrLf + kTab + q(c.View) +
+         QStringLiteral(" z") + filter + kCrLf + kCrLf + QStringLiteral(")A") + kCrLf + kCrLf + QStringLiteral(")B") + kCrLf + kCrLf +
          QStringLiteral(")C");
 }

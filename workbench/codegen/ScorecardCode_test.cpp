@@ -3,6 +3,7 @@
 #include "workbench/codegen/ScorecardCode.h"
 
 #include "platform/Settings.h"
+#include "platform/testing/SqlDialectCheck.h"
 #include "platform/testing/Responders.h"
 #include "core/ProgramSettings.h"
 #include "workbench/codegen/CodeEngines_test.h"
@@ -248,7 +249,12 @@ void expectHandWorked(const std::vector<codeengines::Rows>& got, const std::vect
 TEST_F(ScorecardSql, ServerFormInSqliteOnTheDemoTable) {
   const std::vector<sasreadback::Record> records = sasreadback::readCredit();
   QStringList queries;
-  for (const char* goodBad : {"1", "2"}) queries << writeScorecardSQL(twoVariables(goodBad), 2).remove("USE YOUR_DATABASE_NAME_HERE");
+  for (const char* goodBad : {"1", "2"}) {
+    const QString text = writeScorecardSQL(twoVariables(goodBad), 2);
+    // SQLite takes much SQL Server refuses: the text keeps T-SQL's own rules as well.
+    EXPECT_EQ(sqlDialectProblems(text, ado::SqlDialect::SqlServer).join('\n'), QString()) << text.toStdString();
+    queries << QString(text).remove("USE YOUR_DATABASE_NAME_HERE");
+  }
   expectHandWorked(codeengines::sqliteRows(codeengines::creditTableSql(records, "credit", "[", "]"), queries), records, "SQLite");
 }
 

@@ -14,12 +14,8 @@
 
 namespace {
 
-const QString TAB = QStringLiteral("\t");
-
-QString num(double value) { return formatCodeNumber(value); }
-
 // The fields the syntax names, and the names it declares itself (besides var_1 .. var_n).
-QStringList fieldsOf(const CodeContext& c) {
+QStringList spssFields(const CodeContext& c) {
   QStringList fields;
   if (c.EnsembleMode) fields << c.PrimaryKeyName;
   for (const RecodeRow& r : c.Recode) fields << r.Source << r.Name;
@@ -27,7 +23,7 @@ QStringList fieldsOf(const CodeContext& c) {
   return fields << c.OutputName;
 }
 
-QStringList writerNames(const CodeContext& c) {
+QStringList spssWriterNames(const CodeContext& c) {
   QStringList names = {"coeff"};
   for (size_t i = 1; i <= c.Recode.size(); ++i) names << QStringLiteral("var_") + QString::number(i);
   if (c.Algorithm == kNeuralNetwork && !c.OutputWeights.empty())
@@ -43,7 +39,7 @@ QString renamedComment(const CodeNames& names) {
   return s.isEmpty() ? s : QStringLiteral("*** Names SPSS cannot hold are tidied:") + kCrLf + s + kCrLf;
 }
 
-QString header(const CodeContext& c) {
+QString spssHeader(const CodeContext& c) {
   QString s;
   if (c.Algorithm == kDataRecoding)
     s = QStringLiteral("*** This SPSS® code converts the source data in the following way...") + kCrLf +
@@ -63,7 +59,7 @@ QString header(const CodeContext& c) {
          kCrLf + kCrLf;
 }
 
-QString probabilityName(const CodeContext& c, CodeNames& names) {
+QString spssProbabilityName(const CodeContext& c, CodeNames& names) {
   return names.name(c.Prefixes.ProbPrefix + (c.EnsembleMode ? QString::number(c.EnsembleMember) : c.OutputName));
 }
 
@@ -72,34 +68,34 @@ QString saveSection(const CodeContext& c, CodeNames& names) {
   QString file = QStringLiteral("C:\\") + c.ModelName + QStringLiteral(".sav");
   file.replace(QLatin1Char('\''), QStringLiteral("''"));
   QString s = kCrLf + QStringLiteral("*** Save the file ***") + kCrLf + kCrLf + QStringLiteral("SAVE OUTFILE = '") + file +
-              QStringLiteral("'") + kCrLf + TAB + QStringLiteral("/Keep = ");
+              QStringLiteral("'") + kCrLf + kTab + QStringLiteral("/Keep = ");
   if (c.EnsembleMode) {
-    s += kCrLf + TAB + names.name(c.PrimaryKeyName) + kCrLf + TAB + probabilityName(c, names);
+    s += kCrLf + kTab + names.name(c.PrimaryKeyName) + kCrLf + kTab + spssProbabilityName(c, names);
   } else {
     // The variables the recoding computes (flags, filled fields), as the SAS form keeps
     // them: the source of a flag alone would drop what the code just made.
-    for (const RecodeRow& r : c.Recode) s += kCrLf + TAB + names.name(r.Name);
-    if (c.Algorithm != kDataRecoding) s += kCrLf + TAB + probabilityName(c, names);
-    s += kCrLf + TAB + names.name(c.OutputName);
+    for (const RecodeRow& r : c.Recode) s += kCrLf + kTab + names.name(r.Name);
+    if (c.Algorithm != kDataRecoding) s += kCrLf + kTab + spssProbabilityName(c, names);
+    s += kCrLf + kTab + names.name(c.OutputName);
   }
-  return s + kCrLf + TAB + QStringLiteral(".");
+  return s + kCrLf + kTab + QStringLiteral(".");
 }
 
-QString recodeSection(const CodeContext& c, CodeNames& names) {
+QString spssRecodeSection(const CodeContext& c, CodeNames& names) {
   QString s;
   for (const RecodeRow& r : c.Recode) {
     if (r.Value != kContinuousValue) {
       if (!s.isEmpty()) s += kCrLf;
-      s += kCrLf + TAB + kCrLf + TAB + QStringLiteral("Compute ") + names.name(r.Name) + QStringLiteral(" = ") + num(c.FlagFalseValue) +
+      s += kCrLf + kTab + kCrLf + kTab + QStringLiteral("Compute ") + names.name(r.Name) + QStringLiteral(" = ") + formatCodeNumber(c.FlagFalseValue) +
            QStringLiteral(" .");
       if (r.Value.trimmed() == kMissingFlagValue)
-        s += kCrLf + TAB + QStringLiteral("IF (MISSING(") + names.name(r.Source) + QStringLiteral(")) ");
+        s += kCrLf + kTab + QStringLiteral("IF (MISSING(") + names.name(r.Source) + QStringLiteral(")) ");
       else
-        s += kCrLf + TAB + QStringLiteral("IF ") + names.name(r.Source) + QStringLiteral(" = ") + r.Value;
-      s += kCrLf + TAB + TAB + names.name(r.Name) + QStringLiteral(" = ") + num(c.FlagTrueValue) + QStringLiteral(" .");
+        s += kCrLf + kTab + QStringLiteral("IF ") + names.name(r.Source) + QStringLiteral(" = ") + r.Value;
+      s += kCrLf + kTab + kTab + names.name(r.Name) + QStringLiteral(" = ") + formatCodeNumber(c.FlagTrueValue) + QStringLiteral(" .");
     } else if (hasMissingFlag(c, r.Source)) {
       if (!s.isEmpty()) s += kCrLf;
-      s += kCrLf + TAB + QStringLiteral("IF (MISSING(") + names.name(r.Source) + QStringLiteral(")) ") + kCrLf + TAB + TAB +
+      s += kCrLf + kTab + QStringLiteral("IF (MISSING(") + names.name(r.Source) + QStringLiteral(")) ") + kCrLf + kTab + kTab +
            names.name(r.Name) + QStringLiteral(" = ") + r.Median + QStringLiteral(" .");
     }
   }
@@ -107,30 +103,30 @@ QString recodeSection(const CodeContext& c, CodeNames& names) {
   return s;
 }
 
-QString normaliseSection(const CodeContext& c, CodeNames& names) {
+QString spssNormaliseSection(const CodeContext& c, CodeNames& names) {
   QString s;
   for (int i = 1; i <= static_cast<int>(c.Recode.size()); ++i) {
     const RecodeRow& r = c.Recode.at(static_cast<size_t>(i - 1));
     const QString var = QStringLiteral("COMPUTE var_") + QString::number(i) + QStringLiteral(" = ");
     if (r.Value != kContinuousValue) {
-      s += kCrLf + TAB + var + names.name(r.Name) + QStringLiteral(" .");
+      s += kCrLf + kTab + var + names.name(r.Name) + QStringLiteral(" .");
       continue;
     }
     const qsizetype input = c.InputNames.indexOf(r.Source);
     if (input < 0) throw std::runtime_error((r.Source + QStringLiteral(" is not an input")).toStdString());
     const QString lo = getRealText(c.FieldMin(input + 1)), hi = getRealText(c.FieldMax(input + 1));
-    s += kCrLf + TAB + var + QStringLiteral("2.0 * ((") + names.name(r.Name) + QStringLiteral(" - ") + lo + QStringLiteral(") / (") + hi +
+    s += kCrLf + kTab + var + QStringLiteral("2.0 * ((") + names.name(r.Name) + QStringLiteral(" - ") + lo + QStringLiteral(") / (") + hi +
          QStringLiteral(" - ") + lo + QStringLiteral(") - 0.5) .");
   }
   if (!s.isEmpty()) s = kCrLf + kCrLf + kCrLf + QStringLiteral("*** normalise variables ***") + kCrLf + s;
   return s;
 }
 
-QString probabilityLine(const CodeContext& c, CodeNames& names) {
-  return kCrLf + TAB + QStringLiteral("COMPUTE ") + probabilityName(c, names) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) .");
+QString spssProbabilityLine(const CodeContext& c, CodeNames& names) {
+  return kCrLf + kTab + QStringLiteral("COMPUTE ") + spssProbabilityName(c, names) + QStringLiteral(" = 1 / (1 + Exp(-1 * coeff)) .");
 }
 
-QString modelSection(const CodeContext& c, CodeNames& names) {
+QString spssModelSection(const CodeContext& c, CodeNames& names) {
   const int rows = static_cast<int>(c.Recode.size());
   QString s;
   if (c.Algorithm == kLogisticRegression) {
@@ -139,13 +135,13 @@ QString modelSection(const CodeContext& c, CodeNames& names) {
                            : c.LogisticAlgorithm == 0 ? QStringLiteral("BFGS")
                                                       : QString();
     s += kCrLf + kCrLf + kCrLf + QStringLiteral("*** logistic regression - ") + method + QStringLiteral(" ***") + kCrLf;
-    s += kCrLf + TAB + QStringLiteral("COMPUTE coeff =") + kCrLf;
-    s += TAB + TAB + num(c.ModelCoefficients(0)) + QStringLiteral(" +") + kCrLf;
+    s += kCrLf + kTab + QStringLiteral("COMPUTE coeff =") + kCrLf;
+    s += kTab + kTab + formatCodeNumber(c.ModelCoefficients(0)) + QStringLiteral(" +") + kCrLf;
     for (int i = 1; i <= rows; ++i)
-      s += TAB + TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.ModelCoefficients(i)) +
+      s += kTab + kTab + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + formatCodeNumber(c.ModelCoefficients(i)) +
            QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") + kCrLf : kCrLf);
-    s += TAB + TAB + QStringLiteral(".") + kCrLf;
-    return s + probabilityLine(c, names);
+    s += kTab + kTab + QStringLiteral(".") + kCrLf;
+    return s + spssProbabilityLine(c, names);
   }
   if (c.Algorithm != kNeuralNetwork) return s;
   if (c.OutputWeights.empty() || c.ModelCoefficients.empty()) throw SubscriptOutOfRange();
@@ -153,28 +149,28 @@ QString modelSection(const CodeContext& c, CodeNames& names) {
   s += kCrLf + kCrLf + QStringLiteral("*** logistic neural net ***") + kCrLf;
   for (int64_t h = 1; h <= hidden; ++h) {
     const QString hval = QStringLiteral("hval_") + QString::number(h);
-    s += kCrLf + TAB + QStringLiteral("COMPUTE ") + hval + QStringLiteral(" = ") + kCrLf + TAB + num(c.HiddenWeights(0, h)) +
+    s += kCrLf + kTab + QStringLiteral("COMPUTE ") + hval + QStringLiteral(" = ") + kCrLf + kTab + formatCodeNumber(c.HiddenWeights(0, h)) +
          QStringLiteral(" + ") + kCrLf;
     for (int i = 1; i <= rows; ++i)
-      s += TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c.HiddenWeights(i, h)) +
+      s += kTab + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + formatCodeNumber(c.HiddenWeights(i, h)) +
            QStringLiteral(") ") + (i < rows ? QStringLiteral(" + ") : QStringLiteral(" .")) + kCrLf;
     // Exp overflows beyond 709 and leaves the probability missing; tanh is 1 to double
     // precision from 20 on, as the SQL and VB forms hold it.
-    s += TAB + QStringLiteral("IF (") + hval + QStringLiteral(" > 20) ") + hval + QStringLiteral(" = 20 .") + kCrLf;
-    s += TAB + QStringLiteral("IF (") + hval + QStringLiteral(" < -20) ") + hval + QStringLiteral(" = -20 .") + kCrLf;
+    s += kTab + QStringLiteral("IF (") + hval + QStringLiteral(" > 20) ") + hval + QStringLiteral(" = 20 .") + kCrLf;
+    s += kTab + QStringLiteral("IF (") + hval + QStringLiteral(" < -20) ") + hval + QStringLiteral(" = -20 .") + kCrLf;
   }
-  s += kCrLf + TAB + QStringLiteral("COMPUTE coeff =") + kCrLf + TAB + num(c.OutputWeights(0)) + kCrLf;
+  s += kCrLf + kTab + QStringLiteral("COMPUTE coeff =") + kCrLf + kTab + formatCodeNumber(c.OutputWeights(0)) + kCrLf;
   for (int64_t h = 1; h <= hidden; ++h) {
     const QString hval = QStringLiteral("hval_") + QString::number(h);
-    s += TAB + QStringLiteral(" +") + kCrLf + TAB + QStringLiteral("( ( Exp(") + hval + QStringLiteral(") - Exp(-1 * ") + hval +
+    s += kTab + QStringLiteral(" +") + kCrLf + kTab + QStringLiteral("( ( Exp(") + hval + QStringLiteral(") - Exp(-1 * ") + hval +
          QStringLiteral(")) / ( Exp(") + hval + QStringLiteral(") + Exp(-1 * ") + hval + QStringLiteral("))") +
-         QStringLiteral(" * ") + num(c.OutputWeights(h)) + QStringLiteral(" )") + kCrLf;
+         QStringLiteral(" * ") + formatCodeNumber(c.OutputWeights(h)) + QStringLiteral(" )") + kCrLf;
   }
   // The calibration was fitted as p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's
   // output, so b0 is added after the scaling.
-  s += TAB + QStringLiteral(" .") + kCrLf + kCrLf + TAB + QStringLiteral("COMPUTE coeff = ") + num(c.ModelCoefficients(0)) +
-       QStringLiteral(" + coeff * ") + num(c.ModelCoefficients(1)) + QStringLiteral(" .") + kCrLf;
-  return s + probabilityLine(c, names);
+  s += kTab + QStringLiteral(" .") + kCrLf + kCrLf + kTab + QStringLiteral("COMPUTE coeff = ") + formatCodeNumber(c.ModelCoefficients(0)) +
+       QStringLiteral(" + coeff * ") + formatCodeNumber(c.ModelCoefficients(1)) + QStringLiteral(" .") + kCrLf;
+  return s + spssProbabilityLine(c, names);
 }
 
 // The filter as comment lines.
@@ -190,12 +186,12 @@ bool isSpssName(const QString& n) { return languageHoldsName(NameRules::Spss, n)
 
 QString buildSpssConversion(const CodeContext& c, bool normalise) {
   if (c.Recode.empty()) throw std::runtime_error("The recode table is empty");
-  CodeNames names(NameRules::Spss, fieldsOf(c), writerNames(c));
-  QString text = header(c) + renamedComment(names);
+  CodeNames names(NameRules::Spss, spssFields(c), spssWriterNames(c));
+  QString text = spssHeader(c) + renamedComment(names);
   if (c.Algorithm != kDataRecoding) text += filterComment(c);
-  text += recodeSection(c, names);
-  if (normalise) text += normaliseSection(c, names);
-  text += modelSection(c, names);
+  text += spssRecodeSection(c, names);
+  if (normalise) text += spssNormaliseSection(c, names);
+  text += spssModelSection(c, names);
   text += kCrLf + kCrLf + QStringLiteral("EXECUTE .") + kCrLf + kCrLf + saveSection(c, names);
   return kCrLf + tidyGeneratedCode(text, CodeQuoting::Spss);
 }

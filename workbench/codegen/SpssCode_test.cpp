@@ -25,7 +25,7 @@
 namespace {
 
 
-CodeContext smallModel() {
+CodeContext smallModelOnCredit() {
   CodeContext c = smallLogisticModel();
   c.View = "credit";
   return c;
@@ -43,13 +43,13 @@ TEST(SpssCode, ASmallLogisticModelToTheByte) {
       "\t\t(var_2 * 1.5) + ", "\t\t(var_3 * -2E-05) ", "\t\t.", "", "\tCOMPUTE Prob_Bad = 1 / (1 + Exp(-1 * coeff)) .", "",
       "EXECUTE .", "", "", "*** Save the file ***", "", "SAVE OUTFILE = 'C:\\Korvalen_Logistic.sav'", "\t/Keep = ",
       "\tAge_Missing", "\tAge", "\tRegion_East", "\tProb_Bad", "\tBad", "\t."};
-  const QStringList got = buildSpssConversion(smallModel(), true).split(kCrLf);
+  const QStringList got = buildSpssConversion(smallModelOnCredit(), true).split(kCrLf);
   for (qsizetype i = 0; i < std::max(got.size(), lines.size()); ++i)
     EXPECT_EQ(got.value(i).toStdString(), lines.value(i).toStdString()) << "line " << i;
 }
 
 TEST(SpssCode, TheHiddenSumIsHeldAtTwentyAndTheCalibrationComesAfterTheNet) {
-  CodeContext c = smallModel();
+  CodeContext c = smallModelOnCredit();
   c.Algorithm = kNeuralNetwork;
   c.ModelCoefficients.redim(0, 1);
   c.ModelCoefficients(0) = 0.2;
@@ -66,7 +66,7 @@ TEST(SpssCode, TheHiddenSumIsHeldAtTwentyAndTheCalibrationComesAfterTheNet) {
 }
 
 TEST(SpssCode, RecodingOnlyRunAndEnsembleMemberSaveLists) {
-  CodeContext c = smallModel();
+  CodeContext c = smallModelOnCredit();
   c.Algorithm = kDataRecoding;
   c.Filter.UseSubPop = true;
   c.Filter.Conditions = {{"Age", ">", "30"}};
@@ -75,7 +75,7 @@ TEST(SpssCode, RecodingOnlyRunAndEnsembleMemberSaveLists) {
   EXPECT_FALSE(text.contains("var_"));
   EXPECT_FALSE(text.contains("Age > 30")) << "no filter";
   EXPECT_TRUE(text.endsWith("/Keep = \r\n\tAge_Missing\r\n\tAge\r\n\tRegion_East\r\n\tBad\r\n\t.")) << text.toStdString();
-  c = smallModel();
+  c = smallModelOnCredit();
   c.Filter.UseSubPop = true;
   c.Filter.Conditions = {{"Age", ">", "30"}};
   text = buildSpssConversion(c, true);
@@ -93,7 +93,7 @@ TEST(SpssCode, RecodingOnlyRunAndEnsembleMemberSaveLists) {
 // A model whose output and one flag have blanks in their names, beside a flag that holds the
 // tidied name already.
 CodeContext spacedModel() {
-  CodeContext c = smallModel();
+  CodeContext c = smallModelOnCredit();
   c.OutputName = "has card";
   c.Recode[2] = {"Region East", "Region", "'East'", "Region", "'East'", ""};
   c.Recode.push_back({"Region_East", "Region", "'EAST'", "Region", "'EAST'", ""});

@@ -12,10 +12,6 @@
 
 namespace {
 
-const QString TAB = QStringLiteral("\t");
-
-QString num(double value) { return formatCodeNumber(value); }
-
 void appendItem(QString& section, const QString& item) {
   if (!section.isEmpty()) section += QStringLiteral(",") + kCrLf;
   section += item;
@@ -97,9 +93,9 @@ class SqlWriter {
     return mySql_ && active ? QStringLiteral("CREATE TABLE ") + q(c_.ModelName) + QStringLiteral(" AS") + kCrLf : QString();
   }
   QString intoClause(bool active) const {
-    if (!active) return co_ + QStringLiteral("INTO") + kCrLf + TAB + q(c_.ModelName) + cc_ + kCrLf;
+    if (!active) return co_ + QStringLiteral("INTO") + kCrLf + kTab + q(c_.ModelName) + cc_ + kCrLf;
     if (mySql_) return QString();
-    return QStringLiteral("INTO") + kCrLf + TAB + q(c_.ModelName) + kCrLf;
+    return QStringLiteral("INTO") + kCrLf + kTab + q(c_.ModelName) + kCrLf;
   }
 
   QString header() const {
@@ -125,47 +121,47 @@ class SqlWriter {
   }
 
   QString firstSelect() const {
-    const QString on = num(c_.FlagTrueValue), off = num(c_.FlagFalseValue);
+    const QString on = formatCodeNumber(c_.FlagTrueValue), off = formatCodeNumber(c_.FlagFalseValue);
     QString s1, s2, s7, s8;
-    if (c_.EnsembleMode) s1 = TAB + q(c_.PrimaryKeyName);
+    if (c_.EnsembleMode) s1 = kTab + q(c_.PrimaryKeyName);
     for (int i = 1; i <= static_cast<int>(c_.Recode.size()); ++i) {
       const RecodeRow& r = row(i);
       const QString src = q(r.Source), name = q(names_[static_cast<size_t>(i - 1)]);
       const QString val = r.Value;
       if (val.trimmed() == kMissingFlagValue) {
-        appendItem(s8, access_ ? TAB + QStringLiteral("IIF(IsNull( ") + src + QStringLiteral(")," ) + on + QStringLiteral(",") +
+        appendItem(s8, access_ ? kTab + QStringLiteral("IIF(IsNull( ") + src + QStringLiteral(")," ) + on + QStringLiteral(",") +
                                      off + QStringLiteral(") AS ") + name
-                               : TAB + QStringLiteral("( CASE WHEN  ") + src + QStringLiteral(" IS NULL THEN ") + on +
+                               : kTab + QStringLiteral("( CASE WHEN  ") + src + QStringLiteral(" IS NULL THEN ") + on +
                                      QStringLiteral(" ELSE ") + off + QStringLiteral(" END) AS ") + name);
       } else if (!isContinuous(r)) {
         if (access_)
-          appendItem(s7, TAB + QStringLiteral("IIF(") + src + QStringLiteral(" = ") + val + QStringLiteral(",") + on +
+          appendItem(s7, kTab + QStringLiteral("IIF(") + src + QStringLiteral(" = ") + val + QStringLiteral(",") + on +
                              QStringLiteral(",") + off + QStringLiteral(") AS ") + name);
         else if (val == QLatin1String("''"))
-          appendItem(s7, TAB + QStringLiteral("( CASE WHEN  ") + src + QStringLiteral(" = ") + val + QStringLiteral(" OR ") +
+          appendItem(s7, kTab + QStringLiteral("( CASE WHEN  ") + src + QStringLiteral(" = ") + val + QStringLiteral(" OR ") +
                              src + QStringLiteral(" IS NULL THEN ") + on + QStringLiteral(" ELSE ") + off +
                              QStringLiteral(" END) AS ") + name);
         else
-          appendItem(s7, TAB + QStringLiteral("( CASE WHEN  ") + src + QStringLiteral(" = ") + val + QStringLiteral(" THEN ") +
+          appendItem(s7, kTab + QStringLiteral("( CASE WHEN  ") + src + QStringLiteral(" = ") + val + QStringLiteral(" THEN ") +
                              on + QStringLiteral(" ELSE ") + off + QStringLiteral(" END) AS ") + name);
       } else if (hasMissingFlag(c_, r.Source)) {
         if (access_)
-          appendItem(s2, TAB + QStringLiteral("IIF(IsNull(") + src + QStringLiteral("),") + r.Median + QStringLiteral(",") + src +
+          appendItem(s2, kTab + QStringLiteral("IIF(IsNull(") + src + QStringLiteral("),") + r.Median + QStringLiteral(",") + src +
                              QStringLiteral(") AS ") + name);
         else
-          appendItem(s2, TAB + QStringLiteral("( CASE WHEN  ") + src + QStringLiteral(" IS NULL THEN ") + r.Median +
+          appendItem(s2, kTab + QStringLiteral("( CASE WHEN  ") + src + QStringLiteral(" IS NULL THEN ") + r.Median +
                              QStringLiteral(" ELSE ") + (isDate(r.Source) ? dateNumber(src) : src) +
                              QStringLiteral(" END) AS ") + name);
       } else {
-        appendItem(s1, TAB + q(r.Name));
+        appendItem(s1, kTab + q(r.Name));
       }
     }
-    if (!efficient_) appendItem(s1, TAB + q(c_.OutputName));
+    if (!efficient_) appendItem(s1, kTab + q(c_.OutputName));
     if (!access_) {
-      if (!s1.isEmpty()) s1 = TAB + QStringLiteral(" /* unchanged variables */") + kCrLf + s1;
-      if (!s7.isEmpty()) s7 = TAB + QStringLiteral(" /* classifier flag */") + kCrLf + s7;
-      if (!s2.isEmpty()) s2 = TAB + QStringLiteral(" /* missing values replaced with median */") + kCrLf + s2;
-      if (!s8.isEmpty()) s8 = TAB + QStringLiteral(" /* missing value flag */") + kCrLf + s8;
+      if (!s1.isEmpty()) s1 = kTab + QStringLiteral(" /* unchanged variables */") + kCrLf + s1;
+      if (!s7.isEmpty()) s7 = kTab + QStringLiteral(" /* classifier flag */") + kCrLf + s7;
+      if (!s2.isEmpty()) s2 = kTab + QStringLiteral(" /* missing values replaced with median */") + kCrLf + s2;
+      if (!s8.isEmpty()) s8 = kTab + QStringLiteral(" /* missing value flag */") + kCrLf + s8;
     }
     for (const QString* other : {&s2, &s8, &s7}) {
       if (other->isEmpty()) continue;
@@ -174,17 +170,17 @@ class SqlWriter {
     const QString view = q(c_.View);
     if (c_.Algorithm == kDataRecoding)
       return kCrLf + createPrefix(true) + QStringLiteral("SELECT") + kCrLf + s1 + kCrLf + intoClause(true) +
-             QStringLiteral("FROM") + kCrLf + TAB + view;
+             QStringLiteral("FROM") + kCrLf + kTab + view;
     const QString filter = GetSubPopFilterCode(c_, true, L_, R_, !access_);
     if (!efficient_) {
-      QString s = kCrLf + QStringLiteral("SELECT") + kCrLf + s1 + kCrLf + QStringLiteral("FROM") + kCrLf + TAB + view + kCrLf +
+      QString s = kCrLf + QStringLiteral("SELECT") + kCrLf + s1 + kCrLf + QStringLiteral("FROM") + kCrLf + kTab + view + kCrLf +
                   filter + QStringLiteral(")A");
       if (c_.Algorithm == kNeuralNetwork) s += kCrLf + kCrLf + QStringLiteral(")B") + kCrLf + kCrLf + QStringLiteral(")C");
       return s;
     }
-    const QString key = c_.EnsembleMode ? QString() : TAB + q(c_.PrimaryKeyName) + QStringLiteral(",") + kCrLf;
+    const QString key = c_.EnsembleMode ? QString() : kTab + q(c_.PrimaryKeyName) + QStringLiteral(",") + kCrLf;
     return kCrLf + QStringLiteral("SELECT") + kCrLf + key + s1 + kCrLf + QStringLiteral("INTO #TABLE1") + sfx_ + kCrLf +
-           QStringLiteral("FROM") + kCrLf + TAB + view + kCrLf + filter + kCrLf +
+           QStringLiteral("FROM") + kCrLf + kTab + view + kCrLf + filter + kCrLf +
            (c_.Algorithm == kLogisticRegression ? kCrLf : QString());
   }
 
@@ -213,34 +209,34 @@ class SqlWriter {
     QString items;
     for (size_t i = 0; i < terms_.size(); ++i) {
       if (!items.isEmpty()) items += QStringLiteral(",");
-      items += kCrLf + TAB + terms_[i] + QStringLiteral(" AS var_") + QString::number(i + 1);
+      items += kCrLf + kTab + terms_[i] + QStringLiteral(" AS var_") + QString::number(i + 1);
     }
-    if (!access_ && !items.isEmpty()) items = kCrLf + kCrLf + TAB + QStringLiteral(" /* normalise variables */") + items;
+    if (!access_ && !items.isEmpty()) items = kCrLf + kCrLf + kTab + QStringLiteral(" /* normalise variables */") + items;
     if (efficient_)
-      return QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("#TABLE1") + sfx_ + QStringLiteral(".") + q(c_.PrimaryKeyName) +
-             QStringLiteral(",") + TAB + items + kCrLf + QStringLiteral("INTO #TABLE2") + sfx_ + kCrLf +
+      return QStringLiteral("SELECT") + kCrLf + kTab + QStringLiteral("#TABLE1") + sfx_ + QStringLiteral(".") + q(c_.PrimaryKeyName) +
+             QStringLiteral(",") + kTab + items + kCrLf + QStringLiteral("INTO #TABLE2") + sfx_ + kCrLf +
              QStringLiteral("FROM #TABLE1") + sfx_ + kCrLf + kCrLf;
-    return QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("A.*,") + TAB + items + kCrLf + QStringLiteral("FROM(");
+    return QStringLiteral("SELECT") + kCrLf + kTab + QStringLiteral("A.*,") + kTab + items + kCrLf + QStringLiteral("FROM(");
   }
 
   QString logisticOutput() const {
     const Array1<double>& b = c_.ModelCoefficients;
     const int n = static_cast<int>(terms_.size());
-    QString sum = TAB + num(b(0)) + QStringLiteral(" +") + kCrLf;
+    QString sum = kTab + formatCodeNumber(b(0)) + QStringLiteral(" +") + kCrLf;
     for (int i = 1; i <= n; ++i)
-      sum += TAB + QStringLiteral("(") + num(b(i)) + QStringLiteral(" * (") + terms_[static_cast<size_t>(i - 1)] +
+      sum += kTab + QStringLiteral("(") + formatCodeNumber(b(i)) + QStringLiteral(" * (") + terms_[static_cast<size_t>(i - 1)] +
              QStringLiteral("))") + (i < n ? QStringLiteral(" + ") + kCrLf : kCrLf);
-    const QString formula = kCrLf + kCrLf + TAB + QStringLiteral("1 / (1 + Exp(-1 * ") + kCrLf + TAB + QStringLiteral("(") + kCrLf +
-                            sum + TAB + QStringLiteral(")") + kCrLf + TAB + QStringLiteral("))") + kCrLf + TAB +
+    const QString formula = kCrLf + kCrLf + kTab + QStringLiteral("1 / (1 + Exp(-1 * ") + kCrLf + kTab + QStringLiteral("(") + kCrLf +
+                            sum + kTab + QStringLiteral(")") + kCrLf + kTab + QStringLiteral("))") + kCrLf + kTab +
                             QStringLiteral(" AS ") + q(P_);
     const bool active = c_.EnsembleMode;
     QString s;
     if (!efficient_)
-      s = createPrefix(active) + QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("A.*,") + formula + kCrLf +
+      s = createPrefix(active) + QStringLiteral("SELECT") + kCrLf + kTab + QStringLiteral("A.*,") + formula + kCrLf +
           intoClause(active) + QStringLiteral("FROM(") + kCrLf;
     else
-      s = QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("#TABLE1") + sfx_ + QStringLiteral(".") + q(c_.PrimaryKeyName) +
-          QStringLiteral(",") + formula + kCrLf + intoClause(active) + QStringLiteral("FROM") + kCrLf + TAB +
+      s = QStringLiteral("SELECT") + kCrLf + kTab + QStringLiteral("#TABLE1") + sfx_ + QStringLiteral(".") + q(c_.PrimaryKeyName) +
+          QStringLiteral(",") + formula + kCrLf + intoClause(active) + QStringLiteral("FROM") + kCrLf + kTab +
           QStringLiteral("#TABLE1") + sfx_ + kCrLf;
     if (access_) s = kCrLf + s;
     return s;
@@ -253,41 +249,41 @@ class SqlWriter {
     if (ow.empty() || c_.ModelCoefficients.empty()) throw SubscriptOutOfRange();
     const int64_t hidden = ow.ubound();
     if (!access_) {
-      s4 = QStringLiteral(" /* weighted outputs */") + kCrLf + TAB;
-      s9 = TAB + QStringLiteral(" /* inputs to the hidden neurons */");
+      s4 = QStringLiteral(" /* weighted outputs */") + kCrLf + kTab;
+      s9 = kTab + QStringLiteral(" /* inputs to the hidden neurons */");
     }
-    s4 += QStringLiteral("(") + kCrLf + TAB + num(ow(0)) + kCrLf;
+    s4 += QStringLiteral("(") + kCrLf + kTab + formatCodeNumber(ow(0)) + kCrLf;
     for (int64_t k = 1; k <= hidden; ++k) {
-      s4 += TAB + QStringLiteral(" +");
-      QString sum = TAB + QStringLiteral("(") + num(hw(0, k)) + QStringLiteral(" + ") + kCrLf;
+      s4 += kTab + QStringLiteral(" +");
+      QString sum = kTab + QStringLiteral("(") + formatCodeNumber(hw(0, k)) + QStringLiteral(" + ") + kCrLf;
       for (int i = 1; i <= n; ++i)
-        sum += TAB + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(hw(i, k)) + QStringLiteral(") ") +
+        sum += kTab + QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + formatCodeNumber(hw(i, k)) + QStringLiteral(") ") +
                (i < n ? QStringLiteral(" + ") + kCrLf : kCrLf);
-      sum += TAB + QStringLiteral(")");
+      sum += kTab + QStringLiteral(")");
       s4 += QStringLiteral("(") + getSQLTanh(QStringLiteral("hval_") + QString::number(k), access_ ? 1 : 2) +
-            QStringLiteral(" * ") + num(ow(k)) + QStringLiteral(")") + kCrLf;
-      s9 += kCrLf + sum + kCrLf + TAB + QStringLiteral("AS hval_") + QString::number(k);
+            QStringLiteral(" * ") + formatCodeNumber(ow(k)) + QStringLiteral(")") + kCrLf;
+      s9 += kCrLf + sum + kCrLf + kTab + QStringLiteral("AS hval_") + QString::number(k);
       if (k != hidden) s9 += QStringLiteral(",") + kCrLf;
     }
-    s4 += TAB + QStringLiteral(")");
+    s4 += kTab + QStringLiteral(")");
     // The calibration was fitted as p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's
     // output, so b0 is added after the scaling.
-    const QString scaled = kCrLf + TAB + s4 + kCrLf + TAB + QStringLiteral("*") + num(c_.ModelCoefficients(1));
-    const QString formula = kCrLf + kCrLf + TAB + QStringLiteral("1 / (1 + Exp(-1 *(") + num(c_.ModelCoefficients(0)) +
-                            QStringLiteral(" +") + scaled + kCrLf + TAB + QStringLiteral(")))") + kCrLf + TAB +
+    const QString scaled = kCrLf + kTab + s4 + kCrLf + kTab + QStringLiteral("*") + formatCodeNumber(c_.ModelCoefficients(1));
+    const QString formula = kCrLf + kCrLf + kTab + QStringLiteral("1 / (1 + Exp(-1 *(") + formatCodeNumber(c_.ModelCoefficients(0)) +
+                            QStringLiteral(" +") + scaled + kCrLf + kTab + QStringLiteral(")))") + kCrLf + kTab +
                             QStringLiteral("AS ") + q(P_);
     const bool active = c_.EnsembleMode;
     const QString key = q(c_.PrimaryKeyName);
     if (!efficient_) {
-      s9 = QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("B.*,") + kCrLf + kCrLf + s9 + kCrLf + QStringLiteral("FROM(") + kCrLf;
-      s4 = kCrLf + createPrefix(active) + QStringLiteral("SELECT") + kCrLf + TAB +
+      s9 = QStringLiteral("SELECT") + kCrLf + kTab + QStringLiteral("B.*,") + kCrLf + kCrLf + s9 + kCrLf + QStringLiteral("FROM(") + kCrLf;
+      s4 = kCrLf + createPrefix(active) + QStringLiteral("SELECT") + kCrLf + kTab +
            (active ? QStringLiteral("C.") + key + QStringLiteral(",") : QStringLiteral("C.*,")) + formula + kCrLf +
            intoClause(active) + QStringLiteral("FROM(") + kCrLf;
     } else {
-      s9 = QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("#TABLE2") + sfx_ + QStringLiteral(".") + key +
+      s9 = QStringLiteral("SELECT") + kCrLf + kTab + QStringLiteral("#TABLE2") + sfx_ + QStringLiteral(".") + key +
            QStringLiteral(",") + kCrLf + kCrLf + s9 + kCrLf + QStringLiteral("INTO #TABLE3") + sfx_ + kCrLf +
            QStringLiteral("FROM #TABLE2") + sfx_ + kCrLf;
-      s4 = kCrLf + QStringLiteral("SELECT") + kCrLf + TAB + QStringLiteral("#TABLE3") + sfx_ + QStringLiteral(".") + key +
+      s4 = kCrLf + QStringLiteral("SELECT") + kCrLf + kTab + QStringLiteral("#TABLE3") + sfx_ + QStringLiteral(".") + key +
            QStringLiteral(",") + formula + kCrLf + intoClause(active) + QStringLiteral("FROM #TABLE3") + sfx_ + kCrLf;
     }
   }
@@ -308,8 +304,8 @@ QString getSQLTanh(const QString& x, int16_t kind) {
   if (kind == 1)
     return QStringLiteral("(IIF(") + x + QStringLiteral(" > 20,1,") + QStringLiteral("(IIF(") + x + QStringLiteral(" < -20,-1,") + t +
            QStringLiteral("))") + QStringLiteral("))");
-  return QStringLiteral("( CASE") + kCrLf + TAB + QStringLiteral("WHEN ") + x + QStringLiteral(" > 20 THEN 1") + kCrLf + TAB +
-         QStringLiteral("WHEN ") + x + QStringLiteral(" < -20 THEN -1") + kCrLf + TAB + QStringLiteral("ELSE ") + t + kCrLf + TAB +
+  return QStringLiteral("( CASE") + kCrLf + kTab + QStringLiteral("WHEN ") + x + QStringLiteral(" > 20 THEN 1") + kCrLf + kTab +
+         QStringLiteral("WHEN ") + x + QStringLiteral(" < -20 THEN -1") + kCrLf + kTab + QStringLiteral("ELSE ") + t + kCrLf + kTab +
          QStringLiteral("END )");
 }
 

@@ -14,10 +14,6 @@
 
 namespace {
 
-const QString TAB = QStringLiteral("\t");
-
-QString num(double value) { return formatCodeNumber(value); }
-
 // Replaces outside '...' literals (a doubled quote stays inside), so that a category text
 // is matched as it is.
 QString replaceOutsideQuotes(const QString& text, const QString& from, const QString& to) {
@@ -88,8 +84,8 @@ Profile profileOf(const Array1<QString>& names, const QString& variable, const A
 QString segment(const Profile& p, int k, const QString& x) {
   const double lo = p.u[k], hi = p.u[k + 1];
   if (p.t[k + 1] != p.t[k] && hi - lo != 0)
-    return f8(p.t[k]) + QStringLiteral(" + (") + QStringLiteral("(") + x + QStringLiteral(" - ") + num(lo) +
-           QStringLiteral(") * ") + num((p.t[k + 1] - p.t[k]) / (hi - lo)) + QStringLiteral(")");
+    return f8(p.t[k]) + QStringLiteral(" + (") + QStringLiteral("(") + x + QStringLiteral(" - ") + formatCodeNumber(lo) +
+           QStringLiteral(") * ") + formatCodeNumber((p.t[k + 1] - p.t[k]) / (hi - lo)) + QStringLiteral(")");
   return f8(p.t[k]);
 }
 
@@ -125,12 +121,12 @@ QString GenerateMIVprobsSAScode(const Array1<QString>& names, const QString& var
       if (p.missingFirst)
         s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" = . THEN ") + P + QStringLiteral(" = ") + f8(p.t[0]) +
              QStringLiteral(";ELSE");
-      s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + num(p.u[j]) + QStringLiteral(" THEN ") + P +
+      s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + formatCodeNumber(p.u[j]) + QStringLiteral(" THEN ") + P +
            QStringLiteral(" = ") + f8(p.t[j]) + QStringLiteral(";ELSE");
       for (int k = j; k < p.n - 1; ++k)
-        s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + num(p.u[k + 1]) + QStringLiteral(" THEN ") + P +
+        s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + formatCodeNumber(p.u[k + 1]) + QStringLiteral(" THEN ") + P +
              QStringLiteral(" = ") + segment(p, k, variable) + QStringLiteral(";ELSE");
-      s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" >= ") + num(p.u[p.n - 1]) + QStringLiteral(" THEN ") + P +
+      s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" >= ") + formatCodeNumber(p.u[p.n - 1]) + QStringLiteral(" THEN ") + P +
            QStringLiteral(" = ") + f8(p.t[p.n - 1]) + QStringLiteral(";");
     } else {
       s += kCrLf + QStringLiteral(" /* categorical variable */");
@@ -141,14 +137,14 @@ QString GenerateMIVprobsSAScode(const Array1<QString>& names, const QString& var
         else if (p.value[k] == -2)
           s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" = . THEN ");
         else
-          s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" = ") + num(p.u[k]) + QStringLiteral(" THEN ");
+          s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" = ") + formatCodeNumber(p.u[k]) + QStringLiteral(" THEN ");
         s += P + QStringLiteral(" = ") + f8(p.t[k]) + QStringLiteral(";");
         if (k < p.n - 1) s += QStringLiteral("ELSE");
       }
     }
     if (normalised(scale, population))
       s += kCrLf + QString::fromLatin1(kNormalise[scale]) + kCrLf + QStringLiteral(" ") + P + QStringLiteral(" = ") + P +
-           QStringLiteral(" - ") + num(population) + QStringLiteral(";");
+           QStringLiteral(" - ") + formatCodeNumber(population) + QStringLiteral(";");
     return tidy(s);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in Sub GenerateMIVprobsSAScode\n") + QString::fromUtf8(e.what()), vbOKOnly);
@@ -165,7 +161,7 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
     const QString quoted = ado::quotedSqlName(variable, L, R);
     // A date is compared as the workbench's day number, as its bins were made.
     const QString F = kind.isDate ? sqlDayNumber(access ? kCodeSqlAccess : codeFormat, quoted) : quoted;
-    const QString o = population != 0 || scale != 0 ? QStringLiteral(" - ") + num(population) : QString();
+    const QString o = population != 0 || scale != 0 ? QStringLiteral(" - ") + formatCodeNumber(population) : QString();
     const QString column = ado::quotedSqlName(kind.varProbPrefix + variable, L, R);
     const bool continuous = kind.kind == BinVariableKind::Continuous;
     const int j = p.first;
@@ -175,42 +171,42 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
       s = QString::fromLatin1(kOpeners[scale]) + inComment(variable) + QStringLiteral(" */");
       if (continuous) {
         s += kCrLf + QStringLiteral("CASE");
-        if (p.missingFirst) s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + f8(p.t[0]) + o;
-        s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + num(p.u[j]) + QStringLiteral(" THEN ") + f8(p.t[j]) + o;
+        if (p.missingFirst) s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + f8(p.t[0]) + o;
+        s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + formatCodeNumber(p.u[j]) + QStringLiteral(" THEN ") + f8(p.t[j]) + o;
         for (int k = j; k < p.n - 1; ++k)
-          s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + num(p.u[k + 1]) + QStringLiteral(" THEN ") +
+          s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + formatCodeNumber(p.u[k + 1]) + QStringLiteral(" THEN ") +
                segment(p, k, F) + o;
-        s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" >= ") + num(p.u[p.n - 1]) + QStringLiteral(" THEN ") +
+        s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" >= ") + formatCodeNumber(p.u[p.n - 1]) + QStringLiteral(" THEN ") +
              f8(p.t[p.n - 1]) + o;
       } else {
         s += kCrLf + QStringLiteral(" /* categorical variable */") + kCrLf + QStringLiteral("CASE");
         for (int k = 0; k < p.n; ++k) {
           if (kind.kind == BinVariableKind::MarkerCategory)
-            s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + quotedCategory(categoryOf(kind, p.value[k])) +
+            s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + quotedCategory(categoryOf(kind, p.value[k])) +
                  QStringLiteral(" THEN ") + f8(p.t[k]) + o;
           else if (p.value[k] == -2)
-            s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + f8(p.t[k]) + o;
+            s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + f8(p.t[k]) + o;
           else
-            s += kCrLf + TAB + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + num(p.u[k]) + QStringLiteral(" THEN ") +
+            s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + formatCodeNumber(p.u[k]) + QStringLiteral(" THEN ") +
                  f8(p.t[k]) + o;
         }
       }
-      s += kCrLf + QStringLiteral("END") + kCrLf + TAB + QStringLiteral("AS ") + column;
+      s += kCrLf + QStringLiteral("END") + kCrLf + kTab + QStringLiteral("AS ") + column;
       if (normalised(scale, population)) s = QString::fromLatin1(kNormalise[scale]) + kCrLf + s;
       return tidy(s);
     }
     int opened = 0;
     auto call = [&](const QString& condition, const QString& value, bool last) {
-      s += kCrLf + TAB + QStringLiteral("IIF( ") + condition + QStringLiteral(" , ") + value + o;
+      s += kCrLf + kTab + QStringLiteral("IIF( ") + condition + QStringLiteral(" , ") + value + o;
       // Access's IIf (and SQLite's iif) need three arguments: a value outside every bin is Null.
       s += last ? QStringLiteral(" , Null") : QStringLiteral(" ,");
       ++opened;
     };
     if (continuous) {
       if (p.missingFirst) call(QStringLiteral("IsNull(") + F + QStringLiteral(")"), f8(p.t[0]), false);
-      call(F + QStringLiteral(" < ") + num(p.u[j]), f8(p.t[j]), false);
-      for (int k = j; k < p.n - 1; ++k) call(F + QStringLiteral(" < ") + num(p.u[k + 1]), segment(p, k, F), false);
-      call(F + QStringLiteral(" >= ") + num(p.u[p.n - 1]), f8(p.t[p.n - 1]), true);
+      call(F + QStringLiteral(" < ") + formatCodeNumber(p.u[j]), f8(p.t[j]), false);
+      for (int k = j; k < p.n - 1; ++k) call(F + QStringLiteral(" < ") + formatCodeNumber(p.u[k + 1]), segment(p, k, F), false);
+      call(F + QStringLiteral(" >= ") + formatCodeNumber(p.u[p.n - 1]), f8(p.t[p.n - 1]), true);
     } else {
       for (int k = 0; k < p.n; ++k) {
         const bool last = k == p.n - 1;
@@ -219,10 +215,10 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
         else if (p.value[k] == -2)
           call(QStringLiteral("IsNull(") + F + QStringLiteral(")"), f8(p.t[k]), last);
         else
-          call(F + QStringLiteral(" = ") + num(p.u[k]), f8(p.t[k]), last);
+          call(F + QStringLiteral(" = ") + formatCodeNumber(p.u[k]), f8(p.t[k]), last);
       }
     }
-    s += kCrLf + TAB + QString(opened, QLatin1Char(')')) + kCrLf + TAB + QStringLiteral("AS ") + column;
+    s += kCrLf + kTab + QString(opened, QLatin1Char(')')) + kCrLf + kTab + QStringLiteral("AS ") + column;
     return tidy(s);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in Sub generateMIVprobsSQLcode\n") + QString::fromUtf8(e.what()), vbOKOnly);

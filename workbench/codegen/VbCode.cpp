@@ -16,12 +16,8 @@
 
 namespace {
 
-const QString TAB = QStringLiteral("\t");
-
-QString num(double value) { return formatCodeNumber(value); }
-
 // The fields the module names and the names it declares itself (besides var_1 .. var_n).
-QStringList fieldsOf(const CodeContext& c) {
+QStringList vbFields(const CodeContext& c) {
   QStringList fields;
   for (const RecodeRow& r : c.Recode) fields << r.Source << r.Name;
   fields << c.Prefixes.ProbPrefix + c.OutputName;
@@ -29,7 +25,7 @@ QStringList fieldsOf(const CodeContext& c) {
   return fields;
 }
 
-QStringList writerNames(const CodeContext& c) {
+QStringList vbWriterNames(const CodeContext& c) {
   QStringList names = {"coeff", "hidden_sum", "Doit", "SetData", "CalculateLogistic", "CalculateNeural", "CalculateSVM",
                        "myTanh", "IsNull", "IsNothing",
                        // the SVM statements' own
@@ -58,7 +54,7 @@ QString myTanh(bool vb6) {
   for (const QString& line : {QStringLiteral("    If x > 20 Then"), QStringLiteral("        myTanh = 1"),
                               QStringLiteral("    ElseIf x < -20 Then"), QStringLiteral("        myTanh = -1"),
                               QStringLiteral("    Else "), body, QStringLiteral("    End If")})
-    s += kCrLf + TAB + line;
+    s += kCrLf + kTab + line;
   return s + kCrLf + kCrLf + QStringLiteral("End Function");
 }
 
@@ -70,11 +66,11 @@ constexpr int kVb6ContinuationLimit = 24;
 // target = first + the terms, as statements of whole terms that each keep to one line,
 // the later ones adding to target.
 QString vb6Sum(const QString& target, const QString& first, const QStringList& terms) {
-  QString s, line = TAB + target + QStringLiteral(" = ") + first;
+  QString s, line = kTab + target + QStringLiteral(" = ") + first;
   for (const QString& term : terms) {
     if (line.size() + 3 + term.size() > kVb6LineLimit) {
       s += line + kCrLf;
-      line = TAB + target + QStringLiteral(" = ") + target;
+      line = kTab + target + QStringLiteral(" = ") + target;
     }
     line += QStringLiteral(" + ") + term;
   }
@@ -84,7 +80,7 @@ QString vb6Sum(const QString& target, const QString& first, const QStringList& t
 class VbWriter {
  public:
   VbWriter(const CodeContext& c, bool normalise, bool vb6)
-      : c_(c), normalise_(normalise), vb6_(vb6), names_(NameRules::Vb, fieldsOf(c), writerNames(c)) {}
+      : c_(c), normalise_(normalise), vb6_(vb6), names_(NameRules::Vb, vbFields(c), vbWriterNames(c)) {}
 
   QString write() {
     if (c_.EnsembleMode) return QStringLiteral("VB Ensemble code under development");
@@ -116,61 +112,61 @@ class VbWriter {
     const int n = static_cast<int>(c_.Recode.size());
     QString s1;
     if (algorithm != kDataRecoding) {
-      s1 = kCrLf + TAB + QStringLiteral("Dim ") + prob + QStringLiteral(" as Double");
+      s1 = kCrLf + kTab + QStringLiteral("Dim ") + prob + QStringLiteral(" as Double");
       if (algorithm == kSupportVectorMachine)
-        s1 += kCrLf + TAB + QStringLiteral("Dim ") + svmOutput + QStringLiteral(" as Double");
-      for (int i = 1; i <= n; ++i) s1 += kCrLf + TAB + QStringLiteral("Dim var_") + QString::number(i) + QStringLiteral(" as Double");
+        s1 += kCrLf + kTab + QStringLiteral("Dim ") + svmOutput + QStringLiteral(" as Double");
+      for (int i = 1; i <= n; ++i) s1 += kCrLf + kTab + QStringLiteral("Dim var_") + QString::number(i) + QStringLiteral(" as Double");
     }
 
-    QString doit = QStringLiteral("Sub Doit") + kCrLf + kCrLf + TAB + QStringLiteral("Call SetData") + kCrLf;
+    QString doit = QStringLiteral("Sub Doit") + kCrLf + kCrLf + kTab + QStringLiteral("Call SetData") + kCrLf;
     if (algorithm == kSupportVectorMachine)
-      doit += TAB + QStringLiteral("Call CalculateSVM") + kCrLf + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")") + kCrLf +
-              TAB + QStringLiteral("MsgBox(") + svmOutput + QStringLiteral(")");
+      doit += kTab + QStringLiteral("Call CalculateSVM") + kCrLf + kTab + QStringLiteral("MsgBox(") + prob + QStringLiteral(")") + kCrLf +
+              kTab + QStringLiteral("MsgBox(") + svmOutput + QStringLiteral(")");
     else if (algorithm == kNeuralNetwork)
-      doit += TAB + QStringLiteral("Call CalculateNeural") + kCrLf + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
+      doit += kTab + QStringLiteral("Call CalculateNeural") + kCrLf + kTab + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
     else if (algorithm == kLogisticRegression)
-      doit += TAB + QStringLiteral("Call CalculateLogistic") + kCrLf + TAB + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
+      doit += kTab + QStringLiteral("Call CalculateLogistic") + kCrLf + kTab + QStringLiteral("MsgBox(") + prob + QStringLiteral(")");
     doit += kCrLf + kCrLf + QStringLiteral("End Sub");
 
     // Every source field once: texts As String, a field that may be missing as a value that
     // can hold a missing value (VB6/VBA Variant with IsNull; VB2005 Object with IsNothing).
-    QString head = QStringLiteral("Sub SetData") + kCrLf + kCrLf + TAB + QStringLiteral("'this is where the data is set");
+    QString head = QStringLiteral("Sub SetData") + kCrLf + kCrLf + kTab + QStringLiteral("'this is where the data is set");
     QStringList sources;
     for (const RecodeRow& r : c_.Recode)
       if (!sources.contains(r.Source)) sources << r.Source;
-    for (const QString& source : sources) head += kCrLf + TAB + QStringLiteral("Dim ") + name(source) + QStringLiteral(" as ") + typeOf(source);
+    for (const QString& source : sources) head += kCrLf + kTab + QStringLiteral("Dim ") + name(source) + QStringLiteral(" as ") + typeOf(source);
     head += kCrLf;
     for (const QString& source : sources)
-      head += kCrLf + TAB + name(source) + (c_.TextFields.contains(source) && !mayBeMissing(source) ? QStringLiteral(" = \"\"")
+      head += kCrLf + kTab + name(source) + (c_.TextFields.contains(source) && !mayBeMissing(source) ? QStringLiteral(" = \"\"")
                                                                                               : QStringLiteral(" = 0"));
 
     QString s2;
     for (const RecodeRow& r : c_.Recode)
       if (r.Name != r.Source && !sources.contains(r.Name))
-        s2 += kCrLf + TAB + QStringLiteral("Dim ") + name(r.Name) + QStringLiteral(" As Double");
+        s2 += kCrLf + kTab + QStringLiteral("Dim ") + name(r.Name) + QStringLiteral(" As Double");
     const QString isMissing = vb6_ ? QStringLiteral("IsNull(") : QStringLiteral("IsNothing(");
     bool blocks = false;
     for (const RecodeRow& r : c_.Recode) {
       if (r.Value != kContinuousValue) {
         if (blocks) s2 += kCrLf;
         if (r.Value == kMissingFlagValue)
-          s2 += kCrLf + TAB + QStringLiteral("IF ") + isMissing + name(r.Source) + QStringLiteral(") THEN");
+          s2 += kCrLf + kTab + QStringLiteral("IF ") + isMissing + name(r.Source) + QStringLiteral(") THEN");
         else
-          s2 += kCrLf + TAB + QStringLiteral("IF ") + name(r.Source) + QStringLiteral(" = ") + vbLiteral(r.Value) +
+          s2 += kCrLf + kTab + QStringLiteral("IF ") + name(r.Source) + QStringLiteral(" = ") + vbLiteral(r.Value) +
                 QStringLiteral(" THEN");
-        s2 += kCrLf + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + num(c_.FlagTrueValue);
-        s2 += kCrLf + TAB + QStringLiteral("ELSE ") + kCrLf + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + num(c_.FlagFalseValue);
-        s2 += kCrLf + TAB + QStringLiteral("END IF");
+        s2 += kCrLf + kTab + kTab + name(r.Name) + QStringLiteral(" = ") + formatCodeNumber(c_.FlagTrueValue);
+        s2 += kCrLf + kTab + QStringLiteral("ELSE ") + kCrLf + kTab + kTab + name(r.Name) + QStringLiteral(" = ") + formatCodeNumber(c_.FlagFalseValue);
+        s2 += kCrLf + kTab + QStringLiteral("END IF");
         blocks = true;
       } else if (hasMissingFlag(c_, r.Source)) {
         if (blocks) s2 += kCrLf;
-        s2 += kCrLf + TAB + QStringLiteral("IF ") + isMissing + name(r.Source) + QStringLiteral(") THEN");
-        s2 += kCrLf + TAB + TAB + name(r.Name) + QStringLiteral(" = ") + r.Median;
-        s2 += kCrLf + TAB + QStringLiteral("END IF");
+        s2 += kCrLf + kTab + QStringLiteral("IF ") + isMissing + name(r.Source) + QStringLiteral(") THEN");
+        s2 += kCrLf + kTab + kTab + name(r.Name) + QStringLiteral(" = ") + r.Median;
+        s2 += kCrLf + kTab + QStringLiteral("END IF");
         blocks = true;
       }
     }
-    if (!s2.isEmpty()) s2 = kCrLf + kCrLf + TAB + QStringLiteral("' recode") + s2;
+    if (!s2.isEmpty()) s2 = kCrLf + kCrLf + kTab + QStringLiteral("' recode") + s2;
     if (algorithm == kDataRecoding) return kCrLf + tidyGeneratedCode(s0 + s2, CodeQuoting::Vb);
     s2 = kCrLf + kCrLf + head + s2;
 
@@ -178,7 +174,7 @@ class VbWriter {
     if (normalise_) {
       for (int i = 1; i <= n; ++i) {
         const RecodeRow& r = c_.Recode.at(static_cast<size_t>(i - 1));
-        const QString var = kCrLf + TAB + QStringLiteral("var_") + QString::number(i) + QStringLiteral(" = ");
+        const QString var = kCrLf + kTab + QStringLiteral("var_") + QString::number(i) + QStringLiteral(" = ");
         if (r.Value != kContinuousValue) {
           lines += var + name(r.Name);
           continue;
@@ -189,7 +185,7 @@ class VbWriter {
         lines += var + QStringLiteral("2.0 * ((") + name(r.Name) + QStringLiteral(" - ") + lo + QStringLiteral(") / (") + hi +
                  QStringLiteral(" - ") + lo + QStringLiteral(") - 0.5)");
       }
-      if (!lines.isEmpty()) lines = kCrLf + kCrLf + TAB + QStringLiteral("' normalise variables") + lines;
+      if (!lines.isEmpty()) lines = kCrLf + kCrLf + kTab + QStringLiteral("' normalise variables") + lines;
     }
     const QString s3 = s2 + kCrLf + lines + kCrLf + kCrLf + QStringLiteral("End Sub");
 
@@ -214,63 +210,63 @@ class VbWriter {
                              : c_.LogisticAlgorithm == 1 ? QStringLiteral("backprop")
                              : c_.LogisticAlgorithm == 0 ? QStringLiteral("BFGS")
                                                          : QString();
-      QString s = kCrLf + kCrLf + QStringLiteral("Sub CalculateLogistic()") + kCrLf + kCrLf + TAB +
-                  QStringLiteral("' logistic regression - ") + method + kCrLf + TAB + QStringLiteral("Dim coeff as Double") + kCrLf;
-      QString line = TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" +");
+      QString s = kCrLf + kCrLf + QStringLiteral("Sub CalculateLogistic()") + kCrLf + kCrLf + kTab +
+                  QStringLiteral("' logistic regression - ") + method + kCrLf + kTab + QStringLiteral("Dim coeff as Double") + kCrLf;
+      QString line = kTab + QStringLiteral("coeff = ") + formatCodeNumber(b(0)) + QStringLiteral(" +");
       QStringList terms;
       for (int i = 1; i <= n; ++i) {
-        line += QStringLiteral(" (var_") + QString::number(i) + QStringLiteral(" * ") + num(b(i)) + QStringLiteral(") ") +
+        line += QStringLiteral(" (var_") + QString::number(i) + QStringLiteral(" * ") + formatCodeNumber(b(i)) + QStringLiteral(") ") +
                 (i < n ? QStringLiteral(" + ") : QString());
-        terms << QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(b(i)) + QStringLiteral(")");
+        terms << QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + formatCodeNumber(b(i)) + QStringLiteral(")");
       }
-      s += vb6_ && line.size() > kVb6LineLimit ? vb6Sum(QStringLiteral("coeff"), num(b(0)), terms) : line;
-      return s + kCrLf + TAB + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + kCrLf + kCrLf + QStringLiteral("End Sub");
+      s += vb6_ && line.size() > kVb6LineLimit ? vb6Sum(QStringLiteral("coeff"), formatCodeNumber(b(0)), terms) : line;
+      return s + kCrLf + kTab + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + kCrLf + kCrLf + QStringLiteral("End Sub");
     }
     if (c_.Algorithm == kNeuralNetwork) {
       const Array1<double>& ow = c_.OutputWeights;
       if (ow.empty() || b.empty()) throw SubscriptOutOfRange();
-      QString s = kCrLf + kCrLf + QStringLiteral("Sub CalculateNeural()") + kCrLf + kCrLf + TAB + QStringLiteral("'logistic neural net") +
-                  kCrLf + TAB + QStringLiteral("Dim coeff as Double") + kCrLf;
+      QString s = kCrLf + kCrLf + QStringLiteral("Sub CalculateNeural()") + kCrLf + kCrLf + kTab + QStringLiteral("'logistic neural net") +
+                  kCrLf + kTab + QStringLiteral("Dim coeff as Double") + kCrLf;
       // One line per hidden neuron, and its input terms for when the line is too long.
       QStringList lines;
       std::vector<QStringList> inputTerms;
       bool tooLong = false;
       for (int64_t h = 1; h <= ow.ubound(); ++h) {
-        QString line = TAB + QStringLiteral(" + ") + QStringLiteral("(myTanh(") + num(c_.HiddenWeights(0, h)) + QStringLiteral(" + ");
+        QString line = kTab + QStringLiteral(" + ") + QStringLiteral("(myTanh(") + formatCodeNumber(c_.HiddenWeights(0, h)) + QStringLiteral(" + ");
         QStringList& terms = inputTerms.emplace_back();
         for (int i = 1; i <= n; ++i) {
-          line += QStringLiteral(" (var_") + QString::number(i) + QStringLiteral(" * ") + num(c_.HiddenWeights(i, h)) +
+          line += QStringLiteral(" (var_") + QString::number(i) + QStringLiteral(" * ") + formatCodeNumber(c_.HiddenWeights(i, h)) +
                   QStringLiteral(") ") + (i < n ? QStringLiteral(" + ") : QString());
-          terms << QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + num(c_.HiddenWeights(i, h)) +
+          terms << QStringLiteral("(var_") + QString::number(i) + QStringLiteral(" * ") + formatCodeNumber(c_.HiddenWeights(i, h)) +
                        QStringLiteral(")");
         }
-        line += QStringLiteral(" ) * ") + num(ow(h)) + QStringLiteral(")");
+        line += QStringLiteral(" ) * ") + formatCodeNumber(ow(h)) + QStringLiteral(")");
         tooLong = tooLong || line.size() + 2 > kVb6LineLimit;
         lines << line;
       }
       if (vb6_ && tooLong) {
         // Each neuron's sum in statements of whole lines, then its term added to coeff.
-        s += TAB + QStringLiteral("Dim hidden_sum as Double") + kCrLf + kCrLf + TAB + QStringLiteral("coeff = ") + num(ow(0)) +
+        s += kTab + QStringLiteral("Dim hidden_sum as Double") + kCrLf + kCrLf + kTab + QStringLiteral("coeff = ") + formatCodeNumber(ow(0)) +
              kCrLf;
         for (int64_t h = 1; h <= ow.ubound(); ++h)
-          s += vb6Sum(QStringLiteral("hidden_sum"), num(c_.HiddenWeights(0, h)), inputTerms[static_cast<size_t>(h - 1)]) +
-               kCrLf + TAB + QStringLiteral("coeff = coeff + (myTanh(hidden_sum) * ") + num(ow(h)) + QStringLiteral(")") + kCrLf;
+          s += vb6Sum(QStringLiteral("hidden_sum"), formatCodeNumber(c_.HiddenWeights(0, h)), inputTerms[static_cast<size_t>(h - 1)]) +
+               kCrLf + kTab + QStringLiteral("coeff = coeff + (myTanh(hidden_sum) * ") + formatCodeNumber(ow(h)) + QStringLiteral(")") + kCrLf;
       } else {
         // VB6 and VBA read at most 24 line continuations in one statement: a longer sum goes
         // on in a new statement that adds to coeff.
-        s += kCrLf + TAB + QStringLiteral("coeff = ") + num(ow(0)) + QStringLiteral(" _") + kCrLf;
+        s += kCrLf + kTab + QStringLiteral("coeff = ") + formatCodeNumber(ow(0)) + QStringLiteral(" _") + kCrLf;
         for (qsizetype k = 0; k < lines.size(); ++k) {
           if (vb6_ && k > 0 && k % kVb6ContinuationLimit == 0) {
             s.chop(QStringLiteral(" _").size() + kCrLf.size());
-            s += kCrLf + TAB + QStringLiteral("coeff = coeff _") + kCrLf;
+            s += kCrLf + kTab + QStringLiteral("coeff = coeff _") + kCrLf;
           }
           s += lines[k] + (k + 1 < lines.size() ? QStringLiteral(" _") + kCrLf : kCrLf);
         }
       }
       // The calibration was fitted as p = 1 / (1 + exp(-(b0 + b1 * net))) on the network's
       // output, so b0 is added after the scaling.
-      s += kCrLf + TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" + coeff * ") + num(b(1));
-      s += kCrLf + TAB + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + kCrLf + kCrLf + QStringLiteral("End Sub");
+      s += kCrLf + kTab + QStringLiteral("coeff = ") + formatCodeNumber(b(0)) + QStringLiteral(" + coeff * ") + formatCodeNumber(b(1));
+      s += kCrLf + kTab + prob + QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))") + kCrLf + kCrLf + QStringLiteral("End Sub");
       return s + myTanh(vb6_);
     }
     if (c_.Algorithm == kSupportVectorMachine) {
@@ -282,10 +278,10 @@ class VbWriter {
         svm.replace(QStringLiteral("Math.Tanh("), QStringLiteral("myTanh("));
         tanhUsed = true;
       }
-      const QString tail = kCrLf + TAB + name(c_.Prefixes.SvmPrefix + c_.OutputName) + QStringLiteral(" = f") + kCrLf + kCrLf + TAB +
-                           QStringLiteral("'logistic transform") + kCrLf + TAB + QStringLiteral("Dim coeff as Double") + kCrLf +
-                           TAB + QStringLiteral("coeff = ") + num(b(0)) + QStringLiteral(" + f * ") + num(b(1)) + kCrLf +
-                           TAB + prob +
+      const QString tail = kCrLf + kTab + name(c_.Prefixes.SvmPrefix + c_.OutputName) + QStringLiteral(" = f") + kCrLf + kCrLf + kTab +
+                           QStringLiteral("'logistic transform") + kCrLf + kTab + QStringLiteral("Dim coeff as Double") + kCrLf +
+                           kTab + QStringLiteral("coeff = ") + formatCodeNumber(b(0)) + QStringLiteral(" + f * ") + formatCodeNumber(b(1)) + kCrLf +
+                           kTab + prob +
                            QStringLiteral(" = 1 / (1 + Math.Exp(-1 * coeff))");
       QString s = kCrLf + kCrLf + QStringLiteral("Sub CalculateSVM") + kCrLf + kCrLf + svm + tail + kCrLf + kCrLf + QStringLiteral("End Sub");
       if (tanhUsed) s += myTanh(true);

@@ -20,7 +20,7 @@
 namespace {
 
 
-CodeContext smallModel() {
+CodeContext smallModelWithTextRegion() {
   CodeContext c = smallLogisticModel();
   c.TextFields = {"Region"};
   return c;
@@ -33,7 +33,7 @@ void expectLines(const QString& text, const QStringList& lines) {
 }
 
 TEST(VbCode, ASmallLogisticModuleToTheByte) {
-  expectLines(buildVbConversion(smallModel(), true, false),
+  expectLines(buildVbConversion(smallModelWithTextRegion(), true, false),
               {"", "'This VB.NET/VB2005 code is a logistic regression model trained with the BFGS algorithm.", "", "",
                "\tDim Prob_Bad as Double", "\tDim var_1 as Double", "\tDim var_2 as Double", "\tDim var_3 as Double", "",
                "", "", "Sub Doit", "", "\tCall SetData", "\tCall CalculateLogistic", "\tMsgBox(Prob_Bad)", "", "End Sub",
@@ -50,14 +50,14 @@ TEST(VbCode, ASmallLogisticModuleToTheByte) {
 }
 
 TEST(VbCode, Vb6ChangesTheDialectNameAndTheMissingTest) {
-  QString vb2005 = buildVbConversion(smallModel(), true, false);
-  const QString vb6 = buildVbConversion(smallModel(), true, true);
+  QString vb2005 = buildVbConversion(smallModelWithTextRegion(), true, false);
+  const QString vb6 = buildVbConversion(smallModelWithTextRegion(), true, true);
   vb2005.replace("VB.NET/VB2005", "VB6/VBA").replace("IsNothing(", "IsNull(").replace("Age as Object", "Age as Variant");
   EXPECT_EQ(vb6, vb2005);
 }
 
 TEST(VbCode, NeuralSumWithContinuationsAndMyTanh) {
-  CodeContext c = smallModel();
+  CodeContext c = smallModelWithTextRegion();
   c.Algorithm = kNeuralNetwork;
   c.ModelCoefficients.redim(0, 1);
   c.ModelCoefficients(0) = 0.2;
@@ -86,7 +86,7 @@ TEST(VbCode, NeuralSumWithContinuationsAndMyTanh) {
 // neurons sums in statements that keep to that (VB2005 has no such limit and keeps one),
 // and the sum read back and run gives the network's probability.
 TEST(VbCode, Vb6NeuralSumKeepsToTheContinuationLimit) {
-  CodeContext c = smallModel();
+  CodeContext c = smallModelWithTextRegion();
   c.Algorithm = kNeuralNetwork;
   c.ModelCoefficients.redim(0, 1);
   c.ModelCoefficients(0) = 0.2;
@@ -139,7 +139,7 @@ TEST(VbCode, Vb6NeuralSumKeepsToTheContinuationLimit) {
 // continuations, and read back they give the model's probability. VB2005 keeps its lines.
 TEST(VbCode, Vb6LinesOfWideModelsKeepToTheLineLimit) {
   const int n = 60, hidden = 30;
-  CodeContext c = smallModel();
+  CodeContext c = smallModelWithTextRegion();
   c.Recode.clear();
   for (int i = 1; i <= n; ++i) {
     const QString category = QStringLiteral("'R%1'").arg(i);
@@ -195,7 +195,7 @@ TEST(VbCode, Vb6LinesOfWideModelsKeepToTheLineLimit) {
 }
 
 TEST(VbCode, RecodingOnlyEnsembleAndSvm) {
-  CodeContext c = smallModel();
+  CodeContext c = smallModelWithTextRegion();
   c.Algorithm = kDataRecoding;
   const QString text = buildVbConversion(c, false, false);
   EXPECT_TRUE(text.startsWith("\r\n'This VB.NET/VB2005 code converts the source data in the following way...")) << text.toStdString();
@@ -204,7 +204,7 @@ TEST(VbCode, RecodingOnlyEnsembleAndSvm) {
   EXPECT_FALSE(text.contains("Sub "));
   c.EnsembleMode = true;
   EXPECT_EQ(buildVbConversion(c, true, true), "VB Ensemble code under development");
-  c = smallModel();
+  c = smallModelWithTextRegion();
   c.Algorithm = kSupportVectorMachine;
   c.SvmVbCode = [] { return QStringLiteral("\tDim f as Double\r\n\tf = Math.Tanh(var_1)"); };
   const QString vb6 = buildVbConversion(c, true, true);
@@ -214,7 +214,7 @@ TEST(VbCode, RecodingOnlyEnsembleAndSvm) {
 }
 
 TEST(VbCode, TextCategoriesAreVbStrings) {
-  CodeContext c = smallModel();
+  CodeContext c = smallModelWithTextRegion();
   c.Recode[2] = {"Region_OBrien", "Region", "'O''Brien \"x\"'", "Region", "'O''Brien \"x\"'", ""};
   EXPECT_TRUE(buildVbConversion(c, true, false).contains("\tIF Region = \"O'Brien \"\"x\"\"\" THEN"));
 }
@@ -226,7 +226,7 @@ TEST(VbCode, NamesVisualBasicCannotHoldAreTidiedApartAndNamed) {
   for (const Case& k : {Case{"Age", true}, {"Age_2", true}, {"_x", false}, {"2nd", false}, {"two words", false},
                         {"a.b", false}, {"Next", false}, {"dim", false}, {"Region'", false}})
     EXPECT_EQ(isVbName(k.name), k.holds) << k.name;
-  CodeContext c = smallModel();
+  CodeContext c = smallModelWithTextRegion();
   c.OutputName = "has card";
   c.Recode[2] = {"Region East", "Region", "'East'", "Region", "'East'", ""};
   c.Recode.push_back({"Region_East", "Region", "'EAST'", "Region", "'EAST'", ""});
@@ -263,7 +263,7 @@ namespace {
 // VB.NET (no compiler on Debian) refuses a procedure called as a statement without its
 // arguments in parentheses (BC30800): no statement of any VB2005 module breaks that rule.
 TEST(VbCode, Vb2005CallsKeepTheirParentheses) {
-  std::vector<CodeContext> models(4, smallModel());
+  std::vector<CodeContext> models(4, smallModelWithTextRegion());
   models[1].Algorithm = kNeuralNetwork;
   models[1].ModelCoefficients.redim(0, 1);
   models[1].OutputWeights.redim(0, 1);

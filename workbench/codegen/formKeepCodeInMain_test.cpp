@@ -11,6 +11,7 @@
 #include "platform/RichText.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/testing/SqlDialectCheck.h"
 #include "platform/testing/Responders.h"
 #include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
@@ -280,6 +281,8 @@ TEST_F(KeepCodeWindow, SqlRunsInSqliteWithExactlyTheExpectedColumns) {
   for (const auto& c : cases) {
     choose(k, kKeepSql, c.keep);
     const QString sql = shown(k);
+    // Its standard double-quoted names are what SQL Server reads too.
+    EXPECT_EQ(sqlDialectProblems(sql, ado::SqlDialect::SqlServer).join('\n'), QString()) << sql.toStdString();
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
     ASSERT_EQ(sqlite3_exec(db, table.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);

@@ -24,18 +24,12 @@
 #include <utility>
 
 namespace {
-const QString kTab = QStringLiteral("\t");
 
-QString localised(QString text) {
-  const QString separator = GetLocaleString(LOCALE_SDECIMAL);
-  if (!separator.isEmpty() && separator != QLatin1String(".")) text.replace(QLatin1Char('.'), separator);
-  return text;
-}
 // "##,##0": whole number with the user's thousands separator.
 QString grouped(int32_t value) { return QLocale().toString(value); }
-QString fixed(double value, int decimals) { return localised(QString::number(value, 'f', decimals)); }
+QString fixed(double value, int decimals) { return withLocaleDecimal(QString::number(value, 'f', decimals)); }
 // The general text of a number: up to 15 significant digits.
-QString general(double value) { return localised(QString::number(value, 'g', 15)); }
+QString qtGeneral15(double value) { return withLocaleDecimal(QString::number(value, 'g', 15)); }
 
 QString classRow(const formRarorOze& w, const QString& label, int16_t set, bool withGini, double gini) {
   int32_t count = 0, trues = 0, falses = 0;
@@ -71,8 +65,8 @@ void WriteModelDataSummary(QTextEdit* box, formRarorOze& w) {
     body += kCrLf + kCrLf + QStringLiteral("Data Source:") + kCrLf + kTab + s.DataSource;
     body += kCrLf + kCrLf + QStringLiteral("Table:") + kCrLf + kTab + s.View;
     body += kCrLf + kCrLf + QStringLiteral("Target:") + kCrLf + kTab + s.OutputName;
-    body += kCrLf + kTab + QStringLiteral("True  = ") + general(p.FieldMax(p.BiasIndex));
-    body += kCrLf + kTab + QStringLiteral("False = ") + general(p.FieldMin(p.BiasIndex));
+    body += kCrLf + kTab + QStringLiteral("True  = ") + qtGeneral15(p.FieldMax(p.BiasIndex));
+    body += kCrLf + kTab + QStringLiteral("False = ") + qtGeneral15(p.FieldMin(p.BiasIndex));
     body += kCrLf + kTab + QStringLiteral("Prob = count(True) / [count(True) + count(False)]");
 
     body += kCrLf + kCrLf;

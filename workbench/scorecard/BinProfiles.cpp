@@ -10,7 +10,6 @@
 namespace {
 
 constexpr double kNoBin = -99.0;
-constexpr double kMissing = -2.0;
 
 std::array<Array1<double>*, 8> columns(BinProfile& p) {
   return {&p.ProfileX, &p.ProfileMax, &p.ProfileMin, &p.ProfileProb,
@@ -56,7 +55,7 @@ void setAxis(BinProfile& p, bool categorical) {
   if (m < 1) return;
   p.ProfileAxisMax = p.ProfileX(m);
   for (int64_t i = 1; i <= m; ++i)
-    if (p.ProfileX(i) > kMissing) {
+    if (p.ProfileX(i) > kMissingProfileX) {
       p.ProfileAxisMin = p.ProfileX(i);
       break;
     }
@@ -213,7 +212,7 @@ void doZoomRange(BinningWindow& w, BinProfile& profile, const QString& name) {
     const int64_t n = profilePoints(profile);
     if (left == 0 && right == 0) return;
     // At least two points must stay, besides a missing-value bin.
-    const bool missingFirst = n >= 1 && profile.ProfileX(1) == kMissing;
+    const bool missingFirst = n >= 1 && profile.ProfileX(1) == kMissingProfileX;
     if (left + right >= n - 1 || (missingFirst && left + right >= n - 2)) {
       left = right = 0;
       return;

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+// The bin position that stands for a missing value, below every real one: the x of a
+// profile's point for the missing values.
+inline constexpr double kMissingProfileX = -2.0;
+
 // The variable that name names in tables numbered by names: the first i from 1 with
 // names(i) == name, 0 when none.
 int32_t binnedVariableIndex(const Array1<QString>& names, const QString& name);

@@ -18,7 +18,6 @@
 #include <span>
 
 namespace {
-const QString kTab = QStringLiteral("\t");
 
 QString recordedCall(std::vector<RecordingCodeWriter::Call>& calls, int32_t format, bool access, const QString& name,
                      double prior, int16_t linearity, bool scorecardVariable) {

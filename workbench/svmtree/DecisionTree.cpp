@@ -28,14 +28,13 @@
 
 namespace {
 
-constexpr double kMissing = -2.0;
 constexpr int32_t kMaxNodes = 32767;
 
 // A split value just below 0, for a pattern whose interpolated weight of evidence is not
 // negative but whose written condition puts it with the negative child.
 const double kJustNegative = -std::numeric_limits<double>::denorm_min();
 
-QString errorText(const std::exception& e) { return QString::fromStdString(e.what()); }
+QString utf8ErrorText(const std::exception& e) { return QString::fromStdString(e.what()); }
 
 // A membership matrix (records 1..n, nodes 1..k) with `width` node columns, the first ones
 // kept and new ones 0: the kept columns lie at the front of the storage, so they are copied
@@ -172,7 +171,7 @@ NumericPlan planNumeric(const Array1<double>& x, const Array1<double>& woe, int3
   NumericPlan p;
   std::vector<int64_t> bins;
   for (int64_t k = x.lbound(); k <= x.ubound(); ++k) {
-    if (x(k) == kMissing) {
+    if (x(k) == kMissingProfileX) {
       if (!p.missingWoe) p.missingWoe = woe(k);
     } else {
       bins.push_back(k);
@@ -221,7 +220,7 @@ double writtenOf(double x, int32_t field, std::unordered_map<double, double>* kn
 }
 
 bool routesPositive(const NumericPlan& p, double x, int32_t field, std::unordered_map<double, double>* known) {
-  if (x == kMissing) return p.missingPositive;
+  if (x == kMissingProfileX) return p.missingPositive;
   const bool onA = intervalOf(p, writtenOf(x, field, known)) % 2 == 1;
   return onA == p.sideAPositive;
 }
@@ -232,7 +231,7 @@ double interpolatedWoe(const Array1<double>& x, const Array1<double>& woe, doubl
     if (x(k) == v) return woe(k);
   int64_t first = -1, last = -1;
   for (int64_t k = x.lbound(); k <= x.ubound(); ++k)
-    if (x(k) != kMissing) {
+    if (x(k) != kMissingProfileX) {
       if (first < 0) first = k;
       last = k;
     }
@@ -248,7 +247,7 @@ double interpolatedWoe(const Array1<double>& x, const Array1<double>& woe, doubl
 
 bool columnHasMissing(const Array2<double>& data, int32_t input) {
   for (int64_t r = data.lbound(1); r <= data.ubound(1); ++r)
-    if (data(r, input) == kMissing) return true;
+    if (data(r, input) == kMissingProfileX) return true;
   return false;
 }
 
@@ -331,7 +330,7 @@ void Tree_countSubPopPats(int32_t node, int32_t& trueCount, int32_t& otherCount,
       else ++otherCount;
     }
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Tree_countSubPopPats ") + errorText(e), vbOKOnly | vbInformation);
+    MsgBox(QStringLiteral("Tree_countSubPopPats ") + utf8ErrorText(e), vbOKOnly | vbInformation);
   }
   total = trueCount + otherCount;
 }
@@ -362,7 +361,7 @@ void Tree_masterStrings(const Array1<QString>& paths, const Array1<VbBool>& term
     strings.redim(1, static_cast<int64_t>(leaves.size()));
     for (size_t i = 0; i < leaves.size(); ++i) strings(static_cast<int64_t>(i) + 1) = leaves[i].join(QLatin1Char(','));
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Tree_masterStrings ") + errorText(e), vbOKOnly | vbInformation);
+    MsgBox(QStringLiteral("Tree_masterStrings ") + utf8ErrorText(e), vbOKOnly | vbInformation);
   }
 }
 
@@ -476,7 +475,7 @@ bool addWoe(TreeWindow& w, int32_t node, const Array2<double>& data, Array1<doub
     }
     return above && below;
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Error in function Tree_addWOE\n") + errorText(e), vbOKOnly);
+    MsgBox(QStringLiteral("Error in function Tree_addWOE\n") + utf8ErrorText(e), vbOKOnly);
     return false;
   }
 }
@@ -518,7 +517,7 @@ bool Tree_FlagNewSubPops(TreeWindow& w, const Array1<double>& splitValues, int32
     if (validation) flag(test);
     return true;
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Tree_FlagNewSubPops ") + errorText(e), vbOKOnly | vbInformation);
+    MsgBox(QStringLiteral("Tree_FlagNewSubPops ") + utf8ErrorText(e), vbOKOnly | vbInformation);
     return false;
   }
 }
@@ -548,7 +547,7 @@ void extractRules(TreeWindow& w, int32_t node, Array1<QString>& rules, Array1<QS
           s.listed << sqlTextLiteral(text);
           if (text.trimmed().isEmpty()) s.missing = true;
           s.onlyMissing = false;
-        } else if (v == kMissing) {
+        } else if (v == kMissingProfileX) {
           s.shown << QStringLiteral("missing");
           s.missing = true;
         } else {
@@ -623,7 +622,7 @@ void extractRules(TreeWindow& w, int32_t node, Array1<QString>& rules, Array1<QS
     rules(c - 1) = sideText[1 - positiveSide];
     sql(c - 1) = sideSql[1 - positiveSide];
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Error in sub Tree_extractRules\n") + errorText(e), vbOKOnly);
+    MsgBox(QStringLiteral("Error in sub Tree_extractRules\n") + utf8ErrorText(e), vbOKOnly);
   }
 }
 
@@ -674,7 +673,7 @@ void Tree_ClipMasterStrings(const Array1<VbBool>& cut, const Array1<QString>& ma
       shown(static_cast<int64_t>(i) + 1) = parts.join(QLatin1Char(','));
     }
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Tree_ClipMasterStrings ") + errorText(e), vbOKOnly | vbInformation);
+    MsgBox(QStringLiteral("Tree_ClipMasterStrings ") + utf8ErrorText(e), vbOKOnly | vbInformation);
   }
 }
 
@@ -720,7 +719,7 @@ void Tree_createPruningOrder(DecisionTree& t) {
     t.PruningValue = 1;
     t.TreePruningLevel = 1;
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Tree_createPruningOrder ") + errorText(e), vbOKOnly | vbInformation);
+    MsgBox(QStringLiteral("Tree_createPruningOrder ") + utf8ErrorText(e), vbOKOnly | vbInformation);
   }
 }
 
@@ -738,7 +737,7 @@ void tree_Prune(TreeWindow& w, DecisionTree& t, int32_t level) {
     Tree_ClipMasterStrings(t.TreePrunedTerminal, t.TreeMasterStrings, t.TreeShownStrings);
     RefreshTreeDisplay(w, t);
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("tree_Prune ") + errorText(e), vbOKOnly | vbInformation);
+    MsgBox(QStringLiteral("tree_Prune ") + utf8ErrorText(e), vbOKOnly | vbInformation);
   }
 }
 
@@ -1110,7 +1109,7 @@ void Build::run() {
     d.showTreePage(validation_);
   } catch (const Quiet&) {
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Error in tree sub\n") + errorText(e), vbOKOnly);
+    MsgBox(QStringLiteral("Error in tree sub\n") + utf8ErrorText(e), vbOKOnly);
   }
 }
 

@@ -1,4 +1,4 @@
-// Trees grown on the demo credit table, their SQL run by SQLite and PostgreSQL: every node's
+// Trees grown on the demo credit table, their SQL run by SQLite, PostgreSQL and MariaDB: every node's
 // path of conditions selects exactly the node's training and validation records, with the
 // same class counts.
 #include "workbench/svmtree/DecisionTree.h"
@@ -11,6 +11,7 @@
 #include "data/SelectionCommit.h"
 #include "platform/modLocale.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/SqlDialectCheck.h"
 #include "core/ProgramRandom.h"
 #include "workbench/svmtree/FakeTreeWindow_test.h"
 #include "workbench/svmtree/TreeSqlCheck_test.h"
@@ -134,7 +135,7 @@ TEST_P(CreditTreeSql, SqliteSelectsEveryNode) {
   ASSERT_GE(t.nodeCount(), 7);
   const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
   KOR_NEED_ENGINE(!sqlite.isEmpty(), "sqlite3");
-  expectSqlSelectsTheNodes(run(sqlite, {dir.filePath(QStringLiteral("credit.db"))}, creditSqlScript(t, false)));
+  expectSqlSelectsTheNodes(run(sqlite, {dir.filePath(QStringLiteral("credit.db"))}, creditSqlScript(t, TreeSqlEngine::Sqlite)));
 }
 
 TEST_P(CreditTreeSql, PostgresqlSelectsEveryNode) {
@@ -143,11 +144,38 @@ TEST_P(CreditTreeSql, PostgresqlSelectsEveryNode) {
   KOR_NEED_ENGINE(!host.isEmpty() && !psql.isEmpty(), "a PostgreSQL server (KOR_PG_HOST) and psql");
   grow(QString::fromUtf8(GetParam()));
   ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join('|').toStdString();
-  const QString text = QStringLiteral("\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS credit;\n") + creditSqlScript(t, true);
+  const QString text = QStringLiteral("\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS credit;\n") + creditSqlScript(t, TreeSqlEngine::Postgres);
   expectSqlSelectsTheNodes(run(psql,
                                {"-X", "-q", "-A", "-t", "-F", "|", "-h", host, "-p", qEnvironmentVariable("KOR_PG_PORT"),
                                 "-U", qEnvironmentVariable("KOR_PG_USER"), "-d", qEnvironmentVariable("KOR_PG_DATABASE")},
                                text));
+}
+
+// Each node's path of conditions, as the rules box joins them, keeps the rules SQL Server
+// and Access read by (neither runs here; SQLite takes much they refuse).
+TEST_P(CreditTreeSql, NodeConditionsKeepSqlServerAndAccessRules) {
+  grow(QString::fromUtf8(GetParam()));
+  ASSERT_GE(t.nodeCount(), 7);
+  for (int32_t k = 1; k <= t.nodeCount(); ++k) {
+    QStringList conditions;
+    for (const QString& node : t.TreeNodePaths(k).split(',')) {
+      const QString c = t.TreeNodeSQL(node.toInt()).trimmed();
+      if (!c.isEmpty()) conditions << c;
+    }
+    if (conditions.isEmpty()) continue;
+    const QString select = "SELECT ApplicantID FROM credit WHERE " + conditions.join("\r\nAND ");
+    for (const ado::SqlDialect rules : {ado::SqlDialect::SqlServer, ado::SqlDialect::Access})
+      EXPECT_EQ(sqlDialectProblems(select, rules).join('\n'), QString()) << "node " << k << "\n" << select.toStdString();
+  }
+}
+
+TEST_P(CreditTreeSql, MariadbSelectsEveryNode) {
+  QString client;
+  QStringList arguments;
+  KOR_NEED_ENGINE(treeSqlMariaDb(client, arguments), "a MariaDB server (KOR_MYSQL_HOST) and its client");
+  grow(QString::fromUtf8(GetParam()));
+  ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join('|').toStdString();
+  expectSqlSelectsTheNodes(run(client, arguments, creditSqlScript(t, TreeSqlEngine::MariaDb)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, CreditTreeSql, ::testing::Values(".", ","),

@@ -115,7 +115,7 @@ TEST_F(TreeWindowOnCredit, GrowsShowsPrunesAndItsSqlSelectsEveryNode) {
   KOR_NEED_ENGINE(!sqlite.isEmpty(), "sqlite3");
   int status = -1;
   QString errors;
-  const auto sql = runTreeSql(sqlite, {dir.filePath(QStringLiteral("credit.db"))}, creditSqlScript(t, false),
+  const auto sql = runTreeSql(sqlite, {dir.filePath(QStringLiteral("credit.db"))}, creditSqlScript(t, TreeSqlEngine::Sqlite),
                               dir.filePath(QStringLiteral("tree.sql")), status, errors);
   ASSERT_EQ(status, 0) << errors.toStdString();
   const int idField = static_cast<int>(dataSelection().InputNames.indexOf(QStringLiteral("ApplicantID"))) + 1;

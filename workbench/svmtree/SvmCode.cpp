@@ -9,9 +9,6 @@
 #include <stdexcept>
 
 namespace {
-const QString kTab = QStringLiteral("\t");
-
-QString num(double value) { return formatCodeNumber(value); }
 
 QString decodeMessage(SvmDecodeOutcome outcome, const QString& path) {
   switch (outcome) {
@@ -127,12 +124,12 @@ QString svmSasLines(const SvmModel& m, int32_t k, int32_t n, const std::function
   auto line = [&s](const QString& text) { s += kCrLf + text; };
   const int kernel = static_cast<int>(m.KernelType);
   const int norm = static_cast<int>(m.NormalisationType);
-  const QString d = num(m.FeatureCount), nSV = num(m.SupportVectorCount);
+  const QString d = formatCodeNumber(m.FeatureCount), nSV = formatCodeNumber(m.SupportVectorCount);
   line(kTab + QStringLiteral("/*  SVM..."));
   if (kernel == 0) line(kTab + QStringLiteral("Linear Kernel"));
   if (kernel == 1) line(kTab + QStringLiteral("Gaussian Kernel"));
-  if (kernel == 2) line(kTab + QStringLiteral("Polynomial Kernel - degree ") + num(m.KernelParameter));
-  line(kTab + QStringLiteral("Bias = ") + num(m.Bias));
+  if (kernel == 2) line(kTab + QStringLiteral("Polynomial Kernel - degree ") + formatCodeNumber(m.KernelParameter));
+  line(kTab + QStringLiteral("Bias = ") + formatCodeNumber(m.Bias));
   line(kTab + QStringLiteral("Number of Support Vectors = ") + nSV);
   line(kTab + QStringLiteral("Number of Features = ") + d);
   line(kTab + normalisationText(norm, k, n));
@@ -143,8 +140,8 @@ QString svmSasLines(const SvmModel& m, int32_t k, int32_t n, const std::function
   line(kTab + QStringLiteral("/* SVM data normalisation */"));
   for (int32_t j = 1; j <= m.FeatureCount && norm > 0; ++j) {
     const QString v = QStringLiteral("var_") + QString::number(j);
-    const QString scaled = QStringLiteral("(") + v + QStringLiteral(" * ") + num(m.Scale[j - 1]) + QStringLiteral(") + ") +
-                           num(m.Offset[j - 1]);
+    const QString scaled = QStringLiteral("(") + v + QStringLiteral(" * ") + formatCodeNumber(m.Scale[j - 1]) + QStringLiteral(") + ") +
+                           formatCodeNumber(m.Offset[j - 1]);
     line(kTab + v + QStringLiteral(" =  ") + (norm == 3 ? QStringLiteral("tanh(") + scaled + QStringLiteral(")") : scaled) +
          QStringLiteral(" ;"));
   }
@@ -156,7 +153,7 @@ QString svmSasLines(const SvmModel& m, int32_t k, int32_t n, const std::function
   line(kTab + QStringLiteral("array cSVM_alpha(") + declared + QStringLiteral(") ;"));
   for (int32_t i = 1; i <= m.SupportVectorCount; ++i) {
     if (step) step();
-    line(kTab + QStringLiteral("cSVM_alpha(") + QString::number(i) + QStringLiteral(") = ") + num(m.Alpha[i - 1]) +
+    line(kTab + QStringLiteral("cSVM_alpha(") + QString::number(i) + QStringLiteral(") = ") + formatCodeNumber(m.Alpha[i - 1]) +
          QStringLiteral(" ;"));
   }
   line(kTab);
@@ -169,15 +166,15 @@ QString svmSasLines(const SvmModel& m, int32_t k, int32_t n, const std::function
     for (int32_t j = 1; j <= m.FeatureCount; ++j)
       line(kTab + QStringLiteral("cSVM_sv(") + QString::number(i) + QStringLiteral(",") + QString::number(j) +
            QStringLiteral(") = ") +
-           num(m.SupportVectors[static_cast<size_t>(i - 1) * static_cast<size_t>(m.FeatureCount) + (j - 1)]) +
+           formatCodeNumber(m.SupportVectors[static_cast<size_t>(i - 1) * static_cast<size_t>(m.FeatureCount) + (j - 1)]) +
            QStringLiteral(" ;"));
   }
   line(kTab);
   line(kTab + QStringLiteral("nSupportVectors = ") + nSV + QStringLiteral(" ;"));
   line(kTab + QStringLiteral("nInputs = ") + d + QStringLiteral(" ;"));
-  line(kTab + QStringLiteral("svmBias = ") + num(m.Bias) + QStringLiteral(" ;"));
-  if (kernel == 1) line(kTab + QStringLiteral("KernelWidth = ") + num(m.KernelParameter) + QStringLiteral(" ;"));
-  if (kernel == 2) line(kTab + QStringLiteral("KernelDegree = ") + num(m.KernelParameter) + QStringLiteral(" ;"));
+  line(kTab + QStringLiteral("svmBias = ") + formatCodeNumber(m.Bias) + QStringLiteral(" ;"));
+  if (kernel == 1) line(kTab + QStringLiteral("KernelWidth = ") + formatCodeNumber(m.KernelParameter) + QStringLiteral(" ;"));
+  if (kernel == 2) line(kTab + QStringLiteral("KernelDegree = ") + formatCodeNumber(m.KernelParameter) + QStringLiteral(" ;"));
   line(kTab);
   line(kTab + QStringLiteral("f=0 ;"));
   line(kTab + QStringLiteral("Do i = 1 To nSupportVectors  ;"));
@@ -219,23 +216,23 @@ QString svmVbLines(const SvmModel& m, int32_t k, int32_t n, const std::function<
   auto line = [&s](const QString& text) { s += kCrLf + kTab + text; };
   const int kernel = static_cast<int>(m.KernelType);
   const int norm = static_cast<int>(m.NormalisationType);
-  const QString d = num(m.FeatureCount), nSV = num(m.SupportVectorCount);
+  const QString d = formatCodeNumber(m.FeatureCount), nSV = formatCodeNumber(m.SupportVectorCount);
   line(QStringLiteral("'  SVM..."));
   if (kernel == 0) line(QStringLiteral("'Linear Kernel"));
   if (kernel == 1) line(QStringLiteral("'Gaussian Kernel"));
-  if (kernel == 2) line(QStringLiteral("'Polynomial Kernel - degree ") + num(m.KernelParameter));
-  line(QStringLiteral("'Bias = ") + num(m.Bias));
+  if (kernel == 2) line(QStringLiteral("'Polynomial Kernel - degree ") + formatCodeNumber(m.KernelParameter));
+  line(QStringLiteral("'Bias = ") + formatCodeNumber(m.Bias));
   line(QStringLiteral("'Number of Support Vectors = ") + nSV);
   line(QStringLiteral("'Number of Features = ") + d);
   line(QStringLiteral("'") + normalisationText(norm, k, n));
   if (m.HasExtraValues) line(QStringLiteral("'") + kFirstFoldOnly);
   line(QString());
   line(QStringLiteral("' SVM data normalisation"));
-  line(QStringLiteral("Dim nData(") + num(m.FeatureCount + 1.0) + QStringLiteral(") as Double"));
+  line(QStringLiteral("Dim nData(") + formatCodeNumber(m.FeatureCount + 1.0) + QStringLiteral(") as Double"));
   for (int32_t j = 1; j <= m.FeatureCount; ++j) {
     const QString js = QString::number(j), v = QStringLiteral("var_") + js;
-    const QString scaled = QStringLiteral("(") + v + QStringLiteral(" * ") + num(m.Scale.empty() ? 0 : m.Scale[j - 1]) +
-                           QStringLiteral(") + ") + num(m.Offset.empty() ? 0 : m.Offset[j - 1]);
+    const QString scaled = QStringLiteral("(") + v + QStringLiteral(" * ") + formatCodeNumber(m.Scale.empty() ? 0 : m.Scale[j - 1]) +
+                           QStringLiteral(") + ") + formatCodeNumber(m.Offset.empty() ? 0 : m.Offset[j - 1]);
     const QString target = QStringLiteral("nData(") + js + QStringLiteral(") = ");
     if (norm == 0)
       line(target + v);
@@ -246,14 +243,14 @@ QString svmVbLines(const SvmModel& m, int32_t k, int32_t n, const std::function<
   }
   line(QString());
   line(QStringLiteral("' SVM alphas"));
-  line(QStringLiteral("Dim cSVM_alpha(") + num(m.SupportVectorCount + 1.0) + QStringLiteral(") as Double"));
+  line(QStringLiteral("Dim cSVM_alpha(") + formatCodeNumber(m.SupportVectorCount + 1.0) + QStringLiteral(") as Double"));
   for (int32_t i = 1; i <= m.SupportVectorCount; ++i) {
     if (step) step();
-    line(QStringLiteral("cSVM_alpha(") + QString::number(i) + QStringLiteral(") = ") + num(m.Alpha[i - 1]));
+    line(QStringLiteral("cSVM_alpha(") + QString::number(i) + QStringLiteral(") = ") + formatCodeNumber(m.Alpha[i - 1]));
   }
   line(QString());
   line(QStringLiteral("'Support Vectors"));
-  line(QStringLiteral("Dim cSVM_sv(") + num(m.SupportVectorCount + 1.0) + QStringLiteral(",") + num(m.FeatureCount + 1.0) +
+  line(QStringLiteral("Dim cSVM_sv(") + formatCodeNumber(m.SupportVectorCount + 1.0) + QStringLiteral(",") + formatCodeNumber(m.FeatureCount + 1.0) +
        QStringLiteral(") as Double"));
   for (int32_t i = 1; i <= m.SupportVectorCount; ++i) {
     if (step) step();
@@ -261,7 +258,7 @@ QString svmVbLines(const SvmModel& m, int32_t k, int32_t n, const std::function<
     line(QStringLiteral("' SVM support vector ") + QString::number(i));
     for (int32_t j = 1; j <= m.FeatureCount; ++j)
       line(QStringLiteral("cSVM_sv(") + QString::number(i) + QStringLiteral(",") + QString::number(j) + QStringLiteral(") = ") +
-           num(m.SupportVectors[static_cast<size_t>(i - 1) * static_cast<size_t>(m.FeatureCount) + (j - 1)]));
+           formatCodeNumber(m.SupportVectors[static_cast<size_t>(i - 1) * static_cast<size_t>(m.FeatureCount) + (j - 1)]));
   }
   line(QString());
   line(QStringLiteral("Dim nSupportVectors as Long"));
@@ -270,14 +267,14 @@ QString svmVbLines(const SvmModel& m, int32_t k, int32_t n, const std::function<
   line(QString());
   line(QStringLiteral("nSupportVectors = ") + nSV);
   line(QStringLiteral("nInputs = ") + d);
-  line(QStringLiteral("svmBias = ") + num(m.Bias));
+  line(QStringLiteral("svmBias = ") + formatCodeNumber(m.Bias));
   if (kernel == 1) {
     line(QStringLiteral("Dim KernelWidth as Double"));
-    line(QStringLiteral("KernelWidth = ") + num(m.KernelParameter));
+    line(QStringLiteral("KernelWidth = ") + formatCodeNumber(m.KernelParameter));
   }
   if (kernel == 2) {
     line(QStringLiteral("Dim KernelDegree as Integer"));
-    line(QStringLiteral("KernelDegree = ") + num(m.KernelParameter));
+    line(QStringLiteral("KernelDegree = ") + formatCodeNumber(m.KernelParameter));
   }
   line(QString());
   line(QStringLiteral("Dim i as Long"));

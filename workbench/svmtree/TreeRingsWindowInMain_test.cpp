@@ -90,12 +90,12 @@ class TreeRingsOnCredit : public WorkbenchOnLoadedRecords {
     return c.isEmpty() ? QStringLiteral("1 = 1") : c;
   }
 
-  std::map<int, SqlMembers> runSelects(const DecisionTree& t, const std::map<int, QString>& where, bool postgres,
+  std::map<int, SqlMembers> runSelects(const DecisionTree& t, const std::map<int, QString>& where, TreeSqlEngine engine,
                                        const QString& program, const QStringList& arguments) {
-    QString script = creditSqlScript(t, postgres);
+    QString script = creditSqlScript(t, engine);
     script = script.left(script.indexOf(QStringLiteral("COMMIT;\n")) + 8);
-    script = QStringLiteral("DROP TABLE IF EXISTS credit;\n") + script;
-    if (postgres) script = QStringLiteral("\\set ON_ERROR_STOP on\n") + script;
+    if (engine != TreeSqlEngine::MariaDb) script = QStringLiteral("DROP TABLE IF EXISTS credit;\n") + script;
+    if (engine == TreeSqlEngine::Postgres) script = QStringLiteral("\\set ON_ERROR_STOP on\n") + script;
     for (const auto& [k, condition] : where)
       script += QStringLiteral("SELECT %1, ApplicantID, Bad FROM credit WHERE %2;\n").arg(k).arg(condition);
     return runTreeSql(program, arguments, script, dir.filePath(QStringLiteral("rings.sql")), status, errors);
@@ -107,16 +107,19 @@ class TreeRingsOnCredit : public WorkbenchOnLoadedRecords {
     return static_cast<int>(std::lround(scaleFromUnit(p.InputData(r, field), p.FieldMin(field), p.FieldMax(field))));
   }
 
-  void checkEngines(const std::function<void(const QString&, const QStringList&, bool)>& check) {
+  void checkEngines(const std::function<void(const QString&, const QStringList&, TreeSqlEngine)>& check) {
     const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (!sqlite.isEmpty()) check(sqlite, {dir.filePath(QStringLiteral("rings.db"))}, false);
+    if (!sqlite.isEmpty()) check(sqlite, {dir.filePath(QStringLiteral("rings.db"))}, TreeSqlEngine::Sqlite);
     const QString host = qEnvironmentVariable("KOR_PG_HOST");
     const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
     if (!host.isEmpty() && !psql.isEmpty())
       check(psql,
             {"-X", "-q", "-A", "-t", "-F", "|", "-h", host, "-p", qEnvironmentVariable("KOR_PG_PORT"), "-U",
              qEnvironmentVariable("KOR_PG_USER"), "-d", qEnvironmentVariable("KOR_PG_DATABASE")},
-            true);
+            TreeSqlEngine::Postgres);
+    QString mariadb;
+    QStringList arguments;
+    if (treeSqlMariaDb(mariadb, arguments)) check(mariadb, arguments, TreeSqlEngine::MariaDb);
     KOR_NEED_ENGINE(!sqlite.isEmpty() || (!host.isEmpty() && !psql.isEmpty()), "sqlite3 or a PostgreSQL server");
   }
 
@@ -176,9 +179,9 @@ TEST_F(TreeRingsOnCredit, ClickedNodesAndGaugeRulesSelectTheirRecordsInSql) {
   const bool anyListed = !text.contains(QStringLiteral("No Train Nodes"));
   EXPECT_EQ(anyListed, !strong.empty());
 
-  checkEngines([&](const QString& program, const QStringList& arguments, bool postgres) {
-    SCOPED_TRACE(postgres ? "PostgreSQL" : "SQLite");
-    const auto sql = runSelects(t, where, postgres, program, arguments);
+  checkEngines([&](const QString& program, const QStringList& arguments, TreeSqlEngine engine) {
+    SCOPED_TRACE(engine == TreeSqlEngine::Postgres ? "PostgreSQL" : engine == TreeSqlEngine::MariaDb ? "MariaDB" : "SQLite");
+    const auto sql = runSelects(t, where, engine, program, arguments);
     ASSERT_EQ(status, 0) << errors.toStdString();
     const PatternSet& p = patternSet();
     for (const auto& [k, condition] : where) {
@@ -189,7 +192,7 @@ TEST_F(TreeRingsOnCredit, ClickedNodesAndGaugeRulesSelectTheirRecordsInSql) {
       ASSERT_NE(at, sql.end()) << k;
       EXPECT_EQ(at->second.ids, members) << "node " << k << " " << condition.toStdString();
     }
-    const auto gauge = runSelects(t, strong, postgres, program, arguments);
+    const auto gauge = runSelects(t, strong, engine, program, arguments);
     ASSERT_EQ(status, 0) << errors.toStdString();
     const double rootOther = static_cast<double>(t.TreeClassCounts(2, 1)) / (t.TreeClassCounts(1, 1) + t.TreeClassCounts(2, 1));
     for (const auto& [k, condition] : strong) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -24,17 +25,23 @@ inline QStringList creditColumns() {
           "LoanAmount", "Residence", "Employment", "Region", "ShoeSize", "Bad"};
 }
 
+// The engines the tree's SQL runs on; MariaDB gets a session's own temporary table, so tests
+// sharing the server's database never see each other's.
+enum class TreeSqlEngine { Sqlite, Postgres, MariaDb };
+
 // rows: extra rows (cells as in the file) appended after the file's.
-inline QString creditSqlScript(const DecisionTree& t, bool postgres, const QList<QStringList>& rows = {}) {
+inline QString creditSqlScript(const DecisionTree& t, TreeSqlEngine engine, const QList<QStringList>& rows = {}) {
   QString s;
   QTextStream out(&s);
   QStringList columns;
   const QStringList names = creditColumns();
   auto isText = [](qsizetype c) { return c >= 7 && c <= 9; };
   for (qsizetype c = 0; c < names.size(); ++c)
-    columns << ado::sqlIdentifier(names[c]) +
-                   (isText(c) ? QStringLiteral(" text") : postgres ? QStringLiteral(" double precision") : QStringLiteral(" REAL"));
-  out << "CREATE TABLE credit (" << columns.join(", ") << ");\nBEGIN;\n";
+    columns << ado::sqlIdentifier(names[c]) + (isText(c)                              ? QStringLiteral(" text")
+                                               : engine == TreeSqlEngine::Sqlite ? QStringLiteral(" REAL")
+                                                                                 : QStringLiteral(" double precision"));
+  out << (engine == TreeSqlEngine::MariaDb ? "CREATE TEMPORARY TABLE credit (" : "CREATE TABLE credit (")
+      << columns.join(", ") << ");\nBEGIN;\n";
   QFile f(demoFile(QStringLiteral("credit.csv")));
   if (!f.open(QIODevice::ReadOnly)) return {};
   QList<QStringList> all;
@@ -65,7 +72,19 @@ inline QString creditSqlScript(const DecisionTree& t, bool postgres, const QList
   return s;
 }
 
-// Output lines "node|id|bad" of the engine run on the script.
+// The MariaDB client on the throw-away server's database, or nothing without one.
+inline bool treeSqlMariaDb(QString& client, QStringList& arguments) {
+  client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+  const QString host = qEnvironmentVariable("KOR_MYSQL_HOST");
+  if (host.isEmpty() || client.isEmpty()) return false;
+  arguments = {"--no-defaults", "-h", host, "-P", qEnvironmentVariable("KOR_MYSQL_PORT"), "-u",
+               qEnvironmentVariable("KOR_MYSQL_USER"), "-D", qEnvironmentVariable("KOR_MYSQL_DATABASE"),
+               "--batch", "--skip-column-names"};
+  return true;
+}
+
+// Output lines "node|id|bad" (MariaDB's batch output separates by tabs) of the engine run on
+// the script.
 inline std::map<int, SqlMembers> runTreeSql(const QString& program, const QStringList& arguments, const QString& text,
                                             const QString& scriptPath, int& status, QString& errors) {
   std::map<int, SqlMembers> found;
@@ -80,7 +99,7 @@ inline std::map<int, SqlMembers> runTreeSql(const QString& program, const QStrin
   errors = QString::fromUtf8(process.readAllStandardError());
   status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-    const QList<QByteArray> cells = line.trimmed().split('|');
+    const QList<QByteArray> cells = line.trimmed().replace('\t', '|').split('|');
     if (cells.size() != 3) continue;
     SqlMembers& m = found[cells[0].toInt()];
     m.ids.insert(static_cast<int>(cells[1].toDouble()));

@@ -35,17 +35,11 @@
 #include <vector>
 
 namespace {
-const QString kTab = QStringLiteral("\t");
 constexpr int kGiniPage = 1, kProbabilitiesPage = 2, kModelPage = 4, kModelCodePage = 5;
 
-QString localised(QString text) {
-  const QString separator = GetLocaleString(LOCALE_SDECIMAL);
-  if (!separator.isEmpty() && separator != QLatin1String(".")) text.replace(QLatin1Char('.'), separator);
-  return text;
-}
 // The general number format: up to 15 significant digits, the user's decimal separator.
-QString general(double value) { return localised(formatGeneral(value, 15)); }
-QString fixed5(double value) { return localised(formatFixed(value, 5)); }
+QString general(double value) { return withLocaleDecimal(formatGeneral(value, 15)); }
+QString fixed5(double value) { return withLocaleDecimal(formatFixed(value, 5)); }
 
 int32_t wholeTarget(double target) { return static_cast<int32_t>(std::nearbyint(target)); }
 
