@@ -785,7 +785,8 @@ void formAV::loadAxisRange(int field, int axis) {
 void formAV::writeBound(int axis, double from, double to) {
   for (auto [box, value, shown] : {std::tuple{txtFrom[axis], from, &shownFrom_[axis]}, std::tuple{txtTo[axis], to, &shownTo_[axis]}}) {
     // The box shows the bound in as many digits as fit it; the bound itself stays exact.
-    const QString text = rangeText(value, [box](const QString& t) { return widthForText(box, t) <= box->width(); });
+    QLineEdit* edit = box;  // clang 14 lets no lambda capture a structured binding
+    const QString text = rangeText(value, [edit](const QString& t) { return widthForText(edit, t) <= edit->width(); });
     *shown = {text, value};
     box->setText(text);
   }
