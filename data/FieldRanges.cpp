@@ -119,6 +119,50 @@ bool rangeValueAsNumber(const QVariant& value, double* number) {
   }
 }
 
+namespace {
+
+// One field's range by its own query, with the bit-field form as the retry; false after the
+// message when neither form runs.
+bool fieldRangeOnItsOwn(int i, FieldRangeResults& results, bool& bitFieldsPresent) {
+  const PatternSet& p = patternSet();
+  const ado::SqlQuoter quoter = sqlQuoter();
+  const QString name = quoter.name(fieldName(i));
+  const QString maxx = quoter.name(QStringLiteral("MAXX")), minn = quoter.name(QStringLiteral("MINN"));
+  const QString clause = rangeClause();
+  auto plainQuery = [&](const QString& table) {
+    return QStringLiteral("SELECT ") + QStringLiteral(" Max(") + name + QStringLiteral(") AS ") + maxx +
+           QStringLiteral(", Min(") + name + QStringLiteral(") AS ") + minn + QStringLiteral(" FROM ") + table + clause;
+  };
+  QString error, query;
+  ado::Recordset rs = openRangeQuery(plainQuery, &error, &query);
+  if (!rs.isOpen()) {
+    const bool output = i == p.NumInputs;
+    auto castQuery = [&](const QString& table) {
+      return QStringLiteral("SELECT ") + QStringLiteral(" Max(cast(") + name + QStringLiteral(" as int )) AS ") + maxx +
+             (output ? QStringLiteral(", Min(cast(") + name + QStringLiteral(" as int)) AS ") + minn
+                     : QStringLiteral(", Min(cast(") + name + QStringLiteral(" as int )) AS ") + minn) +
+             QStringLiteral(" FROM ") + table + clause;
+    };
+    rs = openRangeQuery(castQuery, &error, &query);
+    if (!rs.isOpen()) {
+      MsgBox(error + QStringLiteral("\n") + query + QStringLiteral("\nin Function MaxMin1"), vbCritical,
+             QStringLiteral("Problem!"));
+      return false;
+    }
+    results.isBit(i) = vbTrue;
+    bitFieldsPresent = true;
+  }
+  results.maxima(i) = rs.fieldCount() > 0 ? rs.field(0).value() : QVariant();
+  results.minima(i) = rs.fieldCount() > 1 ? rs.field(1).value() : QVariant();
+  if (results.isBit(i) == vbTrue && results.minima(i) != results.maxima(i)) {
+    results.maxima(i) = 0.0;
+    results.minima(i) = -1.0;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool MaxMin1(FieldRangeResults& results) {
   PatternSet& p = patternSet();
   bool bitFieldsPresent = false;
@@ -140,44 +184,8 @@ bool MaxMin1(FieldRangeResults& results) {
     if (!block.empty()) {
       results.maxima(i) = block[i - blockFirst].first;
       results.minima(i) = block[i - blockFirst].second;
-      p.RangeCacheMin(i) = results.minima(i);
-      p.RangeCacheMax(i) = results.maxima(i);
-      p.RangeCacheIsBit(i) = results.isBit(i);
-      p.RangeCacheNames(i) = fieldName(i);
-      continue;
-    }
-    const ado::SqlQuoter quoter = sqlQuoter();
-    const QString name = quoter.name(fieldName(i));
-    const QString maxx = quoter.name(QStringLiteral("MAXX")), minn = quoter.name(QStringLiteral("MINN"));
-    const QString clause = rangeClause();
-    auto plainQuery = [&](const QString& table) {
-      return QStringLiteral("SELECT ") + QStringLiteral(" Max(") + name + QStringLiteral(") AS ") + maxx +
-             QStringLiteral(", Min(") + name + QStringLiteral(") AS ") + minn + QStringLiteral(" FROM ") + table + clause;
-    };
-    QString error, query;
-    ado::Recordset rs = openRangeQuery(plainQuery, &error, &query);
-    if (!rs.isOpen()) {
-      const bool output = i == p.NumInputs;
-      auto castQuery = [&](const QString& table) {
-        return QStringLiteral("SELECT ") + QStringLiteral(" Max(cast(") + name + QStringLiteral(" as int )) AS ") + maxx +
-               (output ? QStringLiteral(", Min(cast(") + name + QStringLiteral(" as int)) AS ") + minn
-                       : QStringLiteral(", Min(cast(") + name + QStringLiteral(" as int )) AS ") + minn) +
-               QStringLiteral(" FROM ") + table + clause;
-      };
-      rs = openRangeQuery(castQuery, &error, &query);
-      if (!rs.isOpen()) {
-        MsgBox(error + QStringLiteral("\n") + query + QStringLiteral("\nin Function MaxMin1"), vbCritical,
-               QStringLiteral("Problem!"));
-        return false;
-      }
-      results.isBit(i) = vbTrue;
-      bitFieldsPresent = true;
-    }
-    results.maxima(i) = rs.fieldCount() > 0 ? rs.field(0).value() : QVariant();
-    results.minima(i) = rs.fieldCount() > 1 ? rs.field(1).value() : QVariant();
-    if (results.isBit(i) == vbTrue && results.minima(i) != results.maxima(i)) {
-      results.maxima(i) = 0.0;
-      results.minima(i) = -1.0;
+    } else if (!fieldRangeOnItsOwn(i, results, bitFieldsPresent)) {
+      return false;
     }
     p.RangeCacheMin(i) = results.minima(i);
     p.RangeCacheMax(i) = results.maxima(i);
