@@ -31,28 +31,13 @@
 
 namespace {
 
-class ConverterSaving : public ::testing::Test {
+class ConverterSaving : public ConverterMainWindowTest {
  protected:
   void SetUp() override {
     resetConverterRecords();
-    previousOpener = setDesktopOpener([](const QString&) { return true; });
+    replaceDesktopOpener([](const QString&) { return true; });
   }
-  void TearDown() override {
-    main.reset();
-    setConverterMainForm(nullptr);
-    setConverterArguments({});
-    setDesktopOpener(previousOpener);
-    resetMarsState();
-  }
-  void start(const QStringList& arguments) {
-    setConverterArguments(arguments);
-    main = std::make_unique<frmMain>();
-    setConverterMainForm(main.get());
-    main->Form_Load();
-    main->resize(1100, 800);
-    main->show();
-    QApplication::processEvents();
-  }
+  void start(const QStringList& arguments) { ConverterMainWindowTest::start(arguments, QSize(1100, 800)); }
   frmKor2SAS* openCodeWindow() {
     start({demoFile(QStringLiteral("credit_nn3.kwf"))});
     HideConverterForms();
@@ -76,9 +61,7 @@ class ConverterSaving : public ::testing::Test {
   ScopedSettingsStore settings;
   ScopedMsgBoxResponder boxes;
   ScopedFileDialogResponder dialogs;
-  DesktopOpener previousOpener;
   QTemporaryDir dir;
-  std::unique_ptr<frmMain> main;
 };
 
 std::string text(const QRect& r) {

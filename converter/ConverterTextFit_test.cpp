@@ -34,23 +34,9 @@
 
 namespace {
 
-class ConverterTextFit : public ::testing::Test {
+class ConverterTextFit : public ConverterMainWindowTest {
  protected:
   void SetUp() override { resetConverterRecords(); }
-  void TearDown() override {
-    main.reset();
-    setConverterMainForm(nullptr);
-    setConverterArguments({});
-    resetMarsState();
-  }
-  void start(const QStringList& arguments) {
-    setConverterArguments(arguments);
-    main = std::make_unique<frmMain>();
-    setConverterMainForm(main.get());
-    main->Form_Load();
-    main->show();
-    QApplication::processEvents();
-  }
   // What the main window shows with that converter window under the panel.
   QStringList clippedWith(const QString& form) {
     HideConverterForms();
@@ -76,7 +62,6 @@ class ConverterTextFit : public ::testing::Test {
   ScopedSettingsStore settings;
   ScopedMsgBoxResponder boxes;
   ScopedFileDialogResponder dialogs;
-  std::unique_ptr<frmMain> main;
 };
 
 std::string lines(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }

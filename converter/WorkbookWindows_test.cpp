@@ -1,6 +1,7 @@
 // The prediction workbook windows for networks and MARS models, headless: Save through the
 // file dialog's responder writes the .xlsm whole, "Do you want to look?" opens it through
 // the recorded desktop opener on Yes, and a refused or failed save says why.
+#include "converter/ConverterFixture_test.h"
 #include "converter/ConverterForms.h"
 #include "converter/core/ConverterModel.h"
 #include "converter/core/ExportControl.h"
@@ -30,35 +31,19 @@ namespace {
 const QString kCreditWeights = demoFile("credit_nn3.kwf");
 const QString kHousingRules = QDir(KOR_SOURCE_DIR).filePath("converter/core/testdata/housing_mars.txt");
 
-class WorkbookWindowTest : public ::testing::Test {
+class WorkbookWindowTest : public ConverterMainWindowTest {
  protected:
   void SetUp() override {
-    resetConverterNetwork();
-    resetExportControl();
-    resetConverterState();
+    resetConverterRecords();
     resetMarsState();
-    modelKind() = kNoModelKind;
-    setForcedUnattended(false);
-    previousOpener = setDesktopOpener([this](const QString& path) {
+    replaceDesktopOpener([this](const QString& path) {
       opened << path;
       return true;
     });
   }
   void TearDown() override {
-    main.reset();
-    setConverterMainForm(nullptr);
-    setConverterArguments({});
-    setDesktopOpener(previousOpener);
-    resetMarsState();
+    ConverterMainWindowTest::TearDown();
     modelKind() = kNoModelKind;
-  }
-  void start(const QStringList& args) {
-    setConverterArguments(args);
-    main = std::make_unique<frmMain>();
-    setConverterMainForm(main.get());
-    main->Form_Load();
-    main->show();
-    QApplication::processEvents();
   }
   template <typename T>
   T* child(QWidget* window, const QString& name) {
@@ -85,9 +70,7 @@ class WorkbookWindowTest : public ::testing::Test {
   ScopedSettingsStore settings;
   ScopedMsgBoxResponder boxes;
   ScopedFileDialogResponder dialogs;
-  DesktopOpener previousOpener;
   QStringList opened;
-  std::unique_ptr<frmMain> main;
   QTemporaryDir dir;
 };
 
