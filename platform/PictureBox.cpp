@@ -270,6 +270,7 @@ void PictureBox::Cls() {
   redraw_ = nullptr;
   ensureImage();
   image_.fill(colourFromPacked(backColor_));
+  printed_.clear();
   currentX_ = scaleLeft_;
   currentY_ = scaleTop_;
   update();
@@ -489,6 +490,7 @@ void PictureBox::Print(const QString& text, bool newLine) {
     painter.setPen(colourFromPacked(foreColor_));
     const QFontMetricsF metrics(f, &image_);
     painter.drawText(QPointF(p.x(), p.y() + metrics.ascent()), text);
+    printed_.push_back({text, QRectF(p.x(), p.y(), metrics.horizontalAdvance(text), metrics.height())});
   }
   if (newLine) {
     currentY_ += TextHeight(text);

@@ -113,6 +113,13 @@ class PictureBox : public QWidget {
   // Text size in user units: negative along a reversed axis.
   double TextWidth(const QString& text) const;
   double TextHeight(const QString& text) const;
+  // What Print drew since the last Cls, each text with its box in pixels (advance width by
+  // line height), so a test can tell texts that run into each other.
+  struct PrintedText {
+    QString text;
+    QRectF box;
+  };
+  const std::vector<PrintedText>& printedTexts() const { return printed_; }
 
   // A child widget (a legend lying on a chart) placed and measured in user units, so that it
   // keeps its place in the chart's own coordinates whatever scale the chart drew in. The
@@ -177,5 +184,6 @@ class PictureBox : public QWidget {
   int fillStyle_ = FillTransparent, drawWidth_ = 1, drawMode_ = CopyPen, drawStyle_ = StyleSolid;
   double currentX_ = 0, currentY_ = 0;
   std::function<void()> redraw_;
+  std::vector<PrintedText> printed_;
   bool redrawQueued_ = false;
 };

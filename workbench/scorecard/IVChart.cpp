@@ -9,6 +9,7 @@
 #include "workbench/setup/Workbench.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <algorithm>
 #include <vector>
 #include <cmath>
@@ -40,6 +41,21 @@ QString chartEndLabel(double value, bool whole) {
   QLocale c = QLocale::c();
   c.setNumberOptions(QLocale::DefaultNumberOptions);
   return c.toString(static_cast<qlonglong>(std::nearbyint(value)));
+}
+
+QString chartTickLabel(double value, double span) {
+  // Three significant figures of the span: a value that is zero to that resolution reads 0,
+  // not "-1.42e-05".
+  const int decimals = span > 0 && std::isfinite(span)
+                           ? std::clamp(2 - static_cast<int>(std::floor(std::log10(span))), 0, 15)
+                           : 3;
+  QString s = QString::number(value, 'f', decimals);
+  if (s.contains(QLatin1Char('.'))) {
+    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+  }
+  if (s == QStringLiteral("-0")) s = QStringLiteral("0");
+  return s;
 }
 
 void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t kind) {
@@ -75,6 +91,26 @@ void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t
     const double dx = (p.ProfileAxisMax - p.ProfileAxisMin) / 10, dy = (yMax - yMin) / 10;
     pic.setDrawWidth(1);
     pic.Scale(p.ProfileAxisMin - dx, yMax + dy, p.ProfileAxisMax + dx, yMin - dy);
+    // The y scale: the run's range at the box's bottom and top, and 0 for weights of evidence.
+    std::vector<double> ticks{yMin, yMax};
+    if (kind == 3 && yMin < 0 && yMax > 0) ticks.push_back(0);
+    QStringList tickTexts;
+    double widest = 0;
+    for (const double y : ticks) tickTexts << chartTickLabel(y, yMax - yMin);
+    if (ticks.size() == 3 && tickTexts.count(tickTexts.back()) > 1) {
+      // An end of the range that reads 0 already stands where the zero tick would.
+      ticks.pop_back();
+      tickTexts.removeLast();
+    }
+    for (const QString& s : tickTexts) widest = std::max(widest, std::fabs(pic.TextWidth(s + QStringLiteral(" "))));
+    // A tick wider than the tenth left of the box would run into the x axis' first label
+    // beside the bottom corner: the left margin grows to hold it.
+    double left = dx;
+    const double whole = (p.ProfileAxisMax - p.ProfileAxisMin) + 2 * dx, share = widest / whole;
+    if (widest > dx && share < 0.5) {
+      left = share * (whole - dx) / (1 - share);
+      pic.Scale(p.ProfileAxisMin - left, yMax + dy, p.ProfileAxisMax + dx, yMin - dy);
+    }
     pic.Line(p.ProfileAxisMin, yMin, p.ProfileAxisMax, yMax, kGrey, PictureBox::Box);
 
     const int64_t m = profilePoints(p);
@@ -118,14 +154,11 @@ void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t
       pic.setDrawWidth(1);
       pic.Line(p.ProfileAxisMin, 0, p.ProfileAxisMax, 0, kLightGrey);
     }
-    // The y scale: the run's range at the box's bottom and top, and 0 for weights of evidence,
-    // right-aligned in the left margin.
-    std::vector<double> ticks{yMin, yMax};
-    if (kind == 3 && yMin < 0 && yMax > 0) ticks.push_back(0);
-    for (double y : ticks) {
-      const QString s = QString::number(y, 'g', 3);
-      const double left = std::max(p.ProfileAxisMin - dx, p.ProfileAxisMin - std::fabs(pic.TextWidth(s + QStringLiteral(" "))));
-      text(pic, left, y + std::fabs(pic.TextHeight(s)) / 2, s);
+    // The ticks right-aligned in the left margin.
+    for (size_t i = 0; i < ticks.size(); ++i) {
+      const QString& s = tickTexts[static_cast<qsizetype>(i)];
+      const double from = std::max(p.ProfileAxisMin - left, p.ProfileAxisMin - std::fabs(pic.TextWidth(s + QStringLiteral(" "))));
+      text(pic, from, ticks[i] + std::fabs(pic.TextHeight(s)) / 2, s);
     }
     QString title = name;
     if (categorical) title += QStringLiteral(" (Categorical)");

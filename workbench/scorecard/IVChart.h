@@ -14,3 +14,6 @@ class PictureBox;
 void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t kind);
 // "##,##0" (whole, grouped) when the labels span 5 or more, else "0.000".
 QString chartEndLabel(double value, bool whole);
+// A y tick to the resolution of the scale's span (three significant figures of it), trailing
+// zeros dropped.
+QString chartTickLabel(double value, double span);

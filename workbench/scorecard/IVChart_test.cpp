@@ -9,6 +9,7 @@
 #include "workbench/setup/Workbench.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +142,51 @@ TEST_F(Chart, BlankNameDrawsNothing) {
   const QImage before = pic.image();
   plotIVGraph(w, pic, QStringLiteral("  "), 1);
   EXPECT_EQ(pic.image(), before);
+}
+
+// A numeric input in a small picture, with ranges whose ticks are long: a minimum that is zero
+// to rounding and one of several decimals. No text runs into another or out of the picture.
+TEST_F(Chart, TicksReadToTheScalesResolutionAndRunIntoNoOtherText) {
+  w.categorical.clear();
+  w.tables.IVContMin = -1.42e-05;
+  w.tables.IVContMax = 0.0423;
+  w.tables.IVProbMin = 0.00567;
+  w.tables.IVProbMax = 0.0931;
+  w.tables.IVWOEMin = -0.000123;
+  w.tables.IVWOEMax = 1.75;
+  for (const QSize size : {QSize(300, 200), QSize(160, 110)}) {
+    pic.resize(size);
+    for (int16_t kind = 1; kind <= 3; ++kind) {
+      plotIVGraph(w, pic, QStringLiteral("v"), kind);
+      save(("iv_chart_ticks_" + std::to_string(kind) + "_" + std::to_string(size.width())).c_str());
+      const auto& texts = pic.printedTexts();
+      ASSERT_GE(texts.size(), 5u) << "ticks, title and the x axis' two labels";
+      const QRectF picture(0, 0, size.width(), size.height());
+      for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string where = QStringLiteral("kind %1, %2 px: \"%3\"").arg(kind).arg(size.width()).arg(texts[i].text).toStdString();
+        EXPECT_FALSE(texts[i].text.contains(QRegularExpression(QStringLiteral("\\de[-+]\\d")))) << where;
+        EXPECT_GE(texts[i].box.left(), picture.left() - 0.5) << where;
+        for (size_t j = i + 1; j < texts.size(); ++j)
+          EXPECT_FALSE(texts[i].box.intersects(texts[j].box)) << where << " runs into \"" << texts[j].text.toStdString() << '"';
+      }
+    }
+  }
+  plotIVGraph(w, pic, QStringLiteral("v"), 2);
+  QStringList shown;
+  for (const auto& t : pic.printedTexts()) shown << t.text;
+  EXPECT_TRUE(shown.contains(QStringLiteral("0"))) << shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST(ChartLabels, TicksKeepThreeFiguresOfTheSpan) {
+  const struct {
+    double value, span;
+    const char* shown;
+  } cases[] = {
+      {-1.42e-05, 0.0423, "0"},   {0.00567, 0.0874, "0.0057"}, {0.0931, 0.0874, "0.0931"}, {0.6, 0.4, "0.6"},
+      {0.2, 0.4, "0.2"},          {-0.96, 1.68, "-0.96"},     {1250, 3000, "1250"},       {0, 1, "0"},
+      {-0.0004, 1.5, "0"},        {7.125, 0, "7.125"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(chartTickLabel(c.value, c.span), QString::fromLatin1(c.shown)) << c.value;
 }
 
 TEST(ChartLabels, EndLabelFormats) {
