@@ -2,6 +2,7 @@
 
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/PostgresCopy.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -10,7 +11,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <charconv>
 #include <mutex>
 #include <vector>
 
@@ -108,22 +108,16 @@ void setOdbcNumber(Value& v, int type, double x, SQLLEN indicator) {
   v.number = type == adBoolean ? (x != 0 ? -1 : 0) : x;
 }
 
-// The text of a number as the server sent it, parsed as the driver's own conversion would
-// (correctly rounded, so the same double); text that is no number stays text, for the
-// reader to report.
+// A number's text from the driver; one cut short by the buffer (never for these types) must
+// not read as a number.
 void setOdbcNumberText(Value& v, const char* text, SQLLEN indicator) {
   if (indicator == SQL_NULL_DATA) {
     v.kind = Value::Null;
     return;
   }
-  // A text cut short by the buffer (never for these types) must not read as a number.
-  const bool whole = indicator >= 0 && indicator < kNumberTextWidth;
   const size_t length = static_cast<size_t>(std::clamp<SQLLEN>(indicator, 0, kNumberTextWidth - 1));
-  double x = 0;
-  const auto [end, failure] = std::from_chars(text, text + length, x);
-  if (whole && failure == std::errc() && end == text + length) {
-    v.kind = Value::Number;
-    v.number = x;
+  if (indicator >= 0 && indicator < kNumberTextWidth) {
+    setServerNumberText(v, text, length);
     return;
   }
   v.kind = Value::Text;
@@ -239,10 +233,13 @@ std::shared_ptr<OdbcHandles> connectOdbc(const std::shared_ptr<OdbcEnvironment>&
 class OdbcLink {
  public:
   OdbcLink(std::shared_ptr<OdbcEnvironment> environment, std::u16string text, std::shared_ptr<OdbcHandles> first,
-           bool numbersAsText)
-      : environment_(std::move(environment)), text_(std::move(text)), numbersAsText_(numbersAsText) {
+           bool numbersAsText, std::unique_ptr<PostgresCopyLink> copy)
+      : environment_(std::move(environment)), text_(std::move(text)), numbersAsText_(numbersAsText),
+        copy_(std::move(copy)) {
     connections_.push_back(std::move(first));
   }
+  // A PostgreSQL link whose results of numbers may come through COPY; null for others.
+  PostgresCopyLink* copy() const { return copy_.get(); }
   const std::shared_ptr<OdbcHandles>& first() const { return connections_.front(); }
   // The driver has the server's text of each number and converts it value by value
   // (psqlODBC: with a locale look-up and the C library's strtod each time); parsed here from
@@ -260,6 +257,7 @@ class OdbcLink {
   std::shared_ptr<OdbcEnvironment> environment_;
   std::u16string text_;
   bool numbersAsText_;
+  std::unique_ptr<PostgresCopyLink> copy_;
   std::vector<std::shared_ptr<OdbcHandles>> connections_;
 };
 
@@ -286,6 +284,10 @@ class OdbcStatementCursor : public Cursor {
   ~OdbcStatementCursor() override { release(); }
 
   bool open(QString* error) {
+    if (link_->copy()) {
+      copy_ = link_->copy()->start(QString::fromStdU16String(sql_));
+      if (copy_) return true;
+    }
     statement_ = allocateStatement(*link_, &handles_, error);
     if (!statement_) return false;
     if (!SQL_SUCCEEDED(SQLExecDirectW(statement_, wide(sql_), SQL_NTS))) {
@@ -297,6 +299,17 @@ class OdbcStatementCursor : public Cursor {
   }
 
   bool describe(QString* error) {
+    if (copy_) {
+      if (names_.empty()) {
+        for (const CopyColumn& c : copy_->columns()) {
+          names_.push_back(c.name);
+          sqlTypes_.push_back(c.sqlType);
+          types_.push_back(adoTypeOfSqlType(c.sqlType));
+        }
+        row_.resize(names_.size());
+      }
+      return fetch(error);
+    }
     SQLSMALLINT count = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement_, &count))) return fail(error);
     if (names_.empty()) {
@@ -407,6 +420,15 @@ class OdbcStatementCursor : public Cursor {
   }
 
   bool fetch(QString* error) {
+    if (copy_) {
+      bool end = false;
+      if (!copy_->next(row_, &end, error)) {
+        release();
+        return false;
+      }
+      if (end) release();
+      return true;
+    }
     if (statement_ == SQL_NULL_HSTMT) {
       atEnd_ = true;
       return true;
@@ -516,6 +538,7 @@ class OdbcStatementCursor : public Cursor {
   // statements again.
   void release() {
     atEnd_ = true;
+    copy_.reset();
     if (statement_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, statement_);
     statement_ = SQL_NULL_HSTMT;
     if (handles_) handles_->reading = false;
@@ -524,6 +547,8 @@ class OdbcStatementCursor : public Cursor {
 
   std::shared_ptr<OdbcLink> link_;
   std::shared_ptr<OdbcHandles> handles_;
+  // The rows through COPY instead of the statement (PostgresCopy.h).
+  std::unique_ptr<PostgresCopyRows> copy_;
   SQLHSTMT statement_ = SQL_NULL_HSTMT;
   std::u16string sql_;
   std::vector<QString> names_;
@@ -670,8 +695,12 @@ std::unique_ptr<Backend> openOdbcSource(const QString& odbcString, const QString
   const std::u16string text = toWide(streamingConnectionString(odbcString, &numbersAsText));
   std::shared_ptr<OdbcHandles> first = connectOdbc(environment, text, error);
   if (!first) return nullptr;
-  return std::make_unique<OdbcBackend>(std::make_shared<OdbcLink>(environment, text, std::move(first), numbersAsText),
-                                       provider);
+  std::unique_ptr<PostgresCopyLink> copy;
+  if (numbersAsText)
+    if (auto parameters = postgresParametersOf(parseConnectionString(odbcString)))
+      copy = std::make_unique<PostgresCopyLink>(std::move(*parameters));
+  return std::make_unique<OdbcBackend>(
+      std::make_shared<OdbcLink>(environment, text, std::move(first), numbersAsText, std::move(copy)), provider);
 }
 
 }  // namespace ado

@@ -3,6 +3,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/OdbcSource.h"
+#include "platform/ado/PostgresCopy.h"
 #include "platform/testing/Engines.h"
 #include "platform/testing/QStringPrinter.h"
 
@@ -173,19 +174,22 @@ TEST_F(PostgresLink, ReadsEveryRowOfAResultThatComesInBlocks) {
   EXPECT_EQ(count, rows);
 }
 
-// A result of more rows than one block streamed through psqlODBC's server cursor (the fetch
-// size we give it, and a link's own), while the load runs its other statements on the same
-// connection between the rows: the count, a range, and the bracketed form that fails on this
-// server. Had that failure run on the cursor's connection it would roll back the cursor's
-// transaction, and the driver would report the end of the rows after the first block. Every
-// row arrives, the last ones too, and the walk started again reads them all once more.
+// A result of more rows than one block streamed, through COPY as a link comes and through
+// psqlODBC's server cursor with a link's own fetch size, while the load runs its other
+// statements on the same connection between the rows: the count, a range, and the bracketed
+// form that fails on this server. Had that failure run on the cursor's connection it would
+// roll back the cursor's transaction, and the driver would report the end of the rows after
+// the first block. Every row arrives, the last ones too, and the walk started again reads
+// them all once more.
 TEST_F(PostgresLink, StreamsMoreRowsThanOneBlockThroughTheServerCursor) {
   const int rows = 10000;
   connection.execute("DROP TABLE IF EXISTS streamed");
   connection.execute("CREATE TABLE streamed AS SELECT id, CASE WHEN id % 7 = 0 THEN NULL ELSE id / 4.0::float8 END AS x, "
                      "id % 2 = 1 AS odd FROM generate_series(1, " + QString::number(rows) + ") AS id");
-  struct Case { const char* what; const char* options; };
-  for (const Case& c : {Case{"as the link comes", ""}, {"the link's own fetch size", "UseDeclareFetch=1;Fetch=300;"}}) {
+  struct Case { const char* what; const char* options; const char* reading; };
+  for (const Case& c : {Case{"as the link comes", "", "query LIKE 'COPY (%streamed%'"},
+                        {"the link's own fetch size", "UseDeclareFetch=1;Fetch=300;",
+                         "state = 'idle in transaction' AND query LIKE '%fetch % in %'"}}) {
     QString text = linkText;
     text.insert(text.lastIndexOf('"'), c.options);
     Connection streamed;
@@ -197,11 +201,12 @@ TEST_F(PostgresLink, StreamsMoreRowsThanOneBlockThroughTheServerCursor) {
     for (; !rs.eof(); rs.moveNext()) {
       seen << rowText(rs);
       if (seen.size() == 1 || seen.size() == 5000) {
-        // Mid-way the rows come from a cursor on the server, a fetch at a time, not from a
-        // result held whole: the connection reading them waits in its transaction.
+        // Mid-way the rows come from the copy the server runs (it stops when the client's
+        // buffer is full), or from a cursor a fetch at a time, whose connection waits in its
+        // transaction: never from a result held whole.
         if (seen.size() == 5000) {
-          EXPECT_EQ(value(streamed, "SELECT COUNT(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND "
-                                    "state = 'idle in transaction' AND query LIKE '%fetch % in %'"),
+          EXPECT_EQ(value(streamed, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+                                                   "AND datname = current_database() AND %1").arg(c.reading)),
                     "1")
               << c.what;
         }
@@ -261,6 +266,113 @@ TEST_F(PostgresLink, NumbersReadInBlocksAreTheDriversOwnDoubles) {
         EXPECT_EQ(std::memcmp(&x, &cases[i].expected, sizeof x), 0) << cases[i].sql << ": " << x;
     }
   }
+}
+
+// The query of the last copy the link's own connection ran on the server, "" if none.
+QString lastCopy(Connection& connection, const QString& table) {
+  return value(connection, "SELECT COALESCE(MAX(query), '') FROM pg_stat_activity WHERE application_name = 'Korvalen' "
+                           "AND datname = current_database() AND query LIKE 'COPY (%" + table + "%'");
+}
+
+// A result of numbers and Booleans comes through COPY: every column of each such server type
+// has the type, the name and, bit for bit, the values the driver's own reading gives (a link
+// that sets the driver's fetching is read through the driver), NULLs where they are.
+TEST_F(PostgresLink, ResultsOfNumbersThroughCopyAreTheDriversOwn) {
+  connection.execute("DROP TABLE IF EXISTS kinds");
+  ASSERT_TRUE(connection.execute(
+      "CREATE TABLE kinds AS SELECT i, (i % 3 = 0) AS flag, (i - 50)::smallint AS small, (i * 1000003)::bigint AS big, "
+      "(i / 7.0)::real AS single, CASE WHEN i % 5 = 0 THEN NULL ELSE i / 3.0::float8 * 1e-300 END AS tiny, "
+      "(i / 9.0)::numeric(30, 20) AS exact, CASE i WHEN 1 THEN 'Infinity'::float8 WHEN 2 THEN 'NaN'::float8 "
+      "WHEN 3 THEN -0.0::float8 ELSE 1.0 / i END AS odd FROM generate_series(1, 200) AS i").errorText().isEmpty());
+  const QString sql = "SELECT i, flag, small, big, single, tiny, exact, odd FROM kinds ORDER BY i";
+  QString driverText = linkText;
+  driverText.insert(driverText.lastIndexOf('"'), "UseDeclareFetch=1;Fetch=64;");
+  Connection driver;
+  ASSERT_TRUE(driver.open(driverText)) << driver.errorText().toStdString();
+  Recordset copied = connection.execute(sql), read = driver.execute(sql);
+  ASSERT_TRUE(copied.isOpen() && read.isOpen()) << connection.errorText().toStdString();
+  EXPECT_FALSE(lastCopy(connection, "kinds").isEmpty()) << "the rows came through COPY";
+  ASSERT_EQ(copied.fieldCount(), read.fieldCount());
+  for (int c = 0; c < copied.fieldCount(); ++c) {
+    EXPECT_EQ(copied.field(c).name(), read.field(c).name());
+    EXPECT_EQ(copied.field(c).type(), read.field(c).type()) << read.field(c).name().toStdString();
+  }
+  int rows = 0;
+  for (; !copied.eof() && !read.eof(); copied.moveNext(), read.moveNext(), ++rows)
+    for (int c = 0; c < copied.fieldCount(); ++c) {
+      const Value &a = copied.field(c).raw(), &b = read.field(c).raw();
+      ASSERT_EQ(a.kind, b.kind) << "row " << rows + 1 << ", " << read.field(c).name().toStdString();
+      EXPECT_EQ(std::memcmp(&a.number, &b.number, sizeof(double)), 0)
+          << "row " << rows + 1 << ", " << read.field(c).name().toStdString() << ": " << a.number << " against " << b.number;
+    }
+  EXPECT_EQ(rows, 200);
+  EXPECT_TRUE(copied.eof() && read.eof());
+  EXPECT_TRUE(copied.errorText().isEmpty()) << copied.errorText().toStdString();
+}
+
+// What COPY cannot read as the driver would is left to the driver, which runs it and reports
+// its faults as before; a copy left mid-way does not hold up the next one.
+TEST_F(PostgresLink, WhatCopyCannotReadIsTheDriversAndACopyLeftMidwayEnds) {
+  connection.execute("DROP TABLE IF EXISTS left_over");
+  connection.execute("CREATE TABLE left_over AS SELECT i, i * 0.5::float8 AS x, 'r' || i AS name FROM generate_series(1, 200000) AS i");
+  struct Case { const char* sql; const char* mark; const char* first; bool copied; };
+  const Case cases[] = {
+      {"SELECT i, x FROM left_over WHERE i = 2 -- a comment at the end", "i = 2", "n:2,n:1", true},
+      {"SELECT i, x FROM left_over WHERE i = 3;", "i = 3", "n:3,n:1.5", true},
+      {"SELECT i, name FROM left_over WHERE i = 4", "i = 4", "4|r4", false},
+      {"SELECT i, {fn ABS(x)} FROM left_over WHERE i = 5", "i = 5", "n:5,n:2.5", false},
+      {"SELECT i, DATE '2000-01-01' + i AS day FROM left_over WHERE i = 6", "i = 6", "n:6,d:36532", false},
+  };
+  for (const Case& c : cases) {
+    Recordset rs = connection.execute(c.sql);
+    ASSERT_TRUE(rs.isOpen()) << c.sql << ": " << connection.errorText().toStdString();
+    ASSERT_FALSE(rs.eof()) << c.sql;
+    const QString shown = rs.field(1).isText() ? rs.field(0).toString() + "|" + rs.field(1).toString() : rowText(rs);
+    EXPECT_EQ(shown, c.first) << c.sql;
+    EXPECT_EQ(!lastCopy(connection, c.mark).isEmpty(), c.copied) << c.sql;
+  }
+  // The driver's own message for a query with a fault, as before.
+  EXPECT_FALSE(connection.execute("SELECT i FROM no_such_table").isOpen());
+  EXPECT_TRUE(connection.errorText().contains("no_such_table")) << connection.errorText().toStdString();
+  // Ten rows of a long copy, then the record set goes: the next copy reads from its start.
+  for (int round = 0; round < 2; ++round) {
+    Recordset partly = connection.execute("SELECT i, x FROM left_over ORDER BY i");
+    ASSERT_TRUE(partly.isOpen()) << connection.errorText().toStdString();
+    for (int k = 0; k < 10; ++k) partly.moveNext();
+    EXPECT_EQ(rowText(partly), "n:11,n:5.5") << round;
+  }
+  Recordset count = connection.execute("SELECT COUNT(*) FROM left_over");
+  EXPECT_EQ(walk(count), QStringList({"n:200000"}));
+  Recordset whole = connection.execute("SELECT i FROM left_over WHERE i > 199998 ORDER BY i");
+  EXPECT_EQ(walk(whole), QStringList({"n:199999", "n:200000"}));
+}
+
+TEST(PostgresCopyRules, WhichLinksAndQueriesCopyReads) {
+  const struct {
+    const char* odbc;
+    bool copies;
+  } links[] = {
+      {"Driver={PostgreSQL Unicode};Server=db;Port=5433;Database=d;UID=u;PWD={p;w}", true},
+      {"Driver={PostgreSQL Unicode};Servername=db;BoolsAsChar=0;SSLmode=require", true},
+      {"Driver={PostgreSQL Unicode};Server=db;UseDeclareFetch=1;Fetch=300", false},
+      {"Driver={PostgreSQL Unicode};Server=db;BoolsAsChar=1", false},
+      {"Driver={PostgreSQL Unicode};Server=db;ConnSettings=SET search_path TO x", false},
+      {"Driver={PostgreSQL Unicode};Database=d", false},
+      {"Driver={SQLite3};Database=/tmp/x.db", false},
+  };
+  for (const auto& l : links) EXPECT_EQ(postgresParametersOf(parseConnectionString(l.odbc)).has_value(), l.copies) << l.odbc;
+  const auto parameters = *postgresParametersOf(parseConnectionString(links[0].odbc));
+  EXPECT_EQ(parameters, (std::vector<std::pair<std::string, std::string>>{
+                            {"host", "db"}, {"port", "5433"}, {"dbname", "d"}, {"user", "u"}, {"password", "p;w"}}));
+  const struct {
+    const char* sql;
+    bool copies;
+  } queries[] = {
+      {"SELECT x FROM t", true},        {"  select x from t ;  ", true},        {"SELECT\nx FROM t", true},
+      {"SELECTx FROM t", false},        {"UPDATE t SET x = 1", false},          {"SELECT {fn ABS(x)} FROM t", false},
+      {"SELECT x FROM t WHERE y = ?", false}, {"SELECT 1; DROP TABLE t", false}, {"WITH a AS (SELECT 1) SELECT * FROM a", false},
+  };
+  for (const auto& q : queries) EXPECT_EQ(copyableQuery(q.sql), q.copies) << q.sql;
 }
 
 TEST_F(PostgresLink, APasswordCannotAddItemsToTheConnection) {
