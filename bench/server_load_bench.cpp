@@ -7,8 +7,10 @@
 // throw-away one of scripts/with-services (its processor time counts on neither side):
 //   scripts/with-services taskset -c 6,7 build-bench/bin/server_load_bench --benchmark_filter=/1000000/
 // psql holds a whole result before it prints it: at ten million rows (about 9 GB) it reads
-// through a cursor instead (FETCH_COUNT), and the line says so. Our side reads through
-// psqlODBC's server cursor at every size.
+// through a cursor instead (FETCH_COUNT), and the line says so. Our side reads every result
+// of numbers through libpq's COPY at every size.
+// A link with "UseDeclareFetch=1;Fetch=4096" in KOR_BENCH_LINK_OPTIONS is read through the
+// driver alone, for the comparison.
 #include "bench/PatternLoad.h"
 
 #include <QFile>
@@ -63,7 +65,8 @@ QString writeLink() {
                        "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + qEnvironmentVariable("KOR_PG_USER") +
                        ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=" + qEnvironmentVariable("KOR_PG_HOST") +
                        ";Port=" + qEnvironmentVariable("KOR_PG_PORT") + ";Database=" +
-                       qEnvironmentVariable("KOR_PG_DATABASE") + ";\"\r\n";
+                       qEnvironmentVariable("KOR_PG_DATABASE") + ";" +
+                       qEnvironmentVariable("KOR_BENCH_LINK_OPTIONS") + "\"\r\n";
   QFile file(link);
   if (!file.open(QIODevice::WriteOnly)) return QString();
   file.write("\xFF\xFE", 2);
