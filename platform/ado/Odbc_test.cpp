@@ -372,7 +372,8 @@ TEST(PostgresCopyRules, WhichLinksAndQueriesCopyReads) {
       {"SELECTx FROM t", false},        {"UPDATE t SET x = 1", false},          {"SELECT {fn ABS(x)} FROM t", false},
       {"SELECT x FROM t WHERE y = ?", false}, {"SELECT 1; DROP TABLE t", false}, {"WITH a AS (SELECT 1) SELECT * FROM a", false},
   };
-  for (const auto& q : queries) EXPECT_EQ(copyableQuery(q.sql), q.copies) << q.sql;
+  for (const auto& q : queries) EXPECT_EQ(copyableQuery(q.sql).has_value(), q.copies) << q.sql;
+  EXPECT_EQ(copyableQuery("  select x from t ;  "), QString("select x from t"));
 }
 
 TEST_F(PostgresLink, APasswordCannotAddItemsToTheConnection) {

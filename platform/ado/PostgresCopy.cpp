@@ -97,13 +97,14 @@ std::optional<std::vector<std::pair<std::string, std::string>>> postgresParamete
   return out;
 }
 
-bool copyableQuery(const QString& sql) {
-  const QString text = sql.trimmed();
-  if (!text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) || text.size() < 7 || !text[6].isSpace())
-    return false;
-  QString body = text;
+std::optional<QString> copyableQuery(const QString& sql) {
+  QString body = sql.trimmed();
+  if (!body.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) || body.size() < 7 || !body[6].isSpace())
+    return std::nullopt;
   while (body.endsWith(QLatin1Char(';'))) body = body.chopped(1).trimmed();
-  return !body.contains(QLatin1Char('{')) && !body.contains(QLatin1Char('?')) && !body.contains(QLatin1Char(';'));
+  if (body.contains(QLatin1Char('{')) || body.contains(QLatin1Char('?')) || body.contains(QLatin1Char(';')))
+    return std::nullopt;
+  return body;
 }
 
 PostgresCopyLink::~PostgresCopyLink() = default;
@@ -139,11 +140,11 @@ std::shared_ptr<PostgresCopyRows::Connection> PostgresCopyLink::idle() {
 }
 
 std::unique_ptr<PostgresCopyRows> PostgresCopyLink::start(const QString& sql) {
-  if (!copyableQuery(sql)) return nullptr;
+  const std::optional<QString> body = copyableQuery(sql);
+  if (!body) return nullptr;
   const std::shared_ptr<PostgresCopyRows::Connection> c = idle();
   if (!c) return nullptr;
-  QByteArray query = sql.trimmed().toUtf8();
-  while (query.endsWith(';')) query.chop(1);
+  const QByteArray query = body->toUtf8();
   {
     const Result prepared(PQprepare(c->conn, "", query.constData(), 0, nullptr));
     if (prepared.status() != PGRES_COMMAND_OK) return nullptr;

@@ -25,8 +25,9 @@ void setServerNumberText(Value& v, const char* text, size_t length);
 // fetching), so that such a link is read through the driver as it asks.
 std::optional<std::vector<std::pair<std::string, std::string>>> postgresParametersOf(const Attributes& odbc);
 
-// A query COPY can run as the driver would: one SELECT, no ODBC escape or parameter marker.
-bool copyableQuery(const QString& sql);
+// A query COPY can run as the driver would (one SELECT, no ODBC escape or parameter
+// marker), without its closing semicolons; none for any other.
+std::optional<QString> copyableQuery(const QString& sql);
 
 // A column as psqlODBC describes it: its name and ODBC SQL type.
 struct CopyColumn {

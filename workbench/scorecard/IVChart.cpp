@@ -9,7 +9,6 @@
 #include "workbench/setup/Workbench.h"
 
 #include <QLocale>
-#include <QStringList>
 #include <algorithm>
 #include <vector>
 #include <cmath>
@@ -91,18 +90,17 @@ void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t
     const double dx = (p.ProfileAxisMax - p.ProfileAxisMin) / 10, dy = (yMax - yMin) / 10;
     pic.setDrawWidth(1);
     pic.Scale(p.ProfileAxisMin - dx, yMax + dy, p.ProfileAxisMax + dx, yMin - dy);
-    // The y scale: the run's range at the box's bottom and top, and 0 for weights of evidence.
-    std::vector<double> ticks{yMin, yMax};
-    if (kind == 3 && yMin < 0 && yMax > 0) ticks.push_back(0);
-    QStringList tickTexts;
+    // The y scale: the run's range at the box's bottom and top, and 0 for weights of evidence
+    // unless an end of the range already reads 0 there.
+    struct Tick {
+      double y;
+      QString text;
+    };
+    std::vector<Tick> ticks{{yMin, chartTickLabel(yMin, yMax - yMin)}, {yMax, chartTickLabel(yMax, yMax - yMin)}};
+    const QString zero = QStringLiteral("0");
+    if (kind == 3 && yMin < 0 && yMax > 0 && ticks[0].text != zero && ticks[1].text != zero) ticks.push_back({0, zero});
     double widest = 0;
-    for (const double y : ticks) tickTexts << chartTickLabel(y, yMax - yMin);
-    if (ticks.size() == 3 && tickTexts.count(tickTexts.back()) > 1) {
-      // An end of the range that reads 0 already stands where the zero tick would.
-      ticks.pop_back();
-      tickTexts.removeLast();
-    }
-    for (const QString& s : tickTexts) widest = std::max(widest, std::fabs(pic.TextWidth(s + QStringLiteral(" "))));
+    for (const Tick& t : ticks) widest = std::max(widest, std::fabs(pic.TextWidth(t.text + QStringLiteral(" "))));
     // A tick wider than the tenth left of the box would run into the x axis' first label
     // beside the bottom corner: the left margin grows to hold it.
     double left = dx;
@@ -155,10 +153,10 @@ void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t
       pic.Line(p.ProfileAxisMin, 0, p.ProfileAxisMax, 0, kLightGrey);
     }
     // The ticks right-aligned in the left margin.
-    for (size_t i = 0; i < ticks.size(); ++i) {
-      const QString& s = tickTexts[static_cast<qsizetype>(i)];
-      const double from = std::max(p.ProfileAxisMin - left, p.ProfileAxisMin - std::fabs(pic.TextWidth(s + QStringLiteral(" "))));
-      text(pic, from, ticks[i] + std::fabs(pic.TextHeight(s)) / 2, s);
+    for (const Tick& t : ticks) {
+      const double from =
+          std::max(p.ProfileAxisMin - left, p.ProfileAxisMin - std::fabs(pic.TextWidth(t.text + QStringLiteral(" "))));
+      text(pic, from, t.y + std::fabs(pic.TextHeight(t.text)) / 2, t.text);
     }
     QString title = name;
     if (categorical) title += QStringLiteral(" (Categorical)");
