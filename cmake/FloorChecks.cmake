@@ -20,6 +20,14 @@ if(KOR_TESTS)
   set_tests_properties(floor_links PROPERTIES TIMEOUT 900)
   # No include runs upward between the floors (they share one include root).
   add_test(NAME layer_check COMMAND ${CMAKE_SOURCE_DIR}/scripts/layer-check WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  # No workbench engine file reaches a Qt Widgets header through its includes, but those
+  # scripts/widget-reach.list names as still on the window; and the check itself, on its fixture.
+  get_target_property(_kor_widget_headers Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+  list(FILTER _kor_widget_headers INCLUDE REGEX "/QtWidgets$")
+  add_test(NAME widget_reach COMMAND ${CMAKE_SOURCE_DIR}/scripts/widget-reach --widgets ${_kor_widget_headers}
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  add_test(NAME widget_reach_self_test COMMAND ${CMAKE_SOURCE_DIR}/scripts/widget-reach --self-test
+           --widgets ${_kor_widget_headers} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endif()
 
 # An engine test program that reaches a widget does not build: not by a widget header's short
