@@ -113,7 +113,7 @@ function(kor_engine_library out floor)
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/engine_libs)
   # What the floors' headers need to compile, Qt Widgets left out.
   target_include_directories(${shared} INTERFACE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${shared} INTERFACE Qt6::Core Qt6::Gui Qt6::Network Qt6::Sql)
+  target_link_libraries(${shared} INTERFACE Qt6::Core Qt6::Gui Qt6::Network Qt6::Sql PkgConfig::KOR_EXT)
 endfunction()
 
 function(kor_test_program name tests libs)
