@@ -38,6 +38,9 @@ class QTabWidget;
 class QTextEdit;
 class SubPopFilterForm;
 class SubPopFilterHost;
+class Messages;
+class Progress;
+class WindowProgress;
 
 class formRarorOze : public QWidget, public BinningWindow {
   Q_OBJECT
@@ -61,6 +64,10 @@ class formRarorOze : public QWidget, public BinningWindow {
   void BuildStarted();
   void BuildEnded();
   bool ResultsUnsaved = false;
+  // The build's progress, its one stop flag (Stop and closing cancel it), and the questions
+  // a build asks on the way.
+  Progress& buildProgress();
+  Messages& buildMessages();
   // Set while the main window unloads all its windows (New, program end): it has asked its
   // own questions, so a workbench then closes without asking its own.
   static void setUnloadingWithMainWindow(bool on);
@@ -358,6 +365,8 @@ class formRarorOze : public QWidget, public BinningWindow {
   int iconIndex_ = 0;
   int binningGridRow_[3] = {1, 1, 1};
   std::unique_ptr<SubPopFilterHost> subPopHost_;
+  std::unique_ptr<WindowProgress> progress_;
+  std::unique_ptr<Messages> messages_;
   SubPopFilterForm* subPopForm_ = nullptr;  // owned by frameSubPop
 
  public:

@@ -13,7 +13,8 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/modLocale.h"
-#include "workbench/setup/BuildProgress.h"
+#include "numeric/facade/ProgressCounter.h"
+#include "platform/Progress.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
@@ -141,19 +142,21 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
     std::vector<int32_t> successes(static_cast<size_t>(nTrain)), trials(static_cast<size_t>(nTrain), 1);
     for (int32_t i = 0; i < nTrain; ++i) successes[static_cast<size_t>(i)] = wholeTarget(trainTargets[static_cast<size_t>(i)]);
 
-    w.frameProgress->setTitle(QStringLiteral("Computing..."));
-    w.frameProgress->show();
-    w.ProgressBar1->setMaximum(std::max(1, n));
-    w.ProgressBar1->setValue(0);
-    QCoreApplication::processEvents();
+    Progress& progress = w.buildProgress();
+    progress.setStep(QStringLiteral("Computing..."));
+    progress.setVisible(true);
+    progress.setMaximum(std::max(1, n));
+    progress.setValue(0);
+    progress.yield();
     w.IterationLimit = getGridInteger(*w.vaSpreadMaxLogIter, 20, 3);
 
+    const ProgressCounter counter(progress, CounterStop::Never);
     const korlog_facade::LogisticFit fit =
-        korlog_facade::flogistic(w.IterationLimit, trainX, nTrain, k, successes, trials, &ProgressBuildStep);
+        korlog_facade::flogistic(w.IterationLimit, trainX, nTrain, k, successes, trials, counter.callback());
 
-    w.frameProgress->hide();
+    progress.setVisible(false);
     w.repaint();
-    QCoreApplication::processEvents();
+    progress.yield();
 
     Workbench& bench = workbench();
     if (fit.status == 6 || fit.status == 7) {
@@ -207,8 +210,9 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
     const double p = 1.0 - korlog_facade::chi_squared(fit.degreesOfFreedom, fit.chiSquared);
     if (p < 0.01) text += kCrLf + QStringLiteral("*** Significantly bad fit at the 1% level ***");
     text += kCrLf + QStringLiteral(" Chi-squared tail prob. = ") + general(p);
-    const QString iterations = w.txtProgress->text();
-    if (IsNumericText(iterations) && NumericTextValue(iterations) >= w.IterationLimit)
+    // The fit's last report is its iteration count.
+    const QString iterations = counter.reported() ? QString::number(counter.last()) : QString();
+    if (counter.reported() && counter.last() >= w.IterationLimit)
       text += kCrLf + QStringLiteral(" WARNING - model had not converged after ") + QString::number(w.IterationLimit) +
               QStringLiteral(" iterations!");
     else
@@ -249,7 +253,7 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
     workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
     closingDisplay(w, text, true);
   } catch (const std::exception& e) {
-    w.frameProgress->hide();
+    w.buildProgress().setVisible(false);
     MsgBox(QStringLiteral("Error in module SN_LogisticStandard") + kCrLf + kCrLf + QString::fromUtf8(e.what()), vbOKOnly);
     done = true;
   }
