@@ -49,14 +49,6 @@ namespace kf = korlog_facade;
 namespace {
 
 constexpr double kDefaultLearningRate = 0.07;
-constexpr const char* kStateName = "backpropTrainerState";
-
-class StateHolder : public QObject {
- public:
-  explicit StateHolder(QObject* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kStateName)); }
-  BackpropState state;
-};
-
 // Shown numbers use the user's decimal separator, as the rest of the report does.
 QString shownFixed(double value, int decimals) {
   QString text = formatFixed(value, decimals);
@@ -94,8 +86,8 @@ int errorNumber(const std::exception& e) {
 }
 
 // One logistic model or the calibrated network on these patterns (column-major rows).
-std::vector<double> scorePatterns(formRarorOze& w, BackpropState& st, int16_t kind, std::span<const double> patterns,
-                                  int32_t count) {
+std::vector<double> scorePatterns(const ClassifierState& w, BackpropState& st, int16_t kind,
+                                  std::span<const double> patterns, int32_t count) {
   if (kind == 2) {
     std::vector<double> raw =
         kf::fcalcneuralbackprop(patterns, count, w.VariableCount, st.HiddenNeuronCount, whole(st.HiddenWeights),
@@ -462,11 +454,9 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
 }
 }  // namespace
 
-BackpropState& backpropState(formRarorOze& w) {
-  auto* holder =
-      dynamic_cast<StateHolder*>(w.findChild<QObject*>(QString::fromLatin1(kStateName), Qt::FindDirectChildrenOnly));
-  if (!holder) holder = new StateHolder(&w);
-  return holder->state;
+BackpropState& backpropState(ClassifierState& state) {
+  if (!state.Backprop) state.Backprop = std::make_unique<BackpropState>();
+  return *state.Backprop;
 }
 
 double GetLearningRate(QLineEdit* box) {
@@ -481,7 +471,7 @@ double GetLearningRate(QLineEdit* box) {
   return kDefaultLearningRate;
 }
 
-void EraseTrainerArrays(formRarorOze& w) {
+void EraseTrainerArrays(ClassifierState& w) {
   backpropState(w).Work = BackpropWork();
 }
 
