@@ -28,6 +28,8 @@ class Progress {
   virtual void report(const QString& line) { report_ += line; }
   // Gives the event loop a turn (a Stop press arrives here); a job without one does nothing.
   virtual void yield() {}
+  // Draws what the job shows now, without waiting for the event loop.
+  virtual void refresh() {}
 
   virtual bool isCancelled() const { return cancelled_; }
   virtual void cancel() { cancelled_ = true; }
@@ -68,6 +70,7 @@ class ProgressPart : public Progress {
   void setCounter(int32_t counter, CounterStop stop) override { whole_.setCounter(counter, stop); }
   void report(const QString& line) override { whole_.report(line); }
   void yield() override { whole_.yield(); }
+  void refresh() override { whole_.refresh(); }
   bool isCancelled() const override { return whole_.isCancelled(); }
   void cancel() override { whole_.cancel(); }
   void restart() override { whole_.restart(); }

@@ -1,6 +1,6 @@
 #include "platform/Progress.h"
 
-#include "platform/RecordingProgress_test.h"
+#include "platform/ProgressRecorder_test.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(ProgressPart, EachPartFillsItsShareOfTheWhole) {
       {9, 4, 10, 0, 175},   // an index past the last part: the last part
   };
   for (const Case& c : cases) {
-    RecordingProgress whole;
+    ProgressRecorder whole;
     whole.setRange(100, 200);
     ProgressPart part(whole, c.index, c.count);
     part.setRange(0, c.partMax);
@@ -50,7 +50,7 @@ TEST(ProgressPart, EachPartFillsItsShareOfTheWhole) {
     EXPECT_EQ(whole.value(), c.expected) << c.index << " of " << c.count << " at " << c.value;
   }
   // A part with an empty range counts as begun: its share starts there.
-  RecordingProgress whole;
+  ProgressRecorder whole;
   ProgressPart part(whole, 1, 2);
   part.setRange(3, 3);
   part.setValue(3);
@@ -58,7 +58,7 @@ TEST(ProgressPart, EachPartFillsItsShareOfTheWhole) {
 }
 
 TEST(ProgressPart, StopsYieldsAndReportsAreTheWholes) {
-  RecordingProgress whole;
+  ProgressRecorder whole;
   ProgressPart first(whole, 0, 2), second(whole, 1, 2);
   first.report(QStringLiteral("member 1"));
   first.yield();

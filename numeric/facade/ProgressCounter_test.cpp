@@ -1,7 +1,7 @@
 #include "numeric/facade/ProgressCounter.h"
 
 #include "numeric/facade/RecodeFacade.h"
-#include "platform/RecordingProgress_test.h"
+#include "platform/ProgressRecorder_test.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,7 +28,7 @@ TEST(ProgressCounter, EachRoutineHearsAStopInItsOwnWay) {
       {CounterStop::MinusOne, true, 41, -1, false, 1},
   };
   for (const Case& c : cases) {
-    RecordingProgress progress;
+    ProgressRecorder progress;
     if (c.cancelled) progress.cancel();
     const ProgressCounter counter(progress, c.stop);
     int32_t value = c.given;
@@ -43,7 +43,7 @@ TEST(ProgressCounter, EachRoutineHearsAStopInItsOwnWay) {
 }
 
 TEST(ProgressCounter, TheNewestCounterHearsTheCallsAndTheOuterOneAfterIt) {
-  RecordingProgress outerJob, innerJob;
+  ProgressRecorder outerJob, innerJob;
   ProgressCounter outer(outerJob, CounterStop::Never);
   EXPECT_FALSE(outer.reported());
   int32_t value = 1;
@@ -62,7 +62,7 @@ TEST(ProgressCounter, TheNewestCounterHearsTheCallsAndTheOuterOneAfterIt) {
 }
 
 TEST(ProgressCounter, CountersThatEndOutOfOrderLeaveTheRestLinked) {
-  RecordingProgress a, b, c;
+  ProgressRecorder a, b, c;
   auto first = std::make_unique<ProgressCounter>(a, CounterStop::Never);
   auto second = std::make_unique<ProgressCounter>(b, CounterStop::Never);
   ProgressCounter third(c, CounterStop::Never);
@@ -99,7 +99,7 @@ TEST(ProgressCounter, AStopEndsTheLibrarysRecodingWhereItWas) {
   r.recodeIndex = index;
   r.categoryLabels = {"4"};
   for (int stopAt : {0, 2}) {
-    RecordingProgress progress;
+    ProgressRecorder progress;
     progress.cancelAtYield = stopAt;
     std::vector<double> recoded(n, -7), targets(n, -7);
     const ProgressCounter counter(progress, CounterStop::PlusOne);

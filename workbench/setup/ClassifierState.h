@@ -58,7 +58,7 @@ struct ClassifierState {
   double FalseClassValue = 0.0;
   Array1<int32_t> SetAllocation;       // training / validation code per pattern
   bool SplitPending = false;
-  int32_t IterationLimit = 0;
+  int32_t IterationLimit = 0;          // the fits' iteration limit, read when a build starts
   Array1<double> Coefficients;         // from 0, the intercept first
   bool CodeBlockSwitches[3] = {false, false, false};
   // The code page (workbench/codegen/CodePage.cpp): the format last written, and an
@@ -95,6 +95,10 @@ struct ClassifierState {
   int32_t SubPopColumn = 1;            // the column the filter writes
   bool RandomTestShareOn = false;      // records go into the validation part at random
   bool SubPopIsTestSet = false;        // the sub-population is the validation part
+  // Options read from the controls when a build starts, never while it runs.
+  QString TestPercentText;          // txtTestPercent as typed
+  ResultChartChoice ResultChart;    // the chart whose Gini and RMS error the model report gives
+
   // The selections file's text, as last written or read.
   QString SelectionsText;
 

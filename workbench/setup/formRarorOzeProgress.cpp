@@ -69,6 +69,8 @@ void WindowProgress::report(const QString& line) {
 
 void WindowProgress::yield() { QCoreApplication::processEvents(); }
 
+void WindowProgress::refresh() { w_.repaint(); }
+
 bool WindowProgress::isCancelled() const { return !workbench().BuildRunning; }
 
 void WindowProgress::cancel() { workbench().BuildRunning = false; }

@@ -21,6 +21,7 @@ class WindowProgress final : public Progress {
   void setCounter(int32_t counter, CounterStop stop) override;
   void report(const QString& line) override;    // txtModelProgressReport
   void yield() override;
+  void refresh() override;                      // the whole window
   bool isCancelled() const override;
   void cancel() override;
   void restart() override;

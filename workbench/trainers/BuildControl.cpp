@@ -13,6 +13,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeBuild.h"
 #include "workbench/trainers/EnsembleBuild.h"
 
 #include <QCheckBox>
@@ -159,6 +160,7 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
         } else if (w.getLogisticAlgorithm() == 2) {
           w.RemovedDependentNames.clear();
           w.RemovedDivergentNames.clear();
+          ReadLogisticStandardOptions(w);
           for (;;) {
             bool done = true;
             SN_LogisticStandard(w, done);

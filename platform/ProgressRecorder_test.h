@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-class RecordingProgress : public Progress {
+class ProgressRecorder : public Progress {
  public:
   void setStep(const QString& text) override {
     Progress::setStep(text);
