@@ -5,31 +5,18 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QObject>
+#include <memory>
 #include <stdexcept>
 
 namespace {
-
-constexpr char kScorecardHolderName[] = "korStoredScorecard";
-
-// Lives as a child of the window, so the record goes when the window closes.
-class ScorecardHolder : public QObject {
- public:
-  explicit ScorecardHolder(QObject* parent) : QObject(parent) {
-    setObjectName(QString::fromLatin1(kScorecardHolderName));
-  }
-  ScorecardModel model;
-};
 
 QString textOf(const QLineEdit* box) { return box ? box->text() : QString(); }
 
 }  // namespace
 
-ScorecardModel& scorecardModel(formRarorOze& w) {
-  auto* holder = dynamic_cast<ScorecardHolder*>(
-      w.findChild<QObject*>(QString::fromLatin1(kScorecardHolderName), Qt::FindDirectChildrenOnly));
-  if (!holder) holder = new ScorecardHolder(&w);
-  return holder->model;
+ScorecardModel& scorecardModel(ClassifierState& state) {
+  if (!state.Scorecard) state.Scorecard = std::make_unique<ScorecardModel>();
+  return *state.Scorecard;
 }
 
 void StoreScorecardModel(formRarorOze& w, double prior, const Array2<QString>& varCode,

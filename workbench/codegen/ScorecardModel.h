@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class formRarorOze;
+struct ClassifierState;
 
 struct ScorecardModel {
   bool Stored = false;              // false until the window's first scorecard build ends
@@ -24,7 +25,7 @@ struct ScorecardModel {
 };
 
 // The window's stored scorecard (an empty record before the first build).
-ScorecardModel& scorecardModel(formRarorOze& w);
+ScorecardModel& scorecardModel(ClassifierState& state);
 
 // Copies the six arguments into the window's stored scorecard, then reads the calibration
 // from the window's calibration controls. The builder checks those texts before it builds;

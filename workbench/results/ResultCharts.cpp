@@ -314,3 +314,29 @@ std::vector<GiniBar> ensembleGiniBars(const Array1<double>& ginis) {
   }
   return bars;
 }
+
+void ChartFits(const ResultSets& results, double low, double high, const ResultChartChoice& chart,
+               Array1<double>& gini, Array1<double>& rmsError) {
+  const int64_t n = seriesCount(results);
+  gini.redim(1, n);
+  rmsError.redim(1, n);
+  for (int64_t s = 1; s <= n; ++s) gini(s) = rmsError(s) = 0.0;
+  try {
+    if (chart.lift) {
+      const LiftChart lift = liftBins(results, low, high, chart.liftBins);
+      for (int64_t s = 1; s <= n; ++s) {
+        gini(s) = lift.gini[static_cast<size_t>(s - 1)];
+        rmsError(s) = lift.rms[static_cast<size_t>(s - 1)];
+      }
+    } else {
+      const std::vector<RocSeries> curves = rocCurves(results, low, high);
+      for (int64_t s = 1; s <= n; ++s) {
+        gini(s) = curves[static_cast<size_t>(s - 1)].gini;
+        rmsError(s) = curves[static_cast<size_t>(s - 1)].rms;
+      }
+    }
+  } catch (const std::exception&) {
+    // The chart says why when it is drawn; its figures stay 0.
+    for (int64_t s = 1; s <= n; ++s) gini(s) = rmsError(s) = 0.0;
+  }
+}

@@ -39,6 +39,16 @@ int64_t seriesCount(const ResultSets& results);
 double SeriesGini(const ResultSet& series);
 double SeriesRmsError(const ResultSet& series);
 
+// The Gini and RMS error of every result set as the result chart reports them, without
+// drawing it: the ROC chart's, or the decile-lift chart's over that many bins. A set the
+// chart cannot take gives 0 for both, as the chart then leaves them.
+struct ResultChartChoice {
+  bool lift = false;
+  int32_t liftBins = 20;
+};
+void ChartFits(const ResultSets& results, double low, double high, const ResultChartChoice& chart,
+               Array1<double>& gini, Array1<double>& rmsError);
+
 // The sixteen chart colours (packed 0x00BBGGRR); series s is drawn in entry s mod 15.
 const std::array<long, 16>& ChartColours();
 long seriesColour(int64_t series);

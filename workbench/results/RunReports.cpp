@@ -24,12 +24,6 @@
 #include <memory>
 #include <vector>
 
-bool isBuildStopped(QWidget* frameProgress) {
-  if (workbench().BuildRunning) return false;
-  if (frameProgress) frameProgress->hide();
-  return true;
-}
-
 int16_t getGridInteger(Grid& grid, int32_t defaultValue, int32_t minimum) {
   const QString text = grid.text(1, 1);
   int32_t answer = defaultValue;

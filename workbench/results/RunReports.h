@@ -1,7 +1,7 @@
 #pragma once
-// Small shared pieces of the workbench's results side: the stop test of every builder,
-// the integer of a one-cell grid, appending styled text to a report box, the calibration
-// boxes of the scorecard, the information-value chart's plot choice, and the about box.
+// Small shared pieces of the workbench's results side: the integer of a one-cell grid,
+// appending styled text to a report box, the calibration boxes of the scorecard, the
+// information-value chart's plot choice, and the about box.
 #include <QString>
 #include <cstdint>
 
@@ -13,8 +13,6 @@ class QTextDocument;
 class QTextEdit;
 class QWidget;
 
-// True once the build was abandoned (BuildRunning cleared); then the progress frame hides.
-bool isBuildStopped(QWidget* frameProgress);
 // Cell (1, 1) as a whole number when it is one and not below minimum, else the default;
 // the answer is written back into the cell.
 int16_t getGridInteger(Grid& grid, int32_t defaultValue, int32_t minimum);

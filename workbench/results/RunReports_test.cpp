@@ -13,19 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-TEST(RunReports, StopTestHidesTheProgressFrameOnlyWhenStopped) {
-  resetWorkbench();
-  QGroupBox frame;
-  frame.show();
-  workbench().BuildRunning = true;
-  EXPECT_FALSE(isBuildStopped(&frame));
-  EXPECT_FALSE(frame.isHidden());
-  workbench().BuildRunning = false;
-  EXPECT_TRUE(isBuildStopped(&frame));
-  EXPECT_TRUE(frame.isHidden());
-  resetWorkbench();
-}
-
 TEST(RunReports, GridIntegerFallsBackToTheDefaultAndWritesTheAnswerBack) {
   struct Case { const char* text; int16_t expected; };
   for (const Case& c : {Case{"12", 12}, Case{"1", 1}, Case{"0", 7}, Case{"", 7}, Case{"abc", 7}, Case{"2.5", 2},

@@ -1,7 +1,6 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 
 #include "core/ProgramSettings.h"
-#include "workbench/setup/BuildProgress.h"
 #include "platform/VbArray.h"
 #include "training/PublicFunctions.h"
 #include "data/DataSelection.h"
@@ -63,6 +62,9 @@ QString TransformCodeWriter::generateMIVprobsSQLcode(int32_t sqlKind, bool acces
 
 void setManualSplineResponder(ManualSplineResponder responder) { manualSplineResponder() = std::move(responder); }
 
+ScorecardWindowHost::ScorecardWindowHost(formRarorOze& window)
+    : w_(window), code_(window), fitCounter_(window.buildProgress(), CounterStop::Never) {}
+
 BinningWindow& ScorecardWindowHost::binning() { return w_; }
 
 CalibrationFields ScorecardWindowHost::calibrationFields() {
@@ -114,7 +116,7 @@ int32_t& ScorecardWindowHost::runsSinceDrop() { return w_.ScorecardRuns[1]; }
 void ScorecardWindowHost::appendProgressReport(const QString& text) {
   w_.txtModelProgressReport->setPlainText(w_.txtModelProgressReport->toPlainText() + text);
 }
-KorProgress ScorecardWindowHost::fitProgress() { return &ProgressBuildStep; }
+KorProgress ScorecardWindowHost::fitProgress() { return fitCounter_.callback(); }
 void ScorecardWindowHost::showScorecardResults(ScorecardWork& work, bool perfectFirst) {
   // The report's data summary was written before the model existed: it gets the model's Ginis now.
   w_.TrainGini = work.giniTrain;

@@ -1,5 +1,6 @@
 #pragma once
 // The scorecard builder's view of the classifier workbench window.
+#include "numeric/facade/ProgressCounter.h"
 #include "workbench/scorecard/ScorecardBuilder.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ class TransformCodeWriter : public ScorecardCodeWriter {
 
 class ScorecardWindowHost : public ScorecardHost {
  public:
-  explicit ScorecardWindowHost(formRarorOze& window) : w_(window), code_(window) {}
+  explicit ScorecardWindowHost(formRarorOze& window);
   BinningWindow& binning() override;
   CalibrationFields calibrationFields() override;
   int checkedLinearityOption() override;
@@ -65,6 +66,7 @@ class ScorecardWindowHost : public ScorecardHost {
  private:
   formRarorOze& w_;
   TransformCodeWriter code_;
+  ProgressCounter fitCounter_;  // the logistic fits' counters, while the host builds
 };
 
 // Tests script the interactive variable dialog's outcomes here; empty: the window shows the

@@ -1,9 +1,11 @@
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/setup/formRarorOzeInternal.h"
+#include "workbench/setup/formRarorOzeProgress.h"
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"
 #include "platform/Grid.h"
+#include "platform/Messages.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/RichText.h"
@@ -49,7 +51,11 @@
 
 using namespace workbench_window;
 
-formRarorOze::formRarorOze(const QString& instanceName, QWidget* parent) : QWidget(parent), instanceName_(instanceName) {
+formRarorOze::formRarorOze(const QString& instanceName, QWidget* parent)
+    : QWidget(parent),
+      instanceName_(instanceName),
+      progress_(std::make_unique<WindowProgress>(*this)),
+      messages_(std::make_unique<MsgBoxMessages>()) {
   setObjectName(QStringLiteral("formRarorOze"));
   // The layout is in twips for the design's small font.
   QFont small = font();
@@ -64,6 +70,9 @@ formRarorOze::~formRarorOze() {
   // A window destroyed without its unload (program end) must not leave itself open.
   if (open_) Form_Unload();
 }
+
+Progress& formRarorOze::buildProgress() { return *progress_; }
+Messages& formRarorOze::buildMessages() { return *messages_; }
 
 // ---- lifecycle --------------------------------------------------------------------
 
@@ -319,11 +328,10 @@ void formRarorOze::Form_QueryUnload(bool& cancel) {
   // window closes once the build has ended.
   if (buildActive_) {
     cancel = true;
-    Workbench& bench = workbench();
-    if (!bench.BuildRunning) {
+    if (buildProgress().isCancelled()) {
       closePending_ = true;  // already stopped, the builder is on its way out
     } else if (unloadingWithMainWindow) {
-      bench.BuildRunning = false;
+      buildProgress().cancel();
       closePending_ = true;
     } else if (AskAbandonBuild()) {
       closePending_ = true;
@@ -509,8 +517,7 @@ void formRarorOze::ShowResultsTab() {
 }
 
 void formRarorOze::cmdOK_Click() {
-  Workbench& bench = workbench();
-  if (!bench.BuildRunning) {
+  if (buildProgress().isCancelled()) {
     if (loadedForm(instanceName_) == this) unloadForm(instanceName_);
     else close();
     return;
@@ -519,8 +526,8 @@ void formRarorOze::cmdOK_Click() {
 }
 
 bool formRarorOze::AskAbandonBuild() {
-  if (MsgBox(QStringLiteral("Abandon this model?"), vbYesNo | vbQuestion) != vbYes) return false;
-  workbench().BuildRunning = false;
+  if (buildMessages().ask(QStringLiteral("Abandon this model?"), vbYesNo | vbQuestion) != vbYes) return false;
+  buildProgress().cancel();
   chkMinimumFileNameLength->show();
   unsetCursor();
   return true;

@@ -3,9 +3,8 @@
 // Classifiers menu, "RecodingForm" for data recoding). The caller sets Algorithm and shows
 // the window; its load sets the pages and options up for that algorithm.
 #include "platform/VbArray.h"
-#include "workbench/codegen/CodeFormats.h"
-#include "workbench/results/ResultCharts.h"
 #include "workbench/scorecard/BinningWindow.h"
+#include "workbench/setup/ClassifierState.h"
 
 #include <QAction>
 #include <QColor>
@@ -38,8 +37,13 @@ class QTabWidget;
 class QTextEdit;
 class SubPopFilterForm;
 class SubPopFilterHost;
+class Messages;
+class Progress;
+class WindowProgress;
 
-class formRarorOze : public QWidget, public BinningWindow {
+// The window is its own state record for now, so the members keep their paths; a function
+// that touches only state takes the ClassifierState.
+class formRarorOze : public QWidget, public BinningWindow, public ClassifierState {
   Q_OBJECT
   Q_PROPERTY(int Algorithm READ algorithm WRITE setAlgorithm)
 
@@ -61,6 +65,12 @@ class formRarorOze : public QWidget, public BinningWindow {
   void BuildStarted();
   void BuildEnded();
   bool ResultsUnsaved = false;
+  // The build's progress, its one stop flag (Stop and closing cancel it), and the questions
+  // a build asks on the way.
+  Progress& buildProgress();
+  Messages& buildMessages();
+  ClassifierState& state() { return *this; }
+  const ClassifierState& state() const { return *this; }
   // Set while the main window unloads all its windows (New, program end): it has asked its
   // own questions, so a workbench then closes without asking its own.
   static void setUnloadingWithMainWindow(bool on);
@@ -150,7 +160,6 @@ class formRarorOze : public QWidget, public BinningWindow {
   QString CategoricalFlagText(const QString& name) const;
   void ParseSelectionsText();
   void ApplySelections(const QList<std::pair<QString, QString>>& pairs);
-  QString SelectionsText;
 
   // Recode table: the model variables of the next build, from the grids.
   int32_t BuildRecodeTable(bool dropLastCategory);
@@ -184,90 +193,16 @@ class formRarorOze : public QWidget, public BinningWindow {
   void SetInputsFromList(const QStringList& keep);
   void ListTreeVars(bool filter);
 
-  // Variables of the window, from 1.
-  Array1<QString> VarNames;
-  Array1<QString> VarKinds;            // "1" input, "2" marker
-  Array1<double> VarMissingPercent;
   int SortOption = 2;
-  // The grown tree (filled by the tree builder): one comma-separated list of node numbers
-  // from the root per rule, and per node number a description that starts with the node's
-  // variable name and ":" ("" for a node without a split variable).
-  Array1<QString> TreeRules;
-  Array1<QString> TreeNodeDescriptions;
-
-  // Window state that the builders and code writers read.
-  QString ModelName;
-  int32_t DistinctLimit = 30;
-  int32_t BinLimit = 40;
-  QDateTime BuildStartTime;
-  QDateTime BuildEndTime;  // the elapsed-time panel stops here once the build has ended
-  bool RecodeStale = false;
   bool LayoutGuard = false;
-  int32_t ZoomLeftSteps = 0;
-  int32_t ZoomRightSteps = 0;
-  double FlagTrueValue = 1.0;
-  double FlagFalseValue = 0.0;
-  OutputPrefixes Prefixes;
-  std::vector<QColor> ChartPalette;
-
-  // Build state shared by the dispatcher, the recoder and the builders.
-  Array2<double> BuildMatrix;          // (1..PatternTotal, 1..VariableCount), column-major
-  Array1<double> BuildTargets;         // 1..PatternTotal
-  int32_t PatternTotal = 0;
-  int32_t VariableCount = 0;
-  double TrueClassValue = 1.0;
-  double FalseClassValue = 0.0;
-  Array1<int32_t> SetAllocation;       // training / validation code per pattern
-  bool SplitPending = false;
-  int32_t IterationLimit = 0;
-  Array1<double> Coefficients;         // from 0, the intercept first
-  bool CodeBlockSwitches[3] = {false, false, false};
-  // The code page (workbench/codegen/CodePage.cpp): the format last written, the fill
-  // guard of its list, and an ensemble's stored texts per format with its key field.
-  int32_t CodeFormat = 0;
+  // The code page's list is being filled: its change handler waits.
   bool FillingCodeFormats = false;
-  QStringList EnsembleCode;
-  bool EnsembleCodeReady = false;
-  QString MergeKey;
-  // The SQL Server form chosen for this window (asked once; choosing the format from the
-  // list asks again), and the key of its efficient form.
-  bool SqlServerFormAsked = false;
-  bool SqlServerEfficient = false;
-  QString SqlServerKey;
-  QString RemovedVariablesText;
   // While set, txtProgress holds a percentage of the whole job and the bar shows the same
   // value, instead of stepping once per change.
   bool ProgressShowsPercent = false;
-  // Build control: set by Go and the dispatcher, read by the trainers.
-  bool BuildEnsemble = false;
-  bool CalculateImportance = true;
-  bool InteractiveBuild = false;     // automatic variable removal / interactive builder
-  int32_t RemovePerPass = 0;
-  int32_t EnsembleMember = 0;
-  int32_t ValidationPercent = 0;
-  int32_t TrainPercent = 100;
-  QString RemovedDependentNames;     // removed by the least-squares fit
-  QString RemovedDivergentNames;
-  ResultSets ChartResults;           // the series of the latest build
-  QStringList ChartSeriesNames;      // an ensemble's: what each series is (else empty)
-  int32_t ScorecardRuns[2] = {0, 0};  // the scorecard builder's two run counters
-  double TrainGini = 0.0;            // the scorecard builder's last Ginis, for the summary
-  double ValidationGini = 0.0;
-  // The sub-population filter's per-record flags (records x columns), for the libraries.
-  Array2<int32_t> SubPopTrainFlags;
-  Array2<int32_t> SubPopTestFlags;
-  int32_t SubPopColumnCount = 0;
-  int32_t SubPopColumn = 1;            // the column the filter writes
-  bool RandomTestShareOn = false;      // records go into the validation part at random
-  bool SubPopIsTestSet = false;        // the sub-population is the validation part
   int iconIndex() const { return iconIndex_; }
   QString algorithmName() const { return AlgorithmName; }
 
-  // The last binning run's bin tables and chart ranges, the shown bin profile, and the
-  // automatic bin count per input.
-  IVBinTables IVTable;
-  BinProfile Profile;
-  Array1<int32_t> AutoBinCounts;
 
   // What the binning engine reads and writes of this window (formRarorOzeBinning.cpp).
   int gridRowCount(BinGrid grid) override;
@@ -303,10 +238,7 @@ class formRarorOze : public QWidget, public BinningWindow {
   void cmbProbDist_Click();
   void plotIVGraph(int16_t kind);
   void RunVariableRanker();
-  // The last logistic fit's status text.
-  QString FitStatusText;
   bool ComboFilling = false;
-  QString ShownProfileVar;
   QComboBox* cmbProbDist = nullptr;
   PictureBox* picProbDist = nullptr;
   QPushButton* cmdIVReport = nullptr;
@@ -358,6 +290,8 @@ class formRarorOze : public QWidget, public BinningWindow {
   int iconIndex_ = 0;
   int binningGridRow_[3] = {1, 1, 1};
   std::unique_ptr<SubPopFilterHost> subPopHost_;
+  std::unique_ptr<WindowProgress> progress_;
+  std::unique_ptr<Messages> messages_;
   SubPopFilterForm* subPopForm_ = nullptr;  // owned by frameSubPop
 
  public:

@@ -1,7 +1,7 @@
 // The workbench window as the binning engine sees it.
 #include "platform/FitToText.h"
 #include "platform/Grid.h"
-#include "workbench/results/RunReports.h"
+#include "platform/Progress.h"
 #include "workbench/setup/formRarorOze.h"
 
 #include <QCheckBox>
@@ -49,19 +49,23 @@ void formRarorOze::restoreProgressPanel(const ProgressPanelState& state) {
   frameProgress->setVisible(state.visible);
 }
 
-void formRarorOze::showProgressPanel() { frameProgress->show(); }
+void formRarorOze::showProgressPanel() { buildProgress().setVisible(true); }
 
 void formRarorOze::setProgressCaption(const QString& caption) {
-  frameProgress->setTitle(caption);
+  buildProgress().setStep(caption);
   fitTextsInRows(this);  // at once: the caption is drawn before the window next yields
 }
 
-void formRarorOze::setProgressRange(int minimum, int maximum) { ProgressBar1->setRange(minimum, maximum); }
+void formRarorOze::setProgressRange(int minimum, int maximum) { buildProgress().setRange(minimum, maximum); }
 
-void formRarorOze::setProgressValue(int value) { ProgressBar1->setValue(value); }
+void formRarorOze::setProgressValue(int value) { buildProgress().setValue(value); }
 
 void formRarorOze::repaintWindow() { repaint(); }
 
-void formRarorOze::yieldToEvents() { QCoreApplication::processEvents(); }
+void formRarorOze::yieldToEvents() { buildProgress().yield(); }
 
-bool formRarorOze::isBuildStopped() { return ::isBuildStopped(frameProgress); }
+bool formRarorOze::isBuildStopped() {
+  if (!buildProgress().isCancelled()) return false;
+  buildProgress().setVisible(false);
+  return true;
+}

@@ -13,7 +13,7 @@
 #include "shell/frmMain.h"
 #include "shell/WorkbenchWindows.h"
 #include "platform/modLocale.h"
-#include "workbench/setup/BuildProgress.h"
+#include "numeric/facade/ProgressCounter.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"
@@ -627,18 +627,63 @@ TEST_F(WorkbenchWindow, LibraryCountersStepTheBarAndStopRequestsReachTheRecoder)
   auto* bar = control<QProgressBar>(w, "ProgressBar1");
   bar->setValue(0);
   int32_t counter = 300;
-  ProgressBuildStep(&counter);
+  {
+    const ProgressCounter steps(w->buildProgress(), CounterStop::Never);
+    steps.callback()(&counter);
+  }
   EXPECT_EQ(control<QLineEdit>(w, "txtProgress")->text(), "300");
   EXPECT_EQ(bar->value(), 1);
+  const ProgressCounter recode(w->buildProgress(), CounterStop::PlusOne);
   workbench().BuildRunning = true;
-  ProgressRecode(&counter);
+  recode.callback()(&counter);
   EXPECT_EQ(counter, 300);
   EXPECT_EQ(bar->value(), 1) << "the same counter again changes no text";
   workbench().BuildRunning = false;  // Stop answered with Yes
   counter = 400;
-  ProgressRecode(&counter);
+  recode.callback()(&counter);
   EXPECT_EQ(counter, 401) << "a changed counter ends the recoding";
   EXPECT_EQ(bar->value(), 2);
+}
+
+TEST_F(WorkbenchWindow, TheStopTestHidesTheProgressFrameOnlyOnceStopped) {
+  formRarorOze* w = open("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  auto* frame = control<QGroupBox>(w, "frameProgress");
+  frame->show();
+  workbench().BuildRunning = true;
+  EXPECT_FALSE(w->isBuildStopped());
+  EXPECT_TRUE(shown(frame));
+  boxes.answer(vbYes);
+  control<QPushButton>(w, "cmdOK")->click();  // Stop, answered Yes
+  EXPECT_TRUE(shown(frame)) << "the builder hides it when it next looks";
+  EXPECT_TRUE(w->isBuildStopped());
+  EXPECT_FALSE(shown(frame));
+}
+
+TEST_F(WorkbenchWindow, ACounterOfAnAlgorithmWithoutOneIsReportedOncePerBuild) {
+  formRarorOze* w = open("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  const QString before = control<QLineEdit>(w, "txtProgress")->text();
+  workbench().AlgorithmCode = 7;
+  Progress& progress = w->buildProgress();
+  progress.restart();
+  int32_t counter = 3;
+  {
+    const ProgressCounter steps(progress, CounterStop::Never);
+    for (int call = 0; call < 50; ++call) steps.callback()(&counter);
+  }
+  {
+    const ProgressCounter recode(progress, CounterStop::PlusOne);
+    for (int call = 0; call < 50; ++call) recode.callback()(&counter);
+  }
+  EXPECT_EQ(boxes.prompts(), QStringList({"GHPROC3", "GHPROC4"}));
+  EXPECT_EQ(counter, 3);
+  EXPECT_EQ(control<QLineEdit>(w, "txtProgress")->text(), before);
+  progress.restart();  // the next build
+  const ProgressCounter steps(progress, CounterStop::Never);
+  steps.callback()(&counter);
+  EXPECT_EQ(boxes.prompts().size(), 3);
+  workbench().BuildRunning = false;
 }
 
 // Input lists that fail while the window loads.

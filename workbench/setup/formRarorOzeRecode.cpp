@@ -6,7 +6,7 @@
 #include "numeric/facade/SingularitiesFacade.h"
 #include "core/AppState.h"
 #include "core/ProgramRandom.h"
-#include "workbench/setup/BuildProgress.h"
+#include "numeric/facade/ProgressCounter.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/DistinctTables.h"
 #include "workbench/setup/SubPopFilter.h"
@@ -194,10 +194,11 @@ void formRarorOze::RecodeForBuild(int32_t c, bool addConstantColumn, double fals
     values << text;
     labels.push_back(text.toStdString());
   }
-  frameProgress->setTitle(QStringLiteral("Recoding Data..."));
-  frameProgress->show();
-  ProgressBar1->setMaximum(static_cast<int>(std::nearbyint(n / 100.0)) + 1);
-  QCoreApplication::processEvents();
+  Progress& progress = buildProgress();
+  progress.setStep(QStringLiteral("Recoding Data..."));
+  progress.setVisible(true);
+  progress.setMaximum(static_cast<int>(std::nearbyint(n / 100.0)) + 1);
+  progress.yield();
   const int inputs = p.NumInputs;
   const DataSummary& summary = dataSummary();
   auto median = [&](int k) { return mediansReady(summary, k) ? summary.MedianValues(k) : 0.0; };
@@ -241,17 +242,18 @@ void formRarorOze::RecodeForBuild(int32_t c, bool addConstantColumn, double fals
       r.markerValues.push_back(std::move(column));
     }
     try {
+      const ProgressCounter counter(progress, CounterStop::PlusOne);
       korlog_facade::fRecodeData1(r, std::span<double>(BuildMatrix.values().data(), BuildMatrix.values().size()),
                                   std::span<double>(BuildTargets.values().data(), BuildTargets.values().size()),
-                                  PatternTotal, &ProgressRecode);
-      RecodeStale = ::isBuildStopped(frameProgress);
+                                  PatternTotal, counter.callback());
+      RecodeStale = isBuildStopped();
     } catch (const std::exception& e) {
       // The matrix is not complete: the next build recodes again.
       RecodeStale = true;
       MsgBox(QStringLiteral("Error in sub RecodeForBuild\n") + QString::fromUtf8(e.what()), vbOKOnly);
     }
-    frameProgress->hide();
-    QCoreApplication::processEvents();
+    progress.setVisible(false);
+    progress.yield();
     return;
   }
 
@@ -280,7 +282,7 @@ void formRarorOze::RecodeForBuild(int32_t c, bool addConstantColumn, double fals
       BuildMatrix(row, v) = cell;
     }
   }
-  frameProgress->hide();
+  progress.setVisible(false);
 }
 
 bool formRarorOze::RecodeTextFields() {

@@ -5,7 +5,8 @@
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/modLocale.h"
-#include "workbench/setup/BuildProgress.h"
+#include "numeric/facade/ProgressCounter.h"
+#include "platform/Progress.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/Workbench.h"
@@ -64,9 +65,10 @@ void showSvmStep(formRarorOze& w, const QString& caption, int32_t percent) {
 // most every 20 ms, or that would take longer than the job.
 extern "C" void svmJobProgress(int32_t* counter) {
   formRarorOze* w = runningWindow();
-  if (!workbench().BuildRunning) {
+  // A window gone meanwhile has nothing to show the machine in: the job stops too.
+  if (!w || w->buildProgress().isCancelled()) {
     *counter = -1;
-  } else if (w) {
+  } else {
     // doCSVM passes the counter as the head of its report.
     const auto& report = *reinterpret_cast<const SvmProgressReport*>(counter);
     showSvmStep(*w, svmProgressCaption(report), report.percent);
@@ -176,7 +178,7 @@ void SN_svm(formRarorOze& w) {
   SvmWorkingSet& ws = svmWorkingSet(w);
   if (ws.EngineRunning) {
     // Go pressed again while the engine works: a stop, never a second job.
-    workbench().BuildRunning = false;
+    w.buildProgress().cancel();
     return;
   }
   bool ok = false;
@@ -299,12 +301,12 @@ void RunSvmEngine(formRarorOze& w, int32_t stepEstimate, bool& ok) {
     runningWindow() = nullptr;
     if (!alive) return;
     ws.EngineRunning = false;
-    if (status == 0 && failure.isEmpty() && workbench().BuildRunning)
+    if (status == 0 && failure.isEmpty() && !w.buildProgress().isCancelled())
       showSvmStep(w, w.frameProgress->title(), 100);
     w.ProgressShowsPercent = false;
   }
-  w.frameProgress->hide();
-  if (!workbench().BuildRunning) return;  // stopped: the dispatcher says so
+  w.buildProgress().setVisible(false);
+  if (w.buildProgress().isCancelled()) return;  // stopped: the dispatcher says so
   if (!failure.isEmpty()) {
     MsgBox(QStringLiteral("Errors encountered in building SVM\n") + failure, vbCritical | vbOKOnly);
     return;
@@ -331,10 +333,11 @@ void CalibrateSvmOutputs(formRarorOze& w) {
   QCoreApplication::processEvents();
   const std::span<const double> valid =
       ws.SvmHasValidation ? std::span<const double>(a.SvmValidOutputs) : std::span<const double>();
+  const ProgressCounter counter(w.buildProgress(), CounterStop::Never);
   // Patterns the engine left unwritten (past the last multiple of K) stay out of the fit.
   SvmCalibration c = calibrateSvmDecisions(std::span<const double>(a.SvmTrainOutputs).first(n),
                                            std::span<const double>(a.SvmEngineTargets).first(n), valid,
-                                           ProgressBuildStep);
+                                           counter.callback());
   if (!c.ok) {
     MsgBox(QStringLiteral("The SVM outputs could not be calibrated into probabilities: ") + c.cause, vbCritical);
     return;

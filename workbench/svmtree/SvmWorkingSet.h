@@ -10,6 +10,7 @@
 #include <vector>
 
 class formRarorOze;
+struct ClassifierState;
 
 struct SvmArrays {
   // Patterns x features, pattern index fastest.
@@ -31,4 +32,5 @@ struct SvmWorkingSet {
   bool EngineRunning = false;
   std::shared_ptr<SvmArrays> Arrays;
 };
-SvmWorkingSet& svmWorkingSet(formRarorOze& w);
+// The SVM run's record of this state (made on first use, lives as long as the state).
+SvmWorkingSet& svmWorkingSet(ClassifierState& state);

@@ -5,12 +5,15 @@
 #include "core/ProgramRandom.h"
 #include "platform/LineBreak.h"
 #include "platform/Grid.h"
+#include "platform/Messages.h"
 #include "platform/MsgBox.h"
+#include "platform/Progress.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeBuild.h"
 #include "workbench/trainers/EnsembleBuild.h"
 
 #include <QCheckBox>
@@ -33,16 +36,9 @@ constexpr int kModelCodePage = 5;
 // A control's own visibility (the page it sits on need not be showing).
 bool shown(const QWidget* control) { return control && !control->isHidden(); }
 
-void appendProgressLine(formRarorOze& w, const QString& line) {
-  QTextCursor cursor(w.txtModelProgressReport->document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(QString(line).replace(kCrLf, QStringLiteral("\n")));
-  ScrollProgressReport(w.txtModelProgressReport);
-}
-
 // The end of a dispatcher run that a check refused: nothing built, no message.
 void quietEnd(formRarorOze& w) {
-  workbench().BuildRunning = false;
+  w.buildProgress().cancel();
   w.unsetCursor();
   w.ShowMemoryStatus(false);
 }
@@ -59,10 +55,11 @@ bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const Traine
     if (IsNumericText(text)) {
       const double percent = NumericTextValue(text);
       if (percent > 0 && percent < 100) {
-        appendProgressLine(w, kCrLf + QStringLiteral("randomly removing ~") + text + QStringLiteral("% of variables"));
+        Progress& progress = w.buildProgress();
+        progress.report(kCrLf + QStringLiteral("randomly removing ~") + text + QStringLiteral("% of variables"));
         if (!w.RemoveRandomVariables(percent / 100.0) && w.VariableCount != 0)
-          MsgBox(QStringLiteral("critical error"), vbCritical);
-        appendProgressLine(w, kCrLf + QString::number(w.VariableCount) + QStringLiteral(" remaining"));
+          w.buildMessages().tell(QStringLiteral("critical error"), vbCritical);
+        progress.report(kCrLf + QString::number(w.VariableCount) + QStringLiteral(" remaining"));
       }
     }
   }
@@ -78,7 +75,7 @@ bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const Traine
     QCoreApplication::processEvents();
     if (w.isBuildStopped()) return false;
     ++pass;
-    appendProgressLine(w, kCrLf + QStringLiteral("m") + QString::number(w.EnsembleMember) + QStringLiteral(":pass ") +
+    w.buildProgress().report(kCrLf + QStringLiteral("m") + QString::number(w.EnsembleMember) + QStringLiteral(":pass ") +
                               QString::number(pass + 1) + QStringLiteral(", ") + QString::number(w.VariableCount) +
                               QStringLiteral(" of ") + QString::number(startCount) +
                               QStringLiteral(" variables remaining..."));
@@ -95,7 +92,7 @@ void cmdGo_Click(formRarorOze& w) {
   w.BuildStartTime = QDateTime::currentDateTime();
   w.panelStatus->setText(QStringLiteral("Computing... "));
   w.ShowMemoryStatus(false);
-  workbench().BuildRunning = true;
+  w.buildProgress().restart();
   w.txtModelProgressReport->clear();
   w.ChartSeriesNames.clear();
   {
@@ -113,7 +110,8 @@ void cmdGo_Click(formRarorOze& w) {
     bool moreToCome = false;
     RunSingleBuild(w, moreToCome);
   }
-  workbench().BuildRunning = false;
+  // No build runs now: a poll that comes late ends at once.
+  w.buildProgress().cancel();
   w.BuildEndTime = QDateTime::currentDateTime();
   w.ShowMemoryStatus(false);
   w.SetStatusReady();
@@ -162,6 +160,7 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
         } else if (w.getLogisticAlgorithm() == 2) {
           w.RemovedDependentNames.clear();
           w.RemovedDivergentNames.clear();
+          ReadLogisticStandardOptions(w);
           for (;;) {
             bool done = true;
             SN_LogisticStandard(w, done);
@@ -210,8 +209,8 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
   // The common end.
   w.unsetCursor();
   w.ShowMemoryStatus(false);
-  if (bench.BuildRunning) {
-    if (!moreToCome) bench.BuildRunning = false;
+  if (!w.buildProgress().isCancelled()) {
+    if (!moreToCome) w.buildProgress().cancel();
     return;
   }
   MsgBox(QStringLiteral("Model construction abandoned!"), vbExclamation, w.windowTitle());

@@ -3,7 +3,9 @@
 #include "data/DataSelection.h"
 #include "platform/LineBreak.h"
 #include "platform/Grid.h"
+#include "platform/Messages.h"
 #include "platform/MsgBox.h"
+#include "platform/Progress.h"
 #include "platform/PictureBox.h"
 #include "platform/RichText.h"
 #include "platform/Twips.h"
@@ -42,12 +44,7 @@ QString boxText(formRarorOze& w, const char* name, const QString& fallback) {
   return fallback;
 }
 
-void appendReport(formRarorOze& w, const QString& text) {
-  QTextCursor cursor(w.txtModelProgressReport->document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(QString(text).replace(kCrLf, QStringLiteral("\n")));
-  ScrollProgressReport(w.txtModelProgressReport);
-}
+void appendReport(formRarorOze& w, const QString& text) { w.buildProgress().report(text); }
 
 void setOptionsFrameTall(formRarorOze& w, bool tall) {
   w.frameMaxLogisticIterations->resize(w.frameMaxLogisticIterations->width(), twipsToPixelsY(tall ? 3615 : 2655));
@@ -160,8 +157,8 @@ void RunEnsembleBuild(formRarorOze& w) {
   const int64_t M = st.MemberWeights.ubound();
   for (int64_t i = 1; i <= M; ++i) st.OptimisedWeights(i) = st.MemberWeights(i);
   st.CodeForAllMembers =
-      M <= 10 || MsgBox(QStringLiteral("Geneate code for all models (YES) or just those in the optimised set (NO)"),
-                        vbYesNo) == vbYes;
+      M <= 10 || w.buildMessages().ask(QStringLiteral("Geneate code for all models (YES) or just those in the optimised set (NO)"),
+                                       vbYesNo) == vbYes;
   if (st.CodeForAllMembers)
     for (int64_t i = 1; i <= M; ++i) st.MemberWeights(i) = 1.0;
   for (int64_t i = 1; i <= M && i <= completed; ++i) {

@@ -12,7 +12,8 @@
 #include "platform/NumberFormat.h"
 #include "core/ProgramSettings.h"
 #include "platform/modLocale.h"
-#include "workbench/setup/BuildProgress.h"
+#include "numeric/facade/ProgressCounter.h"
+#include "platform/Progress.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
@@ -48,14 +49,6 @@ namespace kf = korlog_facade;
 namespace {
 
 constexpr double kDefaultLearningRate = 0.07;
-constexpr const char* kStateName = "backpropTrainerState";
-
-class StateHolder : public QObject {
- public:
-  explicit StateHolder(QObject* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kStateName)); }
-  BackpropState state;
-};
-
 // Shown numbers use the user's decimal separator, as the rest of the report does.
 QString shownFixed(double value, int decimals) {
   QString text = formatFixed(value, decimals);
@@ -93,8 +86,8 @@ int errorNumber(const std::exception& e) {
 }
 
 // One logistic model or the calibrated network on these patterns (column-major rows).
-std::vector<double> scorePatterns(formRarorOze& w, BackpropState& st, int16_t kind, std::span<const double> patterns,
-                                  int32_t count) {
+std::vector<double> scorePatterns(const ClassifierState& w, BackpropState& st, int16_t kind,
+                                  std::span<const double> patterns, int32_t count) {
   if (kind == 2) {
     std::vector<double> raw =
         kf::fcalcneuralbackprop(patterns, count, w.VariableCount, st.HiddenNeuronCount, whole(st.HiddenWeights),
@@ -107,9 +100,9 @@ std::vector<double> scorePatterns(formRarorOze& w, BackpropState& st, int16_t ki
 }
 
 void hideProgress(formRarorOze& w) {
-  w.frameProgress->hide();
+  w.buildProgress().setVisible(false);
   w.frameProgress->repaint();
-  QCoreApplication::processEvents();
+  w.buildProgress().yield();
 }
 
 void showResultPages(formRarorOze& w) {
@@ -150,8 +143,9 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
     return;
   }
 
-  w.frameProgress->setTitle(QStringLiteral("Starting..."));
-  w.frameProgress->show();
+  Progress& progress = w.buildProgress();
+  progress.setStep(QStringLiteral("Starting..."));
+  progress.setVisible(true);
   w.repaint();
   st.FitWarning.clear();
   st.ImportanceText.clear();
@@ -212,10 +206,12 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
     work.TrainWeights(i) = 1;
   }
 
-  w.frameProgress->setTitle(QStringLiteral("Computing..."));
-  w.ProgressBar1->setMaximum(w.IterationLimit);
-  w.ProgressBar1->setValue(0);
-  QCoreApplication::processEvents();
+  progress.setStep(QStringLiteral("Computing..."));
+  progress.setMaximum(w.IterationLimit);
+  progress.setValue(0);
+  progress.yield();
+  // The routines pass their live iteration count: it is shown, never written.
+  const ProgressCounter counter(progress, CounterStop::Never);
   const int32_t earlyStop = w.chkMinimiseRMS->isChecked() ? 1 : 0;
   const std::span<const double> trainPatterns = twoSets ? whole(work.TrainMatrix) : whole(w.BuildMatrix);
   std::vector<double> trainScores;
@@ -223,20 +219,20 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
   if (kind == 1 && method == 1) {
     kf::BackpropFit fit = kf::flogisticbackprop(true, true, earlyStop, w.IterationLimit, trainPatterns, n,
                                                 w.VariableCount, whole(work.TrainClass), startValues(w.Coefficients),
-                                                learningRate, ProgressBuildStep);
+                                                learningRate, counter.callback());
     copyInto(w.Coefficients, fit.coefficients);
     trainScores = std::move(fit.scores);
   } else if (kind == 1) {
     kf::BfgsFit fit = kf::fLOG_BFGS(true, trainPatterns, whole(work.TrainClass),
                                     startValues(w.Coefficients),
-                                    w.VariableCount, n, 0.0, w.IterationLimit, ProgressBuildStep);
+                                    w.VariableCount, n, 0.0, w.IterationLimit, counter.callback());
     copyInto(w.Coefficients, fit.coefficients);
     trainScores = std::move(fit.scores);
     st.FitWarning = getFitErrorText(statusKind, fit.status);
   } else {
     kf::NeuralFit net = kf::fneuralbackprop(earlyStop, w.IterationLimit, trainPatterns, n, w.VariableCount,
                                             st.HiddenNeuronCount, whole(work.TrainClass), learningRate,
-                                            ProgressBuildStep);
+                                            counter.callback());
     copyInto(st.HiddenWeights.values(), net.inputWeights);
     copyInto(st.OutputWeights, net.outputWeights);
     work.OutputColumn.redim(1, n, 1, 1);
@@ -244,7 +240,7 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
     kf::BfgsFit calibration =
         kf::fLOG_BFGS(true, whole(work.OutputColumn), whole(work.TrainClass),
                       startValues(w.Coefficients), 1, n, 0.0,
-                      w.IterationLimit, ProgressBuildStep);
+                      w.IterationLimit, counter.callback());
     copyInto(w.Coefficients, calibration.coefficients);
     trainScores = std::move(calibration.scores);
     st.FitWarning = getFitErrorText(statusKind, calibration.status);
@@ -271,7 +267,7 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
     return;
   }
 
-  w.frameProgress->setTitle(QStringLiteral("Plotting..."));
+  progress.setStep(QStringLiteral("Plotting..."));
   w.ChartResults.redim(1, setCount);
   if (twoSets) {
     w.ChartResults(1) = MakeResultSet(whole(work.TrainScores), whole(work.TrainTargets));
@@ -285,7 +281,7 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
   const int32_t bands = gridIntegerOr(w, "vaSpreadOddsCount", 5, 1);
   PlotSNProbs(w.ChartResults, w.picActPred, 0, 1, bands);
 
-  w.frameProgress->setTitle(QStringLiteral("Writing..."));
+  progress.setStep(QStringLiteral("Writing..."));
   w.txtModel->clear();
   WriteModelDataSummary(w.txtModel, w);
   WriteTrainValidationBreakdown(w.txtModel, setCount, n, v, w.TrainPercent, giniPerSet, rmsPerSet, st.FitWarning);
@@ -321,11 +317,12 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
   const int32_t m = w.VariableCount;
   const int32_t loops = std::max<int32_t>(1, programSettings().ImportanceLoops);
   const bool removal = w.InteractiveBuild;
-  w.frameProgress->setTitle(QStringLiteral("Importance..."));
-  w.frameProgress->show();
+  Progress& progress = w.buildProgress();
+  progress.setStep(QStringLiteral("Importance..."));
+  progress.setVisible(true);
   w.frameProgress->repaint();
-  QCoreApplication::processEvents();
-  w.ProgressBar1->setValue(0);
+  progress.yield();
+  progress.setValue(0);
 
   std::vector<int32_t> all = allOnes(n), halfA = allOnes(n), halfB = allOnes(n);
   if (removal) {
@@ -343,8 +340,8 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
     }
   }
   const std::vector<int32_t> validMask = allOnes(v);
-  w.ProgressBar1->setMinimum(0);
-  w.ProgressBar1->setMaximum(kind == 2 ? m + 1 : m);
+  progress.setMinimum(0);
+  progress.setMaximum(kind == 2 ? m + 1 : m);
 
   Array2<double>& trainRows = twoSets ? work.TrainMatrix : w.BuildMatrix;
   std::vector<double> trainImp(static_cast<size_t>(m) + 1, 0.0), halfAImp = trainImp, halfBImp = trainImp,
@@ -413,7 +410,7 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
       }
     }
     if (count > 0) {
-      w.frameProgress->setTitle(QStringLiteral("Removing ") + QString::number(count) + QStringLiteral(" variables..."));
+      progress.setStep(QStringLiteral("Removing ") + QString::number(count) + QStringLiteral(" variables..."));
       w.repaint();
       PruneRecodeTable(bench, flags, w.RemovedVariablesText);
       std::vector<int16_t> remove;
@@ -452,16 +449,14 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
     }
     st.ImportanceText = text;
   }
-  w.frameProgress->hide();
+  progress.setVisible(false);
   return true;
 }
 }  // namespace
 
-BackpropState& backpropState(formRarorOze& w) {
-  auto* holder =
-      dynamic_cast<StateHolder*>(w.findChild<QObject*>(QString::fromLatin1(kStateName), Qt::FindDirectChildrenOnly));
-  if (!holder) holder = new StateHolder(&w);
-  return holder->state;
+BackpropState& backpropState(ClassifierState& state) {
+  if (!state.Backprop) state.Backprop = std::make_unique<BackpropState>();
+  return *state.Backprop;
 }
 
 double GetLearningRate(QLineEdit* box) {
@@ -476,7 +471,7 @@ double GetLearningRate(QLineEdit* box) {
   return kDefaultLearningRate;
 }
 
-void EraseTrainerArrays(formRarorOze& w) {
+void EraseTrainerArrays(ClassifierState& w) {
   backpropState(w).Work = BackpropWork();
 }
 
@@ -524,6 +519,6 @@ void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& do
            vbCritical);
   }
   // Whatever the exit, no progress caption stays behind.
-  w.frameProgress->hide();
+  w.buildProgress().setVisible(false);
   EraseTrainerArrays(w);
 }

@@ -12,6 +12,7 @@
 class QLineEdit;
 class QTextEdit;
 class formRarorOze;
+struct ClassifierState;
 
 // The per-pass work arrays (n training, v validation patterns); erased after every pass.
 struct BackpropWork {
@@ -41,8 +42,8 @@ struct BackpropState {
   QString MemberTablePrefix = QStringLiteral("model");
 };
 
-// The state of this window (made on first use, lives as long as the window).
-BackpropState& backpropState(formRarorOze& w);
+// The trainer's record of this state (made on first use, lives as long as the state).
+BackpropState& backpropState(ClassifierState& state);
 
 // The number in the learning-rate box: "," and "." both read as the decimal point, and the
 // bounds (above 0, at most 1) tested on the number returned. Anything else resets the box
@@ -50,7 +51,7 @@ BackpropState& backpropState(formRarorOze& w);
 double GetLearningRate(QLineEdit* box);
 
 // Frees the work arrays.
-void EraseTrainerArrays(formRarorOze& w);
+void EraseTrainerArrays(ClassifierState& state);
 
 // Training patterns of a split: all of them at 100 %, else the nearest whole number, halves
 // to the even neighbour.

@@ -1,72 +1,43 @@
 // Logistic regression by iteratively reweighted least squares: one fit per call, with the
-// removal of the variables the fit rejects, the model report, the charts and the code.
+// removal of the variables the fit rejects and the model report. The window shows the
+// outcome (formRarorOzeBuild.cpp).
 #include "workbench/trainers/Trainers.h"
 
-#include "workbench/setup/WorkbenchParts.h"
 #include "workbench/trainers/LogisticBackprop.h"
 #include "numeric/facade/LogisticFacade.h"
+#include "numeric/facade/ProgressCounter.h"
 #include "numeric/facade/RSquaredFacade.h"
 #include "numeric/facade/SetsFacade.h"
 #include "numeric/facade/SingularitiesFacade.h"
 #include "platform/LineBreak.h"
-#include "platform/Grid.h"
+#include "platform/Messages.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
+#include "platform/Progress.h"
 #include "platform/modLocale.h"
-#include "workbench/setup/BuildProgress.h"
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultCharts.h"
-#include "workbench/results/RunReports.h"
+#include "workbench/setup/ClassifierState.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/Workbench.h"
-#include "workbench/setup/formRarorOze.h"
 
-#include <QCoreApplication>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QTabWidget>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <cmath>
 #include <exception>
 #include <span>
 #include <vector>
 
 namespace {
-constexpr int kGiniPage = 1, kProbabilitiesPage = 2, kModelPage = 4, kModelCodePage = 5;
-
 // The general number format: up to 15 significant digits, the user's decimal separator.
 QString general(double value) { return withLocaleDecimal(formatGeneral(value, 15)); }
 QString fixed5(double value) { return withLocaleDecimal(formatFixed(value, 5)); }
 
 int32_t wholeTarget(double target) { return static_cast<int32_t>(std::nearbyint(target)); }
 
-void showPages(formRarorOze& w, bool fitted) {
-  for (int page = 0; page < w.SSTab2->count(); ++page) w.SSTab2->setTabVisible(page, false);
-  w.SSTab2->setTabVisible(kModelPage, true);
-  w.SSTab2->setTabVisible(kProbabilitiesPage, true);
-  w.SSTab2->setCurrentIndex(kModelPage);
-  if (fitted) {
-    w.SSTab2->setTabVisible(kModelCodePage, true);
-    w.SSTab2->setTabVisible(kGiniPage, true);
-    w.SSTab2->setCurrentIndex(kGiniPage);
-  }
-}
-
-void closingDisplay(formRarorOze& w, const QString& text, bool fitted) {
-  w.txtModel->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
-  QTextCursor cursor = w.txtModel->textCursor();
-  cursor.setPosition(std::min(1, static_cast<int>(w.txtModel->document()->characterCount() - 1)));
-  w.txtModel->setTextCursor(cursor);
-  w.ShowResultsTab();
-  showPages(w, fitted);
-}
-
-int32_t bandCount(formRarorOze& w) {
-  Grid* odds = w.findChild<Grid*>(QStringLiteral("vaSpreadOddsCount"));
-  return odds ? getGridInteger(*odds, 5, 1) : 5;
+TrainerOutcome modelOnly(const QString& text) {
+  TrainerOutcome out;
+  out.modelText = text;
+  return out;
 }
 }  // namespace
 
@@ -91,18 +62,16 @@ QString LogisticFaultText(int32_t fault, int32_t variable, const std::vector<boo
   return text + kCrLf + line;
 }
 
-void SN_LogisticStandard(formRarorOze& w, bool& done) {
-  done = true;
+TrainerOutcome SN_LogisticStandard(ClassifierState& w, Progress& progress, Messages&) {
+  bool cleared = false;
   try {
-    const QString percentText = w.txtTestPercent->text();
-    if (!IsNumericText(percentText) || NumericTextValue(percentText) < 0 || NumericTextValue(percentText) > 99) {
-      MsgBox(QStringLiteral("Invalid validation percent percentage"), vbOKOnly);
-      return;
-    }
+    const QString percentText = w.TestPercentText;
+    if (!IsNumericText(percentText) || NumericTextValue(percentText) < 0 || NumericTextValue(percentText) > 99)
+      return TrainerOutcome::refused(QStringLiteral("Invalid validation percent percentage"), vbOKOnly);
     const int32_t k = w.VariableCount;
     std::vector<bool> removal(static_cast<size_t>(std::max(k, 0)), false);
     w.Coefficients.redim(0, k);
-    w.txtModel->clear();
+    cleared = true;
     w.ValidationPercent = static_cast<int32_t>(std::nearbyint(NumericTextValue(percentText)));
     w.TrainPercent = 100 - w.ValidationPercent;
     const int32_t n = w.PatternTotal;
@@ -118,8 +87,10 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
             w.FalseClassValue, w.TrueClassValue, 1, 2);
         // Any status but 0 leaves the codes unusable, not only 1.
         if (a.status != 0) {
-          MsgBox(QStringLiteral("There is a problem allocating this data into train and validation set."), vbCritical);
-          return;
+          TrainerOutcome out = TrainerOutcome::refused(
+              QStringLiteral("There is a problem allocating this data into train and validation set."), vbCritical);
+          out.modelText = QString();
+          return out;
         }
         w.SetAllocation.redim(1, n);
         for (int32_t i = 1; i <= n; ++i) w.SetAllocation(i) = a.setCodes.at(static_cast<size_t>(i - 1));
@@ -141,19 +112,19 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
     std::vector<int32_t> successes(static_cast<size_t>(nTrain)), trials(static_cast<size_t>(nTrain), 1);
     for (int32_t i = 0; i < nTrain; ++i) successes[static_cast<size_t>(i)] = wholeTarget(trainTargets[static_cast<size_t>(i)]);
 
-    w.frameProgress->setTitle(QStringLiteral("Computing..."));
-    w.frameProgress->show();
-    w.ProgressBar1->setMaximum(std::max(1, n));
-    w.ProgressBar1->setValue(0);
-    QCoreApplication::processEvents();
-    w.IterationLimit = getGridInteger(*w.vaSpreadMaxLogIter, 20, 3);
+    progress.setStep(QStringLiteral("Computing..."));
+    progress.setVisible(true);
+    progress.setMaximum(std::max(1, n));
+    progress.setValue(0);
+    progress.yield();
 
+    const ProgressCounter counter(progress, CounterStop::Never);
     const korlog_facade::LogisticFit fit =
-        korlog_facade::flogistic(w.IterationLimit, trainX, nTrain, k, successes, trials, &ProgressBuildStep);
+        korlog_facade::flogistic(w.IterationLimit, trainX, nTrain, k, successes, trials, counter.callback());
 
-    w.frameProgress->hide();
-    w.repaint();
-    QCoreApplication::processEvents();
+    progress.setVisible(false);
+    progress.refresh();
+    progress.yield();
 
     Workbench& bench = workbench();
     if (fit.status == 6 || fit.status == 7) {
@@ -183,16 +154,18 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
           text += QStringLiteral("***   WARNING   ***") + kCrLf +
                   QStringLiteral("The following fields were removed because the coefficients were tending to "
                                  "infinity:") + w.RemovedDivergentNames + kCrLf;
-        closingDisplay(w, text, false);
-        return;
+        return modelOnly(text);
       }
       w.BuildMatrix.redimPreserve(1, n, 1, w.VariableCount);
-      done = false;
-      return;
+      TrainerOutcome again;
+      again.kind = TrainerOutcome::Again;
+      again.modelText = QString();
+      return again;
     }
     if (fit.status != 0) {
-      closingDisplay(w, LogisticFaultText(fit.status, fit.badVariable, removal), false);
-      return;
+      TrainerOutcome out = modelOnly(LogisticFaultText(fit.status, fit.badVariable, removal));
+      out.kind = TrainerOutcome::Failed;
+      return out;
     }
 
     for (int32_t j = 0; j <= k; ++j) w.Coefficients(j) = fit.coefficients.at(static_cast<size_t>(j));
@@ -207,12 +180,13 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
     const double p = 1.0 - korlog_facade::chi_squared(fit.degreesOfFreedom, fit.chiSquared);
     if (p < 0.01) text += kCrLf + QStringLiteral("*** Significantly bad fit at the 1% level ***");
     text += kCrLf + QStringLiteral(" Chi-squared tail prob. = ") + general(p);
-    const QString iterations = w.txtProgress->text();
-    if (IsNumericText(iterations) && NumericTextValue(iterations) >= w.IterationLimit)
+    // The fit's last report is its iteration count.
+    if (counter.reported() && counter.last() >= w.IterationLimit)
       text += kCrLf + QStringLiteral(" WARNING - model had not converged after ") + QString::number(w.IterationLimit) +
               QStringLiteral(" iterations!");
     else
-      text += kCrLf + QStringLiteral(" Iterations to convergence = ") + iterations;
+      text += kCrLf + QStringLiteral(" Iterations to convergence = ") +
+              (counter.reported() ? QString::number(counter.last()) : QString());
     text += kCrLf + QStringLiteral(" Maximum iterations = ") + QString::number(w.IterationLimit) + kCrLf + kCrLf;
     text += QStringLiteral("Var") + kTab + QStringLiteral("Coeff") + kTab + QStringLiteral("Std.error") + kCrLf;
     for (int32_t i = 1; i <= k; ++i)
@@ -229,8 +203,7 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
       w.ChartResults(2) = MakeResultSet(validScores, validTargets);
     }
     Array1<double> gini, rms;
-    PlotSNChart(w.ChartResults, w.picResults, 0.0, 1.0, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")), gini, rms);
-    PlotSNProbs(w.ChartResults, w.picActPred, 0.0, 1.0, bandCount(w));
+    ChartFits(w.ChartResults, 0.0, 1.0, w.ResultChart, gini, rms);
 
     text += QStringLiteral("*** Train/Validation Breakdown ***") + kCrLf;
     text += QStringLiteral("Training patterns     = ") + QString::number(nTrain) + kTab + QStringLiteral(" (") +
@@ -245,12 +218,14 @@ void SN_LogisticStandard(formRarorOze& w, bool& done) {
     w.CodeBlockSwitches[0] = true;
     w.CodeBlockSwitches[1] = true;
     w.CodeBlockSwitches[2] = false;
-    // The code page shows the format its list names, as after the other builders.
-    workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
-    closingDisplay(w, text, true);
+    TrainerOutcome done = modelOnly(text);
+    done.fitted = true;
+    return done;
   } catch (const std::exception& e) {
-    w.frameProgress->hide();
-    MsgBox(QStringLiteral("Error in module SN_LogisticStandard") + kCrLf + kCrLf + QString::fromUtf8(e.what()), vbOKOnly);
-    done = true;
+    progress.setVisible(false);
+    TrainerOutcome out = TrainerOutcome::failed(
+        QStringLiteral("Error in module SN_LogisticStandard") + kCrLf + kCrLf + QString::fromUtf8(e.what()), vbOKOnly);
+    if (cleared) out.modelText = QString();
+    return out;
   }
 }

@@ -5,9 +5,13 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
+class Messages;
+class Progress;
 class formRarorOze;
+struct ClassifierState;
 
 // Build control.
 void cmdGo_Click(formRarorOze& w);
@@ -22,9 +26,25 @@ void ShowRecodingCode(formRarorOze& w);
 // Variables a trainer pass removes: 0 without automatic removal.
 int32_t GetRemovePerPass(formRarorOze& w);
 
-// Logistic regression by iteratively reweighted least squares: one fit. done False asks
-// for another call (variables were removed); every other outcome leaves it True.
-void SN_LogisticStandard(formRarorOze& w, bool& done);
+// How a trainer's call ended, and what the window then shows: Done (a model, or the
+// reason there is none, on the model page), Again (variables were removed: call again),
+// Refused or Failed (a message box says why; a failed fit may say it on the model page
+// instead), Stopped (the user stopped the build).
+struct TrainerOutcome {
+  enum Kind { Done, Again, Refused, Stopped, Failed };
+  Kind kind = Done;
+  QString message;                   // the box's text; none when empty
+  int messageStyle = 0;              // its buttons and icon
+  std::optional<QString> modelText;  // the model page's text after the call; none: as it was
+  bool fitted = false;               // a model to chart and write code for
+
+  static TrainerOutcome refused(const QString& text, int style) { return {Refused, text, style, {}, false}; }
+  static TrainerOutcome failed(const QString& text, int style) { return {Failed, text, style, {}, false}; }
+};
+
+// Logistic regression by iteratively reweighted least squares: one fit from the state's
+// build matrix, options and removal lists. Again asks for another call.
+TrainerOutcome SN_LogisticStandard(ClassifierState& state, Progress& progress, Messages& messages);
 // The model text of a fit fault; flags are the fit's removal flags (from 1 in meaning,
 // index 0 of the vector is variable 1).
 QString LogisticFaultText(int32_t fault, int32_t variable, const std::vector<bool>& flags);
