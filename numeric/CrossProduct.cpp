@@ -68,8 +68,11 @@ KOR_WIDE void pairQuads(const double* s, const double* const* z, int64_t len, do
   __m256d b2 = _mm256_loadu_pd(acc + 20), b3 = _mm256_loadu_pd(acc + 28);
   for (int64_t r = 0; r < len; r += 4) {
     const __m256d va = _mm256_loadu_pd(s + 2 * r), vb = _mm256_loadu_pd(s + 2 * r + 4);
-    const __m256d w0 = _mm256_loadu_pd(z0 + r), w1 = _mm256_loadu_pd(z1 + r);
-    const __m256d w2 = _mm256_loadu_pd(z2 + r), w3 = _mm256_loadu_pd(z3 + r);
+    __m256d w0 = _mm256_loadu_pd(z0 + r), w1 = _mm256_loadu_pd(z1 + r);
+    __m256d w2 = _mm256_loadu_pd(z2 + r), w3 = _mm256_loadu_pd(z3 + r);
+    // Each z quad loaded once for both rows of the pair: folded into both products, the loads
+    // and not the multiplications would bound the loop.
+    asm("" : "+x"(w0), "+x"(w1), "+x"(w2), "+x"(w3));
     a0 = _mm256_add_pd(a0, _mm256_mul_pd(va, w0));
     a1 = _mm256_add_pd(a1, _mm256_mul_pd(va, w1));
     a2 = _mm256_add_pd(a2, _mm256_mul_pd(va, w2));
@@ -137,6 +140,11 @@ void pack(double* scaled, int64_t sStride, const double* const* z, int32_t nc, c
 }
 
 #if defined(KOR_WIDE_VECTORS)
+KOR_WIDE void packWide(double* scaled, int64_t sStride, const double* const* z, int32_t nc, const double* c,
+                       const double* d, int64_t len) {
+  packAll(scaled, sStride, z, nc, c, d, len);
+}
+
 KOR_WIDEST void packWidest(double* scaled, int64_t sStride, const double* const* z, int32_t nc,
                            const double* c, const double* d, int64_t len) {
   packAll(scaled, sStride, z, nc, c, d, len);
@@ -192,17 +200,19 @@ CrossProduct::CrossProduct(int32_t k)
       lanes_(static_cast<size_t>(rows_) * cols_ * 4, 0.0),
       scaled_(static_cast<size_t>(rows_) * kBlock, 0.0),
       ones_(kBlock, 1.0),
-      zeros_(kBlock, 0.0) {}
+      zeros_(kBlock, 0.0),
+      columns_(cols_) {}
 
 void CrossProduct::clear() { std::fill(lanes_.begin(), lanes_.end(), 0.0); }
 
 void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, const double* c,
                        const double* d) {
   const PairTile tile = choosePairTile();
+  [[maybe_unused]] const bool wide = wideVectors();
   const bool widest = widestVectors();
   const int32_t pairs = rows_ / 2, last = pairs - 1;
   const int64_t sStride = 2 * kBlock, accStride = static_cast<int64_t>(cols_) * 8;
-  std::vector<const double*> z(cols_);
+  std::vector<const double*>& z = columns_;
   for (int64_t b0 = begin; b0 < end; b0 += kBlock) {
     const int64_t len = std::min(kBlock, end - b0), len4 = len / 4 * 4;
     const double* cb = c + (b0 - begin);
@@ -213,6 +223,8 @@ void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, c
 #if defined(KOR_WIDE_VECTORS)
     if (widest)
       packWidest(scaled_.data(), sStride, z.data(), nc_, cb, db, len);
+    else if (wide)
+      packWide(scaled_.data(), sStride, z.data(), nc_, cb, db, len);
     else
 #endif
       pack(scaled_.data(), sStride, z.data(), nc_, cb, db, len);

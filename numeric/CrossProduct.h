@@ -34,6 +34,7 @@ class KORLOG_INTERNAL CrossProduct {
   int32_t cols_;    // z columns, a multiple of 4 (zeros past nc_)
   std::vector<double> lanes_;                 // [pair of rows][column b][2 rows][4 lanes]
   std::vector<double> scaled_, ones_, zeros_; // one block's weighted columns, a pair at a time, and fillers
+  std::vector<const double*> columns_;        // one block's z columns
   double total(int32_t a, int32_t b) const;
 };
 
