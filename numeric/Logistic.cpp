@@ -5,6 +5,7 @@
 #include "numeric/LeastSquares.h"
 #include "numeric/LinearScores.h"
 #include "numeric/LogisticTails.h"
+#include "numeric/VectorWidth.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -43,6 +44,117 @@ void report(KorProgress progress, int32_t value) {
   progress(&counter);
 }
 
+// One block of a trial's rows, after the linear scores: t holds the limited scores on the way
+// in and the probabilities on the way out.
+struct TrialRows {
+  int32_t count;
+  bool first;  // iteration 1: the weights' square roots
+  const int32_t* successes;
+  const int32_t* trials;
+  const double* logObserved;    // null for data of single trials
+  const double* logUnobserved;
+  const double* tails;
+  const double* logs;
+  double* t;
+  double* wTrial;
+  double* deviance;  // the two deviance terms of each row, [2r] and [2r + 1]
+};
+
+// Row by row, the same operations as one row at a time (no sum across rows here: the caller
+// adds the terms in row order), so that either register width gives the same bits.
+[[gnu::always_inline]] inline void limitBody(double* __restrict t, int32_t count) {
+  for (int32_t r = 0; r < count; ++r) t[r] = std::clamp(t[r], -kEtaLimit, kEtaLimit);
+}
+
+[[gnu::always_inline]] inline void trialBody(const TrialRows& b) {
+  const int32_t* __restrict s = b.successes;
+  const int32_t* __restrict trials = b.trials;
+  const double* __restrict tails = b.tails;
+  const double* __restrict logs = b.logs;
+  double* __restrict t = b.t;
+  double* __restrict dev = b.deviance;
+  double* __restrict wTrial = b.wTrial;
+  // Both terms always, one of them 0 for a single trial: no branch on the outcome.
+  if (b.logObserved) {
+    const double* __restrict lo = b.logObserved;
+    const double* __restrict lu = b.logUnobserved;
+    for (int32_t r = 0; r < b.count; ++r) {
+      const double eta = t[r];
+      dev[2 * r] = s[r] * (lo[r] - (std::min(eta, 0.0) - logs[r]));
+      dev[2 * r + 1] = (trials[r] - s[r]) * (lu[r] - (std::min(-eta, 0.0) - logs[r]));
+    }
+  } else {
+    for (int32_t r = 0; r < b.count; ++r) {
+      const double eta = t[r];
+      dev[2 * r] = s[r] * (0.0 - (std::min(eta, 0.0) - logs[r]));
+      dev[2 * r + 1] = (trials[r] - s[r]) * (0.0 - (std::min(-eta, 0.0) - logs[r]));
+    }
+  }
+  for (int32_t r = 0; r < b.count; ++r) {
+    const double q = (t[r] >= 0.0 ? 1.0 : tails[r]) / (1.0 + tails[r]);
+    t[r] = q;
+    const double weight = trials[r] / binomialVariance(q);
+    wTrial[r] = b.first ? std::sqrt(weight) : weight;
+  }
+}
+
+// The weights of a pass's rows of the cross-product from their probabilities p and weights w:
+// the row v (1, x) with v = p (1 - p) (0.25 in iteration 1), its weight w and response
+// observed - p give w v^2 for the cross-product, w v y for the vector and w y^2.
+[[gnu::always_inline]] inline void rowWeightsBody(int32_t count, bool first, const double* __restrict p,
+                                                  const double* __restrict w, const double* __restrict observed,
+                                                  double* __restrict gw, double* __restrict mw,
+                                                  double* __restrict yy) {
+  for (int32_t r = 0; r < count; ++r) {
+    const double v = first ? 0.25 : binomialVariance(p[r]);
+    const double y = observed[r] - p[r];
+    const bool counts = std::fabs(w[r]) >= kLsqTiny;
+    gw[r] = counts ? w[r] * v * v : 0.0;
+    mw[r] = counts ? w[r] * v * y : 0.0;
+    yy[r] = counts ? w[r] * y * y : 0.0;
+  }
+}
+
+void rowWeightsPlain(int32_t count, bool first, const double* p, const double* w, const double* observed, double* gw,
+                     double* mw, double* yy) {
+  rowWeightsBody(count, first, p, w, observed, gw, mw, yy);
+}
+#if defined(KOR_WIDE_VECTORS)
+KOR_WIDE void rowWeightsWide(int32_t count, bool first, const double* p, const double* w, const double* observed,
+                             double* gw, double* mw, double* yy) {
+  rowWeightsBody(count, first, p, w, observed, gw, mw, yy);
+}
+#endif
+
+void rowWeights(int32_t count, bool first, const double* p, const double* w, const double* observed, double* gw,
+                double* mw, double* yy) {
+#if defined(KOR_WIDE_VECTORS)
+  if (wideVectors()) return rowWeightsWide(count, first, p, w, observed, gw, mw, yy);
+#endif
+  rowWeightsPlain(count, first, p, w, observed, gw, mw, yy);
+}
+
+void limitPlain(double* t, int32_t count) { limitBody(t, count); }
+void trialPlain(const TrialRows& b) { trialBody(b); }
+#if defined(KOR_WIDE_VECTORS)
+KOR_WIDE void limitWide(double* t, int32_t count) { limitBody(t, count); }
+KOR_WIDE void trialWide(const TrialRows& b) { trialBody(b); }
+#endif
+
+void limitScores(double* t, int32_t count) {
+#if defined(KOR_WIDE_VECTORS)
+  if (wideVectors()) return limitWide(t, count);
+#endif
+  limitPlain(t, count);
+}
+
+void trialRows(const TrialRows& b) {
+#if defined(KOR_WIDE_VECTORS)
+  if (wideVectors()) return trialWide(b);
+#endif
+  trialPlain(b);
+}
+
 struct StoreGuard {
   ~StoreGuard() { fLsqRelease(); }
 };
@@ -70,7 +182,8 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   bool rotations = k > kCrossProductLimit;
   CrossProduct cross(rotations ? 0 : k), next(rotations ? 0 : k);
   std::vector<double> gram(rotations ? 0 : static_cast<size_t>(nc) * (nc + 1) / 2), moments(nc);
-  std::vector<double> gramWeight(kChunk), momentWeight(kChunk), tails(kScoreBlock), logs(kScoreBlock);
+  std::vector<double> gramWeight(kChunk), momentWeight(kChunk), tails(kScoreBlock), logs(kScoreBlock),
+      devianceTerms(2 * kScoreBlock), yyTerms(kChunk);
 
   for (int32_t i = 0; i < n; ++i)
     if (f.trials[i] < 0) { *status = kLogisticNegativeTrials; return; }
@@ -146,14 +259,10 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
         cross.clear();
         for (int32_t b0 = 0; b0 < n; b0 += kChunk) {
           const int32_t b1 = std::min(n, b0 + kChunk);
-          for (int32_t i = b0; i < b1; ++i) {
-            const double v = iteration == 1 ? 0.25 : binomialVariance(p[i]);
-            const double y = observed[i] - p[i];
-            const bool counts = std::fabs(w[i]) >= kLsqTiny;
-            gramWeight[i - b0] = counts ? w[i] * v * v : 0.0;
-            momentWeight[i - b0] = counts ? w[i] * v * y : 0.0;
-            if (counts) yy += w[i] * y * y;
-          }
+          rowWeights(b1 - b0, iteration == 1, p.data() + b0, w.data() + b0, observed.data() + b0,
+                     gramWeight.data(), momentWeight.data(), yyTerms.data());
+          // A row that does not count adds 0 to a sum that is never -0: the sum as if it were skipped.
+          for (int32_t i = 0; i < b1 - b0; ++i) yy += yyTerms[i];
           cross.add(f.x, n, b0, b1, gramWeight.data(), momentWeight.data());
           for (int32_t m = (b0 / 100 + 1) * 100; m <= b1; m += 100) report(progress, m);
         }
@@ -207,35 +316,23 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
         const int32_t count = std::min(kScoreBlock, n - b0);
         double* t = pTrial.data() + b0;
         linearScores(trialCoef[0], trialCoef.data(), f.x, n, k, b0, count, t);
-        for (int32_t r = 0; r < count; ++r) t[r] = std::clamp(t[r], -kEtaLimit, kEtaLimit);
+        limitScores(t, count);
         // e = e^-|eta| and ln(1 + e) give the probability and both log-probabilities,
         // ln(1 / (1 + e^-eta)) = min(eta, 0) - ln(1 + e), without a branch on the sign of eta.
         logisticTails(t, tails.data(), logs.data(), count);
+        trialRows(TrialRows{count, iteration == 1, f.successes + b0, f.trials + b0,
+                            grouped ? logObserved.data() + b0 : nullptr, grouped ? logUnobserved.data() + b0 : nullptr,
+                            tails.data(), logs.data(), t, wTrial.data() + b0, devianceTerms.data()});
+        // The sums in row order, as one row at a time would add them.
         for (int32_t r = 0; r < count; ++r) {
-          // Both terms always, one of them 0 for a single trial: no branch on the outcome.
-          const int32_t i = b0 + r, s = f.successes[i], trials = f.trials[i];
-          const double eta = t[r];
-          sum += s * ((grouped ? logObserved[i] : 0.0) - (std::min(eta, 0.0) - logs[r]));
-          sum += (trials - s) * ((grouped ? logUnobserved[i] : 0.0) - (std::min(-eta, 0.0) - logs[r]));
-        }
-        for (int32_t r = 0; r < count; ++r) {
-          const int32_t i = b0 + r;
-          const double q = (t[r] >= 0.0 ? 1.0 : tails[r]) / (1.0 + tails[r]);
-          t[r] = q;
-          const double weight = f.trials[i] / binomialVariance(q);
-          wTrial[i] = iteration == 1 ? std::sqrt(weight) : weight;
+          sum += devianceTerms[2 * r];
+          sum += devianceTerms[2 * r + 1];
         }
         if (fuse) {
           // The weights of the next iteration's rows, as its own pass would form them.
-          for (int32_t r = 0; r < count; ++r) {
-            const int32_t i = b0 + r;
-            const double v = binomialVariance(t[r]);
-            const double y = observed[i] - t[r];
-            const bool counts = std::fabs(wTrial[i]) >= kLsqTiny;
-            gramWeight[r] = counts ? wTrial[i] * v * v : 0.0;
-            momentWeight[r] = counts ? wTrial[i] * v * y : 0.0;
-            if (counts) nextYY += wTrial[i] * y * y;
-          }
+          rowWeights(count, false, t, wTrial.data() + b0, observed.data() + b0, gramWeight.data(),
+                     momentWeight.data(), yyTerms.data());
+          for (int32_t r = 0; r < count; ++r) nextYY += yyTerms[r];
           next.add(f.x, n, b0, b0 + count, gramWeight.data(), momentWeight.data());
         }
       }
