@@ -164,10 +164,25 @@ PairTile choosePairTile() {
 #endif
 }
 
+// The cache lines of rows from .. to - 1 of x's columns, asked for a few at a time while the
+// tiles work, so that the next rows come in from memory under the arithmetic.
+struct Fetch {
+  const double* x = nullptr;
+  int64_t n = 0, from = 0, to = 0, row = 0;
+  int32_t k = 0, column = 0, perTile = 0;
+  void step() {
+    for (int32_t m = 0; m < perTile && column < k; ++m) {
+      __builtin_prefetch(x + column * n + row);
+      row += 8;
+      if (row >= to) row = from, ++column;
+    }
+  }
+};
+
 // count pairs, from scaled and acc on, against one quad of z columns: the first len4 rows (a
 // multiple of 4) in the tiles, the rest of len one at a time.
 void pairsQuad(PairTile tile, bool widest, const double* scaled, int64_t sStride, const double* const* z,
-               int64_t len, int64_t len4, double* acc, int64_t accStride, int32_t count) {
+               int64_t len, int64_t len4, double* acc, int64_t accStride, int32_t count, Fetch& fetch) {
   int32_t done = 0;
 #if defined(KOR_WIDE_VECTORS)
   if (widest) {
@@ -182,7 +197,10 @@ void pairsQuad(PairTile tile, bool widest, const double* scaled, int64_t sStride
     done = count;
   }
 #endif
-  for (; done < count; ++done) tile(scaled + done * sStride, z, len4, acc + done * accStride);
+  for (; done < count; ++done) {
+    tile(scaled + done * sStride, z, len4, acc + done * accStride);
+    fetch.step();
+  }
   for (int32_t p = 0; p < count; ++p) {
     const double* s = scaled + p * sStride;
     double* a = acc + p * accStride;
@@ -201,18 +219,32 @@ CrossProduct::CrossProduct(int32_t k)
       scaled_(static_cast<size_t>(rows_) * kBlock, 0.0),
       ones_(kBlock, 1.0),
       zeros_(kBlock, 0.0),
-      columns_(cols_) {}
+      columns_(cols_) {
+  const int32_t pairs = rows_ / 2, last = pairs - 1;
+  for (int32_t b = 0; b < cols_; b += 4) {
+    const int32_t needing = std::min(last, (b + 3) / 2 + 1);
+    tilesPerBlock_ += needing == last ? pairs : needing + 1;
+  }
+}
 
 void CrossProduct::clear() { std::fill(lanes_.begin(), lanes_.end(), 0.0); }
 
 void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, const double* c,
-                       const double* d) {
+                       const double* d, int64_t fetchEnd) {
   const PairTile tile = choosePairTile();
   [[maybe_unused]] const bool wide = wideVectors();
   const bool widest = widestVectors();
   const int32_t pairs = rows_ / 2, last = pairs - 1;
   const int64_t sStride = 2 * kBlock, accStride = static_cast<int64_t>(cols_) * 8;
   std::vector<const double*>& z = columns_;
+  Fetch fetch;
+  if (fetchEnd > end && nc_ > 1) {
+    // The rows after this call's, spread over its tiles.
+    fetch = Fetch{x, n, end / 8 * 8, std::min(fetchEnd, n), end / 8 * 8, nc_ - 1, 0, 0};
+    const int64_t lines = (fetch.to - fetch.from + 7) / 8 * (nc_ - 1);
+    const int64_t tiles = tilesPerBlock_ * ((end - begin + kBlock - 1) / kBlock);
+    fetch.perTile = static_cast<int32_t>((lines + tiles - 1) / std::max<int64_t>(tiles, 1));
+  }
   for (int64_t b0 = begin; b0 < end; b0 += kBlock) {
     const int64_t len = std::min(kBlock, end - b0), len4 = len / 4 * 4;
     const double* cb = c + (b0 - begin);
@@ -235,10 +267,10 @@ void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, c
       const int32_t needing = std::min(last, (b + 3) / 2 + 1);
       const int32_t count = needing == last ? pairs : needing;
       pairsQuad(tile, widest, scaled_.data(), sStride, z.data() + b, len, len4, lanes_.data() + b * 8,
-                accStride, count);
+                accStride, count, fetch);
       if (count < pairs)
         pairsQuad(tile, widest, scaled_.data() + last * sStride, sStride, z.data() + b, len, len4,
-                  lanes_.data() + last * accStride + b * 8, accStride, 1);
+                  lanes_.data() + last * accStride + b * 8, accStride, 1, fetch);
     }
   }
 }

@@ -155,6 +155,13 @@ void trialRows(const TrialRows& b) {
   trialPlain(b);
 }
 
+// sum + v[0] + v[1] + ... one at a time; out of line, so that the sum stays in a register
+// (inlined into the fit, it went through memory at every addition).
+[[gnu::noinline]] double addInOrder(double sum, const double* v, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) sum += v[i];
+  return sum;
+}
+
 struct StoreGuard {
   ~StoreGuard() { fLsqRelease(); }
 };
@@ -262,7 +269,7 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
           rowWeights(b1 - b0, iteration == 1, p.data() + b0, w.data() + b0, observed.data() + b0,
                      gramWeight.data(), momentWeight.data(), yyTerms.data());
           // A row that does not count adds 0 to a sum that is never -0: the sum as if it were skipped.
-          for (int32_t i = 0; i < b1 - b0; ++i) yy += yyTerms[i];
+          yy = addInOrder(yy, yyTerms.data(), b1 - b0);
           cross.add(f.x, n, b0, b1, gramWeight.data(), momentWeight.data());
           for (int32_t m = (b0 / 100 + 1) * 100; m <= b1; m += 100) report(progress, m);
         }
@@ -324,16 +331,13 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
                             grouped ? logObserved.data() + b0 : nullptr, grouped ? logUnobserved.data() + b0 : nullptr,
                             tails.data(), logs.data(), t, wTrial.data() + b0, devianceTerms.data()});
         // The sums in row order, as one row at a time would add them.
-        for (int32_t r = 0; r < count; ++r) {
-          sum += devianceTerms[2 * r];
-          sum += devianceTerms[2 * r + 1];
-        }
+        sum = addInOrder(sum, devianceTerms.data(), 2 * count);
         if (fuse) {
           // The weights of the next iteration's rows, as its own pass would form them.
           rowWeights(count, false, t, wTrial.data() + b0, observed.data() + b0, gramWeight.data(),
                      momentWeight.data(), yyTerms.data());
-          for (int32_t r = 0; r < count; ++r) nextYY += yyTerms[r];
-          next.add(f.x, n, b0, b0 + count, gramWeight.data(), momentWeight.data());
+          nextYY = addInOrder(nextYY, yyTerms.data(), count);
+          next.add(f.x, n, b0, b0 + count, gramWeight.data(), momentWeight.data(), b0 + 2 * count);
         }
       }
       trialDeviance = 2.0 * sum;
