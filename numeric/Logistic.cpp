@@ -26,8 +26,9 @@ constexpr double kDivergence = 30.0;
 constexpr int32_t kMaxHalvings = 100;
 // Deviance differences this small (per trial) are rounding, not a worse fit.
 constexpr double kDevianceNoisePerTrial = 1e-12;
-// Observations weighed at a time for the cross-product.
-constexpr int32_t kChunk = 1024;
+// Observations a block of the fit's passes: their inputs' stretch stays in the near caches
+// between the scores and the cross-product.
+constexpr int32_t kRows = 256;
 constexpr int32_t kCrossProductLimit = 500;
 // Observations scored at a time: their inputs' stretch stays in the first caches.
 constexpr int32_t kScoreBlock = 256;
@@ -57,6 +58,7 @@ struct TrialRows {
   const double* logs;
   double* t;
   double* wTrial;
+  double* observed;
   double* deviance;  // the two deviance terms of each row, [2r] and [2r + 1]
 };
 
@@ -74,6 +76,7 @@ struct TrialRows {
   double* __restrict t = b.t;
   double* __restrict dev = b.deviance;
   double* __restrict wTrial = b.wTrial;
+  double* __restrict observed = b.observed;
   // Both terms always, one of them 0 for a single trial: no branch on the outcome.
   if (b.logObserved) {
     const double* __restrict lo = b.logObserved;
@@ -95,6 +98,7 @@ struct TrialRows {
     t[r] = q;
     const double weight = trials[r] / binomialVariance(q);
     wTrial[r] = b.first ? std::sqrt(weight) : weight;
+    observed[r] = trials[r] > 0 ? static_cast<double>(s[r]) / trials[r] : 0.0;
   }
 }
 
@@ -132,6 +136,43 @@ void rowWeights(int32_t count, bool first, const double* p, const double* w, con
   if (wideVectors()) return rowWeightsWide(count, first, p, w, observed, gw, mw, yy);
 #endif
   rowWeightsPlain(count, first, p, w, observed, gw, mw, yy);
+}
+
+// What the weights of the rows are, as a function of their probabilities: 1 (0 without trials)
+// before the first step, the reciprocal binomial variance trials / (p (1 - p)) after a later
+// one, and its square root after the first.
+enum class Weights { Start, Root, Plain };
+
+// The observed proportions and the current weights of a block of rows, formed where they are
+// used rather than kept for every row: the same operations give the same values each time.
+[[gnu::always_inline]] inline void currentBody(int32_t count, Weights mode, const int32_t* __restrict s,
+                                               const int32_t* __restrict trials, const double* __restrict p,
+                                               double* __restrict observed, double* __restrict w) {
+  for (int32_t r = 0; r < count; ++r) {
+    // A group without trials carries no information: weight 0 instead of 0 / 0.
+    observed[r] = trials[r] > 0 ? static_cast<double>(s[r]) / trials[r] : 0.0;
+    const double weight = trials[r] / binomialVariance(p[r]);
+    w[r] = mode == Weights::Start ? (trials[r] > 0 ? 1.0 : 0.0) : mode == Weights::Root ? std::sqrt(weight) : weight;
+  }
+}
+
+void currentPlain(int32_t count, Weights mode, const int32_t* s, const int32_t* trials, const double* p,
+                  double* observed, double* w) {
+  currentBody(count, mode, s, trials, p, observed, w);
+}
+#if defined(KOR_WIDE_VECTORS)
+KOR_WIDE void currentWide(int32_t count, Weights mode, const int32_t* s, const int32_t* trials, const double* p,
+                          double* observed, double* w) {
+  currentBody(count, mode, s, trials, p, observed, w);
+}
+#endif
+
+void currentRows(int32_t count, Weights mode, const int32_t* s, const int32_t* trials, const double* p,
+                 double* observed, double* w) {
+#if defined(KOR_WIDE_VECTORS)
+  if (wideVectors()) return currentWide(count, mode, s, trials, p, observed, w);
+#endif
+  currentPlain(count, mode, s, trials, p, observed, w);
 }
 
 void limitPlain(double* t, int32_t count) { limitBody(t, count); }
@@ -181,16 +222,17 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   // The storage that grows with k^2 first, so an impossible request fails before the rest.
   std::vector<double> covariance(static_cast<size_t>(nc) * (nc + 1) / 2);
   std::vector<double> range(nc), trialCoef(nc), change(nc), row(nc);
-  std::vector<double> observed = largeZeros(n), p = largeZeros(n), w = largeZeros(n), pTrial = largeZeros(n),
-                      wTrial = largeZeros(n);
+  // The probabilities of the accepted fit and of the trial; the weights and observed proportions
+  // follow from them and the counts a block at a time.
+  std::vector<double> p = largeZeros(n), pTrial = largeZeros(n);
   std::unique_ptr<bool[]> lindep(new bool[nc]);
   // The cross-product's running sums fill a square four times over: for very wide data the
   // rotations' triangle is the smaller store.
   bool rotations = k > kCrossProductLimit;
   CrossProduct cross(rotations ? 0 : k), next(rotations ? 0 : k);
   std::vector<double> gram(rotations ? 0 : static_cast<size_t>(nc) * (nc + 1) / 2), moments(nc);
-  std::vector<double> gramWeight(kChunk), momentWeight(kChunk), tails(kScoreBlock), logs(kScoreBlock),
-      devianceTerms(2 * kScoreBlock), yyTerms(kChunk);
+  std::vector<double> gramWeight(kRows), momentWeight(kRows), tails(kRows), logs(kRows), devianceTerms(2 * kRows),
+      yyTerms(kRows), observed(kRows), w(kRows);
 
   for (int32_t i = 0; i < n; ++i)
     if (f.trials[i] < 0) { *status = kLogisticNegativeTrials; return; }
@@ -213,12 +255,8 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   }
 
   std::fill(coefficients, coefficients + nc, 0.0);
-  for (int32_t i = 0; i < n; ++i) {
-    p[i] = 0.5;
-    // A group without trials carries no information: weight 0 instead of 0 / 0.
-    w[i] = f.trials[i] > 0 ? 1.0 : 0.0;
-    observed[i] = f.trials[i] > 0 ? static_cast<double>(f.successes[i]) / f.trials[i] : 0.0;
-  }
+  std::fill(p.begin(), p.end(), 0.5);
+  Weights weights = Weights::Start;
 
   // The observed proportions' terms of the deviance, the same in every trial.
   // Kept only for groups whose proportion lies strictly between 0 and 1: for the others both
@@ -227,8 +265,9 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   for (int32_t i = 0; i < n && !grouped; ++i) grouped = f.successes[i] > 0 && f.successes[i] < f.trials[i];
   std::vector<double> logObserved(grouped ? n : 0), logUnobserved(grouped ? n : 0);
   for (int32_t i = 0; i < n && grouped; ++i) {
-    if (f.successes[i] > 0) logObserved[i] = std::log(observed[i]);
-    if (f.successes[i] < f.trials[i]) logUnobserved[i] = std::log1p(-observed[i]);
+    const double proportion = static_cast<double>(f.successes[i]) / f.trials[i];  // 0 < s < trials
+    if (f.successes[i] > 0) logObserved[i] = std::log(proportion);
+    if (f.successes[i] < f.trials[i]) logUnobserved[i] = std::log1p(-proportion);
   }
 
   // A fit that matches the observed proportions has a deviance of 0 give or take
@@ -264,13 +303,14 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
         for (int32_t m = 100; m <= n; m += 100) report(progress, m);
       } else {
         cross.clear();
-        for (int32_t b0 = 0; b0 < n; b0 += kChunk) {
-          const int32_t b1 = std::min(n, b0 + kChunk);
-          rowWeights(b1 - b0, iteration == 1, p.data() + b0, w.data() + b0, observed.data() + b0,
-                     gramWeight.data(), momentWeight.data(), yyTerms.data());
+        for (int32_t b0 = 0; b0 < n; b0 += kRows) {
+          const int32_t b1 = std::min(n, b0 + kRows);
+          currentRows(b1 - b0, weights, f.successes + b0, f.trials + b0, p.data() + b0, observed.data(), w.data());
+          rowWeights(b1 - b0, iteration == 1, p.data() + b0, w.data(), observed.data(), gramWeight.data(),
+                     momentWeight.data(), yyTerms.data());
           // A row that does not count adds 0 to a sum that is never -0: the sum as if it were skipped.
           yy = addInOrder(yy, yyTerms.data(), b1 - b0);
-          cross.add(f.x, n, b0, b1, gramWeight.data(), momentWeight.data());
+          cross.add(f.x, n, b0, b1, gramWeight.data(), momentWeight.data(), b1 + kRows);
           for (int32_t m = (b0 / 100 + 1) * 100; m <= b1; m += 100) report(progress, m);
         }
       }
@@ -285,10 +325,12 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
       }
       for (int32_t i = 0; i < n; ++i) {
         if (!reported && (i + 1) % 100 == 0) report(progress, i + 1);
+        double proportion = 0.0, weight = 0.0;
+        currentPlain(1, weights, f.successes + i, f.trials + i, p.data() + i, &proportion, &weight);
         const double v = iteration == 1 ? 0.25 : binomialVariance(p[i]);
         row[0] = v;
         for (int32_t j = 1; j <= k; ++j) row[j] = v * f.x_(i, j - 1);
-        fLsqInclude(w[i], row.data(), observed[i] - p[i]);
+        fLsqInclude(weight, row.data(), proportion - p[i]);
       }
     }
 
@@ -319,8 +361,8 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
       // Linear predictors a block at a time, intercept first, then each variable, each block's
       // probabilities, weights and deviance terms while it is in the near caches.
       double sum = 0.0;
-      for (int32_t b0 = 0; b0 < n; b0 += kScoreBlock) {
-        const int32_t count = std::min(kScoreBlock, n - b0);
+      for (int32_t b0 = 0; b0 < n; b0 += kRows) {
+        const int32_t count = std::min(kRows, n - b0);
         double* t = pTrial.data() + b0;
         linearScores(trialCoef[0], trialCoef.data(), f.x, n, k, b0, count, t);
         limitScores(t, count);
@@ -329,13 +371,13 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
         logisticTails(t, tails.data(), logs.data(), count);
         trialRows(TrialRows{count, iteration == 1, f.successes + b0, f.trials + b0,
                             grouped ? logObserved.data() + b0 : nullptr, grouped ? logUnobserved.data() + b0 : nullptr,
-                            tails.data(), logs.data(), t, wTrial.data() + b0, devianceTerms.data()});
+                            tails.data(), logs.data(), t, w.data(), observed.data(), devianceTerms.data()});
         // The sums in row order, as one row at a time would add them.
         sum = addInOrder(sum, devianceTerms.data(), 2 * count);
         if (fuse) {
           // The weights of the next iteration's rows, as its own pass would form them.
-          rowWeights(count, false, t, wTrial.data() + b0, observed.data() + b0, gramWeight.data(),
-                     momentWeight.data(), yyTerms.data());
+          rowWeights(count, false, t, w.data(), observed.data(), gramWeight.data(), momentWeight.data(),
+                     yyTerms.data());
           nextYY = addInOrder(nextYY, yyTerms.data(), count);
           next.add(f.x, n, b0, b0 + count, gramWeight.data(), momentWeight.data(), b0 + 2 * count);
         }
@@ -354,7 +396,7 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
     }
     std::copy(trialCoef.begin(), trialCoef.end(), coefficients);
     std::swap(p, pTrial);
-    std::swap(w, wTrial);
+    weights = iteration == 1 ? Weights::Root : Weights::Plain;
 
     if ((iteration > 2 && trialDeviance == previous) || iteration > maxIterations) break;
     ++iteration;
