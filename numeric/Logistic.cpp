@@ -175,6 +175,46 @@ void currentRows(int32_t count, Weights mode, const int32_t* s, const int32_t* t
   currentPlain(count, mode, s, trials, p, observed, w);
 }
 
+// The largest and smallest value of each column over a block of rows, kept in four lanes a
+// column (hi[4 j + e], all starting from the column's first value) that the caller joins. The
+// same values as one running pair a column: a first value that is NaN stays in every lane and
+// a later NaN never enters one; other values come out the same whatever their order, but for
+// the sign of a zero, which changes no range a test sees.
+[[gnu::always_inline]] inline void rangesBody(const double* x, int64_t n, int32_t k, int64_t b0, int32_t count,
+                                              double* __restrict hi, double* __restrict lo) {
+  for (int32_t j = 0; j < k; ++j) {
+    const double* __restrict c = x + j * n + b0;
+    double* __restrict h = hi + 4 * j;
+    double* __restrict l = lo + 4 * j;
+    int32_t r = 0;
+    for (; r + 4 <= count; r += 4)
+      for (int e = 0; e < 4; ++e) {
+        h[e] = std::max(h[e], c[r + e]);
+        l[e] = std::min(l[e], c[r + e]);
+      }
+    for (; r < count; ++r) {
+      h[r % 4] = std::max(h[r % 4], c[r]);
+      l[r % 4] = std::min(l[r % 4], c[r]);
+    }
+  }
+}
+
+void rangesPlain(const double* x, int64_t n, int32_t k, int64_t b0, int32_t count, double* hi, double* lo) {
+  rangesBody(x, n, k, b0, count, hi, lo);
+}
+#if defined(KOR_WIDE_VECTORS)
+KOR_WIDE void rangesWide(const double* x, int64_t n, int32_t k, int64_t b0, int32_t count, double* hi, double* lo) {
+  rangesBody(x, n, k, b0, count, hi, lo);
+}
+#endif
+
+void columnRanges(const double* x, int64_t n, int32_t k, int64_t b0, int32_t count, double* hi, double* lo) {
+#if defined(KOR_WIDE_VECTORS)
+  if (wideVectors()) return rangesWide(x, n, k, b0, count, hi, lo);
+#endif
+  rangesPlain(x, n, k, b0, count, hi, lo);
+}
+
 void limitPlain(double* t, int32_t count) { limitBody(t, count); }
 void trialPlain(const TrialRows& b) { trialBody(b); }
 #if defined(KOR_WIDE_VECTORS)
@@ -240,23 +280,40 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
     if (f.successes[i] < 0) { *status = kLogisticNegativeSuccesses; return; }
   for (int32_t i = 0; i < n; ++i)
     if (f.successes[i] > f.trials[i]) { *status = kLogisticSuccessesAboveTrials; return; }
+  // The first iteration's cross-product (weights 1, rows 0.25 (1, x), response observed - 0.5)
+  // comes with the pass that finds each input's range: the inputs are read once for both. It
+  // is of no use when the range test fails, which the pass only tells at its end.
+  std::fill(p.begin(), p.end(), 0.5);
+  Weights weights = Weights::Start;
+  const bool firstFused = !rotations;
+  double nextYY = 0.0;
+  std::vector<double> hi(static_cast<size_t>(k) * 4), lo(static_cast<size_t>(k) * 4);
+  for (int32_t j = 0; j < k; ++j)
+    for (int e = 0; e < 4; ++e) hi[4 * j + e] = lo[4 * j + e] = f.x_(0, j);
+  for (int32_t b0 = 0; b0 < n; b0 += kRows) {
+    const int32_t count = std::min(kRows, n - b0);
+    columnRanges(f.x, n, k, b0, count, hi.data(), lo.data());
+    if (!firstFused) continue;
+    currentRows(count, weights, f.successes + b0, f.trials + b0, p.data() + b0, observed.data(), w.data());
+    rowWeights(count, true, p.data() + b0, w.data(), observed.data(), gramWeight.data(), momentWeight.data(),
+               yyTerms.data());
+    nextYY = addInOrder(nextYY, yyTerms.data(), count);
+    next.add(f.x, n, b0, b0 + count, gramWeight.data(), momentWeight.data(), b0 + 2 * count);
+  }
   for (int32_t j = 1; j <= k; ++j) {
-    double hi = f.x_(0, j - 1), lo = hi;
-    for (int32_t i = 1; i < n; ++i) {
-      hi = std::max(hi, f.x_(i, j - 1));
-      lo = std::min(lo, f.x_(i, j - 1));
+    double top = hi[4 * (j - 1)], bottom = lo[4 * (j - 1)];
+    for (int e = 1; e < 4; ++e) {
+      top = std::max(top, hi[4 * (j - 1) + e]);
+      bottom = std::min(bottom, lo[4 * (j - 1) + e]);
     }
-    range[j] = hi - lo;
-    if (range[j] < (std::fabs(hi) + std::fabs(lo)) * kRangeFactor) {
+    range[j] = top - bottom;
+    if (range[j] < (std::fabs(top) + std::fabs(bottom)) * kRangeFactor) {
       *status = kLogisticNoRange;
       *badVariable = j;
       return;
     }
   }
-
   std::fill(coefficients, coefficients + nc, 0.0);
-  std::fill(p.begin(), p.end(), 0.5);
-  Weights weights = Weights::Start;
 
   // The observed proportions' terms of the deviance, the same in every trial.
   // Kept only for groups whose proportion lies strictly between 0 and 1: for the others both
@@ -284,8 +341,8 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   // The next iteration's cross-product, formed in the pass of the trial that sets its
   // weights while each block's inputs are still in the caches: the same sums in the same
   // order as a pass of its own, which is then left out.
-  double nextYY = 0.0, lastChange = 0.0;
-  bool nextReady = false;
+  double lastChange = 0.0;
+  bool nextReady = firstFused;
   for (;;) {
     const bool reported = !rotations;
     if (!rotations && !fLsqStart(k, true)) {
