@@ -170,8 +170,9 @@ struct Fetch {
   const double* x = nullptr;
   int64_t n = 0, from = 0, to = 0, row = 0;
   int32_t k = 0, column = 0, perTile = 0;
-  void step() {
-    for (int32_t m = 0; m < perTile && column < k; ++m) {
+  // The lines due after this many pair tiles (one weighted pair against a z quad).
+  void step(int32_t tiles = 1) {
+    for (int32_t m = 0; m < perTile * tiles && column < k; ++m) {
       __builtin_prefetch(x + column * n + row);
       row += 8;
       if (row >= to) row = from, ++column;
@@ -186,14 +187,17 @@ void pairsQuad(PairTile tile, bool widest, const double* scaled, int64_t sStride
   int32_t done = 0;
 #if defined(KOR_WIDE_VECTORS)
   if (widest) {
-    for (; done + kTilePairs <= count; done += kTilePairs)
+    for (; done + kTilePairs <= count; done += kTilePairs) {
       pairsWidest<kTilePairs>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride);
+      fetch.step(kTilePairs);
+    }
     switch (count - done) {
       case 3: pairsWidest<3>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
       case 2: pairsWidest<2>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
       case 1: pairsWidest<1>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
       default: break;
     }
+    fetch.step(count - done);
     done = count;
   }
 #endif
