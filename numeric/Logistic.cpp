@@ -181,11 +181,12 @@ void currentRows(int32_t count, Weights mode, const int32_t* s, const int32_t* t
 // a later NaN never enters one; other values come out the same whatever their order, but for
 // the sign of a zero, which changes no range a test sees.
 [[gnu::always_inline]] inline void rangesBody(const double* x, int64_t n, int32_t k, int64_t b0, int32_t count,
-                                              double* __restrict hi, double* __restrict lo) {
+                                              double* hi, double* lo) {
   for (int32_t j = 0; j < k; ++j) {
     const double* __restrict c = x + j * n + b0;
-    double* __restrict h = hi + 4 * j;
-    double* __restrict l = lo + 4 * j;
+    // The lanes in locals, so that they stay in registers.
+    double h[4], l[4];
+    for (int e = 0; e < 4; ++e) h[e] = hi[4 * j + e], l[e] = lo[4 * j + e];
     int32_t r = 0;
     for (; r + 4 <= count; r += 4)
       for (int e = 0; e < 4; ++e) {
@@ -196,6 +197,7 @@ void currentRows(int32_t count, Weights mode, const int32_t* s, const int32_t* t
       h[r % 4] = std::max(h[r % 4], c[r]);
       l[r % 4] = std::min(l[r % 4], c[r]);
     }
+    for (int e = 0; e < 4; ++e) hi[4 * j + e] = h[e], lo[4 * j + e] = l[e];
   }
 }
 
@@ -203,8 +205,24 @@ void rangesPlain(const double* x, int64_t n, int32_t k, int64_t b0, int32_t coun
   rangesBody(x, n, k, b0, count, hi, lo);
 }
 #if defined(KOR_WIDE_VECTORS)
+// The same lanes in one register each: max(c, h) is c > h ? c : h, which is std::max(h, c).
 KOR_WIDE void rangesWide(const double* x, int64_t n, int32_t k, int64_t b0, int32_t count, double* hi, double* lo) {
-  rangesBody(x, n, k, b0, count, hi, lo);
+  const int32_t count4 = count / 4 * 4;
+  for (int32_t j = 0; j < k; ++j) {
+    const double* c = x + j * n + b0;
+    __m256d h = _mm256_loadu_pd(hi + 4 * j), l = _mm256_loadu_pd(lo + 4 * j);
+    for (int32_t r = 0; r < count4; r += 4) {
+      const __m256d v = _mm256_loadu_pd(c + r);
+      h = _mm256_max_pd(v, h);
+      l = _mm256_min_pd(v, l);
+    }
+    _mm256_storeu_pd(hi + 4 * j, h);
+    _mm256_storeu_pd(lo + 4 * j, l);
+    for (int32_t r = count4; r < count; ++r) {
+      hi[4 * j + r % 4] = std::max(hi[4 * j + r % 4], c[r]);
+      lo[4 * j + r % 4] = std::min(lo[4 * j + r % 4], c[r]);
+    }
+  }
 }
 #endif
 
