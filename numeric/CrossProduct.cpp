@@ -88,6 +88,34 @@ KOR_WIDE void pairQuads(const double* s, const double* const* z, int64_t len, do
   _mm256_storeu_pd(acc + 20, b2), _mm256_storeu_pd(acc + 28, b3);
 }
 
+// One pair against the first Z (1 to 3) of a quad's z columns: pairQuads without the products
+// no sum needs (of rows below the triangle, or of the filler column).
+template <int Z>
+KOR_WIDE void pairColumns(const double* s, const double* const* z, int64_t len, double* acc) {
+  __m256d a[Z], b[Z];
+  for (int e = 0; e < Z; ++e) a[e] = _mm256_loadu_pd(acc + 8 * e), b[e] = _mm256_loadu_pd(acc + 8 * e + 4);
+  for (int64_t r = 0; r < len; r += 4) {
+    const __m256d va = _mm256_loadu_pd(s + 2 * r), vb = _mm256_loadu_pd(s + 2 * r + 4);
+    for (int e = 0; e < Z; ++e) {
+      __m256d w = _mm256_loadu_pd(z[e] + r);
+      asm("" : "+x"(w));
+      a[e] = _mm256_add_pd(a[e], _mm256_mul_pd(va, w));
+      b[e] = _mm256_add_pd(b[e], _mm256_mul_pd(vb, w));
+    }
+  }
+  for (int e = 0; e < Z; ++e) _mm256_storeu_pd(acc + 8 * e, a[e]), _mm256_storeu_pd(acc + 8 * e + 4, b[e]);
+}
+
+void pairWide(int zCount, const double* s, const double* const* z, int64_t len, double* acc) {
+  switch (zCount) {
+    case 4: pairQuads(s, z, len, acc); break;
+    case 3: pairColumns<3>(s, z, len, acc); break;
+    case 2: pairColumns<2>(s, z, len, acc); break;
+    case 1: pairColumns<1>(s, z, len, acc); break;
+    default: break;
+  }
+}
+
 // P pairs against the 4 z columns: each z quad of rows is loaded once into both halves of a
 // register and multiplies P pairs. sStride and accStride step from one pair to the next.
 template <int P>
@@ -180,6 +208,18 @@ struct Fetch {
   }
 };
 
+// Rows len4 .. len - 1 of count pairs against a quad of z columns, one at a time.
+void tailRows(const double* scaled, int64_t sStride, const double* const* z, int64_t len, int64_t len4, double* acc,
+              int64_t accStride, int32_t count) {
+  for (int32_t p = 0; p < count; ++p) {
+    const double* s = scaled + p * sStride;
+    double* a = acc + p * accStride;
+    for (int64_t r = len4; r < len; ++r)
+      for (int h = 0; h < 2; ++h)
+        for (int e = 0; e < 4; ++e) a[8 * e + 4 * h + r % 4] += s[2 * (r - r % 4) + 4 * h + r % 4] * z[e][r];
+  }
+}
+
 // count pairs, from scaled and acc on, against one quad of z columns: the first len4 rows (a
 // multiple of 4) in the tiles, the rest of len one at a time.
 void pairsQuad(PairTile tile, bool widest, const double* scaled, int64_t sStride, const double* const* z,
@@ -205,13 +245,7 @@ void pairsQuad(PairTile tile, bool widest, const double* scaled, int64_t sStride
     tile(scaled + done * sStride, z, len4, acc + done * accStride);
     fetch.step();
   }
-  for (int32_t p = 0; p < count; ++p) {
-    const double* s = scaled + p * sStride;
-    double* a = acc + p * accStride;
-    for (int64_t r = len4; r < len; ++r)
-      for (int h = 0; h < 2; ++h)
-        for (int e = 0; e < 4; ++e) a[8 * e + 4 * h + r % 4] += s[2 * (r - r % 4) + 4 * h + r % 4] * z[e][r];
-  }
+  tailRows(scaled, sStride, z, len, len4, acc, accStride, count);
 }
 }  // namespace
 
@@ -270,6 +304,30 @@ void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, c
     for (int32_t b = 0; b < cols_; b += 4) {
       const int32_t needing = std::min(last, (b + 3) / 2 + 1);
       const int32_t count = needing == last ? pairs : needing;
+#if defined(KOR_WIDE_VECTORS)
+      if (wide && !widest) {
+        // Only the products some sum needs: pairs wholly above the quad's diagonal take its
+        // real columns, the pair on it (rows b + 2, b + 3) its last two, the vector's pair all.
+        const int32_t real = std::min(4, nc_ - b);
+        const double* const* zq = z.data() + b;
+        double* accQ = lanes_.data() + b * 8;
+        int32_t p = 0;
+        for (; p < last && 2 * p <= b; ++p) {
+          pairWide(real, scaled_.data() + p * sStride, zq, len4, accQ + p * accStride);
+          fetch.step();
+        }
+        if (p < last && real > 2) {
+          pairWide(real - 2, scaled_.data() + p * sStride, zq + 2, len4, accQ + p * accStride + 16);
+          fetch.step();
+        }
+        pairWide(real, scaled_.data() + last * sStride, zq, len4, accQ + last * accStride);
+        fetch.step();
+        tailRows(scaled_.data(), sStride, zq, len, len4, accQ, accStride, count);
+        if (count < pairs)
+          tailRows(scaled_.data() + last * sStride, sStride, zq, len, len4, accQ + last * accStride, accStride, 1);
+        continue;
+      }
+#endif
       pairsQuad(tile, widest, scaled_.data(), sStride, z.data() + b, len, len4, lanes_.data() + b * 8,
                 accStride, count, fetch);
       if (count < pairs)
