@@ -340,7 +340,7 @@ void run(int32_t maxIterations, const Fit& f, double* chiSquared, double* devian
   for (int32_t i = 0; i < n && !grouped; ++i) grouped = f.successes[i] > 0 && f.successes[i] < f.trials[i];
   std::vector<double> logObserved(grouped ? n : 0), logUnobserved(grouped ? n : 0);
   for (int32_t i = 0; i < n && grouped; ++i) {
-    const double proportion = static_cast<double>(f.successes[i]) / f.trials[i];  // 0 < s < trials
+    const double proportion = f.trials[i] > 0 ? static_cast<double>(f.successes[i]) / f.trials[i] : 0.0;
     if (f.successes[i] > 0) logObserved[i] = std::log(proportion);
     if (f.successes[i] < f.trials[i]) logUnobserved[i] = std::log1p(-proportion);
   }
