@@ -2,6 +2,7 @@
 // pictures and text boxes fill their pages, the small controls keep their places. Each
 // page's controls are children of their page, so a page that is not showing hides them
 // without being moved aside.
+#include "platform/EditFit.h"
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "platform/RichText.h"
@@ -49,6 +50,10 @@ void formRarorOze::LayoutControls() {
   const int H1 = page1.height(), W1 = page1.width();
   const QSize page2 = twipsSize(tabs2->pageSize(SSTab2->size()));
   const int H2 = page2.height(), W2 = page2.width();
+
+  // The progress counter shows record numbers and iteration counts of any size, wider than
+  // its design's two digits.
+  keepTextWhole(txtProgress);
 
   for (Grid* g : {vaSpreadInclude, vaSpreadExcluded, vaSpreadCategorical, vaSpreadMarkerValues})
     setHeight(g, fittedHeight(H1, twipsOf(g).top, 200, 1000));
