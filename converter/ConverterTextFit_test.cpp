@@ -16,7 +16,6 @@
 #include "platform/testing/Responders.h"
 #include "platform/testing/Demos.h"
 #include "platform/testing/TextFit.h"
-#include "platform/testing/ValueFit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -142,7 +141,7 @@ TEST_F(ConverterTextFit, CodeWindowShowsEveryKindsOptionsAndNamesWhole) {
   QStringList found;
   auto look = [&](const QString& state) {
     QApplication::processEvents();
-    for (const QString& line : clippedTexts(main.get()) + clippedValues(main.get())) found << state + ": " + line;
+    for (const QString& line : clippedTexts(main.get())) found << state + ": " + line;
   };
   for (int kind = 0; kind < kinds->count(); ++kind) {
     kinds->setCurrentIndex(kind);

@@ -1,5 +1,7 @@
 #include "platform/testing/TextFit.h"
 
+#include "platform/testing/ValueFit.h"
+
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
@@ -300,6 +303,11 @@ QStringList clippedTexts(const QWidget* window) {
   for (const QWidget* w : window->findChildren<QWidget*>()) {
     if (!visibleIn(w, window) || w->isWindow() || buried(w, window)) continue;
     found << clippedItems(w, describe(w));
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+      const QString line = clippedValue(edit);
+      if (!line.isEmpty()) found << line;
+    }
+    if (const auto* grid = qobject_cast<const QTableWidget*>(w)) found << clippedCells(QString(), grid);
     TextRoom room;
     if (!textRoom(w, room)) continue;
     const QString what = QStringLiteral("%1 \"%2\"").arg(describe(w), plainText(room.text));
