@@ -142,8 +142,9 @@ TEST(TextFit, DropDownsListsAndFrameTitlesNamedWhenTheirTextIsCut) {
   }
 }
 
-// The values a window shows: text boxes, spin boxes with their prefix and suffix, grid
-// cells and headings (one line or wrapped), each named when its room cuts it. A spin box
+// The values a window shows: text boxes (also where their frame ends first), spin boxes
+// with their prefix and suffix, grid cells and headings (one line or wrapped), each named
+// when its room cuts it. A spin box
 // shown as its arrows alone, its value in a box beside it, shows no text to cut.
 TEST(TextFit, BoxValuesAndGridCellsNamedWhenCut) {
   struct Case {
@@ -154,7 +155,7 @@ TEST(TextFit, BoxValuesAndGridCellsNamedWhenCut) {
   const Case cases[] = {{"txtWide", 200, false},   {"txtNarrow", 40, true},     {"spnWide", 200, false},
                         {"spnNarrow", 60, true},    {"UpDownArrows", 17, false}, {"grdWide", 200, false},
                         {"grdNarrow", 50, true},    {"grdHeading", 50, true},    {"grdWrapped", 70, false},
-                        {"grdWrappedLow", 70, true}};
+                        {"grdWrappedLow", 70, true}, {"txtPastFrame", 150, true}};
   Window win;
   win.root.resize(900, 900);
   int y = 5;
@@ -162,6 +163,16 @@ TEST(TextFit, BoxValuesAndGridCellsNamedWhenCut) {
     const QString name = QString::fromLatin1(c.name);
     QWidget* w = nullptr;
     int height = 30;
+    if (name == "txtPastFrame") {
+      // Wide enough for its text, but placed past the right edge of its frame.
+      auto* frame = new QGroupBox(&win.root);
+      frame->setGeometry(5, y, 120, height + 20);
+      auto* edit = new QLineEdit(QStringLiteral("PrimaryKey"), frame);
+      edit->setObjectName(name);
+      edit->setGeometry(40, 10, c.width, height);
+      y += height + 24;
+      continue;
+    }
     if (name.startsWith("txt")) {
       w = new QLineEdit(QStringLiteral("PrimaryKey"), &win.root);
     } else if (name.startsWith("spn") || name.startsWith("UpDown")) {

@@ -306,6 +306,15 @@ QStringList clippedTexts(const QWidget* window) {
     if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
       const QString line = clippedValue(edit);
       if (!line.isEmpty()) found << line;
+      // A box grown to its text may run past the frame that holds it.
+      const QRect inView = keptInView(edit, window, edit->rect());
+      if (line.isEmpty() && !edit->text().isEmpty() && inView.size() != edit->size())
+        found << QStringLiteral("%1 \"%2\": cut at the edge of its frame, %3x%4 px of %5x%6 in view")
+                     .arg(describe(edit), edit->text())
+                     .arg(inView.width())
+                     .arg(inView.height())
+                     .arg(edit->width())
+                     .arg(edit->height());
     }
     if (const auto* grid = qobject_cast<const QTableWidget*>(w)) found << clippedCells(QString(), grid);
     TextRoom room;
