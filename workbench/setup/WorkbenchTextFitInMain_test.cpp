@@ -94,6 +94,10 @@ TEST_F(WorkbenchTexts, EveryAlgorithmsPagesShowTheirTextsWhole) {
       emit list->activated(index);
     };
   };
+  // The ensemble's key box as a build leaves it when it was emptied.
+  const auto defaultKey = [](formRarorOze* w) {
+    w->findChild<QLineEdit*>(QStringLiteral("txtPrimaryKey"))->setText(QStringLiteral("PrimaryKey"));
+  };
   // The text fields taken in as inputs, so that the categorical grid lists them too.
   const auto takeInTextFields = [](formRarorOze* w) {
     auto* excluded = w->findChild<Grid*>(QStringLiteral("vaSpreadExcluded"));
@@ -114,9 +118,9 @@ TEST_F(WorkbenchTexts, EveryAlgorithmsPagesShowTheirTextsWhole) {
   };
   const Case cases[] = {
       {"mnuLogistic",
-       {tick("chkBuildEnsemble"), tick("chkManualPSpline"), subAlgorithm(1), subAlgorithm(2), takeInTextFields, showValues("Employment"),
+       {tick("chkBuildEnsemble"), defaultKey, tick("chkManualPSpline"), subAlgorithm(1), subAlgorithm(2), takeInTextFields, showValues("Employment"),
         showValues("Residence"), showValues("DelinquentPayments")}},
-      {"mnuNeuralC", {tick("chkBuildEnsemble"), tick("chkManualPSpline")}},
+      {"mnuNeuralC", {tick("chkBuildEnsemble"), defaultKey, tick("chkManualPSpline")}},
       {"mnuCSVM", {}},
       {"mnuMIVBuilder", {tick("chkAutoBins"), tick("chkAddAll")}},
       {"mnuIVRanker", {tick("chkAutoBins")}},

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
@@ -54,6 +55,18 @@ void formRarorOze::LayoutControls() {
   // The progress counter shows record numbers and iteration counts of any size, wider than
   // its design's two digits.
   keepTextWhole(txtProgress);
+  // The ensemble's merge key stands on a row of its own under the table name, in the tall
+  // frame's spare room: beside the table name its box had no room for a key's name (the
+  // default "PrimaryKey" included) before the frame's edge.
+  auto* keyLabel = frameMaxLogisticIterations->findChild<QLabel*>(QStringLiteral("lblPrimaryKey"));
+  auto* keyBox = frameMaxLogisticIterations->findChild<QLineEdit*>(QStringLiteral("txtPrimaryKey"));
+  auto* tableBox = frameMaxLogisticIterations->findChild<QLineEdit*>(QStringLiteral("txtEnsembleTableName"));
+  if (keyLabel && keyBox && tableBox) {
+    keyLabel->move(twipsToPixelsX(120), twipsToPixelsY(3270));
+    keyBox->move(tableBox->x(), twipsToPixelsY(3240));
+    keepTextWhole(keyBox);
+    keepTextWhole(tableBox);
+  }
 
   for (Grid* g : {vaSpreadInclude, vaSpreadExcluded, vaSpreadCategorical, vaSpreadMarkerValues})
     setHeight(g, fittedHeight(H1, twipsOf(g).top, 200, 1000));
