@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QListWidget>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -60,12 +61,19 @@ TEST(TextFit, NamesEachKindOfClippedText) {
   auto* spin = new QSpinBox(&win.root);
   spin->setObjectName(QStringLiteral("txtOver"));
   spin->setGeometry(80, 265, 60, 30);
+  // A connector line drawn before a label, through its text.
+  win.root.resize(400, 360);
+  auto* line = new QFrame(&win.root);
+  line->setObjectName(QStringLiteral("Line7"));
+  line->setFrameShape(QFrame::VLine);
+  line->setGeometry(60, 300, 2, 40);
+  win.add<QLabel>("lblCrossed", QStringLiteral("The output must be numeric"), QRect(10, 305, 380, 30));
   win.root.show();
 
   const QString report = clippedTexts(&win.root).join('\n');
   for (const Case& c : {Case{"lblNarrow", "needs"}, {"chkNarrow", "needs"}, {"cmdNarrow", "needs"},
                         {"fraNarrow", "needs"}, {"lblCutByFrame", "cut at the edge"},
-                        {"lblUnderSpin", "covered by txtOver"}}) {
+                        {"lblUnderSpin", "covered by txtOver"}, {"lblCrossed", "crossed by Line7"}}) {
     bool named = false;
     for (const QString& l : report.split('\n'))
       if (l.startsWith(QString::fromLatin1(c.name) + " ") && l.contains(QString::fromLatin1(c.expected)))

@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,6 +223,20 @@ const QWidget* coveredBy(const QWidget* w, const QWidget* window, const QRect& d
   return nullptr;
 }
 
+// A line drawn beside w (a frame shaped as a line, a connector between controls) that runs
+// through its text: above it or beneath, a line shows through a label's clear background.
+const QWidget* crossedBy(const QWidget* w, const QWidget* window, const QRect& drawnInWindow) {
+  const QWidget* parent = w->parentWidget();
+  if (!parent) return nullptr;
+  for (const QObject* o : parent->children()) {
+    const auto* line = qobject_cast<const QFrame*>(o);
+    if (!line || line == w || line->isWindow() || !visibleIn(line, window)) continue;
+    if (line->frameShape() != QFrame::HLine && line->frameShape() != QFrame::VLine) continue;
+    if (QRect(line->mapTo(window, QPoint(0, 0)), line->size()).intersects(drawnInWindow)) return line;
+  }
+  return nullptr;
+}
+
 // Out of sight with all it holds: a control (or a frame holding it) that lies wholly under a
 // later sibling painting its own background, as the one behind of two frames stacked in
 // one place.
@@ -341,6 +356,8 @@ QStringList clippedTexts(const QWidget* window) {
     }
     if (const QWidget* cover = coveredBy(w, window, inView))
       found << QStringLiteral("%1: covered by %2").arg(what, describe(cover));
+    else if (const QWidget* line = crossedBy(w, window, inView))
+      found << QStringLiteral("%1: crossed by %2").arg(what, describe(line));
   }
   return found;
 }
