@@ -163,7 +163,8 @@ TEST(TextFit, BoxValuesAndGridCellsNamedWhenCut) {
   const Case cases[] = {{"txtWide", 200, false},   {"txtNarrow", 40, true},     {"spnWide", 200, false},
                         {"spnNarrow", 60, true},    {"UpDownArrows", 17, false}, {"grdWide", 200, false},
                         {"grdNarrow", 50, true},    {"grdHeading", 50, true},    {"grdWrapped", 70, false},
-                        {"grdWrappedLow", 70, true}, {"txtPastFrame", 150, true}};
+                        {"grdWrappedLow", 70, true}, {"txtPastFrame", 150, true}, {"txtSliver", 4, true},
+                        {"txtNoRoom", 2, false}};
   Window win;
   win.root.resize(900, 900);
   int y = 5;
@@ -181,7 +182,12 @@ TEST(TextFit, BoxValuesAndGridCellsNamedWhenCut) {
       y += height + 24;
       continue;
     }
-    if (name.startsWith("txt")) {
+    if (name == "txtSliver" || name == "txtNoRoom") {
+      // Frameless, its text two pixels in: two more pixels show a sliver of it, none show nothing.
+      auto* edit = new QLineEdit(QStringLiteral("0"), &win.root);
+      edit->setFrame(false);
+      w = edit;
+    } else if (name.startsWith("txt")) {
       w = new QLineEdit(QStringLiteral("PrimaryKey"), &win.root);
     } else if (name.startsWith("spn") || name.startsWith("UpDown")) {
       auto* spin = new QSpinBox(&win.root);

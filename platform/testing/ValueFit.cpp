@@ -13,7 +13,7 @@
 namespace {
 
 // The width a line edit draws its text in: its contents less the frame, the text margins
-// and the two pixels QLineEdit keeps on each side.
+// and the two pixels QLineEdit keeps on each side (negative when those do not fit).
 int textRoom(const QLineEdit* edit) {
   QStyleOptionFrame option;
   option.initFrom(edit);
@@ -55,7 +55,9 @@ QSize headingRoom(const QTableWidget* grid, int c) {
 QString clippedValue(const QLineEdit* edit) {
   if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal) return QString();
   const int room = textRoom(edit);
-  if (room <= 0) return QString();
+  // The text starts two pixels into the box's contents: a box with no more than those shows
+  // none of it (a spin box drawn as its arrows alone). With one pixel more, a sliver shows.
+  if (room <= -2) return QString();
   const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
   if (needed <= room) return QString();
   const auto* spin = qobject_cast<const QAbstractSpinBox*>(edit->parentWidget());

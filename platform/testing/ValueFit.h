@@ -14,8 +14,8 @@ class QWidget;
 QStringList clippedValues(const QWidget* window);
 
 // The line of clippedValues for one box; empty when its text fits. An edit that has no room
-// for text at all (a spin box shown as its arrows alone, its value in a text box beside it)
-// shows nothing that could be cut.
+// for any pixel of text (a spin box shown as its arrows alone, its value in a text box
+// beside it) shows nothing that could be cut.
 QString clippedValue(const QLineEdit* edit);
 
 // Texts of grid cells and headings wider than their column, one line each, named after
