@@ -53,6 +53,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -185,7 +186,17 @@ TEST_F(WindowTextFit, TheDialogsShowTheirTextsWhole) {
                         }));
   QListWidget display, items;
   found << clippedInOwn("frmQualifier", new frmQualifier(&display, &items, QStringLiteral("credit")));
-  found << clippedInOwn("FrmTrRange", new FrmTrRange);
+  {
+    // Each way of choosing the training patterns, with its frame of boxes and up-downs.
+    auto* range = new FrmTrRange;
+    range->show();
+    for (int i : {1, 2}) {
+      range->findChild<QRadioButton*>(QStringLiteral("optTrainPats(%1)").arg(i))->click();
+      QCoreApplication::processEvents();
+      found << prefixed(QStringLiteral("FrmTrRange %1").arg(i), clippedTexts(range));
+    }
+    found << clippedInOwn("FrmTrRange", range);
+  }
   SheetNamingRequest request;
   request.filePath = QStringLiteral("/tmp/book.xlsx");
   request.proposedName = QStringLiteral("Lift1");
