@@ -4,7 +4,8 @@
 // $KOR_PEER_THREADS says more; OpenBLAS where installed); at 200,000 rows also R's
 // glm(family = binomial). Prints both sides' wall and processor times, their ratios, the
 // largest relative coefficient and standard-error differences, the peers' versions and BLAS
-// and peak memory. Then times fneuralbackprop epochs on 100,000 patterns x 20 inputs x 10
+// and peak memory; and flogistic's processor time an iteration against one dsyrk of the same
+// X through the peer's BLAS (X'X, the cross-product an iteration of either side forms). Then times fneuralbackprop epochs on 100,000 patterns x 20 inputs x 10
 // hidden neurons.
 #include "bench/PeerRun.h"
 #include "numeric/Logistic.h"
@@ -94,11 +95,16 @@ double processorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PE
 
 struct IrlsRun {
   double seconds = 0, processor = 0;
+  int32_t iterations = 0;
   std::vector<double> coefficients, stdErrors;
 };
 std::map<int32_t, IrlsRun> irlsRuns;
 double irlsSeconds = 0;
 std::vector<double> irlsCoefficients;
+
+// flogistic's last progress call gives its iteration count.
+int32_t lastProgress = 0;
+void recordProgress(int32_t* counter) { lastProgress = *counter; }
 
 void BM_flogistic(benchmark::State& state) {
   const Table& t = table(static_cast<int32_t>(state.range(0)));
@@ -111,8 +117,9 @@ void BM_flogistic(benchmark::State& state) {
     const double processorStart = processorSeconds();
     const auto start = std::chrono::steady_clock::now();
     flogistic(&maxIterations, &n, t.x.data(), &k, t.y.data(), trials.data(), &chi, &deviance, &df,
-              coefficients.data(), se.data(), &status, fitted.data(), &bad, dependent.data(), nullptr);
+              coefficients.data(), se.data(), &status, fitted.data(), &bad, dependent.data(), recordProgress);
     IrlsRun& run = irlsRuns[t.n];
+    run.iterations = lastProgress;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.processor = processorSeconds() - processorStart;
     state.SetIterationTime(run.seconds);
@@ -122,7 +129,8 @@ void BM_flogistic(benchmark::State& state) {
     if (t.n == kRows) irlsSeconds = run.seconds, irlsCoefficients = coefficients;
   }
   const IrlsRun& run = irlsRuns[t.n];
-  std::printf("flogistic: %.3f s (processor %.3f s) on %d x %d\n", run.seconds, run.processor, t.n, t.k);
+  std::printf("flogistic: %.3f s (processor %.3f s, %d iterations, %.3f s an iteration) on %d x %d\n", run.seconds,
+              run.processor, run.iterations, run.processor / std::max(run.iterations, 1), t.n, t.k);
   printPeakMemory();
 }
 
@@ -159,17 +167,21 @@ void BM_ScikitNewtonCholesky(benchmark::State& state) {
         "    t, c = time.perf_counter(), time.process_time()\n"
         "    m = LogisticRegression(penalty=None, solver='newton-cholesky').fit(X, y)\n"
         "    t, c = time.perf_counter() - t, time.process_time() - c\n"
+        "    from scipy.linalg.blas import dsyrk\n"
+        // X.T is X in Fortran order: no copy, and dsyrk forms X'X from it.
+        "    s, sw = time.process_time(), time.perf_counter(); dsyrk(1.0, X.T)\n"
+        "    s, sw = time.process_time() - s, time.perf_counter() - sw\n"
         "b = np.r_[m.intercept_, m.coef_[0]]; Z = np.c_[np.ones(n), X]; p = 1 / (1 + np.exp(-(Z @ b)))\n"
         "se = np.sqrt(np.diag(np.linalg.inv(Z.T @ (Z * (p * (1 - p))[:, None]))))\n"
-        "print(t, c, m.n_iter_[0], *b, *se)\n";
+        "print(t, c, s, sw, m.n_iter_[0], *b, *se)\n";
     std::string output;
     if (!runPythonPeer("korvalen_logistic_bench.py", script, peerEnvironment(), output)) {
       state.SkipWithError("scikit-learn is not available (Debian python3-sklearn)");
       return;
     }
     std::istringstream in(output);
-    double seconds = 0, processor = 0, iterations = 0;
-    in >> seconds >> processor >> iterations;
+    double seconds = 0, processor = 0, syrk = 0, syrkWall = 0, iterations = 0;
+    in >> seconds >> processor >> syrk >> syrkWall >> iterations;
     std::vector<double> values;
     for (double v; in >> v;) values.push_back(v);
     const size_t nc = kInputs + 1;
@@ -184,7 +196,17 @@ void BM_ScikitNewtonCholesky(benchmark::State& state) {
                 threads, threads == 1 ? "" : "s", seconds, processor, iterations, rows, kInputs, ours.seconds / seconds,
                 ours.processor / processor, largestRelative(ours.coefficients, coefficients),
                 largestRelative(ours.stdErrors, se));
+    const int32_t ourIterations = std::max(ours.iterations, 1);
+    const double perIteration = ours.processor / ourIterations;
+    state.counters["ratio_iteration_to_dsyrk"] = perIteration / syrk;
+    std::printf("one dsyrk of X (%d x %d) through the peer's BLAS: processor %.3f s; flogistic an iteration %.3f s "
+                "(%d iterations); flogistic iteration / dsyrk = %.2f\n",
+                rows, kInputs, syrk, perIteration, ours.iterations, perIteration / syrk);
     printPeakMemory();
+    printRunConditions();
+    const std::string size = std::to_string(rows) + " x " + std::to_string(kInputs);
+    printRatio("flogistic / newton-cholesky " + size, ours.seconds, ours.processor, seconds, processor);
+    printRatio("flogistic iteration / dsyrk " + size, ours.seconds / ourIterations, perIteration, syrkWall, syrk);
   }
   std::filesystem::remove(file);
 }

@@ -20,4 +20,29 @@ if(KOR_TESTS)
   set_tests_properties(floor_links PROPERTIES TIMEOUT 900)
   # No include runs upward between the floors (they share one include root).
   add_test(NAME layer_check COMMAND ${CMAKE_SOURCE_DIR}/scripts/layer-check WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  # No workbench engine file reaches a Qt Widgets header through its includes, but those
+  # scripts/widget-reach.list names as still on the window; and the check itself, on its fixture.
+  get_target_property(_kor_widget_headers Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+  list(FILTER _kor_widget_headers INCLUDE REGEX "/QtWidgets$")
+  add_test(NAME widget_reach COMMAND ${CMAKE_SOURCE_DIR}/scripts/widget-reach --widgets ${_kor_widget_headers}
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  add_test(NAME widget_reach_self_test COMMAND ${CMAKE_SOURCE_DIR}/scripts/widget-reach --self-test
+           --widgets ${_kor_widget_headers} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endif()
+
+# An engine test program that reaches a widget does not build: not by a widget header's short
+# name (not on its include path), nor by its full path (Qt Widgets is not on its link line).
+if(KOR_TESTS AND TARGET kor_workbench_engines)
+  foreach(probe header link)
+    add_executable(kor_engine_probe_${probe} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/EngineWidgetProbe.cpp)
+    target_link_libraries(kor_engine_probe_${probe} PRIVATE kor_workbench_engines kor_engine_test_main GTest::gtest)
+    set_target_properties(kor_engine_probe_${probe} PROPERTIES UNITY_BUILD OFF
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/floor_links)
+  endforeach()
+  target_compile_definitions(kor_engine_probe_header PRIVATE KOR_PROBE_HEADER)
+  add_test(NAME engine_tests_refuse_widgets_header COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+    -DTARGET=kor_engine_probe_header "-DEXPECT=QPushButton: No such file" -P ${CMAKE_SOURCE_DIR}/cmake/ExpectBuildFailure.cmake)
+  add_test(NAME engine_tests_refuse_widgets_link COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+    -DTARGET=kor_engine_probe_link "-DEXPECT=undefined reference to[^\n]*QWidget" -P ${CMAKE_SOURCE_DIR}/cmake/ExpectBuildFailure.cmake)
+  set_tests_properties(engine_tests_refuse_widgets_header engine_tests_refuse_widgets_link PROPERTIES TIMEOUT 900)
 endif()

@@ -12,6 +12,10 @@ endfunction()
 # The folder's *InMain_test.cpp files test its windows inside the real main window: they go
 # into a second program, NAME with "_tests" replaced by "_inmain_tests", which links the top
 # floor, so the folder's own program still links only its floor and those below.
+# The folder's *Engine_test.cpp files test its engines without a window: they go into a third
+# program, NAME with "_tests" replaced by "_engine_tests", whose main makes no QApplication and
+# which neither compiles against nor links Qt Widgets (see kor_engine_library), so an engine test
+# that reaches a widget does not build.
 function(kor_folder_tests name)
   if(NOT KOR_TESTS)
     return()
@@ -21,6 +25,9 @@ function(kor_folder_tests name)
   set(inmain ${tests})
   list(FILTER inmain INCLUDE REGEX "InMain_test\\.cpp$")
   list(FILTER tests EXCLUDE REGEX "InMain_test\\.cpp$")
+  set(engine ${tests})
+  list(FILTER engine INCLUDE REGEX "Engine_test\\.cpp$")
+  list(FILTER tests EXCLUDE REGEX "Engine_test\\.cpp$")
   set(qt)
   if(ARG_QT)
     set(qt QT)
@@ -46,13 +53,76 @@ function(kor_folder_tests name)
       add_dependencies(${inmain_name} ${ARG_DEPENDS})
     endif()
   endif()
+  if(engine)
+    string(REGEX REPLACE "_tests$" "_engine_tests" engine_name ${name})
+    set(engine_libs)
+    foreach(lib IN LISTS ARG_LIBS)
+      kor_engine_library(shared ${lib})
+      list(APPEND engine_libs ${shared})
+    endforeach()
+    kor_test_program(${engine_name} "${engine}" "${engine_libs}" ENGINE)
+    if(ARG_DEPENDS)
+      add_dependencies(${engine_name} ${ARG_DEPENDS})
+    endif()
+  endif()
+endfunction()
+
+# A floor and every floor below it as one shared library, FLOOR_engines, for the engine test
+# programs. Linked to it, a program sees the floors' code but not what the floors link: Qt
+# Widgets stays off its compile and its link line, and the linker refuses a widget symbol that
+# only the library's own dependencies could give ("DSO missing from command line").
+function(kor_engine_library out floor)
+  set(shared ${floor}_engines)
+  set(${out} ${shared} PARENT_SCOPE)
+  if(TARGET ${shared})
+    return()
+  endif()
+  # The floor's own static libraries and those below it, each taken whole, so that a test
+  # reaches any of their functions, not only those the floor above happens to call.
+  set(archives)
+  set(todo ${floor})
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(NOT TARGET ${lib} OR lib IN_LIST archives)
+      continue()
+    endif()
+    get_target_property(type ${lib} TYPE)
+    get_target_property(imported ${lib} IMPORTED)
+    if(NOT type STREQUAL "STATIC_LIBRARY" OR imported)
+      continue()
+    endif()
+    list(APPEND archives ${lib})
+    get_target_property(below ${lib} LINK_LIBRARIES)
+    if(below)
+      list(APPEND todo ${below})
+    endif()
+  endwhile()
+  set(whole)
+  foreach(lib IN LISTS archives)
+    list(APPEND whole $<TARGET_FILE:${lib}>)
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/engine_libs/empty.cpp
+       CONTENT "// The library's objects are the floors' own.\n")
+  add_library(${shared} SHARED ${CMAKE_BINARY_DIR}/engine_libs/empty.cpp)
+  # The archives again, as a normal dependency: they are built first, and what they link (Qt
+  # Widgets among it) goes on this library's link line only.
+  target_link_libraries(${shared} PRIVATE ${floor})
+  target_link_options(${shared} PRIVATE -Wl,--whole-archive ${whole} -Wl,--no-whole-archive
+                      -Wl,--no-undefined)
+  set_target_properties(${shared} PROPERTIES UNITY_BUILD OFF
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/engine_libs)
+  # What the floors' headers need to compile, Qt Widgets left out.
+  target_include_directories(${shared} INTERFACE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${shared} INTERFACE Qt6::Core Qt6::Gui Qt6::Network Qt6::Sql PkgConfig::KOR_EXT)
 endfunction()
 
 function(kor_test_program name tests libs)
-  cmake_parse_arguments(ARG "QT" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "QT;ENGINE" "" "" ${ARGN})
   add_executable(${name} ${tests})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  if(ARG_QT)
+  if(ARG_ENGINE)
+    target_link_libraries(${name} PRIVATE ${libs} kor_engine_test_main GTest::gtest GTest::gmock)
+  elseif(ARG_QT)
     target_link_libraries(${name} PRIVATE ${libs} kor_test_main GTest::gtest GTest::gmock)
     kor_precompile(${name} WIDGETS GTEST)
   else()

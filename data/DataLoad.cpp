@@ -9,6 +9,7 @@
 #include "platform/Library.h"
 #include "platform/VbArray.h"
 #include "core/AppState.h"
+#include "core/MenuItems.h"
 
 #include <algorithm>
 
@@ -86,7 +87,8 @@ void runDataLoad(bool& loadDone) {
   }
   app.ResumingModel = false;
   ui.enableToolbar();
-  for (const char* item : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy", "mnuPlotExcluded", "mnuFileSaveAs", "mnuFileSave"})
+  for (const char* item : {MenuItem::Neur, MenuItem::Data, MenuItem::Classifiers, MenuItem::Copy, MenuItem::PlotExcluded,
+                           MenuItem::FileSaveAs, MenuItem::FileSave})
     ui.setMenuEnabled(QString::fromLatin1(item), true);
   ui.yield();
   loadDone = true;

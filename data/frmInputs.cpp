@@ -26,6 +26,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "core/MainWindowPort.h"
+#include "core/MenuItems.h"
 #include "platform/modLocale.h"
 
 #include <QAction>
@@ -79,10 +80,10 @@ void frmInputs::Form_Load() {
     for (const char* key : {"new", "help"})
       if (QAction* a = main->toolbarButton(QLatin1String(key))) a->setEnabled(true);
     if (QAction* a = main->toolbarButton(QStringLiteral("save"))) a->setEnabled(false);
-    for (const char* name : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuPlotExcluded", "mnuCopy", "mnuFileSaveAs",
-                             "mnuFileSave", "mnuAutosave"})
+    for (const char* name : {MenuItem::Neur, MenuItem::Data, MenuItem::Classifiers, MenuItem::PlotExcluded, MenuItem::Copy,
+                             MenuItem::FileSaveAs, MenuItem::FileSave, MenuItem::Autosave})
       if (QAction* a = main->menuItem(QLatin1String(name))) a->setEnabled(false);
-    if (QAction* a = main->menuItem(QStringLiteral("mnuAutosave"))) a->setChecked(false);
+    if (QAction* a = main->menuItem(MenuItem::Autosave)) a->setChecked(false);
   }
   app.AutoSave = false;
   HideTextFieldList();
@@ -292,9 +293,9 @@ void frmInputs::btnClose_Click() {
     if (!offerRecoding && !blocked) {
       showWorkbenchWindow(QStringLiteral("frmTrain"));
     } else if (offerRecoding) {
-      for (const char* name : {"mnuClassifiers", "mnuData"})
+      for (const char* name : {MenuItem::Classifiers, MenuItem::Data})
         if (QAction* a = main->menuItem(QLatin1String(name))) a->setEnabled(true);
-    } else if (QAction* a = main->menuItem(QStringLiteral("mnuData"))) {
+    } else if (QAction* a = main->menuItem(MenuItem::Data)) {
       a->setEnabled(true);
     }
     main->setBusyCursor(false);

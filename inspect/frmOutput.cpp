@@ -11,6 +11,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
 #include "core/MainWindowPort.h"
+#include "core/MenuItems.h"
 #include "platform/modLocale.h"
 #include "training/ClassifierControls.h"
 #include "training/Evaluation.h"
@@ -294,7 +295,7 @@ void frmOutput::setMainMenusEnabled(bool enabled) {
   if (enabled && !menusDisabled_) return;
   menusDisabled_ = !enabled;
   if (MainWindowPort* main = mainWindowPort())
-    for (const char* name : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"})
+    for (const char* name : {MenuItem::Neur, MenuItem::Data, MenuItem::Classifiers, MenuItem::Copy})
       if (QAction* item = main->menuItem(QString::fromLatin1(name))) item->setEnabled(enabled);
 }
 

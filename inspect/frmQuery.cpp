@@ -11,6 +11,7 @@
 #include "core/AppState.h"
 #include "core/ShellServices.h"
 #include "core/MainWindowPort.h"
+#include "core/MenuItems.h"
 #include "platform/modLocale.h"
 #include "training/TrainingRanges.h"
 #include "platform/Named.h"
@@ -215,7 +216,7 @@ void frmQuery::RefreshQueryView() {
 
 void frmQuery::Form_Activate() {
   if (MainWindowPort* main = mainWindowPort())
-    if (QAction* copy = main->menuItem(QStringLiteral("mnuCopy"))) copy->setEnabled(false);
+    if (QAction* copy = main->menuItem(MenuItem::Copy)) copy->setEnabled(false);
   SetMainMenusEnabled(false);
   update();
   QCoreApplication::processEvents();
@@ -230,7 +231,8 @@ void frmQuery::SetMainMenusEnabled(bool enabled) {
   if (enabled && !menusDisabled_) return;
   menusDisabled_ = !enabled;
   if (MainWindowPort* main = mainWindowPort())
-    for (const char* name : {"mnuPlotExcluded", "mnuAutoExclude", "mnuAutoPrune", "mnuClassOptions", "mnuDllsOff"})
+    for (const char* name :
+         {MenuItem::PlotExcluded, MenuItem::AutoExclude, MenuItem::AutoPrune, MenuItem::ClassOptions, MenuItem::DllsOff})
       if (QAction* item = main->menuItem(QString::fromLatin1(name))) item->setEnabled(enabled);
 }
 

@@ -16,6 +16,7 @@
 #include "training/Evaluation.h"
 #include "training/TrainingState.h"
 #include "core/KeepStrip.h"
+#include "core/MenuItems.h"
 
 #include <QAction>
 #include <QApplication>
@@ -244,7 +245,7 @@ void frmVariableImportance::Form_Activate() {
   }
   appState().CurrentView = QStringLiteral("VariableImportance");
   if (MainWindowPort* main = mainWindowPort()) {
-    for (const char* name : {"mnuNeur", "mnuCopy"})
+    for (const char* name : {MenuItem::Neur, MenuItem::Copy})
       if (QAction* item = main->menuItem(QString::fromLatin1(name))) item->setEnabled(false);
   }
   open.ImportanceOpen = true;

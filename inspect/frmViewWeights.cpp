@@ -8,6 +8,7 @@
 #include "core/AppState.h"
 #include "core/ShellServices.h"
 #include "core/MainWindowPort.h"
+#include "core/MenuItems.h"
 #include "platform/modLocale.h"
 #include "training/Network.h"
 #include "training/TrainingPass.h"
@@ -167,7 +168,7 @@ void frmViewWeights::setMainMenusEnabled(bool enabled) {
   if (enabled && !menusDisabled_) return;
   menusDisabled_ = !enabled;
   if (MainWindowPort* main = mainWindowPort())
-    for (const char* name : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"})
+    for (const char* name : {MenuItem::Neur, MenuItem::Data, MenuItem::Classifiers, MenuItem::Copy})
       if (QAction* item = main->menuItem(QString::fromLatin1(name))) item->setEnabled(enabled);
 }
 

@@ -13,6 +13,7 @@
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
 #include "core/MainWindowPort.h"
+#include "core/MenuItems.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingState.h"
@@ -72,7 +73,7 @@ void report(const QString& line) {
 
 void setCancelMenuEnabled(bool enabled) {
   if (MainWindowPort* main = mainWindowPort())
-    if (QAction* item = main->menuItem(QStringLiteral("mnuCancelBatchRun"))) item->setEnabled(enabled);
+    if (QAction* item = main->menuItem(MenuItem::CancelBatchRun)) item->setEnabled(enabled);
 }
 
 // A fixed seed for reproducible unattended runs (the same ranking on a second run).

@@ -68,8 +68,11 @@ KOR_WIDE void pairQuads(const double* s, const double* const* z, int64_t len, do
   __m256d b2 = _mm256_loadu_pd(acc + 20), b3 = _mm256_loadu_pd(acc + 28);
   for (int64_t r = 0; r < len; r += 4) {
     const __m256d va = _mm256_loadu_pd(s + 2 * r), vb = _mm256_loadu_pd(s + 2 * r + 4);
-    const __m256d w0 = _mm256_loadu_pd(z0 + r), w1 = _mm256_loadu_pd(z1 + r);
-    const __m256d w2 = _mm256_loadu_pd(z2 + r), w3 = _mm256_loadu_pd(z3 + r);
+    __m256d w0 = _mm256_loadu_pd(z0 + r), w1 = _mm256_loadu_pd(z1 + r);
+    __m256d w2 = _mm256_loadu_pd(z2 + r), w3 = _mm256_loadu_pd(z3 + r);
+    // Each z quad loaded once for both rows of the pair: folded into both products, the loads
+    // and not the multiplications would bound the loop.
+    asm("" : "+x"(w0), "+x"(w1), "+x"(w2), "+x"(w3));
     a0 = _mm256_add_pd(a0, _mm256_mul_pd(va, w0));
     a1 = _mm256_add_pd(a1, _mm256_mul_pd(va, w1));
     a2 = _mm256_add_pd(a2, _mm256_mul_pd(va, w2));
@@ -83,6 +86,34 @@ KOR_WIDE void pairQuads(const double* s, const double* const* z, int64_t len, do
   _mm256_storeu_pd(acc + 16, a2), _mm256_storeu_pd(acc + 24, a3);
   _mm256_storeu_pd(acc + 4, b0), _mm256_storeu_pd(acc + 12, b1);
   _mm256_storeu_pd(acc + 20, b2), _mm256_storeu_pd(acc + 28, b3);
+}
+
+// One pair against the first Z (1 to 3) of a quad's z columns: pairQuads without the products
+// no sum needs (of rows below the triangle, or of the filler column).
+template <int Z>
+KOR_WIDE void pairColumns(const double* s, const double* const* z, int64_t len, double* acc) {
+  __m256d a[Z], b[Z];
+  for (int e = 0; e < Z; ++e) a[e] = _mm256_loadu_pd(acc + 8 * e), b[e] = _mm256_loadu_pd(acc + 8 * e + 4);
+  for (int64_t r = 0; r < len; r += 4) {
+    const __m256d va = _mm256_loadu_pd(s + 2 * r), vb = _mm256_loadu_pd(s + 2 * r + 4);
+    for (int e = 0; e < Z; ++e) {
+      __m256d w = _mm256_loadu_pd(z[e] + r);
+      asm("" : "+x"(w));
+      a[e] = _mm256_add_pd(a[e], _mm256_mul_pd(va, w));
+      b[e] = _mm256_add_pd(b[e], _mm256_mul_pd(vb, w));
+    }
+  }
+  for (int e = 0; e < Z; ++e) _mm256_storeu_pd(acc + 8 * e, a[e]), _mm256_storeu_pd(acc + 8 * e + 4, b[e]);
+}
+
+void pairWide(int zCount, const double* s, const double* const* z, int64_t len, double* acc) {
+  switch (zCount) {
+    case 4: pairQuads(s, z, len, acc); break;
+    case 3: pairColumns<3>(s, z, len, acc); break;
+    case 2: pairColumns<2>(s, z, len, acc); break;
+    case 1: pairColumns<1>(s, z, len, acc); break;
+    default: break;
+  }
 }
 
 // P pairs against the 4 z columns: each z quad of rows is loaded once into both halves of a
@@ -137,6 +168,11 @@ void pack(double* scaled, int64_t sStride, const double* const* z, int32_t nc, c
 }
 
 #if defined(KOR_WIDE_VECTORS)
+KOR_WIDE void packWide(double* scaled, int64_t sStride, const double* const* z, int32_t nc, const double* c,
+                       const double* d, int64_t len) {
+  packAll(scaled, sStride, z, nc, c, d, len);
+}
+
 KOR_WIDEST void packWidest(double* scaled, int64_t sStride, const double* const* z, int32_t nc,
                            const double* c, const double* d, int64_t len) {
   packAll(scaled, sStride, z, nc, c, d, len);
@@ -156,25 +192,25 @@ PairTile choosePairTile() {
 #endif
 }
 
-// count pairs, from scaled and acc on, against one quad of z columns: the first len4 rows (a
-// multiple of 4) in the tiles, the rest of len one at a time.
-void pairsQuad(PairTile tile, bool widest, const double* scaled, int64_t sStride, const double* const* z,
-               int64_t len, int64_t len4, double* acc, int64_t accStride, int32_t count) {
-  int32_t done = 0;
-#if defined(KOR_WIDE_VECTORS)
-  if (widest) {
-    for (; done + kTilePairs <= count; done += kTilePairs)
-      pairsWidest<kTilePairs>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride);
-    switch (count - done) {
-      case 3: pairsWidest<3>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
-      case 2: pairsWidest<2>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
-      case 1: pairsWidest<1>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
-      default: break;
+// The cache lines of rows from .. to - 1 of x's columns, asked for a few at a time while the
+// tiles work, so that the next rows come in from memory under the arithmetic.
+struct Fetch {
+  const double* x = nullptr;
+  int64_t n = 0, from = 0, to = 0, row = 0;
+  int32_t k = 0, column = 0, perTile = 0;
+  // The lines due after this many pair tiles (one weighted pair against a z quad).
+  void step(int32_t tiles = 1) {
+    for (int32_t m = 0; m < perTile * tiles && column < k; ++m) {
+      __builtin_prefetch(x + column * n + row);
+      row += 8;
+      if (row >= to) row = from, ++column;
     }
-    done = count;
   }
-#endif
-  for (; done < count; ++done) tile(scaled + done * sStride, z, len4, acc + done * accStride);
+};
+
+// Rows len4 .. len - 1 of count pairs against a quad of z columns, one at a time.
+void tailRows(const double* scaled, int64_t sStride, const double* const* z, int64_t len, int64_t len4, double* acc,
+              int64_t accStride, int32_t count) {
   for (int32_t p = 0; p < count; ++p) {
     const double* s = scaled + p * sStride;
     double* a = acc + p * accStride;
@@ -182,6 +218,34 @@ void pairsQuad(PairTile tile, bool widest, const double* scaled, int64_t sStride
       for (int h = 0; h < 2; ++h)
         for (int e = 0; e < 4; ++e) a[8 * e + 4 * h + r % 4] += s[2 * (r - r % 4) + 4 * h + r % 4] * z[e][r];
   }
+}
+
+// count pairs, from scaled and acc on, against one quad of z columns: the first len4 rows (a
+// multiple of 4) in the tiles, the rest of len one at a time.
+void pairsQuad(PairTile tile, bool widest, const double* scaled, int64_t sStride, const double* const* z,
+               int64_t len, int64_t len4, double* acc, int64_t accStride, int32_t count, Fetch& fetch) {
+  int32_t done = 0;
+#if defined(KOR_WIDE_VECTORS)
+  if (widest) {
+    for (; done + kTilePairs <= count; done += kTilePairs) {
+      pairsWidest<kTilePairs>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride);
+      fetch.step(kTilePairs);
+    }
+    switch (count - done) {
+      case 3: pairsWidest<3>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
+      case 2: pairsWidest<2>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
+      case 1: pairsWidest<1>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
+      default: break;
+    }
+    fetch.step(count - done);
+    done = count;
+  }
+#endif
+  for (; done < count; ++done) {
+    tile(scaled + done * sStride, z, len4, acc + done * accStride);
+    fetch.step();
+  }
+  tailRows(scaled, sStride, z, len, len4, acc, accStride, count);
 }
 }  // namespace
 
@@ -192,17 +256,33 @@ CrossProduct::CrossProduct(int32_t k)
       lanes_(static_cast<size_t>(rows_) * cols_ * 4, 0.0),
       scaled_(static_cast<size_t>(rows_) * kBlock, 0.0),
       ones_(kBlock, 1.0),
-      zeros_(kBlock, 0.0) {}
+      zeros_(kBlock, 0.0),
+      columns_(cols_) {
+  const int32_t pairs = rows_ / 2, last = pairs - 1;
+  for (int32_t b = 0; b < cols_; b += 4) {
+    const int32_t needing = std::min(last, (b + 3) / 2 + 1);
+    tilesPerBlock_ += needing == last ? pairs : needing + 1;
+  }
+}
 
 void CrossProduct::clear() { std::fill(lanes_.begin(), lanes_.end(), 0.0); }
 
 void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, const double* c,
-                       const double* d) {
+                       const double* d, int64_t fetchEnd) {
   const PairTile tile = choosePairTile();
+  [[maybe_unused]] const bool wide = wideVectors();
   const bool widest = widestVectors();
   const int32_t pairs = rows_ / 2, last = pairs - 1;
   const int64_t sStride = 2 * kBlock, accStride = static_cast<int64_t>(cols_) * 8;
-  std::vector<const double*> z(cols_);
+  std::vector<const double*>& z = columns_;
+  Fetch fetch;
+  if (fetchEnd > end && nc_ > 1) {
+    // The rows after this call's, spread over its tiles.
+    fetch = Fetch{x, n, end / 8 * 8, std::min(fetchEnd, n), end / 8 * 8, nc_ - 1, 0, 0};
+    const int64_t lines = (fetch.to - fetch.from + 7) / 8 * (nc_ - 1);
+    const int64_t tiles = tilesPerBlock_ * ((end - begin + kBlock - 1) / kBlock);
+    fetch.perTile = static_cast<int32_t>((lines + tiles - 1) / std::max<int64_t>(tiles, 1));
+  }
   for (int64_t b0 = begin; b0 < end; b0 += kBlock) {
     const int64_t len = std::min(kBlock, end - b0), len4 = len / 4 * 4;
     const double* cb = c + (b0 - begin);
@@ -213,6 +293,8 @@ void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, c
 #if defined(KOR_WIDE_VECTORS)
     if (widest)
       packWidest(scaled_.data(), sStride, z.data(), nc_, cb, db, len);
+    else if (wide)
+      packWide(scaled_.data(), sStride, z.data(), nc_, cb, db, len);
     else
 #endif
       pack(scaled_.data(), sStride, z.data(), nc_, cb, db, len);
@@ -222,11 +304,35 @@ void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, c
     for (int32_t b = 0; b < cols_; b += 4) {
       const int32_t needing = std::min(last, (b + 3) / 2 + 1);
       const int32_t count = needing == last ? pairs : needing;
+#if defined(KOR_WIDE_VECTORS)
+      if (wide && !widest) {
+        // Only the products some sum needs: pairs wholly above the quad's diagonal take its
+        // real columns, the pair on it (rows b + 2, b + 3) its last two, the vector's pair all.
+        const int32_t real = std::min(4, nc_ - b);
+        const double* const* zq = z.data() + b;
+        double* accQ = lanes_.data() + b * 8;
+        int32_t p = 0;
+        for (; p < last && 2 * p <= b; ++p) {
+          pairWide(real, scaled_.data() + p * sStride, zq, len4, accQ + p * accStride);
+          fetch.step();
+        }
+        if (p < last && real > 2) {
+          pairWide(real - 2, scaled_.data() + p * sStride, zq + 2, len4, accQ + p * accStride + 16);
+          fetch.step();
+        }
+        pairWide(real, scaled_.data() + last * sStride, zq, len4, accQ + last * accStride);
+        fetch.step();
+        tailRows(scaled_.data(), sStride, zq, len, len4, accQ, accStride, count);
+        if (count < pairs)
+          tailRows(scaled_.data() + last * sStride, sStride, zq, len, len4, accQ + last * accStride, accStride, 1);
+        continue;
+      }
+#endif
       pairsQuad(tile, widest, scaled_.data(), sStride, z.data() + b, len, len4, lanes_.data() + b * 8,
-                accStride, count);
+                accStride, count, fetch);
       if (count < pairs)
         pairsQuad(tile, widest, scaled_.data() + last * sStride, sStride, z.data() + b, len, len4,
-                  lanes_.data() + last * accStride + b * 8, accStride, 1);
+                  lanes_.data() + last * accStride + b * 8, accStride, 1, fetch);
     }
   }
 }

@@ -22,7 +22,10 @@ class KORLOG_INTERNAL CrossProduct {
   void clear();
   // Adds rows begin .. end - 1 (begin a multiple of 4) of x, n rows a column, with the row
   // weights c[i - begin] for the cross-product and d[i - begin] for the vector.
-  void add(const double* x, int64_t n, int64_t begin, int64_t end, const double* c, const double* d);
+  // Rows end .. fetchEnd - 1 of x (the next call's), when given, are fetched from memory while
+  // this call's arithmetic runs.
+  void add(const double* x, int64_t n, int64_t begin, int64_t end, const double* c, const double* d,
+           int64_t fetchEnd = 0);
   // sum c z z', upper triangle with the diagonal packed row by row ((k+1)(k+2)/2 values).
   void gram(double* packed) const;
   // sum d z (k + 1 values).
@@ -34,6 +37,8 @@ class KORLOG_INTERNAL CrossProduct {
   int32_t cols_;    // z columns, a multiple of 4 (zeros past nc_)
   std::vector<double> lanes_;                 // [pair of rows][column b][2 rows][4 lanes]
   std::vector<double> scaled_, ones_, zeros_; // one block's weighted columns, a pair at a time, and fillers
+  std::vector<const double*> columns_;        // one block's z columns
+  int32_t tilesPerBlock_ = 0;                 // tile calls a block of rows takes
   double total(int32_t a, int32_t b) const;
 };
 

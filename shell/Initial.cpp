@@ -12,6 +12,7 @@
 #include "core/WindowRegistry.h"
 #include "data/DataLoad.h"
 #include "core/BatchRun.h"
+#include "core/MenuItems.h"
 #include "training/ClassifierControls.h"
 #include "training/WeightsFile.h"
 #include "shell/WorkbenchWindows.h"
@@ -23,7 +24,7 @@
 namespace {
 void setAutoSaveTick(bool on) {
   if (MainWindowPort* main = mainWindowPort())
-    if (QAction* item = main->menuItem(QStringLiteral("mnuAutosave"))) item->setChecked(on);
+    if (QAction* item = main->menuItem(MenuItem::Autosave)) item->setChecked(on);
 }
 }  // namespace
 
@@ -97,6 +98,6 @@ void SaveModelAs() {
     setAutoSaveTick(on);
   }
   if (MainWindowPort* main = mainWindowPort())
-    if (QAction* item = main->menuItem(QStringLiteral("mnuAutosave"))) item->setEnabled(true);
+    if (QAction* item = main->menuItem(MenuItem::Autosave)) item->setEnabled(true);
   WriteWeightsFile();
 }

@@ -20,6 +20,7 @@
 #include "training/frmTrain.h"
 #include "training/Network.h"
 #include "core/Workbench.h"
+#include "core/MenuItems.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +166,17 @@ TEST_F(MenuTest, TreeStartsWithItsDesignStates) {
   for (QAction* a : main->findChild<QMenu*>("mnuTools")->actions()) tools << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(tools, QStringList({"Export Model", "Create Data Link", "Database Favourites", "Handy tools", "html 2 xl", "-",
                                 "Create Batch File", "Run Batch File", "Cancel Batch Run", "Frequency Counter"}));
+}
+
+// The lower floors switch these items by name through the main-window port, where a name the
+// main window does not have is silently nothing.
+TEST_F(MenuTest, HasEveryItemTheLowerFloorsSwitch) {
+  ASSERT_EQ(mainWindowPort(), main);
+  for (const char* name : MenuItem::All) {
+    EXPECT_NE(mainWindowPort()->menuItem(name), nullptr) << name;
+    EXPECT_EQ(main->findChildren<QAction*>(name).size(), 1) << name;  // one item, not two of a name
+  }
+  EXPECT_NE(main->findChild<QMenu*>(MenuItem::XY1Excluding), nullptr);
 }
 
 TEST_F(MenuTest, EveryCommandRefusesWithItsOwnMessage) {

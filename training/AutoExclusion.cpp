@@ -9,6 +9,7 @@
 #include "training/TrainingState.h"
 #include "training/TrainingUi.h"
 #include "training/WeightStores.h"
+#include "core/MenuItems.h"
 
 #include <cmath>
 #include <limits>
@@ -26,20 +27,20 @@ void startAutoExclude(int32_t maxPatterns, int32_t everyEpochs) {
   t.AutoExcludeEpochs = everyEpochs;
   t.AutoExcludedCount = 0;
   t.AutoExclude = true;
-  ui.setMenuChecked(QStringLiteral("mnuAutoExclude"), true);
+  ui.setMenuChecked(MenuItem::AutoExclude, true);
   ui.setVisible(QStringLiteral("picExcluding"), true);
   stopAutoPrune();
 }
 
 void stopAutoExclude() {
   trainingState().AutoExclude = false;
-  trainingUi().setMenuChecked(QStringLiteral("mnuAutoExclude"), false);
+  trainingUi().setMenuChecked(MenuItem::AutoExclude, false);
   trainingUi().setVisible(QStringLiteral("picExcluding"), false);
 }
 
 void stopAutoPrune() {
   trainingState().AutoPrune = false;
-  trainingUi().setMenuChecked(QStringLiteral("mnuAutoPrune"), false);
+  trainingUi().setMenuChecked(MenuItem::AutoPrune, false);
   trainingUi().setVisible(QStringLiteral("picPruning"), false);
 }
 

@@ -9,6 +9,7 @@
 #include "core/AppState.h"
 #include "core/ProgramSettings.h"
 #include "core/ShellServices.h"
+#include "core/MenuItems.h"
 #include "training/ErrorLabels.h"
 #include "training/ErrorMeasures.h"
 #include "training/Network.h"
@@ -241,7 +242,7 @@ void classifierPass() {
     eval.AllTrainCorrect = true;
     t.AutoExclude = false;
     TrainingUi& ui = trainingUi();
-    ui.setMenuChecked(QStringLiteral("mnuAutoExclude"), false);
+    ui.setMenuChecked(MenuItem::AutoExclude, false);
     ui.setVisible(QStringLiteral("picExcluding"), false);
     RestoreBestTrainWeights();
     if (graphState().GraphType == QLatin1String("ACTUAL")) ui.setVisible(QStringLiteral("FrameLOCK"), true);

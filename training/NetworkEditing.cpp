@@ -5,6 +5,7 @@
 #include "platform/MsgBox.h"
 #include "core/ProgramRandom.h"
 #include "core/ShellServices.h"
+#include "core/MenuItems.h"
 #include "training/ErrorLabels.h"
 #include "training/Evaluation.h"
 #include "training/HiddenNeurons.h"
@@ -233,15 +234,15 @@ void StartAutoPrune(int32_t maxWeights, int32_t everyEpochs) {
   t.AutoPruneEpochs = everyEpochs;
   t.AutoPrunedCount = 0;
   t.AutoPrune = true;
-  ui.setMenuChecked(QStringLiteral("mnuAutoPrune"), true);
+  ui.setMenuChecked(MenuItem::AutoPrune, true);
   ui.setVisible(QStringLiteral("picPruning"), true);
   t.AutoExclude = false;
-  ui.setMenuChecked(QStringLiteral("mnuAutoExclude"), false);
+  ui.setMenuChecked(MenuItem::AutoExclude, false);
   ui.setVisible(QStringLiteral("picExcluding"), false);
 }
 
 void CancelAutoPrune() {
   trainingState().AutoPrune = false;
-  trainingUi().setMenuChecked(QStringLiteral("mnuAutoPrune"), false);
+  trainingUi().setMenuChecked(MenuItem::AutoPrune, false);
   trainingUi().setVisible(QStringLiteral("picPruning"), false);
 }

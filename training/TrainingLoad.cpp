@@ -11,6 +11,7 @@
 #include "core/AppState.h"
 #include "core/BatchRun.h"
 #include "core/ProgramSettings.h"
+#include "core/MenuItems.h"
 #include "training/Evaluation.h"
 #include "training/HiddenNeurons.h"
 #include "training/Network.h"
@@ -55,20 +56,20 @@ void setClassifierMenus() {
   const ClassifierSettings& cs = classifierSettings();
   LoadProgress& ui = loadProgress();
   if (!cs.Classifier && !cs.PotentialClassifier) {
-    ui.setMenuEnabled(QStringLiteral("mnuClassOptions"), false);
-    ui.setMenuEnabled(QStringLiteral("mnuClassifierCosts"), false);
+    ui.setMenuEnabled(MenuItem::ClassOptions, false);
+    ui.setMenuEnabled(MenuItem::ClassifierCosts, false);
     return;
   }
-  ui.setMenuEnabled(QStringLiteral("mnuClassOptions"), true);
-  ui.setMenuEnabled(QStringLiteral("mnuClassifierCosts"), true);
+  ui.setMenuEnabled(MenuItem::ClassOptions, true);
+  ui.setMenuEnabled(MenuItem::ClassifierCosts, true);
   if (cs.Classifier) {
-    ui.setMenuChecked(QStringLiteral("mnuCassifierAlgorithm"), true);
+    ui.setMenuChecked(MenuItem::CassifierAlgorithm, true);
     classifierSettings().ConsiderSetSize = true;
-    ui.setMenuChecked(QStringLiteral("mnuConsiderSetSize"), true);
+    ui.setMenuChecked(MenuItem::ConsiderSetSize, true);
   } else {
-    ui.setMenuChecked(QStringLiteral("mnuCassifierAlgorithm"), false);
-    ui.setMenuEnabled(QStringLiteral("mnuConsiderSetSize"), false);
-    ui.setMenuEnabled(QStringLiteral("mnuClassifierCosts"), false);
+    ui.setMenuChecked(MenuItem::CassifierAlgorithm, false);
+    ui.setMenuEnabled(MenuItem::ConsiderSetSize, false);
+    ui.setMenuEnabled(MenuItem::ClassifierCosts, false);
   }
 }
 

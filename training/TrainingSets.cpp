@@ -2,6 +2,7 @@
 
 #include "data/PatternSet.h"
 #include "core/ProgramRandom.h"
+#include "core/MenuItems.h"
 #include "platform/MsgBox.h"
 #include "training/EvaluationState.h"
 #include "training/TrainingUi.h"
@@ -105,7 +106,7 @@ void EqualiseSetSizes(bool showMessage) {
   const std::vector<int32_t>& smaller = falseLarger ? trueList : falseList;
   if (smaller.empty()) {
     c.EqualiseSetSizesOn = false;
-    trainingUi().setMenuChecked(QStringLiteral("mnuEqualiseSetSizes"), false);
+    trainingUi().setMenuChecked(MenuItem::EqualiseSetSizes, false);
     return;
   }
   const double boost = std::round(100.0 * larger.size() / smaller.size()) / 100.0;

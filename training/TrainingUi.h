@@ -40,6 +40,8 @@ class TrainingUi {
   // Items of the main window's menus.
   virtual void setMenuChecked(const QString& item, bool checked) = 0;
   virtual void setMenuEnabled(const QString& item, bool enabled) = 0;
+  // Buttons of the main window's toolbar, by key ("excel").
+  virtual void setToolbarEnabled(const QString& key, bool enabled) = 0;
   // The picture box of that name seen through its scale, or nullptr.
   virtual GraphArea* graphArea(const QString& pictureBox) = 0;
   // The drawing surface of that name for the plotters, or nullptr (nothing is drawn).
@@ -103,6 +105,7 @@ class RecordingTrainingUi : public TrainingUi {
   bool isChecked(const QString& control) const override { return checks.value(control, false); }
   void setMenuChecked(const QString& item, bool checked) override { menuChecks[item] = checked; }
   void setMenuEnabled(const QString& item, bool enabled) override { menuEnabled[item] = enabled; }
+  void setToolbarEnabled(const QString& key, bool enabled) override { toolbarEnabled[key] = enabled; }
   // A picture set in `pictures` is scaled for real; other names get a recording area.
   GraphArea* graphArea(const QString& pictureBox) override;
   PictureBox* picture(const QString& name) override { return pictures.value(name, nullptr); }
@@ -120,7 +123,7 @@ class RecordingTrainingUi : public TrainingUi {
   RecordingGraphArea& area(const QString& pictureBox);
 
   QHash<QString, QString> texts;
-  QHash<QString, bool> visibility, checks, menuChecks, menuEnabled;
+  QHash<QString, bool> visibility, checks, menuChecks, menuEnabled, toolbarEnabled;
   bool rangeWindowShown = false;
   int plots = 0;
   std::function<void()> onPlot;  // tests watch what a redraw sees

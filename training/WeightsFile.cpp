@@ -5,6 +5,7 @@
 #include "platform/MsgBox.h"
 #include "platform/SaveFile.h"
 #include "core/AppState.h"
+#include "core/MenuItems.h"
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingRanges.h"
@@ -234,7 +235,7 @@ void WriteWeightsFile() {
     MsgBox(QStringLiteral("Error writing to file ") + app.ModelFile + QStringLiteral("\n") + error, vbOKOnly);
     return;
   }
-  trainingUi().setMenuEnabled(QStringLiteral("mnuAutosave"), true);
+  trainingUi().setMenuEnabled(MenuItem::Autosave, true);
   if (trainingState().TrainingStopped) app.ModelChanged = false;
 }
 

@@ -18,6 +18,7 @@
 #include "core/ProgramRandom.h"
 #include "core/ShellServices.h"
 #include "core/MainWindowPort.h"
+#include "core/MenuItems.h"
 #include "platform/modLocale.h"
 #include "training/ClassifierControls.h"
 #include "training/EndOfEpoch.h"
@@ -258,8 +259,9 @@ void frmTrain::SetUpTrainingWindow() {
   else btnStart->show();
   if (main)
     if (QAction* save = main->toolbarButton(QStringLiteral("save"))) save->setEnabled(!predict);
-  for (const char* name : {"mnuFileSave", "mnuFileSaveAs", "mnuAutoExclude", "mnuAutoPrune"}) enableMenu(name, !predict);
-  if (QAction* fast = menu("mnuDllsOff"); fast && fast->isVisible()) fast->setEnabled(!predict);
+  for (const char* name : {MenuItem::FileSave, MenuItem::FileSaveAs, MenuItem::AutoExclude, MenuItem::AutoPrune})
+    enableMenu(name, !predict);
+  if (QAction* fast = menu(MenuItem::DllsOff); fast && fast->isVisible()) fast->setEnabled(!predict);
 
   LearningRateStep = 0.01;
   txtALR->setText(labelNumber(network().LearningRateWIH, 6));
@@ -278,7 +280,7 @@ void frmTrain::SetUpTrainingWindow() {
   g.HotSpots = false;
 
   if (!predict) {
-    for (const char* name : {"mnuAutoExclude", "mnuAutoPrune"}) {
+    for (const char* name : {MenuItem::AutoExclude, MenuItem::AutoPrune}) {
       enableMenu(name, true);
       if (QAction* item = menu(name)) item->setChecked(false);
     }
@@ -324,7 +326,7 @@ void frmTrain::SetUpTrainingWindow() {
 
   cmdSingleSeries->setText(QStringLiteral("Multi"));
   graphOptionFields().SingleSeries = false;
-  enableMenu("mnuCopy", true);
+  enableMenu(MenuItem::Copy, true);
 
   FillLiftZoomList();
   runOperation(QStringLiteral("FillDistBinRanges"));
@@ -339,7 +341,7 @@ void frmTrain::SetUpTrainingWindow() {
 
 void frmTrain::Form_Activate() {
   if (MainWindowPort* main = mainWindowPort()) {
-    for (const char* name : {"mnuNeur", "mnuData", "mnuClassifiers", "mnuCopy"})
+    for (const char* name : {MenuItem::Neur, MenuItem::Data, MenuItem::Classifiers, MenuItem::Copy})
       if (QAction* item = main->menuItem(QLatin1String(name))) item->setEnabled(true);
   }
   SetExcelButton(ExcelButtonOption);
@@ -396,13 +398,13 @@ void frmTrain::CloseTrainingWindow(bool yield) {
   trainingState().TrainingStopped = true;
   // Destroyed with the main window (no close first): its menus are already going.
   if (MainWindowPort* main = yield ? mainWindowPort() : nullptr) {
-    for (const char* name : {"mnuAutoExclude", "mnuAutoPrune"}) {
+    for (const char* name : {MenuItem::AutoExclude, MenuItem::AutoPrune}) {
       if (QAction* item = main->menuItem(QLatin1String(name))) {
         item->setEnabled(false);
         item->setChecked(false);
       }
     }
-    if (QAction* copy = main->menuItem(QStringLiteral("mnuCopy"))) copy->setEnabled(false);
+    if (QAction* copy = main->menuItem(MenuItem::Copy)) copy->setEnabled(false);
   }
   appState().TrainShown = false;
   if (&trainingUi() == static_cast<TrainingUi*>(this)) setTrainingUi(nullptr);

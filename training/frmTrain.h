@@ -94,6 +94,7 @@ class frmTrain : public QWidget, public TrainingUi {
   bool isChecked(const QString& control) const override;
   void setMenuChecked(const QString& item, bool checked) override;
   void setMenuEnabled(const QString& item, bool enabled) override;
+  void setToolbarEnabled(const QString& key, bool enabled) override;
   GraphArea* graphArea(const QString& pictureBox) override;
   PictureBox* picture(const QString& name) override;
   QStringList items(const QString& list) const override;

@@ -5,6 +5,7 @@
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "core/MainWindowPort.h"
+#include "core/MenuItems.h"
 #include "training/GraphMouse.h"
 #include "training/frmTrain.h"
 #include "training/frmTrainHooks.h"
@@ -30,7 +31,7 @@ class TrainMouseUi : public GraphMouseUi {
   explicit TrainMouseUi(frmTrain& window) : window_(&window) {}
   void showExclusionMenu() override {
     QWidget* main = mainWindow();
-    QMenu* menu = main ? main->findChild<QMenu*>(QStringLiteral("mnuXY1Excluding")) : nullptr;
+    QMenu* menu = main ? main->findChild<QMenu*>(MenuItem::XY1Excluding) : nullptr;
     if (!menu) return;
     if (pickerSlot()) {
       const QString item = pickerSlot()();

@@ -530,6 +530,26 @@ TEST_F(TrainWindowExport, TheLiftChartOfAClassifierIsWrittenWithItsChart) {
   EXPECT_STREQ(chart.select_node("//c:title//a:t").node().child_value(), "Classification");
 }
 
+// The error distribution of a classifier is not drawn, so the toolbar's spreadsheet button
+// goes off while it shows and on again with a variable's distribution.
+TEST_F(TrainWindowExport, TheErrorDistributionOfAClassifierTurnsTheSpreadsheetButtonOff) {
+  window.reset();
+  loadDemoPatterns({"credit.csv", {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount"},
+                    "Bad", 300, 4, true, 4},
+                   recording);
+  window = std::make_unique<frmTrain>();
+  trainEpochs(2);
+  show(9);
+  ASSERT_EQ(graphState().GraphType, "DIST");
+  frmTrain& w = *window;
+  w.lstWhatDistribution->setCurrentIndex(0);
+  emit w.lstWhatDistribution->activated(0);
+  EXPECT_FALSE(excel()->isEnabled());
+  w.lstWhatDistribution->setCurrentIndex(1);
+  emit w.lstWhatDistribution->activated(1);
+  EXPECT_TRUE(excel()->isEnabled());
+}
+
 TEST_F(TrainWindowExport, AGraphWithoutDataSaysSoBeforeAnyDialog) {
   for (int option : {3, 4, 7}) {  // WEIGHTS, CONNECTIONS, ERPLOT
     show(option);

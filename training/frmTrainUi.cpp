@@ -74,6 +74,11 @@ void frmTrain::setMenuEnabled(const QString& item, bool enabled) {
     if (QAction* action = main->menuItem(item)) action->setEnabled(enabled);
 }
 
+void frmTrain::setToolbarEnabled(const QString& key, bool enabled) {
+  if (MainWindowPort* main = mainWindowPort())
+    if (QAction* button = main->toolbarButton(key)) button->setEnabled(enabled);
+}
+
 GraphArea* frmTrain::graphArea(const QString& name) {
   PictureBox* pic = picture(name);
   if (!pic) return nullptr;

@@ -275,13 +275,13 @@ void PlotDistribution() {
                            "from the drop down list box"));
     for (const char* c : {"frameALLorClass", "txtXPosOfMouse", "txtYposofmouse", "txtBin", "chkIncludeOmittedPatterns"})
       ui.setVisible(QString::fromLatin1(c), false);
-    ui.setMenuEnabled(QStringLiteral("excel"), false);
+    ui.setToolbarEnabled(QStringLiteral("excel"), false);
     return;
   }
   for (const char* c : {"txtXPosOfMouse", "txtYposofmouse", "txtBin"}) ui.setVisible(QString::fromLatin1(c), true);
   const bool byClass = cs.Classifier || cs.PotentialClassifier;
   ui.setVisible(QStringLiteral("frameALLorClass"), byClass);
-  ui.setMenuEnabled(QStringLiteral("excel"), true);
+  ui.setToolbarEnabled(QStringLiteral("excel"), true);
 
   // Options.
   auto ticked = [&](const char* name) { return ui.isChecked(QString::fromLatin1(name)); };

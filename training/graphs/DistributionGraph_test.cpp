@@ -227,7 +227,7 @@ TEST_F(DistFixture, ClassifierErrorShowsOnlyTheExplanation) {
   EXPECT_TRUE(boxes.shown().empty());
   for (const char* c : {"frameALLorClass", "txtXPosOfMouse", "txtYposofmouse", "txtBin", "chkIncludeOmittedPatterns"})
     EXPECT_FALSE(ui.isVisible(QString::fromLatin1(c))) << c;
-  EXPECT_FALSE(ui.menuEnabled.value(QStringLiteral("excel"), true));
+  EXPECT_FALSE(ui.toolbarEnabled.value(QStringLiteral("excel"), true));
 }
 
 TEST_F(DistFixture, DuringTrainingOnlyTheErrorAndTheModelOutputAreDrawn) {

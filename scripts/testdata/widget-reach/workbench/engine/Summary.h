@@ -1,0 +1,4 @@
+#pragma once
+#include "workbench/engine/Chart.h"
+
+#include <QString>
