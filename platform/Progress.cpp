@@ -12,6 +12,8 @@ void Progress::setMinimum(int minimum) { Progress::setRange(minimum, std::max(mi
 
 void Progress::setMaximum(int maximum) { Progress::setRange(std::min(minimum_, maximum), maximum); }
 
+void Progress::step() { setValue(value_ >= maximum_ ? minimum_ : value_ + 1); }
+
 void Progress::setCounter(int32_t counter, CounterStop) { counter_ = counter; }
 
 ProgressPart::ProgressPart(Progress& whole, int index, int count)

@@ -30,6 +30,8 @@ class Progress {
   virtual void yield() {}
   // Draws what the job shows now, without waiting for the event loop.
   virtual void refresh() {}
+  // One step on: the value goes up by one, back to the minimum once it stood at the maximum.
+  virtual void step();
 
   virtual bool isCancelled() const { return cancelled_; }
   virtual void cancel() { cancelled_ = true; }
@@ -71,6 +73,7 @@ class ProgressPart : public Progress {
   void report(const QString& line) override { whole_.report(line); }
   void yield() override { whole_.yield(); }
   void refresh() override { whole_.refresh(); }
+  void step() override { setValue(value() >= maximum() ? minimum() : value() + 1); }
   bool isCancelled() const override { return whole_.isCancelled(); }
   void cancel() override { whole_.cancel(); }
   void restart() override { whole_.restart(); }

@@ -25,7 +25,12 @@
 #include <vector>
 
 int16_t getGridInteger(Grid& grid, int32_t defaultValue, int32_t minimum) {
-  const QString text = grid.text(1, 1);
+  const int16_t answer = GridIntegerValue(grid.text(1, 1), defaultValue, minimum);
+  grid.setText(1, 1, QString::number(answer));
+  return answer;
+}
+
+int16_t GridIntegerValue(const QString& text, int32_t defaultValue, int32_t minimum) {
   int32_t answer = defaultValue;
   if (IsNumericText(text)) {
     const double whole = std::nearbyint(NumericTextValue(text));  // halves to even
@@ -33,7 +38,6 @@ int16_t getGridInteger(Grid& grid, int32_t defaultValue, int32_t minimum) {
   }
   // The answer is 16-bit: a default beyond that range cannot be given back whole.
   answer = std::clamp<int32_t>(answer, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
-  grid.setText(1, 1, QString::number(answer));
   return static_cast<int16_t>(answer);
 }
 

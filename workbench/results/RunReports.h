@@ -16,6 +16,8 @@ class QWidget;
 // Cell (1, 1) as a whole number when it is one and not below minimum, else the default;
 // the answer is written back into the cell.
 int16_t getGridInteger(Grid& grid, int32_t defaultValue, int32_t minimum);
+// The same answer for a cell's text read earlier.
+int16_t GridIntegerValue(const QString& text, int32_t defaultValue, int32_t minimum);
 // Appends the text at the end of the box in that style.
 void AppendRichText(QTextEdit* box, const QString& text, bool bold, bool italic, bool underline);
 // Gives each run of TAB-separated lines from position from to position to (-1: the end) tab

@@ -63,7 +63,9 @@ QString TransformCodeWriter::generateMIVprobsSQLcode(int32_t sqlKind, bool acces
 void setManualSplineResponder(ManualSplineResponder responder) { manualSplineResponder() = std::move(responder); }
 
 ScorecardWindowHost::ScorecardWindowHost(formRarorOze& window)
-    : w_(window), code_(window), fitCounter_(window.buildProgress(), CounterStop::Never) {}
+    : w_(window), code_(window), fitCounter_(window.buildProgress(), CounterStop::Never) {
+  if (w_.vaSpreadMaxLogIter) w_.ScorecardDepthText = w_.vaSpreadMaxLogIter->text(1, 1);
+}
 
 BinningWindow& ScorecardWindowHost::binning() { return w_; }
 
@@ -108,7 +110,9 @@ QString& ScorecardWindowHost::shownProfileVar() { return w_.ShownProfileVar; }
 Array1<double>& ScorecardWindowHost::logisticCoefficients() { return w_.Coefficients; }
 Array1<int32_t>& ScorecardWindowHost::autoBinCounts() { return w_.AutoBinCounts; }
 int16_t ScorecardWindowHost::buildDepthCell(int32_t defaultValue, int32_t minimum) {
-  return getGridInteger(*w_.vaSpreadMaxLogIter, defaultValue, minimum);
+  const int16_t depth = GridIntegerValue(w_.ScorecardDepthText, defaultValue, minimum);
+  w_.vaSpreadMaxLogIter->setText(1, 1, QString::number(depth));  // the depth used, as the cell shows it
+  return depth;
 }
 int16_t ScorecardWindowHost::importanceLoops() { return programSettings().ImportanceLoops; }
 int32_t& ScorecardWindowHost::buildRuns() { return w_.ScorecardRuns[0]; }

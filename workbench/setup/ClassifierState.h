@@ -95,8 +95,15 @@ struct ClassifierState {
   int32_t SubPopColumn = 1;            // the column the filter writes
   bool RandomTestShareOn = false;      // records go into the validation part at random
   bool SubPopIsTestSet = false;        // the sub-population is the validation part
-  // Options read from the controls when a build starts, never while it runs.
+  // Options read from the controls when a build starts, never while it runs. The one cell
+  // vaSpreadMaxLogIter means the fits' iteration limit (IterationLimit), the scorecard's
+  // build depth or the tree's smallest node.
   QString TestPercentText;          // txtTestPercent as typed
+  QString ScorecardDepthText;       // the depth as typed: its default is known only in the build
+  int32_t TreeMinClassCount = 100;
+  int32_t HiddenNeuronOption = 2;   // the network's hidden neurons (vaSpreadNumNeurons)
+  double LearningRate = 0.07;       // txtLearningRate
+  bool MinimiseRms = false;         // chkMinimiseRMS: stop early on the validation error
   ResultChartChoice ResultChart;    // the chart whose Gini and RMS error the model report gives
 
   // The selections file's text, as last written or read.

@@ -15,3 +15,8 @@ void ReadLogisticStandardOptions(formRarorOze& w);
 
 // One least-squares fit, shown on the window; done False asks for another call.
 void SN_LogisticStandard(formRarorOze& w, bool& done);
+
+// The backpropagation / BFGS pass's options: the validation share as typed, the hidden
+// neurons (kind 2, the network), the iteration limit, the learning rate, early stopping and
+// the result chart.
+void ReadLogisticBackpropOptions(formRarorOze& w, int16_t kind);

@@ -71,6 +71,8 @@ void WindowProgress::yield() { QCoreApplication::processEvents(); }
 
 void WindowProgress::refresh() { w_.repaint(); }
 
+void WindowProgress::step() { w_.StepProgressBar(); }
+
 bool WindowProgress::isCancelled() const { return !workbench().BuildRunning; }
 
 void WindowProgress::cancel() { workbench().BuildRunning = false; }

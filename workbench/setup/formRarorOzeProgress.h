@@ -22,6 +22,7 @@ class WindowProgress final : public Progress {
   void report(const QString& line) override;    // txtModelProgressReport
   void yield() override;
   void refresh() override;                      // the whole window
+  void step() override;                         // the bar, and the memory panel with it
   bool isCancelled() const override;
   void cancel() override;
   void restart() override;

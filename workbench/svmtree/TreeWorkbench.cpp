@@ -81,9 +81,7 @@ class WindowTree : public TreeWindow {
   void setRequiredIVText(const QString& text) override {
     if (w_.txtginidecrease1) w_.txtginidecrease1->setText(text);
   }
-  int32_t minClassCount() override {
-    return w_.vaSpreadMaxLogIter ? getGridInteger(*w_.vaSpreadMaxLogIter, 100, 1) : 100;
-  }
+  int32_t minClassCount() override { return w_.TreeMinClassCount; }
   bool validationOn() override { return w_.RandomTestShareOn || w_.SubPopIsTestSet; }
   Array2<int32_t>& trainFlags() override { return w_.SubPopTrainFlags; }
   Array2<int32_t>& testFlags() override { return w_.SubPopTestFlags; }
@@ -144,6 +142,7 @@ QString subPopFilterSql(const SubPopConditions& conditions, SubPopJoin join, boo
 }
 
 void runDecisionTree(formRarorOze& w) {
+  w.TreeMinClassCount = w.vaSpreadMaxLogIter ? getGridInteger(*w.vaSpreadMaxLogIter, 100, 1) : 100;
   WindowTree window(w);
   DecisionTree& t = decisionTree();
   BuildDecisionTreeRun(window, t);

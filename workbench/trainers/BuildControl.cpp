@@ -68,7 +68,8 @@ bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const Traine
   for (;;) {
     const int16_t method = readMethod ? static_cast<int16_t>(w.getLogisticAlgorithm()) : 0;
     bool done = true;
-    trainerPass(w, kind, method, done);
+    if (trainerPass) trainerPass(w, kind, method, done);
+    else SN_LogisticBackprop(w, kind, method, done);
     if (done) return true;
     // Removal took every variable: nothing is left to train, so the build ends bare.
     if (w.VariableCount <= 0) return true;

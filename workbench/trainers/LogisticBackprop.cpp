@@ -1,9 +1,10 @@
+// The backpropagation / BFGS trainer's passes on the state record; the window reads the
+// options and shows the outcome (formRarorOzeBuild.cpp).
 #include "workbench/trainers/LogisticBackprop.h"
 
 #include "numeric/facade/LogisticFacade.h"
 #include "numeric/facade/NeuralBackpropFacade.h"
 #include "numeric/facade/SetsFacade.h"
-#include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "inspect/VariableImportance.h"
 #include "numeric/facade/GiniFacade.h"
@@ -14,30 +15,16 @@
 #include "platform/modLocale.h"
 #include "numeric/facade/ProgressCounter.h"
 #include "platform/Progress.h"
-#include "workbench/results/ModelSummary.h"
 #include "workbench/results/ResultCharts.h"
-#include "workbench/results/RunReports.h"
 #include "workbench/scorecard/FitStatusText.h"
-#include "workbench/scorecard/Importance.h"
+#include "workbench/setup/ClassifierState.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/NumericText.h"
-#include "workbench/setup/WindowLayout.h"
-#include "workbench/setup/WorkbenchParts.h"
-#include "workbench/setup/formRarorOze.h"
 #include "workbench/trainers/Trainers.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QSpinBox>
-#include <QTabWidget>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <new>
 #include <span>
@@ -48,7 +35,6 @@ namespace kf = korlog_facade;
 
 namespace {
 
-constexpr double kDefaultLearningRate = 0.07;
 // Shown numbers use the user's decimal separator, as the rest of the report does.
 QString shownFixed(double value, int decimals) {
   QString text = formatFixed(value, decimals);
@@ -57,7 +43,6 @@ QString shownFixed(double value, int decimals) {
   return text;
 }
 
-void append(QTextEdit* box, const QString& text, bool bold) { AppendRichText(box, text, bold, false, false); }
 
 template <typename T>
 std::span<const T> whole(const Array1<T>& a) {
@@ -78,12 +63,6 @@ void copyInto(Array1<T>& a, const V& values) {
 
 std::vector<double> startValues(const Array1<double>& a) { return {a.values().begin(), a.values().end()}; }
 
-// The error number the message shows for each kind of fault.
-int errorNumber(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;
-  if (dynamic_cast<const SubscriptOutOfRange*>(&e)) return 9;
-  return 5;
-}
 
 // One logistic model or the calibrated network on these patterns (column-major rows).
 std::vector<double> scorePatterns(const ClassifierState& w, BackpropState& st, int16_t kind,
@@ -99,67 +78,46 @@ std::vector<double> scorePatterns(const ClassifierState& w, BackpropState& st, i
   return kf::fCalcLogisticBackProp(true, patterns, count, w.VariableCount, whole(w.Coefficients));
 }
 
-void hideProgress(formRarorOze& w) {
-  w.buildProgress().setVisible(false);
-  w.frameProgress->repaint();
-  w.buildProgress().yield();
-}
-
-void showResultPages(formRarorOze& w) {
-  w.ShowResultsTab();
-  QTabWidget* tabs = w.SSTab2;
-  for (int i = 0; i < tabs->count(); ++i) tabs->setTabVisible(i, false);
-  auto show = [tabs](const QString& caption) {
-    for (int i = 0; i < tabs->count(); ++i)
-      if (tabs->tabText(i) == caption) tabs->setTabVisible(i, true);
-  };
-  if (w.CalculateImportance) show(QStringLiteral("Importance"));
-  for (const char* caption : {"Model", "Probabilities", "Model Code", "Gini"}) show(QString::fromLatin1(caption));
-  for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i) == QLatin1String("Gini")) tabs->setCurrentIndex(i);
-}
-
-int32_t gridIntegerOr(formRarorOze& w, const char* name, int32_t fallback, int32_t minimum) {
-  Grid* grid = w.findChild<Grid*>(QString::fromLatin1(name));
-  return grid ? getGridInteger(*grid, fallback, minimum) : fallback;
+void hideProgress(Progress& progress) {
+  progress.setVisible(false);
+  progress.refresh();
+  progress.yield();
 }
 
 // Importance by scrambling (and, with automatic removal, the removal of the variables whose
-// scrambling does not lower the Gini). False when the pass ends here: stopped, a failed
-// halving, or variables removed (then done is false).
-bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoSets, int32_t n, int32_t v, bool& done);
+// scrambling does not lower the Gini). An outcome when the pass ends here: stopped, a
+// failed halving, or variables removed (Again).
+std::optional<TrainerOutcome> importancePhase(ClassifierState& w, BackpropState& st, Progress& progress, int16_t kind,
+                                              bool twoSets, int32_t n, int32_t v);
 
-// One pass; throws on a run-time fault, which the caller reports. done false asks for
-// another pass.
-void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
+// One pass; throws on a run-time fault, which the caller reports.
+TrainerOutcome runPass(ClassifierState& w, Progress& progress, int16_t kind, int16_t method) {
   BackpropState& st = backpropState(w);
   BackpropWork& work = st.Work;
+  st.Importance.ready = false;
 
-  const QString percentText = w.txtTestPercent->text();
+  const QString percentText = w.TestPercentText;
   const double typedPercent = LocaleVal(percentText);
   if (!IsNumericText(QString(percentText).replace(QLatin1Char(','), QLatin1Char('.'))) || typedPercent < 0 ||
       typedPercent > 99) {
-    MsgBox(QStringLiteral("Invalid validation percent percentage"), vbOKOnly);
-    return;
+    return TrainerOutcome::refused(QStringLiteral("Invalid validation percent percentage"), vbOKOnly);
   }
 
-  Progress& progress = w.buildProgress();
   progress.setStep(QStringLiteral("Starting..."));
   progress.setVisible(true);
-  w.repaint();
+  progress.refresh();
   st.FitWarning.clear();
   st.ImportanceText.clear();
 
   if (kind == 2) {
-    st.HiddenNeuronCount = getGridInteger(*w.vaSpreadNumNeurons, 2, 2);
+    st.HiddenNeuronCount = w.HiddenNeuronOption;
     st.HiddenWeights.redim(0, w.VariableCount, 1, st.HiddenNeuronCount);
     st.OutputWeights.redim(0, st.HiddenNeuronCount);
     w.Coefficients.redim(0, 1);
   } else {
     w.Coefficients.redim(0, w.VariableCount);
   }
-  w.IterationLimit = getGridInteger(*w.vaSpreadMaxLogIter, 20, 3);
-  const double learningRate = GetLearningRate(w.txtLearningRate);
+  const double learningRate = w.LearningRate;
 
   w.ValidationPercent = roundHalfEven(typedPercent);
   w.TrainPercent = 100 - w.ValidationPercent;
@@ -185,9 +143,8 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
       w.SplitPending = false;
       if (allocation.status != 0) {
         // Any failure of the allocation leaves no usable split, not only a foreign target.
-        MsgBox(QStringLiteral("There is a problem allocating this data into train and validation set."),
-               vbCritical);
-        return;
+        return TrainerOutcome::refused(
+            QStringLiteral("There is a problem allocating this data into train and validation set."), vbCritical);
       }
       w.SetAllocation.redim(1, w.PatternTotal);
       copyInto(w.SetAllocation, allocation.setCodes);
@@ -212,7 +169,7 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
   progress.yield();
   // The routines pass their live iteration count: it is shown, never written.
   const ProgressCounter counter(progress, CounterStop::Never);
-  const int32_t earlyStop = w.chkMinimiseRMS->isChecked() ? 1 : 0;
+  const int32_t earlyStop = w.MinimiseRms ? 1 : 0;
   const std::span<const double> trainPatterns = twoSets ? whole(work.TrainMatrix) : whole(w.BuildMatrix);
   std::vector<double> trainScores;
   int16_t statusKind = method;
@@ -246,11 +203,11 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
     st.FitWarning = getFitErrorText(statusKind, calibration.status);
   }
   copyInto(work.TrainScores, trainScores);
-  hideProgress(w);
+  hideProgress(progress);
 
   if (w.CalculateImportance && !(w.BuildEnsemble && !w.InteractiveBuild)) {
     // Its last sweep scores the unscrambled model, leaving both sets' scores.
-    if (!importancePhase(w, st, kind, twoSets, n, v, done)) return;
+    if (std::optional<TrainerOutcome> ended = importancePhase(w, st, progress, kind, twoSets, n, v)) return *ended;
   } else if (twoSets) {
     copyInto(work.ValidScores, scorePatterns(w, st, kind, whole(work.ValidMatrix), v));
   }
@@ -264,7 +221,7 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
     work.TrainScores.redim(1, w.PatternTotal);
     copyInto(work.TrainScores, scorePatterns(w, st, kind, whole(w.BuildMatrix), w.PatternTotal));
     for (int32_t i = 1; i <= w.PatternTotal; ++i) st.MemberScores(i, column) = static_cast<float>(work.TrainScores(i));
-    return;
+    return {};
   }
 
   progress.setStep(QStringLiteral("Plotting..."));
@@ -275,36 +232,22 @@ void runPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
   } else {
     w.ChartResults(1) = MakeResultSet(whole(work.TrainScores), whole(w.BuildTargets));
   }
-  Array1<double> giniPerSet, rmsPerSet;
-  PlotSNChart(w.ChartResults, w.picResults, 0, 1, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")),
-              giniPerSet, rmsPerSet);
-  const int32_t bands = gridIntegerOr(w, "vaSpreadOddsCount", 5, 1);
-  PlotSNProbs(w.ChartResults, w.picActPred, 0, 1, bands);
-
+  ChartFits(w.ChartResults, 0, 1, w.ResultChart, st.SetGini, st.SetRms);
   progress.setStep(QStringLiteral("Writing..."));
-  w.txtModel->clear();
-  WriteModelDataSummary(w.txtModel, w);
-  WriteTrainValidationBreakdown(w.txtModel, setCount, n, v, w.TrainPercent, giniPerSet, rmsPerSet, st.FitWarning);
-  const QString dashes42(42, QLatin1Char('-'));
-  // A heading with nothing under it would read as "no input matters": without importance
-  // computed there is no section.
-  if (w.CalculateImportance && !st.ImportanceText.isEmpty()) {
-    append(w.txtModel, QStringLiteral("\n\n\nVariable Importance\n") + dashes42 + QLatin1Char('\n'), true);
-    append(w.txtModel, st.ImportanceText, false);
-  }
-  if (w.InteractiveBuild) {
-    append(w.txtModel, QStringLiteral("\n\n\nThese variables were removed\n") + QString(50, QLatin1Char('-')), true);
-    append(w.txtModel, w.RemovedVariablesText, false);
-  }
-
-  workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
-  QTextCursor caret = w.txtModel->textCursor();
-  caret.setPosition(std::min(1, w.txtModel->document()->characterCount() - 1));
-  w.txtModel->setTextCursor(caret);
-
-  showResultPages(w);
+  TrainerOutcome out;
+  out.modelText = QString();  // the window writes the report
+  out.fitted = true;
+  return out;
 }
 
+
+// A stop seen here: the frame goes, as the window's stop test hides it.
+TrainerOutcome stopped(Progress& progress) {
+  progress.setVisible(false);
+  TrainerOutcome out;
+  out.kind = TrainerOutcome::Stopped;
+  return out;
+}
 
 std::vector<int32_t> allOnes(int32_t count) { return std::vector<int32_t>(static_cast<size_t>(std::max(count, 0)), 1); }
 
@@ -312,15 +255,15 @@ double giniUnder(const std::vector<int32_t>& mask, const std::vector<double>& sc
   return kf::GiniLog(1, mask, scores, whole(targets), -2, 1, 0);
 }
 
-bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoSets, int32_t n, int32_t v, bool& done) {
+std::optional<TrainerOutcome> importancePhase(ClassifierState& w, BackpropState& st, Progress& progress, int16_t kind,
+                                              bool twoSets, int32_t n, int32_t v) {
   BackpropWork& work = st.Work;
   const int32_t m = w.VariableCount;
   const int32_t loops = std::max<int32_t>(1, programSettings().ImportanceLoops);
   const bool removal = w.InteractiveBuild;
-  Progress& progress = w.buildProgress();
   progress.setStep(QStringLiteral("Importance..."));
   progress.setVisible(true);
-  w.frameProgress->repaint();
+  progress.refresh();
   progress.yield();
   progress.setValue(0);
 
@@ -329,10 +272,9 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
     const int32_t h = roundHalfEven(n / 2.0);
     kf::SetAllocation halves =
         kf::fAllocateSets(whole(work.TrainTargets), n - h, h, w.FalseClassValue, w.TrueClassValue, 1, 2);
-    if (halves.status == 1) {
-      MsgBox(QStringLiteral("There is a problem allocating this data into train and validation set."), vbCritical);
-      return false;
-    }
+    if (halves.status == 1)
+      return TrainerOutcome::refused(
+          QStringLiteral("There is a problem allocating this data into train and validation set."), vbCritical);
     for (int32_t i = 0; i < n; ++i) {
       const bool first = halves.setCodes.at(static_cast<size_t>(i)) == 1;
       halfA[static_cast<size_t>(i)] = first ? 1 : 0;
@@ -352,7 +294,7 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
     const size_t jj = static_cast<size_t>(j);
     if (twoSets) {
       for (int32_t loop = 0; loop < loops; ++loop) {
-        if (w.isBuildStopped()) return false;
+        if (progress.isCancelled()) return stopped(progress);
         jumbleInput(j, work.ValidMatrix, saved, true);
         const std::vector<double> scores = scorePatterns(w, st, kind, whole(work.ValidMatrix), v);
         jumbleInput(j, work.ValidMatrix, saved, false);
@@ -364,7 +306,7 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
       if (j > 0) validImp[jj] /= loops;
     }
     for (int32_t loop = 0; loop < loops; ++loop) {
-      if (w.isBuildStopped()) return false;
+      if (progress.isCancelled()) return stopped(progress);
       jumbleInput(j, trainRows, saved, true);
       const std::vector<double> scores = scorePatterns(w, st, kind, whole(trainRows), n);
       jumbleInput(j, trainRows, saved, false);
@@ -387,7 +329,7 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
       halfAImp[jj] /= loops;
       halfBImp[jj] /= loops;
     }
-    w.StepProgressBar();
+    progress.step();
   }
 
   QString text = QStringLiteral("The average model gini when the input is randomised ") + QString::number(loops) +
@@ -411,7 +353,7 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
     }
     if (count > 0) {
       progress.setStep(QStringLiteral("Removing ") + QString::number(count) + QStringLiteral(" variables..."));
-      w.repaint();
+      progress.refresh();
       PruneRecodeTable(bench, flags, w.RemovedVariablesText);
       std::vector<int16_t> remove;
       for (bool f : flags) remove.push_back(f ? -1 : 0);
@@ -421,8 +363,9 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
       w.VariableCount = shuffled.nColumns;
       if (w.VariableCount > 0) w.BuildMatrix.redimPreserve(1, w.PatternTotal, 1, w.VariableCount);
       w.RecodeStale = true;
-      done = false;
-      return false;
+      TrainerOutcome again;
+      again.kind = TrainerOutcome::Again;
+      return again;
     }
   }
   if (!w.BuildEnsemble) {
@@ -433,8 +376,8 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
       train(k) = trainImp[static_cast<size_t>(k)];
       valid(k) = validImp[static_cast<size_t>(k)];
     }
-    if (twoSets) fillImportanceGrid(*w.vaSpreadImportance, names, baseTrain, train, baseValid, valid, true, w.UpDownKeep[1]);
-    else fillImportanceGrid(*w.vaSpreadImportance, names, baseTrain, train, baseTrain, train, false, w.UpDownKeep[1]);
+    // The window fills its importance grid from these.
+    st.Importance = {names, baseTrain, twoSets ? baseValid : baseTrain, train, twoSets ? valid : train, twoSets, true};
     bool lineShown = false;
     for (int32_t r = 1; r <= m; ++r) {
       const int32_t k = ranks[static_cast<size_t>(r - 1)];
@@ -450,25 +393,19 @@ bool importancePhase(formRarorOze& w, BackpropState& st, int16_t kind, bool twoS
     st.ImportanceText = text;
   }
   progress.setVisible(false);
-  return true;
+  return std::nullopt;
 }
 }  // namespace
+
+int TrainerErrorNumber(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;
+  if (dynamic_cast<const SubscriptOutOfRange*>(&e)) return 9;
+  return 5;
+}
 
 BackpropState& backpropState(ClassifierState& state) {
   if (!state.Backprop) state.Backprop = std::make_unique<BackpropState>();
   return *state.Backprop;
-}
-
-double GetLearningRate(QLineEdit* box) {
-  const QString text = box->text();
-  const QString pointed = QString(text).replace(QLatin1Char(','), QLatin1Char('.'));
-  const double rate = LocaleVal(text);
-  if (IsNumericText(pointed) && rate > 0 && rate <= 1) return rate;
-  QString shown = QStringLiteral("0.07");
-  const QString separator = GetLocaleString(LOCALE_SDECIMAL);
-  if (!separator.isEmpty()) shown.replace(QLatin1Char('.'), separator);
-  box->setText(shown);
-  return kDefaultLearningRate;
 }
 
 void EraseTrainerArrays(ClassifierState& w) {
@@ -487,38 +424,18 @@ QString GeneralisationVerdict(double trainGini, double validGini) {
   return QStringLiteral("Reasonable generalisation properties");
 }
 
-void WriteTrainValidationBreakdown(QTextEdit* box, int16_t setCount, int32_t trainCount, int32_t validCount,
-                                   int32_t trainPercent, const Array1<double>& gini, const Array1<double>& rmsError,
-                                   const QString& fitWarning) {
-  try {
-    if (!fitWarning.trimmed().isEmpty()) append(box, QStringLiteral("WARNING - \n") + fitWarning + "\n\n", false);
-    append(box, QStringLiteral("Train/Validation Breakdown\n") + QString(42, QLatin1Char('-')) + QLatin1Char('\n'),
-           true);
-    QString lines = QStringLiteral("Training patterns     = ") + QString::number(trainCount) + "\t (" +
-                    QString::number(trainPercent) + "%)    Gini = " + shownFixed(gini(gini.lbound()), 5) +
-                    "\t RMS Error =  " + shownFixed(rmsError(rmsError.lbound()), 5) + "\n";
-    if (setCount == 2) {
-      const double trainGini = gini(gini.lbound()), validGini = gini(gini.ubound());
-      lines += QStringLiteral("Validation patterns  = ") + QString::number(validCount) + "\t (" +
-               QString::number(100 - trainPercent) + "%)    Gini = " + shownFixed(validGini, 5) + "\t RMS Error =  " +
-               shownFixed(rmsError(rmsError.ubound()), 5) + "\n" + GeneralisationVerdict(trainGini, validGini);
-    }
-    append(box, lines, false);
-  } catch (const std::exception&) {
-    append(box, QStringLiteral("?????? ISSUES ????? "), false);
-  }
-}
 
-void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
-  done = true;
+TrainerOutcome SN_LogisticBackprop(ClassifierState& w, Progress& progress, Messages&, int16_t kind, int16_t method) {
+  TrainerOutcome out;
   try {
-    runPass(w, kind, method, done);
+    out = runPass(w, progress, kind, method);
   } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Error in Sub SN_LogisticBackprop\n") + QString::fromUtf8(e.what()) + "\n" +
-               QString::number(errorNumber(e)),
-           vbCritical);
+    out = TrainerOutcome::failed(QStringLiteral("Error in Sub SN_LogisticBackprop\n") + QString::fromUtf8(e.what()) +
+                                     "\n" + QString::number(TrainerErrorNumber(e)),
+                                 vbCritical);
   }
   // Whatever the exit, no progress caption stays behind.
-  w.buildProgress().setVisible(false);
+  progress.setVisible(false);
   EraseTrainerArrays(w);
+  return out;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 class QLineEdit;
@@ -37,6 +38,16 @@ struct BackpropState {
   std::vector<QStringList> MemberCode;  // [format][member - 1]
   Array1<double> MemberWeights, OptimisedWeights;
   Array1<double> ColumnGini;
+  // The last pass's importance by scrambling, for the window's grid, and each result set's
+  // Gini and RMS error for the report.
+  struct ImportanceTable {
+    Array1<QString> names;
+    double baseTrain = 0.0, baseValid = 0.0;
+    Array1<double> train, valid;
+    bool twoSets = false;
+    bool ready = false;
+  } Importance;
+  Array1<double> SetGini, SetRms;
   Array1<QString> ColumnNames;
   bool CodeForAllMembers = false;
   QString MemberTablePrefix = QStringLiteral("model");
@@ -45,10 +56,15 @@ struct BackpropState {
 // The trainer's record of this state (made on first use, lives as long as the state).
 BackpropState& backpropState(ClassifierState& state);
 
+// Defined with the window's side of the trainers (formRarorOzeBuild.cpp).
 // The number in the learning-rate box: "," and "." both read as the decimal point, and the
 // bounds (above 0, at most 1) tested on the number returned. Anything else resets the box
 // to 0.07 in the user's notation and gives 0.07.
 double GetLearningRate(QLineEdit* box);
+
+// The error number a trainer's fault message shows: 7 out of memory, 9 a subscript out of
+// range, 5 any other.
+int TrainerErrorNumber(const std::exception& e);
 
 // Frees the work arrays.
 void EraseTrainerArrays(ClassifierState& state);

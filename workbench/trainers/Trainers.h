@@ -49,8 +49,13 @@ TrainerOutcome SN_LogisticStandard(ClassifierState& state, Progress& progress, M
 // index 0 of the vector is variable 1).
 QString LogisticFaultText(int32_t fault, int32_t variable, const std::vector<bool>& flags);
 
-// One pass of the backpropagation / BFGS trainer. kind: 1 logistic, 2 neural network;
-// method: 0 BFGS, 1 backpropagation (0 for the network). done False asks for another pass.
+// One pass of the backpropagation / BFGS trainer on the state. kind: 1 logistic, 2 neural
+// network; method: 0 BFGS, 1 backpropagation (0 for the network). Again asks for another
+// pass; a pass of an ensemble member is Done with no model text (its scores are kept).
+TrainerOutcome SN_LogisticBackprop(ClassifierState& state, Progress& progress, Messages& messages, int16_t kind,
+                                   int16_t method);
+// The same pass on the window (formRarorOzeBuild.cpp): its options read, its outcome shown.
+// done False asks for another pass.
 void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& done);
 
 
@@ -58,4 +63,5 @@ void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& do
 // after pass until a pass answers done, with a progress line per further pass. False when
 // the user stopped the build between two passes.
 using TrainerPass = std::function<void(formRarorOze&, int16_t kind, int16_t method, bool& done)>;
-bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const TrainerPass& trainerPass = SN_LogisticBackprop);
+// Without a pass given, the window's backpropagation / BFGS pass.
+bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const TrainerPass& trainerPass = {});
