@@ -2,6 +2,7 @@
 
 #include "platform/ParallelWork.h"
 #include "platform/ado/AdoTypes.h"
+#include "numeric/VectorSets.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -289,7 +290,7 @@ constexpr std::array<Pow5, kPow5Max - kPow5Min + 1> kPow5 = [] {
 // The double nearest w x 10^q, w not 0 and q within the table, by Eisel and Lemire's
 // method: w times the 128-bit power of five gives the significand and the power of two.
 // False where the result would not be a normal double (from_chars then reads it).
-inline bool nearestDouble(uint64_t w, int q, bool negative, double* x) {
+[[gnu::always_inline]] inline bool nearestDouble(uint64_t w, int q, bool negative, double* x) {
   const int zeros = std::countl_zero(w);
   w <<= zeros;
   const Pow5& power = kPow5[static_cast<size_t>(q - kPow5Min)];
@@ -371,9 +372,12 @@ inline bool nearestDouble(uint64_t w, int q, bool negative, double* x) {
             const uint64_t whole =
                 (digitsValue(a, digits) * kTens[8] + digitsValue(b, 8)) * kTens[more] + (more ? digitsValue(c, more) : 0);
             const int places = 8 + more;
+            // Up to 15 digits (below 2^53) the exact division; more by the 128-bit product,
+            // not by whether the digits pass 2^53, which for 16 and 17 digits is a coin toss
+            // that costs more than either way.
             if (whole == 0) {
               *x = negative ? -0.0 : 0.0;
-            } else if (whole <= (uint64_t{1} << 53)) {
+            } else if (digits + places <= 15) {
               const double value = static_cast<double>(whole) / kPowers[places];
               *x = negative ? -value : value;
             } else if (!nearestDouble(whole, -places, negative, x)) {
@@ -446,6 +450,100 @@ bool plainDecimal(std::string_view s, double* x) {
   bool exact = false;
   return scanPlainDecimal(s.data(), end, x, &exact) == end && exact;
 }
+
+// The widest registers the processor has and the switch allows (the tests and the bench
+// turn them off to compare).
+korvec::WidthSwitch& widths() {
+  static korvec::WidthSwitch switchOf;
+  return switchOf;
+}
+bool wideReading() { return widths().wide(); }
+
+constexpr uint64_t kTens64[] = {1,
+                                10,
+                                100,
+                                1000,
+                                10000,
+                                100000,
+                                1000000,
+                                10000000,
+                                100000000,
+                                1000000000,
+                                10000000000,
+                                100000000000,
+                                1000000000000,
+                                10000000000000,
+                                100000000000000,
+                                1000000000000000,
+                                10000000000000000};
+
+#if defined(KOR_WIDE_VECTORS)
+// For n digits (0 to 16) at the start of 16 bytes: the byte order that moves them to the
+// end, zeros before them.
+constexpr std::array<std::array<int8_t, 16>, 17> kAlignDigits = [] {
+  std::array<std::array<int8_t, 16>, 17> table{};
+  for (int n = 0; n <= 16; ++n)
+    for (int i = 0; i < 16; ++i) table[static_cast<size_t>(n)][static_cast<size_t>(i)] =
+        static_cast<int8_t>(i >= 16 - n ? i - (16 - n) : -128);
+  return table;
+}();
+
+// The number the first n (0 to 16) digits of the 16 bytes at p make, the digits already
+// known to be there: moved to the end, then combined in pairs, fours and eights.
+KOR_WIDE inline uint64_t digitsAt(const char* p, int n) {
+  const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  const __m128i aligned =
+      _mm_shuffle_epi8(digits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAlignDigits[static_cast<size_t>(n)].data())));
+  const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const auto both = static_cast<uint64_t>(_mm_cvtsi128_si64(eights));
+  return (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
+}
+
+// scanPlainDecimal's reading, on 256-bit registers: digits, an optional "." and digits,
+// at most 16 either side and 19 in all, found from one mask of the digits of 32 bytes and
+// read 16 at a time, each side apart, so that the steps of one number hardly wait on each
+// other. Anything else (an exponent, more digits, fewer than 48 bytes left) goes to
+// scanPlainDecimal. The same result and end as scanPlainDecimal's, bit for bit.
+[[gnu::noinline]] const char* scanPlainDecimalApart(const char* p, const char* end, double* x, bool* exact) {
+  return scanPlainDecimal(p, end, x, exact);
+}
+
+KOR_WIDE inline const char* wideDecimal(const char* p, const char* end, double* x, bool* exact) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = p < end && *p == '-';
+  const char* q = p + negative;
+  if (end - q < 48) return scanPlainDecimalApart(p, end, x, exact);
+  const __m256i bytes = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), _mm256_set1_epi8('0'));
+  const auto digitMask = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(9)), bytes)));
+  const int whole = std::countr_one(digitMask);
+  if (whole == 0 || whole > 16) return scanPlainDecimalApart(p, end, x, exact);
+  int decimals = 0, length = whole;
+  if (q[whole] == '.') {
+    decimals = std::countr_one(digitMask >> (whole + 1));
+    if (decimals == 0 || decimals > 16) return scanPlainDecimalApart(p, end, x, exact);
+    length = whole + 1 + decimals;
+  }
+  const char after = q[length];
+  if (whole + decimals > 19 || after == 'e' || after == 'E') return scanPlainDecimalApart(p, end, x, exact);
+  const uint64_t w = digitsAt(q, whole) * kTens64[decimals] + digitsAt(q + whole + 1, decimals);
+  *exact = true;
+  if (w == 0) {
+    *x = negative ? -0.0 : 0.0;
+  } else if (whole + decimals <= 15) {  // below 2^53: exact, by the division of exact doubles
+    const double value = static_cast<double>(static_cast<int64_t>(w)) / kPowers[decimals];
+    *x = negative ? -value : value;
+  } else if (!nearestDouble(w, -decimals, negative, x)) {
+    *exact = false;
+  }
+  return q + length;
+}
+KOR_WIDE const char* wideDecimalAt(const char* p, const char* end, double* x, bool* exact) {
+  return wideDecimal(p, end, x, exact);
+}
+#endif
 
 // A number as the text driver reads it: optional sign, digits, ".", exponent.
 bool readNumber(std::string_view s, double* x, bool* integral) {
@@ -552,6 +650,7 @@ struct TypeScan {
 
 // Appends each record's cells to the columns.
 struct AppendCells {
+  static constexpr bool kInPlace = false;
   std::vector<ColumnData>& data;
   void null(size_t c) { data[c].pushNull(); }
   void number(size_t c, double x) { data[c].pushNumber(x); }
@@ -569,12 +668,15 @@ struct PlaceCells {
   PlaceCells(std::vector<ColumnData>& columns, size_t first, size_t past,
              std::vector<std::pair<size_t, std::string>>& kept)
       : data(columns), row(first), end(past), texts(kept) {
+    static_assert(kInPlace);
     // Looked up once: through data[c] every cell would load them again after each store.
     for (ColumnData& column : data) {
       numbers.push_back(column.number.data());
       kinds.push_back(column.kind.data());
     }
   }
+  // A cell written twice keeps the second: a record begun one way may be read again another.
+  static constexpr bool kInPlace = true;
   std::vector<ColumnData>& data;
   size_t row;
   size_t end;  // the first row past the block's: a record past it (the count missed it) is dropped
@@ -704,6 +806,73 @@ inline const char* plainNumbersRecord(const char* p, const char* end, char delim
   return p;
 }
 
+// A record that takes only the common steps, written straight into row `row` of the
+// columns: in a number column a plain decimal read exactly, an empty field or NA as missing;
+// a column not asked for passed over, quoted or not. Where the next record starts; nullptr
+// for any other record (or none at p), which the parser then reads into the same row, each
+// cell as this would have read it. The separator is none of a quote, a line end, "N", "A"
+// and the bytes a number holds. Wide: numbers read by wideDecimal.
+template <bool Wide>
+[[gnu::always_inline]] inline const char* commonRecord(const char* p, const char* end, char delimiter,
+                                                       const Reading* readings, size_t columns,
+                                                       double* const* numbers, uint8_t* const* kinds, size_t row) {
+  if (p >= end || *p == '\n' || *p == '\r') return nullptr;  // an empty line holds no record
+  for (size_t c = 0; c < columns; ++c) {
+    const char* stop;
+    if (readings[c] == NumberReading) {
+      double x;
+      bool exact = false;
+      uint8_t kind = ColumnData::Number;
+      if constexpr (Wide) stop = wideDecimal(p, end, &x, &exact);
+      else stop = scanPlainDecimal(p, end, &x, &exact);
+      if (!stop || !exact) {
+        x = 0;
+        kind = ColumnData::Null;
+        if (p == end || *p == delimiter || *p == '\n' || *p == '\r') stop = p;
+        else if (end - p >= 2 && p[0] == 'N' && p[1] == 'A') stop = p + 2;
+        else return nullptr;
+      }
+      numbers[c][row] = x;
+      kinds[c][row] = kind;
+    } else if (readings[c] == SkipReading) {
+      if (p < end && *p == '"') {  // to the closing quote (a doubled one stands for one), then the field's end
+        const char* q = p + 1;
+        for (;;) {
+          const char* quote = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
+          if (!quote) return nullptr;  // never closed: the parser marks it
+          if (quote + 1 < end && quote[1] == '"') {
+            q = quote + 2;
+            continue;
+          }
+          stop = fieldEnd(quote + 1, end, delimiter);
+          break;
+        }
+      } else {
+        stop = fieldEnd(p, end, delimiter);
+      }
+    } else {
+      return nullptr;
+    }
+    if (c + 1 < columns) {
+      if (stop == end || *stop != delimiter) return nullptr;
+      p = stop + 1;
+    } else {
+      if (stop < end && *stop != '\n' && *stop != '\r') return nullptr;
+      p = stop;
+    }
+  }
+  if (p < end && *p == '\r') ++p;
+  if (p < end && *p == '\n') ++p;
+  return p;
+}
+
+#if defined(KOR_WIDE_VECTORS)
+KOR_WIDE [[gnu::flatten]] const char* commonRecordWide(const char* p, const char* end, char delimiter, const Reading* readings,
+                                      size_t columns, double* const* numbers, uint8_t* const* kinds, size_t row) {
+  return commonRecord<true>(p, end, delimiter, readings, columns, numbers, kinds, row);
+}
+#endif
+
 // Converts every record the parser yields, cell by cell, into the sink, up to the first
 // record of more than `limit` fields, which it stops at and returns. A number outside
 // quotes is read as the parser finds its field, in one pass over its bytes: the field's end
@@ -762,9 +931,33 @@ LongerRecord convertRecords(RecordParser& parser, char delimiter, const std::vec
   } convert{readings, sink, delimiter, delimiter != '-' && delimiter != '.' && (delimiter < '0' || delimiter > '9')};
   const bool allNumbers = convert.numbersInPlace && columnCount > 0 &&
                           std::all_of(readings.begin(), readings.end(), [](Reading r) { return r == NumberReading; });
-  std::vector<double> values(allNumbers ? columnCount : 0);
+  std::vector<double> values(allNumbers && !Sink::kInPlace ? columnCount : 0);
+  // Records of numbers and columns passed over, the most of most files, in place.
+  const bool common = Sink::kInPlace && convert.numbersInPlace && delimiter != '"' && delimiter != 'N' &&
+                      delimiter != 'A' && delimiter != '\n' && delimiter != '\r' && columnCount > 0 &&
+                      std::any_of(readings.begin(), readings.end(), [](Reading r) { return r == NumberReading; }) &&
+                      std::all_of(readings.begin(), readings.end(),
+                                  [](Reading r) { return r == NumberReading || r == SkipReading; });
+  const bool wide = wideReading();
   for (;;) {
-    if (allNumbers) {
+    if constexpr (Sink::kInPlace) {
+      if (common && sink.row < sink.end) {
+        const char* next =
+#if defined(KOR_WIDE_VECTORS)
+            wide ? commonRecordWide(parser.position(), parser.end(), delimiter, readings.data(), columnCount,
+                                    sink.numbers.data(), sink.kinds.data(), sink.row)
+                 :
+#endif
+                 commonRecord<false>(parser.position(), parser.end(), delimiter, readings.data(), columnCount,
+                                     sink.numbers.data(), sink.kinds.data(), sink.row);
+        if (next) {
+          sink.endRecord();
+          parser.resumeAt(next);
+          if (release) release->at(next);
+          continue;
+        }
+      }
+    } else if (allNumbers) {
       if (const char* next = plainNumbersRecord(parser.position(), parser.end(), delimiter, values.data(), columnCount)) {
         for (size_t c = 0; c < columnCount; ++c) sink.number(c, values[c]);
         sink.endRecord();
@@ -1084,7 +1277,25 @@ bool loadTextFile(const QString& path, const TextFormat& format, const std::vect
 
 }  // namespace
 
-bool fastDecimal(std::string_view s, double* x) { return plainDecimal(s, x); }
+bool fastDecimal(std::string_view s, double* x) {
+  // Read as a field of a file is read: more text after it, here separators.
+  char text[128];
+  if (s.size() > sizeof text - 64) return plainDecimal(s, x);
+  std::memset(text, ',', sizeof text);
+  std::memcpy(text, s.data(), s.size());
+  double value = 0;
+  bool exact = false;
+  const char* stop =
+#if defined(KOR_WIDE_VECTORS)
+      wideReading() ? wideDecimalAt(text, text + sizeof text, &value, &exact) :
+#endif
+                    scanPlainDecimal(text, text + sizeof text, &value, &exact);
+  if (stop != text + s.size() || !exact) return false;
+  *x = value;
+  return true;
+}
+
+korvec::WidthSwitch& textReadingWidths() { return widths(); }
 
 size_t textBlockCount(size_t bytes) {
   // Counted from the processors this process may run on: under taskset to two, four blocks
