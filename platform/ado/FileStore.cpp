@@ -469,14 +469,24 @@ class ColumnsCursor : public Cursor {
       showRow(nullptr, 0);
       return;
     }
-    for (size_t c = 0; c < columns_.size(); ++c) {
-      const ColumnData& data = *data_[c];
-      Value& v = row_[c];
+    // In locals: a store of a value's kind (a byte) may alias any member, which would be
+    // loaded again for every column.
+    const size_t at = at_, count = columns_.size();
+    Value* const row = row_.data();
+    const ColumnData* const* const data_of = data_.data();
+    const char* const integer = integer_.data();
+    const Value::Kind* const numeric = numeric_.data();
+    for (size_t c = 0; c < count; ++c) {
+      const ColumnData& data = *data_of[c];
+      Value& v = row[c];
       // A number of a column that is not of integers, as cell() takes it, the most common.
-      if (!integer_[c] && at_ < data.size() && data.kind[at_] == ColumnData::Number && !std::isnan(data.number[at_])) {
-        v.kind = numeric_[c];
-        v.number = data.number[at_];
-        continue;
+      if (!integer[c] && at < data.kind.size() && data.kind.data()[at] == ColumnData::Number) {
+        const double x = data.number.data()[at];
+        if (!std::isnan(x)) {
+          v.kind = numeric[c];
+          v.number = x;
+          continue;
+        }
       }
       v.kind = cell(data, integer_[c], numeric_[c], at_, &v.number);
       if (v.kind == Value::Text) {

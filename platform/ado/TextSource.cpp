@@ -1026,9 +1026,63 @@ TextCounts countQuotesAndStarts(const char* body, const char* p, const char* to)
   return n;
 }
 
+#if defined(KOR_WIDE_VECTORS)
+// countQuotesAndStarts on 256-bit registers: the bytes of each kind as bit masks of 32,
+// a start being a byte that is no line end with a line end before it.
+KOR_WIDE TextCounts countQuotesAndStartsWide(const char* body, const char* p, const char* to) {
+  TextCounts n;
+  uint32_t before = p == body || p[-1] == '\n' || p[-1] == '\r';
+  const __m256i quote = _mm256_set1_epi8('"'), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+  for (; to - p >= 32; p += 32) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const auto quotes = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(w, quote)));
+    const auto lineEnds = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(w, lf), _mm256_cmpeq_epi8(w, cr))));
+    n.quotes += static_cast<size_t>(std::popcount(quotes));
+    n.starts += static_cast<size_t>(std::popcount(~lineEnds & ((lineEnds << 1) | before)));
+    before = lineEnds >> 31;
+  }
+  bool afterLineEnd = before != 0;
+  for (; p < to; ++p) {
+    const bool lineEnd = *p == '\n' || *p == '\r';
+    n.quotes += *p == '"';
+    n.starts += !lineEnd && afterLineEnd;
+    afterLineEnd = lineEnd;
+  }
+  return n;
+}
+#endif
+
+// The quotes and record starts of [p, to), on the widest registers allowed.
+TextCounts countTextOf(const char* body, const char* p, const char* to) {
+#if defined(KOR_WIDE_VECTORS)
+  if (wideReading()) return countQuotesAndStartsWide(body, p, to);
+#endif
+  return countQuotesAndStarts(body, p, to);
+}
+
 // The first quote or line end in [p, end), or end: sixteen bytes a step where the machine
-// has SSE2, else as fieldEnd (which finds the separator, here a quote, and line ends).
-inline const char* nextQuoteOrLineEnd(const char* p, const char* end) {
+// has SSE2 (32 on 256-bit registers), else as fieldEnd (which finds the separator, here a
+// quote, and line ends).
+template <bool Wide>
+inline const char* nextQuoteOrLineEnd(const char* p, const char* end);
+
+#if defined(KOR_WIDE_VECTORS)
+template <>
+KOR_WIDE inline const char* nextQuoteOrLineEnd<true>(const char* p, const char* end) {
+  const __m256i quote = _mm256_set1_epi8('"'), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+  for (; end - p >= 32; p += 32) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(w, quote), _mm256_cmpeq_epi8(w, lf)), _mm256_cmpeq_epi8(w, cr));
+    if (const auto found = static_cast<uint32_t>(_mm256_movemask_epi8(hits))) return p + std::countr_zero(found);
+  }
+  return fieldEnd(p, end, '"');
+}
+#endif
+
+template <>
+inline const char* nextQuoteOrLineEnd<false>(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   while (end - p >= 16) {
@@ -1047,6 +1101,7 @@ inline const char* nextQuoteOrLineEnd(const char* p, const char* end) {
 // a record ends at a line end outside quotes. Only quotes and line ends are looked for, and
 // the byte before a quote. *open set when a quote runs to the end of the text. The separator
 // is none of a quote and the line ends.
+template <bool Wide>
 size_t countRecords(const char* p, const char* end, char delimiter, bool* open, ReleaseBehind& release) {
   size_t records = 0;
   *open = false;
@@ -1057,7 +1112,7 @@ size_t countRecords(const char* p, const char* end, char delimiter, bool* open, 
     ++records;
     const char* start = p;
     for (;;) {
-      const char* q = nextQuoteOrLineEnd(p, end);
+      const char* q = nextQuoteOrLineEnd<Wide>(p, end);
       if (q == end) return records;
       p = q;
       if (*q != '"') break;  // the record's end
@@ -1079,6 +1134,13 @@ size_t countRecords(const char* p, const char* end, char delimiter, bool* open, 
     }
   }
 }
+
+#if defined(KOR_WIDE_VECTORS)
+KOR_WIDE [[gnu::flatten]] size_t countRecordsWide(const char* p, const char* end, char delimiter, bool* open,
+                                                  ReleaseBehind& release) {
+  return countRecords<true>(p, end, delimiter, open, release);
+}
+#endif
 
 // Below this much text one thread reads as fast as several.
 constexpr size_t kParallelFrom = 4 << 20;
@@ -1106,7 +1168,7 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     ReleaseBehind release(slice(b), mapped);
     for (const char* p = slice(b); p < slice(b + 1); p += std::min<size_t>(kStep, static_cast<size_t>(slice(b + 1) - p))) {
       const char* to = p + std::min<size_t>(kStep, static_cast<size_t>(slice(b + 1) - p));
-      const TextCounts step = countQuotesAndStarts(body, p, to);
+      const TextCounts step = countTextOf(body, p, to);
       counts[b].quotes += step.quotes;
       counts[b].starts += step.starts;
       release.at(to);
@@ -1127,7 +1189,7 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     }
     while (p < end && (*p == '\n' || *p == '\r')) ++p;
     if (p < end && p > starts.back()) {
-      const TextCounts lead = countQuotesAndStarts(body, slice(b), p);
+      const TextCounts lead = countTextOf(body, slice(b), p);
       starts.push_back(p);
       before.push_back({sum.quotes + lead.quotes, sum.starts + lead.starts});
     }
@@ -1151,7 +1213,11 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     }
     bool open = false;
     ReleaseBehind release(starts[k], mapped);
-    records[k] = countRecords(starts[k], starts[k + 1], delimiter, &open, release);
+#if defined(KOR_WIDE_VECTORS)
+    if (wideReading()) records[k] = countRecordsWide(starts[k], starts[k + 1], delimiter, &open, release);
+    else
+#endif
+      records[k] = countRecords<false>(starts[k], starts[k + 1], delimiter, &open, release);
     sound[k] = !open;
   });
   if (std::find(sound.begin(), sound.end(), 0) != sound.end()) return false;
