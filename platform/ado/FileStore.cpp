@@ -395,6 +395,8 @@ class ColumnsCursor : public Cursor {
       integer_.push_back(isIntegerType(table_.columns[columns_[c]].type));
       numeric_.push_back(numericKind(c));
       data_.push_back(&table_.data[columns_[c]]);
+      const ColumnData& data = *data_.back();
+      sources_.push_back({data.number.data(), data.kind.data(), data.size(), integer_.back() != 0, numeric_.back()});
     }
     fill();
   }
@@ -473,21 +475,23 @@ class ColumnsCursor : public Cursor {
     // loaded again for every column.
     const size_t at = at_, count = columns_.size();
     Value* const row = row_.data();
-    const ColumnData* const* const data_of = data_.data();
-    const char* const integer = integer_.data();
-    const Value::Kind* const numeric = numeric_.data();
+    const Source* const sources = sources_.data();
     for (size_t c = 0; c < count; ++c) {
-      const ColumnData& data = *data_of[c];
+      const Source& source = sources[c];
       Value& v = row[c];
-      // A number of a column that is not of integers, as cell() takes it, the most common.
-      if (!integer[c] && at < data.kind.size() && data.kind.data()[at] == ColumnData::Number) {
-        const double x = data.number.data()[at];
-        if (!std::isnan(x)) {
-          v.kind = numeric[c];
-          v.number = x;
+      // A number or NULL of a column that is not of integers, the most common cells: as
+      // cell() takes them, without a branch on which.
+      if (!source.integer && at < source.size) {
+        const uint8_t kind = source.kind[at];
+        if (kind <= ColumnData::Number) {
+          const double x = source.number[at];
+          const bool number = kind == ColumnData::Number && !std::isnan(x);
+          v.kind = number ? source.numeric : Value::Null;
+          v.number = number ? x : v.number;
           continue;
         }
       }
+      const ColumnData& data = *data_[c];
       v.kind = cell(data, integer_[c], numeric_[c], at_, &v.number);
       if (v.kind == Value::Text) {
         const std::string_view text = data.textAt(at_);
@@ -506,6 +510,15 @@ class ColumnsCursor : public Cursor {
   std::vector<char> integer_;
   std::vector<Value::Kind> numeric_;
   std::vector<const ColumnData*> data_;  // of each of columns_
+  // Of each of columns_, for fill(): a column once read stays as it is while the table lives.
+  struct Source {
+    const double* number;
+    const uint8_t* kind;
+    size_t size;
+    bool integer;
+    Value::Kind numeric;
+  };
+  std::vector<Source> sources_;
   std::vector<Value> row_;
 };
 
