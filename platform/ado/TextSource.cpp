@@ -478,6 +478,18 @@ constexpr uint64_t kTens64[] = {1,
                                 10000000000000000};
 
 #if defined(KOR_WIDE_VECTORS)
+// fieldEnd on 256-bit registers, 32 bytes a step: for the long fields of a column passed over.
+KOR_WIDE inline const char* fieldEndWide(const char* p, const char* end, char delimiter) {
+  const __m256i d = _mm256_set1_epi8(delimiter), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+  for (; end - p >= 32; p += 32) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(w, d), _mm256_cmpeq_epi8(w, lf)), _mm256_cmpeq_epi8(w, cr));
+    if (const auto found = static_cast<uint32_t>(_mm256_movemask_epi8(hits))) return p + std::countr_zero(found);
+  }
+  return fieldEnd(p, end, delimiter);
+}
+
 // For n digits (0 to 16) at the start of 16 bytes: the byte order that moves them to the
 // end, zeros before them.
 constexpr std::array<std::array<int8_t, 16>, 17> kAlignDigits = [] {
@@ -848,7 +860,11 @@ template <bool Wide>
           break;
         }
       } else {
-        stop = fieldEnd(p, end, delimiter);
+#if defined(KOR_WIDE_VECTORS)
+        if constexpr (Wide) stop = fieldEndWide(p, end, delimiter);
+        else
+#endif
+          stop = fieldEnd(p, end, delimiter);
       }
     } else {
       return nullptr;
@@ -867,7 +883,7 @@ template <bool Wide>
 }
 
 #if defined(KOR_WIDE_VECTORS)
-KOR_WIDE [[gnu::flatten]] const char* commonRecordWide(const char* p, const char* end, char delimiter, const Reading* readings,
+[[gnu::flatten]] KOR_WIDE const char* commonRecordWide(const char* p, const char* end, char delimiter, const Reading* readings,
                                       size_t columns, double* const* numbers, uint8_t* const* kinds, size_t row) {
   return commonRecord<true>(p, end, delimiter, readings, columns, numbers, kinds, row);
 }
@@ -1136,7 +1152,7 @@ size_t countRecords(const char* p, const char* end, char delimiter, bool* open, 
 }
 
 #if defined(KOR_WIDE_VECTORS)
-KOR_WIDE [[gnu::flatten]] size_t countRecordsWide(const char* p, const char* end, char delimiter, bool* open,
+[[gnu::flatten]] KOR_WIDE size_t countRecordsWide(const char* p, const char* end, char delimiter, bool* open,
                                                   ReleaseBehind& release) {
   return countRecords<true>(p, end, delimiter, open, release);
 }
