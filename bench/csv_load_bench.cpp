@@ -4,6 +4,7 @@
 // times, their ratios, R's versions and the peak memory of both sides: the bench's own file
 // (six decimals), one pandas writes (17 significant digits, empty cells, a quoted text
 // column) and one R's write.csv writes (15 significant digits, NA), at each count.
+// KOR_BENCH_CSV_FOLDER=DIR keeps the files in DIR, and a later run reads them from there.
 #include "bench/PeerRun.h"
 #include "platform/ado/Connection.h"
 
