@@ -459,6 +459,8 @@ korvec::WidthSwitch& widths() {
 }
 bool wideReading() { return widths().wide(); }
 
+
+#if defined(KOR_WIDE_VECTORS)
 constexpr uint64_t kTens64[] = {1,
                                 10,
                                 100,
@@ -477,7 +479,6 @@ constexpr uint64_t kTens64[] = {1,
                                 1000000000000000,
                                 10000000000000000};
 
-#if defined(KOR_WIDE_VECTORS)
 // fieldEnd on 256-bit registers, 32 bytes a step: for the long fields of a column passed over.
 KOR_WIDE inline const char* fieldEndWide(const char* p, const char* end, char delimiter) {
   const __m256i d = _mm256_set1_epi8(delimiter), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
@@ -513,15 +514,16 @@ KOR_WIDE inline uint64_t digitsAt(const char* p, int n) {
   return (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
 }
 
+// Out of line: the wide reading's rare cases would otherwise crowd its registers.
+[[gnu::noinline]] const char* scanPlainDecimalApart(const char* p, const char* end, double* x, bool* exact) {
+  return scanPlainDecimal(p, end, x, exact);
+}
+
 // scanPlainDecimal's reading, on 256-bit registers: digits, an optional "." and digits,
 // at most 16 either side and 19 in all, found from one mask of the digits of 32 bytes and
 // read 16 at a time, each side apart, so that the steps of one number hardly wait on each
 // other. Anything else (an exponent, more digits, fewer than 48 bytes left) goes to
 // scanPlainDecimal. The same result and end as scanPlainDecimal's, bit for bit.
-[[gnu::noinline]] const char* scanPlainDecimalApart(const char* p, const char* end, double* x, bool* exact) {
-  return scanPlainDecimal(p, end, x, exact);
-}
-
 KOR_WIDE inline const char* wideDecimal(const char* p, const char* end, double* x, bool* exact) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = p < end && *p == '-';
@@ -954,7 +956,7 @@ LongerRecord convertRecords(RecordParser& parser, char delimiter, const std::vec
                       std::any_of(readings.begin(), readings.end(), [](Reading r) { return r == NumberReading; }) &&
                       std::all_of(readings.begin(), readings.end(),
                                   [](Reading r) { return r == NumberReading || r == SkipReading; });
-  const bool wide = wideReading();
+  [[maybe_unused]] const bool wide = wideReading();
   for (;;) {
     if constexpr (Sink::kInPlace) {
       if (common && sink.row < sink.end) {
