@@ -501,17 +501,42 @@ constexpr std::array<std::array<int8_t, 16>, 17> kAlignDigits = [] {
   return table;
 }();
 
-// The number the first n (0 to 16) digits of the 16 bytes at p make, the digits already
-// known to be there: moved to the end, then combined in pairs, fours and eights.
-KOR_WIDE inline uint64_t digitsAt(const char* p, int n) {
-  const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
-  const __m128i aligned =
-      _mm_shuffle_epi8(digits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAlignDigits[static_cast<size_t>(n)].data())));
+// For a number of `whole` digits, a "." and `decimals` digits in at most 16 bytes: the byte
+// order that moves its digits, without the ".", to the end, zeros before them.
+constexpr std::array<std::array<std::array<int8_t, 16>, 17>, 17> kCompactDigits = [] {
+  std::array<std::array<std::array<int8_t, 16>, 17>, 17> table{};
+  for (int whole = 0; whole <= 16; ++whole)
+    for (int decimals = 0; decimals <= 16; ++decimals) {
+      const int n = whole + decimals;
+      for (int i = 0; i < 16; ++i) {
+        const int j = i - (16 - n);  // the digit's place among the number's digits
+        table[static_cast<size_t>(whole)][static_cast<size_t>(decimals)][static_cast<size_t>(i)] =
+            static_cast<int8_t>(n > 16 || j < 0 ? -128 : j < whole ? j : j + 1);
+      }
+    }
+  return table;
+}();
+
+// The number sixteen digit values (0 to 9, zeros before the number's own) make: combined in
+// pairs, fours and eights.
+KOR_WIDE inline uint64_t sixteenDigits(__m128i aligned) {
   const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
   const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
   const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
   const auto both = static_cast<uint64_t>(_mm_cvtsi128_si64(eights));
   return (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
+}
+
+// The 16 bytes at p as digit values, in the byte order `order`.
+KOR_WIDE inline __m128i orderedDigits(const char* p, const int8_t* order) {
+  const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  return _mm_shuffle_epi8(digits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(order)));
+}
+
+// The number the first n (0 to 16) digits of the 16 bytes at p make, the digits already
+// known to be there.
+KOR_WIDE inline uint64_t digitsAt(const char* p, int n) {
+  return sixteenDigits(orderedDigits(p, kAlignDigits[static_cast<size_t>(n)].data()));
 }
 
 // Out of line: the wide reading's rare cases would otherwise crowd its registers.
@@ -542,7 +567,11 @@ KOR_WIDE inline const char* wideDecimal(const char* p, const char* end, double* 
   }
   const char after = q[length];
   if (whole + decimals > 19 || after == 'e' || after == 'E') return scanPlainDecimalApart(p, end, x, exact);
-  const uint64_t w = digitsAt(q, whole) * kTens64[decimals] + digitsAt(q + whole + 1, decimals);
+  // Within 16 bytes, both sides at once.
+  const uint64_t w =
+      length <= 16
+          ? sixteenDigits(orderedDigits(q, kCompactDigits[static_cast<size_t>(whole)][static_cast<size_t>(decimals)].data()))
+          : digitsAt(q, whole) * kTens64[decimals] + digitsAt(q + whole + 1, decimals);
   *exact = true;
   if (w == 0) {
     *x = negative ? -0.0 : 0.0;
