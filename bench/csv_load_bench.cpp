@@ -4,6 +4,7 @@
 // times, their ratios, R's versions and the peak memory of both sides: the bench's own file
 // (six decimals), one pandas writes (17 significant digits, empty cells, a quoted text
 // column) and one R's write.csv writes (15 significant digits, NA), at each count.
+// KOR_BENCH_CSV_FOLDER=DIR keeps the files in DIR, and a later run reads them from there.
 #include "bench/PeerRun.h"
 #include "platform/ado/Connection.h"
 
@@ -34,9 +35,23 @@ namespace {
 std::vector<int> rowCounts = {1000000, 4000000};  // --records N: just N
 constexpr int kColumns = 20;
 
-QTemporaryDir& folder() {
+QTemporaryDir& temporaryFolder() {
   static QTemporaryDir dir;
   return dir;
+}
+
+// KOR_BENCH_CSV_FOLDER keeps the written files there for later runs (writing the pandas and
+// R files at 4,000,000 rows takes minutes); else they go to a temporary folder.
+QString folderPath() {
+  static const QString kept = qEnvironmentVariable("KOR_BENCH_CSV_FOLDER");
+  return kept.isEmpty() ? temporaryFolder().path() : kept;
+}
+
+// The file of that name in the bench's folder, and whether it is there already.
+QString benchPath(const QString& name, bool* present) {
+  const QString path = QDir(folderPath()).filePath(name);
+  *present = !qEnvironmentVariableIsEmpty("KOR_BENCH_CSV_FOLDER") && QFileInfo(path).size() > 0;
+  return path;
 }
 
 // The numeric file of `rows` records, written once. Each value as printf's "%.6f" writes it
@@ -44,7 +59,12 @@ QTemporaryDir& folder() {
 QString dataFile(int rows) {
   static QHash<int, QString> written;
   if (written.contains(rows)) return written.value(rows);
-  const QString file = folder().filePath(QStringLiteral("numbers%1.csv").arg(rows));
+  bool present = false;
+  const QString file = benchPath(QStringLiteral("numbers%1.csv").arg(rows), &present);
+  if (present) {
+    written.insert(rows, file);
+    return file;
+  }
   FILE* out = std::fopen(QFile::encodeName(file).constData(), "w");
   for (int c = 0; c < kColumns; ++c) std::fprintf(out, c ? ",x%d" : "x%d", c + 1);
   std::fputc('\n', out);
@@ -73,7 +93,12 @@ QString dataFile(int rows) {
 QString pandasFile(int rows) {
   static QHash<int, QString> written;
   if (written.contains(rows)) return written.value(rows);
-  const QString file = folder().filePath(QStringLiteral("pandas%1.csv").arg(rows));
+  bool present = false;
+  const QString file = benchPath(QStringLiteral("pandas%1.csv").arg(rows), &present);
+  if (present) {
+    written.insert(rows, file);
+    return file;
+  }
   QProcess python;
   python.start("/usr/bin/python3",
                {"-c", QString("import numpy as np, pandas as pd\n"
@@ -95,7 +120,12 @@ QString pandasFile(int rows) {
 QString rFile(int rows) {
   static QHash<int, QString> written;
   if (written.contains(rows)) return written.value(rows);
-  const QString file = folder().filePath(QStringLiteral("r%1.csv").arg(rows));
+  bool present = false;
+  const QString file = benchPath(QStringLiteral("r%1.csv").arg(rows), &present);
+  if (present) {
+    written.insert(rows, file);
+    return file;
+  }
   QProcess r;
   r.start("Rscript", {"-e", QString("set.seed(12345); n <- %1; d <- as.data.frame(matrix(runif(n * %2, -1000, 1000), "
                                     "ncol = %2)); names(d) <- paste0('x', 1:%2); d[matrix(runif(n * %2) < 0.01, ncol = "
@@ -138,8 +168,7 @@ void BM_LayerReadsCsv(benchmark::State& state) {
     state.SkipWithError("/usr/bin/python3 with pandas, or Rscript, could not write the file");
     return;
   }
-  const QString folderPath = folder().path();
-  QString select = "SELECT ";
+    QString select = "SELECT ";
   for (int c = 0; c < kColumns; ++c) select += QString(c ? ", [x%1]" : "[x%1]").arg(c + 1);
   select += " FROM [" + QFileInfo(file).fileName() + "]";
   for (auto _ : state) {
@@ -147,7 +176,7 @@ void BM_LayerReadsCsv(benchmark::State& state) {
     timer.start();
     const double processorStart = processorSeconds();
     ado::Connection connection;
-    if (!connection.open("Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=" + folderPath +
+    if (!connection.open("Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=" + folderPath() +
                          "/;Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=csv;MaxScanRows=25;\"")) {
       state.SkipWithError(connection.errorText().toUtf8().constData());
       return;
@@ -210,7 +239,7 @@ void BM_DataTableFread(benchmark::State& state) {
 void BM_AggregateAgainstWalk(benchmark::State& state) {
   const QString file = dataFile(rowCounts.front());
   const QString connectionString = "Provider=MSDASQL.1;Persist Security Info=False;;Extended Properties=\"DefaultDir=" +
-                                   folder().path() +
+                                   folderPath() +
                                    "/;Driver={Microsoft Text Driver (*.txt; *.csv)};DriverId=27;Extensions=csv;"
                                    "MaxScanRows=25;\"";
   QString select = "SELECT ", aggregate = "SELECT COUNT(*)";

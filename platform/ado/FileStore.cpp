@@ -395,6 +395,8 @@ class ColumnsCursor : public Cursor {
       integer_.push_back(isIntegerType(table_.columns[columns_[c]].type));
       numeric_.push_back(numericKind(c));
       data_.push_back(&table_.data[columns_[c]]);
+      const ColumnData& data = *data_.back();
+      sources_.push_back({data.number.data(), data.kind.data(), data.size(), integer_.back() != 0, numeric_.back()});
     }
     fill();
   }
@@ -469,15 +471,27 @@ class ColumnsCursor : public Cursor {
       showRow(nullptr, 0);
       return;
     }
-    for (size_t c = 0; c < columns_.size(); ++c) {
-      const ColumnData& data = *data_[c];
-      Value& v = row_[c];
-      // A number of a column that is not of integers, as cell() takes it, the most common.
-      if (!integer_[c] && at_ < data.size() && data.kind[at_] == ColumnData::Number && !std::isnan(data.number[at_])) {
-        v.kind = numeric_[c];
-        v.number = data.number[at_];
-        continue;
+    // In locals: a store of a value's kind (a byte) may alias any member, which would be
+    // loaded again for every column.
+    const size_t at = at_, count = columns_.size();
+    Value* const row = row_.data();
+    const Source* const sources = sources_.data();
+    for (size_t c = 0; c < count; ++c) {
+      const Source& source = sources[c];
+      Value& v = row[c];
+      // A number or NULL of a column that is not of integers, the most common cells: as
+      // cell() takes them, without a branch on which.
+      if (!source.integer && at < source.size) {
+        const uint8_t kind = source.kind[at];
+        if (kind <= ColumnData::Number) {
+          const double x = source.number[at];
+          const bool number = kind == ColumnData::Number && !std::isnan(x);
+          v.kind = number ? source.numeric : Value::Null;
+          v.number = number ? x : v.number;
+          continue;
+        }
       }
+      const ColumnData& data = *data_[c];
       v.kind = cell(data, integer_[c], numeric_[c], at_, &v.number);
       if (v.kind == Value::Text) {
         const std::string_view text = data.textAt(at_);
@@ -496,6 +510,15 @@ class ColumnsCursor : public Cursor {
   std::vector<char> integer_;
   std::vector<Value::Kind> numeric_;
   std::vector<const ColumnData*> data_;  // of each of columns_
+  // Of each of columns_, for fill(): a column once read stays as it is while the table lives.
+  struct Source {
+    const double* number;
+    const uint8_t* kind;
+    size_t size;
+    bool integer;
+    Value::Kind numeric;
+  };
+  std::vector<Source> sources_;
   std::vector<Value> row_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/ParallelWork.h"
 #include "platform/ado/AdoTypes.h"
+#include "numeric/VectorSets.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -289,7 +290,7 @@ constexpr std::array<Pow5, kPow5Max - kPow5Min + 1> kPow5 = [] {
 // The double nearest w x 10^q, w not 0 and q within the table, by Eisel and Lemire's
 // method: w times the 128-bit power of five gives the significand and the power of two.
 // False where the result would not be a normal double (from_chars then reads it).
-inline bool nearestDouble(uint64_t w, int q, bool negative, double* x) {
+[[gnu::always_inline]] inline bool nearestDouble(uint64_t w, int q, bool negative, double* x) {
   const int zeros = std::countl_zero(w);
   w <<= zeros;
   const Pow5& power = kPow5[static_cast<size_t>(q - kPow5Min)];
@@ -371,9 +372,12 @@ inline bool nearestDouble(uint64_t w, int q, bool negative, double* x) {
             const uint64_t whole =
                 (digitsValue(a, digits) * kTens[8] + digitsValue(b, 8)) * kTens[more] + (more ? digitsValue(c, more) : 0);
             const int places = 8 + more;
+            // Up to 15 digits (below 2^53) the exact division; more by the 128-bit product,
+            // not by whether the digits pass 2^53, which for 16 and 17 digits is a coin toss
+            // that costs more than either way.
             if (whole == 0) {
               *x = negative ? -0.0 : 0.0;
-            } else if (whole <= (uint64_t{1} << 53)) {
+            } else if (digits + places <= 15) {
               const double value = static_cast<double>(whole) / kPowers[places];
               *x = negative ? -value : value;
             } else if (!nearestDouble(whole, -places, negative, x)) {
@@ -446,6 +450,143 @@ bool plainDecimal(std::string_view s, double* x) {
   bool exact = false;
   return scanPlainDecimal(s.data(), end, x, &exact) == end && exact;
 }
+
+// The widest registers the processor has and the switch allows (the tests and the bench
+// turn them off to compare).
+korvec::WidthSwitch& widths() {
+  static korvec::WidthSwitch switchOf;
+  return switchOf;
+}
+bool wideReading() { return widths().wide(); }
+
+
+#if defined(KOR_WIDE_VECTORS)
+constexpr uint64_t kTens64[] = {1,
+                                10,
+                                100,
+                                1000,
+                                10000,
+                                100000,
+                                1000000,
+                                10000000,
+                                100000000,
+                                1000000000,
+                                10000000000,
+                                100000000000,
+                                1000000000000,
+                                10000000000000,
+                                100000000000000,
+                                1000000000000000,
+                                10000000000000000};
+
+// fieldEnd on 256-bit registers, 32 bytes a step: for the long fields of a column passed over.
+KOR_WIDE inline const char* fieldEndWide(const char* p, const char* end, char delimiter) {
+  const __m256i d = _mm256_set1_epi8(delimiter), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+  for (; end - p >= 32; p += 32) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(w, d), _mm256_cmpeq_epi8(w, lf)), _mm256_cmpeq_epi8(w, cr));
+    if (const auto found = static_cast<uint32_t>(_mm256_movemask_epi8(hits))) return p + std::countr_zero(found);
+  }
+  return fieldEnd(p, end, delimiter);
+}
+
+// For n digits (0 to 16) at the start of 16 bytes: the byte order that moves them to the
+// end, zeros before them.
+constexpr std::array<std::array<int8_t, 16>, 17> kAlignDigits = [] {
+  std::array<std::array<int8_t, 16>, 17> table{};
+  for (int n = 0; n <= 16; ++n)
+    for (int i = 0; i < 16; ++i) table[static_cast<size_t>(n)][static_cast<size_t>(i)] =
+        static_cast<int8_t>(i >= 16 - n ? i - (16 - n) : -128);
+  return table;
+}();
+
+// For a number of `whole` digits, a "." and `decimals` digits in at most 16 bytes: the byte
+// order that moves its digits, without the ".", to the end, zeros before them.
+constexpr std::array<std::array<std::array<int8_t, 16>, 17>, 17> kCompactDigits = [] {
+  std::array<std::array<std::array<int8_t, 16>, 17>, 17> table{};
+  for (int whole = 0; whole <= 16; ++whole)
+    for (int decimals = 0; decimals <= 16; ++decimals) {
+      const int n = whole + decimals;
+      for (int i = 0; i < 16; ++i) {
+        const int j = i - (16 - n);  // the digit's place among the number's digits
+        table[static_cast<size_t>(whole)][static_cast<size_t>(decimals)][static_cast<size_t>(i)] =
+            static_cast<int8_t>(n > 16 || j < 0 ? -128 : j < whole ? j : j + 1);
+      }
+    }
+  return table;
+}();
+
+// The number sixteen digit values (0 to 9, zeros before the number's own) make: combined in
+// pairs, fours and eights.
+KOR_WIDE inline uint64_t sixteenDigits(__m128i aligned) {
+  const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const auto both = static_cast<uint64_t>(_mm_cvtsi128_si64(eights));
+  return (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
+}
+
+// The 16 bytes at p as digit values, in the byte order `order`.
+KOR_WIDE inline __m128i orderedDigits(const char* p, const int8_t* order) {
+  const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  return _mm_shuffle_epi8(digits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(order)));
+}
+
+// The number the first n (0 to 16) digits of the 16 bytes at p make, the digits already
+// known to be there.
+KOR_WIDE inline uint64_t digitsAt(const char* p, int n) {
+  return sixteenDigits(orderedDigits(p, kAlignDigits[static_cast<size_t>(n)].data()));
+}
+
+// Out of line: the wide reading's rare cases would otherwise crowd its registers.
+[[gnu::noinline]] const char* scanPlainDecimalApart(const char* p, const char* end, double* x, bool* exact) {
+  return scanPlainDecimal(p, end, x, exact);
+}
+
+// scanPlainDecimal's reading, on 256-bit registers: digits, an optional "." and digits,
+// at most 16 either side and 19 in all, found from one mask of the digits of 32 bytes and
+// read 16 at a time, each side apart, so that the steps of one number hardly wait on each
+// other. Anything else (an exponent, more digits, fewer than 48 bytes left) goes to
+// scanPlainDecimal. The same result and end as scanPlainDecimal's, bit for bit.
+KOR_WIDE inline const char* wideDecimal(const char* p, const char* end, double* x, bool* exact) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = p < end && *p == '-';
+  const char* q = p + negative;
+  if (end - q < 48) return scanPlainDecimalApart(p, end, x, exact);
+  const __m256i bytes = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), _mm256_set1_epi8('0'));
+  const auto digitMask = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(9)), bytes)));
+  const int whole = std::countr_one(digitMask);
+  if (whole == 0 || whole > 16) return scanPlainDecimalApart(p, end, x, exact);
+  int decimals = 0, length = whole;
+  if (q[whole] == '.') {
+    decimals = std::countr_one(digitMask >> (whole + 1));
+    if (decimals == 0 || decimals > 16) return scanPlainDecimalApart(p, end, x, exact);
+    length = whole + 1 + decimals;
+  }
+  const char after = q[length];
+  if (whole + decimals > 19 || after == 'e' || after == 'E') return scanPlainDecimalApart(p, end, x, exact);
+  // Within 16 bytes, both sides at once.
+  const uint64_t w =
+      length <= 16
+          ? sixteenDigits(orderedDigits(q, kCompactDigits[static_cast<size_t>(whole)][static_cast<size_t>(decimals)].data()))
+          : digitsAt(q, whole) * kTens64[decimals] + digitsAt(q + whole + 1, decimals);
+  *exact = true;
+  if (w == 0) {
+    *x = negative ? -0.0 : 0.0;
+  } else if (whole + decimals <= 15) {  // below 2^53: exact, by the division of exact doubles
+    const double value = static_cast<double>(static_cast<int64_t>(w)) / kPowers[decimals];
+    *x = negative ? -value : value;
+  } else if (!nearestDouble(w, -decimals, negative, x)) {
+    *exact = false;
+  }
+  return q + length;
+}
+KOR_WIDE const char* wideDecimalAt(const char* p, const char* end, double* x, bool* exact) {
+  return wideDecimal(p, end, x, exact);
+}
+#endif
 
 // A number as the text driver reads it: optional sign, digits, ".", exponent.
 bool readNumber(std::string_view s, double* x, bool* integral) {
@@ -552,6 +693,7 @@ struct TypeScan {
 
 // Appends each record's cells to the columns.
 struct AppendCells {
+  static constexpr bool kInPlace = false;
   std::vector<ColumnData>& data;
   void null(size_t c) { data[c].pushNull(); }
   void number(size_t c, double x) { data[c].pushNumber(x); }
@@ -569,12 +711,15 @@ struct PlaceCells {
   PlaceCells(std::vector<ColumnData>& columns, size_t first, size_t past,
              std::vector<std::pair<size_t, std::string>>& kept)
       : data(columns), row(first), end(past), texts(kept) {
+    static_assert(kInPlace);
     // Looked up once: through data[c] every cell would load them again after each store.
     for (ColumnData& column : data) {
       numbers.push_back(column.number.data());
       kinds.push_back(column.kind.data());
     }
   }
+  // A cell written twice keeps the second: a record begun one way may be read again another.
+  static constexpr bool kInPlace = true;
   std::vector<ColumnData>& data;
   size_t row;
   size_t end;  // the first row past the block's: a record past it (the count missed it) is dropped
@@ -704,6 +849,77 @@ inline const char* plainNumbersRecord(const char* p, const char* end, char delim
   return p;
 }
 
+// A record that takes only the common steps, written straight into row `row` of the
+// columns: in a number column a plain decimal read exactly, an empty field or NA as missing;
+// a column not asked for passed over, quoted or not. Where the next record starts; nullptr
+// for any other record (or none at p), which the parser then reads into the same row, each
+// cell as this would have read it. The separator is none of a quote, a line end, "N", "A"
+// and the bytes a number holds. Wide: numbers read by wideDecimal.
+template <bool Wide>
+[[gnu::always_inline]] inline const char* commonRecord(const char* p, const char* end, char delimiter,
+                                                       const Reading* readings, size_t columns,
+                                                       double* const* numbers, uint8_t* const* kinds, size_t row) {
+  if (p >= end || *p == '\n' || *p == '\r') return nullptr;  // an empty line holds no record
+  for (size_t c = 0; c < columns; ++c) {
+    const char* stop;
+    if (readings[c] == NumberReading) {
+      double x;
+      bool exact = false;
+      uint8_t kind = ColumnData::Number;
+      if constexpr (Wide) stop = wideDecimal(p, end, &x, &exact);
+      else stop = scanPlainDecimal(p, end, &x, &exact);
+      if (!stop || !exact) {
+        x = 0;
+        kind = ColumnData::Null;
+        if (p == end || *p == delimiter || *p == '\n' || *p == '\r') stop = p;
+        else if (end - p >= 2 && p[0] == 'N' && p[1] == 'A') stop = p + 2;
+        else return nullptr;
+      }
+      numbers[c][row] = x;
+      kinds[c][row] = kind;
+    } else if (readings[c] == SkipReading) {
+      if (p < end && *p == '"') {  // to the closing quote (a doubled one stands for one), then the field's end
+        const char* q = p + 1;
+        for (;;) {
+          const char* quote = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
+          if (!quote) return nullptr;  // never closed: the parser marks it
+          if (quote + 1 < end && quote[1] == '"') {
+            q = quote + 2;
+            continue;
+          }
+          stop = fieldEnd(quote + 1, end, delimiter);
+          break;
+        }
+      } else {
+#if defined(KOR_WIDE_VECTORS)
+        if constexpr (Wide) stop = fieldEndWide(p, end, delimiter);
+        else
+#endif
+          stop = fieldEnd(p, end, delimiter);
+      }
+    } else {
+      return nullptr;
+    }
+    if (c + 1 < columns) {
+      if (stop == end || *stop != delimiter) return nullptr;
+      p = stop + 1;
+    } else {
+      if (stop < end && *stop != '\n' && *stop != '\r') return nullptr;
+      p = stop;
+    }
+  }
+  if (p < end && *p == '\r') ++p;
+  if (p < end && *p == '\n') ++p;
+  return p;
+}
+
+#if defined(KOR_WIDE_VECTORS)
+[[gnu::flatten]] KOR_WIDE const char* commonRecordWide(const char* p, const char* end, char delimiter, const Reading* readings,
+                                      size_t columns, double* const* numbers, uint8_t* const* kinds, size_t row) {
+  return commonRecord<true>(p, end, delimiter, readings, columns, numbers, kinds, row);
+}
+#endif
+
 // Converts every record the parser yields, cell by cell, into the sink, up to the first
 // record of more than `limit` fields, which it stops at and returns. A number outside
 // quotes is read as the parser finds its field, in one pass over its bytes: the field's end
@@ -762,9 +978,33 @@ LongerRecord convertRecords(RecordParser& parser, char delimiter, const std::vec
   } convert{readings, sink, delimiter, delimiter != '-' && delimiter != '.' && (delimiter < '0' || delimiter > '9')};
   const bool allNumbers = convert.numbersInPlace && columnCount > 0 &&
                           std::all_of(readings.begin(), readings.end(), [](Reading r) { return r == NumberReading; });
-  std::vector<double> values(allNumbers ? columnCount : 0);
+  std::vector<double> values(allNumbers && !Sink::kInPlace ? columnCount : 0);
+  // Records of numbers and columns passed over, the most of most files, in place.
+  const bool common = Sink::kInPlace && convert.numbersInPlace && delimiter != '"' && delimiter != 'N' &&
+                      delimiter != 'A' && delimiter != '\n' && delimiter != '\r' && columnCount > 0 &&
+                      std::any_of(readings.begin(), readings.end(), [](Reading r) { return r == NumberReading; }) &&
+                      std::all_of(readings.begin(), readings.end(),
+                                  [](Reading r) { return r == NumberReading || r == SkipReading; });
+  [[maybe_unused]] const bool wide = wideReading();
   for (;;) {
-    if (allNumbers) {
+    if constexpr (Sink::kInPlace) {
+      if (common && sink.row < sink.end) {
+        const char* next =
+#if defined(KOR_WIDE_VECTORS)
+            wide ? commonRecordWide(parser.position(), parser.end(), delimiter, readings.data(), columnCount,
+                                    sink.numbers.data(), sink.kinds.data(), sink.row)
+                 :
+#endif
+                 commonRecord<false>(parser.position(), parser.end(), delimiter, readings.data(), columnCount,
+                                     sink.numbers.data(), sink.kinds.data(), sink.row);
+        if (next) {
+          sink.endRecord();
+          parser.resumeAt(next);
+          if (release) release->at(next);
+          continue;
+        }
+      }
+    } else if (allNumbers) {
       if (const char* next = plainNumbersRecord(parser.position(), parser.end(), delimiter, values.data(), columnCount)) {
         for (size_t c = 0; c < columnCount; ++c) sink.number(c, values[c]);
         sink.endRecord();
@@ -833,9 +1073,63 @@ TextCounts countQuotesAndStarts(const char* body, const char* p, const char* to)
   return n;
 }
 
+#if defined(KOR_WIDE_VECTORS)
+// countQuotesAndStarts on 256-bit registers: the bytes of each kind as bit masks of 32,
+// a start being a byte that is no line end with a line end before it.
+KOR_WIDE TextCounts countQuotesAndStartsWide(const char* body, const char* p, const char* to) {
+  TextCounts n;
+  uint32_t before = p == body || p[-1] == '\n' || p[-1] == '\r';
+  const __m256i quote = _mm256_set1_epi8('"'), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+  for (; to - p >= 32; p += 32) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const auto quotes = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(w, quote)));
+    const auto lineEnds = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(w, lf), _mm256_cmpeq_epi8(w, cr))));
+    n.quotes += static_cast<size_t>(std::popcount(quotes));
+    n.starts += static_cast<size_t>(std::popcount(~lineEnds & ((lineEnds << 1) | before)));
+    before = lineEnds >> 31;
+  }
+  bool afterLineEnd = before != 0;
+  for (; p < to; ++p) {
+    const bool lineEnd = *p == '\n' || *p == '\r';
+    n.quotes += *p == '"';
+    n.starts += !lineEnd && afterLineEnd;
+    afterLineEnd = lineEnd;
+  }
+  return n;
+}
+#endif
+
+// The quotes and record starts of [p, to), on the widest registers allowed.
+TextCounts countTextOf(const char* body, const char* p, const char* to) {
+#if defined(KOR_WIDE_VECTORS)
+  if (wideReading()) return countQuotesAndStartsWide(body, p, to);
+#endif
+  return countQuotesAndStarts(body, p, to);
+}
+
 // The first quote or line end in [p, end), or end: sixteen bytes a step where the machine
-// has SSE2, else as fieldEnd (which finds the separator, here a quote, and line ends).
-inline const char* nextQuoteOrLineEnd(const char* p, const char* end) {
+// has SSE2 (32 on 256-bit registers), else as fieldEnd (which finds the separator, here a
+// quote, and line ends).
+template <bool Wide>
+inline const char* nextQuoteOrLineEnd(const char* p, const char* end);
+
+#if defined(KOR_WIDE_VECTORS)
+template <>
+KOR_WIDE inline const char* nextQuoteOrLineEnd<true>(const char* p, const char* end) {
+  const __m256i quote = _mm256_set1_epi8('"'), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+  for (; end - p >= 32; p += 32) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(w, quote), _mm256_cmpeq_epi8(w, lf)), _mm256_cmpeq_epi8(w, cr));
+    if (const auto found = static_cast<uint32_t>(_mm256_movemask_epi8(hits))) return p + std::countr_zero(found);
+  }
+  return fieldEnd(p, end, '"');
+}
+#endif
+
+template <>
+inline const char* nextQuoteOrLineEnd<false>(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   while (end - p >= 16) {
@@ -854,6 +1148,7 @@ inline const char* nextQuoteOrLineEnd(const char* p, const char* end) {
 // a record ends at a line end outside quotes. Only quotes and line ends are looked for, and
 // the byte before a quote. *open set when a quote runs to the end of the text. The separator
 // is none of a quote and the line ends.
+template <bool Wide>
 size_t countRecords(const char* p, const char* end, char delimiter, bool* open, ReleaseBehind& release) {
   size_t records = 0;
   *open = false;
@@ -864,7 +1159,7 @@ size_t countRecords(const char* p, const char* end, char delimiter, bool* open, 
     ++records;
     const char* start = p;
     for (;;) {
-      const char* q = nextQuoteOrLineEnd(p, end);
+      const char* q = nextQuoteOrLineEnd<Wide>(p, end);
       if (q == end) return records;
       p = q;
       if (*q != '"') break;  // the record's end
@@ -886,6 +1181,13 @@ size_t countRecords(const char* p, const char* end, char delimiter, bool* open, 
     }
   }
 }
+
+#if defined(KOR_WIDE_VECTORS)
+[[gnu::flatten]] KOR_WIDE size_t countRecordsWide(const char* p, const char* end, char delimiter, bool* open,
+                                                  ReleaseBehind& release) {
+  return countRecords<true>(p, end, delimiter, open, release);
+}
+#endif
 
 // Below this much text one thread reads as fast as several.
 constexpr size_t kParallelFrom = 4 << 20;
@@ -913,7 +1215,7 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     ReleaseBehind release(slice(b), mapped);
     for (const char* p = slice(b); p < slice(b + 1); p += std::min<size_t>(kStep, static_cast<size_t>(slice(b + 1) - p))) {
       const char* to = p + std::min<size_t>(kStep, static_cast<size_t>(slice(b + 1) - p));
-      const TextCounts step = countQuotesAndStarts(body, p, to);
+      const TextCounts step = countTextOf(body, p, to);
       counts[b].quotes += step.quotes;
       counts[b].starts += step.starts;
       release.at(to);
@@ -934,7 +1236,7 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     }
     while (p < end && (*p == '\n' || *p == '\r')) ++p;
     if (p < end && p > starts.back()) {
-      const TextCounts lead = countQuotesAndStarts(body, slice(b), p);
+      const TextCounts lead = countTextOf(body, slice(b), p);
       starts.push_back(p);
       before.push_back({sum.quotes + lead.quotes, sum.starts + lead.starts});
     }
@@ -958,7 +1260,11 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     }
     bool open = false;
     ReleaseBehind release(starts[k], mapped);
-    records[k] = countRecords(starts[k], starts[k + 1], delimiter, &open, release);
+#if defined(KOR_WIDE_VECTORS)
+    if (wideReading()) records[k] = countRecordsWide(starts[k], starts[k + 1], delimiter, &open, release);
+    else
+#endif
+      records[k] = countRecords<false>(starts[k], starts[k + 1], delimiter, &open, release);
     sound[k] = !open;
   });
   if (std::find(sound.begin(), sound.end(), 0) != sound.end()) return false;
@@ -1084,7 +1390,25 @@ bool loadTextFile(const QString& path, const TextFormat& format, const std::vect
 
 }  // namespace
 
-bool fastDecimal(std::string_view s, double* x) { return plainDecimal(s, x); }
+bool fastDecimal(std::string_view s, double* x) {
+  // Read as a field of a file is read: more text after it, here separators.
+  char text[128];
+  if (s.size() > sizeof text - 64) return plainDecimal(s, x);
+  std::memset(text, ',', sizeof text);
+  std::memcpy(text, s.data(), s.size());
+  double value = 0;
+  bool exact = false;
+  const char* stop =
+#if defined(KOR_WIDE_VECTORS)
+      wideReading() ? wideDecimalAt(text, text + sizeof text, &value, &exact) :
+#endif
+                    scanPlainDecimal(text, text + sizeof text, &value, &exact);
+  if (stop != text + s.size() || !exact) return false;
+  *x = value;
+  return true;
+}
+
+korvec::WidthSwitch& textReadingWidths() { return widths(); }
 
 size_t textBlockCount(size_t bytes) {
   // Counted from the processors this process may run on: under taskset to two, four blocks

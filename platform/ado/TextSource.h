@@ -8,6 +8,10 @@
 #include <QString>
 #include <vector>
 
+namespace korvec {
+class WidthSwitch;
+}
+
 namespace ado {
 
 struct TextFormat {
@@ -28,9 +32,14 @@ bool addTextTable(const QString& path, const QString& tableName, const TextForma
                   QString* error);
 
 // The number the whole of s writes, read by the reader's own way for decimals (at most 19
-// significant digits, an optional exponent), bit for bit as std::from_chars reads it; false
-// (x untouched) for text that way leaves to from_chars (exposed for tests).
+// significant digits, an optional exponent) as it reads a field followed by more text, bit
+// for bit as std::from_chars reads it; false (x untouched) for text that way leaves to
+// from_chars (exposed for tests).
 bool fastDecimal(std::string_view s, double* x);
+
+// Whether the reader reads numbers on 256-bit registers where the processor has them (on by
+// default; tests and the bench turn it off to compare).
+korvec::WidthSwitch& textReadingWidths();
 
 // Splits delimited text into records (exposed for tests).
 std::vector<std::vector<std::string>> parseDelimited(std::string_view text, char delimiter);

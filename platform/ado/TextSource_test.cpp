@@ -3,6 +3,7 @@
 #include "platform/ado/SqlText.h"
 #include "platform/ado/TextSource.h"
 #include "platform/testing/QStringPrinter.h"
+#include "numeric/VectorSets.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -753,7 +754,7 @@ Reading driverReading(const std::string& raw) {
   std::string_view s(raw);
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  if (s.empty()) return {Reading::Null, 0, {}};
+  if (s.empty() || s == "NA") return {Reading::Null, 0, {}};
   if (s.front() == '+') s.remove_prefix(1);
   const char first = !s.empty() && s.front() == '-' && s.size() > 1 ? s[1] : s.empty() ? 'x' : s.front();
   double x = 0;
@@ -773,7 +774,9 @@ std::string oddNumber(std::mt19937_64& random) {
                                 "\t-3\t", "12 5", "abc", "007.50", "+7", "+-7", "9007199254740992",
                                 "9007199254740993", "-9007199254740993.5", "18446744073709551616",
                                 "12345678901234567890123", "0.1234567890123456789", "1234567890123456789",
-                                "12345678901234567890", "99999999999999999999.9"};
+                                "12345678901234567890", "99999999999999999999.9", "NA", "", " ", "NA5", "-NA",
+                                "1234567890123456", "12345678901234567", "123.4567890123456789",
+                                "1.23456789012345678", "0.0000000000000001", "9007199254740993.0"};
   const auto pick = [&](uint64_t n) { return static_cast<size_t>(random() % n); };
   if (pick(4) == 0) return fixed[pick(std::size(fixed))];
   std::string digits;
@@ -792,21 +795,30 @@ std::string oddNumber(std::mt19937_64& random) {
 // Every value of numeric columns comes out bit for bit as from_chars reads its field, read in
 // blocks (a large file) or in one piece (a small one), where numbers are read as their fields
 // are found and where quotes send a field the long way.
+// A text column the statement does not ask for, quoted or not, is passed over as the parser
+// reads it; on the widest registers the processor has and on the narrow ones.
 TEST(TextSourceBlocks, EveryNumberReadsAsFromCharsReadsItsField) {
-  for (const int records : {300000, 3000}) {
+  korvec::WidthSwitch& widths = textReadingWidths();
+  struct Run { bool wide; int records; };
+  for (const Run run : {Run{true, 300000}, Run{true, 3000}, Run{false, 300000}, Run{false, 3000}}) {
+    const int records = run.records;
     SCOPED_TRACE(records);
+    SCOPED_TRACE(run.wide ? "wide" : "narrow");
+    widths.allowWide(run.wide);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::mt19937_64 random(records);
-    QByteArray bytes = "a,b,n\n";
+    static const char* notes[] = {"x", "\"a, b\"", "\"say \"\"hi\"\"\"", "\"closed\"after", "", "\"\"", "NA"};
+    QByteArray bytes = "a,b,n,t\n";
     std::vector<std::string> cells;  // a and b of each record, quotes undone
     for (int r = 0; r < records; ++r) {
       // The scanned records make both columns Double.
       std::string a = r < 30 ? std::to_string(r) + ".5" : oddNumber(random);
       std::string b = r < 30 ? "-1.25" : oddNumber(random);
       const bool quoted = r >= 30 && random() % 10 == 0;
+      const char* note = r < 30 ? "x" : notes[random() % std::size(notes)];
       bytes += QByteArray::fromStdString(quoted ? "\"" + a + "\"" : a) + "," + QByteArray::fromStdString(b) + "," +
-               QByteArray::number(r) + (r % 5 == 0 ? "\r\n" : "\n");
+               QByteArray::number(r) + "," + note + (r % 5 == 0 ? "\r\n" : "\n");
       cells.push_back(a);
       cells.push_back(b);
     }
@@ -840,6 +852,7 @@ TEST(TextSourceBlocks, EveryNumberReadsAsFromCharsReadsItsField) {
     EXPECT_EQ(row, static_cast<size_t>(records));
     EXPECT_GT(numbers, static_cast<size_t>(records));  // most cells are numbers
   }
+  widths.allowWide(true);
 }
 
 // The reader's own reading of decimals gives the double from_chars gives, bit for bit, or
@@ -874,58 +887,72 @@ TEST(TextSourceNumbers, DecimalsReadAsFromCharsReadsThem) {
       {"1e56", false}, {"1.7976931348623157e308", false}, {"2.2250738585072011e-308", false},
       {"12345678901234567890", false}, {"1.0000000000000002220446049250313", false}, {"1e400", false},
       {"1.5e-0005", true}, {"1.5e-00005", false}, {"1e", false}, {"1e+", false}, {".5", false}, {"5.", false}, {"1.2.3", false},
-      {"0x1A", false}, {"inf", false}, {"nan", false}, {"--1", false}, {"", false}, {"-", false}};
-  for (const Case& c : cases) {
-    double fast = 0, reference = 0;
-    const bool took = fastDecimal(c.text, &fast);
-    EXPECT_EQ(took, c.taken) << c.text;
-    if (took) {
-      ASSERT_TRUE(fromChars(c.text, &reference)) << c.text;
-      EXPECT_EQ(bits(fast), bits(reference)) << c.text;
-    }
-  }
-  std::mt19937_64 random(20261217);
-  std::normal_distribution<double> normal;
-  // Sizes files hold: 1e-9 to 1e14 (a power of ten the table reaches with 17 digits).
-  std::uniform_real_distribution<double> uniform(-1000, 1000), magnitude(-9, 14);
-  size_t wrong = 0, ordinary = 0, takenOrdinary = 0;
-  char text[400];  // room for the fixed form of the largest double
-  for (int n = 0; n < 600000 && wrong < 10; ++n) {
-    double x;
-    switch (n % 4) {
-      case 0: x = uniform(random); break;
-      case 1: x = normal(random); break;
-      case 2: x = std::copysign(std::pow(10.0, magnitude(random)), normal(random)); break;
-      default: {  // any finite double
-        const uint64_t b = random();
-        std::memcpy(&x, &b, sizeof x);
-        if (!std::isfinite(x)) continue;
-      }
-    }
-    // Shortest round trip as pandas (repr) and R write it, fixed or with an exponent, and
-    // R's 15 significant digits.
-    for (int form = 0; form < 4; ++form) {
-      const auto printed = form == 0   ? std::to_chars(text, text + sizeof text, x)
-                           : form == 1 ? std::to_chars(text, text + sizeof text, x, std::chars_format::scientific)
-                           : form == 2 ? std::to_chars(text, text + sizeof text, x, std::chars_format::fixed)
-                                       : std::to_chars(text, text + sizeof text, x, std::chars_format::general, 15);
-      ASSERT_EQ(printed.ec, std::errc());
-      const std::string_view s(text, static_cast<size_t>(printed.ptr - text));
+      {"0x1A", false}, {"inf", false}, {"nan", false}, {"--1", false}, {"", false}, {"-", false},
+      // 16 digits either side of the point, one more, and 19 in all: the edges of the
+      // 256-bit reading, and numbers past 2^53 in 16 and 17 digits.
+      {"1234567890123456", true}, {"12345678901234567", true}, {"-9007199254740993.0", true},
+      {"1234567890123456.7", true}, {"123.4567890123456789", true}, {"1.23456789012345678", true},
+      {"0.0000000000000001", true}, {"-0.0000000000000000", true}, {"999999999999999.9", true},
+      {"99999999999999.99", true}, {"900719925474099.35", true}, {"123456789012345.6789", true},
+      {"1234567890123456.7891", false}, {"0.12345678901234567", true}, {"12.5.3", false}, {"12.5e", false},
+      {"12.5E2", true}, {"7.", false}, {"-.", false}};
+  korvec::WidthSwitch& widths = textReadingWidths();
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide" : "narrow");
+    widths.allowWide(wide);
+    for (const Case& c : cases) {
       double fast = 0, reference = 0;
-      ASSERT_TRUE(fromChars(s, &reference)) << s;
-      const bool took = fastDecimal(s, &fast);
-      if (took && bits(fast) != bits(reference)) {
-        ++wrong;
-        ADD_FAILURE() << s << " read as " << fast;
-      }
-      if (n % 4 != 3 && form != 2) {
-        ++ordinary;
-        takenOrdinary += took;
+      const bool took = fastDecimal(c.text, &fast);
+      EXPECT_EQ(took, c.taken) << c.text;
+      if (took) {
+        ASSERT_TRUE(fromChars(c.text, &reference)) << c.text;
+        EXPECT_EQ(bits(fast), bits(reference)) << c.text;
       }
     }
+    std::mt19937_64 random(20261217);
+    std::normal_distribution<double> normal;
+    // Sizes files hold: 1e-9 to 1e14 (a power of ten the table reaches with 17 digits).
+    std::uniform_real_distribution<double> uniform(-1000, 1000), magnitude(-9, 14);
+    size_t wrong = 0, ordinary = 0, takenOrdinary = 0;
+    char text[400];  // room for the fixed form of the largest double
+    for (int n = 0; n < 600000 && wrong < 10; ++n) {
+      double x;
+      switch (n % 4) {
+        case 0: x = uniform(random); break;
+        case 1: x = normal(random); break;
+        case 2: x = std::copysign(std::pow(10.0, magnitude(random)), normal(random)); break;
+        default: {  // any finite double
+          const uint64_t b = random();
+          std::memcpy(&x, &b, sizeof x);
+          if (!std::isfinite(x)) continue;
+        }
+      }
+      // Shortest round trip as pandas (repr) and R write it, fixed or with an exponent, and
+      // R's 15 significant digits.
+      for (int form = 0; form < 4; ++form) {
+        const auto printed = form == 0   ? std::to_chars(text, text + sizeof text, x)
+                             : form == 1 ? std::to_chars(text, text + sizeof text, x, std::chars_format::scientific)
+                             : form == 2 ? std::to_chars(text, text + sizeof text, x, std::chars_format::fixed)
+                                         : std::to_chars(text, text + sizeof text, x, std::chars_format::general, 15);
+        ASSERT_EQ(printed.ec, std::errc());
+        const std::string_view s(text, static_cast<size_t>(printed.ptr - text));
+        double fast = 0, reference = 0;
+        ASSERT_TRUE(fromChars(s, &reference)) << s;
+        const bool took = fastDecimal(s, &fast);
+        if (took && bits(fast) != bits(reference)) {
+          ++wrong;
+          ADD_FAILURE() << s << " read as " << fast;
+        }
+        if (n % 4 != 3 && form != 2) {
+          ++ordinary;
+          takenOrdinary += took;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(takenOrdinary, ordinary);
   }
-  EXPECT_EQ(wrong, 0u);
-  EXPECT_EQ(takenOrdinary, ordinary);
+  widths.allowWide(true);
 }
 
 namespace {
