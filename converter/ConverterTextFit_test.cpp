@@ -16,7 +16,6 @@
 #include "platform/testing/Responders.h"
 #include "platform/testing/Demos.h"
 #include "platform/testing/TextFit.h"
-#include "platform/testing/ValueFit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -127,7 +126,8 @@ TEST_F(ConverterTextFit, QuickPredictionHeadingsFitTheirColumns) {
 
 // The code window with every kind and every SQL option shown, on a model whose names run
 // longer than the demo's (as the diabetes table's: output "diabetes", table "pima01.csv"):
-// captions and the names in the boxes are shown whole.
+// captions and the names in the boxes are shown whole, and every control stands inside
+// the window (which has no scroll bars).
 TEST_F(ConverterTextFit, CodeWindowShowsEveryKindsOptionsAndNamesWhole) {
   start({demoFile(QStringLiteral("credit_nn3.kwf"))});
   converterNetwork().OutputName = QStringLiteral("diabetes");
@@ -142,7 +142,20 @@ TEST_F(ConverterTextFit, CodeWindowShowsEveryKindsOptionsAndNamesWhole) {
   QStringList found;
   auto look = [&](const QString& state) {
     QApplication::processEvents();
-    for (const QString& line : clippedTexts(main.get()) + clippedValues(main.get())) found << state + ": " + line;
+    for (const QString& line : clippedTexts(main.get())) found << state + ": " + line;
+    for (const QWidget* w : form->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(main.get()) || w->isHidden() || w->objectName().isEmpty()) continue;
+      const QRect at(w->mapTo(main.get(), QPoint(0, 0)), w->size());
+      if (!main->rect().contains(at))
+        found << QStringLiteral("%1: %2 at %3,%4 %5x%6 past the window's %7x%8")
+                     .arg(state, w->objectName())
+                     .arg(at.x())
+                     .arg(at.y())
+                     .arg(at.width())
+                     .arg(at.height())
+                     .arg(main->width())
+                     .arg(main->height());
+    }
   };
   for (int kind = 0; kind < kinds->count(); ++kind) {
     kinds->setCurrentIndex(kind);

@@ -199,7 +199,7 @@ frmKor2SAS::frmKor2SAS(QWidget* parent) : QWidget(parent) {
                                                         frameFortranOptions, frameEquationOptions, frameSQLOptions};
   for (QWidget* w : optionFrames) options->addWidget(w);
   options->addStretch();
-  grid->addWidget(kindOptions, 1, 2, 2, 1);
+  grid->addWidget(kindOptions, 1, 2);
 
   // Buttons and the box.
   auto* buttons = new QHBoxLayout;
@@ -217,7 +217,9 @@ frmKor2SAS::frmKor2SAS(QWidget* parent) : QWidget(parent) {
   for (QPushButton* b : {cmdCopy, cmdSaveAs, cmdLoadSPSSfile, cmdKor2SAS, cmdKor2SPSS}) buttons->addWidget(b);
   lblSaveAs = named(new QLabel(QStringLiteral("No Destination Selected"), this), "lblSaveAs");
   buttons->addWidget(lblSaveAs, 1);
-  grid->addLayout(buttons, 2, 0, 1, 2);
+  // The whole width: the buttons some kinds add (Run, SAS, SPSS) would otherwise widen the
+  // first two columns and push the kind's options past the window's right edge.
+  grid->addLayout(buttons, 2, 0, 1, 3);
   lblProgress = named(new QLabel(QStringLiteral("Files Generated..."), this), "lblProgress");
   grid->addWidget(lblProgress, 3, 0, 1, 3);
   txtKorSASWindow = named(new RichText(this), "txtKorSASWindow");

@@ -23,6 +23,8 @@
 
 namespace {
 constexpr int kNameCol = 1, kMinCol = 2, kMaxCol = 3, kDownCol = 4, kValueCol = 5, kUpCol = 6;
+// The columns' design widths, in characters.
+constexpr double kWidths[] = {14.75, 9, 9, 6, 13.37, 6};
 // The values a value cell takes: as far as ten digits before four decimals reach.
 constexpr double kValueLimit = 9999999999.9999;
 
@@ -81,10 +83,9 @@ frmQuickPredict::frmQuickPredict(QWidget* parent) : QWidget(parent) {
   vaSpread1->setGeometry(twipsRect(120, 1320, 8000, 4000));
   vaSpread1->setMaxCols(6);
   const char* headings[] = {"Variable", "Min", "Max", "Toggle Down", "Value", "Toggle Up"};
-  const double widths[] = {14.75, 9, 9, 6, 13.37, 6};
   for (int c = 1; c <= 6; ++c) {
     vaSpread1->setColHeaderText(c, QLatin1String(headings[c - 1]));
-    vaSpread1->setColWidthPixels(c, charsToPixels(vaSpread1, widths[c - 1]));
+    vaSpread1->setColWidthPixels(c, charsToPixels(vaSpread1, kWidths[c - 1]));
   }
   fitHeadings(vaSpread1);
   lblPrediction = label(this, "lblPrediction", QStringLiteral("Prediction"), twipsRect(120, 160, 1300, 300));
@@ -153,12 +154,8 @@ void frmQuickPredict::FillPredictionGrid() {
     const double midpoint = parseNumber(formatFixed((n.InputSeenMax(i) + n.InputSeenMin(i)) / 2, 2));
     vaSpread1->setValue(kValueCol, i, midpoint);
   }
-  // A range too long for its column widens it rather than being cut.
-  for (int c : {kMinCol, kMaxCol}) {
-    const int design = vaSpread1->columnWidth(c - 1);
-    vaSpread1->resizeColumnToContents(c - 1);
-    vaSpread1->setColumnWidth(c - 1, std::max(design, vaSpread1->columnWidth(c - 1)));
-  }
+  // A name or range too long for its column widens it rather than being cut.
+  for (int c : {kNameCol, kMinCol, kMaxCol}) vaSpread1->fitColumnToText(c, 1.0, charsToPixels(vaSpread1, kWidths[c - 1]));
   fitHeadings(vaSpread1);
   vaSpread1->setUpdatesEnabled(true);
   MarkOutOfRangeValues();
@@ -241,6 +238,8 @@ void frmQuickPredict::MarkOutOfRangeValues() {
       lblWarning->show();
     }
   }
+  // A range set in bold needs more room than in the plain face.
+  for (int c : {kMinCol, kMaxCol}) vaSpread1->fitColumnToText(c, 1.0, charsToPixels(vaSpread1, kWidths[c - 1]));
   vaSpread1->setUpdatesEnabled(true);
 }
 

@@ -164,8 +164,10 @@ void frmInputs::buildChoiceLists() {
   lstOutput = list(this, QStringLiteral("lstOutput"), twipsRect(5880, 3960, 2400, 360));
   lstOutput->setSelectionMode(QAbstractItemView::SingleSelection);
   btnSubOutput = button(this, QStringLiteral("btnSubOutput"), QStringLiteral("Remove"), QString(), twipsRect(5880, 4370, 1150, 330));
+  // At the end of the text list's connector (Line13), so that the whole note ends before the
+  // line down the right of the lists (Line7).
   lblOutputNumericOnly = label(this, QStringLiteral("lblOutputNumericOnly"), QStringLiteral("The output must be numeric"),
-                               twipsRect(5880, 4370, 2400, 330));
+                               twipsRect(5400, 4500, 2880, 330));
   lblOutputNumericOnly->setToolTip(
       QStringLiteral("A text field cannot be the output: the models need its classes as numbers (such as 0 and 1)."));
   lblOutputNumericOnly->hide();

@@ -64,23 +64,6 @@ double boundOf(const Array1<double>& bounds, int field) {
 
 int rowOf(int32_t pattern) { return 2 + static_cast<int>((pattern - 1) % std::max(1, state.QueryPageSize)); }
 
-// Columns up to lastCol widen (never narrow) to hold the texts they show in this platform's
-// font: CORRECT, a field name, a long number are never cut.
-void widenColumnsToTexts(FlexGrid& grid, int lastCol) {
-  // The delegate's text margins, and the pixel of the column that the grid line takes.
-  const int margins =
-      2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + (grid.showGrid() ? 1 : 0);
-  for (int c = 0; c <= lastCol && c < grid.cols(); ++c) {
-    if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
-    int widest = 0;
-    for (int r = 0; r < grid.rows(); ++r) {
-      const QString text = grid.textMatrix(r, c);
-      if (!text.isEmpty()) widest = std::max(widest, QFontMetrics(grid.cellFont(r, c)).horizontalAdvance(text));
-    }
-    if (widest > 0 && widest + margins > grid.columnWidth(c)) grid.setColumnWidth(c, widest + margins);
-  }
-}
-
 }  // namespace
 
 QuerySetupState& querySetup() { return state; }
@@ -175,7 +158,8 @@ void SetUpQueryGrid(QueryTables& t) {
   query.setCellForeColour(4, out, QColor(255, 0, 0));
   query.setCellFontBold(4, out, true);
   if (classifier) query.setCellBackColour(4, queryAnswerStrengthColumn(), QColor(255, 255, 0));
-  widenColumnsToTexts(query, query.cols() - 1);
+  // CORRECT, a field name, a long number are never cut.
+  query.widenColumnsToText();
 }
 
 void FillQueryGrid(QueryTables& t, int32_t& first, int32_t& last) {
@@ -264,7 +248,7 @@ void FillQueryGrid(QueryTables& t, int32_t& first, int32_t& last) {
         data.setCellBackColour(r, strength, QueryColours::Emptied);
       }
   }
-  widenColumnsToTexts(data, marker - 1);
+  data.widenColumnsToText(marker - 1);
   data.viewport()->update();
 }
 
@@ -275,7 +259,9 @@ void CalculateQueryPrediction(QueryTables& t) {
   PredictQueryInputs(t);
 }
 
-void PredictQueryInputs(QueryTables& t) {
+namespace {
+// The network's answer for the query row's values, in the row and under the table.
+void answerQueryRow(QueryTables& t) {
   PatternSet& p = patternSet();
   Network& n = network();
   Evaluation& e = evaluation();
@@ -335,6 +321,13 @@ void PredictQueryInputs(QueryTables& t) {
     setAnswerLabel(t.lblAnswer, QStringLiteral("False"), QColor(0, 0, 255));
   }
   query.setTextMatrix(4, strength, formatFixed(ScaleOutputValue(y).toDouble() + 0.0, 3));
+}
+}  // namespace
+
+void PredictQueryInputs(QueryTables& t) {
+  answerQueryRow(t);
+  // An answer longer than any value before it widens its column.
+  t.grdPrediction->widenColumnsToText();
 }
 
 void CheckInputRange(QString& value, int field) {

@@ -184,23 +184,14 @@ void frmVariableImportance::FillGrid(const ImportanceTable& table) {
   }
   grid_->setUpdatesEnabled(true);
   if (!table.finished) return;  // left hidden, as far as it got
-  widenToText(6, 1.05);
-  if (table.hasTest) widenToText(7, 1.05);
+  grid_->fitColumnToText(6, 1.05);
+  if (table.hasTest) grid_->fitColumnToText(7, 1.05);
   grid_->setVisible(true);
-}
-
-void frmVariableImportance::widenToText(int col, double factor) {
-  const QFontMetrics metrics(grid_->font());
-  int widest = 0;
-  for (int r = 1; r <= grid_->maxRows(); ++r) widest = std::max(widest, metrics.horizontalAdvance(grid_->displayText(col, r)));
-  if (QTableWidgetItem* header = grid_->horizontalHeaderItem(col - 1))
-    widest = std::max(widest, metrics.horizontalAdvance(header->text()));
-  grid_->setColWidthPixels(col, static_cast<int>(widest * factor) + 8);
 }
 
 void frmVariableImportance::FitColumnWidths() {
   grid_->horizontalHeader()->setMinimumHeight(20);
-  for (int c = 1; c <= grid_->maxCols(); ++c) widenToText(c, 1.05);
+  for (int c = 1; c <= grid_->maxCols(); ++c) grid_->fitColumnToText(c, 1.05);
 }
 
 QString frmVariableImportance::gridText() const {

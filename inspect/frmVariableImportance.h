@@ -47,7 +47,6 @@ class frmVariableImportance : public QWidget {
   void SetUpResultsGrid(const ImportanceTable& table);
   void FillGrid(const ImportanceTable& table);
   void FitColumnWidths();
-  void widenToText(int col, double factor);
   bool isFullModelRow(int row) const;
 
   Grid* grid_ = nullptr;

@@ -288,6 +288,7 @@ void frmViewWeights::ShowWeights() {
   if (ViewMode == 4) {
     ShowRanks();
     ResortRows();
+    grdData->widenColumnsToText();
     return;
   }
   const Network& n = network();
@@ -314,6 +315,8 @@ void frmViewWeights::ShowWeights() {
     grdData->setTextMatrix(2, col, ViewMode == 1 ? FormatCellNumber(n.WHO(j)) : relativeText(n.WHO(j), strengthLargest));
   }
   ResortRows();
+  // Names, weights and answers are shown whole, whatever the view.
+  grdData->widenColumnsToText();
 }
 
 void frmViewWeights::ShowRanks() {
@@ -368,6 +371,7 @@ void frmViewWeights::ShowPatternValues() {
     grdData->setCellBackColour(row, 2, back);
   }
   grdData->setTextMatrix(rowOfInput(p.BiasIndex), 2, QStringLiteral("1"));
+  grdData->widenColumnsToText();
 }
 
 void frmViewWeights::ShowPatternAnswer() {
@@ -381,6 +385,7 @@ void frmViewWeights::ShowPatternAnswer() {
   for (int j = n.FirstHidden; j <= n.LastHidden; ++j)
     grdData->setTextMatrix(3, colOfUnit(j), a.contributions.value(j - n.FirstHidden));
   grdData->setTextMatrix(3, colOfUnit(n.LastHidden) + 1, a.model);
+  grdData->widenColumnsToText();
   lblAnswer->setText(a.answer);
   LblActual->setText(a.actual);
   lblError->setText(a.error);

@@ -24,6 +24,10 @@ int widthForText(const QLineEdit* edit, const QString& shown) {
 }
 
 void keepTextWhole(QLineEdit* edit) {
+  // Once per box: a layout pass may ask again.
+  static const char* const kKept = "keptTextWhole";
+  if (edit->property(kKept).toBool()) return;
+  edit->setProperty(kKept, true);
   const int designed = edit->minimumWidth();
   auto fit = [box = QPointer<QLineEdit>(edit), designed] {
     if (!box) return;

@@ -5,7 +5,8 @@ class QLineEdit;
 class QString;
 
 // Widens the box to its text now and whenever its text changes; it never becomes narrower
-// than it was made, so a short text keeps the box's designed width.
+// than it was made, so a short text keeps the box's designed width. A second call for the
+// same box does nothing.
 void keepTextWhole(QLineEdit* edit);
 
 // The width the box needs to show its current text, or `shown`, whole.

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -283,6 +284,21 @@ int FlexGrid::colWidth(int col) const { return pixelsToTwipsX(columnWidth(col));
 void FlexGrid::setColWidth(int col, int twips) { setColumnWidth(col, std::max(0, twipsToPixelsX(twips))); }
 int FlexGrid::rowHeight(int row) const { return pixelsToTwipsY(QTableWidget::rowHeight(row)); }
 void FlexGrid::setRowHeight(int row, int twips) { QTableWidget::setRowHeight(row, std::max(0, twipsToPixelsY(twips))); }
+
+void FlexGrid::widenColumnsToText(int lastCol) {
+  // The delegate's text margins, and the pixel of the column that the grid line takes.
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
+  const int last = lastCol < 0 ? columnCount() - 1 : std::min(lastCol, columnCount() - 1);
+  for (int c = 0; c <= last; ++c) {
+    if (isColumnHidden(c) || columnWidth(c) == 0) continue;
+    int widest = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+      const QString text = textMatrix(r, c);
+      if (!text.isEmpty()) widest = std::max(widest, QFontMetrics(cellFont(r, c)).horizontalAdvance(text));
+    }
+    if (widest > 0 && widest + margins > columnWidth(c)) setColumnWidth(c, widest + margins);
+  }
+}
 
 int FlexGrid::allColsWidth() const {
   int pixels = 0;

@@ -83,6 +83,9 @@ class FlexGrid : public QTableWidget {
   void setColWidth(int col, int twips);
   int rowHeight(int row) const;
   void setRowHeight(int row, int twips);
+  // Columns 0 to lastCol (-1: every column) widen, never narrow, to hold the texts they
+  // show, each cell in its own font; a column set to 0 width stays hidden.
+  void widenColumnsToText(int lastCol = -1);
   int allColsWidth() const;   // twips of all columns together
   int allRowsHeight() const;  // twips of all rows together
 

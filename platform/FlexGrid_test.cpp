@@ -245,6 +245,34 @@ TEST(FlexGridSizes, TwipsRoundTripThroughPixels) {
   EXPECT_EQ(grid.columnWidth(2), 0);
 }
 
+// Columns widen to their longest text (a bold cell in bold), never narrow, and a column set
+// to 0 width or beyond lastCol keeps its width.
+TEST(FlexGridSizes, ColumnsWidenToTheirTextsButNeverNarrow) {
+  FlexGrid grid;
+  grid.setRows(3);
+  grid.setCols(4);
+  const QString name = QStringLiteral("DelinquentPayments");
+  for (int c = 0; c < 4; ++c) {
+    grid.setColumnWidth(c, 40);
+    grid.setTextMatrix(2, c, name);
+  }
+  grid.setCellFontBold(2, 1, true);
+  grid.setColumnWidth(2, 0);
+  grid.setColumnWidth(3, 400);
+  grid.widenColumnsToText(2);
+  const int plain = QFontMetrics(grid.cellFont(2, 0)).horizontalAdvance(name);
+  const int bold = QFontMetrics(grid.cellFont(2, 1)).horizontalAdvance(name);
+  ASSERT_GT(bold, plain);
+  EXPECT_GT(grid.columnWidth(0), plain);
+  EXPECT_GT(grid.columnWidth(1), bold);
+  EXPECT_EQ(grid.columnWidth(2), 0) << "hidden";
+  EXPECT_EQ(grid.columnWidth(3), 400) << "past lastCol, and wide enough already";
+  grid.setTextMatrix(2, 0, QStringLiteral("x"));
+  const int wide = grid.columnWidth(0);
+  grid.widenColumnsToText();
+  EXPECT_EQ(grid.columnWidth(0), wide) << "a shorter text leaves the column as wide";
+}
+
 TEST(FlexGridDrawing, RedrawOffStopsUpdatesUntilSwitchedOn) {
   FlexGrid grid;
   grid.show();

@@ -680,11 +680,18 @@ double Grid::colWidthChars(int col) const {
 int Grid::widestTextPixels(int col) const {
   const QFontMetrics metrics(font());
   int widest = metrics.horizontalAdvance(colHeaderText(col));
-  for (int r = 1; r <= rowCount(); ++r) widest = std::max(widest, metrics.horizontalAdvance(displayText(col, r)));
+  for (int r = 1; r <= rowCount(); ++r) {
+    // A bold cell is wider than the grid's font gives it.
+    const QTableWidgetItem* it = cellAt(col, r);
+    const bool ownFont = it && it->data(Qt::FontRole).isValid();
+    const int width = ownFont ? QFontMetrics(it->font()).horizontalAdvance(displayText(col, r))
+                              : metrics.horizontalAdvance(displayText(col, r));
+    widest = std::max(widest, width);
+  }
   return widest;
 }
 
-void Grid::fitColumnToText(int col, double factor) {
+void Grid::fitColumnToText(int col, double factor, int atLeast) {
   if (col < 1 || col > columnCount() || isColumnHidden(col - 1)) return;
   // Text in a cell sits inside the focus-frame margin on each side, and the grid line takes
   // a pixel of the column: a column only that much wider than its text shows it elided.
@@ -692,16 +699,16 @@ void Grid::fitColumnToText(int col, double factor) {
   const int cells = static_cast<int>(std::ceil(widestTextPixels(col) * factor)) + margins;
   // A heading is drawn with the header's own padding, wider than a cell's.
   const int heading = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(col - 1);
-  setColumnWidth(col - 1, std::max(cells, heading));
-  fittedColumns_.insert(col, factor);
+  setColumnWidth(col - 1, std::max({cells, heading, atLeast}));
+  fittedColumns_.insert(col, {factor, atLeast});
 }
 
 void Grid::changeEvent(QEvent* event) {
   QTableWidget::changeEvent(event);
   if (event->type() != QEvent::FontChange) return;
   // The heading, a child, has taken the new font already.
-  const QHash<int, double> fitted = fittedColumns_;
-  for (auto it = fitted.begin(); it != fitted.end(); ++it) fitColumnToText(it.key(), it.value());
+  const QHash<int, Fitted> fitted = fittedColumns_;
+  for (auto it = fitted.begin(); it != fitted.end(); ++it) fitColumnToText(it.key(), it->factor, it->atLeast);
 }
 
 QString Grid::blockText(int col, int row, int col2, int row2) const {

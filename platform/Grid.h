@@ -137,8 +137,9 @@ class Grid : public QTableWidget {
   int widestTextPixels(int col) const;
   // A shown column gets factor times its widest text (plus the cell's margins); a hidden
   // column stays hidden. The column is fitted again when the grid's font changes (a
-  // desktop's font may arrive after the window was built), until its width is set.
-  void fitColumnToText(int col, double factor);
+  // desktop's font may arrive after the window was built), until its width is set. A
+  // column given `atLeast` (its design width, in pixels) never becomes narrower than that.
+  void fitColumnToText(int col, double factor, int atLeast = 0);
   // The block as text for the clipboard: cells as shown, a TAB between cells, CR LF after
   // each row; row 0 is the heading row. Columns and rows outside the grid are left out.
   QString blockText(int col, int row, int col2, int row2) const;
@@ -172,7 +173,11 @@ class Grid : public QTableWidget {
 
  private:
   friend class GridDelegate;
-  QHash<int, double> fittedColumns_;  // column -> factor, refitted when the font changes
+  struct Fitted {
+    double factor;
+    int atLeast;
+  };
+  QHash<int, Fitted> fittedColumns_;  // refitted when the font changes
   QTableWidgetItem* cell(int col, int row);  // created on demand; null out of range
   const QTableWidgetItem* cellAt(int col, int row) const;
   void forChosen(const std::function<void(QTableWidgetItem*)>& apply);

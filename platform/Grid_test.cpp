@@ -412,6 +412,26 @@ TEST_F(GridTest, FittingGivesAColumnItsWidestTextTimesTheFactor) {
   EXPECT_GE(grid.colWidthPixels(2), grid.horizontalHeader()->sectionSizeHint(1));
 }
 
+// A design width stays when the texts are shorter and grows as far as they need; a bold
+// cell counts in bold.
+TEST_F(GridTest, FittingKeepsADesignWidthAndMeasuresBoldCellsInBold) {
+  grid.setText(1, 1, "ab");
+  grid.fitColumnToText(1, 1.0, 150);
+  EXPECT_EQ(grid.colWidthPixels(1), 150);
+  const QString name = QStringLiteral("a name far longer than the design allows");
+  grid.setText(1, 2, name);
+  grid.fitColumnToText(1, 1.0, 150);
+  const int plain = QFontMetrics(grid.font()).horizontalAdvance(name);
+  EXPECT_GT(grid.colWidthPixels(1), plain);
+  grid.setCellBold(1, 2, true);
+  QFont bold = grid.font();
+  bold.setBold(true);
+  ASSERT_GT(QFontMetrics(bold).horizontalAdvance(name), plain);
+  EXPECT_EQ(grid.widestTextPixels(1), QFontMetrics(bold).horizontalAdvance(name));
+  grid.fitColumnToText(1, 1.0, 150);
+  EXPECT_GT(grid.colWidthPixels(1), QFontMetrics(bold).horizontalAdvance(name));
+}
+
 TEST_F(GridTest, BlockTextIsWhatTheCellsShowTabbedWithTheHeadingFirst) {
   grid.setColHeaderText(1, "Line");
   grid.setColHeaderText(2, "Total");

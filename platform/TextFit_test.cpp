@@ -2,11 +2,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QListWidget>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -57,12 +61,19 @@ TEST(TextFit, NamesEachKindOfClippedText) {
   auto* spin = new QSpinBox(&win.root);
   spin->setObjectName(QStringLiteral("txtOver"));
   spin->setGeometry(80, 265, 60, 30);
+  // A connector line drawn before a label, through its text.
+  win.root.resize(400, 360);
+  auto* line = new QFrame(&win.root);
+  line->setObjectName(QStringLiteral("Line7"));
+  line->setFrameShape(QFrame::VLine);
+  line->setGeometry(60, 300, 2, 40);
+  win.add<QLabel>("lblCrossed", QStringLiteral("The output must be numeric"), QRect(10, 305, 380, 30));
   win.root.show();
 
   const QString report = clippedTexts(&win.root).join('\n');
   for (const Case& c : {Case{"lblNarrow", "needs"}, {"chkNarrow", "needs"}, {"cmdNarrow", "needs"},
                         {"fraNarrow", "needs"}, {"lblCutByFrame", "cut at the edge"},
-                        {"lblUnderSpin", "covered by txtOver"}}) {
+                        {"lblUnderSpin", "covered by txtOver"}, {"lblCrossed", "crossed by Line7"}}) {
     bool named = false;
     for (const QString& l : report.split('\n'))
       if (l.startsWith(QString::fromLatin1(c.name) + " ") && l.contains(QString::fromLatin1(c.expected)))
@@ -135,6 +146,79 @@ TEST(TextFit, DropDownsListsAndFrameTitlesNamedWhenTheirTextIsCut) {
   for (const Case& c : cases) {
     bool named = false;
     for (const QString& l : report) named = named || l.contains(QString::fromLatin1(c.name) + " ");
+    EXPECT_EQ(named, c.cut) << c.name << " in:\n" << report.join('\n').toStdString();
+  }
+}
+
+// The values a window shows: text boxes (also where their frame ends first), spin boxes
+// with their prefix and suffix, grid cells and headings (one line or wrapped), each named
+// when its room cuts it. A spin box
+// shown as its arrows alone, its value in a box beside it, shows no text to cut.
+TEST(TextFit, BoxValuesAndGridCellsNamedWhenCut) {
+  struct Case {
+    const char* name;
+    int width;
+    bool cut;
+  };
+  const Case cases[] = {{"txtWide", 200, false},   {"txtNarrow", 40, true},     {"spnWide", 200, false},
+                        {"spnNarrow", 60, true},    {"UpDownArrows", 17, false}, {"grdWide", 200, false},
+                        {"grdNarrow", 50, true},    {"grdHeading", 50, true},    {"grdWrapped", 70, false},
+                        {"grdWrappedLow", 70, true}, {"txtPastFrame", 150, true}, {"txtSliver", 4, true},
+                        {"txtNoRoom", 2, false}};
+  Window win;
+  win.root.resize(900, 900);
+  int y = 5;
+  for (const Case& c : cases) {
+    const QString name = QString::fromLatin1(c.name);
+    QWidget* w = nullptr;
+    int height = 30;
+    if (name == "txtPastFrame") {
+      // Wide enough for its text, but placed past the right edge of its frame.
+      auto* frame = new QGroupBox(&win.root);
+      frame->setGeometry(5, y, 120, height + 20);
+      auto* edit = new QLineEdit(QStringLiteral("PrimaryKey"), frame);
+      edit->setObjectName(name);
+      edit->setGeometry(40, 10, c.width, height);
+      y += height + 24;
+      continue;
+    }
+    if (name == "txtSliver" || name == "txtNoRoom") {
+      // Frameless, its text two pixels in: two more pixels show a sliver of it, none show nothing.
+      auto* edit = new QLineEdit(QStringLiteral("0"), &win.root);
+      edit->setFrame(false);
+      w = edit;
+    } else if (name.startsWith("txt")) {
+      w = new QLineEdit(QStringLiteral("PrimaryKey"), &win.root);
+    } else if (name.startsWith("spn") || name.startsWith("UpDown")) {
+      auto* spin = new QSpinBox(&win.root);
+      spin->setRange(0, 100000);
+      spin->setPrefix(QStringLiteral("("));
+      spin->setSuffix(QStringLiteral(")"));
+      spin->setValue(30000);
+      w = spin;
+    } else {
+      auto* grid = new QTableWidget(1, 1, &win.root);
+      grid->verticalHeader()->hide();
+      const bool heading = name != "grdWide" && name != "grdNarrow";
+      grid->setHorizontalHeaderItem(0, new QTableWidgetItem(heading ? QStringLiteral("Toggle Down") : QStringLiteral("V")));
+      grid->setItem(0, 0, new QTableWidgetItem(heading ? QStringLiteral("1") : QStringLiteral("DelinquentPayments")));
+      if (name.startsWith("grdWrapped")) {
+        grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
+        grid->horizontalHeader()->setFixedHeight(name == "grdWrapped" ? 60 : 12);
+      }
+      grid->setColumnWidth(0, c.width);
+      w = grid;
+      height = 100;
+    }
+    w->setObjectName(name);
+    w->setGeometry(5, y, name.startsWith("grd") ? 400 : c.width, height);
+    y += height + 4;
+  }
+  win.root.show();
+  const QStringList report = clippedTexts(&win.root);
+  for (const Case& c : cases) {
+    bool named = false;
+    for (const QString& l : report) named = named || l.startsWith(QString::fromLatin1(c.name) + " ");
     EXPECT_EQ(named, c.cut) << c.name << " in:\n" << report.join('\n').toStdString();
   }
 }

@@ -61,7 +61,9 @@ TEST(VbArray, GrowingTheLastBoundOneStepAtATimeKeepsValuesAndRarelyMovesThem) {
   for (int n = 1; n <= 4000; ++n) {
     ASSERT_EQ(texts(n), QString::number(n));
     ASSERT_EQ(counts(1, n), n);
-    if (n > 1) ASSERT_EQ(counts(2, n), -n);
+    if (n > 1) {
+      ASSERT_EQ(counts(2, n), -n);
+    }
   }
   EXPECT_EQ(texts.size(), 4000);
   EXPECT_EQ(counts.cols(), 4000);

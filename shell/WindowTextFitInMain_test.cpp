@@ -1,6 +1,9 @@
 // Every window of the workbench, its data windows, training, inspection and summary windows
 // opened at its starting size on loaded data: each text it shows is shown whole.
+#include "data/Connect.h"
 #include "data/DataSelection.h"
+#include "data/FieldSelectionState.h"
+#include "data/frmInputs.h"
 #include "data/PatternSet.h"
 #include "data/FrmSelectTable.h"
 #include "data/frmDataLink.h"
@@ -14,6 +17,7 @@
 #include "platform/Grid.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "platform/testing/Demos.h"
 #include "platform/testing/Responders.h"
 #include "platform/testing/TextFit.h"
 #include "platform/testing/ValueFit.h"
@@ -39,6 +43,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLabel>
@@ -47,6 +53,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -179,7 +186,17 @@ TEST_F(WindowTextFit, TheDialogsShowTheirTextsWhole) {
                         }));
   QListWidget display, items;
   found << clippedInOwn("frmQualifier", new frmQualifier(&display, &items, QStringLiteral("credit")));
-  found << clippedInOwn("FrmTrRange", new FrmTrRange);
+  {
+    // Each way of choosing the training patterns, with its frame of boxes and up-downs.
+    auto* range = new FrmTrRange;
+    range->show();
+    for (int i : {1, 2}) {
+      range->findChild<QRadioButton*>(QStringLiteral("optTrainPats(%1)").arg(i))->click();
+      QCoreApplication::processEvents();
+      found << prefixed(QStringLiteral("FrmTrRange %1").arg(i), clippedTexts(range));
+    }
+    found << clippedInOwn("FrmTrRange", range);
+  }
   SheetNamingRequest request;
   request.filePath = QStringLiteral("/tmp/book.xlsx");
   request.proposedName = QStringLiteral("Lift1");
@@ -310,6 +327,35 @@ TEST_F(WindowTextFit, EveryWindowFitsASmallScreenOrScrollsItsControls) {
     }
     unloadForm(n);
     QCoreApplication::processEvents();
+  }
+  boxes.clear();
+  EXPECT_TRUE(found.isEmpty()) << lines(found);
+}
+
+// The field selection window on the credit table, each list made current in turn by a
+// click on its first field: the arrows, connector lines and notes it then shows (for a
+// text field, "The output must be numeric") stand clear of every text.
+TEST_F(WindowTextFit, TheFieldSelectionWindowsListToolsStandClearOfItsTexts) {
+  openMain({"credit.csv", kCredit, "Bad", 300, 4, true, 3});
+  resetFieldSelectionState();
+  appState().LauncherChoice = QStringLiteral("train");
+  appState().NewDataSource = true;
+  QTemporaryDir dir;
+  QString source = dir.filePath(QStringLiteral("credit.csv"));
+  ASSERT_TRUE(QFile::copy(demoFile("credit.csv"), source));
+  dataSelection().DataSource = source;
+  OpenDataConnection(source);
+  auto window = std::make_unique<frmInputs>();
+  window->show();
+  QCoreApplication::processEvents();
+  QStringList found;
+  for (const char* name : {"lstNumericData", "lstTextData", "lstNumericData"}) {
+    auto* list = window->findChild<QListWidget*>(QLatin1String(name));
+    ASSERT_TRUE(list && list->count() > 0) << name;
+    list->setCurrentRow(0);
+    emit list->itemClicked(list->item(0));
+    QCoreApplication::processEvents();
+    found << prefixed(QStringLiteral("frmInputs / ") + QLatin1String(name), clippedTexts(window.get()));
   }
   boxes.clear();
   EXPECT_TRUE(found.isEmpty()) << lines(found);

@@ -85,14 +85,8 @@ void frmDataSummary::ShowFieldStatistics() {
 
 void frmDataSummary::FitGridColumns(Grid& g) {
   g.horizontalHeader()->setMinimumHeight(20);
-  const QFontMetrics metrics(g.font());
-  for (int c = 1; c <= g.maxCols(); ++c) {
-    int widest = 0;
-    if (const QTableWidgetItem* header = g.horizontalHeaderItem(c - 1))
-      widest = metrics.horizontalAdvance(header->text());
-    for (int r = 1; r <= g.maxRows(); ++r) widest = std::max(widest, metrics.horizontalAdvance(g.displayText(c, r)));
-    g.setColWidthPixels(c, static_cast<int>(std::ceil(widest * 1.05)) + 8);
-  }
+  // The grid's own fitting also gives a heading the header's padding.
+  for (int c = 1; c <= g.maxCols(); ++c) g.fitColumnToText(c, 1.05);
 }
 
 void frmDataSummary::sortSummaryGrid(Grid& g, int col) {

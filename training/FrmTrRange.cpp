@@ -1,6 +1,7 @@
 #include "training/FrmTrRange.h"
 
 #include "data/PatternSet.h"
+#include "platform/EditFit.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "core/ProgramSettings.h"
@@ -45,6 +46,8 @@ void asArrows(QSpinBox* upDown, QObject* context, std::function<void(bool up)> s
   upDown->setValue(0);
   upDown->setButtonSymbols(QSpinBox::UpDownArrows);
   upDown->setFixedWidth(upDown->sizeHint().height());
+  // Its own value (always 0) has no room beside the arrows: a sliver of it looked like "(".
+  if (auto* edit = upDown->findChild<QLineEdit*>()) edit->hide();
   QObject::connect(upDown, &QSpinBox::valueChanged, context, [upDown, step](int value) {
     if (value == 0) return;
     {
@@ -93,6 +96,8 @@ FrmTrRange::FrmTrRange(QWidget* parent) : QDialog(parent) {
   Label2 = named(new QLabel(QStringLiteral("finish"), frameContiguous), QStringLiteral("Label2"));
   LblMin = named(new QLabel(frameContiguous), QStringLiteral("LblMin"));
   LblMax = named(new QLabel(frameContiguous), QStringLiteral("LblMax"));
+  // The share and the pattern numbers are shown whole, as many digits as the table has.
+  for (QLineEdit* box : {txtTrainPercent, TxtStart, TxtFinish}) keepTextWhole(box);
   auto* rangeLayout = new QGridLayout(frameContiguous);
   rangeLayout->addWidget(Label1, 0, 1);
   rangeLayout->addWidget(Label2, 0, 4);

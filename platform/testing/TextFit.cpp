@@ -1,9 +1,12 @@
 #include "platform/testing/TextFit.h"
 
+#include "platform/testing/ValueFit.h"
+
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
@@ -219,6 +223,20 @@ const QWidget* coveredBy(const QWidget* w, const QWidget* window, const QRect& d
   return nullptr;
 }
 
+// A line drawn beside w (a frame shaped as a line, a connector between controls) that runs
+// through its text: above it or beneath, a line shows through a label's clear background.
+const QWidget* crossedBy(const QWidget* w, const QWidget* window, const QRect& drawnInWindow) {
+  const QWidget* parent = w->parentWidget();
+  if (!parent) return nullptr;
+  for (const QObject* o : parent->children()) {
+    const auto* line = qobject_cast<const QFrame*>(o);
+    if (!line || line == w || line->isWindow() || !visibleIn(line, window)) continue;
+    if (line->frameShape() != QFrame::HLine && line->frameShape() != QFrame::VLine) continue;
+    if (QRect(line->mapTo(window, QPoint(0, 0)), line->size()).intersects(drawnInWindow)) return line;
+  }
+  return nullptr;
+}
+
 // Out of sight with all it holds: a control (or a frame holding it) that lies wholly under a
 // later sibling painting its own background, as the one behind of two frames stacked in
 // one place.
@@ -300,6 +318,20 @@ QStringList clippedTexts(const QWidget* window) {
   for (const QWidget* w : window->findChildren<QWidget*>()) {
     if (!visibleIn(w, window) || w->isWindow() || buried(w, window)) continue;
     found << clippedItems(w, describe(w));
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+      const QString line = clippedValue(edit);
+      if (!line.isEmpty()) found << line;
+      // A box grown to its text may run past the frame that holds it.
+      const QRect inView = keptInView(edit, window, edit->rect());
+      if (line.isEmpty() && !edit->text().isEmpty() && inView.size() != edit->size())
+        found << QStringLiteral("%1 \"%2\": cut at the edge of its frame, %3x%4 px of %5x%6 in view")
+                     .arg(describe(edit), edit->text())
+                     .arg(inView.width())
+                     .arg(inView.height())
+                     .arg(edit->width())
+                     .arg(edit->height());
+    }
+    if (const auto* grid = qobject_cast<const QTableWidget*>(w)) found << clippedCells(QString(), grid);
     TextRoom room;
     if (!textRoom(w, room)) continue;
     const QString what = QStringLiteral("%1 \"%2\"").arg(describe(w), plainText(room.text));
@@ -324,6 +356,8 @@ QStringList clippedTexts(const QWidget* window) {
     }
     if (const QWidget* cover = coveredBy(w, window, inView))
       found << QStringLiteral("%1: covered by %2").arg(what, describe(cover));
+    else if (const QWidget* line = crossedBy(w, window, inView))
+      found << QStringLiteral("%1: crossed by %2").arg(what, describe(line));
   }
   return found;
 }

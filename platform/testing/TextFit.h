@@ -1,9 +1,10 @@
 #pragma once
 // Finds the texts a window shows only in part: a label, check box, radio button, push
 // button, group-box title or closed drop-down whose text needs more room than it has, that
-// runs past the edge of a frame holding it, or that a control drawn above it covers; and
-// the items of a drop-down or list whose text their room cuts. Text boxes, spin boxes
-// (prefix and suffix included) and grid cells are measured by ValueFit.h.
+// runs past the edge of a frame holding it, that a control drawn above it covers or that a
+// line beside it (a connector) runs through; the items of a drop-down or list whose text
+// their room cuts; and the values of text boxes, spin boxes (prefix and suffix included)
+// and grid cells and headings, as clippedValue and clippedCells (ValueFit.h) measure them.
 #include <QString>
 #include <QStringList>
 

@@ -262,7 +262,9 @@ TEST_P(ScorecardCodeAgreement, TheGiniPageAndTheModelPageShowTheFiguresOfTheCode
   const QStringList last = report.mid(0, report.indexOf("Variable Importance")).trimmed().split('\n').last().split('\t');
   ASSERT_GE(last.size(), 4) << last.join('|').toStdString();
   EXPECT_NEAR(last[1].toDouble(), modelGini[0], 6e-6) << last.join('|').toStdString();
-  if (testOn) EXPECT_NEAR(last[3].toDouble(), modelGini[1], 6e-6) << last.join('|').toStdString();
+  if (testOn) {
+    EXPECT_NEAR(last[3].toDouble(), modelGini[1], 6e-6) << last.join('|').toStdString();
+  }
 
   // The Gini page says which score it charts and which code gives it.
   auto* said = w->findChild<QLabel*>("lblChartedScore");

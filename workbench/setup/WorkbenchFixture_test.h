@@ -39,12 +39,14 @@ class WorkbenchOnLoadedRecords : public LoadFixture {
     setProgramName(QString());
     LoadFixture::TearDown();
   }
-  // The demo credit table copied in and loaded with those inputs and "Bad" as the output.
-  void loadDemoCredit(const QStringList& inputs) {
+  // The demo credit table copied in and loaded with those inputs, "Bad" as the output and
+  // those markers (its text fields, say).
+  void loadDemoCredit(const QStringList& inputs, const QStringList& markers = {}) {
     EXPECT_TRUE(QFile::copy(demoFile("credit.csv"), dir.filePath("credit.csv")));
     open(QStringLiteral("credit.csv"));
-    EXPECT_TRUE(commit(lists(QStringLiteral("credit.csv"), inputs, QStringLiteral("Bad"))))
-        << boxes.prompts().join("|").toStdString();
+    FieldSelectionLists l = lists(QStringLiteral("credit.csv"), inputs, QStringLiteral("Bad"));
+    l.markers = markers;
+    EXPECT_TRUE(commit(l)) << boxes.prompts().join("|").toStdString();
     EXPECT_TRUE(load()) << boxes.prompts().join("|").toStdString();
   }
   // Every numeric field of the demo credit table but its key and its output.

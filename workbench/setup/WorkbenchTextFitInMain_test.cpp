@@ -76,7 +76,8 @@ class WorkbenchTexts : public WorkbenchOnLoadedRecords {
 };
 
 TEST_F(WorkbenchTexts, EveryAlgorithmsPagesShowTheirTextsWhole) {
-  loadDemoCredit(demoCreditInputs());
+  // With the table's text fields, whose categories the categorical page lists.
+  loadDemoCredit(demoCreditInputs(), {"Residence", "Employment", "Region"});
   boxes.clear();
   // Each algorithm as it opens, then in the states its option controls lead to.
   struct Case {
@@ -93,9 +94,33 @@ TEST_F(WorkbenchTexts, EveryAlgorithmsPagesShowTheirTextsWhole) {
       emit list->activated(index);
     };
   };
+  // The ensemble's key box as a build leaves it when it was emptied.
+  const auto defaultKey = [](formRarorOze* w) {
+    w->findChild<QLineEdit*>(QStringLiteral("txtPrimaryKey"))->setText(QStringLiteral("PrimaryKey"));
+  };
+  // The text fields taken in as inputs, so that the categorical grid lists them too.
+  const auto takeInTextFields = [](formRarorOze* w) {
+    auto* excluded = w->findChild<Grid*>(QStringLiteral("vaSpreadExcluded"));
+    excluded->clearSelection();
+    for (int r = 1; r <= excluded->maxRows(); ++r)
+      if (QStringList{"Residence", "Employment", "Region"}.contains(excluded->text(1, r))) excluded->setRowSelected(r, true);
+    click(w, "cmdAdd");
+  };
+  // The value counts of one variable beside the categorical grid, from its Show button.
+  const auto showValues = [](const char* name) {
+    return [name](formRarorOze* w) {
+      auto* grid = w->findChild<Grid*>(QStringLiteral("vaSpreadCategorical"));
+      for (int r = 1; r <= grid->maxRows(); ++r)
+        if (!grid->isGridRowHidden(r) && grid->text(1, r) == QLatin1String(name)) emit grid->buttonClicked(6, r);
+      const auto* values = w->findChild<Grid*>(QStringLiteral("vaSpreadMarkerValues"));
+      EXPECT_TRUE(!values->isHidden() && values->colHeaderText(1) == QLatin1String(name)) << name;
+    };
+  };
   const Case cases[] = {
-      {"mnuLogistic", {tick("chkBuildEnsemble"), tick("chkManualPSpline"), subAlgorithm(1), subAlgorithm(2)}},
-      {"mnuNeuralC", {tick("chkBuildEnsemble"), tick("chkManualPSpline")}},
+      {"mnuLogistic",
+       {tick("chkBuildEnsemble"), defaultKey, tick("chkManualPSpline"), subAlgorithm(1), subAlgorithm(2), takeInTextFields, showValues("Employment"),
+        showValues("Residence"), showValues("DelinquentPayments")}},
+      {"mnuNeuralC", {tick("chkBuildEnsemble"), defaultKey, tick("chkManualPSpline")}},
       {"mnuCSVM", {}},
       {"mnuMIVBuilder", {tick("chkAutoBins"), tick("chkAddAll")}},
       {"mnuIVRanker", {tick("chkAutoBins")}},
@@ -128,15 +153,24 @@ TEST_F(WorkbenchTexts, ProgressCaptionsShowWhole) {
   ASSERT_NE(w, nullptr);
   QStringList clipped;
   w->HideResultsTab();  // as a build starts: the progress frame then has the corner to itself
+  // The counter beside the bar: its design text, then what the library's callbacks write
+  // into it (iteration counts, record numbers up to a large table's count).
+  const QStringList counters = {w->txtProgress->text(), QStringLiteral("150"), QString::number(patternSet().PatternCount),
+                                QStringLiteral("1048500")};
   for (const char* caption : {"Auto Binning 1 of 7...5.6", "Auto Binning 12 of 30...19.40", "Calculating Correlations...",
                               "Calculating Importance...", "Removing 100 variables...", "Writing Report..."}) {
-    w->showProgressPanel();
-    w->setProgressCaption(QString::fromLatin1(caption));
-    w->frameProgress->repaint();
-    for (const QString& line : clippedTexts(w)) clipped << QString::fromLatin1(caption) + ": " + line;
-    w->frameProgress->setTitle(QString::fromLatin1(caption));
-    QCoreApplication::processEvents();
-    for (const QString& line : clippedTexts(w)) clipped << QString::fromLatin1(caption) + " (set directly): " + line;
+    for (const QString& counter : counters) {
+      const QString state = QString::fromLatin1(caption) + " / " + counter;
+      w->txtProgress->setText(counter);
+      QCoreApplication::processEvents();  // the status bar's time panel takes its new text's width
+      w->showProgressPanel();
+      w->setProgressCaption(QString::fromLatin1(caption));
+      w->frameProgress->repaint();
+      for (const QString& line : clippedTexts(w)) clipped << state + ": " + line;
+      w->frameProgress->setTitle(QString::fromLatin1(caption));
+      QCoreApplication::processEvents();
+      for (const QString& line : clippedTexts(w)) clipped << state + " (set directly): " + line;
+    }
   }
   EXPECT_TRUE(clipped.isEmpty()) << report(clipped).toStdString();
 }

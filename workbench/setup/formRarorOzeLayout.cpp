@@ -2,6 +2,7 @@
 // pictures and text boxes fill their pages, the small controls keep their places. Each
 // page's controls are children of their page, so a page that is not showing hides them
 // without being moved aside.
+#include "platform/EditFit.h"
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "platform/RichText.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
@@ -49,6 +51,22 @@ void formRarorOze::LayoutControls() {
   const int H1 = page1.height(), W1 = page1.width();
   const QSize page2 = twipsSize(tabs2->pageSize(SSTab2->size()));
   const int H2 = page2.height(), W2 = page2.width();
+
+  // The progress counter shows record numbers and iteration counts of any size, wider than
+  // its design's two digits.
+  keepTextWhole(txtProgress);
+  // The ensemble's merge key stands on a row of its own under the table name, in the tall
+  // frame's spare room: beside the table name its box had no room for a key's name (the
+  // default "PrimaryKey" included) before the frame's edge.
+  auto* keyLabel = frameMaxLogisticIterations->findChild<QLabel*>(QStringLiteral("lblPrimaryKey"));
+  auto* keyBox = frameMaxLogisticIterations->findChild<QLineEdit*>(QStringLiteral("txtPrimaryKey"));
+  auto* tableBox = frameMaxLogisticIterations->findChild<QLineEdit*>(QStringLiteral("txtEnsembleTableName"));
+  if (keyLabel && keyBox && tableBox) {
+    keyLabel->move(twipsToPixelsX(120), twipsToPixelsY(3270));
+    keyBox->move(tableBox->x(), twipsToPixelsY(3240));
+    keepTextWhole(keyBox);
+    keepTextWhole(tableBox);
+  }
 
   for (Grid* g : {vaSpreadInclude, vaSpreadExcluded, vaSpreadCategorical, vaSpreadMarkerValues})
     setHeight(g, fittedHeight(H1, twipsOf(g).top, 200, 1000));

@@ -444,6 +444,8 @@ void formManualSpline::FillIVGrid() {
         g.setText(3, r, formatFixed(b.IVMissingPercent(i), 2));
       if (!b.IVCategorical.empty() && i <= b.IVCategorical.ubound()) g.setText(4, r, QString::number(b.IVCategorical(i)));
     }
+    // Long names are shown whole; the grid scrolls to what does not fit.
+    for (int c = 1; c <= 4; ++c) g.fitColumnToText(c, 1.05);
     splineLockAll(g);
   } catch (const std::exception&) {
   }
@@ -472,6 +474,7 @@ void formManualSpline::FillCandidateGrid() {
         g.setText(4, row, formatFixed(b.CandidateExplained(i), 3));
       }
     }
+    for (int c = 1; c <= 4; ++c) g.fitColumnToText(c, 1.05);
     splineLockAll(g);
     txtSelectedInput->setText(g.maxRows() >= 1 ? g.text(1, 1) : QString());
   } catch (const std::exception&) {

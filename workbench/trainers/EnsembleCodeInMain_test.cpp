@@ -139,7 +139,9 @@ class EnsembleCode : public TrainerWindowFixture {
       EXPECT_NEAR(pairGini(column[k + 1], target), shown.at(QString("Model %1").arg(members[k])), kShown)
           << engine << " member " << members[k];
     EXPECT_NEAR(pairGini(column[members.size() + 1], target), shown.at("Mean (weighted)"), kShown) << engine;
-    if (all) EXPECT_NEAR(pairGini(column[members.size() + 2], target), shown.at("Mean (all)"), kShown) << engine;
+    if (all) {
+      EXPECT_NEAR(pairGini(column[members.size() + 2], target), shown.at("Mean (all)"), kShown) << engine;
+    }
   }
 
   // The text up to its final listing, and that listing.
