@@ -1,6 +1,7 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 
 #include "core/ProgramSettings.h"
+#include "platform/Grid.h"
 #include "platform/VbArray.h"
 #include "training/PublicFunctions.h"
 #include "data/DataSelection.h"

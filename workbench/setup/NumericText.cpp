@@ -3,6 +3,7 @@
 #include "platform/modLocale.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace {
 bool parse(const QString& text, double& value) {
@@ -29,3 +30,5 @@ double NumericTextValue(const QString& text) {
   double value = 0.0;
   return parse(text, value) ? value : 0.0;
 }
+
+int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }

@@ -6,3 +6,6 @@
 bool IsNumericText(const QString& text);
 // The number of such a text, 0 when it is none.
 double NumericTextValue(const QString& text);
+
+// Halves go to the even neighbour.
+int roundHalfEven(double value);

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
-
 QSize mainTabsSize(QSize inner) {
   return {std::max(inner.width() - 300, 1100), std::max(inner.height() - 1500, 710)};
 }

@@ -2,12 +2,10 @@
 // The workbench window's layout rules in twips, worked out apart from the widgets so each
 // rule can be checked by hand, and the tab control whose page area the rules use.
 #include "platform/TwipsRect.h"
+#include "workbench/setup/NumericText.h"
 
 #include <QSize>
 #include <QTabWidget>
-
-// Halves go to the even neighbour.
-int roundHalfEven(double value);
 
 // The main tab control for the window's inner size: 300 narrower and 1500 lower than the
 // window, but at least 1100 x 710.

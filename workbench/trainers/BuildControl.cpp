@@ -202,7 +202,7 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
         parts.BuildDecisionTree(w);
         break;
       default:
-        MsgBox(QStringLiteral("Not sure about this algorithm!"), vbInformation);
+        w.buildMessages().tell(QStringLiteral("Not sure about this algorithm!"), vbInformation);
         break;
     }
   }
@@ -214,7 +214,7 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
     if (!moreToCome) w.buildProgress().cancel();
     return;
   }
-  MsgBox(QStringLiteral("Model construction abandoned!"), vbExclamation, w.windowTitle());
+  w.buildMessages().tell(QStringLiteral("Model construction abandoned!"), vbExclamation, w.windowTitle());
   moreToCome = false;
 }
 
@@ -225,7 +225,7 @@ bool CheckValidationPercent(formRarorOze& w) {
     const double percent = NumericTextValue(text);
     if (percent >= 0 && percent <= 99) return true;
   }
-  MsgBox(QStringLiteral("'validation percent' is incorrect!"), vbInformation);
+  w.buildMessages().tell(QStringLiteral("'validation percent' is incorrect!"), vbInformation);
   return false;
 }
 

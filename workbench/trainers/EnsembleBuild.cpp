@@ -26,7 +26,6 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -75,22 +74,22 @@ bool CombineEnsemble(formRarorOze& w) {
   const QString refusal = ensembleCombineRefusal(M);
   if (!refusal.isEmpty()) {
     st.MemberScores.erase();
-    MsgBox(refusal, vbInformation);
+    w.buildMessages().tell(refusal, vbInformation);
     return false;
   }
-  w.frameProgress->setTitle(QStringLiteral("Ensembles..."));
-  w.frameProgress->show();
-  w.ProgressBar1->setMinimum(0);
-  w.ProgressBar1->setMaximum(static_cast<int>(M));
-  w.ProgressBar1->setValue(0);
-  w.StepProgressBar();
-  w.repaint();
-  EnsembleCombination c = combineMemberScores(st.MemberScores, w.BuildTargets, [&w] { w.StepProgressBar(); });
+  Progress& progress = w.buildProgress();
+  progress.setStep(QStringLiteral("Ensembles..."));
+  progress.setVisible(true);
+  progress.setRange(0, static_cast<int>(M));
+  progress.setValue(0);
+  progress.step();
+  progress.refresh();
+  EnsembleCombination c = combineMemberScores(st.MemberScores, w.BuildTargets, [&progress] { progress.step(); });
   st.ColumnGini = c.ColumnGini;
   st.ColumnNames = c.ColumnNames;
   st.MemberWeights = c.MemberWeights;
   st.OptimisedWeights.redim(1, M);
-  w.frameProgress->setTitle(QStringLiteral("Ensembles..."));
+  progress.setStep(QStringLiteral("Ensembles..."));
   fillGiniTableEnsemble(*w.vaSpreadGiniHistory, st.ColumnGini, st.ColumnNames, static_cast<int32_t>(M));
   if (auto* ginis = w.findChild<PictureBox*>(QStringLiteral("picGinis")))
     PlotGiniEnsembleDistribution(ginis, st.ColumnGini, st.ColumnNames);
@@ -108,7 +107,7 @@ bool CombineEnsemble(formRarorOze& w) {
               w.ChartSeriesNames);
   PlotSNProbs(w.ChartResults, w.picActPred, 0.0, 1.0, gridInteger(w, "vaSpreadOddsCount", 5, 1));
   st.MemberScores.erase();
-  w.frameProgress->hide();
+  progress.setVisible(false);
   return true;
 }
 

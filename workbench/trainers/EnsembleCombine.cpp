@@ -2,7 +2,7 @@
 
 #include "numeric/facade/GiniFacade.h"
 #include "numeric/facade/RankingFacade.h"
-#include "workbench/setup/WindowLayout.h"
+#include "workbench/setup/NumericText.h"
 
 #include <algorithm>
 #include <climits>
