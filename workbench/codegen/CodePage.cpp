@@ -180,6 +180,12 @@ CodeContext codeContextFrom(ClassifierState& state) {
   return c;
 }
 
+QString ensembleCodeText(const ClassifierState& state, int32_t codeFormat) {
+  const bool stored = codeFormat >= 0 && codeFormat <= kCodeSpss && codeFormat < state.EnsembleCode.size() &&
+                      !state.EnsembleCode.at(codeFormat).isNull();
+  return stored ? state.EnsembleCode.at(codeFormat) : QStringLiteral("Undefined");
+}
+
 QString GetSVMSASConversion() { return emptyText(); }
 
 QString GetSASConversion(const CodeContext& c, bool normalise, bool second, bool third) {

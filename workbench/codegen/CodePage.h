@@ -71,6 +71,9 @@ QString GetSASConversion(const CodeContext& c, bool normalise, bool second, bool
 QString GetSASConversion(const std::function<CodeContext()>& context, bool normalise, bool second, bool third);
 QString GetSASConversion(formRarorOze& w, bool normalise, bool second, bool third);
 
+// An ensemble's stored text of that format; "Undefined" for a format it has none of.
+QString ensembleCodeText(const ClassifierState& state, int32_t codeFormat);
+
 void writecode(formRarorOze& w, int32_t codeFormat);
 void cmbCodeFormat_Click(formRarorOze& w);
 void ShowEnsembleCode(formRarorOze& w);

@@ -181,6 +181,17 @@ TEST(CodePageEngine, AWriterWithoutItsCodeSaysSoInTheViewAndAFailureGivesItsMess
   EXPECT_EQ(boxes.shown()[0].prompt, "Error in Sub GetSASConversion\nSubscript out of range");
 }
 
+TEST(CodePageEngine, AnEnsemblesStoredTextsByFormat) {
+  ClassifierState state;
+  state.EnsembleCode = {"sas text", QString(), "", "sql"};
+  const struct {
+    int format;
+    const char* text;
+  } cases[] = {{kCodeSas, "sas text"}, {1, "Undefined"}, {2, ""}, {3, "sql"}, {4, "Undefined"}, {-1, "Undefined"},
+               {kCodeSpss + 1, "Undefined"}};
+  for (const auto& k : cases) EXPECT_EQ(ensembleCodeText(state, k.format), k.text) << k.format;
+}
+
 TEST(CodePageEngine, TheStoredScorecardTakesTheCalibrationAsTyped) {
   resetPatternSet();  // the output's range 0..0: a good flag of 0 is its highest value
   ClassifierState state;

@@ -145,12 +145,7 @@ void cmbCodeFormat_Click(formRarorOze& w) {
     workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
 }
 
-void ShowEnsembleCode(formRarorOze& w) {
-  const int index = w.cmbCodeFormat->currentIndex();
-  const bool stored = index >= 0 && index <= kCodeSpss && index < w.EnsembleCode.size() &&
-                      !w.EnsembleCode.at(index).isNull();
-  setViewText(w, stored ? w.EnsembleCode.at(index) : QStringLiteral("Undefined"));
-}
+void ShowEnsembleCode(formRarorOze& w) { setViewText(w, ensembleCodeText(w.state(), w.cmbCodeFormat->currentIndex())); }
 
 void chkMinimumFileNameLength_Click(formRarorOze& w) {
   w.Prefixes = SetOutputPrefixes(w.chkMinimumFileNameLength->isChecked());
