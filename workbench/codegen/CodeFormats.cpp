@@ -3,17 +3,11 @@
 #include "platform/Settings.h"
 #include "core/ProgramSettings.h"
 
-#include <QComboBox>
-#include <QSignalBlocker>
 
-void fillComboCodeFormat(QComboBox& cmbCodeFormat) {
-  // Filling is not a choice of the user: no code is written for it.
-  const QSignalBlocker quiet(cmbCodeFormat);
-  cmbCodeFormat.clear();
-  cmbCodeFormat.addItems({QStringLiteral("SAS"), QStringLiteral("SQL (MS Access)"), QStringLiteral("SQL (MS SQL Server)"),
-                          QStringLiteral("SQL (MySQL)"), QStringLiteral("VB2005"), QStringLiteral("VB6/VBA"),
-                          QStringLiteral("SPSS")});
-  cmbCodeFormat.setCurrentIndex(0);
+QStringList codeFormatNames() {
+  return {QStringLiteral("SAS"),         QStringLiteral("SQL (MS Access)"), QStringLiteral("SQL (MS SQL Server)"),
+          QStringLiteral("SQL (MySQL)"), QStringLiteral("VB2005"),          QStringLiteral("VB6/VBA"),
+          QStringLiteral("SPSS")};
 }
 
 OutputPrefixes SetOutputPrefixes(bool minimumFieldNameLength) {

@@ -4,6 +4,7 @@
 #include "platform/ado/SqlText.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class QComboBox;
@@ -13,7 +14,9 @@ enum CodeFormat : int32_t {
   kCodeSas = 0, kCodeSqlAccess = 1, kCodeSqlServer = 2, kCodeMySql = 3, kCodeVb2005 = 4, kCodeVb6 = 5, kCodeSpss = 6
 };
 
-// "SAS" ... "SPSS" into the list, the first chosen.
+// "SAS" ... "SPSS", in index order.
+QStringList codeFormatNames();
+// Those names into the list, the first chosen (CodePageWindow.cpp).
 void fillComboCodeFormat(QComboBox& cmbCodeFormat);
 
 struct OutputPrefixes {

@@ -1,6 +1,5 @@
 #include "workbench/codegen/CodeHighlight.h"
 
-#include "platform/RichText.h"
 #include "platform/LineBreak.h"
 
 #include <initializer_list>
@@ -73,19 +72,4 @@ void HighlightSpssCode(ColourPass& box, const WordStep& step) {
               {{s("COMPUTE "), kCodeBlue}, {s("EXECUTE "), kCodeBlue}, {s("SAVE OUTFILE "), kCodeBlue},
                {s("/KEEP "), kCodeBlue}, {s(" Exp"), kCodeRed}, {kTab + s("IF "), kCodeBlue}});
   ColourLineComments(box, s("***"));
-}
-
-bool highlightCode(RichText& box, CodeLanguage language, const WordStep& step) {
-  if (box.text().size() > kMaxColouredCodeLength) return false;
-  box.colourWith([&](ColourPass& pass) {
-    switch (language) {
-      case CodeLanguage::Sas: HighlightSasCode(pass, step); break;
-      case CodeLanguage::Sql: HighlightSqlCode(pass, step); break;
-      case CodeLanguage::Vb: HighlightVbCode(pass, step); break;
-      case CodeLanguage::Spss: HighlightSpssCode(pass, step); break;
-    }
-  });
-  box.setSelStart(1);
-  box.setSelLength(0);
-  return true;
 }

@@ -22,5 +22,6 @@ void HighlightVbCode(ColourPass& box, const WordStep& step);
 void HighlightSpssCode(ColourPass& box, const WordStep& step);
 
 // Colours the box's text in one edit; false (nothing coloured, the caret where it was)
-// above the length limit. Afterwards the caret stands at position 1.
+// above the length limit. Afterwards the caret stands at position 1. With the code page's
+// other view code, in CodePageWindow.cpp.
 bool highlightCode(RichText& box, CodeLanguage language, const WordStep& step);

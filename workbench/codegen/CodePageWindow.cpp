@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <exception>
 
 namespace {
@@ -108,6 +109,29 @@ CodeContext codeContextFrom(formRarorOze& w) {
 
 QString GetSASConversion(formRarorOze& w, bool normalise, bool second, bool third) {
   return GetSASConversion([&w] { return codeContextFrom(w); }, normalise, second, third);
+}
+
+bool highlightCode(RichText& box, CodeLanguage language, const WordStep& step) {
+  if (box.text().size() > kMaxColouredCodeLength) return false;
+  box.colourWith([&](ColourPass& pass) {
+    switch (language) {
+      case CodeLanguage::Sas: HighlightSasCode(pass, step); break;
+      case CodeLanguage::Sql: HighlightSqlCode(pass, step); break;
+      case CodeLanguage::Vb: HighlightVbCode(pass, step); break;
+      case CodeLanguage::Spss: HighlightSpssCode(pass, step); break;
+    }
+  });
+  box.setSelStart(1);
+  box.setSelLength(0);
+  return true;
+}
+
+void fillComboCodeFormat(QComboBox& cmbCodeFormat) {
+  // Filling is not a choice of the user: no code is written for it.
+  const QSignalBlocker quiet(cmbCodeFormat);
+  cmbCodeFormat.clear();
+  cmbCodeFormat.addItems(codeFormatNames());
+  cmbCodeFormat.setCurrentIndex(0);
 }
 
 void StoreScorecardModel(formRarorOze& w, double prior, const Array2<QString>& varCode,

@@ -1,7 +1,7 @@
 #pragma once
-// The information-value report: the contents window, the driver behind the results page's
-// report button, and the rich-text writer into txtReportRTF and an .rtf file.
-#include <QDialog>
+// The information-value report: the driver behind the results page's report button (its
+// contents window is formReportContents.h), and the rich-text writer into txtReportRTF and
+// an .rtf file.
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -10,30 +10,7 @@
 #include <functional>
 #include <vector>
 
-class QCheckBox;
-class QRadioButton;
 class formRarorOze;
-
-// "Report Contents": seven section boxes, three formats, OK and Cancel. OK stores the
-// ticked sections in the workbench's ReportSections and the format's extension.
-class formReportContents : public QDialog {
-  Q_OBJECT
- public:
-  explicit formReportContents(QWidget* parent = nullptr);
-  void cmdOK_Click();
-  void cmdCancel_Click();
-  bool StoreSections();
-
-  QCheckBox* chkContents[7] = {};
-  QRadioButton* optFormat[3] = {};
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  void InitialiseSections();
-  bool ClosedByButton = false;
-};
 
 // The tab stops of a bin table's lines in the report box and its RTF file (pixels at 96 an
 // inch): at the widest label and the widest cell, so the columns line up; a table too wide for

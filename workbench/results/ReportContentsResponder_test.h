@@ -1,6 +1,6 @@
 #pragma once
 // Acts on the modal "Report Contents" window once it shows, as a user would.
-#include "workbench/results/IVReport.h"
+#include "workbench/results/formReportContents.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -11,7 +11,7 @@
 #include "platform/testing/TextFit.h"
 #include "shell/frmMain.h"
 #include "workbench/codegen/formKeepCode.h"
-#include "workbench/results/IVReport.h"
+#include "workbench/results/formReportContents.h"
 #include "workbench/results/formHTML2XL.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
