@@ -150,8 +150,11 @@ TEST(CodePageEngine, EachAlgorithmAndFormatGivesItsTextColouringOrNotice) {
         k.algorithm, k.format, kAllBlocks, k.listed);
     const std::string where = std::to_string(k.algorithm) + "/" + std::to_string(k.format);
     EXPECT_EQ(page.Shown, k.shown) << where;
-    if (k.text) EXPECT_EQ(page.Text.toStdString(), k.text) << where;
-    if (k.shown && !k.text) EXPECT_FALSE(page.Text.isEmpty()) << where;
+    if (k.text) {
+      EXPECT_EQ(page.Text.toStdString(), k.text) << where;
+    } else if (k.shown) {
+      EXPECT_FALSE(page.Text.isEmpty()) << where;
+    }
     EXPECT_EQ(page.Language.has_value(), k.coloured) << where;
     EXPECT_EQ(page.NotDeveloped, k.notDeveloped) << where;
     EXPECT_EQ(asked > 0, k.asksContext) << where;
