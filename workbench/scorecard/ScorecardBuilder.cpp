@@ -4,6 +4,7 @@
 #include "data/PatternSet.h"
 #include "numeric/facade/GiniFacade.h"
 #include "platform/MsgBox.h"
+#include "platform/Progress.h"
 #include "platform/NumberFormat.h"
 #include "platform/LineBreak.h"
 #include "workbench/scorecard/BinProfiles.h"
@@ -227,7 +228,7 @@ ScorecardStart startScorecardRun(ScorecardHost& host, ScorecardWork& work) {
     const auto columns = static_cast<int32_t>(data->cols());
     work.chosenColumn = getBestInput(w, 1, scratch, *data, columns, true, bench.InputHasMissing, bench.RecodedVarNames,
                                      columns, getBinsPerVariable(w), false, std::ref(autoCounts));
-    if (w.isBuildStopped()) return ScorecardStart::Ended;
+    if (isBuildStopped(w.progress())) return ScorecardStart::Ended;
     if (work.chosenColumn == kBinningRandom) {
       MsgBox(QStringLiteral("This data is random - no variable has INDIVIDUAL discriminatory power - try increasing "
                             "the bin size OR use an algorithm that allows interactions!"),
@@ -245,8 +246,8 @@ ScorecardStart startScorecardRun(ScorecardHost& host, ScorecardWork& work) {
   if (work.interactive && !replay) {
     bench.ManualChoiceFlag = true;
     host.showManualSpline();
-    w.yieldToEvents();
-    w.repaintWindow();
+    w.progress().yield();
+    w.progress().refresh();
     if (bench.ChosenVariable.isEmpty() || bench.ChosenVariable == QStringLiteral("-") || bench.RebuildScorecard)
       return ScorecardStart::Ended;
     work.chosenColumn = findFirstInput(bench.ChosenVariable);

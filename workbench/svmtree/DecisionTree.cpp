@@ -781,11 +781,11 @@ class Build {
   // The node's automatic choice (with the Medium refinement when asked).
   int32_t rank(int32_t node, double& best, bool refine) {
     int32_t result = rankNode(node, best, std::nullopt, bins_);
-    if (w_.binning().isBuildStopped()) return kStopped;
+    if (isBuildStopped(w_.binning().progress())) return kStopped;
     if (refine && speed_ == 1 && result > 0) {
       double again = 0;
       const int32_t second = rankNode(node, again, result, -1);
-      if (w_.binning().isBuildStopped()) return kStopped;
+      if (isBuildStopped(w_.binning().progress())) return kStopped;
       if (second > 0) {
         result = second;
         best = again;
@@ -797,7 +797,7 @@ class Build {
     if (speed_ != 1) return input;
     double again = 0;
     rankNode(node, again, input, -1);
-    return w_.binning().isBuildStopped() ? kStopped : input;
+    return isBuildStopped(w_.binning().progress()) ? kStopped : input;
   }
   QString askUser() {
     bench_.ManualChoiceFlag = true;
