@@ -890,7 +890,7 @@ void restoreProgressPanel(Progress& progress, const ProgressPanelState& state) {
   progress.setRange(state.minimum, state.maximum);
   progress.setValue(state.value);
   if (std::as_const(progress).step() != state.caption) progress.setStep(state.caption);  // said once
-  progress.setVisible(state.visible);
+  if (progress.isVisible() != state.visible) progress.setVisible(state.visible);
 }
 
 int32_t getBinsPerVariable(BinningWindow& w) {

@@ -35,6 +35,8 @@ class FakeBinningWindow : public BinningWindow {
   ProgressPanelState panel;        // what the frame shows
   std::vector<QString> captions;  // every caption set, in order
   std::function<void(const QString&)> onCaption;
+  int hides = 0;                // the frame hidden
+  std::function<void()> onHide;  // run as the frame is hidden (a test throws here)
   int steps = 0, yields = 0, stopTests = 0;
   int stopAtTest = 0;  // the n-th stop test clears BuildRunning (0 never)
   int32_t limitClass = 2, limitBins = 40;
@@ -91,6 +93,9 @@ class FakeBinningWindow : public BinningWindow {
     void setVisible(bool visible) override {
       w_->panel.visible = visible;
       sync();
+      if (visible) return;
+      ++w_->hides;
+      if (w_->onHide) w_->onHide();
     }
     void setRange(int minimum, int maximum) override {
       w_->panel.minimum = minimum;

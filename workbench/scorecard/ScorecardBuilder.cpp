@@ -29,7 +29,7 @@ QString recordedCall(std::vector<RecordingCodeWriter::Call>& calls, int32_t form
 ScorecardStart knownError(ScorecardHost& host, ScorecardWork& work, const QString& text) {
   work.errMsg = text;
   MsgBox(QStringLiteral("Known error in sub SN_mivBuilder") + kCrLf + work.errMsg, vbOKOnly);
-  host.hideProgressPanel();
+  host.binning().progress().setVisible(false);
   return ScorecardStart::KnownError;
 }
 
@@ -71,7 +71,7 @@ void generalError(ScorecardHost& host, const ScorecardWork& work, const QString&
                QStringLiteral("number = ") + QString::number(number),
            vbCritical | vbOKOnly);
   try {
-    host.hideProgressPanel();
+    host.binning().progress().setVisible(false);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in sub SN_mivBuilder") + kCrLf + QString::fromUtf8(e.what()), vbCritical | vbOKOnly);
   }
@@ -395,7 +395,7 @@ ScorecardRun SN_mivBuilder(ScorecardHost& host) {
       }
     }
     const ScorecardRun end = finishScorecardRun(host, work);
-    if (end == ScorecardRun::Completed) host.hideProgressPanel();
+    if (end == ScorecardRun::Completed) host.binning().progress().setVisible(false);
     return end;
   } catch (const std::exception& e) {
     generalError(host, work, QString::fromUtf8(e.what()), runtimeErrorNumber(&e));
