@@ -75,7 +75,7 @@ class TreeBuild : public ::testing::Test {
     w.bins.flags.fill(1);
   }
   DecisionTree& build() {
-    BuildDecisionTreeRun(w, t);
+    BuildDecisionTreeRun(w, t, w.options());
     return t;
   }
   QStringList splitInputs() const {
