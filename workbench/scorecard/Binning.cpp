@@ -10,6 +10,7 @@
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/ParallelWork.h"
+#include "platform/Progress.h"
 #include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/BinnedVariable.h"
 #include "workbench/scorecard/SortedBinTrial.h"
@@ -20,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -407,10 +409,11 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
   Array2<double> inputColumn(1, records, 1, 1), scoreColumn(1, records, 1, 1);
   for (int32_t r = 1; r <= records; ++r) inputColumn(r, 1) = run.data(r, input);
 
-  const ProgressPanelState remembered = w.progressPanel();
-  w.setProgressRange(0, w.maxBins());
-  w.setProgressValue(0);
-  w.yieldToEvents();
+  Progress& progress = w.progress();
+  const ProgressPanelState remembered = progressPanelOf(progress);
+  progress.setRange(0, w.maxBins());
+  progress.setValue(0);
+  progress.yield();
 
   const int32_t firstCount = 2;
   const BinProfile profileBefore = w.binProfile();
@@ -439,11 +442,11 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
   };
 
   const auto beforeTrial = [&](int search, int32_t b) {
-    if (b == firstCount) w.yieldToEvents();
+    if (b == firstCount) progress.yield();
     if (!workbench().BuildRunning) return false;
-    w.setProgressCaption(QStringLiteral("Auto Binning %1 of %2...%3.%4").arg(input).arg(run.inputCount).arg(search).arg(b));
-    w.repaintWindow();
-    w.StepProgressBar();
+    progress.setStep(QStringLiteral("Auto Binning %1 of %2...%3.%4").arg(input).arg(run.inputCount).arg(search).arg(b));
+    progress.refresh();
+    progress.step();
     return true;
   };
   const bool sideBySide = sorted.exact() && records >= kTrialsAheadFrom &&
@@ -484,7 +487,7 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
     chosenBins = sorted.informationValue(chosen, span(run.up, run.tableSize()), span(run.down, run.tableSize()),
                                          run.slotCount, input);
   }
-  w.restoreProgressPanel(ProgressPanelState{w.progressPanel().visible, remembered.caption, remembered.minimum,
+  restoreProgressPanel(progress, ProgressPanelState{progress.isVisible(), remembered.caption, remembered.minimum,
                                             remembered.maximum, remembered.value});
   return chosen;
 }
@@ -516,11 +519,12 @@ int32_t closeRun(Run& run, int32_t result) {
 
   t.IVProbMax = t.IVContMax = t.IVWOEMax = -100.0;
   t.IVProbMin = t.IVContMin = t.IVWOEMin = 100.0;
-  run.w.setProgressRange(1, run.slotCount);
-  run.w.repaintWindow();
+  Progress& progress = run.w.progress();
+  progress.setRange(1, run.slotCount);
+  progress.refresh();
   // Only the filled rows: the empty ones would pull the ranges towards 0.
   for (int32_t slot = 1; slot <= run.slotCount; ++slot) {
-    run.w.setProgressValue(slot);
+    progress.setValue(slot);
     for (int32_t row = 1; row <= rows; ++row)
       for (const Array3<double>* table : {&t.IVBinsUp, &t.IVBinsDown}) {
         const double p = (*table)(1, slot, row), cont = (*table)(3, slot, row);
@@ -592,10 +596,11 @@ int32_t bestInput(Run& run, double& bestValue, bool useGrids, const Array1<QStri
     bench.IVVarName.redim(1, n);
     tables.IVFieldIndex.redim(1, n);
 
-    remembered = w.progressPanel();
-    w.showProgressPanel();
-    w.setProgressRange(0, n);
-    w.yieldToEvents();
+    Progress& progress = w.progress();
+    remembered = progressPanelOf(progress);
+    progress.setVisible(true);
+    progress.setRange(0, n);
+    progress.yield();
 
     int32_t first = 1, last = n;
     if (onlyInput) {
@@ -606,9 +611,9 @@ int32_t bestInput(Run& run, double& bestValue, bool useGrids, const Array1<QStri
     int32_t best = 0;
     double bestIv = 0.0;
     for (int32_t i = first; i <= last; ++i) {
-      if (w.isBuildStopped()) return kBinningStopped;
-      w.StepProgressBar();
-      w.yieldToEvents();
+      if (isBuildStopped(progress)) return kBinningStopped;
+      progress.step();
+      progress.yield();
       if (!run.selected(i)) continue;
       resetBinTables(i, run.slotCount, run.up, run.down, -99);
       korlog_facade::IvResult r;
@@ -650,8 +655,8 @@ int32_t bestInput(Run& run, double& bestValue, bool useGrids, const Array1<QStri
     bestValue = bestIv;
     const int32_t result = closeRun(run, best);
     try {
-      w.restoreProgressPanel(remembered);
-      w.repaintWindow();
+      restoreProgressPanel(w.progress(), remembered);
+      w.progress().refresh();
     } catch (const std::exception&) {
     }
     return result;
@@ -869,6 +874,23 @@ int32_t getBestInputOverOrderedMembers(BinningWindow& w, std::span<const std::sp
   run.ordered = &group;
   return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, std::nullopt, std::nullopt,
                    std::nullopt);
+}
+
+bool isBuildStopped(Progress& progress) {
+  if (!progress.isCancelled()) return false;
+  progress.setVisible(false);
+  return true;
+}
+
+ProgressPanelState progressPanelOf(const Progress& progress) {
+  return {progress.isVisible(), progress.step(), progress.minimum(), progress.maximum(), progress.value()};
+}
+
+void restoreProgressPanel(Progress& progress, const ProgressPanelState& state) {
+  progress.setRange(state.minimum, state.maximum);
+  progress.setValue(state.value);
+  if (std::as_const(progress).step() != state.caption) progress.setStep(state.caption);  // said once
+  if (progress.isVisible() != state.visible) progress.setVisible(state.visible);
 }
 
 int32_t getBinsPerVariable(BinningWindow& w) {

@@ -20,6 +20,14 @@ constexpr int32_t kBinningFailed = -3;       // nothing binnable, or a run-time 
 
 using BinCountsRef = std::optional<std::reference_wrapper<Array1<int32_t>>>;
 
+// True once the build was stopped; the frame is then hidden, as every stop test of a build
+// has done.
+bool isBuildStopped(Progress& progress);
+
+// The frame as it stands, and the frame given back as it stood.
+ProgressPanelState progressPanelOf(const Progress& progress);
+void restoreProgressPanel(Progress& progress, const ProgressPanelState& state);
+
 // data: (1..PatternCount, 1..inputCount or more); names from index 0 (input i is names(i-1));
 // binsPerVariable -1 chooses a count per numeric input (stored into binCounts when
 // reuseBinCounts is given as false, read from it when true). hasMissing is not read.

@@ -327,6 +327,88 @@ TEST_F(BinningEngine, ProgressPanelIsGivenBack) {
   EXPECT_EQ(w.panel.value, 5);
 }
 
+// What a window would show of a run, and a stop at the n-th stop test.
+class RecordingProgress final : public Progress {
+ public:
+  int cancelAt = 0;  // 0: never
+  QStringList log;
+  void setVisible(bool visible) override {
+    Progress::setVisible(visible);
+    log << (visible ? QStringLiteral("shown") : QStringLiteral("hidden"));
+  }
+  void setRange(int minimum, int maximum) override {
+    Progress::setRange(minimum, maximum);
+    log << QStringLiteral("range %1..%2").arg(minimum).arg(maximum);
+  }
+  void setValue(int value) override {
+    Progress::setValue(value);
+    log << QStringLiteral("value %1").arg(value);
+  }
+  void setStep(const QString& text) override {
+    Progress::setStep(text);
+    log << QStringLiteral("step ") + text;
+  }
+  void yield() override { log << QStringLiteral("yield"); }
+  void refresh() override { log << QStringLiteral("refresh"); }
+  bool isCancelled() const override {
+    if (++stopTests_ == cancelAt) stopped_ = true;
+    return stopped_;
+  }
+
+ private:
+  mutable int stopTests_ = 0;
+  mutable bool stopped_ = false;
+};
+
+class RecordingBinningWindow : public FakeBinningWindow {
+ public:
+  RecordingProgress recorded;
+  Progress& progress() override { return recorded; }
+};
+
+// Two inputs at three bins each: one stop test and one step per input, the chart's ranges
+// scanned over the eight bin slots (three bins and five spare, the class limit being two),
+// then the frame given back as it was. A stop ends the run at once with the frame hidden
+// and the last run's figures kept.
+TEST_F(BinningEngine, ProgressSequenceAndStopAtEachTest) {
+  setData({kX, kC}, kY);
+  name({"x", "c"});
+  const QStringList opening{"shown", "range 0..2", "yield"};
+  const QStringList first{"value 1", "yield"}, second{"value 2", "yield"};
+  QStringList scan{"range 1..8", "refresh"};
+  for (int slot = 1; slot <= 8; ++slot) scan << QStringLiteral("value %1").arg(slot);
+  const QStringList closing{"range 0..100", "value 0", "hidden", "refresh"};
+  const struct {
+    int cancelAt;
+    QStringList log;
+  } cases[] = {
+      {0, opening + first + second + scan + closing},
+      {1, opening + QStringList{"hidden"}},
+      {2, opening + first + QStringList{"hidden"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cancelAt);
+    resetWorkbench();
+    workbench().BuildRunning = true;
+    RecordingBinningWindow rw;
+    rw.flags = w.flags;
+    rw.tables.IVProbMax = 42.0;
+    rw.recorded.cancelAt = c.cancelAt;
+    const auto n = static_cast<int32_t>(data.cols());
+    const int32_t result = getBestInput(rw, 1, best, data, n, false, hasMissing, names, n, 3);
+    EXPECT_EQ(rw.recorded.log, c.log);
+    EXPECT_FALSE(rw.recorded.isVisible());
+    if (c.cancelAt == 0) {
+      EXPECT_GT(result, 0);
+      EXPECT_NE(rw.tables.IVProbMax, 42.0);
+    } else {
+      EXPECT_EQ(result, kBinningStopped);
+      EXPECT_EQ(rw.tables.IVProbMax, 42.0);
+      EXPECT_EQ(workbench().IVVarName(1), QString());
+    }
+  }
+}
+
 TEST_F(BinningEngine, SaveOneInputRunRestore) {
   setData({kX, kC, kX}, kY);
   name({"x", "c", "x2"});

@@ -1,8 +1,10 @@
 #pragma once
 // What the binning engine needs of the workbench window: three grids read cell by cell,
-// the progress panel, the stop test, and the window members that hold the last binning
-// run. The window implements it; engine tests script a fake.
+// the build's progress, and the window members that hold the last binning run. The window
+// implements it; engine tests script a fake.
 #include "platform/VbArray.h"
+
+class Progress;
 
 #include <QString>
 #include <cstdint>
@@ -29,7 +31,8 @@ struct BinProfile {
 
 enum class BinGrid { Include, Categorical, NumNeurons };
 
-// The progress panel's state, kept and given back around a run.
+// The progress panel's state, kept and given back around a run (the window's own ranking
+// keeps it too).
 struct ProgressPanelState {
   bool visible = false;
   QString caption;
@@ -49,18 +52,9 @@ class BinningWindow {
   virtual void showBinsPerVariable(int32_t bins) = 0;
   virtual bool isAutoBinsTicked() = 0;  // chkAutoBins
 
-  // frameProgress and ProgressBar1.
-  virtual ProgressPanelState progressPanel() = 0;
-  virtual void restoreProgressPanel(const ProgressPanelState& state) = 0;
-  virtual void showProgressPanel() = 0;
-  virtual void setProgressCaption(const QString& caption) = 0;
-  virtual void setProgressRange(int minimum, int maximum) = 0;
-  virtual void setProgressValue(int value) = 0;
-  virtual void StepProgressBar() = 0;
-  virtual void repaintWindow() = 0;
-  virtual void yieldToEvents() = 0;
-  // True once the stop button cleared BuildRunning (the progress panel is then hidden).
-  virtual bool isBuildStopped() = 0;
+  // The build's progress as the frame shows it now (its caption, range, value and whether
+  // it is shown); its stop flag is the build's.
+  virtual Progress& progress() = 0;
 
   // Window members: the bin-slot and bin-search limits (ClassLimit, MaxBins), the
   // sub-population flags (records x SubPopColumns), the last run's tables, the shown

@@ -2,10 +2,12 @@
 // A scripted workbench window for the binning engine's tests: grids as lists of rows,
 // a recorded progress panel, and a stop that the test arms.
 #include "data/PatternSet.h"
+#include "platform/Progress.h"
 #include "workbench/scorecard/BinningWindow.h"
 #include "workbench/setup/Workbench.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 // A fresh workbench with a build running and a pattern set of n records, their targets
@@ -30,8 +32,11 @@ class FakeBinningWindow : public BinningWindow {
   std::vector<Row> include, categorical;
   QString binsCell = QStringLiteral("3");
   bool autoBins = false;
-  ProgressPanelState panel;
+  ProgressPanelState panel;        // what the frame shows
   std::vector<QString> captions;  // every caption set, in order
+  std::function<void(const QString&)> onCaption;
+  int hides = 0;                // the frame hidden
+  std::function<void()> onHide;  // run as the frame is hidden (a test throws here)
   int steps = 0, yields = 0, stopTests = 0;
   int stopAtTest = 0;  // the n-th stop test clears BuildRunning (0 never)
   int32_t limitClass = 2, limitBins = 40;
@@ -58,29 +63,9 @@ class FakeBinningWindow : public BinningWindow {
   }
   void showBinsPerVariable(int32_t bins) override { binsCell = QString::number(bins); }
   bool isAutoBinsTicked() override { return autoBins; }
-  ProgressPanelState progressPanel() override { return panel; }
-  void restoreProgressPanel(const ProgressPanelState& state) override { panel = state; }
-  void showProgressPanel() override { panel.visible = true; }
-  void setProgressCaption(const QString& caption) override {
-    panel.caption = caption;
-    captions.push_back(caption);
-  }
-  void setProgressRange(int minimum, int maximum) override {
-    panel.minimum = minimum;
-    panel.maximum = maximum;
-  }
-  void setProgressValue(int value) override { panel.value = value; }
-  void StepProgressBar() override {
-    ++steps;
-    panel.value = panel.maximum > panel.value ? panel.value + 1 : panel.minimum;
-  }
-  void repaintWindow() override {}
-  void yieldToEvents() override { ++yields; }
-  bool isBuildStopped() override {
-    if (++stopTests == stopAtTest) workbench().BuildRunning = false;
-    if (workbench().BuildRunning) return false;
-    panel.visible = false;
-    return true;
+  Progress& progress() override {
+    progress_.follow(*this);
+    return progress_;
   }
   int32_t classLimit() override { return limitClass; }
   int32_t maxBins() override { return limitBins; }
@@ -92,5 +77,57 @@ class FakeBinningWindow : public BinningWindow {
   int32_t& zoomRightCount() override { return zoomRight; }
 
  private:
+  // The frame as panel, a stop test as isCancelled.
+  class PanelProgress final : public Progress {
+   public:
+    void follow(FakeBinningWindow& w) {
+      w_ = &w;
+      sync();
+    }
+    void setStep(const QString& text) override {
+      w_->panel.caption = text;
+      w_->captions.push_back(text);
+      sync();
+      if (w_->onCaption) w_->onCaption(text);
+    }
+    void setVisible(bool visible) override {
+      w_->panel.visible = visible;
+      sync();
+      if (visible) return;
+      ++w_->hides;
+      if (w_->onHide) w_->onHide();
+    }
+    void setRange(int minimum, int maximum) override {
+      w_->panel.minimum = minimum;
+      w_->panel.maximum = maximum;
+      sync();
+    }
+    void setValue(int value) override {
+      w_->panel.value = value;
+      sync();
+    }
+    void step() override {
+      ++w_->steps;
+      ProgressPanelState& p = w_->panel;
+      p.value = p.maximum > p.value ? p.value + 1 : p.minimum;
+      sync();
+    }
+    void yield() override { ++w_->yields; }
+    bool isCancelled() const override {
+      if (++w_->stopTests == w_->stopAtTest) workbench().BuildRunning = false;
+      return !workbench().BuildRunning;
+    }
+    void sync() {
+      Progress::setRange(w_->panel.minimum, w_->panel.maximum);
+      Progress::setValue(w_->panel.value);
+      Progress::setStep(w_->panel.caption);
+      Progress::setVisible(w_->panel.visible);
+    }
+
+   private:
+    FakeBinningWindow* w_ = nullptr;
+  };
+
   int current_[3] = {1, 1, 1};
+  PanelProgress progress_;
 };

@@ -29,7 +29,6 @@ class FakeScorecardHost : public ScorecardHost {
   std::function<ManualSplineOutcome()> dialog;
   int dialogShown = 0;
   std::vector<Append> report;  // "<summary>" marks the data summary
-  int progressHidden = 0;
   RecordingCodeWriter code;
   Array2<int32_t> testFlags;
   bool randomTestShare = false, subPopAsTest = false;
@@ -63,11 +62,6 @@ class FakeScorecardHost : public ScorecardHost {
     report.push_back({text, bold, italic, underline});
   }
   void WriteModelDataSummary() override { report.push_back({QStringLiteral("<summary>")}); }
-  void hideProgressPanel() override {
-    ++progressHidden;
-    window.panel.visible = false;
-    if (onHide) onHide();
-  }
   ScorecardCodeWriter& codeWriter() override { return code; }
   Array2<int32_t>& testSubPopFlags() override { return testFlags; }
   bool testShareOn() override { return randomTestShare; }
@@ -90,7 +84,6 @@ class FakeScorecardHost : public ScorecardHost {
   ScorecardModel stored;
   int storeCalls = 0, codeWritten = 0, caret = -1;
   std::function<void()> onStore;  // a test may fail the store here
-  std::function<void()> onHide;   // run as the progress panel is hidden (a test throws here)
   void StoreScorecardModel(double prior, const Array2<QString>& varCode, const Array1<QString>& modelName,
                            const Array1<double>& fineTuneCoef, int16_t linearity,
                            const Array1<QString>& scoreCode) override {

@@ -4,6 +4,7 @@
 #include "data/PatternSet.h"
 #include "numeric/facade/GiniFacade.h"
 #include "platform/MsgBox.h"
+#include "platform/Progress.h"
 #include "platform/NumberFormat.h"
 #include "platform/LineBreak.h"
 #include "workbench/scorecard/BinProfiles.h"
@@ -28,7 +29,7 @@ QString recordedCall(std::vector<RecordingCodeWriter::Call>& calls, int32_t form
 ScorecardStart knownError(ScorecardHost& host, ScorecardWork& work, const QString& text) {
   work.errMsg = text;
   MsgBox(QStringLiteral("Known error in sub SN_mivBuilder") + kCrLf + work.errMsg, vbOKOnly);
-  host.hideProgressPanel();
+  host.binning().progress().setVisible(false);
   return ScorecardStart::KnownError;
 }
 
@@ -70,7 +71,7 @@ void generalError(ScorecardHost& host, const ScorecardWork& work, const QString&
                QStringLiteral("number = ") + QString::number(number),
            vbCritical | vbOKOnly);
   try {
-    host.hideProgressPanel();
+    host.binning().progress().setVisible(false);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in sub SN_mivBuilder") + kCrLf + QString::fromUtf8(e.what()), vbCritical | vbOKOnly);
   }
@@ -227,7 +228,7 @@ ScorecardStart startScorecardRun(ScorecardHost& host, ScorecardWork& work) {
     const auto columns = static_cast<int32_t>(data->cols());
     work.chosenColumn = getBestInput(w, 1, scratch, *data, columns, true, bench.InputHasMissing, bench.RecodedVarNames,
                                      columns, getBinsPerVariable(w), false, std::ref(autoCounts));
-    if (w.isBuildStopped()) return ScorecardStart::Ended;
+    if (isBuildStopped(w.progress())) return ScorecardStart::Ended;
     if (work.chosenColumn == kBinningRandom) {
       MsgBox(QStringLiteral("This data is random - no variable has INDIVIDUAL discriminatory power - try increasing "
                             "the bin size OR use an algorithm that allows interactions!"),
@@ -245,8 +246,8 @@ ScorecardStart startScorecardRun(ScorecardHost& host, ScorecardWork& work) {
   if (work.interactive && !replay) {
     bench.ManualChoiceFlag = true;
     host.showManualSpline();
-    w.yieldToEvents();
-    w.repaintWindow();
+    w.progress().yield();
+    w.progress().refresh();
     if (bench.ChosenVariable.isEmpty() || bench.ChosenVariable == QStringLiteral("-") || bench.RebuildScorecard)
       return ScorecardStart::Ended;
     work.chosenColumn = findFirstInput(bench.ChosenVariable);
@@ -394,7 +395,7 @@ ScorecardRun SN_mivBuilder(ScorecardHost& host) {
       }
     }
     const ScorecardRun end = finishScorecardRun(host, work);
-    if (end == ScorecardRun::Completed) host.hideProgressPanel();
+    if (end == ScorecardRun::Completed) host.binning().progress().setVisible(false);
     return end;
   } catch (const std::exception& e) {
     generalError(host, work, QString::fromUtf8(e.what()), runtimeErrorNumber(&e));

@@ -163,7 +163,6 @@ class ScorecardHost {
   virtual void clearModelText() = 0;         // txtModel
   virtual void AppendRichText(const QString& text, bool bold, bool italic, bool underline) = 0;
   virtual void WriteModelDataSummary() = 0;
-  virtual void hideProgressPanel() = 0;
   virtual ScorecardCodeWriter& codeWriter() = 0;
   // Window members.
   virtual Array2<int32_t>& testSubPopFlags() = 0;

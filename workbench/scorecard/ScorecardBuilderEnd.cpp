@@ -7,6 +7,7 @@
 #include "numeric/facade/GiniFacade.h"
 #include "platform/Library.h"
 #include "platform/MsgBox.h"
+#include "platform/Progress.h"
 #include "workbench/scorecard/ScorecardCorrelations.h"
 #include "workbench/setup/Workbench.h"
 
@@ -19,8 +20,8 @@ const QString kEndCrLf = QStringLiteral("\r\n");
 
 void correlationStep(ScorecardHost& host, ScorecardWork& work) {
   BinningWindow& w = host.binning();
-  w.setProgressCaption(QStringLiteral("Calculating Correlations..."));
-  w.repaintWindow();
+  w.progress().setStep(QStringLiteral("Calculating Correlations..."));
+  w.progress().refresh();
   const PatternSet& patterns = patternSet();
   ScorecardCorrelationInput in;
   in.vars = &workbench().ScorecardVars;
@@ -30,7 +31,7 @@ void correlationStep(ScorecardHost& host, ScorecardWork& work) {
   in.records = patterns.PatternCount;
   in.trainFlags = &w.subPopFlags();
   in.testFlags = &host.testSubPopFlags();
-  in.step = [&w] { w.StepProgressBar(); };
+  in.step = [&w] { w.progress().step(); };
   work.corrText = scorecardCorrelationText(in);
 }
 

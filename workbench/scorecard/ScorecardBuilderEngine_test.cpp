@@ -202,7 +202,7 @@ TEST_F(ScorecardStartTest, KnownErrorExitsNameTheCheckThatFailed) {
     EXPECT_EQ(host.coefficients(1), 0.5) << c.what;
     EXPECT_TRUE(host.fitStatus.isEmpty()) << c.what;
     EXPECT_TRUE(workbench().IVVarName.empty()) << c.what << ": nothing binned";
-    EXPECT_EQ(host.progressHidden, 1) << c.what;
+    EXPECT_EQ(host.window.hides, 1) << c.what;
     TearDown();
   }
 }

@@ -8,6 +8,7 @@
 #include "numeric/facade/LogisticFacade.h"
 #include "numeric/facade/RankingFacade.h"
 #include "platform/MsgBox.h"
+#include "platform/Progress.h"
 #include "platform/NumberFormat.h"
 #include "workbench/scorecard/BinProfiles.h"
 #include "workbench/scorecard/BinnedVariable.h"
@@ -205,8 +206,8 @@ PassEnd StepwiseLoop::choose(int32_t step) {
     }
     bench_.ManualChoiceFlag = false;
     host_.showManualSpline();
-    w_.yieldToEvents();
-    w_.repaintWindow();
+    w_.progress().yield();
+    w_.progress().refresh();
     if (bench_.RebuildScorecard) {
       saveRestoreBinning(w_, k.savedNames, k.savedUp, k.savedDown, false);
       k.rebuildRequested = true;
@@ -299,8 +300,8 @@ void StepwiseLoop::refit() {
   k.smallGainVars.redimPreserve(1, v);
   for (int t = 1; t <= 2; ++t) {
     setCoefficients(coefficients, k.coefTrials, t);
-    w_.yieldToEvents();
-    w_.repaintWindow();
+    w_.progress().yield();
+    w_.progress().refresh();
     std::vector<double> start(coefficients.values().begin(), coefficients.values().end());
     korlog_facade::BfgsFit fit = korlog_facade::fLOG_BFGS(false, all(k.trainData), all(k.trainOut), std::move(start), v,
                                                           k.nTrain, 0.0, 100, host_.fitProgress());
@@ -310,8 +311,8 @@ void StepwiseLoop::refit() {
       coefficients(j) = fit.coefficients[static_cast<size_t>(j)];
     for (int32_t r = 1; r <= k.nTrain && r <= static_cast<int32_t>(fit.scores.size()); ++r)
       k.trainScores(r) = fit.scores[static_cast<size_t>(r - 1)];
-    w_.yieldToEvents();
-    w_.repaintWindow();
+    w_.progress().yield();
+    w_.progress().refresh();
     int16_t kind = 0;
     host_.fitStatusText() = getFitErrorText(kind, k.fitStatus);
     k.trialGini[t - 1] = giniOfTraining({k.trainScores.values().begin(), k.trainScores.values().end()}, k.trainOut);
@@ -327,8 +328,8 @@ void StepwiseLoop::refit() {
   if (!k.noNewVariable && k.giniFit - k.prevGiniFit < k.minGiniGain) k.smallGainVars(v) = vbTrue;
   k.modelRefit = true;
   k.modelCalibrated = k.scoreBinned = false;
-  w_.yieldToEvents();
-  w_.repaintWindow();
+  w_.progress().yield();
+  w_.progress().refresh();
 }
 
 void StepwiseLoop::calibrate() {
@@ -340,8 +341,8 @@ void StepwiseLoop::calibrate() {
   for (int64_t j = vars.lbound(); j <= vars.ubound(); ++j) k.scoreOffset += k.prior * coefficients(j);
   for (int32_t r = 1; r <= k.nTrain; ++r) k.fineTuneInput(r, 1) = k.trainScores(r) - k.scoreOffset;
   k.fineTuneCoef.redim(0, 1);
-  w_.yieldToEvents();
-  w_.repaintWindow();
+  w_.progress().yield();
+  w_.progress().refresh();
   korlog_facade::BfgsFit fit = korlog_facade::fLOG_BFGS(false, all(k.fineTuneInput), all(k.trainOut), {0.0, 0.0}, 1,
                                                         k.nTrain, 0.0, 100, host_.fitProgress());
   k.fitStatus = fit.status;
@@ -386,7 +387,7 @@ PassEnd StepwiseLoop::binScoreColumn() {
   double scratch = 0.0;
   k.scoreBinResult = getBestInput(w_, 1, scratch, k.trainScoreColumn, 1, false, notCategorical, names,
                                   static_cast<int32_t>(runData(k).cols()), k.scoreBins);
-  if (w_.isBuildStopped()) return PassEnd::RunEnds;
+  if (isBuildStopped(w_.progress())) return PassEnd::RunEnds;
   if (k.scoreBinResult < 0) {
     const Array1<QString>& vars = bench_.ScorecardVars;
     QString text = QStringLiteral("Early termination with ") + QString::number(vars.ubound() - vars.lbound() + 1) +
@@ -455,7 +456,7 @@ PassEnd StepwiseLoop::run() {
   ScorecardWork& k = work_;
   beforeLoop();
   for (int32_t step = 1; step <= k.nColumns + 2; ++step) {
-    if (w_.isBuildStopped()) return PassEnd::RunEnds;
+    if (isBuildStopped(w_.progress())) return PassEnd::RunEnds;
     if (!bench_.RebuildScorecard) scoreCandidates();
     if (const PassEnd chosen = choose(step); chosen != PassEnd::Next) return chosen;
     if (k.stopBuild) return PassEnd::LoopEnds;
@@ -473,11 +474,11 @@ PassEnd StepwiseLoop::run() {
       k.stopBuild = true;
       if (k.giniTrain == 1.0) k.perfectModel = true;
     }
-    w_.showProgressPanel();
-    w_.setProgressCaption(k.noNewVariable ? QStringLiteral("Fine Tuning...")
+    w_.progress().setVisible(true);
+    w_.progress().setStep(k.noNewVariable ? QStringLiteral("Fine Tuning...")
                                           : QStringLiteral("Adding ") + QString::number(bench_.ScorecardVars.ubound()) +
                                                 QStringLiteral(" of ") + QString::number(k.stepsPlanned));
-    w_.yieldToEvents();
+    w_.progress().yield();
     refit();
     if (k.noNewVariable) calibrate();
     if (const PassEnd binned = binScore(); binned != PassEnd::Next) return binned;
@@ -490,9 +491,9 @@ PassEnd StepwiseLoop::run() {
 PassEnd StepwiseLoop::finishForStore() {
   ScorecardWork& k = work_;
   k.noNewVariable = true;
-  w_.showProgressPanel();
-  w_.setProgressCaption(QStringLiteral("Fine Tuning..."));
-  w_.yieldToEvents();
+  w_.progress().setVisible(true);
+  w_.progress().setStep(QStringLiteral("Fine Tuning..."));
+  w_.progress().yield();
   refit();
   calibrate();
   fillModelScoreColumns(k.trainScores, k.trainScoreColumn, k.allScores, k.scoreColumn, w_.subPopFlags(),
@@ -505,8 +506,8 @@ PassEnd StepwiseLoop::finishForStore() {
 void computeImportance(ScorecardHost& host, ScorecardWork& k) {
   BinningWindow& w = host.binning();
   Workbench& bench = workbench();
-  w.setProgressCaption(QStringLiteral("Calculating Importance..."));
-  w.repaintWindow();
+  w.progress().setStep(QStringLiteral("Calculating Importance..."));
+  w.progress().refresh();
   const Array1<double>& coefficients = host.logisticCoefficients();
   const auto m = static_cast<int32_t>(coefficients.ubound());
   k.importanceTrain.redim(1, m);
@@ -522,7 +523,7 @@ void computeImportance(ScorecardHost& host, ScorecardWork& k) {
     }
     k.importanceTrain(j) /= loops;
     if (k.testOn) k.importanceTest(j) /= loops;
-    w.StepProgressBar();
+    w.progress().step();
   }
   k.importanceText = k.testOn ? QStringList{"Rank", "GiniTr", "GiniVal", "Variable"}.join(kLoopTab)
                               : QStringList{"Rank", "Gini", "Variable"}.join(kLoopTab);

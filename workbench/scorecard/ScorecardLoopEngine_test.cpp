@@ -541,7 +541,7 @@ TEST_F(ScorecardLoopTest, ARunTimeErrorEndsTheRunWithItsDescriptionAndNumber) {
     EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(c.prompt)) << c.what;
     EXPECT_EQ(boxes.shown().back().buttons & 7, vbOKOnly) << c.what;
     EXPECT_FALSE(host.window.panel.visible) << c.what;
-    EXPECT_GE(host.progressHidden, 1) << c.what;
+    EXPECT_GE(host.window.hides, 1) << c.what;
     EXPECT_EQ(host.resultsShown, 0) << c.what;
     TearDown();
   }
@@ -550,7 +550,7 @@ TEST_F(ScorecardLoopTest, ARunTimeErrorEndsTheRunWithItsDescriptionAndNumber) {
 // The panel that will not go after a run-time error is reported too, not passed over.
 TEST_F(ScorecardLoopTest, AFailureToHideThePanelAfterAnErrorIsReported) {
   host.onStore = [] { throw std::overflow_error("Overflow"); };
-  host.onHide = [] { throw std::runtime_error("the panel is gone"); };
+  host.window.onHide = [] { throw std::runtime_error("the panel is gone"); };
   EXPECT_EQ(SN_mivBuilder(host), ScorecardRun::Error);
   ASSERT_EQ(boxes.shown().size(), 2u) << boxes.prompts().join("|").toStdString();
   EXPECT_EQ(boxes.shown()[0].prompt, "Error in sub SN_mivBuilder\r\nOverflow\r\n6");

@@ -88,18 +88,9 @@ struct Seen {
   double giniFit = 0.0, giniTrain = 0.0, giniTest = 0.0;
 };
 
-class CaptionWindow : public FakeBinningWindow {
- public:
-  std::function<void(const QString&)> onCaption;
-  void setProgressCaption(const QString& caption) override {
-    FakeBinningWindow::setProgressCaption(caption);
-    if (onCaption) onCaption(caption);
-  }
-};
-
 class PassHost : public FakeScorecardHost {
  public:
-  CaptionWindow passes;
+  FakeBinningWindow passes;
   BinningWindow& binning() override { return passes; }
 };
 
@@ -117,7 +108,7 @@ class ScorecardPasses : public ::testing::Test {
     boxes.clear();
     workbench().BuildRunning = true;
     const PatternSet& p = patternSet();
-    CaptionWindow& w = host.passes;
+    FakeBinningWindow& w = host.passes;
     for (const QString& name : kCreditInputs) {
       w.include.push_back({name});
       w.categorical.push_back({name, false, name == QStringLiteral("CreditCards")});

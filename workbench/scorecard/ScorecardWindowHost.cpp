@@ -102,7 +102,6 @@ void ScorecardWindowHost::AppendRichText(const QString& text, bool bold, bool it
   ::AppendRichText(w_.txtModel, text, bold, italic, underline);
 }
 void ScorecardWindowHost::WriteModelDataSummary() { ::WriteModelDataSummary(w_.txtModel, w_); }
-void ScorecardWindowHost::hideProgressPanel() { w_.frameProgress->hide(); }
 Array2<int32_t>& ScorecardWindowHost::testSubPopFlags() { return w_.SubPopTestFlags; }
 bool ScorecardWindowHost::testShareOn() { return w_.RandomTestShareOn; }
 bool ScorecardWindowHost::subPopIsTestSet() { return w_.SubPopIsTestSet; }

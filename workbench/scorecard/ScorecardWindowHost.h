@@ -40,7 +40,6 @@ class ScorecardWindowHost : public ScorecardHost {
   void clearModelText() override;
   void AppendRichText(const QString& text, bool bold, bool italic, bool underline) override;
   void WriteModelDataSummary() override;
-  void hideProgressPanel() override;
   ScorecardCodeWriter& codeWriter() override { return code_; }
   Array2<int32_t>& testSubPopFlags() override;
   bool testShareOn() override;

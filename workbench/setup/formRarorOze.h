@@ -107,7 +107,7 @@ class formRarorOze : public QWidget, public BinningWindow, public ClassifierStat
   void SetStatusReady();
   void ShowMemoryStatus(bool skipElapsed);
   void ShowElapsedTime();
-  void StepProgressBar() override;
+  void StepProgressBar();
   void SetControlsEnabled(bool enable);
   void HideResultsTab();
   void ShowResultsTab();
@@ -211,15 +211,15 @@ class formRarorOze : public QWidget, public BinningWindow, public ClassifierStat
   QString gridText(BinGrid grid, int col, int row) override;
   void showBinsPerVariable(int32_t bins) override;
   bool isAutoBinsTicked() override;
-  ProgressPanelState progressPanel() override;
-  void restoreProgressPanel(const ProgressPanelState& state) override;
-  void showProgressPanel() override;
-  void setProgressCaption(const QString& caption) override;
-  void setProgressRange(int minimum, int maximum) override;
-  void setProgressValue(int value) override;
-  void repaintWindow() override;
-  void yieldToEvents() override;
-  bool isBuildStopped() override;
+  Progress& progress() override;
+  // The frame kept and given back around the window's own ranking; the caption fitted at once.
+  ProgressPanelState progressPanel();
+  void restoreProgressPanel(const ProgressPanelState& state);
+  void showProgressPanel();
+  void setProgressCaption(const QString& caption);
+  void repaintWindow();
+  // True once Stop was pressed; the frame is then hidden.
+  bool isBuildStopped();
   int32_t classLimit() override { return DistinctLimit; }
   int32_t maxBins() override { return BinLimit; }
   Array2<int32_t>& subPopFlags() override { return SubPopTrainFlags; }

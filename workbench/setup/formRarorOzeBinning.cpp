@@ -10,6 +10,71 @@
 #include <QProgressBar>
 
 namespace {
+// The build's progress as the binning engine sees it: what the frame and bar show now,
+// read back after each change (the bar's step and other code write the widgets directly),
+// and a caption fitted at once, before the window next yields.
+class BinningProgress final : public Progress {
+ public:
+  void follow(formRarorOze& w) {
+    w_ = &w;
+    sync();
+  }
+
+  void setStep(const QString& text) override {
+    whole().setStep(text);
+    fitTextsInRows(w_);
+    sync();
+  }
+  void setVisible(bool visible) override {
+    whole().setVisible(visible);
+    sync();
+  }
+  void setRange(int minimum, int maximum) override {
+    whole().setRange(minimum, maximum);
+    sync();
+  }
+  void setMinimum(int minimum) override {
+    whole().setMinimum(minimum);
+    sync();
+  }
+  void setMaximum(int maximum) override {
+    whole().setMaximum(maximum);
+    sync();
+  }
+  void setValue(int value) override {
+    whole().setValue(value);
+    sync();
+  }
+  void setCounter(int32_t counter, CounterStop stop) override {
+    whole().setCounter(counter, stop);
+    sync();
+  }
+  void report(const QString& line) override { whole().report(line); }
+  void yield() override {
+    whole().yield();
+    sync();
+  }
+  void refresh() override { whole().refresh(); }
+  void step() override {
+    whole().step();
+    sync();
+  }
+  bool isCancelled() const override { return w_->buildProgress().isCancelled(); }
+  void cancel() override { whole().cancel(); }
+  void restart() override { whole().restart(); }
+
+ private:
+  Progress& whole() { return w_->buildProgress(); }
+  void sync() {
+    Progress::setRange(w_->ProgressBar1->minimum(), w_->ProgressBar1->maximum());
+    Progress::setValue(w_->ProgressBar1->value());
+    Progress::setStep(w_->frameProgress->title());
+    Progress::setVisible(!w_->frameProgress->isHidden());
+  }
+
+  formRarorOze* w_ = nullptr;
+};
+
 Grid* gridOf(formRarorOze& w, BinGrid grid) {
   switch (grid) {
     case BinGrid::Include: return w.vaSpreadInclude;
@@ -49,6 +114,12 @@ void formRarorOze::restoreProgressPanel(const ProgressPanelState& state) {
   frameProgress->setVisible(state.visible);
 }
 
+Progress& formRarorOze::progress() {
+  static BinningProgress shown;  // one build at a time
+  shown.follow(*this);
+  return shown;
+}
+
 void formRarorOze::showProgressPanel() { buildProgress().setVisible(true); }
 
 void formRarorOze::setProgressCaption(const QString& caption) {
@@ -56,13 +127,7 @@ void formRarorOze::setProgressCaption(const QString& caption) {
   fitTextsInRows(this);  // at once: the caption is drawn before the window next yields
 }
 
-void formRarorOze::setProgressRange(int minimum, int maximum) { buildProgress().setRange(minimum, maximum); }
-
-void formRarorOze::setProgressValue(int value) { buildProgress().setValue(value); }
-
 void formRarorOze::repaintWindow() { repaint(); }
-
-void formRarorOze::yieldToEvents() { buildProgress().yield(); }
 
 bool formRarorOze::isBuildStopped() {
   if (!buildProgress().isCancelled()) return false;

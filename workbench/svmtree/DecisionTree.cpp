@@ -365,12 +365,10 @@ void Tree_masterStrings(const Array1<QString>& paths, const Array1<VbBool>& term
   }
 }
 
-double GetTreeRequiredIV(TreeWindow& w) {
-  QString text = w.requiredIVText();
+double GetTreeRequiredIV(QString& text) {
   if (!IsNumericText(text)) text = QStringLiteral("0.5");
   if (NumericTextValue(text) < 0) text = QStringLiteral("0.1");
   if (NumericTextValue(text) > 10) text = QStringLiteral("10");
-  w.setRequiredIVText(text);
   return NumericTextValue(text);
 }
 
@@ -753,7 +751,8 @@ namespace {
 // One build: the window, the tree, and what the steps share.
 class Build {
  public:
-  Build(TreeWindow& w, DecisionTree& t) : w_(w), t_(t), bench_(workbench()) {}
+  Build(TreeWindow& w, DecisionTree& t, const TreeOptions& options)
+      : w_(w), t_(t), options_(options), bench_(workbench()) {}
   void run();
 
  private:
@@ -781,11 +780,11 @@ class Build {
   // The node's automatic choice (with the Medium refinement when asked).
   int32_t rank(int32_t node, double& best, bool refine) {
     int32_t result = rankNode(node, best, std::nullopt, bins_);
-    if (w_.binning().isBuildStopped()) return kStopped;
+    if (isBuildStopped(w_.binning().progress())) return kStopped;
     if (refine && speed_ == 1 && result > 0) {
       double again = 0;
       const int32_t second = rankNode(node, again, result, -1);
-      if (w_.binning().isBuildStopped()) return kStopped;
+      if (isBuildStopped(w_.binning().progress())) return kStopped;
       if (second > 0) {
         result = second;
         best = again;
@@ -797,7 +796,7 @@ class Build {
     if (speed_ != 1) return input;
     double again = 0;
     rankNode(node, again, input, -1);
-    return w_.binning().isBuildStopped() ? kStopped : input;
+    return isBuildStopped(w_.binning().progress()) ? kStopped : input;
   }
   QString askUser() {
     bench_.ManualChoiceFlag = true;
@@ -820,6 +819,7 @@ class Build {
   struct Quiet {};  // ends the build without a further message
   TreeWindow& w_;
   DecisionTree& t_;
+  const TreeOptions options_;
   Workbench& bench_;
   const Array2<double>* data_ = nullptr;
   bool interactive_ = false, validation_ = false;
@@ -960,12 +960,12 @@ void Build::run() {
     w_.display().clearPictures();
     bench_.TreeNodeCounts.redim(0, 24);
     const bool markers = w_.isAnyMarkerCategorical();
-    interactive_ = w_.interactive();
+    interactive_ = options_.interactive;
     validation_ = w_.validationOn();
-    speed_ = w_.treeSpeed();
+    speed_ = options_.speed;
     bins_ = speed_ == 2 ? -1 : 20;
-    required_ = GetTreeRequiredIV(w_);
-    minClass_ = w_.minClassCount();
+    required_ = options_.requiredIV;
+    minClass_ = options_.minClassCount;
     const PatternSet& p = patternSet();
     // The recoder keeps these names for the inputs and puts the markers after them.
     const QStringList& inputs = dataSelection().InputNames;
@@ -1115,4 +1115,4 @@ void Build::run() {
 
 }  // namespace
 
-void BuildDecisionTreeRun(TreeWindow& w, DecisionTree& t) { Build(w, t).run(); }
+void BuildDecisionTreeRun(TreeWindow& w, DecisionTree& t, const TreeOptions& options) { Build(w, t, options).run(); }

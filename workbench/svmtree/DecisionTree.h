@@ -57,16 +57,19 @@ class TreeDisplay {
   virtual void refresh(const DecisionTree&) {}
 };
 
+// The tree's options, read from the controls once when the build starts.
+struct TreeOptions {
+  int speed = 0;                // optTreeSpeed index 0..2
+  bool interactive = false;     // chkManualPSpline ticked
+  double requiredIV = 0.001;    // txtginidecrease1, as GetTreeRequiredIV corrects it
+  int32_t minClassCount = 100;  // vaSpreadMaxLogIter, default 100, at least 1
+};
+
 // The workbench window as the build sees it.
 class TreeWindow {
  public:
   virtual ~TreeWindow() = default;
   virtual BinningWindow& binning() = 0;
-  virtual int treeSpeed() = 0;           // optTreeSpeed index 0..2
-  virtual bool interactive() = 0;        // chkManualPSpline = 1
-  virtual QString requiredIVText() = 0;  // txtginidecrease1
-  virtual void setRequiredIVText(const QString& text) = 0;
-  virtual int32_t minClassCount() = 0;   // vaSpreadMaxLogIter, default 100, at least 1
   virtual bool validationOn() = 0;       // RandomTestShareOn or SubPopIsTestSet
   virtual Array2<int32_t>& trainFlags() = 0;
   virtual Array2<int32_t>& testFlags() = 0;
@@ -87,15 +90,16 @@ class TreeWindow {
 // The build holds each node's members as lists; afterwards the window's membership matrices
 // hold one column per node (training, and validation with a validation part) when that
 // takes at most 64 MB each, else their first column only.
-void BuildDecisionTreeRun(TreeWindow& w, DecisionTree& t);
+void BuildDecisionTreeRun(TreeWindow& w, DecisionTree& t, const TreeOptions& options);
 
 // Members of one node column: output above 0 true, else other.
 void Tree_countSubPopPats(int32_t node, int32_t& trueCount, int32_t& otherCount, int32_t& total,
                          const Array2<int32_t>& membership);
 // Leaf strings of the grown tree, depth-first, each as long as the deepest path.
 void Tree_masterStrings(const Array1<QString>& paths, const Array1<VbBool>& terminal, Array1<QString>& strings);
-// Reads and corrects the required-IV text ("0.5" not numeric, "0.1" below 0, "10" above 10).
-double GetTreeRequiredIV(TreeWindow& w);
+// Corrects the required-IV text as the box is to keep it ("0.5" not numeric, "0.1" below 0,
+// "10" above 10) and gives its value.
+double GetTreeRequiredIV(QString& text);
 void GetTreeUsageHint(QString& hint);
 
 // Split values per pattern (1..PatternCount) of the chosen input's bins; True when the node's

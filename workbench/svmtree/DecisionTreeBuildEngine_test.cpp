@@ -75,7 +75,7 @@ class TreeBuild : public ::testing::Test {
     w.bins.flags.fill(1);
   }
   DecisionTree& build() {
-    BuildDecisionTreeRun(w, t);
+    BuildDecisionTreeRun(w, t, w.options());
     return t;
   }
   QStringList splitInputs() const {
@@ -182,6 +182,31 @@ TEST_F(TreeBuild, StopDuringRankingEndsQuietly) {
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_EQ(t.nodeCount(), 3);
   EXPECT_TRUE(t.TreeMasterStrings.empty());
+}
+
+// A stop at any of the build's stop tests ends it quietly with the frame hidden and no leaf
+// strings; the stop tests of a whole build are counted first.
+TEST_F(TreeBuild, StopAtEveryStopTestEndsQuietly) {
+  w.minCount = 49;
+  build();
+  const int tests = w.bins.stopTests;
+  const int64_t nodes = t.nodeCount();
+  ASSERT_GT(tests, 1);
+  ASSERT_FALSE(t.TreeMasterStrings.empty());
+  for (int n = 1; n <= tests; ++n) {
+    SCOPED_TRACE(n);
+    TearDown();
+    SetUp();
+    w.minCount = 49;
+    w.bins.stopTests = 0;
+    w.bins.stopAtTest = n;
+    w.bins.panel.visible = true;
+    build();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+    EXPECT_FALSE(w.bins.panel.visible);
+    EXPECT_LE(t.nodeCount(), nodes);
+    EXPECT_TRUE(t.TreeMasterStrings.empty());
+  }
 }
 
 TEST_F(TreeBuild, ValidationCountsAndRootTexts) {

@@ -130,7 +130,7 @@ class TreeGrowth : public ::testing::Test {
     RandomizeSeed(7);
     korlog_facade::korSetSeed(7);
     DecisionTree t;
-    BuildDecisionTreeRun(w_, t);
+    BuildDecisionTreeRun(w_, t, w_.options());
     EXPECT_TRUE(boxes_.shown().empty()) << boxes_.prompts().join('|').toStdString();
     Grown g;
     g.nodes = t.nodeCount();

@@ -397,7 +397,7 @@ TEST(RequiredIV, TextIsCorrectedInTheBox) {
   for (const auto& [typed, kept] : cases) {
     FakeTreeWindow w;
     w.ivText = QString::fromUtf8(typed);
-    EXPECT_DOUBLE_EQ(GetTreeRequiredIV(w), QString::fromUtf8(kept).toDouble()) << typed;
+    EXPECT_DOUBLE_EQ(w.options().requiredIV, QString::fromUtf8(kept).toDouble()) << typed;
     EXPECT_EQ(w.ivText, QString::fromUtf8(kept)) << typed;
   }
 }

@@ -91,7 +91,7 @@ class CreditTreeSql : public ::testing::TestWithParam<const char*> {
     SetLocaleString(LOCALE_SDECIMAL, decimalSeparator);
     SetLocaleString(LOCALE_STHOUSAND, decimalSeparator == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","));
     workbench().BuildRunning = true;
-    BuildDecisionTreeRun(w, t);
+    BuildDecisionTreeRun(w, t, w.options());
     resetNumberSeparators();
   }
 

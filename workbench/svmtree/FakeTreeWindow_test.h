@@ -43,12 +43,14 @@ class FakeTreeWindow : public TreeWindow {
   RecordingTreeDisplay shown;
   Array1<int32_t> autoCounts;
 
+  // The options as the build starts, the required IV's text corrected as the box keeps it.
+  TreeOptions options() {
+    TreeOptions o{speed, manual, 0.0, minCount};
+    o.requiredIV = GetTreeRequiredIV(ivText);
+    return o;
+  }
+
   BinningWindow& binning() override { return bins; }
-  int treeSpeed() override { return speed; }
-  bool interactive() override { return manual; }
-  QString requiredIVText() override { return ivText; }
-  void setRequiredIVText(const QString& text) override { ivText = text; }
-  int32_t minClassCount() override { return minCount; }
   bool validationOn() override { return validation; }
   Array2<int32_t>& trainFlags() override { return bins.flags; }
   Array2<int32_t>& testFlags() override { return test; }

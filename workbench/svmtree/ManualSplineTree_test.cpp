@@ -78,7 +78,7 @@ class HandGrownTree : public ::testing::Test {
     workbench().BuildRunning = true;
     // Automatic binning samples its splits: one seed makes both builds bin alike.
     korlog_facade::korSetSeed(20261216);
-    BuildDecisionTreeRun(w, t);
+    BuildDecisionTreeRun(w, t, w.options());
   }
   const QStringList inputs = {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "LoanAmount"};
   QTemporaryDir dir;

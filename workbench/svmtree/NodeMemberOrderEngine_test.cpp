@@ -153,7 +153,7 @@ TEST(NodeMemberOrder, QuickTreeMakesThePerNodeRankingsChoices) {
   w.bins.flags.fill(1);
   w.minCount = 40;
   DecisionTree t;
-  BuildDecisionTreeRun(w, t);
+  BuildDecisionTreeRun(w, t, w.options());
   ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join('|').toStdString();
   ASSERT_GE(t.nodeCount(), 9);
   const double required = 0.001;

@@ -71,17 +71,6 @@ class WindowTree : public TreeWindow {
  public:
   explicit WindowTree(formRarorOze& w) : w_(w), display_(w, displayFor(w)) {}
   BinningWindow& binning() override { return w_; }
-  int treeSpeed() override {
-    for (int i = 0; i < 3; ++i)
-      if (w_.optTreeSpeed[i] && w_.optTreeSpeed[i]->isChecked()) return i;
-    return 0;
-  }
-  bool interactive() override { return w_.chkManualPSpline && w_.chkManualPSpline->isChecked(); }
-  QString requiredIVText() override { return w_.txtginidecrease1 ? w_.txtginidecrease1->text() : QString(); }
-  void setRequiredIVText(const QString& text) override {
-    if (w_.txtginidecrease1) w_.txtginidecrease1->setText(text);
-  }
-  int32_t minClassCount() override { return w_.TreeMinClassCount; }
   bool validationOn() override { return w_.RandomTestShareOn || w_.SubPopIsTestSet; }
   Array2<int32_t>& trainFlags() override { return w_.SubPopTrainFlags; }
   Array2<int32_t>& testFlags() override { return w_.SubPopTestFlags; }
@@ -107,6 +96,23 @@ class WindowTree : public TreeWindow {
   formRarorOze& w_;
   WindowTreeDisplay display_;
 };
+
+// The options as the controls hold them when Go is pressed; the required IV's box keeps the
+// corrected text.
+TreeOptions treeOptionsOf(formRarorOze& w) {
+  TreeOptions o;
+  for (int i = 0; i < 3; ++i)
+    if (w.optTreeSpeed[i] && w.optTreeSpeed[i]->isChecked()) {
+      o.speed = i;
+      break;
+    }
+  o.interactive = w.chkManualPSpline && w.chkManualPSpline->isChecked();
+  QString text = w.txtginidecrease1 ? w.txtginidecrease1->text() : QString();
+  o.requiredIV = GetTreeRequiredIV(text);
+  if (w.txtginidecrease1) w.txtginidecrease1->setText(text);
+  o.minClassCount = w.TreeMinClassCount;
+  return o;
+}
 
 QString sqlOperand(const QString& value) {
   if (IsNumericText(value)) return QString::number(NumericTextValue(value), 'g', 15);
@@ -145,7 +151,7 @@ void runDecisionTree(formRarorOze& w) {
   w.TreeMinClassCount = w.vaSpreadMaxLogIter ? getGridInteger(*w.vaSpreadMaxLogIter, 100, 1) : 100;
   WindowTree window(w);
   DecisionTree& t = decisionTree();
-  BuildDecisionTreeRun(window, t);
+  BuildDecisionTreeRun(window, t, treeOptionsOf(w));
   // The tree-variable listing reads the leaf strings and each node's "name: ..." text.
   w.TreeRules = t.TreeShownStrings;
   w.TreeNodeDescriptions = t.TreeNodeRules;
