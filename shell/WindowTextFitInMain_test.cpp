@@ -43,6 +43,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QHeaderView>
@@ -56,6 +57,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -114,9 +116,18 @@ class WindowTextFit : public MainWindowTest {
   // Shows a window of its own; what it clips, then it goes.
   QStringList clippedInOwn(const QString& name, QWidget* window) {
     std::unique_ptr<QWidget> kept(window);
-    window->show();
-    QCoreApplication::processEvents();
+    showSettled(window);
     return prefixed(name, clippedTexts(window));
+  }
+  // On an X server a window is mapped, sized and laid out by events that come back from the
+  // server, later under load: measured before, a frame may still have a few pixels.
+  static void showSettled(QWidget* window) {
+    window->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
   }
 
   ScopedSettingsStore store;
@@ -189,7 +200,7 @@ TEST_F(WindowTextFit, TheDialogsShowTheirTextsWhole) {
   {
     // Each way of choosing the training patterns, with its frame of boxes and up-downs.
     auto* range = new FrmTrRange;
-    range->show();
+    showSettled(range);
     for (int i : {1, 2}) {
       range->findChild<QRadioButton*>(QStringLiteral("optTrainPats(%1)").arg(i))->click();
       QCoreApplication::processEvents();

@@ -1,27 +1,19 @@
 #include "workbench/codegen/ScorecardModel.h"
 
 #include "workbench/scorecard/Calibration.h"
-#include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ClassifierState.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <memory>
 #include <stdexcept>
-
-namespace {
-
-QString textOf(const QLineEdit* box) { return box ? box->text() : QString(); }
-
-}  // namespace
 
 ScorecardModel& scorecardModel(ClassifierState& state) {
   if (!state.Scorecard) state.Scorecard = std::make_unique<ScorecardModel>();
   return *state.Scorecard;
 }
 
-void StoreScorecardModel(formRarorOze& w, double prior, const Array2<QString>& varCode,
-                         const Array1<QString>& modelName, const Array1<double>& fineTuneCoef, int16_t linearity,
-                         const Array1<QString>& scoreCode) {
+void StoreScorecardModel(ClassifierState& state, const ScorecardCalibrationTexts& calibration, double prior,
+                         const Array2<QString>& varCode, const Array1<QString>& modelName,
+                         const Array1<double>& fineTuneCoef, int16_t linearity, const Array1<QString>& scoreCode) {
   ScorecardModel next;
   next.PopulationValue = prior;
   next.SplineScale = linearity;
@@ -29,14 +21,14 @@ void StoreScorecardModel(formRarorOze& w, double prior, const Array2<QString>& v
   next.ScoreName = modelName;
   next.TransformCoefficients = fineTuneCoef;
   next.ScoreSplineCode = scoreCode;
-  const double goods = typedNumber(textOf(w.txtGoodFraction));
-  const double bads = typedNumber(textOf(w.txtBADFraction));
+  const double goods = typedNumber(calibration.GoodFraction);
+  const double bads = typedNumber(calibration.BadFraction);
   if (bads == 0.0) throw std::invalid_argument("the bads sampling figure is 0: no good multiplier can be formed");
   next.GoodMultiplier = goods / bads;
-  next.GoodBadCode = getGoodBadCode(w.cmbGoodFlag ? w.cmbGoodFlag->currentText() : QString());
-  next.ScoreAtStandardOdds = typedNumber(textOf(w.txtKorX));
-  next.StandardOdds = typedNumber(textOf(w.TxtKorY));
-  next.PointsToDoubleOdds = typedNumber(textOf(w.TxtKorZ));
+  next.GoodBadCode = getGoodBadCode(calibration.GoodFlag);
+  next.ScoreAtStandardOdds = typedNumber(calibration.ScoreAtStandardOdds);
+  next.StandardOdds = typedNumber(calibration.StandardOdds);
+  next.PointsToDoubleOdds = typedNumber(calibration.PointsToDoubleOdds);
   next.Stored = true;
-  scorecardModel(w) = std::move(next);
+  scorecardModel(state) = std::move(next);
 }

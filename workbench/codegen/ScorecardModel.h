@@ -27,10 +27,20 @@ struct ScorecardModel {
 // The window's stored scorecard (an empty record before the first build).
 ScorecardModel& scorecardModel(ClassifierState& state);
 
-// Copies the six arguments into the window's stored scorecard, then reads the calibration
-// from the window's calibration controls. The builder checks those texts before it builds;
-// a bads sampling figure of 0 cannot give a multiplier and throws std::invalid_argument,
-// leaving the record as it was.
+// The calibration page's texts as typed when the builder stores its model.
+struct ScorecardCalibrationTexts {
+  QString GoodFraction, BadFraction;  // the goods and bads sampling figures
+  QString GoodFlag;                   // the output value that means good, as listed
+  QString ScoreAtStandardOdds, StandardOdds, PointsToDoubleOdds;
+};
+
+// Copies the six arguments and the calibration into the record's stored scorecard. The
+// builder checks those texts before it builds; a bads sampling figure of 0 cannot give a
+// multiplier and throws std::invalid_argument, leaving the record as it was.
+void StoreScorecardModel(ClassifierState& state, const ScorecardCalibrationTexts& calibration, double prior,
+                         const Array2<QString>& varCode, const Array1<QString>& modelName,
+                         const Array1<double>& fineTuneCoef, int16_t linearity, const Array1<QString>& scoreCode);
+// The same with the calibration read from the window's calibration controls (CodePageWindow.cpp).
 void StoreScorecardModel(formRarorOze& w, double prior, const Array2<QString>& varCode,
                          const Array1<QString>& modelName, const Array1<double>& fineTuneCoef, int16_t linearity,
                          const Array1<QString>& scoreCode);

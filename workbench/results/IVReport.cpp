@@ -139,14 +139,10 @@ void writeBinTables(formRarorOze& w, int32_t position, const QString& name) {
     return;
   }
   const bool categorical = w.isMarkerCategorical(name);
+  const auto categoryText = [&w, &name](int category) { return w.getMarkerCategoryText(category, name); };
   for (const auto& [first, last] : binTableSpans(end)) {
     AppendReportText(w, kReportCrLf, false, false, false);
-    std::vector<QStringList> rows;
-    for (int32_t statistic = 1; statistic <= 11; ++statistic) {
-      QStringList row{getRowTableHeading(statistic, categorical)};
-      for (int32_t c = first + 1; c <= last; ++c) row << getRowTableVal(w, c - 1, statistic, position, name);
-      rows.push_back(row);
-    }
+    const std::vector<QStringList> rows = binTableRows(w.state(), categorical, categoryText, position, first, last);
     const BinTableLayout layout = binTableLayout(rows);
     QTextBlockFormat stops;
     stops.setTabPositions(layout.tabs);

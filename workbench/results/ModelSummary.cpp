@@ -4,12 +4,9 @@
 #include "data/PatternSet.h"
 #include "platform/modLocale.h"
 #include "platform/LineBreak.h"
-#include "workbench/results/RunReports.h"
-#include "workbench/setup/SubPopFilterForm.h"
+#include "workbench/setup/ClassifierState.h"
 #include "workbench/setup/Workbench.h"
-#include "workbench/setup/formRarorOze.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
@@ -17,7 +14,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -31,7 +27,7 @@ QString fixed(double value, int decimals) { return withLocaleDecimal(QString::nu
 // The general text of a number: up to 15 significant digits.
 QString qtGeneral15(double value) { return withLocaleDecimal(QString::number(value, 'g', 15)); }
 
-QString classRow(const formRarorOze& w, const QString& label, int16_t set, bool withGini, double gini) {
+QString classRow(const ClassifierState& w, const QString& label, int16_t set, bool withGini, double gini) {
   int32_t count = 0, trues = 0, falses = 0;
   countSetClasses(w, set, count, trues, falses);
   if (trues + falses == 0) throw std::runtime_error("Division by zero");
@@ -42,7 +38,8 @@ QString classRow(const formRarorOze& w, const QString& label, int16_t set, bool 
 }
 }  // namespace
 
-void countSetClasses(const formRarorOze& w, int16_t set, int32_t& count, int32_t& trueCount, int32_t& falseCount) {
+void countSetClasses(const ClassifierState& w, int16_t set, int32_t& count, int32_t& trueCount,
+                     int32_t& falseCount) {
   count = trueCount = falseCount = 0;
   const PatternSet& p = patternSet();
   const Array2<int32_t>& flags = set == 1 ? w.SubPopTrainFlags : w.SubPopTestFlags;
@@ -55,61 +52,53 @@ void countSetClasses(const formRarorOze& w, int16_t set, int32_t& count, int32_t
   }
 }
 
-void WriteModelDataSummary(QTextEdit* box, formRarorOze& w) {
-  AppendRichText(box, QStringLiteral("Data Summary") + kCrLf + QString(34, QLatin1Char('-')), true, false, false);
-  try {
-    const DataSelection& s = dataSelection();
-    const PatternSet& p = patternSet();
-    QString body = kCrLf + kCrLf + QStringLiteral("Generation Date:") + kCrLf + kTab +
-                   QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("dddd, d MMM yyyy, h:mm:ss AP"));
-    body += kCrLf + kCrLf + QStringLiteral("Data Source:") + kCrLf + kTab + s.DataSource;
-    body += kCrLf + kCrLf + QStringLiteral("Table:") + kCrLf + kTab + s.View;
-    body += kCrLf + kCrLf + QStringLiteral("Target:") + kCrLf + kTab + s.OutputName;
-    body += kCrLf + kTab + QStringLiteral("True  = ") + qtGeneral15(p.FieldMax(p.BiasIndex));
-    body += kCrLf + kTab + QStringLiteral("False = ") + qtGeneral15(p.FieldMin(p.BiasIndex));
-    body += kCrLf + kTab + QStringLiteral("Prob = count(True) / [count(True) + count(False)]");
+QString modelDataSummaryText(const ClassifierState& w, const SummaryFilter& filter) {
+  const DataSelection& s = dataSelection();
+  const PatternSet& p = patternSet();
+  QString body = kCrLf + kCrLf + QStringLiteral("Generation Date:") + kCrLf + kTab +
+                 QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("dddd, d MMM yyyy, h:mm:ss AP"));
+  body += kCrLf + kCrLf + QStringLiteral("Data Source:") + kCrLf + kTab + s.DataSource;
+  body += kCrLf + kCrLf + QStringLiteral("Table:") + kCrLf + kTab + s.View;
+  body += kCrLf + kCrLf + QStringLiteral("Target:") + kCrLf + kTab + s.OutputName;
+  body += kCrLf + kTab + QStringLiteral("True  = ") + qtGeneral15(p.FieldMax(p.BiasIndex));
+  body += kCrLf + kTab + QStringLiteral("False = ") + qtGeneral15(p.FieldMin(p.BiasIndex));
+  body += kCrLf + kTab + QStringLiteral("Prob = count(True) / [count(True) + count(False)]");
 
-    body += kCrLf + kCrLf;
-    const SubPopFilterForm& filter = w.subPopFilter();
-    if (!filter.useSubPop()) {
-      body += QStringLiteral("Filter:") + kCrLf + kTab + QStringLiteral("None");
-    } else {
-      body += (w.chkUseSubPopAsTest->isChecked()
-                   ? QStringLiteral("Validation Dataset Filter (the complement is the Training Dataset):")
-                   : QStringLiteral("Filter:")) +
-              kCrLf;
-      const QString joinWord = filter.join() == SubPopJoin::And ? QStringLiteral("AND") : QStringLiteral("OR");
-      bool first = true;
-      for (const SubPopCondition& c : filter.conditions()) {
-        if (!first) body += kTab + joinWord + kCrLf;
-        first = false;
-        body += kTab + c.field + kTab + c.equality + kTab + c.value + kCrLf;
-      }
+  body += kCrLf + kCrLf;
+  if (!filter.UseSubPop) {
+    body += QStringLiteral("Filter:") + kCrLf + kTab + QStringLiteral("None");
+  } else {
+    body += (filter.IsValidation ? QStringLiteral("Validation Dataset Filter (the complement is the Training Dataset):")
+                                 : QStringLiteral("Filter:")) +
+            kCrLf;
+    const QString joinWord = filter.Join == SubPopJoin::And ? QStringLiteral("AND") : QStringLiteral("OR");
+    bool first = true;
+    for (const SubPopCondition& c : filter.Conditions) {
+      if (!first) body += kTab + joinWord + kCrLf;
+      first = false;
+      body += kTab + c.field + kTab + c.equality + kTab + c.value + kCrLf;
     }
-
-    const int32_t code = workbench().AlgorithmCode;
-    if (code == kScorecardBuilder || code == kVariableRanker) {
-      const bool withGini = code == kScorecardBuilder;
-      body += kCrLf + kCrLf + kCrLf + QStringLiteral("Set") + kTab + QStringLiteral("Patterns") + kTab +
-              QStringLiteral("True") + kTab + QStringLiteral("False") + kTab + QStringLiteral("%True");
-      if (withGini) body += kTab + QStringLiteral("Gini");
-      body += kCrLf + classRow(w, QStringLiteral("Train"), 1, withGini, w.TrainGini);
-      QCoreApplication::processEvents();
-      if (w.RandomTestShareOn || w.SubPopIsTestSet)
-        body += kCrLf + classRow(w, QStringLiteral("Val"), 2, withGini, w.ValidationGini);
-    }
-    body += kCrLf + kCrLf + kCrLf;
-    AppendRichText(box, body, false, false, false);
-  } catch (const std::exception&) {
-    // The heading stays alone, as the summary is appended only when complete.
   }
+
+  const int32_t code = workbench().AlgorithmCode;
+  if (code == kScorecardBuilder || code == kVariableRanker) {
+    const bool withGini = code == kScorecardBuilder;
+    body += kCrLf + kCrLf + kCrLf + QStringLiteral("Set") + kTab + QStringLiteral("Patterns") + kTab +
+            QStringLiteral("True") + kTab + QStringLiteral("False") + kTab + QStringLiteral("%True");
+    if (withGini) body += kTab + QStringLiteral("Gini");
+    body += kCrLf + classRow(w, QStringLiteral("Train"), 1, withGini, w.TrainGini);
+    QCoreApplication::processEvents();
+    if (w.RandomTestShareOn || w.SubPopIsTestSet)
+      body += kCrLf + classRow(w, QStringLiteral("Val"), 2, withGini, w.ValidationGini);
+  }
+  return body + kCrLf + kCrLf + kCrLf;
 }
 
-bool UpdateModelSummaryGinis(QTextEdit* box, const formRarorOze& w) {
-  if (!box) return false;
+bool UpdateModelSummaryGinis(QTextDocument* document, const ClassifierState& w) {
+  if (!document) return false;
   const QString head = QStringLiteral("Set") + kTab + QStringLiteral("Patterns") + kTab + QStringLiteral("True") + kTab +
                        QStringLiteral("False") + kTab + QStringLiteral("%True") + kTab + QStringLiteral("Gini");
-  QTextBlock block = box->document()->begin();
+  QTextBlock block = document->begin();
   while (block.isValid() && block.text() != head) block = block.next();
   if (!block.isValid()) return false;
   bool updated = false;

@@ -1,19 +1,13 @@
 #include "workbench/results/ReportContent.h"
 
 #include "platform/MsgBox.h"
-#include "platform/PictureBox.h"
 #include "training/PublicFunctions.h"
-#include "workbench/results/ResultsPage.h"
 #include "workbench/scorecard/Binning.h"
-#include "workbench/setup/GiniProgress.h"
+#include "workbench/setup/ClassifierState.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/SubPopFilter.h"
 #include "workbench/setup/Workbench.h"
-#include "workbench/setup/formRarorOze.h"
 
-#include <QComboBox>
-#include <QImage>
-#include <QRadioButton>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -48,10 +42,10 @@ QString getRowTableHeading(int32_t statistic, bool categorical) {
   return QString::fromLatin1(kBinRowLabels[statistic - 1]);
 }
 
-QString getRowTableVal(formRarorOze& w, int32_t bin, int32_t statistic, int32_t position, const QString& name) {
+QString getRowTableVal(const ClassifierState& w, bool categorical, const std::function<QString(int)>& categoryText,
+                       int32_t bin, int32_t statistic, int32_t position) {
   try {
     const Array3<double>& t = w.IVTable.IVBinsUp;
-    const bool categorical = w.isMarkerCategorical(name);
     auto field = [&](int32_t f) { return reportBinField(t, f, bin, position); };
     const int32_t unitsField =
         w.IVTable.IVFieldIndex.empty() || position > w.IVTable.IVFieldIndex.ubound() ? 0 : w.IVTable.IVFieldIndex(position);
@@ -62,7 +56,7 @@ QString getRowTableVal(formRarorOze& w, int32_t bin, int32_t statistic, int32_t 
         if (categorical) return QString::number(field(2), 'g', 15);
         return missing ? QStringLiteral("Missing") : reportFieldUnits(field(4), unitsField);
       case 3:
-        if (categorical) return w.getMarkerCategoryText(static_cast<int>(std::nearbyint(field(2))), name);
+        if (categorical) return categoryText(static_cast<int>(std::nearbyint(field(2))));
         return missing ? QStringLiteral("Missing") : reportFieldUnits(field(2), unitsField);
       case 4:
         if (categorical) return QString();
@@ -84,6 +78,19 @@ QString getRowTableVal(formRarorOze& w, int32_t bin, int32_t statistic, int32_t 
     MsgBox(QStringLiteral("Error in Sub getRowTableVal\r\n") + QString::fromUtf8(e.what()));
     return QString();
   }
+}
+
+std::vector<QStringList> binTableRows(const ClassifierState& state, bool categorical,
+                                      const std::function<QString(int)>& categoryText, int32_t position,
+                                      int32_t first, int32_t last) {
+  std::vector<QStringList> rows;
+  for (int32_t statistic = 1; statistic <= 11; ++statistic) {
+    QStringList row{getRowTableHeading(statistic, categorical)};
+    for (int32_t c = first + 1; c <= last; ++c)
+      row << getRowTableVal(state, categorical, categoryText, c - 1, statistic, position);
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 int32_t getBinTableEnd(const Array3<double>& table, int32_t position) {
@@ -142,42 +149,4 @@ bool getTopVariableCount(int32_t selectedCount, int32_t& count) {
 bool isReportSectionChosen(int index) {
   const Array1<VbBool>& s = workbench().ReportSections;
   return !s.empty() && index >= s.lbound() && index <= s.ubound() && s(index) != 0;
-}
-
-QStringList reportSelectedVariables(formRarorOze& w) {
-  QStringList names;
-  for (int i = 0; i < w.cmbProbDist->count(); ++i) names << w.cmbProbDist->itemText(i);
-  return names;
-}
-
-void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>& copy) {
-  // The report button disables the window while the report is written, and a disabled radio
-  // button ignores click(): each view is chosen and drawn as its click would.
-  auto* gini = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_0"));
-  auto* lift = w.findChild<QRadioButton*>(QStringLiteral("optWhichROCPlot_1"));
-  if (!gini || gini->isChecked()) {
-    ReplotResultChart(w);
-  } else {
-    gini->setChecked(true);
-    optWhichROCPlot_Click(w, 0);
-  }
-  copy(w.picResults->image().copy());
-  if (lift) {
-    lift->setChecked(true);
-    optWhichROCPlot_Click(w, 1);
-  }
-  copy(w.picResults->image().copy());
-  cmdReplotActPred_Click(w);
-  copy(w.picActPred->image().copy());
-  // The Gini history goes into the report framed; the window keeps it without the frame.
-  if (auto* ginis = w.findChild<PictureBox*>(QStringLiteral("picGinis"))) {
-    const Array2<double>& steps = workbench().GiniProgress;
-    if (!steps.empty() && PlotGiniProgress(*ginis, steps, true)) {
-      const QImage framed = ginis->image().copy();
-      PlotGiniProgress(*ginis, steps, false);
-      copy(framed);
-    } else {
-      copy(ginis->image().copy());
-    }
-  }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the information-value report holds, worked out once for every report format: the
 // bin tables' labels and cells, where a variable's bins end, which variables are detailed,
-// how a bin table is split, the chosen sections and the summary charts.
+// how a bin table is split, the chosen sections and the summary charts. What reads a control
+// (a variable's categorical tick, the profile list, the charts) is in ReportWindow.cpp.
 #include "platform/VbArray.h"
 
 #include <QString>
@@ -13,11 +14,22 @@
 class QImage;
 struct IVPartitionSums;
 class formRarorOze;
+struct ClassifierState;
 
 // Label of statistic 1..11 ("?" for any other); categorical variables have ID/Value/"".
 QString getRowTableHeading(int32_t statistic, bool categorical);
-// One cell of the bin table; "Error in Sub getRowTableVal" and "" on a failure.
+// One cell of the bin table of the variable at that position of the record's bin tables;
+// "Error in Sub getRowTableVal" and "" on a failure. A categorical marker's bins are its
+// categories, named by categoryText.
+QString getRowTableVal(const ClassifierState& state, bool categorical, const std::function<QString(int)>& categoryText,
+                       int32_t bin, int32_t statistic, int32_t position);
+// The same for the named variable, categorical as the window's categorical grid ticks it.
 QString getRowTableVal(formRarorOze& w, int32_t bin, int32_t statistic, int32_t position, const QString& name);
+// One bin table of the variable at that position: statistics 1..11, each row its label
+// then the cells of bins first..last - 1 (a span of binTableSpans).
+std::vector<QStringList> binTableRows(const ClassifierState& state, bool categorical,
+                                      const std::function<QString(int)>& categoryText, int32_t position,
+                                      int32_t first, int32_t last);
 // The first bin row whose probability is -99; 0 with no such row.
 int32_t getBinTableEnd(const Array3<double>& table, int32_t position);
 

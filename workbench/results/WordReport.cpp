@@ -75,14 +75,13 @@ void wordBinTables(formRarorOze& w, DocxDocument& doc, int32_t position, const Q
   // No end row: no bin column to show, and a table needs at least one.
   if (end == 0) return;
   const bool categorical = w.isMarkerCategorical(name);
+  const auto categoryText = [&w, &name](int category) { return w.getMarkerCategoryText(category, name); };
   for (const auto& [first, last] : binTableSpans(end)) {
     doc.addParagraphs(1);
     const int table = doc.addTable(11, last - first + 1);
+    const std::vector<QStringList> rows = binTableRows(w.state(), categorical, categoryText, position, first, last);
     for (int32_t statistic = 1; statistic <= 11; ++statistic)
-      for (int32_t c = first; c <= last; ++c)
-        doc.setCell(table, statistic - 1, c - first,
-                    c == first ? getRowTableHeading(statistic, categorical)
-                               : getRowTableVal(w, c - 1, statistic, position, name));
+      for (int32_t c = first; c <= last; ++c) doc.setCell(table, statistic - 1, c - first, rows[statistic - 1][c - first]);
   }
 }
 }  // namespace
