@@ -77,6 +77,10 @@ struct ClassifierState {
   bool BuildEnsemble = false;
   bool CalculateImportance = true;
   bool InteractiveBuild = false;     // automatic variable removal / interactive builder
+  // Read at Go: the logistic fit's method (0 BFGS, 1 backpropagation, 2 least squares) and
+  // the removal / interactive builder box, which the dispatcher makes InteractiveBuild.
+  int32_t LogisticAlgorithm = 0;
+  bool ManualRemovalChosen = false;
   int32_t RemovePerPass = 0;
   int32_t EnsembleMember = 0;
   int32_t ValidationPercent = 0;

@@ -55,8 +55,8 @@ void WindowProgress::setCounter(int32_t counter, CounterStop stop) {
     }
     return;
   }
+  // The SVM job redraws on its own, at most every 20 ms.
   w_.txtProgress->setText(QString::number(counter));
-  if (stop == CounterStop::MinusOne) w_.repaint();
 }
 
 void WindowProgress::report(const QString& line) {

@@ -3,9 +3,9 @@
 #include "data/PatternSet.h"
 #include "numeric/facade/SvmFacade.h"
 #include "platform/Grid.h"
-#include "platform/MsgBox.h"
 #include "platform/modLocale.h"
 #include "numeric/facade/ProgressCounter.h"
+#include "platform/Messages.h"
 #include "platform/Progress.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
@@ -16,10 +16,10 @@
 #include "workbench/svmtree/SvmCode.h"
 #include "workbench/svmtree/SvmImportance.h"
 #include "workbench/svmtree/SvmOptionPage.h"
+#include "workbench/trainers/Trainers.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -48,60 +48,46 @@ class SvmSeparatorScope {
   SvmSeparatorScope& operator=(const SvmSeparatorScope&) = delete;
 };
 
-QPointer<formRarorOze>& runningWindow() {
-  static QPointer<formRarorOze> window;
-  return window;
-}
-
-// The caption first, so whatever watches the box sees both; the box's change handler puts
-// the same percentage on the bar.
-void showSvmStep(formRarorOze& w, const QString& caption, int32_t percent) {
-  if (w.frameProgress->title() != caption) w.frameProgress->setTitle(caption);
-  w.txtProgress->setText(QString::number(percent));
-}
-
-// The engine calls back per grid point, per pattern and per solver iteration: where it is
-// is shown and a stop answered at once, but the window redraws and takes its messages at
-// most every 20 ms, or that would take longer than the job.
-extern "C" void svmJobProgress(int32_t* counter) {
-  formRarorOze* w = runningWindow();
-  // A window gone meanwhile has nothing to show the machine in: the job stops too.
-  if (!w || w->buildProgress().isCancelled()) {
-    *counter = -1;
-  } else {
-    // doCSVM passes the counter as the head of its report.
-    const auto& report = *reinterpret_cast<const SvmProgressReport*>(counter);
-    showSvmStep(*w, svmProgressCaption(report), report.percent);
+// The window's build progress while the window lives; once it is gone the job has nothing
+// to show the machine in and stops too.
+class JobProgress final : public Progress {
+ public:
+  explicit JobProgress(formRarorOze& w) : w_(&w) {}
+  void setStep(const QString& text) override {
+    Progress::setStep(text);
+    if (w_) w_->buildProgress().setStep(text);
   }
-  static QElapsedTimer sinceEvents;
-  if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 20) {
-    if (w) w->repaint();
-    QCoreApplication::processEvents();
-    sinceEvents.restart();
+  void setVisible(bool visible) override {
+    if (w_) w_->buildProgress().setVisible(visible);
   }
+  void setRange(int minimum, int maximum) override {
+    if (w_) w_->buildProgress().setRange(minimum, maximum);
+  }
+  void setValue(int value) override {
+    if (w_) w_->buildProgress().setValue(value);
+  }
+  void setCounter(int32_t counter, CounterStop stop) override {
+    if (w_) w_->buildProgress().setCounter(counter, stop);
+  }
+  void refresh() override {
+    if (w_) w_->buildProgress().refresh();
+  }
+  void yield() override { QCoreApplication::processEvents(); }
+  bool isCancelled() const override { return !w_ || w_->buildProgress().isCancelled(); }
+  void cancel() override {
+    if (w_) w_->buildProgress().cancel();
+  }
+
+ private:
+  QPointer<formRarorOze> w_;
+};
+
+// A refusal or fault of the run through the window's message box, as the engine gave it.
+void tellOutcome(formRarorOze& w, const TrainerOutcome& outcome) {
+  if (!outcome.message.isEmpty()) w.buildMessages().tell(outcome.message, outcome.messageStyle);
 }
 
 }  // namespace
-
-QString svmProgressCaption(const SvmProgressReport& report) {
-  QString caption = QStringLiteral("Building SVM...");
-  if (report.stage == kSvmStageTrainOutputs) return caption + QStringLiteral(" decision values of the Train Set");
-  if (report.stage == kSvmStageValidationOutputs)
-    return caption + QStringLiteral(" decision values of the Validation Set");
-  if (report.stage != kSvmStageModelSelection) return caption;
-  QStringList steps;
-  if (report.gridPoints > 1)
-    steps << QStringLiteral("grid point %1 of %2").arg(report.gridPoint).arg(report.gridPoints);
-  if (report.repetitions > 1 && report.repetition > 0) {
-    const char* what = report.estimate == 2   ? "left-out pattern"
-                       : report.estimate == 3 ? "bootstrap replicate"
-                       : report.estimate == 4 ? "fold"
-                       : report.estimate == 9 ? "random set"
-                                              : "repetition";
-    steps << QStringLiteral("%1 %2 of %3").arg(QLatin1String(what)).arg(report.repetition).arg(report.repetitions);
-  }
-  return steps.isEmpty() ? caption : caption + QLatin1Char(' ') + steps.join(QStringLiteral(", "));
-}
 
 namespace {
 void showProgress(formRarorOze& w, const QString& caption) {
@@ -181,70 +167,28 @@ void SN_svm(formRarorOze& w) {
     w.buildProgress().cancel();
     return;
   }
-  bool ok = false;
-  SplitSvmSets(w, ok);
-  if (!ok) return;
+  w.TestPercentText = w.txtTestPercent->text();
+  const TrainerOutcome split = SplitSvmSets(w, w.buildProgress());
+  if (split.kind != TrainerOutcome::Done) return tellOutcome(w, split);
   int32_t estimate = 0;
   GatherSvmOptions(w, estimate);
-  if (PrepareSvmWorkFiles(w)) {
+  const TrainerOutcome files = PrepareSvmWorkFiles(w, runsBase().isEmpty() ? svmRunsFolder() : runsBase());
+  if (files.kind == TrainerOutcome::Done) {
     QPointer<formRarorOze> alive(&w);
-    RunSvmEngine(w, estimate, ok);
+    bool ok = false;
+    RunSvmEngine(w, ok);
     if (!alive) return;
     if (ok) {
-      CalibrateSvmOutputs(w);
+      tellOutcome(w, CalibrateSvmOutputs(w, w.buildProgress()));
       ShowSvmResults(w);
     } else {
       // A stopped or failed job may have left a partial machine: nothing may use it later.
       discardSvmModel(SvmWorkFiles{ws.RunFolder, ws.SvmFileNames});
     }
+  } else {
+    tellOutcome(w, files);
   }
   EraseSvmWorkArrays(w);
-}
-
-void SplitSvmSets(formRarorOze& w, bool& ok) {
-  ok = false;
-  SvmWorkingSet& ws = svmWorkingSet(w);
-  const QString percent = w.txtTestPercent->text();
-  try {
-    const std::span<const double> inputs(w.BuildMatrix.first(), w.BuildMatrix.values().size());
-    const std::span<const double> targets(w.BuildTargets.first(), static_cast<size_t>(w.BuildTargets.size()));
-    SvmSets sets;
-    double typed = 0;
-    if (parseTypedNumber(percent, typed) && typed >= 0 && typed <= 99) showProgress(w, QStringLiteral("Starting..."));
-    const SvmSplitOutcome outcome = splitSvmSets(percent, inputs, targets, w.PatternTotal, w.VariableCount,
-                                                 w.FalseClassValue, w.TrueClassValue, sets);
-    if (outcome == SvmSplitOutcome::BadPercent) {
-      MsgBox(svmSplitMessage(outcome), vbOKOnly);
-      return;
-    }
-    w.ValidationPercent = sets.validationPercent;
-    w.TrainPercent = sets.trainingPercent;
-    if (outcome != SvmSplitOutcome::Ok) {
-      MsgBox(svmSplitMessage(outcome), vbCritical);
-      return;
-    }
-    ws.SvmFeatureCount = sets.featureCount;
-    ws.SvmHasValidTargets = true;
-    ws.SvmHasValidation = sets.hasValidation;
-    ws.SvmTrainCount = sets.trainCount;
-    ws.SvmValidCount = sets.validCount;
-    if (sets.hasValidation) {
-      w.SetAllocation.redim(1, w.PatternTotal);
-      for (int32_t i = 1; i <= w.PatternTotal; ++i) w.SetAllocation(i) = sets.allocation[static_cast<size_t>(i - 1)];
-    }
-    auto a = std::make_shared<SvmArrays>();
-    a->SvmTrainInputs = std::move(sets.trainInputs);
-    a->SvmValidInputs = std::move(sets.validInputs);
-    a->SvmTrainTargets = std::move(sets.trainTargets);
-    a->SvmEngineTargets = a->SvmTrainTargets;
-    a->SvmValidTargets = std::move(sets.validTargets);
-    a->SvmTrainOutputs.assign(a->SvmTrainTargets.size(), 0.0);
-    a->SvmValidOutputs.assign(a->SvmValidTargets.size(), 0.0);
-    ws.Arrays = std::move(a);
-    ok = true;
-  } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Error\n") + QString::fromUtf8(e.what()), vbCritical);
-  }
 }
 
 void GatherSvmOptions(formRarorOze& w, int32_t& stepEstimate) {
@@ -257,96 +201,25 @@ void GatherSvmOptions(formRarorOze& w, int32_t& stepEstimate) {
   ws.SvmStepEstimate = stepEstimate;
 }
 
-bool PrepareSvmWorkFiles(formRarorOze& w) {
-  SvmWorkingSet& ws = svmWorkingSet(w);
-  SvmWorkFiles files;
-  QString error;
-  const QString base = runsBase().isEmpty() ? svmRunsFolder() : runsBase();
-  const bool made = prepareSvmWorkFiles(base, ws.RunFolder, files, error);
-  ws.RunFolder = files.folder;
-  ws.SvmFileNames = files.paths;
-  if (!made) MsgBox(error, vbCritical);
-  return made;
-}
-
-void RunSvmEngine(formRarorOze& w, int32_t stepEstimate, bool& ok) {
+void RunSvmEngine(formRarorOze& w, bool& ok) {
   ok = false;
   SvmWorkingSet& ws = svmWorkingSet(w);
-  // The job keeps its own hold on the arrays it writes into.
-  std::shared_ptr<SvmArrays> a = ws.Arrays;
-  const SvmOptionArrays options = ws.Options;
-  const std::vector<std::string> names = {ws.SvmFileNames[0].toStdString(), ws.SvmFileNames[1].toStdString()};
   const QString logPath = ws.SvmFileNames[0];
-  // The bar and the box show one percentage of the whole job; the step estimate stays for
-  // the engine-free callers.
-  (void)stepEstimate;
-  showProgress(w, QStringLiteral("Building SVM..."));
-  w.ProgressBar1->setRange(0, 100);
-  w.ProgressBar1->setValue(0);
-  w.repaint();
-  int32_t status = 0;
-  QString failure;
-  {
-    QPointer<formRarorOze> alive(&w);
-    runningWindow() = &w;
-    ws.EngineRunning = true;
-    w.ProgressShowsPercent = true;
-    try {
-      status = korsvm_facade::doCSVM(names, options.integers, options.longs, options.doubles, a->SvmTrainInputs,
-                                     a->SvmEngineTargets, a->SvmTrainOutputs, a->SvmValidInputs, a->SvmValidTargets,
-                                     a->SvmValidOutputs, svmJobProgress);
-    } catch (const std::exception& e) {
-      failure = QString::fromUtf8(e.what());
-    }
-    runningWindow() = nullptr;
-    if (!alive) return;
-    ws.EngineRunning = false;
-    if (status == 0 && failure.isEmpty() && !w.buildProgress().isCancelled())
-      showSvmStep(w, w.frameProgress->title(), 100);
-    w.ProgressShowsPercent = false;
-  }
+  QPointer<formRarorOze> alive(&w);
+  JobProgress progress(w);
+  ws.EngineRunning = true;
+  // The bar and the box show one percentage of the whole job.
+  w.ProgressShowsPercent = true;
+  const SvmJobResult result = runSvmJob(ws.Arrays, ws.Options, ws.SvmFileNames, progress);
+  if (!alive) return;
+  ws.EngineRunning = false;
+  if (result.status == 0 && result.failure.isEmpty() && !progress.isCancelled())
+    progress.setCounter(100, CounterStop::MinusOne);
+  w.ProgressShowsPercent = false;
   w.buildProgress().setVisible(false);
-  if (w.buildProgress().isCancelled()) return;  // stopped: the dispatcher says so
-  if (!failure.isEmpty()) {
-    MsgBox(QStringLiteral("Errors encountered in building SVM\n") + failure, vbCritical | vbOKOnly);
-    return;
-  }
-  if (status != 0) {
-    MsgBox(QStringLiteral("Errors encountered in building SVM\nThe cause is in the log ") + logPath,
-           vbCritical | vbOKOnly);
-    return;
-  }
-  ok = true;
-}
-
-void CalibrateSvmOutputs(formRarorOze& w) {
-  SvmWorkingSet& ws = svmWorkingSet(w);
-  SvmArrays& a = *ws.Arrays;
-  ws.Calibrated = false;
-  showProgress(w, QStringLiteral("Fine Tuning..."));
-  const auto n = static_cast<size_t>(ws.ScoredTrainCount);
-  a.SvmTrainClass.assign(a.SvmEngineTargets.size(), 0);
-  for (size_t i = 0; i < a.SvmEngineTargets.size(); ++i)
-    a.SvmTrainClass[i] = static_cast<int32_t>(std::nearbyint(a.SvmEngineTargets[i]));
-  w.Coefficients.redim(0, 1);
-  w.Coefficients(0) = w.Coefficients(1) = 0;
-  QCoreApplication::processEvents();
-  const std::span<const double> valid =
-      ws.SvmHasValidation ? std::span<const double>(a.SvmValidOutputs) : std::span<const double>();
-  const ProgressCounter counter(w.buildProgress(), CounterStop::Never);
-  // Patterns the engine left unwritten (past the last multiple of K) stay out of the fit.
-  SvmCalibration c = calibrateSvmDecisions(std::span<const double>(a.SvmTrainOutputs).first(n),
-                                           std::span<const double>(a.SvmEngineTargets).first(n), valid,
-                                           counter.callback());
-  if (!c.ok) {
-    MsgBox(QStringLiteral("The SVM outputs could not be calibrated into probabilities: ") + c.cause, vbCritical);
-    return;
-  }
-  w.Coefficients(0) = c.intercept;
-  w.Coefficients(1) = c.slope;
-  std::copy(c.trainProbabilities.begin(), c.trainProbabilities.end(), a.SvmTrainOutputs.begin());
-  if (ws.SvmHasValidation) std::copy(c.validProbabilities.begin(), c.validProbabilities.end(), a.SvmValidOutputs.begin());
-  ws.Calibrated = true;
+  const TrainerOutcome outcome = svmJobOutcome(result, logPath, progress);
+  tellOutcome(w, outcome);
+  ok = outcome.kind == TrainerOutcome::Done;
 }
 
 void ShowSvmLog(QTextEdit* box, const QString& path) {
@@ -395,9 +268,4 @@ void ShowSvmResults(formRarorOze& w) {
   }
   showSvmPages(w, ws.Calibrated, w.CalculateImportance);
   w.frameProgress->hide();
-}
-
-void EraseSvmWorkArrays(formRarorOze& w) {
-  SvmWorkingSet& ws = svmWorkingSet(w);
-  if (!ws.EngineRunning) ws.Arrays.reset();
 }

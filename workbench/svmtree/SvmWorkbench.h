@@ -19,18 +19,10 @@ class formRarorOze;
 // The whole run; the build dispatcher calls it with the recoded data filled.
 void SN_svm(formRarorOze& w);
 
-// The progress frame's caption while the engine runs: "Building SVM..." and the step of
-// the report, e.g. "Building SVM... grid point 3 of 12, fold 2 of 5".
-QString svmProgressCaption(const SvmProgressReport& report);
-
-// The steps, in the order SN_svm runs them.
-void SplitSvmSets(formRarorOze& w, bool& ok);
+// The window's steps around the run's (SvmBuild.h), in the order SN_svm runs them.
 void GatherSvmOptions(formRarorOze& w, int32_t& stepEstimate);
-bool PrepareSvmWorkFiles(formRarorOze& w);
-void RunSvmEngine(formRarorOze& w, int32_t stepEstimate, bool& ok);
-void CalibrateSvmOutputs(formRarorOze& w);
+void RunSvmEngine(formRarorOze& w, bool& ok);
 void ShowSvmResults(formRarorOze& w);
-void EraseSvmWorkArrays(formRarorOze& w);
 
 // The saved machine's SAS and Visual Basic statements from the window's files, with
 // "Writing Code" on the progress frame meanwhile (see SvmCode.h).

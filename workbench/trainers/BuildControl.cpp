@@ -66,7 +66,7 @@ bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const Traine
   if (w.VariableCount <= 0) return true;
   int16_t pass = 0;
   for (;;) {
-    const int16_t method = readMethod ? static_cast<int16_t>(w.getLogisticAlgorithm()) : 0;
+    const int16_t method = readMethod ? static_cast<int16_t>(w.LogisticAlgorithm) : 0;
     bool done = true;
     if (trainerPass) trainerPass(w, kind, method, done);
     else SN_LogisticBackprop(w, kind, method, done);
@@ -105,6 +105,9 @@ void cmdGo_Click(formRarorOze& w) {
   const int code = w.algorithm();
   w.BuildEnsemble = (code == kLogisticRegression || code == kNeuralNetwork) && w.chkBuildEnsemble->isChecked();
   w.CalculateImportance = shown(w.frameImportance) ? w.chkCalculateVariableImportance->isChecked() : true;
+  // Read once for the build and every ensemble member: the controls are locked meanwhile.
+  w.LogisticAlgorithm = w.getLogisticAlgorithm();
+  w.ManualRemovalChosen = w.chkManualPSpline->isChecked();
   if (w.BuildEnsemble) {
     RunEnsembleBuild(w);
   } else {
@@ -129,9 +132,85 @@ void RunSingleBuild(formRarorOze& w, bool& moreToCome) {
   w.cmdOK->setText(QStringLiteral("Exit"));
 }
 
+namespace {
+// A trainer's path in the dispatcher, once the inputs are checked and counted: false when the
+// build ended on the way (a stop), so the common end is not reached.
+using TrainerPath = bool (*)(formRarorOze& w);
+
+bool trainLogistic(formRarorOze& w, int code) {
+  w.TrueClassValue = 1.0;
+  w.FalseClassValue = 0.0;
+  w.SplitPending = true;
+  w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
+  if (w.isBuildStopped()) return false;
+  if (code == kNeuralNetwork) return RunTrainerLoop(w, 2, false);
+  if (w.LogisticAlgorithm != 2) return RunTrainerLoop(w, 1, true);
+  w.RemovedDependentNames.clear();
+  w.RemovedDivergentNames.clear();
+  ReadLogisticStandardOptions(w);
+  for (;;) {
+    bool done = true;
+    SN_LogisticStandard(w, done);
+    if (done) return true;
+    QCoreApplication::processEvents();
+    if (w.isBuildStopped()) return false;
+  }
+}
+
+bool trainSvm(formRarorOze& w) {
+  w.TrueClassValue = 1.0;
+  w.FalseClassValue = 0.0;
+  w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
+  if (w.isBuildStopped()) return false;
+  workbenchParts().SN_svm(w);
+  return true;
+}
+
+bool trainScorecard(formRarorOze& w) {
+  w.ScorecardRuns[0] = w.ScorecardRuns[1] = 0;
+  workbench().RebuildScorecard = false;
+  bool first = true;
+  while (first || workbench().RebuildScorecard) {
+    first = false;
+    workbenchParts().SN_mivBuilder(w);
+    ++w.ScorecardRuns[0];
+    ++w.ScorecardRuns[1];
+    w.frameProgress->hide();
+    if (w.isBuildStopped()) return false;
+  }
+  return true;
+}
+
+// The trainers by algorithm code.
+struct TrainerEntry {
+  int code;
+  TrainerPath run;
+};
+const TrainerEntry kTrainers[] = {
+    {kLogisticRegression, [](formRarorOze& w) { return trainLogistic(w, kLogisticRegression); }},
+    {kNeuralNetwork, [](formRarorOze& w) { return trainLogistic(w, kNeuralNetwork); }},
+    {kSupportVectorMachine, trainSvm},
+    {kScorecardBuilder, trainScorecard},
+    {kVariableRanker,
+     [](formRarorOze& w) {
+       workbenchParts().RankVariables(w);
+       return true;
+     }},
+    {kDecisionTree,
+     [](formRarorOze& w) {
+       workbenchParts().BuildDecisionTree(w);
+       return true;
+     }},
+};
+
+TrainerPath trainerFor(int code) {
+  for (const TrainerEntry& entry : kTrainers)
+    if (entry.code == code) return entry.run;
+  return nullptr;
+}
+}  // namespace
+
 void DispatchBuild(formRarorOze& w, bool& moreToCome) {
-  Workbench& bench = workbench();
-  WorkbenchParts& parts = workbenchParts();
   const int code = w.algorithm();
   w.VariableCount = w.BuildRecodeTable(code != kDataRecoding);
   if (w.VariableCount < 1) return;
@@ -146,64 +225,12 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
     if (!CheckValidationPercent(w)) return quietEnd(w);
     w.RandomTestShareOn = code == kScorecardBuilder || code == kDecisionTree;
     w.SubPopIsTestSet = false;
-    w.InteractiveBuild = w.chkManualPSpline->isChecked();
+    w.InteractiveBuild = w.ManualRemovalChosen;
     if (!w.countSubPop(false)) return quietEnd(w);
-    switch (code) {
-      case kLogisticRegression:
-      case kNeuralNetwork: {
-        w.TrueClassValue = 1.0;
-        w.FalseClassValue = 0.0;
-        w.SplitPending = true;
-        w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
-        if (w.isBuildStopped()) return;
-        if (code == kNeuralNetwork) {
-          if (!RunTrainerLoop(w, 2, false)) return;
-        } else if (w.getLogisticAlgorithm() == 2) {
-          w.RemovedDependentNames.clear();
-          w.RemovedDivergentNames.clear();
-          ReadLogisticStandardOptions(w);
-          for (;;) {
-            bool done = true;
-            SN_LogisticStandard(w, done);
-            if (done) break;
-            QCoreApplication::processEvents();
-            if (w.isBuildStopped()) return;
-          }
-        } else {
-          if (!RunTrainerLoop(w, 1, true)) return;
-        }
-        break;
-      }
-      case kSupportVectorMachine:
-        w.TrueClassValue = 1.0;
-        w.FalseClassValue = 0.0;
-        w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
-        if (w.isBuildStopped()) return;
-        parts.SN_svm(w);
-        break;
-      case kScorecardBuilder: {
-        w.ScorecardRuns[0] = w.ScorecardRuns[1] = 0;
-        bench.RebuildScorecard = false;
-        bool first = true;
-        while (first || bench.RebuildScorecard) {
-          first = false;
-          parts.SN_mivBuilder(w);
-          ++w.ScorecardRuns[0];
-          ++w.ScorecardRuns[1];
-          w.frameProgress->hide();
-          if (w.isBuildStopped()) return;
-        }
-        break;
-      }
-      case kVariableRanker:
-        parts.RankVariables(w);
-        break;
-      case kDecisionTree:
-        parts.BuildDecisionTree(w);
-        break;
-      default:
-        w.buildMessages().tell(QStringLiteral("Not sure about this algorithm!"), vbInformation);
-        break;
+    if (const TrainerPath run = trainerFor(code)) {
+      if (!run(w)) return;
+    } else {
+      w.buildMessages().tell(QStringLiteral("Not sure about this algorithm!"), vbInformation);
     }
   }
 
