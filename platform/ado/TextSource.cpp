@@ -825,6 +825,20 @@ struct LongerRecord {
   size_t fields = 0;
 };
 
+// Where the next field starts after a field that ended at stop: past its separator, or for
+// the record's last field at its line end. nullptr when the field does not end there.
+inline const char* pastField(const char* stop, const char* end, char delimiter, bool last) {
+  if (!last) return stop != end && *stop == delimiter ? stop + 1 : nullptr;
+  return stop < end && *stop != '\n' && *stop != '\r' ? nullptr : stop;
+}
+
+// Past one line end (CR LF, LF or CR) at p, if there is one.
+inline const char* pastLineEnd(const char* p, const char* end) {
+  if (p < end && *p == '\r') ++p;
+  if (p < end && *p == '\n') ++p;
+  return p;
+}
+
 // A record of as many plain decimals as `columns`, each read exactly (scanPlainDecimal)
 // and ending where its field does, into values: where the next record starts. nullptr,
 // values to be ignored, for any other record (or none at p): the parser reads that one.
@@ -836,17 +850,10 @@ inline const char* plainNumbersRecord(const char* p, const char* end, char delim
     bool exact = false;
     const char* stop = scanPlainDecimal(p, end, &values[c], &exact);
     if (!stop || !exact) return nullptr;
-    if (c + 1 < columns) {
-      if (stop == end || *stop != delimiter) return nullptr;
-      p = stop + 1;
-    } else {
-      if (stop < end && *stop != '\n' && *stop != '\r') return nullptr;
-      p = stop;
-    }
+    p = pastField(stop, end, delimiter, c + 1 == columns);
+    if (!p) return nullptr;
   }
-  if (p < end && *p == '\r') ++p;
-  if (p < end && *p == '\n') ++p;
-  return p;
+  return pastLineEnd(p, end);
 }
 
 // A record that takes only the common steps, written straight into row `row` of the
@@ -900,17 +907,10 @@ template <bool Wide>
     } else {
       return nullptr;
     }
-    if (c + 1 < columns) {
-      if (stop == end || *stop != delimiter) return nullptr;
-      p = stop + 1;
-    } else {
-      if (stop < end && *stop != '\n' && *stop != '\r') return nullptr;
-      p = stop;
-    }
+    p = pastField(stop, end, delimiter, c + 1 == columns);
+    if (!p) return nullptr;
   }
-  if (p < end && *p == '\r') ++p;
-  if (p < end && *p == '\n') ++p;
-  return p;
+  return pastLineEnd(p, end);
 }
 
 #if defined(KOR_WIDE_VECTORS)
