@@ -446,6 +446,15 @@ class TrainWindowExport : public TrainWindowMouse {
     TrainWindowMouse::TearDown();
   }
   QAction* excel() const { return main->toolbarButton(QStringLiteral("excel")); }
+  // The window again, on the credit table's classifier, trained for two blocks.
+  void trainCreditClassifier() {
+    window.reset();
+    loadDemoPatterns({"credit.csv", {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount"},
+                      "Bad", 300, 4, true, 4},
+                     recording);
+    window = std::make_unique<frmTrain>();
+    trainEpochs(2);
+  }
 
   QTemporaryDir dir;
   QStringList opened;
@@ -508,12 +517,7 @@ TEST_F(TrainWindowExport, EachGraphWithDataIsWrittenWithItsChart) {
 }
 
 TEST_F(TrainWindowExport, TheLiftChartOfAClassifierIsWrittenWithItsChart) {
-  window.reset();
-  loadDemoPatterns({"credit.csv", {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount"},
-                    "Bad", 300, 4, true, 4},
-                   recording);
-  window = std::make_unique<frmTrain>();
-  trainEpochs(2);
+  trainCreditClassifier();
   show(13);
   ASSERT_EQ(graphState().GraphType, "CLASS1");
   const QString file = dir.filePath(QStringLiteral("lift.xlsx"));
@@ -533,12 +537,7 @@ TEST_F(TrainWindowExport, TheLiftChartOfAClassifierIsWrittenWithItsChart) {
 // The error distribution of a classifier is not drawn, so the toolbar's spreadsheet button
 // goes off while it shows and on again with a variable's distribution.
 TEST_F(TrainWindowExport, TheErrorDistributionOfAClassifierTurnsTheSpreadsheetButtonOff) {
-  window.reset();
-  loadDemoPatterns({"credit.csv", {"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount"},
-                    "Bad", 300, 4, true, 4},
-                   recording);
-  window = std::make_unique<frmTrain>();
-  trainEpochs(2);
+  trainCreditClassifier();
   show(9);
   ASSERT_EQ(graphState().GraphType, "DIST");
   frmTrain& w = *window;
