@@ -34,11 +34,15 @@ struct ThreeVariables {
     b.IVVarName.redim(1, 3);
     b.IVValue.redim(1, 3);
     const char* names[] = {"Age", "Income", "Rent"};
-    const double values[] = {0.25, 0.125, 0.0374};
+    const double values[] = {0.25, 0.12, 0.0374};
     for (int p = 1; p <= 3; ++p) {
       b.IVVarName(p) = QString::fromLatin1(names[p - 1]);
       b.IVValue(p) = values[p - 1];
     }
+    b.IVCategorical.redim(1, 3);
+    b.IVMissingPercent.redim(1, 3);
+    b.IVCategorical(2) = 1;
+    b.IVMissingPercent(3) = 12.5;
     b.ReportSections.redim(0, 6);
   }
   ~ThreeVariables() { resetWorkbench(); }
@@ -79,4 +83,25 @@ TEST(IVReportWriterEngine, ModelChartsAndCodeComeInTheReportsOrderWithPageMarker
     EXPECT_EQ(progress.events.join(", ").toStdString(),
               "step Writing Report..., shown, range 0..2, value 0, yield, value 1, value 2");
   }
+}
+
+TEST(IVReportWriterEngine, AScorecardsSummaryPlotsComeBeforeTheRankingTableWhichUnderlinesUnselectedVariables) {
+  ThreeVariables data;
+  data.choose({1, 3});
+  workbench().AlgorithmCode = 3;
+  ClassifierState state;
+  IVReportChoices choices;
+  choices.selected = {"Age", "Rent"};
+  RecordingSink sink;
+  ProgressRecorder progress;
+  writeIVReport(state, choices, sink, progress);
+  const QStringList expected = {
+      "text[b] |Scorecard Builder Model Report", "text[i] ||||",
+      "text[b] Summary Plots|" + QString(34, '-') + "||", "summary charts", "text[] ||", "text[i] ||||", "text[] ||",
+      "text[b] Information Value Summary|" + QString(42, '-') + "||", "text[b] Rank\tIV\tCat\t%mis\tVar",
+      "text[] |1\t0.25\tFalse\t0.00\tAge", "text[u] |2\t0.12\tTrue\t0.00\tIncome",
+      "text[] |3\t0.04\tFalse\t12.50\tRent"};
+  EXPECT_EQ(sink.events.join("\n").toStdString(), expected.join("\n").toStdString());
+  // No variable detailed: the bar stays at its start.
+  EXPECT_EQ(progress.events.join(", ").toStdString(), "step Writing Report..., shown, range 0..1, value 0, yield");
 }
