@@ -7,7 +7,8 @@
 #include "platform/office/RtfDocument.h"
 #include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
-#include "workbench/results/IVRankTable.h"
+#include "platform/Progress.h"
+#include "workbench/results/IVReportWriter.h"
 #include "workbench/results/ReportContent.h"
 #include "workbench/results/ResultsPage.h"
 #include "workbench/results/RunReports.h"
@@ -56,8 +57,6 @@ const QString kReportCrLf = QStringLiteral("\r\n");
 const QString kReportPageMarker = QStringLiteral("<page>");
 constexpr int kReportTab = 9;
 
-QString reportDashes(int n) { return QString(n, QLatin1Char('-')); }
-
 void AppendReportText(formRarorOze& w, const QString& text, bool bold, bool italic, bool underline) {
   AppendRichText(w.txtReportRTF, text, bold, italic, underline);
 }
@@ -68,11 +67,6 @@ void removePageMarkers(formRarorOze& w) {
   for (QTextCursor found = document->find(kReportPageMarker); !found.isNull();
        found = document->find(kReportPageMarker, found))
     found.removeSelectedText();
-}
-
-void AppendReportPageBreak(formRarorOze& w, bool newPage) {
-  const QString marker = newPage ? kReportPageMarker : QString();
-  AppendReportText(w, kReportCrLf + kReportCrLf + marker + kReportCrLf + kReportCrLf, false, true, false);
 }
 
 void MoveReportCaretToEnd(formRarorOze& w) {
@@ -109,46 +103,22 @@ void AppendReportFragment(formRarorOze& w, const QTextEdit* box) {
   FitTabStops(*w.txtReportRTF->document(), arial, 48.0, from, cursor.position());
 }
 
-bool reportSection(int index) { return isReportSectionChosen(index); }
+// The report box as the report's sink: its runs, the boxes' content, the bin tables set at
+// their own tab stops, the charts as pictures.
+class ReportBoxSink final : public ReportSink {
+ public:
+  explicit ReportBoxSink(formRarorOze& w) : w_(w) {}
 
-int16_t reportPlotKind(formRarorOze& w) { return getIVPlotKind(w.optProbWOE[0], w.optProbWOE[1], w.optProbWOE[2]); }
-
-void writeRankingTable(formRarorOze& w) {
-  const Array1<QString>& names = workbench().IVVarName;
-  int32_t n = 0;
-  if (!names.empty())
-    for (int64_t p = names.lbound(); p <= names.ubound(); ++p) n += names(p).isEmpty() ? 0 : 1;
-  const QStringList selected = reportSelectedVariables(w);
-  QString line;
-  for (int32_t i = 0; i <= n; ++i) {
-    for (int32_t c = 1; c <= 5; ++c) {
-      line += i == 0 ? getIVRankTableHeading(c) : getIVRankTableVal(c, i).toString();
-      if (c < 5) line += QLatin1Char('\t');
-    }
-    const bool unselected = i > 0 && !selected.contains(names(i), Qt::CaseSensitive);
-    AppendReportText(w, line, i == 0, false, unselected);
-    line = kReportCrLf;
+  void text(const QString& text, bool bold, bool italic, bool underline) override {
+    AppendReportText(w_, text, bold, italic, underline);
   }
-}
-
-void writeBinTables(formRarorOze& w, int32_t position, const QString& name) {
-  const int32_t end = getBinTableEnd(w.IVTable.IVBinsUp, position);
-  if (end > 22) {
-    AppendReportText(w, kReportCrLf + kReportCrLf + QStringLiteral("\tThis variable has ") + QString::number(end - 1) +
-                            QStringLiteral(" bins.") + kReportCrLf,
-                     false, false, false);
-    return;
-  }
-  const bool categorical = w.isMarkerCategorical(name);
-  const auto categoryText = [&w, &name](int category) { return w.getMarkerCategoryText(category, name); };
-  for (const auto& [first, last] : binTableSpans(end)) {
-    AppendReportText(w, kReportCrLf, false, false, false);
-    const std::vector<QStringList> rows = binTableRows(w.state(), categorical, categoryText, position, first, last);
+  void box(Box which) override { AppendReportFragment(w_, which == Box::Model ? w_.txtModel : w_.txtConversion); }
+  void binTable(const std::vector<QStringList>& rows) override {
     const BinTableLayout layout = binTableLayout(rows);
     QTextBlockFormat stops;
     stops.setTabPositions(layout.tabs);
     for (const QStringList& row : rows) {
-      QTextCursor cursor(w.txtReportRTF->document());
+      QTextCursor cursor(w_.txtReportRTF->document());
       cursor.movePosition(QTextCursor::End);
       cursor.mergeBlockFormat(stops);
       QTextCharFormat label, cell;
@@ -159,25 +129,72 @@ void writeBinTables(formRarorOze& w, int32_t position, const QString& name) {
       }
       cursor.insertText(row[0] + QStringLiteral("\t\t"), label);
       cursor.insertText(row.mid(1).join(QLatin1Char('\t')), cell);
-      AppendReportText(w, kReportCrLf, false, false, false);
+      AppendReportText(w_, kReportCrLf, false, false, false);
     }
     // What follows the table keeps the default stops.
-    QTextCursor after(w.txtReportRTF->document());
+    QTextCursor after(w_.txtReportRTF->document());
     after.movePosition(QTextCursor::End);
     QTextBlockFormat plain = after.blockFormat();
     plain.clearProperty(QTextFormat::TabPositions);
     after.setBlockFormat(plain);
   }
+  void ivChart(const QString& name, int16_t kind) override {
+    ::plotIVGraph(w_, *w_.picProbDist, name, kind);
+    AppendReportPicture(w_, w_.picProbDist);
+  }
+  void summaryCharts(const std::function<void()>& between) override {
+    copySummaryCharts(w_, [this, &between](const QImage& image) {
+      AppendReportImage(w_, image);
+      between();
+    });
+  }
+
+ private:
+  formRarorOze& w_;
+};
+
+// The report's progress on the window's frame and bar, as the report has always shown it.
+class ReportFrameProgress final : public Progress {
+ public:
+  explicit ReportFrameProgress(formRarorOze& w) : w_(w) {}
+  void setStep(const QString& text) override {
+    Progress::setStep(text);
+    w_.frameProgress->setTitle(text);
+  }
+  void setVisible(bool visible) override {
+    Progress::setVisible(visible);
+    w_.frameProgress->setVisible(visible);
+  }
+  void setRange(int minimum, int maximum) override {
+    Progress::setRange(minimum, maximum);
+    w_.ProgressBar1->setRange(minimum, maximum);
+  }
+  void setValue(int value) override {
+    Progress::setValue(value);
+    w_.ProgressBar1->setValue(value);
+  }
+  void yield() override { QCoreApplication::processEvents(); }
+
+ private:
+  formRarorOze& w_;
+};
+
+// What only the controls hold, read once.
+IVReportChoices reportChoices(formRarorOze& w, int32_t topCount, bool toFile) {
+  IVReportChoices c;
+  c.selected = reportSelectedVariables(w);
+  const Array1<QString>& names = workbench().IVVarName;
+  if (!names.empty())
+    for (int64_t p = names.lbound(); p <= names.ubound(); ++p)
+      if (!names(p).isEmpty() && !c.categorical.contains(names(p)) && w.isMarkerCategorical(names(p)))
+        c.categorical << names(p);
+  c.categoryText = [&w](int category, const QString& name) { return w.getMarkerCategoryText(category, name); };
+  c.topCount = topCount;
+  c.toFile = toFile;
+  return c;
 }
 
-void writeSummaryCharts(formRarorOze& w) {
-  AppendReportText(w, QStringLiteral("Summary Plots") + kReportCrLf + reportDashes(34) + kReportCrLf + kReportCrLf, true,
-                   false, false);
-  copySummaryCharts(w, [&w](const QImage& image) {
-    AppendReportImage(w, image);
-    AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
-  });
-}
+int16_t reportPlotKind(formRarorOze& w) { return getIVPlotKind(w.optProbWOE[0], w.optProbWOE[1], w.optProbWOE[2]); }
 
 void saveReportFile(formRarorOze& w, const QString& fileName) {
   const QByteArray rtf = rtfFromDocument(*w.txtReportRTF->document());
@@ -277,71 +294,15 @@ bool SaveRTF(const QString& text, const QString& path, QString* error) {
 
 bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) {
   const bool toFile = !fileName.trimmed().isEmpty();
-  const Workbench& b = workbench();
   w.SSTab2->setTabVisible(kReportTab, true);
   w.SSTab2->setCurrentIndex(kReportTab);
-  w.frameProgress->setTitle(QStringLiteral("Writing Report..."));
-  w.frameProgress->show();
-  w.ProgressBar1->setRange(0, std::max(topCount, 1));
-  w.ProgressBar1->setValue(0);
   w.setCursor(Qt::WaitCursor);
-  QCoreApplication::processEvents();
+  ReportFrameProgress progress(w);
   try {
+    const IVReportChoices choices = reportChoices(w, topCount, toFile);
     w.txtReportRTF->clear();
-    const bool scorecard = b.AlgorithmCode == 3;
-    AppendReportText(w, kReportCrLf + (scorecard ? QStringLiteral("Scorecard Builder Model Report")
-                                                 : QStringLiteral("Information Value Report")),
-                     true, false, false);
-    if (reportSection(0)) {
-      AppendReportPageBreak(w, toFile);
-      AppendReportFragment(w, w.txtModel);
-      AppendReportText(w, kReportCrLf, false, false, false);
-    }
-    if (scorecard && reportSection(3)) {
-      AppendReportPageBreak(w, toFile);
-      writeSummaryCharts(w);
-    }
-    if (reportSection(1)) {
-      AppendReportPageBreak(w, toFile);
-      AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
-      AppendReportText(w, QStringLiteral("Information Value Summary") + kReportCrLf + reportDashes(42) + kReportCrLf + kReportCrLf,
-                       true, false, false);
-      writeRankingTable(w);
-    }
-    if (reportSection(4) || reportSection(5)) {
-      AppendReportPageBreak(w, toFile);
-      AppendReportText(w, QStringLiteral("Information Value Detail") + kReportCrLf + reportDashes(42) + kReportCrLf + kReportCrLf,
-                       true, false, false);
-      const std::vector<int32_t> positions = detailedPositions(b.IVVarName, reportSelectedVariables(w), topCount);
-      for (size_t i = 0; i < positions.size(); ++i) {
-        const int32_t k = static_cast<int32_t>(i) + 1, p = positions[i];
-        const QString name = b.IVVarName(p);
-        if (w.ProgressBar1->maximum() >= k) w.ProgressBar1->setValue(k);
-        if (!reportSection(5) && k % 2 == 0) AppendReportText(w, kReportCrLf.repeated(4), false, false, false);
-        else AppendReportPageBreak(w, toFile);
-        AppendReportText(w, variableHeaderLine(p, b.IVValue(p), name), true, false, false);
-        const QString mean = ivMeanLine(b.IVValue(p), ivPartitionSums(w.IVTable, p));
-        if (!mean.isEmpty()) AppendReportText(w, kReportCrLf + mean, false, false, false);
-        AppendReportText(w, kReportCrLf + kReportCrLf, false, false, false);
-        if (reportSection(4)) {
-          const int16_t kinds[] = {1, 3, 2};
-          for (int j = 0; j < 3; ++j) {
-            ::plotIVGraph(w, *w.picProbDist, name, kinds[j]);
-            AppendReportPicture(w, w.picProbDist);
-            AppendReportText(w, j < 2 ? QStringLiteral(" ") : kReportCrLf, false, false, false);
-          }
-        }
-        if (reportSection(5)) writeBinTables(w, p, name);
-      }
-    }
-    if (reportSection(6)) {
-      AppendReportPageBreak(w, toFile);
-      AppendReportText(w, (scorecard ? QStringLiteral("Model Generation Code") : QStringLiteral("Probability Generation Code")) +
-                              kReportCrLf + reportDashes(34) + kReportCrLf + kReportCrLf,
-                       true, false, false);
-      AppendReportFragment(w, w.txtConversion);
-      AppendReportText(w, kReportCrLf, false, false, false);
-    }
+    ReportBoxSink sink(w);
+    writeIVReport(w.state(), choices, sink, progress);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Premature end to writing report!\r\n") + QString::fromUtf8(e.what()));
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The information-value report: the driver behind the results page's report button (its
-// contents window is formReportContents.h), and the rich-text writer into txtReportRTF and
-// an .rtf file.
+// contents window is formReportContents.h), and txtReportRTF as the sink the report's content
+// (IVReportWriter.h) is written into, saved as an .rtf file.
 #include <QImage>
 #include <QString>
 #include <QStringList>
