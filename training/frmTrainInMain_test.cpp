@@ -84,7 +84,9 @@ TEST_F(TrainingInMainWindow, TheMainWindowGrowsToHoldItWithinTheScreenAndScrolls
     EXPECT_LE(main->width(), std::max(starting.width(), twipsToPixelsX(c.screen.width()) - frame.width())) << c.name;
     EXPECT_LE(main->height(), std::max(starting.height(), twipsToPixelsY(c.screen.height()) - frame.height()))
         << c.name;
-    if (c.fits) EXPECT_GT(main->width(), starting.width()) << c.name;
+    if (c.fits) {
+      EXPECT_GT(main->width(), starting.width()) << c.name;
+    }
     // The whole frame, its close box with it, stands in the child area.
     EXPECT_GE(room.width(), child.right() + 1) << c.name;
     EXPECT_GE(room.height(), child.bottom() + 1) << c.name;
