@@ -1,5 +1,6 @@
 #include "workbench/codegen/CodePage.h"
 
+#include "core/ProgramSettings.h"
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/RichText.h"
