@@ -1032,13 +1032,23 @@ void reserveFor(std::vector<ColumnData>& data, const std::vector<int>& types, si
     if (types[c] != kSkipped) data[c].reserve(std::min<size_t>(estimate, 50000000));
 }
 
+struct TextCounts {
+  size_t quotes = 0, starts = 0;
+};
+// The bytes from p to `to` a byte at a time, as the wide steps count them.
+inline void countTail(TextCounts& n, const char* p, const char* to, bool afterLineEnd) {
+  for (; p < to; ++p) {
+    const bool lineEnd = *p == '\n' || *p == '\r';
+    n.quotes += *p == '"';
+    n.starts += !lineEnd && afterLineEnd;
+    afterLineEnd = lineEnd;
+  }
+}
+
 // The quotes in [p, to), and the records that would start there in text without quotes,
 // as the parser finds them: a record starts at each byte that is no line end and follows
 // one, or `body`, where the text starts (empty lines hold none). Counted over any split of
 // the text, the starts add up. Sixteen bytes a step where the machine has SSE2.
-struct TextCounts {
-  size_t quotes = 0, starts = 0;
-};
 TextCounts countQuotesAndStarts(const char* body, const char* p, const char* to) {
   TextCounts n;
   bool afterLineEnd = p == body || p[-1] == '\n' || p[-1] == '\r';
@@ -1064,12 +1074,7 @@ TextCounts countQuotesAndStarts(const char* body, const char* p, const char* to)
   }
   afterLineEnd = (_mm_movemask_epi8(before) & 0x8000) != 0;
 #endif
-  for (; p < to; ++p) {
-    const bool lineEnd = *p == '\n' || *p == '\r';
-    n.quotes += *p == '"';
-    n.starts += !lineEnd && afterLineEnd;
-    afterLineEnd = lineEnd;
-  }
+  countTail(n, p, to, afterLineEnd);
   return n;
 }
 
@@ -1089,13 +1094,7 @@ KOR_WIDE TextCounts countQuotesAndStartsWide(const char* body, const char* p, co
     n.starts += static_cast<size_t>(std::popcount(~lineEnds & ((lineEnds << 1) | before)));
     before = lineEnds >> 31;
   }
-  bool afterLineEnd = before != 0;
-  for (; p < to; ++p) {
-    const bool lineEnd = *p == '\n' || *p == '\r';
-    n.quotes += *p == '"';
-    n.starts += !lineEnd && afterLineEnd;
-    afterLineEnd = lineEnd;
-  }
+  countTail(n, p, to, before != 0);
   return n;
 }
 #endif
