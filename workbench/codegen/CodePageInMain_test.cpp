@@ -17,6 +17,7 @@
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/WorkbenchFixture_test.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/trainers/LogisticBackprop.h"
 
 #include <QApplication>
@@ -408,7 +409,7 @@ TEST_F(CodePage, TrainedModelsScoreInTheirSasCodeAsTheWorkbenchDoes) {
     workbench().BuildRunning = true;
     w->RecodeForBuild(1, false, 0.0, 1.0, w->FlagFalseValue, w->FlagTrueValue);
     ASSERT_EQ(w->PatternTotal, n);
-    w->txtTestPercent->setText(QStringLiteral("0"));
+    control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("0"));
     w->CalculateImportance = false;
     w->SplitPending = false;
     w->SetAllocation.redim(1, n);
@@ -468,7 +469,7 @@ TEST(CodePageOfAnUnloadedWindow, AskingWithoutAFormatListShowsNoMessage) {
   ScopedMsgBoxResponder boxes;
   formRarorOze w(QStringLiteral("ClassifierForm"));
   w.setAlgorithm(kLogisticRegression);
-  writecode(w, w.cmbCodeFormat->currentIndex());
+  writecode(w, control<QComboBox>(w, "cmbCodeFormat")->currentIndex());
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
   EXPECT_EQ(w.CodeFormat, -1);
 }

@@ -12,6 +12,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,13 +45,13 @@ class EnglishSeparators {
   QString decimal_, thousands_;
 };
 
-RichText* codeView(formRarorOze& w) { return qobject_cast<RichText*>(w.txtConversion); }
+RichText* codeView(formRarorOze& w) { return qobject_cast<RichText*>(controls(w).txtConversion); }
 
 void setViewText(formRarorOze& w, const QString& text) {
   if (RichText* box = codeView(w))
     box->setText(text);
   else
-    w.txtConversion->setPlainText(text);
+    controls(w).txtConversion->setPlainText(text);
 }
 
 void colour(formRarorOze& w, CodeLanguage language) {
@@ -61,9 +62,9 @@ void colour(formRarorOze& w, CodeLanguage language) {
 void rankerVariables(formRarorOze& w, CodeContext& c) {
   const Workbench& bench = workbench();
   c.RankerNames = bench.RecodedVarNames;
-  for (int i = 0; i < w.cmbProbDist->count(); ++i) {
+  for (int i = 0; i < controls(w).cmbProbDist->count(); ++i) {
     RankerVariable v;
-    v.Name = w.cmbProbDist->itemText(i);
+    v.Name = controls(w).cmbProbDist->itemText(i);
     v.Included = !v.Name.trimmed().isEmpty() && w.isInputIncluded(v.Name);
     if (v.Included) {
       // A profile of its own: the chart's profile stays as the chart drew it.
@@ -86,7 +87,7 @@ void rankerVariables(formRarorOze& w, CodeContext& c) {
 
 void dispatch(formRarorOze& w, int32_t format) {
   const CodePageText page = codePageText([&w] { return codeContextFrom(w); }, w.algorithm(), format,
-                                         w.CodeBlockSwitches, w.cmbCodeFormat && w.cmbCodeFormat->count() > 0);
+                                         w.CodeBlockSwitches, controls(w).cmbCodeFormat && controls(w).cmbCodeFormat->count() > 0);
   if (page.NotDeveloped) MsgBox(QStringLiteral("code not developed yet in this format"), vbOKOnly);
   if (!page.Shown) return;
   setViewText(w, page.Text);
@@ -104,7 +105,7 @@ CodeContext codeContextFrom(formRarorOze& w) {
   c.Filter.Join = w.subPopFilter().join();
   if (svmSasCodeSource()) c.SvmSasCode = [&w] { return svmSasCodeSource()(w); };
   if (svmVbCodeSource()) c.SvmVbCode = [&w] { return svmVbCodeSource()(w); };
-  if (c.Algorithm == kVariableRanker && w.cmbProbDist) rankerVariables(w, c);
+  if (c.Algorithm == kVariableRanker && controls(w).cmbProbDist) rankerVariables(w, c);
   return c;
 }
 
@@ -139,12 +140,12 @@ void StoreScorecardModel(formRarorOze& w, double prior, const Array2<QString>& v
                          const Array1<QString>& modelName, const Array1<double>& fineTuneCoef, int16_t linearity,
                          const Array1<QString>& scoreCode) {
   ScorecardCalibrationTexts calibration;
-  calibration.GoodFraction = textOf(w.txtGoodFraction);
-  calibration.BadFraction = textOf(w.txtBADFraction);
-  calibration.GoodFlag = w.cmbGoodFlag ? w.cmbGoodFlag->currentText() : QString();
-  calibration.ScoreAtStandardOdds = textOf(w.txtKorX);
-  calibration.StandardOdds = textOf(w.TxtKorY);
-  calibration.PointsToDoubleOdds = textOf(w.TxtKorZ);
+  calibration.GoodFraction = textOf(controls(w).txtGoodFraction);
+  calibration.BadFraction = textOf(controls(w).txtBADFraction);
+  calibration.GoodFlag = controls(w).cmbGoodFlag ? controls(w).cmbGoodFlag->currentText() : QString();
+  calibration.ScoreAtStandardOdds = textOf(controls(w).txtKorX);
+  calibration.StandardOdds = textOf(controls(w).TxtKorY);
+  calibration.PointsToDoubleOdds = textOf(controls(w).TxtKorZ);
   StoreScorecardModel(w.state(), calibration, prior, varCode, modelName, fineTuneCoef, linearity, scoreCode);
 }
 
@@ -152,28 +153,28 @@ void writecode(formRarorOze& w, int32_t codeFormat) {
   if (w.FillingCodeFormats) return;
   EnglishSeparators english;
   w.CodeFormat = codeFormat;
-  w.txtConversion->hide();
+  controls(w).txtConversion->hide();
   try {
     dispatch(w, codeFormat);
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Error in sub writecode\n") + QString::fromUtf8(e.what()), vbInformation);
   }
-  w.txtConversion->show();
+  controls(w).txtConversion->show();
 }
 
 void cmbCodeFormat_Click(formRarorOze& w) {
   // Choosing the format is when its questions belong; builds reuse the answers.
-  if (w.cmbCodeFormat->currentIndex() == kCodeSqlServer) w.SqlServerFormAsked = false;
+  if (controls(w).cmbCodeFormat->currentIndex() == kCodeSqlServer) w.SqlServerFormAsked = false;
   if (w.BuildEnsemble && w.EnsembleCodeReady)
     ShowEnsembleCode(w);
   else
-    workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
+    workbenchParts().writecode(w, controls(w).cmbCodeFormat->currentIndex());
 }
 
-void ShowEnsembleCode(formRarorOze& w) { setViewText(w, ensembleCodeText(w.state(), w.cmbCodeFormat->currentIndex())); }
+void ShowEnsembleCode(formRarorOze& w) { setViewText(w, ensembleCodeText(w.state(), controls(w).cmbCodeFormat->currentIndex())); }
 
 void chkMinimumFileNameLength_Click(formRarorOze& w) {
-  w.Prefixes = SetOutputPrefixes(w.chkMinimumFileNameLength->isChecked());
+  w.Prefixes = SetOutputPrefixes(controls(w).chkMinimumFileNameLength->isChecked());
 }
 
 void cmdCopyConversion_Click(formRarorOze& w) {
@@ -184,7 +185,7 @@ void cmdCopyConversion_Click(formRarorOze& w) {
   }
   clipboard->clear();
   const RichText* box = codeView(w);
-  clipboard->setText(box ? box->text() : w.txtConversion->toPlainText());
+  clipboard->setText(box ? box->text() : controls(w).txtConversion->toPlainText());
   w.ResultsUnsaved = false;
 }
 
@@ -192,7 +193,7 @@ void SaveCodeToFile(formRarorOze& w) {
   const QString path = ChooseCodeFile(w);
   if (path.isEmpty()) return;
   const RichText* box = codeView(w);
-  if (WriteCodeFile(path, box ? box->text() : w.txtConversion->toPlainText(), QStringLiteral("True")))
+  if (WriteCodeFile(path, box ? box->text() : controls(w).txtConversion->toPlainText(), QStringLiteral("True")))
     w.ResultsUnsaved = false;
 }
 
@@ -203,7 +204,7 @@ QString ChooseCodeFile(formRarorOze& w) {
   request.folder = dialogFolder(key);
   // The list's choice is what the view shows (an ensemble's stored texts never pass
   // through writecode), so the file's type follows it.
-  request.filter = codeFileFilter(w.cmbCodeFormat ? w.cmbCodeFormat->currentIndex() : w.CodeFormat);
+  request.filter = codeFileFilter(controls(w).cmbCodeFormat ? controls(w).cmbCodeFormat->currentIndex() : w.CodeFormat);
   request.overwritePrompt = true;
   const FileDialogAnswer answer = showFileDialog(request, &w);
   QString chosen;
@@ -222,18 +223,18 @@ QString ChooseCodeFile(formRarorOze& w) {
 }
 
 void setUpCodePage(formRarorOze& w) {
-  QWidget* page = w.txtConversion->parentWidget();
+  QWidget* page = controls(w).txtConversion->parentWidget();
   auto button = [&](const char* name, const char* caption, int x) {
     auto* b = new QPushButton(QString::fromLatin1(caption), page);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, w.cmbCodeFormat->y(), 75, w.cmbCodeFormat->height());
+    b->setGeometry(x, controls(w).cmbCodeFormat->y(), 75, controls(w).cmbCodeFormat->height());
     return b;
   };
-  const int right = w.cmbCodeFormat->geometry().right();
-  w.cmdCopyConversion = button("cmdCopyConversion", "Copy", right + 12);
-  w.cmdSaveConversion = button("cmdSaveConversion", "Save", right + 12 + 75 + 8);
-  QObject::connect(w.cmdCopyConversion, &QPushButton::clicked, &w, [&w] { cmdCopyConversion_Click(w); });
-  QObject::connect(w.cmdSaveConversion, &QPushButton::clicked, &w, [&w] { SaveCodeToFile(w); });
-  QObject::connect(w.chkMinimumFileNameLength, &QCheckBox::clicked, &w, [&w] { chkMinimumFileNameLength_Click(w); });
-  QObject::connect(w.cmbCodeFormat, &QComboBox::activated, &w, [&w] { cmbCodeFormat_Click(w); });
+  const int right = controls(w).cmbCodeFormat->geometry().right();
+  controls(w).cmdCopyConversion = button("cmdCopyConversion", "Copy", right + 12);
+  controls(w).cmdSaveConversion = button("cmdSaveConversion", "Save", right + 12 + 75 + 8);
+  QObject::connect(controls(w).cmdCopyConversion, &QPushButton::clicked, &w, [&w] { cmdCopyConversion_Click(w); });
+  QObject::connect(controls(w).cmdSaveConversion, &QPushButton::clicked, &w, [&w] { SaveCodeToFile(w); });
+  QObject::connect(controls(w).chkMinimumFileNameLength, &QCheckBox::clicked, &w, [&w] { chkMinimumFileNameLength_Click(w); });
+  QObject::connect(controls(w).cmbCodeFormat, &QComboBox::activated, &w, [&w] { cmbCodeFormat_Click(w); });
 }

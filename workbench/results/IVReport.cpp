@@ -19,6 +19,7 @@
 #include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -58,28 +59,28 @@ const QString kReportPageMarker = QStringLiteral("<page>");
 constexpr int kReportTab = 9;
 
 void AppendReportText(formRarorOze& w, const QString& text, bool bold, bool italic, bool underline) {
-  AppendRichText(w.txtReportRTF, text, bold, italic, underline);
+  AppendRichText(controls(w).txtReportRTF, text, bold, italic, underline);
 }
 
 // The file has its page breaks; the box goes back to the display version, without markers.
 void removePageMarkers(formRarorOze& w) {
-  QTextDocument* document = w.txtReportRTF->document();
+  QTextDocument* document = controls(w).txtReportRTF->document();
   for (QTextCursor found = document->find(kReportPageMarker); !found.isNull();
        found = document->find(kReportPageMarker, found))
     found.removeSelectedText();
 }
 
 void MoveReportCaretToEnd(formRarorOze& w) {
-  QTextCursor cursor = w.txtReportRTF->textCursor();
+  QTextCursor cursor = controls(w).txtReportRTF->textCursor();
   cursor.movePosition(QTextCursor::End);
-  w.txtReportRTF->setTextCursor(cursor);
+  controls(w).txtReportRTF->setTextCursor(cursor);
 }
 
 // A picture at the end of the report, in place of a clipboard paste.
 void AppendReportImage(formRarorOze& w, const QImage& image) {
   QCoreApplication::processEvents();
   MoveReportCaretToEnd(w);
-  QTextCursor cursor(w.txtReportRTF->document());
+  QTextCursor cursor(controls(w).txtReportRTF->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertImage(image);
   QCoreApplication::processEvents();
@@ -92,7 +93,7 @@ void AppendReportPicture(formRarorOze& w, PictureBox* picture) {
 // A text box's formatted content at the end of the report.
 void AppendReportFragment(formRarorOze& w, const QTextEdit* box) {
   if (!box) return;
-  QTextCursor cursor(w.txtReportRTF->document());
+  QTextCursor cursor(controls(w).txtReportRTF->document());
   cursor.movePosition(QTextCursor::End);
   const int from = cursor.position();
   cursor.insertFragment(QTextDocumentFragment(box->document()));
@@ -100,7 +101,7 @@ void AppendReportFragment(formRarorOze& w, const QTextEdit* box) {
   // against the word processor's default stops of half an inch.
   QFont arial(QStringLiteral("Arial"));
   arial.setPointSizeF(10.0);
-  FitTabStops(*w.txtReportRTF->document(), arial, 48.0, from, cursor.position());
+  FitTabStops(*controls(w).txtReportRTF->document(), arial, 48.0, from, cursor.position());
 }
 
 // The report box as the report's sink: its runs, the boxes' content, the bin tables set at
@@ -112,13 +113,13 @@ class ReportBoxSink final : public ReportSink {
   void text(const QString& text, bool bold, bool italic, bool underline) override {
     AppendReportText(w_, text, bold, italic, underline);
   }
-  void box(Box which) override { AppendReportFragment(w_, which == Box::Model ? w_.txtModel : w_.txtConversion); }
+  void box(Box which) override { AppendReportFragment(w_, which == Box::Model ? controls(w_).txtModel : controls(w_).txtConversion); }
   void binTable(const std::vector<QStringList>& rows) override {
     const BinTableLayout layout = binTableLayout(rows);
     QTextBlockFormat stops;
     stops.setTabPositions(layout.tabs);
     for (const QStringList& row : rows) {
-      QTextCursor cursor(w_.txtReportRTF->document());
+      QTextCursor cursor(controls(w_).txtReportRTF->document());
       cursor.movePosition(QTextCursor::End);
       cursor.mergeBlockFormat(stops);
       QTextCharFormat label, cell;
@@ -132,15 +133,15 @@ class ReportBoxSink final : public ReportSink {
       AppendReportText(w_, kReportCrLf, false, false, false);
     }
     // What follows the table keeps the default stops.
-    QTextCursor after(w_.txtReportRTF->document());
+    QTextCursor after(controls(w_).txtReportRTF->document());
     after.movePosition(QTextCursor::End);
     QTextBlockFormat plain = after.blockFormat();
     plain.clearProperty(QTextFormat::TabPositions);
     after.setBlockFormat(plain);
   }
   void ivChart(const QString& name, int16_t kind) override {
-    ::plotIVGraph(w_, *w_.picProbDist, name, kind);
-    AppendReportPicture(w_, w_.picProbDist);
+    ::plotIVGraph(w_, *controls(w_).picProbDist, name, kind);
+    AppendReportPicture(w_, controls(w_).picProbDist);
   }
   void summaryCharts(const std::function<void()>& between) override {
     copySummaryCharts(w_, [this, &between](const QImage& image) {
@@ -159,19 +160,19 @@ class ReportFrameProgress final : public Progress {
   explicit ReportFrameProgress(formRarorOze& w) : w_(w) {}
   void setStep(const QString& text) override {
     Progress::setStep(text);
-    w_.frameProgress->setTitle(text);
+    controls(w_).frameProgress->setTitle(text);
   }
   void setVisible(bool visible) override {
     Progress::setVisible(visible);
-    w_.frameProgress->setVisible(visible);
+    controls(w_).frameProgress->setVisible(visible);
   }
   void setRange(int minimum, int maximum) override {
     Progress::setRange(minimum, maximum);
-    w_.ProgressBar1->setRange(minimum, maximum);
+    controls(w_).ProgressBar1->setRange(minimum, maximum);
   }
   void setValue(int value) override {
     Progress::setValue(value);
-    w_.ProgressBar1->setValue(value);
+    controls(w_).ProgressBar1->setValue(value);
   }
   void yield() override { QCoreApplication::processEvents(); }
 
@@ -194,10 +195,10 @@ IVReportChoices reportChoices(formRarorOze& w, int32_t topCount, bool toFile) {
   return c;
 }
 
-int16_t reportPlotKind(formRarorOze& w) { return getIVPlotKind(w.optProbWOE[0], w.optProbWOE[1], w.optProbWOE[2]); }
+int16_t reportPlotKind(formRarorOze& w) { return getIVPlotKind(controls(w).optProbWOE[0], controls(w).optProbWOE[1], controls(w).optProbWOE[2]); }
 
 void saveReportFile(formRarorOze& w, const QString& fileName) {
-  const QByteArray rtf = rtfFromDocument(*w.txtReportRTF->document());
+  const QByteArray rtf = rtfFromDocument(*controls(w).txtReportRTF->document());
   // A unique temporary file beside the report, never a fixed name that could be a user's.
   QTemporaryFile raw(QFileInfo(fileName).absolutePath() + QStringLiteral("/") + QFileInfo(fileName).fileName() +
                      QStringLiteral(".XXXXXX"));
@@ -294,13 +295,13 @@ bool SaveRTF(const QString& text, const QString& path, QString* error) {
 
 bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) {
   const bool toFile = !fileName.trimmed().isEmpty();
-  w.SSTab2->setTabVisible(kReportTab, true);
-  w.SSTab2->setCurrentIndex(kReportTab);
+  controls(w).SSTab2->setTabVisible(kReportTab, true);
+  controls(w).SSTab2->setCurrentIndex(kReportTab);
   w.setCursor(Qt::WaitCursor);
   ReportFrameProgress progress(w);
   try {
     const IVReportChoices choices = reportChoices(w, topCount, toFile);
-    w.txtReportRTF->clear();
+    controls(w).txtReportRTF->clear();
     ReportBoxSink sink(w);
     writeIVReport(w.state(), choices, sink, progress);
   } catch (const std::exception& e) {
@@ -317,7 +318,7 @@ bool WriteRTFReport(formRarorOze& w, int32_t topCount, const QString& fileName) 
     }
     removePageMarkers(w);
   }
-  w.frameProgress->hide();
+  controls(w).frameProgress->hide();
   w.unsetCursor();
   QCoreApplication::processEvents();
   return saved;
@@ -351,7 +352,7 @@ void CreateIVReport(formRarorOze& w) {
     }
     if (b.ReportCancelled) return;
     int32_t top = 0;
-    if (!getTopVariableCount(w.cmbProbDist->count(), top)) return;
+    if (!getTopVariableCount(controls(w).cmbProbDist->count(), top)) return;
     QString fileName;
     if (!b.ReportFileType.isEmpty()) {
       fileName = GetReportFileName(w, b.ReportFileType);
@@ -369,13 +370,13 @@ void CreateIVReport(formRarorOze& w) {
       if (!SaveWordReport(w, top, fileName)) return;
     } else {
       const bool saved = WriteRTFReport(w, top, fileName);
-      QTextCursor cursor = w.txtReportRTF->textCursor();
+      QTextCursor cursor = controls(w).txtReportRTF->textCursor();
       cursor.movePosition(QTextCursor::Start);
-      w.txtReportRTF->setTextCursor(cursor);
+      controls(w).txtReportRTF->setTextCursor(cursor);
       if (!saved) return;
     }
     if (!fileName.isEmpty()) w.ResultsUnsaved = false;
-    if (w.cmbProbDist->count() > 0) ::plotIVGraph(w, *w.picProbDist, w.cmbProbDist->currentText(), reportPlotKind(w));
+    if (controls(w).cmbProbDist->count() > 0) ::plotIVGraph(w, *controls(w).picProbDist, controls(w).cmbProbDist->currentText(), reportPlotKind(w));
     w.ShowMemoryStatus(false);
     // The box stands over the workbench, in front again before it, not over whichever
     // window the save's dialogs left in front.

@@ -11,6 +11,7 @@
 #include "workbench/results/ReportContentsResponder_test.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,9 +62,9 @@ class IVReport : public ::testing::Test {
       for (int r = 1; r <= 30; ++r)
         for (int f = 1; f <= 9; ++f) w.IVTable.IVBinsUp(f, r, p) = r <= bins ? 0.01 * f : -99;
     }
-    for (const char* n : {"Age", "Debt", "Region"}) w.cmbProbDist->addItem(n);  // Income not selected
-    w.txtModel->setPlainText("Data Summary of the build");
-    w.txtConversion->setPlainText("DATA scored ;");
+    for (const char* n : {"Age", "Debt", "Region"}) control<QComboBox>(w, "cmbProbDist")->addItem(n);  // Income not selected
+    control<QTextEdit>(w, "txtModel")->setPlainText("Data Summary of the build");
+    control<QTextEdit>(w, "txtConversion")->setPlainText("DATA scored ;");
   }
   void TearDown() override { resetWorkbench(); }
   formRarorOze w{QStringLiteral("ClassifierForm")};
@@ -91,7 +92,7 @@ TEST_F(IVReport, JustDisplayWritesTheBoxOnly) {
   CreateIVReport(w);
   EXPECT_TRUE(dialogs.shown().empty()) << "no file is asked for";
   EXPECT_TRUE(boxes.anyContains("Finished")) << boxes.prompts().join("|").toStdString();
-  const QString text = w.txtReportRTF->toPlainText();
+  const QString text = control<QTextEdit>(w, "txtReportRTF")->toPlainText();
   for (const char* piece : {"Information Value Report", "Data Summary of the build", "Information Value Summary",
                             "Rank\tIV\tCat\t%mis\tVar", "Information Value Detail", "Rank = 1\t IV = 0.500\t Variable = Age",
                             "Rank = 1\t IV = 0.500\t Variable = Age\nIV = 0.500 is the mean of 0.120, the sum of the "
@@ -130,7 +131,7 @@ TEST_F(IVReport, RichTextFileHasPageBreaksAndNoTemporaryFileIsLeft) {
   EXPECT_TRUE(rtf.contains("\\ul 2\\tab 0.25\\tab False\\tab 0.00\\tab Income")) << "the unselected variable is underlined";
   EXPECT_TRUE(rtf.contains("\\i Bin#\\tab \\tab ")) << "bin labels in italic";
   // The box shows the display version: the markers were for the file only.
-  const QString shown = w.txtReportRTF->toPlainText();
+  const QString shown = control<QTextEdit>(w, "txtReportRTF")->toPlainText();
   EXPECT_FALSE(shown.contains("<page>")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("Information Value Summary"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.rtf"});
@@ -190,13 +191,13 @@ std::vector<int> rtfStopsBefore(const QByteArray& rtf, const QByteArray& text) {
 
 // Long names push neither the shown rows nor the report file's rows out of their columns.
 TEST_F(IVReport, WideNamesKeepTheirRowsInTheTableColumns) {
-  w.txtModel->setPlainText(QString::fromLatin1(kWideNameTables));
+  control<QTextEdit>(w, "txtModel")->setPlainText(QString::fromLatin1(kWideNameTables));
   struct Table { const char* head; std::vector<const char*> rows; };
   for (const Table& t : {Table{"Var\t", {"Age\t", "Income_Missing", "YearsAtAddress_Missing", "DelinquentPayments"}},
                          Table{"Rank\t", {"1\t", "2\t"}}}) {
-    const auto head = shownCells(w.txtModel, QString::fromLatin1(t.head));
+    const auto head = shownCells(control<QTextEdit>(w, "txtModel"), QString::fromLatin1(t.head));
     for (const char* row : t.rows) {
-      const auto cells = shownCells(w.txtModel, QString::fromLatin1(row));
+      const auto cells = shownCells(control<QTextEdit>(w, "txtModel"), QString::fromLatin1(row));
       ASSERT_EQ(cells.size(), head.size()) << row;
       for (size_t c = 0; c < cells.size(); ++c) {
         EXPECT_NEAR(cells[c].first, head[c].first, 0.5) << row << " cell " << c << " under its heading";
@@ -247,7 +248,7 @@ TEST_F(IVReport, WordNameGetsDocxAndCancelStopsQuietly) {
   EXPECT_FALSE(boxes.anyContains("rich text file instead"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my.doc.folder.docx"})
       << "only the document, no temporary file";
-  EXPECT_TRUE(w.txtReportRTF->toPlainText().isEmpty()) << "a Word report does not fill the report box";
+  EXPECT_TRUE(control<QTextEdit>(w, "txtReportRTF")->toPlainText().isEmpty()) << "a Word report does not fill the report box";
 
   // The .docx beside a chosen .doc already exists: replaced only after Yes.
   QFile(written).resize(3);

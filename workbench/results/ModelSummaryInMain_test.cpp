@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/setup/SubPopRows_test.h"
 
 #include <QAction>
@@ -44,9 +45,9 @@ class Summary : public WorkbenchOnLoadedRecords {
     return qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
   }
   static QString summary(formRarorOze* w) {
-    w->txtModel->clear();
-    WriteModelDataSummary(w->txtModel, *w);
-    return w->txtModel->toPlainText();
+    control<QTextEdit>(*w, "txtModel")->clear();
+    WriteModelDataSummary(control<QTextEdit>(*w, "txtModel"), *w);
+    return control<QTextEdit>(*w, "txtModel")->toPlainText();
   }
 };
 
@@ -62,10 +63,10 @@ TEST_F(Summary, LogisticBuildHasSourceTargetNoFilterAndNoSetTable) {
       << text.toStdString();
   EXPECT_FALSE(text.contains("Patterns"));
   // The heading alone is bold.
-  QTextCursor first(w->txtModel->document());
+  QTextCursor first(control<QTextEdit>(*w, "txtModel")->document());
   first.setPosition(2);
   EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
-  QTextCursor later(w->txtModel->document());
+  QTextCursor later(control<QTextEdit>(*w, "txtModel")->document());
   later.setPosition(text.indexOf("Table:") + 2);
   EXPECT_NE(later.charFormat().fontWeight(), QFont::Bold);
 }
@@ -112,26 +113,26 @@ TEST_F(Summary, RankerAndScorecardCountTheClassesOfTheirSets) {
 
   // The build's end puts its Ginis in place of those known when the summary was written;
   // the rest of the text, the row's format and what follows stay.
-  AppendRichText(w->txtModel, "Gini Description\r\n", true, false, false);
+  AppendRichText(control<QTextEdit>(*w, "txtModel"), "Gini Description\r\n", true, false, false);
   w->TrainGini = 0.52751;
   w->ValidationGini = 0.4;
-  ASSERT_TRUE(UpdateModelSummaryGinis(w->txtModel, *w));
-  const QString updated = w->txtModel->toPlainText();
+  ASSERT_TRUE(UpdateModelSummaryGinis(control<QTextEdit>(*w, "txtModel"), *w));
+  const QString updated = control<QTextEdit>(*w, "txtModel")->toPlainText();
   EXPECT_EQ(updated, QString(text).replace("\t19.2\t0.412\n", "\t19.2\t0.528\n").replace("\t13.8\t0.300\n", "\t13.8\t0.400\n") +
                          "Gini Description\n")
       << updated.toStdString();
-  QTextCursor cursor(w->txtModel->document()->findBlock(static_cast<int>(updated.indexOf("0.528"))));
+  QTextCursor cursor(control<QTextEdit>(*w, "txtModel")->document()->findBlock(static_cast<int>(updated.indexOf("0.528"))));
   cursor.setPosition(static_cast<int>(updated.indexOf("0.528")) + 1);
   EXPECT_FALSE(cursor.charFormat().fontWeight() == QFont::Bold) << "the figure keeps the row's plain format";
 
   // Without its validation row only the training Gini changes; a box without the set table is left alone.
-  w->txtModel->setPlainText("Set\tPatterns\tTrue\tFalse\t%True\tGini\nTrain\t1\t1\t0\t100.0\t0.000\n\nVal\t1\t1\t0\t100.0\t0.000");
-  ASSERT_TRUE(UpdateModelSummaryGinis(w->txtModel, *w));
-  EXPECT_EQ(w->txtModel->toPlainText(), "Set\tPatterns\tTrue\tFalse\t%True\tGini\nTrain\t1\t1\t0\t100.0\t0.528\n\nVal\t1\t1\t0\t100.0\t0.000");
+  control<QTextEdit>(*w, "txtModel")->setPlainText("Set\tPatterns\tTrue\tFalse\t%True\tGini\nTrain\t1\t1\t0\t100.0\t0.000\n\nVal\t1\t1\t0\t100.0\t0.000");
+  ASSERT_TRUE(UpdateModelSummaryGinis(control<QTextEdit>(*w, "txtModel"), *w));
+  EXPECT_EQ(control<QTextEdit>(*w, "txtModel")->toPlainText(), "Set\tPatterns\tTrue\tFalse\t%True\tGini\nTrain\t1\t1\t0\t100.0\t0.528\n\nVal\t1\t1\t0\t100.0\t0.000");
   for (const char* other : {"", "Set\tPatterns\tTrue\tFalse\t%True\nTrain\t1\t1\t0\t100.0", "Train\t1\t1\t0\t100.0\t0.000"}) {
-    w->txtModel->setPlainText(other);
-    EXPECT_FALSE(UpdateModelSummaryGinis(w->txtModel, *w)) << other;
-    EXPECT_EQ(w->txtModel->toPlainText(), other);
+    control<QTextEdit>(*w, "txtModel")->setPlainText(other);
+    EXPECT_FALSE(UpdateModelSummaryGinis(control<QTextEdit>(*w, "txtModel"), *w)) << other;
+    EXPECT_EQ(control<QTextEdit>(*w, "txtModel")->toPlainText(), other);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "workbench/results/ReportContent.h"
 #include "workbench/results/ReportContentsResponder_test.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ TEST_F(ReportFront, TheBuilderIsInFrontAfterItsReportIsSaved) {
       c.findChild<QPushButton*>("cmdOK")->click();
     });
     boxes.clear();
-    boxes.answerText(QString::number(w->cmbProbDist->count()));
+    boxes.answerText(QString::number(control<QComboBox>(*w, "cmbProbDist")->count()));
     // While the saved box is up, the builder stands in front with the box over it.
     QMdiSubWindow *activeAtBox = nullptr, *topAtBox = nullptr;
     const QWidget* ownerAtBox = nullptr;

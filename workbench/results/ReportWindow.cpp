@@ -12,6 +12,7 @@
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,7 @@ void WriteModelDataSummary(QTextEdit* box, formRarorOze& w) {
     const SubPopFilterForm& form = w.subPopFilter();
     SummaryFilter filter;
     filter.UseSubPop = form.useSubPop();
-    filter.IsValidation = w.chkUseSubPopAsTest && w.chkUseSubPopAsTest->isChecked();
+    filter.IsValidation = controls(w).chkUseSubPopAsTest && controls(w).chkUseSubPopAsTest->isChecked();
     filter.Join = form.join();
     filter.Conditions = form.conditions();
     AppendRichText(box, modelDataSummaryText(w.state(), filter), false, false, false);
@@ -47,7 +48,7 @@ QString getRowTableVal(formRarorOze& w, int32_t bin, int32_t statistic, int32_t 
 
 QStringList reportSelectedVariables(formRarorOze& w) {
   QStringList names;
-  for (int i = 0; i < w.cmbProbDist->count(); ++i) names << w.cmbProbDist->itemText(i);
+  for (int i = 0; i < controls(w).cmbProbDist->count(); ++i) names << controls(w).cmbProbDist->itemText(i);
   return names;
 }
 
@@ -62,14 +63,14 @@ void copySummaryCharts(formRarorOze& w, const std::function<void(const QImage&)>
     gini->setChecked(true);
     optWhichROCPlot_Click(w, 0);
   }
-  copy(w.picResults->image().copy());
+  copy(controls(w).picResults->image().copy());
   if (lift) {
     lift->setChecked(true);
     optWhichROCPlot_Click(w, 1);
   }
-  copy(w.picResults->image().copy());
+  copy(controls(w).picResults->image().copy());
   cmdReplotActPred_Click(w);
-  copy(w.picActPred->image().copy());
+  copy(controls(w).picActPred->image().copy());
   // The Gini history goes into the report framed; the window keeps it without the frame.
   if (auto* ginis = w.findChild<PictureBox*>(QStringLiteral("picGinis"))) {
     const Array2<double>& steps = workbench().GiniProgress;

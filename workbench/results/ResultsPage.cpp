@@ -9,6 +9,7 @@
 #include "workbench/results/ResultCharts.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -42,7 +43,7 @@ QPushButton* pageButton(QWidget* parent, const char* name, const char* caption, 
   return b;
 }
 
-QWidget* resultsPageAt(formRarorOze& w, int index) { return w.SSTab2->widget(index); }
+QWidget* resultsPageAt(formRarorOze& w, int index) { return controls(w).SSTab2->widget(index); }
 
 template <typename T>
 T* namedChild(formRarorOze& w, const char* name) {
@@ -65,21 +66,21 @@ bool copyMimeOnly(QMimeData* data) {
 }
 
 void cmdCopyROC_Click(formRarorOze& w) {
-  if (!w.picResults->isHidden()) CopyPictureToClipboard(w.picResults);
-  else CopyGridToClipboard(w.vaGridLiftData);
+  if (!controls(w).picResults->isHidden()) CopyPictureToClipboard(controls(w).picResults);
+  else CopyGridToClipboard(controls(w).vaGridLiftData);
 }
 
 void cmdCopyModel_Click(formRarorOze& w) {
   auto* data = new QMimeData;
-  data->setText(w.txtModel->toPlainText());
+  data->setText(controls(w).txtModel->toPlainText());
   // The model's text takes the model out of the window, as its code or report does.
   if (copyMimeOnly(data)) w.ResultsUnsaved = false;
 }
 
 void cmdCopyReport_Click(formRarorOze& w) {
   auto* data = new QMimeData;
-  data->setData(QStringLiteral("text/rtf"), richTextAsRtf(w.txtReportRTF));
-  data->setData(QStringLiteral("application/rtf"), richTextAsRtf(w.txtReportRTF));
+  data->setData(QStringLiteral("text/rtf"), richTextAsRtf(controls(w).txtReportRTF));
+  data->setData(QStringLiteral("application/rtf"), richTextAsRtf(controls(w).txtReportRTF));
   if (copyMimeOnly(data)) w.ResultsUnsaved = false;
 }
 }  // namespace
@@ -91,12 +92,12 @@ QByteArray richTextAsRtf(const QTextEdit* box) {
 
 void ReplotResultChart(formRarorOze& w) {
   Array1<double> gini, rms;
-  PlotSNChart(w.ChartResults, w.picResults, 0, 1, w.vaSpreadLegendROC, gini, rms, w.ChartSeriesNames);
+  PlotSNChart(w.ChartResults, controls(w).picResults, 0, 1, controls(w).vaSpreadLegendROC, gini, rms, w.ChartSeriesNames);
 }
 
 void cmdReplotActPred_Click(formRarorOze& w) {
-  const int32_t percent = w.vaSpreadOddsCount ? getGridInteger(*w.vaSpreadOddsCount, 5, 1) : 5;
-  PlotSNProbs(w.ChartResults, w.picActPred, 0, 1, percent);
+  const int32_t percent = controls(w).vaSpreadOddsCount ? getGridInteger(*controls(w).vaSpreadOddsCount, 5, 1) : 5;
+  PlotSNProbs(w.ChartResults, controls(w).picActPred, 0, 1, percent);
 }
 
 void optWhichROCPlot_Click(formRarorOze& w, int index) {
@@ -105,11 +106,11 @@ void optWhichROCPlot_Click(formRarorOze& w, int index) {
   auto* chart = namedChild<QRadioButton>(w, "optLiftData_0");
   const bool showChart = index == 0 || !chart || chart->isChecked();
   if (frameLift) frameLift->setVisible(index != 0);
-  w.vaGridLiftData->setVisible(!showChart);
-  w.picResults->setVisible(showChart);
+  controls(w).vaGridLiftData->setVisible(!showChart);
+  controls(w).picResults->setVisible(showChart);
   if (legendBox) legendBox->setVisible(showChart);
   // The legend lies on the chart: it follows the chart and the Legend box.
-  w.vaSpreadLegendROC->setVisible(showChart && (!legendBox || legendBox->isChecked()));
+  controls(w).vaSpreadLegendROC->setVisible(showChart && (!legendBox || legendBox->isChecked()));
   ReplotResultChart(w);
 }
 
@@ -117,10 +118,10 @@ void optLiftData_Click(formRarorOze& w, int index) {
   auto* legendBox = namedChild<QCheckBox>(w, "chkLegendROC");
   const bool chart = index == 0;
   if (legendBox) legendBox->setVisible(chart);
-  w.picResults->setVisible(chart);
-  w.vaSpreadLegendROC->setVisible(chart && (!legendBox || legendBox->isChecked()));
-  w.vaGridLiftData->setVisible(!chart);
-  if (!chart) w.vaGridLiftData->raise();
+  controls(w).picResults->setVisible(chart);
+  controls(w).vaSpreadLegendROC->setVisible(chart && (!legendBox || legendBox->isChecked()));
+  controls(w).vaGridLiftData->setVisible(!chart);
+  if (!chart) controls(w).vaGridLiftData->raise();
 }
 
 void scrollToVariableRow(Grid* grid, const QString& name) {
@@ -171,8 +172,8 @@ void buildResultChartControls(formRarorOze& w) {
   legendBox->setChecked(true);
   QPushButton* replotROC = pageButton(gini, "cmdReplotROC", "Refresh", 6600, 180, 975);
   QPushButton* copyROC = pageButton(gini, "cmdCopyROC", "Copy", 7680, 180, 975);
-  w.vaSpreadLegendROC->raise();
-  KeepTabStopsFitted(w.txtModel);
+  controls(w).vaSpreadLegendROC->raise();
+  KeepTabStopsFitted(controls(w).txtModel);
 
   QWidget* probabilities = resultsPageAt(w, kTabProbabilities);
   QPushButton* replotActPred = pageButton(probabilities, "cmdReplotActPred", "Refresh", 4200, 180, 975);
@@ -200,24 +201,24 @@ void buildResultChartControls(formRarorOze& w) {
     QObject::connect(liftData[i], &QRadioButton::clicked, form, [form, i] { optLiftData_Click(*form, i); });
   }
   QObject::connect(legendBox, &QCheckBox::clicked, form,
-                   [form, legendBox] { form->vaSpreadLegendROC->setVisible(legendBox->isChecked()); });
+                   [form, legendBox] { controls(*form).vaSpreadLegendROC->setVisible(legendBox->isChecked()); });
   QObject::connect(replotROC, &QPushButton::clicked, form, [form] { ReplotResultChart(*form); });
   QObject::connect(replotActPred, &QPushButton::clicked, form, [form] { cmdReplotActPred_Click(*form); });
   QObject::connect(copyROC, &QPushButton::clicked, form, [form] { cmdCopyROC_Click(*form); });
-  QObject::connect(copyProbs, &QPushButton::clicked, form, [form] { CopyPictureToClipboard(form->picActPred); });
-  QObject::connect(copyPic, &QPushButton::clicked, form, [form] { CopyPictureToClipboard(form->picProbDist); });
-  QObject::connect(copyGrid, &QPushButton::clicked, form, [form] { CopyGridToClipboard(form->vaSpreadRecodedData); });
+  QObject::connect(copyProbs, &QPushButton::clicked, form, [form] { CopyPictureToClipboard(controls(*form).picActPred); });
+  QObject::connect(copyPic, &QPushButton::clicked, form, [form] { CopyPictureToClipboard(controls(*form).picProbDist); });
+  QObject::connect(copyGrid, &QPushButton::clicked, form, [form] { CopyGridToClipboard(controls(*form).vaSpreadRecodedData); });
   QObject::connect(copyModel, &QPushButton::clicked, form, [form] { cmdCopyModel_Click(*form); });
   QObject::connect(copyImportance, &QPushButton::clicked, form,
-                   [form] { CopyGridToClipboard(form->vaSpreadImportance); });
+                   [form] { CopyGridToClipboard(controls(*form).vaSpreadImportance); });
   QObject::connect(copyRanking, &QPushButton::clicked, form, [form] {
-    CopyGridToClipboard(form->vaSpreadIVRanking);
+    CopyGridToClipboard(controls(*form).vaSpreadIVRanking);
     // The ranking is the variable ranker's whole result.
     if (form->algorithm() == kVariableRanker) form->ResultsUnsaved = false;
   });
   QObject::connect(copyReport, &QPushButton::clicked, form, [form] { cmdCopyReport_Click(*form); });
-  QObject::connect(copyTree, &QPushButton::clicked, form, [form] { CopyPictureToClipboard(form->PicTreeRings); });
+  QObject::connect(copyTree, &QPushButton::clicked, form, [form] { CopyPictureToClipboard(controls(*form).PicTreeRings); });
   QObject::connect(copyHistory, &QPushButton::clicked, form,
-                   [form] { CopyGridToClipboard(form->vaSpreadGiniHistory); });
+                   [form] { CopyGridToClipboard(controls(*form).vaSpreadGiniHistory); });
   QObject::connect(historyImage, &QPushButton::clicked, form, [form, picGinis] { CopyPictureToClipboard(picGinis); });
 }

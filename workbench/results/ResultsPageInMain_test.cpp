@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,8 +87,8 @@ class ResultsPage : public WorkbenchOnLoadedRecords {
   }
   void click(const char* name) { get<QAbstractButton>(name)->click(); }
   void page(int index) {
-    w->SSTab2->setTabVisible(index, true);
-    w->SSTab2->setCurrentIndex(index);
+    control<QTabWidget>(*w, "SSTab2")->setTabVisible(index, true);
+    control<QTabWidget>(*w, "SSTab2")->setCurrentIndex(index);
     QCoreApplication::processEvents();
   }
   formRarorOze* w = nullptr;
@@ -97,7 +98,7 @@ TEST_F(ResultsPage, GiniChartFillsTheLegendAndCopiesTheWholePicture) {
   page(1);
   click("cmdReplotROC");
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
-  Grid* legend = w->vaSpreadLegendROC;
+  Grid* legend = control<Grid>(*w, "vaSpreadLegendROC");
   ASSERT_EQ(legend->maxRows(), 2);
   EXPECT_EQ(legend->colHeaderText(1) + legend->colHeaderText(2) + legend->colHeaderText(3), "LineGiniRMS");
   EXPECT_EQ(legend->text(1, 1), "Train");
@@ -109,11 +110,11 @@ TEST_F(ResultsPage, GiniChartFillsTheLegendAndCopiesTheWholePicture) {
   EXPECT_EQ(legend->foreColour(1, 1), QColor(255, 255, 255));
   EXPECT_EQ(legend->backColour(1, 2), QColor(0, 0, 255));
   expectWholeLegend(*legend);
-  EXPECT_LE(legend->geometry().right(), w->picResults->geometry().right()) << "the legend stays on the chart";
-  saveShot(w->picResults, QStringLiteral("results_gini.png"));
+  EXPECT_LE(legend->geometry().right(), control<PictureBox>(*w, "picResults")->geometry().right()) << "the legend stays on the chart";
+  saveShot(control<PictureBox>(*w, "picResults"), QStringLiteral("results_gini.png"));
   // The curves run above the diagonal to the top right corner: the legend keeps below the
   // diagonal inside the frame, clear of the Gini lines along the foot.
-  PictureBox* pic = w->picResults;
+  PictureBox* pic = control<PictureBox>(*w, "picResults");
   const QRect legendOnChart(pic->mapFromGlobal(legend->mapToGlobal(QPoint(0, 0))), legend->size());
   const QPointF topLeft = pic->toUser(legendOnChart.topLeft());
   const QPointF bottomRight = pic->toUser(legendOnChart.bottomRight());
@@ -132,33 +133,33 @@ TEST_F(ResultsPage, GiniChartFillsTheLegendAndCopiesTheWholePicture) {
 
   // A covered chart still copies whole: the retained image, at the picture's size.
   QWidget cover(w);
-  cover.setGeometry(w->picResults->geometry());
+  cover.setGeometry(control<PictureBox>(*w, "picResults")->geometry());
   cover.show();
   click("cmdCopyROC");
   const QImage copied = QApplication::clipboard()->image();
-  EXPECT_EQ(copied.size(), w->picResults->image().size());
-  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), w->picResults->image().convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(copied.size(), control<PictureBox>(*w, "picResults")->image().size());
+  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), control<PictureBox>(*w, "picResults")->image().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(ResultsPage, LiftChartTableBinsAndCopy) {
   page(1);
   click("optWhichROCPlot_1");
   EXPECT_FALSE(get<QGroupBox>("frameLift")->isHidden());
-  EXPECT_FALSE(w->picResults->isHidden());
-  EXPECT_TRUE(w->vaGridLiftData->isHidden());
+  EXPECT_FALSE(control<PictureBox>(*w, "picResults")->isHidden());
+  EXPECT_TRUE(control<Grid>(*w, "vaGridLiftData")->isHidden());
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
-  expectWholeLegend(*w->vaSpreadLegendROC);
+  expectWholeLegend(*control<Grid>(*w, "vaSpreadLegendROC"));
   // Ten bins of the design, two sets: 2 x 10 + 3 rows.
-  EXPECT_EQ(w->vaGridLiftData->maxRows(), 23);
-  EXPECT_EQ(w->vaGridLiftData->text(1, 1), "Train");
-  EXPECT_EQ(w->vaGridLiftData->text(1, 13), "Validation");
-  EXPECT_EQ(w->vaGridLiftData->text(2, 2), "100");
-  saveShot(w->picResults, QStringLiteral("results_lift.png"));
+  EXPECT_EQ(control<Grid>(*w, "vaGridLiftData")->maxRows(), 23);
+  EXPECT_EQ(control<Grid>(*w, "vaGridLiftData")->text(1, 1), "Train");
+  EXPECT_EQ(control<Grid>(*w, "vaGridLiftData")->text(1, 13), "Validation");
+  EXPECT_EQ(control<Grid>(*w, "vaGridLiftData")->text(2, 2), "100");
+  saveShot(control<PictureBox>(*w, "picResults"), QStringLiteral("results_lift.png"));
 
   click("optLiftData_1");
-  EXPECT_TRUE(w->picResults->isHidden());
+  EXPECT_TRUE(control<PictureBox>(*w, "picResults")->isHidden());
   EXPECT_TRUE(get<QCheckBox>("chkLegendROC")->isHidden());
-  EXPECT_FALSE(w->vaGridLiftData->isHidden());
+  EXPECT_FALSE(control<Grid>(*w, "vaGridLiftData")->isHidden());
   click("cmdCopyROC");
   const QMimeData* data = QApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
@@ -170,7 +171,7 @@ TEST_F(ResultsPage, LiftChartTableBinsAndCopy) {
   get<Grid>("vaSpreadLiftBins")->setText(1, 1, "many");
   click("cmdReplotROC");
   EXPECT_TRUE(boxes.anyContains("error in getNumberOfBins"));
-  EXPECT_EQ(w->vaGridLiftData->maxRows(), 2 * 20 + 3);
+  EXPECT_EQ(control<Grid>(*w, "vaGridLiftData")->maxRows(), 2 * 20 + 3);
   EXPECT_EQ(get<Grid>("vaSpreadLiftBins")->text(1, 1), "20") << "the box shows the count drawn";
   boxes.clear();
   get<Grid>("vaSpreadLiftBins")->setText(1, 1, "0");
@@ -185,15 +186,15 @@ TEST_F(ResultsPage, LiftChartTableBinsAndCopy) {
   // Back to Gini hides the lift controls.
   click("optWhichROCPlot_0");
   EXPECT_TRUE(get<QGroupBox>("frameLift")->isHidden());
-  EXPECT_TRUE(w->vaGridLiftData->isHidden());
+  EXPECT_TRUE(control<Grid>(*w, "vaGridLiftData")->isHidden());
 }
 
 // A larger window draws its charts again in their new size, as Refresh would draw them there.
 TEST_F(ResultsPage, ChartsFollowTheWindowSize) {
   struct Case { int page; const char* lift; const char* refresh; PictureBox* picture; };
-  for (const Case& c : {Case{1, "optWhichROCPlot_0", "cmdReplotROC", w->picResults},
-                        Case{1, "optWhichROCPlot_1", "cmdReplotROC", w->picResults},
-                        Case{2, nullptr, "cmdReplotActPred", w->picActPred}}) {
+  for (const Case& c : {Case{1, "optWhichROCPlot_0", "cmdReplotROC", control<PictureBox>(*w, "picResults")},
+                        Case{1, "optWhichROCPlot_1", "cmdReplotROC", control<PictureBox>(*w, "picResults")},
+                        Case{2, nullptr, "cmdReplotActPred", control<PictureBox>(*w, "picActPred")}}) {
     const std::string name = std::string(c.refresh) + (c.lift ? std::string(" ") + c.lift : std::string());
     page(c.page);
     if (c.lift) click(c.lift);
@@ -220,7 +221,7 @@ TEST_F(ResultsPage, TooPerfectLiftStillReturnsTheGini) {
   get<Grid>("vaSpreadLiftBins")->setText(1, 1, "1");
   boxes.clear();
   Array1<double> gini, rms;
-  PlotSNChart(w->ChartResults, w->picResults, 0, 1, w->vaSpreadLegendROC, gini, rms);
+  PlotSNChart(w->ChartResults, control<PictureBox>(*w, "picResults"), 0, 1, control<Grid>(*w, "vaSpreadLegendROC"), gini, rms);
   EXPECT_TRUE(boxes.anyContains("Too perfect to plot lift!"));
   const std::vector<RocSeries> roc = rocCurves(w->ChartResults, 0, 1);
   ASSERT_EQ(gini.ubound(), 2);
@@ -235,14 +236,14 @@ TEST_F(ResultsPage, ProbabilityChartReadsTheGroupPercentage) {
   struct Case { const char* typed; const char* shown; };
   for (const Case& c : {Case{"7.5", "8"}, Case{"6.5", "6"}, Case{"text", "5"}, Case{"0", "5"}, Case{"-3", "5"},
                         Case{"70000", "5"}}) {
-    w->vaSpreadOddsCount->setText(1, 1, c.typed);
+    control<Grid>(*w, "vaSpreadOddsCount")->setText(1, 1, c.typed);
     click("cmdReplotActPred");
-    EXPECT_EQ(w->vaSpreadOddsCount->text(1, 1), c.shown) << c.typed;
+    EXPECT_EQ(control<Grid>(*w, "vaSpreadOddsCount")->text(1, 1), c.shown) << c.typed;
   }
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
-  saveShot(w->picActPred, QStringLiteral("results_probabilities.png"));
+  saveShot(control<PictureBox>(*w, "picActPred"), QStringLiteral("results_probabilities.png"));
   // Training red and validation blue are both on the chart.
-  const QImage image = w->picActPred->image().convertToFormat(QImage::Format_RGB32);
+  const QImage image = control<PictureBox>(*w, "picActPred")->image().convertToFormat(QImage::Format_RGB32);
   int red = 0, blue = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
@@ -252,27 +253,27 @@ TEST_F(ResultsPage, ProbabilityChartReadsTheGroupPercentage) {
   EXPECT_GT(red, 20);
   EXPECT_GT(blue, 20);
   click("cmdCopyProbs");
-  EXPECT_EQ(QApplication::clipboard()->image().size(), w->picActPred->image().size());
+  EXPECT_EQ(QApplication::clipboard()->image().size(), control<PictureBox>(*w, "picActPred")->image().size());
 }
 
 TEST_F(ResultsPage, NoSeriesDrawsAnEmptyFrameWithoutAMessage) {
   w->ChartResults = ResultSets();
   page(1);
   click("cmdReplotROC");
-  EXPECT_EQ(w->vaSpreadLegendROC->maxRows(), 0);
+  EXPECT_EQ(control<Grid>(*w, "vaSpreadLegendROC")->maxRows(), 0);
   page(2);
   click("cmdReplotActPred");
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
   // The frame's corner is black.
-  EXPECT_EQ(w->picActPred->Point(0, 0), 0);
+  EXPECT_EQ(control<PictureBox>(*w, "picActPred")->Point(0, 0), 0);
 }
 
 TEST_F(ResultsPage, TextAndGridCopyButtons) {
-  w->txtModel->setPlainText("Gini 0.512\nRMS 0.3");
+  control<QTextEdit>(*w, "txtModel")->setPlainText("Gini 0.512\nRMS 0.3");
   click("cmdCopyModel");
   EXPECT_EQ(QApplication::clipboard()->text(), "Gini 0.512\nRMS 0.3");
 
-  w->txtReportRTF->setHtml("<b>Report</b> of <span style='color:#ff0000'>Bad</span>");
+  control<QTextEdit>(*w, "txtReportRTF")->setHtml("<b>Report</b> of <span style='color:#ff0000'>Bad</span>");
   click("cmdCopyReport");
   const QMimeData* rich = QApplication::clipboard()->mimeData();
   ASSERT_NE(rich, nullptr);
@@ -282,9 +283,9 @@ TEST_F(ResultsPage, TextAndGridCopyButtons) {
   EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0")) << rtf.toStdString();
 
   struct Case { const char* button; Grid* grid; };
-  for (const Case& c : {Case{"cmdCopy", w->vaSpreadRecodedData}, Case{"cmdCopyImportance", w->vaSpreadImportance},
-                        Case{"cmdCopyivranking", w->vaSpreadIVRanking}, Case{"cmdCopyGiniHistory", w->vaSpreadGiniHistory},
-                        Case{"cmdCopyCatDist", w->vaSpreadMarkerValues}}) {
+  for (const Case& c : {Case{"cmdCopy", control<Grid>(*w, "vaSpreadRecodedData")}, Case{"cmdCopyImportance", control<Grid>(*w, "vaSpreadImportance")},
+                        Case{"cmdCopyivranking", control<Grid>(*w, "vaSpreadIVRanking")}, Case{"cmdCopyGiniHistory", control<Grid>(*w, "vaSpreadGiniHistory")},
+                        Case{"cmdCopyCatDist", control<Grid>(*w, "vaSpreadMarkerValues")}}) {
     c.grid->setMaxCols(2);
     c.grid->setMaxRows(2);
     c.grid->setColHeaderText(1, "Name");
@@ -341,7 +342,7 @@ TEST_F(ResultsPage, PictureCopyButtonsAndTheEnsembleBars) {
 }
 
 TEST_F(ResultsPage, ScrollToVariableRowFindsTheBlockHead) {
-  Grid* g = w->vaSpreadRecodedData;
+  Grid* g = control<Grid>(*w, "vaSpreadRecodedData");
   g->setMaxCols(1);
   g->setMaxRows(40);
   g->setText(1, 3, "Var = Age");

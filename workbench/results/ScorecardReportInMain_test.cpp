@@ -12,6 +12,7 @@
 #include "workbench/results/ReportContentsResponder_test.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -87,7 +88,7 @@ class ScorecardReport : public WorkbenchOnLoadedRecords {
       c.findChild<QPushButton*>("cmdOK")->click();
     });
     boxes.clear();
-    boxes.answerText(QString::number(w->cmbProbDist->count()));
+    boxes.answerText(QString::number(control<QComboBox>(*w, "cmbProbDist")->count()));
     if (!path.isEmpty()) dialogs.choose(path);
     w->findChild<QPushButton*>("cmdIVReport")->click();
   }
@@ -115,9 +116,9 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
 
   // The data summary's Ginis are the built model's, as its charts measure them.
   ASSERT_GE(w->ChartResults.size(), 2);
-  const QStringList train = summaryRow(w->txtModel, QStringLiteral("Train"));
-  const QStringList val = summaryRow(w->txtModel, QStringLiteral("Val"));
-  ASSERT_EQ(train.size(), 6) << w->txtModel->toPlainText().left(1500).toStdString();
+  const QStringList train = summaryRow(control<QTextEdit>(*w, "txtModel"), QStringLiteral("Train"));
+  const QStringList val = summaryRow(control<QTextEdit>(*w, "txtModel"), QStringLiteral("Val"));
+  ASSERT_EQ(train.size(), 6) << control<QTextEdit>(*w, "txtModel")->toPlainText().left(1500).toStdString();
   ASSERT_EQ(val.size(), 6);
   const double trainGini = mannWhitneyGini(w->ChartResults(1)), valGini = mannWhitneyGini(w->ChartResults(2));
   EXPECT_GT(trainGini, 0.3);
@@ -127,16 +128,16 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
   // "Just display": the report on the Report tab, nothing asked for or written.
   auto* button = w->findChild<QPushButton*>("cmdIVReport");
   ASSERT_NE(button, nullptr);
-  w->SSTab2->setCurrentIndex(0);
-  EXPECT_EQ(w->SSTab2->tabText(0), "Components");
+  control<QTabWidget>(*w, "SSTab2")->setCurrentIndex(0);
+  EXPECT_EQ(control<QTabWidget>(*w, "SSTab2")->tabText(0), "Components");
   EXPECT_TRUE(button->isVisibleTo(w) && button->isEnabled()) << "the button on the Components page";
   report(w, 2, QString());
   EXPECT_TRUE(dialogs.shown().empty());
   EXPECT_TRUE(boxes.anyContains("Finished")) << boxes.prompts().join("|").toStdString();
-  EXPECT_EQ(w->SSTab2->currentIndex(), 9);
-  EXPECT_EQ(w->SSTab2->tabText(9), "Report");
-  EXPECT_TRUE(w->SSTab2->isTabVisible(9));
-  const QString shown = w->txtReportRTF->toPlainText();
+  EXPECT_EQ(control<QTabWidget>(*w, "SSTab2")->currentIndex(), 9);
+  EXPECT_EQ(control<QTabWidget>(*w, "SSTab2")->tabText(9), "Report");
+  EXPECT_TRUE(control<QTabWidget>(*w, "SSTab2")->isTabVisible(9));
+  const QString shown = control<QTextEdit>(*w, "txtReportRTF")->toPlainText();
   for (const char* heading : {"Scorecard Builder Model Report", "Data Summary", "Summary Plots", "Variable Addition Order",
                               "Information Value Summary", "Information Value Detail", "Model Generation Code"})
     EXPECT_TRUE(shown.contains(QString::fromLatin1(heading))) << heading;
@@ -150,7 +151,7 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
   EXPECT_FALSE(shown.contains("<page>"));
   const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
   QDir().mkpath(shots);
-  w->SSTab2->grab().save(shots + "/scorecard_report_tab.png");
+  control<QTabWidget>(*w, "SSTab2")->grab().save(shots + "/scorecard_report_tab.png");
 
   // The two files through the save dialog.
   const QString rtf = dir.filePath("demo report.rtf"), docx = dir.filePath("demo report.docx");
@@ -172,7 +173,7 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
   ASSERT_EQ(charts.size(), 4u);
   EXPECT_FALSE(charts[0] == charts[1]) << "the lift chart is not a second copy of the ROC chart";
   EXPECT_TRUE(w->findChild<QRadioButton*>("optWhichROCPlot_1")->isChecked()) << "the page is left on the lift view";
-  EXPECT_TRUE(charts[1] == w->picResults->image().convertToFormat(QImage::Format_RGB32)) << "the lift chart the page shows";
+  EXPECT_TRUE(charts[1] == control<PictureBox>(*w, "picResults")->image().convertToFormat(QImage::Format_RGB32)) << "the lift chart the page shows";
   EXPECT_TRUE(w->isEnabled()) << "the window is usable again";
 
   for (const QString& path : {rtf, docx}) {
@@ -182,9 +183,9 @@ TEST_F(ScorecardReport, TheDemoScorecardIsShownOnTheReportTabAndLaidOutByLibreOf
   }
 
   // Which detailed variables have a note in place of their bin tables.
-  const int top = w->cmbProbDist->count();
+  const int top = control<QComboBox>(*w, "cmbProbDist")->count();
   QStringList selected;
-  for (int i = 0; i < top; ++i) selected << w->cmbProbDist->itemText(i);
+  for (int i = 0; i < top; ++i) selected << control<QComboBox>(*w, "cmbProbDist")->itemText(i);
   struct Detail {
     QString name;
     int32_t position = 0, bins = 0;

@@ -9,6 +9,7 @@
 #include "workbench/scorecard/IVChart.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -88,10 +89,10 @@ void wordBinTables(formRarorOze& w, DocxDocument& doc, int32_t position, const Q
 
 void WriteWordReport(formRarorOze& w, int32_t topCount, DocxDocument& doc) {
   const Workbench& b = workbench();
-  w.frameProgress->setTitle(QStringLiteral("Writing Report..."));
-  w.frameProgress->show();
-  w.ProgressBar1->setRange(0, std::max(topCount, 1));
-  w.ProgressBar1->setValue(0);
+  controls(w).frameProgress->setTitle(QStringLiteral("Writing Report..."));
+  controls(w).frameProgress->show();
+  controls(w).ProgressBar1->setRange(0, std::max(topCount, 1));
+  controls(w).ProgressBar1->setValue(0);
   w.setCursor(Qt::WaitCursor);
   QCoreApplication::processEvents();
   doc.setFont(QStringLiteral("Arial"), 8);
@@ -104,7 +105,7 @@ void WriteWordReport(formRarorOze& w, int32_t topCount, DocxDocument& doc) {
     typing.type(scorecard ? QStringLiteral("Scorecard Builder Model Report") : QStringLiteral("Information Value Report"));
     if (isReportSectionChosen(0)) {
       doc.addParagraphs(4);
-      doc.addFormattedText(*w.txtModel->document());
+      doc.addFormattedText(*controls(w).txtModel->document());
       // Typing goes on in the pasted text's plain format.
       typing.bold = false;
       QCoreApplication::processEvents();
@@ -136,7 +137,7 @@ void WriteWordReport(formRarorOze& w, int32_t topCount, DocxDocument& doc) {
       for (size_t i = 0; i < positions.size(); ++i) {
         const int32_t k = static_cast<int32_t>(i) + 1, p = positions[i];
         const QString name = b.IVVarName(p);
-        if (w.ProgressBar1->maximum() >= k) w.ProgressBar1->setValue(k);
+        if (controls(w).ProgressBar1->maximum() >= k) controls(w).ProgressBar1->setValue(k);
         if (!isReportSectionChosen(5) && k % 2 == 0) doc.addParagraphs(4);
         else doc.addPageBreak();
         typing.type(variableHeaderLine(p, b.IVValue(p), name) + QStringLiteral("\tGeneration Date = ") + date);
@@ -150,9 +151,9 @@ void WriteWordReport(formRarorOze& w, int32_t topCount, DocxDocument& doc) {
           const double width = doc.pageTextWidthInches() / 3 - 0.1;
           const int16_t kinds[] = {1, 3, 2};
           for (int j = 0; j < 3; ++j) {
-            ::plotIVGraph(w, *w.picProbDist, name, kinds[j]);
+            ::plotIVGraph(w, *controls(w).picProbDist, name, kinds[j]);
             QCoreApplication::processEvents();
-            doc.addPicture(w.picProbDist->image().copy(), width);
+            doc.addPicture(controls(w).picProbDist->image().copy(), width);
             if (j < 2) doc.addText(QStringLiteral(" "));
           }
         }
@@ -167,12 +168,12 @@ void WriteWordReport(formRarorOze& w, int32_t topCount, DocxDocument& doc) {
       typing.type((scorecard ? QStringLiteral("Model Generation Code") : QStringLiteral("Probability Generation Code")) +
                   kWordCrLf + QString(34, QLatin1Char('-')) + kWordCrLf + kWordCrLf);
       typing.bold = false;
-      doc.addFormattedText(*w.txtConversion->document());
+      doc.addFormattedText(*controls(w).txtConversion->document());
     }
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("Premature end to writing report!\r\n") + QString::fromUtf8(e.what()));
   }
-  w.frameProgress->hide();
+  controls(w).frameProgress->hide();
   w.unsetCursor();
   QCoreApplication::processEvents();
 }

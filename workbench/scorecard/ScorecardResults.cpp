@@ -9,6 +9,7 @@
 #include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -89,8 +90,8 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
 
   // The report grids and the profile chart.
   w.setProgressCaption(QStringLiteral("Preparing Report..."));
-  w.ProgressBar1->setValue(w.ProgressBar1->minimum());
-  w.ProgressBar1->setMaximum(5);
+  controls(w).ProgressBar1->setValue(controls(w).ProgressBar1->minimum());
+  controls(w).ProgressBar1->setMaximum(5);
   w.StepProgressBar();
   resultsCaption(w, QStringLiteral("Preparing Report 1..."));
   w.fillIVSpread(w.IVTable.IVBinsUp, bench.ScorecardVars);
@@ -99,21 +100,21 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
   w.fillIVRankSpread(bench.ScorecardVars);
   if (!perfectFirst) {
     if (work.testOn)
-      fillImportanceGrid(*w.vaSpreadImportance, bench.ScorecardVars, work.giniTrain, work.importanceTrain,
-                         work.giniTest, work.importanceTest, true, w.UpDownKeep[1]);
+      fillImportanceGrid(*controls(w).vaSpreadImportance, bench.ScorecardVars, work.giniTrain, work.importanceTrain,
+                         work.giniTest, work.importanceTest, true, controls(w).UpDownKeep[1]);
     else
-      fillImportanceGrid(*w.vaSpreadImportance, bench.ScorecardVars, work.giniTrain, work.importanceTrain,
-                         work.giniTrain, work.importanceTrain, false, w.UpDownKeep[1]);
+      fillImportanceGrid(*controls(w).vaSpreadImportance, bench.ScorecardVars, work.giniTrain, work.importanceTrain,
+                         work.giniTrain, work.importanceTrain, false, controls(w).UpDownKeep[1]);
   }
   w.StepProgressBar();
   resultsCaption(w, QStringLiteral("Preparing Report 3..."));
-  w.plotIVGraph(getIVPlotKind(w.optProbWOE[0], w.optProbWOE[1], w.optProbWOE[2]));
-  w.ShownProfileVar = w.cmbProbDist->currentText();
+  w.plotIVGraph(getIVPlotKind(controls(w).optProbWOE[0], controls(w).optProbWOE[1], controls(w).optProbWOE[2]));
+  w.ShownProfileVar = controls(w).cmbProbDist->currentText();
   w.StepProgressBar();
 
   // The chart tables.
   resultsCaption(w, QStringLiteral("Plotting Charts 1..."));
-  const bool logistic = !(w.optWhichProb[0] && w.optWhichProb[0]->isChecked());
+  const bool logistic = !(controls(w).optWhichProb[0] && controls(w).optWhichProb[0]->isChecked());
   w.ChartResults = scorecardChartTables(work.score, work.finalProb, logistic, w.subPopFlags(), work.trainOut,
                                         work.testOn, host.testSubPopFlags(), work.testOut);
   w.StepProgressBar();
@@ -121,14 +122,14 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
   // The charts.
   resultsCaption(w, QStringLiteral("Plotting Charts 2..."));
   Array1<double> gini, rms;
-  PlotSNChart(w.ChartResults, w.picResults, 0.0, 1.0, w.vaSpreadLegendROC, gini, rms);
+  PlotSNChart(w.ChartResults, controls(w).picResults, 0.0, 1.0, controls(w).vaSpreadLegendROC, gini, rms);
   w.StepProgressBar();
-  PlotSNProbs(w.ChartResults, w.picActPred, 0.0, 1.0, getGridInteger(*w.vaSpreadOddsCount, 5, 1));
+  PlotSNProbs(w.ChartResults, controls(w).picActPred, 0.0, 1.0, getGridInteger(*controls(w).vaSpreadOddsCount, 5, 1));
   w.StepProgressBar();
   resultsCaption(w, QStringLiteral("Plotting Charts 3..."));
   if (auto* ginis = w.findChild<PictureBox*>(QStringLiteral("picGinis"))) PlotGiniProgress(*ginis, bench.GiniProgress, false);
   w.StepProgressBar();
-  fillGiniProgressTable(*w.vaSpreadGiniHistory, bench.GiniProgress, bench.ScorecardVars, work.testOn);
+  fillGiniProgressTable(*controls(w).vaSpreadGiniHistory, bench.GiniProgress, bench.ScorecardVars, work.testOn);
   w.StepProgressBar();
 
   // The final state of the window.
@@ -139,9 +140,9 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
     charted->show();
   }
   w.StepProgressBar();
-  QTabWidget* tabs = w.SSTab2;
+  QTabWidget* tabs = controls(w).SSTab2;
   for (int t = 0; t < tabs->count(); ++t) tabs->setTabVisible(t, false);
   for (int t : scorecardResultTabs(perfectFirst)) tabs->setTabVisible(t, true);
   tabs->setCurrentIndex(kResultsGiniTab);
-  w.frameProgress->hide();
+  controls(w).frameProgress->hide();
 }

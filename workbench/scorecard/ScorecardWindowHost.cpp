@@ -13,6 +13,7 @@
 #include "workbench/scorecard/ScorecardResults.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,26 +66,26 @@ void setManualSplineResponder(ManualSplineResponder responder) { manualSplineRes
 
 ScorecardWindowHost::ScorecardWindowHost(formRarorOze& window)
     : w_(window), code_(window), fitCounter_(window.buildProgress(), CounterStop::Never) {
-  if (w_.vaSpreadMaxLogIter) w_.ScorecardDepthText = w_.vaSpreadMaxLogIter->text(1, 1);
+  if (controls(w_).vaSpreadMaxLogIter) w_.ScorecardDepthText = controls(w_).vaSpreadMaxLogIter->text(1, 1);
 }
 
 BinningWindow& ScorecardWindowHost::binning() { return w_; }
 
 CalibrationFields ScorecardWindowHost::calibrationFields() {
-  return {w_.cmbGoodFlag->currentText(), w_.txtGoodFraction->text(), w_.txtBADFraction->text(),
-          w_.txtKorX->text(),            w_.TxtKorY->text(),         w_.TxtKorZ->text()};
+  return {controls(w_).cmbGoodFlag->currentText(), controls(w_).txtGoodFraction->text(), controls(w_).txtBADFraction->text(),
+          controls(w_).txtKorX->text(),            controls(w_).TxtKorY->text(),         controls(w_).TxtKorZ->text()};
 }
 
 int ScorecardWindowHost::checkedLinearityOption() {
   for (int i = 0; i < 3; ++i)
-    if (w_.optLinearIn[i] && w_.optLinearIn[i]->isChecked()) return i;
+    if (controls(w_).optLinearIn[i] && controls(w_).optLinearIn[i]->isChecked()) return i;
   return -1;
 }
 
-bool ScorecardWindowHost::isAutoBuildTicked() { return w_.chkAddAll->checkState() != Qt::Unchecked; }
-int ScorecardWindowHost::interactiveBuilderValue() { return w_.chkManualPSpline->checkState() == Qt::Checked ? 1 : 0; }
-QString ScorecardWindowHost::giniGainText() { return w_.txtginidecrease1->text(); }
-void ScorecardWindowHost::setGiniGainText(const QString& text) { w_.txtginidecrease1->setText(text); }
+bool ScorecardWindowHost::isAutoBuildTicked() { return controls(w_).chkAddAll->checkState() != Qt::Unchecked; }
+int ScorecardWindowHost::interactiveBuilderValue() { return controls(w_).chkManualPSpline->checkState() == Qt::Checked ? 1 : 0; }
+QString ScorecardWindowHost::giniGainText() { return controls(w_).txtginidecrease1->text(); }
+void ScorecardWindowHost::setGiniGainText(const QString& text) { controls(w_).txtginidecrease1->setText(text); }
 bool ScorecardWindowHost::isAnyMarkerCategorical() { return w_.isAnyMarkerCategorical(); }
 bool ScorecardWindowHost::BuildRecodedData() { return w_.RecodeTextFields(); }
 
@@ -97,11 +98,11 @@ void ScorecardWindowHost::showManualSpline() {
 }
 
 QString ScorecardWindowHost::ModelOutputPrefix() { return w_.Prefixes.ModelPrefix; }
-void ScorecardWindowHost::clearModelText() { w_.txtModel->clear(); }
+void ScorecardWindowHost::clearModelText() { controls(w_).txtModel->clear(); }
 void ScorecardWindowHost::AppendRichText(const QString& text, bool bold, bool italic, bool underline) {
-  ::AppendRichText(w_.txtModel, text, bold, italic, underline);
+  ::AppendRichText(controls(w_).txtModel, text, bold, italic, underline);
 }
-void ScorecardWindowHost::WriteModelDataSummary() { ::WriteModelDataSummary(w_.txtModel, w_); }
+void ScorecardWindowHost::WriteModelDataSummary() { ::WriteModelDataSummary(controls(w_).txtModel, w_); }
 Array2<int32_t>& ScorecardWindowHost::testSubPopFlags() { return w_.SubPopTestFlags; }
 bool ScorecardWindowHost::testShareOn() { return w_.RandomTestShareOn; }
 bool ScorecardWindowHost::subPopIsTestSet() { return w_.SubPopIsTestSet; }
@@ -111,21 +112,21 @@ Array1<double>& ScorecardWindowHost::logisticCoefficients() { return w_.Coeffici
 Array1<int32_t>& ScorecardWindowHost::autoBinCounts() { return w_.AutoBinCounts; }
 int16_t ScorecardWindowHost::buildDepthCell(int32_t defaultValue, int32_t minimum) {
   const int16_t depth = GridIntegerValue(w_.ScorecardDepthText, defaultValue, minimum);
-  w_.vaSpreadMaxLogIter->setText(1, 1, QString::number(depth));  // the depth used, as the cell shows it
+  controls(w_).vaSpreadMaxLogIter->setText(1, 1, QString::number(depth));  // the depth used, as the cell shows it
   return depth;
 }
 int16_t ScorecardWindowHost::importanceLoops() { return programSettings().ImportanceLoops; }
 int32_t& ScorecardWindowHost::buildRuns() { return w_.ScorecardRuns[0]; }
 int32_t& ScorecardWindowHost::runsSinceDrop() { return w_.ScorecardRuns[1]; }
 void ScorecardWindowHost::appendProgressReport(const QString& text) {
-  w_.txtModelProgressReport->setPlainText(w_.txtModelProgressReport->toPlainText() + text);
+  controls(w_).txtModelProgressReport->setPlainText(controls(w_).txtModelProgressReport->toPlainText() + text);
 }
 KorProgress ScorecardWindowHost::fitProgress() { return fitCounter_.callback(); }
 void ScorecardWindowHost::showScorecardResults(ScorecardWork& work, bool perfectFirst) {
   // The report's data summary was written before the model existed: it gets the model's Ginis now.
   w_.TrainGini = work.giniTrain;
   w_.ValidationGini = work.testOn ? work.giniTest : 0.0;
-  UpdateModelSummaryGinis(w_.txtModel, w_);
+  UpdateModelSummaryGinis(controls(w_).txtModel, w_);
   ::showScorecardResults(w_, *this, work, perfectFirst);
 }
 void ScorecardWindowHost::StoreScorecardModel(double prior, const Array2<QString>& varCode,
@@ -133,10 +134,10 @@ void ScorecardWindowHost::StoreScorecardModel(double prior, const Array2<QString
                                               int16_t linearity, const Array1<QString>& scoreCode) {
   ::StoreScorecardModel(w_, prior, varCode, modelName, fineTuneCoef, linearity, scoreCode);
 }
-bool ScorecardWindowHost::chartsLogistic() { return !(w_.optWhichProb[0] && w_.optWhichProb[0]->isChecked()); }
-void ScorecardWindowHost::writecode() { workbenchParts().writecode(w_, w_.cmbCodeFormat->currentIndex()); }
+bool ScorecardWindowHost::chartsLogistic() { return !(controls(w_).optWhichProb[0] && controls(w_).optWhichProb[0]->isChecked()); }
+void ScorecardWindowHost::writecode() { workbenchParts().writecode(w_, controls(w_).cmbCodeFormat->currentIndex()); }
 void ScorecardWindowHost::setModelCaret(int position) {
-  QTextCursor cursor = w_.txtModel->textCursor();
-  cursor.setPosition(std::min(position, static_cast<int>(w_.txtModel->document()->characterCount()) - 1));
-  w_.txtModel->setTextCursor(cursor);
+  QTextCursor cursor = controls(w_).txtModel->textCursor();
+  cursor.setPosition(std::min(position, static_cast<int>(controls(w_).txtModel->document()->characterCount()) - 1));
+  controls(w_).txtModel->setTextCursor(cursor);
 }

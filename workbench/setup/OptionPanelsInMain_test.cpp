@@ -9,6 +9,7 @@
 #include "shell/frmMain.h"
 #include "workbench/setup/AlgorithmSetup.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,12 +42,12 @@ class OptionPanels : public WorkbenchOnLoadedRecords {
   static void press(formRarorOze* w, const char* name) { w->findChild<QPushButton*>(name)->click(); }
   // The panel agrees with the tick the build reads.
   static void expectPanelFollowsTheTick(formRarorOze* w, const char* when) {
-    const bool removal = w->chkManualPSpline->isChecked();
+    const bool removal = control<QCheckBox>(*w, "chkManualPSpline")->isChecked();
     EXPECT_EQ(!w->findChild<QLabel*>("lblVarRemoval")->isHidden(), removal) << when;
     EXPECT_EQ(!w->findChild<QWidget*>("vaSpreadVarRemoval")->isHidden(), removal) << when;
-    EXPECT_EQ(!w->frameImportance->isHidden(), !removal && !w->chkBuildEnsemble->isChecked()) << when;
+    EXPECT_EQ(!control<QGroupBox>(*w, "frameImportance")->isHidden(), !removal && !control<QCheckBox>(*w, "chkBuildEnsemble")->isChecked()) << when;
     EXPECT_EQ(w->findChild<QLabel*>("lblRand_1")->text(),
-              validationShareCaption(w->chkBuildEnsemble->isChecked(), removal, w->algorithm()))
+              validationShareCaption(control<QCheckBox>(*w, "chkBuildEnsemble")->isChecked(), removal, w->algorithm()))
         << when;
   }
 };
@@ -54,7 +55,7 @@ class OptionPanels : public WorkbenchOnLoadedRecords {
 TEST_F(OptionPanels, LoadedSelectionsLeaveThePanelAsTheBuildWillUseIt) {
   formRarorOze* w = openWindow("mnuLogistic");
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(w->chkManualPSpline->isChecked()) << "automatic removal is on for a new logistic window";
+  ASSERT_TRUE(control<QCheckBox>(*w, "chkManualPSpline")->isChecked()) << "automatic removal is on for a new logistic window";
   expectPanelFollowsTheTick(w, "opened");
   ScopedFileDialogResponder dialogs;
   const QString path = dir.filePath("three.ksf1");

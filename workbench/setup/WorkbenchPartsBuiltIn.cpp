@@ -10,6 +10,7 @@
 #include "workbench/scorecard/ScorecardWindowHost.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/svmtree/SvmWorkbench.h"
 #include "workbench/svmtree/TreeWorkbench.h"
 #include "workbench/trainers/Trainers.h"
@@ -19,7 +20,7 @@ void WorkbenchParts::FillWindowLists(formRarorOze& w) {
   w.FillSubPopFieldLists();
 }
 
-int32_t WorkbenchParts::IncludedInputCount(formRarorOze& w) { return w.CountVisibleRows(w.vaSpreadInclude); }
+int32_t WorkbenchParts::IncludedInputCount(formRarorOze& w) { return w.CountVisibleRows(controls(w).vaSpreadInclude); }
 
 void WorkbenchParts::SyncOptionsWithInputs(formRarorOze& w) { w.UpdateManualChoiceOption(); }
 

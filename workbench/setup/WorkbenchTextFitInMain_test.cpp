@@ -15,6 +15,7 @@
 #include "workbench/results/formHTML2XL.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/svmtree/ManualSpline.h"
 
 #include <QAction>
@@ -155,19 +156,19 @@ TEST_F(WorkbenchTexts, ProgressCaptionsShowWhole) {
   w->HideResultsTab();  // as a build starts: the progress frame then has the corner to itself
   // The counter beside the bar: its design text, then what the library's callbacks write
   // into it (iteration counts, record numbers up to a large table's count).
-  const QStringList counters = {w->txtProgress->text(), QStringLiteral("150"), QString::number(patternSet().PatternCount),
+  const QStringList counters = {control<QLineEdit>(*w, "txtProgress")->text(), QStringLiteral("150"), QString::number(patternSet().PatternCount),
                                 QStringLiteral("1048500")};
   for (const char* caption : {"Auto Binning 1 of 7...5.6", "Auto Binning 12 of 30...19.40", "Calculating Correlations...",
                               "Calculating Importance...", "Removing 100 variables...", "Writing Report..."}) {
     for (const QString& counter : counters) {
       const QString state = QString::fromLatin1(caption) + " / " + counter;
-      w->txtProgress->setText(counter);
+      control<QLineEdit>(*w, "txtProgress")->setText(counter);
       QCoreApplication::processEvents();  // the status bar's time panel takes its new text's width
       w->showProgressPanel();
       w->setProgressCaption(QString::fromLatin1(caption));
-      w->frameProgress->repaint();
+      control<QGroupBox>(*w, "frameProgress")->repaint();
       for (const QString& line : clippedTexts(w)) clipped << state + ": " + line;
-      w->frameProgress->setTitle(QString::fromLatin1(caption));
+      control<QGroupBox>(*w, "frameProgress")->setTitle(QString::fromLatin1(caption));
       QCoreApplication::processEvents();
       for (const QString& line : clippedTexts(w)) clipped << state + " (set directly): " + line;
     }

@@ -4,6 +4,7 @@
 // the window; its load sets the pages and options up for that algorithm.
 #include "platform/VbArray.h"
 #include "workbench/scorecard/BinningWindow.h"
+#include "workbench/setup/ClassifierControls.h"
 #include "workbench/setup/ClassifierState.h"
 
 #include <QAction>
@@ -43,7 +44,10 @@ class WindowProgress;
 
 // The window is its own state record for now, so the members keep their paths; a function
 // that touches only state takes the ClassifierState.
-class formRarorOze : public QWidget, public BinningWindow, public ClassifierState {
+class formRarorOze : public QWidget,
+                     public BinningWindow,
+                     public ClassifierState,
+                     private ClassifierControls {
   Q_OBJECT
   Q_PROPERTY(int Algorithm READ algorithm WRITE setAlgorithm)
 
@@ -239,9 +243,6 @@ class formRarorOze : public QWidget, public BinningWindow, public ClassifierStat
   void plotIVGraph(int16_t kind);
   void RunVariableRanker();
   bool ComboFilling = false;
-  QComboBox* cmbProbDist = nullptr;
-  PictureBox* picProbDist = nullptr;
-  QPushButton* cmdIVReport = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -294,132 +295,6 @@ class formRarorOze : public QWidget, public BinningWindow, public ClassifierStat
   std::unique_ptr<Messages> messages_;
   SubPopFilterForm* subPopForm_ = nullptr;  // owned by frameSubPop
 
- public:
-  // Controls, by their design names (arrays as name_index).
-  QGroupBox* FrameDisable = nullptr;
-  QPushButton* cmdGo = nullptr;
-  QPushButton* cmdSaveSelections = nullptr;
-  QPushButton* cmdLoadSelections = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QGroupBox* frameProgress = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  QLineEdit* txtProgress = nullptr;
-  QCheckBox* chkMinimumFileNameLength = nullptr;
-  QTabWidget* SSTab1 = nullptr;
-  QTabWidget* SSTab2 = nullptr;
-  QStatusBar* StatusBar1 = nullptr;
-  QLabel* panelRam = nullptr;
-  QLabel* panelTime = nullptr;
-  QLabel* panelStatus = nullptr;
-  QLabel* lblRecordsLeftOut = nullptr;  // the loaded records no build uses, and why
-
-  Grid* vaSpreadInclude = nullptr;
-  Grid* vaSpreadExcluded = nullptr;
-  Grid* vaSpreadCategorical = nullptr;
-  Grid* vaSpreadMarkerValues = nullptr;
-  QLineEdit* txtDistinctLimit = nullptr;
-  QSpinBox* UpDownDistinctLimit = nullptr;
-  QPushButton* cmdAdd = nullptr;
-  QPushButton* cmdRemove = nullptr;
-  QPushButton* cmdSelectNone = nullptr;
-  QPushButton* cmdSelectAll = nullptr;
-  QPushButton* cmdWiden = nullptr;
-  QPushButton* cmdCopyCatDist = nullptr;
-  QLabel* lblIncludeCount = nullptr;
-  QLabel* lblExcludeCount = nullptr;
-  QLabel* lblInputs = nullptr;
-  QLabel* lblCategorical = nullptr;
-  QRadioButton* optSort[6] = {};
-  QRadioButton* optCoding[2] = {};
-
-  QComboBox* cmbAlgorithm = nullptr;
-  QPushButton* cmdAbout = nullptr;
-  QGroupBox* frameMaxLogisticIterations = nullptr;
-  QComboBox* cmbWhichLogisticAlgorithm = nullptr;
-  QLabel* lblMaxIterations = nullptr;
-  Grid* vaSpreadMaxLogIter = nullptr;
-  QLabel* lblNumNeurons = nullptr;
-  Grid* vaSpreadNumNeurons = nullptr;
-  QLabel* lblVarRemoval = nullptr;
-  Grid* vaSpreadVarRemoval = nullptr;
-  QCheckBox* chkManualPSpline = nullptr;
-  QCheckBox* chkAddAll = nullptr;
-  QCheckBox* chkAutoBins = nullptr;
-  QCheckBox* chkMinimiseRMS = nullptr;
-  QLabel* lblLearningRate = nullptr;
-  QLineEdit* txtLearningRate = nullptr;
-  QLabel* lblGiniIncrease = nullptr;
-  QLineEdit* txtGiniDecrease = nullptr;
-  QLineEdit* txtginidecrease1 = nullptr;
-  QSpinBox* UpDownGiniDecrease = nullptr;
-  QGroupBox* frameTreeSpeed = nullptr;
-  QRadioButton* optTreeSpeed[3] = {};
-  QCheckBox* chkBuildEnsemble = nullptr;
-  QLabel* lblSeperateTab = nullptr;
-  QTextEdit* txtModelProgressReport = nullptr;
-  QGroupBox* frameRandom = nullptr;
-  QLineEdit* txtTestPercent = nullptr;
-  QSpinBox* UpDownRandomPercent = nullptr;
-  QCheckBox* chkUseSubPopAsTest = nullptr;
-  QGroupBox* frameImportance = nullptr;
-  QCheckBox* chkCalculateVariableImportance = nullptr;
-  QGroupBox* frameSubPop = nullptr;
-  QCheckBox* chkUseSubPop = nullptr;
-  QGroupBox* frameEnsembleSampVars = nullptr;
-  QLineEdit* txtVariablePercent = nullptr;
-  QSpinBox* UpDownEnsembleVaruiables = nullptr;
-  QGroupBox* frameTrainPartition = nullptr;
-
-  QGroupBox* frameCalibration = nullptr;
-  QGroupBox* frameSVM = nullptr;
-  QGroupBox* frameNet = nullptr;
-  QLabel* lblCalibTarget = nullptr;
-  QComboBox* cmbGoodFlag = nullptr;
-  QLineEdit* txtKorX = nullptr;
-  QLineEdit* TxtKorY = nullptr;
-  QLineEdit* TxtKorZ = nullptr;
-  QLineEdit* txtGoodFraction = nullptr;
-  QLineEdit* txtBADFraction = nullptr;
-  QRadioButton* optLinearIn[3] = {};
-  QRadioButton* optWhichProb[2] = {};  // the scorecard's charted score: 0 "Splined", 1 "Logistic"
-
-  QComboBox* cmbCodeFormat = nullptr;
-  QComboBox* cmbTreeCodeFormat = nullptr;
-  QTextEdit* txtConversion = nullptr;    // a RichText
-  QPushButton* cmdCopyConversion = nullptr;
-  QPushButton* cmdSaveConversion = nullptr;
-  QTextEdit* txtModel = nullptr;
-  QTextEdit* txtReportRTF = nullptr;
-  PictureBox* picResults = nullptr;
-  QSpinBox* UpDownZoomLeft = nullptr;
-  QSpinBox* UpDownZoomRight = nullptr;
-  QRadioButton* optProbWOE[3] = {};
-  QLineEdit* txtcNeuron = nullptr;
-
-  // Results pages the layout fits and the shortcuts read.
-  Grid* vaSpreadRecodedData = nullptr;
-  Grid* vaGridLiftData = nullptr;
-  PictureBox* picActPred = nullptr;
-  Grid* vaSpreadOddsCount = nullptr;
-  Grid* vaSpreadLegendROC = nullptr;
-  Grid* vaSpreadImportance = nullptr;
-  Grid* vaSpreadGiniHistory = nullptr;
-  Grid* vaSpreadIVRanking = nullptr;
-  QPushButton* cmdWidenImportance = nullptr;
-  QPushButton* cmdSelectTop[2] = {};
-  QLineEdit* txtKeep[2] = {};
-  QSpinBox* UpDownKeep[2] = {};
-  QPushButton* cmdImportanceToInputs[2] = {};
-  PictureBox* PicTreeRings = nullptr;
-  PictureBox* PicTreeRingsVal = nullptr;
-  PictureBox* picTree_NodeStrength[3] = {};
-  RichText* rtfBoxTreeRules = nullptr;
-  RichText* rtbTemp[2] = {};  // hidden scratch boxes carrying coloured text
-  QSpinBox* UpDown_Tree = nullptr;  // the lift gauge's position, negated
-  QSpinBox* UpDown_TreePruning = nullptr;
-  QGroupBox* frameTreeVal = nullptr;
-  QRadioButton* optRules[2] = {};
-  QLineEdit* txtLiftDisplay = nullptr;
-  QLabel* lblGauge = nullptr;
-  QPushButton* cmdTreeVars = nullptr;
+  // Gives controls(window) its view of the window's own controls.
+  friend struct ClassifierWindowAccess;
 };

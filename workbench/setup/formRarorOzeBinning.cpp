@@ -3,6 +3,7 @@
 #include "platform/Grid.h"
 #include "platform/Progress.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -66,10 +67,10 @@ class BinningProgress final : public Progress {
  private:
   Progress& whole() { return w_->buildProgress(); }
   void sync() {
-    Progress::setRange(w_->ProgressBar1->minimum(), w_->ProgressBar1->maximum());
-    Progress::setValue(w_->ProgressBar1->value());
-    Progress::setStep(w_->frameProgress->title());
-    Progress::setVisible(!w_->frameProgress->isHidden());
+    Progress::setRange(controls(*w_).ProgressBar1->minimum(), controls(*w_).ProgressBar1->maximum());
+    Progress::setValue(controls(*w_).ProgressBar1->value());
+    Progress::setStep(controls(*w_).frameProgress->title());
+    Progress::setVisible(!controls(*w_).frameProgress->isHidden());
   }
 
   formRarorOze* w_ = nullptr;
@@ -77,9 +78,9 @@ class BinningProgress final : public Progress {
 
 Grid* gridOf(formRarorOze& w, BinGrid grid) {
   switch (grid) {
-    case BinGrid::Include: return w.vaSpreadInclude;
-    case BinGrid::Categorical: return w.vaSpreadCategorical;
-    case BinGrid::NumNeurons: return w.vaSpreadNumNeurons;
+    case BinGrid::Include: return controls(w).vaSpreadInclude;
+    case BinGrid::Categorical: return controls(w).vaSpreadCategorical;
+    case BinGrid::NumNeurons: return controls(w).vaSpreadNumNeurons;
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 // The workbench window as the binning engine sees it: its grids read by row, hidden rows
 // skipped, its progress panel kept and given back.
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include "data/PatternSet.h"
 #include "platform/Grid.h"
@@ -22,20 +23,20 @@ class WindowForBinning : public ::testing::Test {
     resetWorkbench();
     resetPatternSet();
     const QStringList names = {"a", "b", "c"};
-    for (Grid* g : {w.vaSpreadInclude, w.vaSpreadCategorical}) {
+    for (Grid* g : {control<Grid>(w, "vaSpreadInclude"), control<Grid>(w, "vaSpreadCategorical")}) {
       g->setMaxCols(7);  // as the window sizes them when it fills the lists
       g->setMaxRows(3);
       for (int r = 1; r <= 3; ++r) g->setText(1, r, names[r - 1]);
     }
-    w.vaSpreadInclude->setRowHidden(1, true);  // "b" not offered
-    w.vaSpreadCategorical->setCol(4);
-    w.vaSpreadCategorical->setRow(1);
-    w.vaSpreadCategorical->setCol2(4);
-    w.vaSpreadCategorical->setRow2(3);
-    w.vaSpreadCategorical->setBlockMode(true);
-    w.vaSpreadCategorical->setCellType(Grid::CheckBox);
-    w.vaSpreadCategorical->setBlockMode(false);
-    w.vaSpreadCategorical->setChecked(4, 3, true);  // "c" categorical
+    control<Grid>(w, "vaSpreadInclude")->setRowHidden(1, true);  // "b" not offered
+    control<Grid>(w, "vaSpreadCategorical")->setCol(4);
+    control<Grid>(w, "vaSpreadCategorical")->setRow(1);
+    control<Grid>(w, "vaSpreadCategorical")->setCol2(4);
+    control<Grid>(w, "vaSpreadCategorical")->setRow2(3);
+    control<Grid>(w, "vaSpreadCategorical")->setBlockMode(true);
+    control<Grid>(w, "vaSpreadCategorical")->setCellType(Grid::CheckBox);
+    control<Grid>(w, "vaSpreadCategorical")->setBlockMode(false);
+    control<Grid>(w, "vaSpreadCategorical")->setChecked(4, 3, true);  // "c" categorical
   }
   void TearDown() override {
     resetWorkbench();
@@ -57,9 +58,9 @@ TEST_F(WindowForBinning, GridsAnswerByNameSkippingHiddenRows) {
   readSelectedInputs(w, selected, count, names);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(selected(2), vbFalse);
-  w.vaSpreadNumNeurons->setText(1, 1, QStringLiteral("12"));
+  control<Grid>(w, "vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("12"));
   EXPECT_EQ(getBinsPerVariable(w), 12);
-  w.chkAutoBins->setChecked(true);
+  control<QCheckBox>(w, "chkAutoBins")->setChecked(true);
   EXPECT_EQ(getBinsPerVariable(w), -1);
 }
 
@@ -79,10 +80,10 @@ TEST_F(WindowForBinning, ARunGivesTheProgressPanelBackAndFillsTheWindowsTables) 
   w.SubPopTrainFlags.redim(1, n, 1, 1);
   w.SubPopTrainFlags.fill(1);
   w.SubPopColumnCount = 1;
-  w.frameProgress->hide();
-  w.frameProgress->setTitle(QStringLiteral("Idle"));
-  w.ProgressBar1->setRange(0, 50);
-  w.ProgressBar1->setValue(7);
+  control<QGroupBox>(w, "frameProgress")->hide();
+  control<QGroupBox>(w, "frameProgress")->setTitle(QStringLiteral("Idle"));
+  control<QProgressBar>(w, "ProgressBar1")->setRange(0, 50);
+  control<QProgressBar>(w, "ProgressBar1")->setValue(7);
   workbench().BuildRunning = true;
   Array1<QString> names(0, 2);
   names(0) = "a";
@@ -90,10 +91,10 @@ TEST_F(WindowForBinning, ARunGivesTheProgressPanelBackAndFillsTheWindowsTables) 
   names(2) = "c";
   double best = 0;
   EXPECT_GT(getBestInput(w, 1, best, data, 3, true, Array1<VbBool>(), names, 3, 2), 0);
-  EXPECT_TRUE(w.frameProgress->isHidden());
-  EXPECT_EQ(w.frameProgress->title(), QStringLiteral("Idle"));
-  EXPECT_EQ(w.ProgressBar1->maximum(), 50);
-  EXPECT_EQ(w.ProgressBar1->value(), 7);
+  EXPECT_TRUE(control<QGroupBox>(w, "frameProgress")->isHidden());
+  EXPECT_EQ(control<QGroupBox>(w, "frameProgress")->title(), QStringLiteral("Idle"));
+  EXPECT_EQ(control<QProgressBar>(w, "ProgressBar1")->maximum(), 50);
+  EXPECT_EQ(control<QProgressBar>(w, "ProgressBar1")->value(), 7);
   EXPECT_EQ(workbench().IVVarName.ubound(), 3);
   EXPECT_EQ(workbench().IVVarName(3), QString());  // b not binned
   EXPECT_EQ(w.IVTable.IVBinsUp.ubound(3), 3);

@@ -12,6 +12,7 @@
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/trainers/Trainers.h"
 
@@ -29,22 +30,22 @@ namespace {
 constexpr int kFitGiniPage = 1, kFitProbabilitiesPage = 2, kFitModelPage = 4, kFitModelCodePage = 5;
 
 void showPages(formRarorOze& w, bool fitted) {
-  for (int page = 0; page < w.SSTab2->count(); ++page) w.SSTab2->setTabVisible(page, false);
-  w.SSTab2->setTabVisible(kFitModelPage, true);
-  w.SSTab2->setTabVisible(kFitProbabilitiesPage, true);
-  w.SSTab2->setCurrentIndex(kFitModelPage);
+  for (int page = 0; page < controls(w).SSTab2->count(); ++page) controls(w).SSTab2->setTabVisible(page, false);
+  controls(w).SSTab2->setTabVisible(kFitModelPage, true);
+  controls(w).SSTab2->setTabVisible(kFitProbabilitiesPage, true);
+  controls(w).SSTab2->setCurrentIndex(kFitModelPage);
   if (fitted) {
-    w.SSTab2->setTabVisible(kFitModelCodePage, true);
-    w.SSTab2->setTabVisible(kFitGiniPage, true);
-    w.SSTab2->setCurrentIndex(kFitGiniPage);
+    controls(w).SSTab2->setTabVisible(kFitModelCodePage, true);
+    controls(w).SSTab2->setTabVisible(kFitGiniPage, true);
+    controls(w).SSTab2->setCurrentIndex(kFitGiniPage);
   }
 }
 
 void closingDisplay(formRarorOze& w, const QString& text, bool fitted) {
-  w.txtModel->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
-  QTextCursor cursor = w.txtModel->textCursor();
-  cursor.setPosition(std::min(1, static_cast<int>(w.txtModel->document()->characterCount() - 1)));
-  w.txtModel->setTextCursor(cursor);
+  controls(w).txtModel->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
+  QTextCursor cursor = controls(w).txtModel->textCursor();
+  cursor.setPosition(std::min(1, static_cast<int>(controls(w).txtModel->document()->characterCount() - 1)));
+  controls(w).txtModel->setTextCursor(cursor);
   w.ShowResultsTab();
   showPages(w, fitted);
 }
@@ -68,7 +69,7 @@ void append(QTextEdit* box, const QString& text, bool bold) { AppendRichText(box
 
 void showBackpropPages(formRarorOze& w) {
   w.ShowResultsTab();
-  QTabWidget* tabs = w.SSTab2;
+  QTabWidget* tabs = controls(w).SSTab2;
   for (int i = 0; i < tabs->count(); ++i) tabs->setTabVisible(i, false);
   auto show = [tabs](const QString& caption) {
     for (int i = 0; i < tabs->count(); ++i)
@@ -85,35 +86,35 @@ void showBackpropPages(formRarorOze& w) {
 void showLogisticBackprop(formRarorOze& w) {
   BackpropState& st = backpropState(w);
   if (st.Importance.ready)
-    fillImportanceGrid(*w.vaSpreadImportance, st.Importance.names, st.Importance.baseTrain, st.Importance.train,
-                       st.Importance.baseValid, st.Importance.valid, st.Importance.twoSets, w.UpDownKeep[1]);
+    fillImportanceGrid(*controls(w).vaSpreadImportance, st.Importance.names, st.Importance.baseTrain, st.Importance.train,
+                       st.Importance.baseValid, st.Importance.valid, st.Importance.twoSets, controls(w).UpDownKeep[1]);
   Array1<double> giniPerSet, rmsPerSet;
-  PlotSNChart(w.ChartResults, w.picResults, 0, 1, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")), giniPerSet,
+  PlotSNChart(w.ChartResults, controls(w).picResults, 0, 1, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")), giniPerSet,
               rmsPerSet);
-  PlotSNProbs(w.ChartResults, w.picActPred, 0, 1, bandCount(w));
+  PlotSNProbs(w.ChartResults, controls(w).picActPred, 0, 1, bandCount(w));
 
   const bool twoSets = w.TrainPercent != 100;
   const int32_t n = TrainingPatternCount(w.PatternTotal, w.TrainPercent);
-  w.txtModel->clear();
-  WriteModelDataSummary(w.txtModel, w);
-  WriteTrainValidationBreakdown(w.txtModel, twoSets ? 2 : 1, n, w.PatternTotal - n, w.TrainPercent, st.SetGini,
+  controls(w).txtModel->clear();
+  WriteModelDataSummary(controls(w).txtModel, w);
+  WriteTrainValidationBreakdown(controls(w).txtModel, twoSets ? 2 : 1, n, w.PatternTotal - n, w.TrainPercent, st.SetGini,
                                 st.SetRms, st.FitWarning);
   const QString dashes42(42, QLatin1Char('-'));
   // A heading with nothing under it would read as "no input matters": without importance
   // computed there is no section.
   if (w.CalculateImportance && !st.ImportanceText.isEmpty()) {
-    append(w.txtModel, QStringLiteral("\n\n\nVariable Importance\n") + dashes42 + QLatin1Char('\n'), true);
-    append(w.txtModel, st.ImportanceText, false);
+    append(controls(w).txtModel, QStringLiteral("\n\n\nVariable Importance\n") + dashes42 + QLatin1Char('\n'), true);
+    append(controls(w).txtModel, st.ImportanceText, false);
   }
   if (w.InteractiveBuild) {
-    append(w.txtModel, QStringLiteral("\n\n\nThese variables were removed\n") + QString(50, QLatin1Char('-')), true);
-    append(w.txtModel, w.RemovedVariablesText, false);
+    append(controls(w).txtModel, QStringLiteral("\n\n\nThese variables were removed\n") + QString(50, QLatin1Char('-')), true);
+    append(controls(w).txtModel, w.RemovedVariablesText, false);
   }
 
-  workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
-  QTextCursor caret = w.txtModel->textCursor();
-  caret.setPosition(std::min(1, w.txtModel->document()->characterCount() - 1));
-  w.txtModel->setTextCursor(caret);
+  workbenchParts().writecode(w, controls(w).cmbCodeFormat->currentIndex());
+  QTextCursor caret = controls(w).txtModel->textCursor();
+  caret.setPosition(std::min(1, controls(w).txtModel->document()->characterCount() - 1));
+  controls(w).txtModel->setTextCursor(caret);
 
   showBackpropPages(w);
 }
@@ -121,17 +122,17 @@ void showLogisticBackprop(formRarorOze& w) {
 // The least-squares fit's outcome on the window: its charts, code and report.
 void showLogisticStandard(formRarorOze& w, const TrainerOutcome& out) {
   if (out.kind == TrainerOutcome::Again || !out.message.isEmpty()) {
-    if (out.modelText) w.txtModel->clear();
+    if (out.modelText) controls(w).txtModel->clear();
     if (!out.message.isEmpty()) MsgBox(out.message, out.messageStyle);
     return;
   }
   if (!out.modelText) return;
   if (out.fitted) {
     Array1<double> gini, rms;
-    PlotSNChart(w.ChartResults, w.picResults, 0.0, 1.0, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")), gini, rms);
-    PlotSNProbs(w.ChartResults, w.picActPred, 0.0, 1.0, bandCount(w));
+    PlotSNChart(w.ChartResults, controls(w).picResults, 0.0, 1.0, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")), gini, rms);
+    PlotSNProbs(w.ChartResults, controls(w).picActPred, 0.0, 1.0, bandCount(w));
     // The code page shows the format its list names, as after the other builders.
-    workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
+    workbenchParts().writecode(w, controls(w).cmbCodeFormat->currentIndex());
   }
   closingDisplay(w, *out.modelText, out.fitted);
 }
@@ -149,17 +150,17 @@ ResultChartChoice ReadResultChartChoice(formRarorOze& w) {
 }
 
 void ReadLogisticStandardOptions(formRarorOze& w) {
-  w.TestPercentText = w.txtTestPercent->text();
-  w.IterationLimit = getGridInteger(*w.vaSpreadMaxLogIter, 20, 3);
+  w.TestPercentText = controls(w).txtTestPercent->text();
+  w.IterationLimit = getGridInteger(*controls(w).vaSpreadMaxLogIter, 20, 3);
   w.ResultChart = ReadResultChartChoice(w);
 }
 
 void ReadLogisticBackpropOptions(formRarorOze& w, int16_t kind) {
-  w.TestPercentText = w.txtTestPercent->text();
-  if (kind == 2) w.HiddenNeuronOption = getGridInteger(*w.vaSpreadNumNeurons, 2, 2);
-  w.IterationLimit = getGridInteger(*w.vaSpreadMaxLogIter, 20, 3);
-  w.LearningRate = GetLearningRate(w.txtLearningRate);
-  w.MinimiseRms = w.chkMinimiseRMS->isChecked();
+  w.TestPercentText = controls(w).txtTestPercent->text();
+  if (kind == 2) w.HiddenNeuronOption = getGridInteger(*controls(w).vaSpreadNumNeurons, 2, 2);
+  w.IterationLimit = getGridInteger(*controls(w).vaSpreadMaxLogIter, 20, 3);
+  w.LearningRate = GetLearningRate(controls(w).txtLearningRate);
+  w.MinimiseRms = controls(w).chkMinimiseRMS->isChecked();
   w.ResultChart = ReadResultChartChoice(w);
 }
 

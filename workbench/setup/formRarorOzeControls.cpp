@@ -2,6 +2,7 @@
 // results tabs inside the last, and the status bar; where each control is made, named and
 // placed in twips, and what its events call.
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/setup/formRarorOzeInternal.h"
 
 #include "platform/FitToText.h"
@@ -98,6 +99,15 @@ Grid* cellGrid(QWidget* parent, const QString& name, int left, int top) {
   return g;
 }
 }  // namespace
+
+// The one door to the window's private controls.
+struct ClassifierWindowAccess {
+  static ClassifierControls& of(formRarorOze& w) { return w; }
+  static const ClassifierControls& of(const formRarorOze& w) { return w; }
+};
+
+ClassifierControls& controls(formRarorOze& w) { return ClassifierWindowAccess::of(w); }
+const ClassifierControls& controls(const formRarorOze& w) { return ClassifierWindowAccess::of(w); }
 
 void formRarorOze::buildControls() {
   buildTopStrip();

@@ -5,6 +5,7 @@
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -15,32 +16,32 @@
 
 void WindowProgress::setStep(const QString& text) {
   Progress::setStep(text);
-  w_.frameProgress->setTitle(text);
+  controls(w_).frameProgress->setTitle(text);
 }
 
 void WindowProgress::setVisible(bool visible) {
   Progress::setVisible(visible);
-  w_.frameProgress->setVisible(visible);
+  controls(w_).frameProgress->setVisible(visible);
 }
 
 void WindowProgress::setRange(int minimum, int maximum) {
   Progress::setRange(minimum, maximum);
-  w_.ProgressBar1->setRange(minimum, maximum);
+  controls(w_).ProgressBar1->setRange(minimum, maximum);
 }
 
 void WindowProgress::setMinimum(int minimum) {
   Progress::setMinimum(minimum);
-  w_.ProgressBar1->setMinimum(minimum);
+  controls(w_).ProgressBar1->setMinimum(minimum);
 }
 
 void WindowProgress::setMaximum(int maximum) {
   Progress::setMaximum(maximum);
-  w_.ProgressBar1->setMaximum(maximum);
+  controls(w_).ProgressBar1->setMaximum(maximum);
 }
 
 void WindowProgress::setValue(int value) {
   Progress::setValue(value);
-  w_.ProgressBar1->setValue(value);
+  controls(w_).ProgressBar1->setValue(value);
 }
 
 void WindowProgress::setCounter(int32_t counter, CounterStop stop) {
@@ -56,15 +57,15 @@ void WindowProgress::setCounter(int32_t counter, CounterStop stop) {
     return;
   }
   // The SVM job redraws on its own, at most every 20 ms.
-  w_.txtProgress->setText(QString::number(counter));
+  controls(w_).txtProgress->setText(QString::number(counter));
 }
 
 void WindowProgress::report(const QString& line) {
   Progress::report(line);
-  QTextCursor cursor(w_.txtModelProgressReport->document());
+  QTextCursor cursor(controls(w_).txtModelProgressReport->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(QString(line).replace(kCrLf, QStringLiteral("\n")));
-  ScrollProgressReport(w_.txtModelProgressReport);
+  ScrollProgressReport(controls(w_).txtModelProgressReport);
 }
 
 void WindowProgress::yield() { QCoreApplication::processEvents(); }

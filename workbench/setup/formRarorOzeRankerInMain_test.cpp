@@ -18,6 +18,7 @@
 #include "shell/frmMain.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,7 +47,7 @@ int rowOf(Grid* g, const QString& name, int col = 1) {
   return 0;
 }
 
-QImage picture(formRarorOze* w) { return w->picProbDist->grab().toImage(); }
+QImage picture(formRarorOze* w) { return control<PictureBox>(*w, "picProbDist")->grab().toImage(); }
 
 void saveShot(QWidget* widget, const QString& name) {
   const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
@@ -118,7 +119,7 @@ TEST_F(Ranker, GoOnTheCreditTableRanksFillsTheGridsAndShowsFourTabs) {
   }
   EXPECT_EQ(ranking->text(3, rowOf(ranking, "CreditCards", 5)), "True");
   EXPECT_EQ(ranking->text(4, rowOf(ranking, "Income", 5)), "4.13");
-  EXPECT_EQ(w->UpDownKeep[0]->maximum(), 7);
+  EXPECT_EQ(control<QSpinBox>(*w, "UpDownKeep_0")->maximum(), 7);
 
   // One 15-row block per input, the last separator dropped.
   Grid* report = w->findChild<Grid*>("vaSpreadRecodedData");
@@ -173,7 +174,7 @@ TEST_F(Ranker, GoOnTheCreditTableRanksFillsTheGridsAndShowsFourTabs) {
   for (int c = 1; c < report->maxCols(); ++c) EXPECT_TRUE(labels->isColumnHidden(c)) << c;
   EXPECT_EQ(labels->columnWidth(0), report->columnWidth(0));
   w->resize(1000, 700);
-  w->SSTab2->setCurrentIndex(0);
+  control<QTabWidget>(*w, "SSTab2")->setCurrentIndex(0);
   w->show();
   QCoreApplication::processEvents();
   const QRect before = labels->geometry();
@@ -206,19 +207,19 @@ TEST_F(Ranker, GoOnTheCreditTableRanksFillsTheGridsAndShowsFourTabs) {
   EXPECT_EQ(tabs->tabText(4), "Model");
   EXPECT_EQ(tabs->tabText(5), "Model Code");
   EXPECT_EQ(tabs->tabText(8), "Ranking");
-  EXPECT_FALSE(w->txtModel->toPlainText().isEmpty());
+  EXPECT_FALSE(control<QTextEdit>(*w, "txtModel")->toPlainText().isEmpty());
 
   w->resize(1000, 700);
   saveShot(w, "ranker_components.png");
   const QImage first = picture(w);
-  saveShot(w->picProbDist, "ranker_prob.png");
+  saveShot(control<PictureBox>(*w, "picProbDist"), "ranker_prob.png");
   // The list's click redraws for another variable only.
   list->setCurrentIndex(list->findText("Income"));
   emit list->activated(list->currentIndex());
   const QImage income1 = picture(w);
   EXPECT_NE(income1, first);
   EXPECT_EQ(w->ShownProfileVar, "Income");
-  w->picProbDist->Cls();
+  control<PictureBox>(*w, "picProbDist")->Cls();
   emit list->activated(list->currentIndex());
   EXPECT_NE(picture(w), income1) << "the same variable is not drawn again";
 
@@ -229,7 +230,7 @@ TEST_F(Ranker, GoOnTheCreditTableRanksFillsTheGridsAndShowsFourTabs) {
     const QImage now = picture(w);
     EXPECT_NE(now, previous) << kind;
     previous = now;
-    saveShot(w->picProbDist, QString("ranker_%1.png").arg(kind));
+    saveShot(control<PictureBox>(*w, "picProbDist"), QString("ranker_%1.png").arg(kind));
   }
   w->findChild<QSpinBox*>("UpDownZoomLeft")->stepUp();
   EXPECT_NE(picture(w), previous) << "zoom arrow";
@@ -237,7 +238,7 @@ TEST_F(Ranker, GoOnTheCreditTableRanksFillsTheGridsAndShowsFourTabs) {
   list->setCurrentIndex(list->findText("CreditCards"));
   emit list->activated(list->currentIndex());
   EXPECT_NE(picture(w), previous);
-  saveShot(w->picProbDist, "ranker_categorical.png");
+  saveShot(control<PictureBox>(*w, "picProbDist"), "ranker_categorical.png");
 }
 
 // A text field taken into the inputs is ticked categorical: it is recoded to category
@@ -288,14 +289,14 @@ TEST_F(Ranker, ATickedTextFieldIsRankedWithItsCategoryTexts) {
   list->setCurrentIndex(list->findText("Residence"));
   emit list->activated(list->currentIndex());
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
-  saveShot(w->picProbDist, "ranker_text_field.png");
+  saveShot(control<PictureBox>(*w, "picProbDist"), "ranker_text_field.png");
 }
 
 TEST_F(Ranker, AutoBinnerUnderOneSeedChoosesTheSameCountsAndKeepsTheFlagColumns) {
   loadCredit();
   formRarorOze* w = openRanker();
   ASSERT_NE(w, nullptr);
-  w->chkAutoBins->setChecked(true);
+  control<QCheckBox>(*w, "chkAutoBins")->setChecked(true);
   w->BinLimit = 12;
   // Two inputs keep the test short.
   Grid* include = w->findChild<Grid*>("vaSpreadInclude");
@@ -425,7 +426,7 @@ TEST_F(IVGrids, BlocksLabelsMissingBinAndGreyedUnlistedRows) {
   w.fillIVSpread(w.IVTable.IVBinsUp, names);
   w.fillIVRankSpread(names);
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
-  Grid* g = w.vaSpreadRecodedData;
+  Grid* g = control<Grid>(w, "vaSpreadRecodedData");
   ASSERT_EQ(g->maxRows(), 14) << "only the listed variable's block, separator dropped";
   EXPECT_EQ(g->maxCols(), 3 + 2);
   // Rows 1..14 of column 1 and of the bins, by hand: scaleup 0..10 gives (v + 1) * 5.
@@ -446,11 +447,11 @@ TEST_F(IVGrids, BlocksLabelsMissingBinAndGreyedUnlistedRows) {
     EXPECT_EQ(g->text(5, r), "") << r;
     EXPECT_FALSE(g->isGridRowHidden(r)) << r;
   }
-  ASSERT_EQ(w.cmbProbDist->count(), 1);
-  EXPECT_EQ(w.cmbProbDist->currentText(), "x");
+  ASSERT_EQ(control<QComboBox>(w, "cmbProbDist")->count(), 1);
+  EXPECT_EQ(control<QComboBox>(w, "cmbProbDist")->currentText(), "x");
   EXPECT_FALSE(w.ComboFilling);
 
-  Grid* rank = w.vaSpreadIVRanking;
+  Grid* rank = control<Grid>(w, "vaSpreadIVRanking");
   ASSERT_EQ(rank->maxRows(), 2);
   EXPECT_EQ(rank->text(2, 1), "0.06");
   EXPECT_TRUE(rank->isChecked(6, 1)) << "shown 0.06";
@@ -460,7 +461,7 @@ TEST_F(IVGrids, BlocksLabelsMissingBinAndGreyedUnlistedRows) {
     EXPECT_EQ(rank->foreColour(c, 1), QColor()) << c;
     EXPECT_EQ(rank->foreColour(c, 2), QColor(128, 128, 128)) << "not in the list: greyed " << c;
   }
-  EXPECT_EQ(w.UpDownKeep[0]->maximum(), 2);
+  EXPECT_EQ(control<QSpinBox>(w, "UpDownKeep_0")->maximum(), 2);
 
   // Every bin of the run with one probability range of zero: "unable to plot!".
   w.IVTable.IVBinsDown = w.IVTable.IVBinsUp;
@@ -471,7 +472,7 @@ TEST_F(IVGrids, BlocksLabelsMissingBinAndGreyedUnlistedRows) {
   for (int y = 0; y < unable.height(); ++y)
     for (int x = 0; x < unable.width(); ++x) grey += unable.pixelColor(x, y) == QColor(100, 100, 100);
   EXPECT_GT(grey, 0) << "the grey frame";
-  saveShot(w.picProbDist, "ranker_unable.png");
+  saveShot(control<PictureBox>(w, "picProbDist"), "ranker_unable.png");
 
   // A second fill replaces everything; with "gone" listed its record count of 0 leaves
   // its percentage row empty.
@@ -486,12 +487,12 @@ TEST_F(IVGrids, BlocksLabelsMissingBinAndGreyedUnlistedRows) {
 
 TEST_F(IVGrids, NothingListedEndsWithTheMessageAndTheProgressPanelAsItWas) {
   names(0) = "other";
-  w.frameProgress->setTitle(QStringLiteral("Idle"));
+  control<QGroupBox>(w, "frameProgress")->setTitle(QStringLiteral("Idle"));
   w.fillIVSpread(w.IVTable.IVBinsUp, names);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.prompts()[0].startsWith("Error in Sub fillIVSpread\n"));
   EXPECT_FALSE(w.ComboFilling);
-  EXPECT_EQ(w.frameProgress->title(), "Filling Spread...") << "left as it was at the error";
+  EXPECT_EQ(control<QGroupBox>(w, "frameProgress")->title(), "Filling Spread...") << "left as it was at the error";
 }
 
 // Constant inputs bin to one probability: the engine answers -1. A stop during the binning
@@ -502,7 +503,7 @@ TEST_F(IVGrids, RandomDataOrAStopKeepsThePreviousResults) {
   for (const auto& c : cases) {
     boxes.clear();
     w.fillIVSpread(w.IVTable.IVBinsUp, names);
-    w.SSTab2->setCurrentIndex(1);
+    control<QTabWidget>(w, "SSTab2")->setCurrentIndex(1);
     const int n = 40;
     PatternSet& p = patternSet();
     dataSelection().InputNames = {"x"};
@@ -516,12 +517,12 @@ TEST_F(IVGrids, RandomDataOrAStopKeepsThePreviousResults) {
       p.InputData(r, 2) = 1.0;
       p.OutputData(r) = r % 2 ? 1 : -1;
     }
-    for (Grid* grid : {w.vaSpreadInclude, w.vaSpreadCategorical}) {
+    for (Grid* grid : {control<Grid>(w, "vaSpreadInclude"), control<Grid>(w, "vaSpreadCategorical")}) {
       grid->setMaxCols(6);
       grid->setMaxRows(1);
       grid->setText(1, 1, QStringLiteral("x"));
     }
-    w.vaSpreadNumNeurons->setText(1, 1, QStringLiteral("4"));
+    control<Grid>(w, "vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("4"));
     w.SubPopTrainFlags.redim(1, n, 1, 1);
     w.SubPopTrainFlags.fill(1);
     w.SubPopColumnCount = 1;
@@ -533,9 +534,9 @@ TEST_F(IVGrids, RandomDataOrAStopKeepsThePreviousResults) {
     } else {
       EXPECT_TRUE(boxes.shown().empty()) << c.what << ": " << boxes.prompts().join("|").toStdString();
     }
-    EXPECT_EQ(w.vaSpreadRecodedData->text(1, 1), "Var = x") << c.what << ": the previous grid";
-    EXPECT_EQ(w.vaSpreadRecodedData->maxRows(), 14) << c.what;
-    EXPECT_EQ(w.SSTab2->currentIndex(), 1) << c.what << ": tabs not switched";
+    EXPECT_EQ(control<Grid>(w, "vaSpreadRecodedData")->text(1, 1), "Var = x") << c.what << ": the previous grid";
+    EXPECT_EQ(control<Grid>(w, "vaSpreadRecodedData")->maxRows(), 14) << c.what;
+    EXPECT_EQ(control<QTabWidget>(w, "SSTab2")->currentIndex(), 1) << c.what << ": tabs not switched";
     EXPECT_TRUE(w.ShownProfileVar.isEmpty()) << c.what;
   }
 }

@@ -6,6 +6,7 @@
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ class WorkbenchSubPopHost : public SubPopFilterHost {
 
   // Every variable of the categorical grid, hidden rows included, in grid order.
   bool subPopFieldNames(QStringList& names) override {
-    const Grid* grid = w_.vaSpreadCategorical;
+    const Grid* grid = controls(w_).vaSpreadCategorical;
     if (!grid) return false;
     for (int row = 1; row <= grid->maxRows(); ++row) names << grid->text(1, row);
     return true;
@@ -32,7 +33,7 @@ class WorkbenchSubPopHost : public SubPopFilterHost {
     if (filtered) {
       // The ranker bins every member: it holds no records out, whatever share is typed.
       w_.RandomTestShareOn = share != 0 && w_.algorithm() != kVariableRanker;
-      w_.SubPopIsTestSet = share == 0 && w_.chkUseSubPopAsTest->isChecked();
+      w_.SubPopIsTestSet = share == 0 && controls(w_).chkUseSubPopAsTest->isChecked();
     } else if (share == 0) {
       // Without a filter only the dispatcher switches the random share on.
       w_.RandomTestShareOn = false;

@@ -12,6 +12,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/svmtree/DecisionTree.h"
 #include "workbench/svmtree/TreeSqlCheck_test.h"
 
@@ -82,7 +83,7 @@ TEST_F(TreeWindowOnCredit, GrowsShowsPrunesAndItsSqlSelectsEveryNode) {
   // Required cases and IV low enough for splits on the markers too.
   Grid* required = w->findChild<Grid*>("vaSpreadMaxLogIter");
   required->setText(1, 1, QStringLiteral("150"));
-  w->txtginidecrease1->setText(QStringLiteral("0.01"));
+  control<QLineEdit>(*w, "txtginidecrease1")->setText(QStringLiteral("0.01"));
   workbench().BuildRunning = true;
   workbenchParts().BuildDecisionTree(*w);
   ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
@@ -93,13 +94,13 @@ TEST_F(TreeWindowOnCredit, GrowsShowsPrunesAndItsSqlSelectsEveryNode) {
   for (int k = 2; k <= t.nodeCount(); ++k)
     markerSplit = markerSplit || t.TreeNodeSQL(k).contains(QStringLiteral(" in ('"));
   EXPECT_TRUE(markerSplit) << "a split on a text marker";
-  EXPECT_EQ(w->SSTab1->currentIndex(), 4);
-  EXPECT_EQ(w->SSTab2->currentIndex(), 10);
-  for (int i = 0; i < w->SSTab2->count(); ++i) EXPECT_EQ(w->SSTab2->isTabVisible(i), i == 10) << i;
+  EXPECT_EQ(control<QTabWidget>(*w, "SSTab1")->currentIndex(), 4);
+  EXPECT_EQ(control<QTabWidget>(*w, "SSTab2")->currentIndex(), 10);
+  for (int i = 0; i < control<QTabWidget>(*w, "SSTab2")->count(); ++i) EXPECT_EQ(control<QTabWidget>(*w, "SSTab2")->isTabVisible(i), i == 10) << i;
   EXPECT_FALSE(w->findChild<QWidget*>("PicTreeRingsVal")->isVisibleTo(w));
   EXPECT_EQ(w->TreeRules.size(), t.TreeMasterStrings.size());
   w->ListTreeVars(false);
-  EXPECT_TRUE(w->rtfBoxTreeRules->toPlainText().contains(QStringLiteral("\tDelinquentPayments")));
+  EXPECT_TRUE(control<RichText>(*w, "rtfBoxTreeRules")->toPlainText().contains(QStringLiteral("\tDelinquentPayments")));
 
   // The spin over the levels and back to the grown tree.
   QSpinBox* spin = w->findChild<QSpinBox*>("UpDown_TreePruning");
@@ -145,8 +146,8 @@ TEST_F(TreeWindowOnCredit, BinningProgressShowsNoDesignText) {
   QStringList seen;
   auto* watch = new QTimer(w);
   QObject::connect(watch, &QTimer::timeout, w, [w, &seen] {
-    if (w->frameProgress->isVisible() && w->frameProgress->title().startsWith("Auto Binning"))
-      seen << w->txtProgress->text();
+    if (control<QGroupBox>(*w, "frameProgress")->isVisible() && control<QGroupBox>(*w, "frameProgress")->title().startsWith("Auto Binning"))
+      seen << control<QLineEdit>(*w, "txtProgress")->text();
   });
   watch->start(0);
   w->findChild<QPushButton*>("cmdGo")->click();

@@ -6,6 +6,7 @@
 #include "numeric/facade/SvmFacade.h"
 #include "workbench/codegen/CodeFormats.h"
 #include "workbench/results/ResultCharts.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,12 +36,12 @@ class SvmBuild : public SvmWindowFixture {
   // Runs `during` once, at the progress text number `at` of the engine run; keeps every
   // report as the box, the bar and the caption show it.
   void watchProgress(formRarorOze* w, int at, std::function<void()> during) {
-    QObject::connect(w->txtProgress, &QLineEdit::textChanged, w, [this, at, during](const QString& text) {
-      if (w_ && !w_->frameProgress->title().startsWith(QLatin1String("Building SVM..."))) return;
+    QObject::connect(control<QLineEdit>(*w, "txtProgress"), &QLineEdit::textChanged, w, [this, at, during](const QString& text) {
+      if (w_ && !control<QGroupBox>(*w_, "frameProgress")->title().startsWith(QLatin1String("Building SVM..."))) return;
       counts.push_back(text.toInt());
       if (w_) {
-        bars.push_back(w_->ProgressBar1->value());
-        captions.push_back(w_->frameProgress->title());
+        bars.push_back(control<QProgressBar>(*w_, "ProgressBar1")->value());
+        captions.push_back(control<QGroupBox>(*w_, "frameProgress")->title());
       }
       if (static_cast<int>(counts.size()) == at && during) during();
     });
@@ -62,7 +63,7 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   combo(w, "cmbSVM_Kernel")->setCurrentIndex(0);
   watchProgress(w, 0, nullptr);
   cell(w, "vaSVM_Polydegree")->setText(1, 1, "2.5");
-  w->chkCalculateVariableImportance->setChecked(true);
+  control<QCheckBox>(*w, "chkCalculateVariableImportance")->setChecked(true);
   go(w);
   ASSERT_TRUE(boxes.shown().empty()) << prompts().join("|").toStdString();
   const SvmWorkingSet& ws = svmWorkingSet(*w);
@@ -93,7 +94,7 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
   EXPECT_EQ(counts.back(), 100);
 
-  const QString log = w->txtModel->toPlainText();
+  const QString log = control<QTextEdit>(*w, "txtModel")->toPlainText();
   EXPECT_TRUE(log.contains("Train Set")) << log.left(400).toStdString();
   EXPECT_TRUE(log.contains("Validation Set"));
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(ws.SvmFileNames[i].startsWith(dir.filePath("svm-runs"))) << i;
@@ -102,8 +103,8 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
   EXPECT_TRUE(fileText(ws.SvmFileNames[2]).contains("f = f + svmBias ;"));
   EXPECT_EQ(fileText(ws.SvmFileNames[3]), "Empty");
 
-  QTabWidget* pages = w->SSTab2;
-  EXPECT_EQ(w->SSTab1->currentIndex(), 4);
+  QTabWidget* pages = control<QTabWidget>(*w, "SSTab2");
+  EXPECT_EQ(control<QTabWidget>(*w, "SSTab1")->currentIndex(), 4);
   for (int page = 0; page < pages->count(); ++page) {
     const bool expected = page == 1 || page == 2 || page == 4 || page == 5 || (page == 6 && w->CalculateImportance);
     EXPECT_EQ(pages->isTabVisible(page), expected) << page;
@@ -113,7 +114,7 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
 
   // The importance table ranks the inputs by the fall of the training Gini.
   ASSERT_TRUE(w->CalculateImportance);
-  Grid* importance = w->vaSpreadImportance;
+  Grid* importance = control<Grid>(*w, "vaSpreadImportance");
   ASSERT_EQ(importance->maxRows(), w->VariableCount);
   EXPECT_EQ(importance->text(1, 1), "DelinquentPayments");
   int shoeRow = 0;
@@ -129,31 +130,31 @@ TEST_F(SvmBuild, GoodRunShowsItsPagesLogAndCalibratedSets) {
 
   // SAS code of the saved machine on the code page, kept in its cache from then on.
   workbenchParts().writecode(*w, kCodeSas);
-  const QString sas = w->txtConversion->toPlainText();
+  const QString sas = control<QTextEdit>(*w, "txtConversion")->toPlainText();
   EXPECT_TRUE(sas.contains("f = f + svmBias ;")) << sas.left(300).toStdString();
   EXPECT_TRUE(fileText(ws.SvmFileNames[2]).contains("Linear Kernel"));
   cell(w, "vaSVM_tNN")->setText(1, 1, "3");
   workbenchParts().writecode(*w, kCodeSas);
-  EXPECT_EQ(w->txtConversion->toPlainText(), sas) << "the cached text";
+  EXPECT_EQ(control<QTextEdit>(*w, "txtConversion")->toPlainText(), sas) << "the cached text";
   // Visual Basic 2005 and VB6 code of the same machine through its own cache.
-  w->frameProgress->setTitle("before");
+  control<QGroupBox>(*w, "frameProgress")->setTitle("before");
   workbenchParts().writecode(*w, kCodeVb2005);
-  EXPECT_EQ(w->frameProgress->title(), "before") << "the caption is given back";
-  const QString vb = w->txtConversion->toPlainText();
+  EXPECT_EQ(control<QGroupBox>(*w, "frameProgress")->title(), "before") << "the caption is given back";
+  const QString vb = control<QTextEdit>(*w, "txtConversion")->toPlainText();
   EXPECT_TRUE(vb.contains("Sub CalculateSVM")) << vb.left(300).toStdString();
   EXPECT_TRUE(vb.contains("\tf = f + svmBias")) << vb.right(600).toStdString();
   EXPECT_TRUE(vb.contains("'Linear Kernel"));
   EXPECT_TRUE(fileText(ws.SvmFileNames[3]).startsWith("\t'  SVM...\r\n"));
   cell(w, "vaSVM_tNN")->setText(1, 1, "4");
   workbenchParts().writecode(*w, kCodeVb2005);
-  EXPECT_EQ(w->txtConversion->toPlainText(), vb) << "the cached text";
+  EXPECT_EQ(control<QTextEdit>(*w, "txtConversion")->toPlainText(), vb) << "the cached text";
   workbenchParts().writecode(*w, kCodeVb6);
-  EXPECT_TRUE(w->txtConversion->toPlainText().contains("\tf = f + svmBias"));
+  EXPECT_TRUE(control<QTextEdit>(*w, "txtConversion")->toPlainText().contains("\tf = f + svmBias"));
   QFile::remove(ws.SvmFileNames[1]);
   workbenchParts().writecode(*w, kCodeSas);
-  EXPECT_TRUE(w->txtConversion->toPlainText().contains("/* can't find critical file, " + ws.SvmFileNames[1] + " */"));
+  EXPECT_TRUE(control<QTextEdit>(*w, "txtConversion")->toPlainText().contains("/* can't find critical file, " + ws.SvmFileNames[1] + " */"));
   workbenchParts().writecode(*w, kCodeVb2005);
-  EXPECT_TRUE(w->txtConversion->toPlainText().contains("/* can't find critical file, " + ws.SvmFileNames[1] + " */"))
+  EXPECT_TRUE(control<QTextEdit>(*w, "txtConversion")->toPlainText().contains("/* can't find critical file, " + ws.SvmFileNames[1] + " */"))
       << "the cache holds code, but the machine is gone";
   boxes.clear();
 
@@ -226,14 +227,14 @@ TEST_F(SvmBuild, StopDuringTheEngineAbandonsQuietly) {
   formRarorOze* w = openSvm("0");
   ASSERT_NE(w, nullptr);
   boxes.answer(vbYes);  // "Abandon this model?"
-  watchProgress(w, 20, [w] { w->cmdOK->click(); });
+  watchProgress(w, 20, [w] { control<QPushButton>(*w, "cmdOK")->click(); });
   go(w);
   EXPECT_EQ(prompts(), QStringList({"Abandon this model?", "Model construction abandoned!"}));
   const SvmWorkingSet& ws = svmWorkingSet(*w);
   EXPECT_FALSE(QFile::exists(ws.SvmFileNames[1])) << "no partial machine stays";
   EXPECT_FALSE(QFile::exists(ws.SvmFileNames[2]));
   EXPECT_TRUE(fileText(ws.SvmFileNames[0]).contains("*** BUILD TERMINATED BY USER ***"));
-  EXPECT_FALSE(w->SSTab1->isTabVisible(4));
+  EXPECT_FALSE(control<QTabWidget>(*w, "SSTab1")->isTabVisible(4));
 }
 
 // The title bar's close button during the job asks as Stop does: No builds on, Yes stops
@@ -249,12 +250,12 @@ TEST_F(SvmBuild, CloseDuringTheEngineAsksAsStopAndClosesAfterTheBuild) {
   go(w);
   EXPECT_TRUE(refused);
   EXPECT_EQ(prompts(), QStringList{"Abandon this model?"});
-  EXPECT_TRUE(w->SSTab1->isTabVisible(4)) << "the build went on to its results";
+  EXPECT_TRUE(control<QTabWidget>(*w, "SSTab1")->isTabVisible(4)) << "the build went on to its results";
   EXPECT_EQ(loadedForm(QStringLiteral("ClassifierForm")), w);
 
   boxes.clear();
   counts.clear();
-  QObject::disconnect(w->txtProgress, &QLineEdit::textChanged, w, nullptr);
+  QObject::disconnect(control<QLineEdit>(*w, "txtProgress"), &QLineEdit::textChanged, w, nullptr);
   bool stayedDuringTheJob = false;
   boxes.answer(vbYes);
   watchProgress(w, 10, [w, frame, &stayedDuringTheJob] {

@@ -8,6 +8,7 @@
 #include "workbench/scorecard/Importance.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/svmtree/SvmModelFile.h"
 #include "workbench/svmtree/SvmWorkingSet.h"
 
@@ -44,7 +45,7 @@ double svmImportanceGini(const std::vector<double>& scores, const std::vector<in
 
 bool CalculateSvmImportance(formRarorOze& w) {
   SvmWorkingSet& ws = svmWorkingSet(w);
-  if (!ws.Arrays || !w.vaSpreadImportance) return false;
+  if (!ws.Arrays || !controls(w).vaSpreadImportance) return false;
   const SvmArrays& a = *ws.Arrays;
   const int32_t features = ws.SvmFeatureCount;
   const int32_t loops = std::max<int32_t>(1, programSettings().ImportanceLoops);
@@ -56,17 +57,17 @@ bool CalculateSvmImportance(formRarorOze& w) {
   // One check before the sweeps: a model that cannot be scored is said once, and nothing more.
   std::vector<double> scores;
   QString message;
-  w.vaSpreadImportance->setMaxRows(0);
+  controls(w).vaSpreadImportance->setMaxRows(0);
   if (!scoreSvmPatterns(model, {sets.back().inputs.first(), sets.back().inputs.values().size()}, ws.SvmTrainCount,
                         features, scores, message)) {
     MsgBox(QStringLiteral("The variable importance cannot be calculated: ") + message, vbInformation);
     return false;
   }
 
-  w.frameProgress->setTitle(QStringLiteral("Importance..."));
-  w.frameProgress->show();
-  w.ProgressBar1->setValue(0);
-  w.ProgressBar1->setMaximum(loops * features * static_cast<int32_t>(sets.size()));
+  controls(w).frameProgress->setTitle(QStringLiteral("Importance..."));
+  controls(w).frameProgress->show();
+  controls(w).ProgressBar1->setValue(0);
+  controls(w).ProgressBar1->setMaximum(loops * features * static_cast<int32_t>(sets.size()));
   Array1<double> saved;
   for (int32_t v = features; v >= 0; --v) {
     for (ImportanceSet& s : sets) {
@@ -79,7 +80,7 @@ bool CalculateSvmImportance(formRarorOze& w) {
         jumbleInput(v, s.inputs, saved, false);
         if (!scored) {
           MsgBox(QStringLiteral("The variable importance cannot be calculated: ") + message, vbInformation);
-          w.vaSpreadImportance->setMaxRows(0);
+          controls(w).vaSpreadImportance->setMaxRows(0);
           return false;
         }
         const double g = svmImportanceGini(scores, s.classes);
@@ -98,7 +99,7 @@ bool CalculateSvmImportance(formRarorOze& w) {
     names(i) = i <= bench.RecodeName.ubound() && i >= bench.RecodeName.lbound() ? bench.RecodeName(i) : QString();
   const ImportanceSet& train = sets.back();
   const ImportanceSet& valid = sets.front();
-  fillImportanceGrid(*w.vaSpreadImportance, names, train.base, train.scrambled, ws.SvmHasValidation ? valid.base : train.base,
-                     ws.SvmHasValidation ? valid.scrambled : train.scrambled, ws.SvmHasValidation, w.UpDownKeep[0]);
+  fillImportanceGrid(*controls(w).vaSpreadImportance, names, train.base, train.scrambled, ws.SvmHasValidation ? valid.base : train.base,
+                     ws.SvmHasValidation ? valid.scrambled : train.scrambled, ws.SvmHasValidation, controls(w).UpDownKeep[0]);
   return true;
 }

@@ -4,6 +4,7 @@
 #include "workbench/svmtree/SvmImportance.h"
 
 #include "workbench/svmtree/SvmWindowFixture_test.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QGroupBox>
 #include <QProgressBar>
@@ -71,8 +72,8 @@ class SvmImportance : public SvmWindowFixture {
     EXPECT_EQ(std::memcmp(a.SvmValidInputs.data(), validBefore.data(), validBefore.size() * sizeof(double)), 0);
   }
   int rowOf(formRarorOze* w, const QString& name) {
-    for (int r = 1; r <= w->vaSpreadImportance->maxRows(); ++r)
-      if (w->vaSpreadImportance->text(1, r) == name) return r;
+    for (int r = 1; r <= control<Grid>(*w, "vaSpreadImportance")->maxRows(); ++r)
+      if (control<Grid>(*w, "vaSpreadImportance")->text(1, r) == name) return r;
     return 0;
   }
   std::vector<double> trainBefore, validBefore;
@@ -84,7 +85,7 @@ TEST_F(SvmImportance, RanksByDesignAndLeavesTheInputsWhole) {
   prepare(w);
   ASSERT_TRUE(CalculateSvmImportance(*w)) << boxes.prompts().join("|").toStdString();
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
-  Grid* grid = w->vaSpreadImportance;
+  Grid* grid = control<Grid>(*w, "vaSpreadImportance");
   ASSERT_EQ(grid->maxRows(), 3);
   EXPECT_EQ(grid->text(1, 1), "Decides");
   EXPECT_EQ(grid->text(1, 2), "Helps");
@@ -100,15 +101,15 @@ TEST_F(SvmImportance, AStopInTheMiddleScoresNoMoreAndLeavesTheInputsWhole) {
   ASSERT_NE(w, nullptr);
   prepare(w);
   int stepsAfterStop = 0;
-  QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int value) {
+  QObject::connect(control<QProgressBar>(*w, "ProgressBar1"), &QProgressBar::valueChanged, w, [&](int value) {
     if (!workbench().BuildRunning) ++stepsAfterStop;
     if (value == 5) workbench().BuildRunning = false;
   });
   EXPECT_FALSE(CalculateSvmImportance(*w));
   EXPECT_EQ(stepsAfterStop, 0) << "the sweep ends at the step that saw the stop";
-  EXPECT_EQ(w->vaSpreadImportance->maxRows(), 0) << "no table of a half run";
+  EXPECT_EQ(control<Grid>(*w, "vaSpreadImportance")->maxRows(), 0) << "no table of a half run";
   EXPECT_TRUE(boxes.shown().empty());
-  EXPECT_TRUE(w->frameProgress->isHidden());
+  EXPECT_TRUE(control<QGroupBox>(*w, "frameProgress")->isHidden());
   expectInputsWhole(w);
 }
 
@@ -128,20 +129,20 @@ TEST_F(SvmImportance, AMachineThatCannotBeScoredIsSaidOnce) {
     ASSERT_EQ(boxes.prompts().size(), 1) << c.model.data();
     EXPECT_TRUE(boxes.prompts().at(0).startsWith("The variable importance cannot be calculated: " + c.cause))
         << boxes.prompts().at(0).toStdString();
-    EXPECT_EQ(w->vaSpreadImportance->maxRows(), 0);
+    EXPECT_EQ(control<Grid>(*w, "vaSpreadImportance")->maxRows(), 0);
     expectInputsWhole(w);
   }
   // The file goes while the sweeps run: one message, no table.
   boxes.clear();
   prepare(w);
   const QString model = svmWorkingSet(*w).SvmFileNames[1];
-  QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int value) {
+  QObject::connect(control<QProgressBar>(*w, "ProgressBar1"), &QProgressBar::valueChanged, w, [&](int value) {
     if (value == 4) QFile::remove(model);
   });
   EXPECT_FALSE(CalculateSvmImportance(*w));
   ASSERT_EQ(boxes.prompts().size(), 1);
   EXPECT_EQ(boxes.prompts().at(0), "The variable importance cannot be calculated: /* can't find critical file, " + model + " */");
-  EXPECT_EQ(w->vaSpreadImportance->maxRows(), 0);
+  EXPECT_EQ(control<Grid>(*w, "vaSpreadImportance")->maxRows(), 0);
   expectInputsWhole(w);
 }
 

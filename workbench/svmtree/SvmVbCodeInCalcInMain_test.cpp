@@ -9,6 +9,7 @@
 #include "workbench/codegen/SasReadBack_test.h"
 #include "workbench/codegen/VbInCalc_test.h"
 #include "workbench/results/ResultCharts.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QPushButton>
 
@@ -27,7 +28,7 @@ TEST_F(SvmVbCodeInCalc, ScoresAsTheWindow) {
   w->findChild<QPushButton*>("cmdGo")->click();
   ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
   workbenchParts().writecode(*w, kCodeVb6);
-  const QString code = qobject_cast<RichText*>(w->txtConversion)->text();
+  const QString code = qobject_cast<RichText*>(control<QTextEdit>(*w, "txtConversion"))->text();
   ASSERT_TRUE(code.contains("Sub CalculateSVM")) << code.left(400).toStdString();
 
   std::vector<vbincalc::Record> records;

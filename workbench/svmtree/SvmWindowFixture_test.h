@@ -9,6 +9,7 @@
 #include "shell/frmMain.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/svmtree/SvmTreeOptions.h"
 #include "workbench/svmtree/SvmWorkbench.h"
 
@@ -56,7 +57,7 @@ class SvmWindowFixture : public WorkbenchOnLoadedRecords {
     main->menuItem(QStringLiteral("mnuCSVM"))->trigger();
     auto* w = qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
     if (!w) return nullptr;
-    w->txtTestPercent->setText(validationPercent);
+    control<QLineEdit>(*w, "txtTestPercent")->setText(validationPercent);
     // The smallest C keeps the solver's iterations, and so the sanitizer build, short.
     if (Grid* c = w->findChild<Grid*>(QStringLiteral("vaSVM_alphaupperbound"))) c->setText(1, 1, QStringLiteral("10"));
     boxes.clear();

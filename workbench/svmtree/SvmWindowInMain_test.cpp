@@ -4,6 +4,7 @@
 
 #include "numeric/facade/SvmFacade.h"
 #include "workbench/svmtree/SvmOptionPage.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,8 +30,8 @@ using SvmPage = SvmWindowFixture;
 TEST_F(SvmPage, DefaultsAndVisibilityRules) {
   formRarorOze* w = openSvm("0");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->SSTab1->tabText(3), "SVM Options");
-  EXPECT_TRUE(w->SSTab1->isTabVisible(3));
+  EXPECT_EQ(control<QTabWidget>(*w, "SSTab1")->tabText(3), "SVM Options");
+  EXPECT_TRUE(control<QTabWidget>(*w, "SSTab1")->isTabVisible(3));
   EXPECT_EQ(combo(w, "cmbSVM_Tnorm")->currentIndex(), 2);
   EXPECT_TRUE(shownOn(w, "lblN"));
   EXPECT_TRUE(shownOn(w, "vaSVM_tNN"));
@@ -50,7 +51,7 @@ TEST_F(SvmPage, DefaultsAndVisibilityRules) {
   EXPECT_FALSE(shownOn(w, "lblSVM_ModSelection"));
   EXPECT_FALSE(shownOn(w, "cmbSVM_Grid"));
   EXPECT_TRUE(box(w, "chkSVM_NFoldStratified")->isChecked());
-  w->SSTab1->setCurrentIndex(3);
+  control<QTabWidget>(*w, "SSTab1")->setCurrentIndex(3);
   saveShot(w, "svm_options_default.png");
 
   box(w, "chkSVM_ASearch")->click();

@@ -12,6 +12,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/codegen/CodePage.h"
 #include "workbench/svmtree/SvmCode.h"
 #include "workbench/svmtree/SvmImportance.h"
@@ -91,15 +92,15 @@ void tellOutcome(formRarorOze& w, const TrainerOutcome& outcome) {
 
 namespace {
 void showProgress(formRarorOze& w, const QString& caption) {
-  w.frameProgress->setTitle(caption);
-  w.frameProgress->show();
+  controls(w).frameProgress->setTitle(caption);
+  controls(w).frameProgress->show();
   w.repaint();
 }
 
 
 void showSvmPages(formRarorOze& w, bool calibrated, bool importance) {
   w.ShowResultsTab();
-  QTabWidget* tabs = w.SSTab2;
+  QTabWidget* tabs = controls(w).SSTab2;
   for (int i = 0; i < tabs->count(); ++i) tabs->setTabVisible(i, false);
   if (calibrated)
     for (int page : {5, 4, 2, 1}) tabs->setTabVisible(page, true);
@@ -117,12 +118,12 @@ QString writingCode(formRarorOze& w, Write write) {
   struct Restore {
     formRarorOze& w;
     QString caption;
-    ~Restore() { w.frameProgress->setTitle(caption); }
-  } restore{w, w.frameProgress->title()};
-  w.frameProgress->setTitle(QStringLiteral("Writing Code"));
+    ~Restore() { controls(w).frameProgress->setTitle(caption); }
+  } restore{w, controls(w).frameProgress->title()};
+  controls(w).frameProgress->setTitle(QStringLiteral("Writing Code"));
   return write([&w] { w.StepProgressBar(); }, [&w] {
-    w.ProgressBar1->setValue(w.ProgressBar1->minimum());
-    w.ProgressBar1->setMaximum(50);
+    controls(w).ProgressBar1->setValue(controls(w).ProgressBar1->minimum());
+    controls(w).ProgressBar1->setMaximum(50);
   });
 }
 }  // namespace
@@ -167,7 +168,7 @@ void SN_svm(formRarorOze& w) {
     w.buildProgress().cancel();
     return;
   }
-  w.TestPercentText = w.txtTestPercent->text();
+  w.TestPercentText = controls(w).txtTestPercent->text();
   const TrainerOutcome split = SplitSvmSets(w, w.buildProgress());
   if (split.kind != TrainerOutcome::Done) return tellOutcome(w, split);
   int32_t estimate = 0;
@@ -248,24 +249,24 @@ void ShowSvmResults(formRarorOze& w) {
                                       std::span<const double>(a.SvmEngineTargets).first(n));
     if (ws.SvmHasValidation) w.ChartResults(2) = MakeResultSet(a.SvmValidOutputs, a.SvmValidTargets);
     Array1<double> gini, rms;
-    PlotSNChart(w.ChartResults, w.picResults, 0.0, 1.0, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")), gini,
+    PlotSNChart(w.ChartResults, controls(w).picResults, 0.0, 1.0, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")), gini,
                 rms);
     Grid* bandsCell = w.findChild<Grid*>(QStringLiteral("vaSpreadOddsCount"));
     const int32_t bands = bandsCell ? getGridInteger(*bandsCell, 5, 1) : 5;
-    PlotSNProbs(w.ChartResults, w.picActPred, 0.0, 1.0, bands);
+    PlotSNProbs(w.ChartResults, controls(w).picActPred, 0.0, 1.0, bands);
   } else {
     // Raw decision values are no probabilities: no chart shows them as such.
     w.ChartResults.erase();
   }
-  w.txtModel->clear();
-  ShowSvmLog(w.txtModel, ws.SvmFileNames[0]);
+  controls(w).txtModel->clear();
+  ShowSvmLog(controls(w).txtModel, ws.SvmFileNames[0]);
   if (ws.Calibrated) {
-    workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
+    workbenchParts().writecode(w, controls(w).cmbCodeFormat->currentIndex());
     if (w.CalculateImportance) {
       SvmSeparatorScope english;
       CalculateSvmImportance(w);
     }
   }
   showSvmPages(w, ws.Calibrated, w.CalculateImportance);
-  w.frameProgress->hide();
+  controls(w).frameProgress->hide();
 }

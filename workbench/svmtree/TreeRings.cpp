@@ -9,6 +9,7 @@
 #include "workbench/setup/SubPopFilter.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -752,19 +753,19 @@ TreeRingDisplay& treeRingDisplayOf(formRarorOze& w) {
     return *found;
   TreePageControls page;
   page.window = &w;
-  page.rings[0] = w.PicTreeRings;
-  page.rings[1] = w.PicTreeRingsVal;
-  for (int i = 0; i < 3; ++i) page.strength[i] = w.picTree_NodeStrength[i];
-  page.rules = w.rtfBoxTreeRules;
-  page.temp[0] = w.rtbTemp[0];
-  page.temp[1] = w.rtbTemp[1];
-  page.liftDisplay = w.txtLiftDisplay;
-  page.codeFormat = w.cmbTreeCodeFormat;
-  page.treeVars = w.cmdTreeVars;
-  page.optRules[0] = w.optRules[0];
-  page.optRules[1] = w.optRules[1];
-  page.frameVal = w.frameTreeVal;
-  page.upDown = w.UpDown_Tree;
-  page.pruning = w.UpDown_TreePruning;
+  page.rings[0] = controls(w).PicTreeRings;
+  page.rings[1] = controls(w).PicTreeRingsVal;
+  for (int i = 0; i < 3; ++i) page.strength[i] = controls(w).picTree_NodeStrength[i];
+  page.rules = controls(w).rtfBoxTreeRules;
+  page.temp[0] = controls(w).rtbTemp[0];
+  page.temp[1] = controls(w).rtbTemp[1];
+  page.liftDisplay = controls(w).txtLiftDisplay;
+  page.codeFormat = controls(w).cmbTreeCodeFormat;
+  page.treeVars = controls(w).cmdTreeVars;
+  page.optRules[0] = controls(w).optRules[0];
+  page.optRules[1] = controls(w).optRules[1];
+  page.frameVal = controls(w).frameTreeVal;
+  page.upDown = controls(w).UpDown_Tree;
+  page.pruning = controls(w).UpDown_TreePruning;
   return *new TreeRingDisplay(page, &w);
 }

@@ -13,6 +13,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/svmtree/DecisionTree.h"
 #include "workbench/svmtree/TreeRings.h"
 #include "workbench/svmtree/TreeSqlCheck_test.h"
@@ -64,7 +65,7 @@ class TreeRingsOnCredit : public WorkbenchOnLoadedRecords {
     w->RandomTestShareOn = validation;
     w->SubPopIsTestSet = false;
     w->findChild<Grid*>("vaSpreadMaxLogIter")->setText(1, 1, QStringLiteral("150"));
-    w->txtginidecrease1->setText(QStringLiteral("0.01"));
+    control<QLineEdit>(*w, "txtginidecrease1")->setText(QStringLiteral("0.01"));
     workbench().BuildRunning = true;
     workbenchParts().BuildDecisionTree(*w);
     return w;
@@ -125,7 +126,7 @@ class TreeRingsOnCredit : public WorkbenchOnLoadedRecords {
 
   void screenshot(formRarorOze* w, const char* name) {
     const QString folder = qEnvironmentVariable("KOR_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) w->SSTab2->widget(10)->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
+    if (!folder.isEmpty()) control<QTabWidget>(*w, "SSTab2")->widget(10)->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
   }
 
   int status = -1;

@@ -7,6 +7,7 @@
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/svmtree/ManualSpline.h"
 #include "workbench/svmtree/TreeRings.h"
 
@@ -48,14 +49,14 @@ class WindowTreeDisplay : public TreeDisplay {
   // results page shows the tree page alone.
   void showTreePage(bool withValidation) override {
     inner_.showTreePage(withValidation);
-    if (w_.txtLiftDisplay) {
-      w_.txtLiftDisplay->clear();
-      w_.txtLiftDisplay->setVisible(withValidation);
+    if (controls(w_).txtLiftDisplay) {
+      controls(w_).txtLiftDisplay->clear();
+      controls(w_).txtLiftDisplay->setVisible(withValidation);
     }
-    if (w_.PicTreeRingsVal) w_.PicTreeRingsVal->setVisible(withValidation);
-    if (w_.cmbTreeCodeFormat && !withValidation) w_.cmbTreeCodeFormat->show();
+    if (controls(w_).PicTreeRingsVal) controls(w_).PicTreeRingsVal->setVisible(withValidation);
+    if (controls(w_).cmbTreeCodeFormat && !withValidation) controls(w_).cmbTreeCodeFormat->show();
     w_.ShowResultsTab();
-    if (QTabWidget* tabs = w_.SSTab2; tabs && tabs->count() > kTreePage) {
+    if (QTabWidget* tabs = controls(w_).SSTab2; tabs && tabs->count() > kTreePage) {
       for (int i = 0; i < tabs->count(); ++i) tabs->setTabVisible(i, i == kTreePage);
       tabs->setCurrentIndex(kTreePage);
     }
@@ -102,14 +103,14 @@ class WindowTree : public TreeWindow {
 TreeOptions treeOptionsOf(formRarorOze& w) {
   TreeOptions o;
   for (int i = 0; i < 3; ++i)
-    if (w.optTreeSpeed[i] && w.optTreeSpeed[i]->isChecked()) {
+    if (controls(w).optTreeSpeed[i] && controls(w).optTreeSpeed[i]->isChecked()) {
       o.speed = i;
       break;
     }
-  o.interactive = w.chkManualPSpline && w.chkManualPSpline->isChecked();
-  QString text = w.txtginidecrease1 ? w.txtginidecrease1->text() : QString();
+  o.interactive = controls(w).chkManualPSpline && controls(w).chkManualPSpline->isChecked();
+  QString text = controls(w).txtginidecrease1 ? controls(w).txtginidecrease1->text() : QString();
   o.requiredIV = GetTreeRequiredIV(text);
-  if (w.txtginidecrease1) w.txtginidecrease1->setText(text);
+  if (controls(w).txtginidecrease1) controls(w).txtginidecrease1->setText(text);
   o.minClassCount = w.TreeMinClassCount;
   return o;
 }
@@ -148,7 +149,7 @@ QString subPopFilterSql(const SubPopConditions& conditions, SubPopJoin join, boo
 }
 
 void runDecisionTree(formRarorOze& w) {
-  w.TreeMinClassCount = w.vaSpreadMaxLogIter ? getGridInteger(*w.vaSpreadMaxLogIter, 100, 1) : 100;
+  w.TreeMinClassCount = controls(w).vaSpreadMaxLogIter ? getGridInteger(*controls(w).vaSpreadMaxLogIter, 100, 1) : 100;
   WindowTree window(w);
   DecisionTree& t = decisionTree();
   BuildDecisionTreeRun(window, t, treeOptionsOf(w));
@@ -156,7 +157,7 @@ void runDecisionTree(formRarorOze& w) {
   w.TreeRules = t.TreeShownStrings;
   w.TreeNodeDescriptions = t.TreeNodeRules;
   if (!w.TreeNodeDescriptions.empty()) w.TreeNodeDescriptions(1) = QString();
-  if (QSpinBox* spin = w.UpDown_TreePruning) {
+  if (QSpinBox* spin = controls(w).UpDown_TreePruning) {
     spin->blockSignals(true);
     spin->setRange(t.PruningMin, std::max(t.PruningMin, t.PruningMax));
     spin->setValue(t.PruningValue);

@@ -13,6 +13,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/setup/formRarorOzeBuild.h"
 #include "workbench/trainers/EnsembleBuild.h"
 
@@ -91,23 +92,23 @@ void cmdGo_Click(formRarorOze& w) {
   restartFromEnvironmentSeed();
   w.BuildStarted();
   w.BuildStartTime = QDateTime::currentDateTime();
-  w.panelStatus->setText(QStringLiteral("Computing... "));
+  controls(w).panelStatus->setText(QStringLiteral("Computing... "));
   w.ShowMemoryStatus(false);
   w.buildProgress().restart();
-  w.txtModelProgressReport->clear();
+  controls(w).txtModelProgressReport->clear();
   w.ChartSeriesNames.clear();
   {
     // The counter box shows only what a progress callback writes; a step without one (the
     // tree's binning) would show the box's design text.
-    const QSignalBlocker quiet(w.txtProgress);
-    w.txtProgress->clear();
+    const QSignalBlocker quiet(controls(w).txtProgress);
+    controls(w).txtProgress->clear();
   }
   const int code = w.algorithm();
-  w.BuildEnsemble = (code == kLogisticRegression || code == kNeuralNetwork) && w.chkBuildEnsemble->isChecked();
-  w.CalculateImportance = shown(w.frameImportance) ? w.chkCalculateVariableImportance->isChecked() : true;
+  w.BuildEnsemble = (code == kLogisticRegression || code == kNeuralNetwork) && controls(w).chkBuildEnsemble->isChecked();
+  w.CalculateImportance = shown(controls(w).frameImportance) ? controls(w).chkCalculateVariableImportance->isChecked() : true;
   // Read once for the build and every ensemble member: the controls are locked meanwhile.
   w.LogisticAlgorithm = w.getLogisticAlgorithm();
-  w.ManualRemovalChosen = w.chkManualPSpline->isChecked();
+  w.ManualRemovalChosen = controls(w).chkManualPSpline->isChecked();
   if (w.BuildEnsemble) {
     RunEnsembleBuild(w);
   } else {
@@ -124,12 +125,12 @@ void cmdGo_Click(formRarorOze& w) {
 
 void RunSingleBuild(formRarorOze& w, bool& moreToCome) {
   w.HideResultsTab();
-  w.cmdOK->setText(QStringLiteral("Stop!"));
+  controls(w).cmdOK->setText(QStringLiteral("Stop!"));
   w.SetControlsEnabled(false);
-  if (w.SSTab1->isTabVisible(kOptionsPage)) w.SSTab1->setCurrentIndex(kOptionsPage);
+  if (controls(w).SSTab1->isTabVisible(kOptionsPage)) controls(w).SSTab1->setCurrentIndex(kOptionsPage);
   DispatchBuild(w, moreToCome);
   w.SetControlsEnabled(true);
-  w.cmdOK->setText(QStringLiteral("Exit"));
+  controls(w).cmdOK->setText(QStringLiteral("Exit"));
 }
 
 namespace {
@@ -175,7 +176,7 @@ bool trainScorecard(formRarorOze& w) {
     workbenchParts().SN_mivBuilder(w);
     ++w.ScorecardRuns[0];
     ++w.ScorecardRuns[1];
-    w.frameProgress->hide();
+    controls(w).frameProgress->hide();
     if (w.isBuildStopped()) return false;
   }
   return true;
@@ -246,8 +247,8 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
 }
 
 bool CheckValidationPercent(formRarorOze& w) {
-  if (!shown(w.frameRandom)) return true;
-  const QString text = w.txtTestPercent->text();
+  if (!shown(controls(w).frameRandom)) return true;
+  const QString text = controls(w).txtTestPercent->text();
   if (IsNumericText(text)) {
     const double percent = NumericTextValue(text);
     if (percent >= 0 && percent <= 99) return true;
@@ -258,22 +259,22 @@ bool CheckValidationPercent(formRarorOze& w) {
 
 void ShowRecodingCode(formRarorOze& w) {
   for (bool& on : w.CodeBlockSwitches) on = false;
-  workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
-  w.SSTab2->show();
-  w.SSTab1->setTabVisible(kResultsPage, true);
-  w.SSTab1->setTabEnabled(kResultsPage, true);
-  w.SSTab1->setCurrentIndex(kResultsPage);
+  workbenchParts().writecode(w, controls(w).cmbCodeFormat->currentIndex());
+  controls(w).SSTab2->show();
+  controls(w).SSTab1->setTabVisible(kResultsPage, true);
+  controls(w).SSTab1->setTabEnabled(kResultsPage, true);
+  controls(w).SSTab1->setCurrentIndex(kResultsPage);
   workbenchParts().LayoutControls(w);
-  for (int page = 0; page < w.SSTab2->count(); ++page) w.SSTab2->setTabVisible(page, false);
-  w.SSTab2->setTabVisible(kModelCodePage, true);
-  w.SSTab2->setCurrentIndex(kModelCodePage);
+  for (int page = 0; page < controls(w).SSTab2->count(); ++page) controls(w).SSTab2->setTabVisible(page, false);
+  controls(w).SSTab2->setTabVisible(kModelCodePage, true);
+  controls(w).SSTab2->setCurrentIndex(kModelCodePage);
 }
 
 int32_t GetRemovePerPass(formRarorOze& w) {
   if (!w.InteractiveBuild) return 0;
-  if (!w.vaSpreadVarRemoval) return 1000;
+  if (!controls(w).vaSpreadVarRemoval) return 1000;
   try {
-    return getGridInteger(*w.vaSpreadVarRemoval, 1, 1);
+    return getGridInteger(*controls(w).vaSpreadVarRemoval, 1, 1);
   } catch (const std::exception&) {
     return 1000;
   }

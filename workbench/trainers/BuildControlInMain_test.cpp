@@ -10,6 +10,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/trainers/Trainers.h"
 
@@ -570,7 +571,7 @@ TEST_F(Build, TrainerLoopWritesOnePassLinePerFurtherPass) {
   EXPECT_TRUE(RunTrainerLoop(*w, 1, false, pass));
   EXPECT_EQ(kinds, (std::vector<int16_t>{1, 1, 1}));
   EXPECT_EQ(w->RemovePerPass, 2);
-  EXPECT_EQ(w->txtModelProgressReport->toPlainText(),
+  EXPECT_EQ(control<QTextEdit>(*w, "txtModelProgressReport")->toPlainText(),
             "\nm3:pass 2, 8 of 10 variables remaining...\nm3:pass 3, 6 of 10 variables remaining...");
 
   // No variable: no pass at all.
@@ -580,7 +581,7 @@ TEST_F(Build, TrainerLoopWritesOnePassLinePerFurtherPass) {
   EXPECT_TRUE(kinds.empty());
 
   // A stop between two passes ends the loop without a line.
-  w->txtModelProgressReport->clear();
+  control<QTextEdit>(*w, "txtModelProgressReport")->clear();
   w->VariableCount = 10;
   auto stopping = [&](formRarorOze& win, int16_t, int16_t, bool& done) {
     done = false;
@@ -588,8 +589,8 @@ TEST_F(Build, TrainerLoopWritesOnePassLinePerFurtherPass) {
     win.VariableCount -= 1;
   };
   EXPECT_FALSE(RunTrainerLoop(*w, 1, false, stopping));
-  EXPECT_TRUE(w->txtModelProgressReport->toPlainText().isEmpty());
-  EXPECT_TRUE(w->frameProgress->isHidden());
+  EXPECT_TRUE(control<QTextEdit>(*w, "txtModelProgressReport")->toPlainText().isEmpty());
+  EXPECT_TRUE(control<QGroupBox>(*w, "frameProgress")->isHidden());
 }
 
 TEST_F(Build, EnsembleMemberRemovesARandomShareOnlyStrictlyBetweenTheBounds) {
@@ -609,14 +610,14 @@ TEST_F(Build, EnsembleMemberRemovesARandomShareOnlyStrictlyBetweenTheBounds) {
   auto once = [](formRarorOze&, int16_t, int16_t, bool& done) { done = true; };
   for (const char* typed : {"0", "100", "abc", ""}) {
     percent->setText(typed);
-    w->txtModelProgressReport->clear();
+    control<QTextEdit>(*w, "txtModelProgressReport")->clear();
     EXPECT_TRUE(RunTrainerLoop(*w, 1, false, once));
-    EXPECT_TRUE(w->txtModelProgressReport->toPlainText().isEmpty()) << typed;
+    EXPECT_TRUE(control<QTextEdit>(*w, "txtModelProgressReport")->toPlainText().isEmpty()) << typed;
     EXPECT_EQ(w->VariableCount, 14) << typed;
   }
   percent->setText("50");
   EXPECT_TRUE(RunTrainerLoop(*w, 1, false, once));
-  const QString lines = w->txtModelProgressReport->toPlainText();
+  const QString lines = control<QTextEdit>(*w, "txtModelProgressReport")->toPlainText();
   EXPECT_TRUE(lines.startsWith("\nrandomly removing ~50% of variables\n")) << lines.toStdString();
   EXPECT_EQ(lines, "\nrandomly removing ~50% of variables\n" + QString::number(w->VariableCount) + " remaining");
   EXPECT_GE(w->VariableCount, 1);

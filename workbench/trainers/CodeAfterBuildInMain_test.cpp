@@ -15,6 +15,7 @@
 #include "shell/frmMain.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -171,15 +172,15 @@ class EnsembleOptions : public CodeAfterBuild {
   }
   // The ensemble's own options are not covered by the progress report.
   static void expectOptionsInReach(formRarorOze* w, const char* when) {
-    QWidget* page = w->txtModelProgressReport->parentWidget();
-    const QRect report = on(page, w->txtModelProgressReport);
+    QWidget* page = control<QTextEdit>(*w, "txtModelProgressReport")->parentWidget();
+    const QRect report = on(page, control<QTextEdit>(*w, "txtModelProgressReport"));
     for (const char* name : {"lblEnsembleModels", "vaNumberEnsembleModels", "lblEnsembleTableName", "txtEnsembleTableName",
                              "lblPrimaryKey", "txtPrimaryKey"}) {
       auto* control = w->findChild<QWidget*>(QString::fromLatin1(name));
       ASSERT_NE(control, nullptr) << name;
       EXPECT_FALSE(on(page, control).intersects(report)) << when << ": " << name;
     }
-    EXPECT_FALSE(on(page, w->frameMaxLogisticIterations).intersects(report)) << when;
+    EXPECT_FALSE(on(page, control<QGroupBox>(*w, "frameMaxLogisticIterations")).intersects(report)) << when;
     EXPECT_GT(report.height(), 20) << when;
   }
 };
@@ -197,9 +198,9 @@ TEST_F(EnsembleOptions, ATableWithoutTheKeyBuildsTheEnsembleWithoutAMerge) {
     const QString named = *key ? QString::fromLatin1(key) : QStringLiteral("PrimaryKey");
     EXPECT_EQ(w->findChild<QLineEdit*>("txtPrimaryKey")->text(), named);
     ASSERT_TRUE(w->EnsembleCodeReady) << "'" << key << "': " << boxes.prompts().join("|").toStdString();
-    EXPECT_TRUE(w->txtModelProgressReport->toPlainText().contains("\"" + named + "\" is not a field of credit.csv"))
-        << w->txtModelProgressReport->toPlainText().toStdString();
-    EXPECT_TRUE(w->txtModelProgressReport->toPlainText().contains("Model No. 2 of 2"));
+    EXPECT_TRUE(control<QTextEdit>(*w, "txtModelProgressReport")->toPlainText().contains("\"" + named + "\" is not a field of credit.csv"))
+        << control<QTextEdit>(*w, "txtModelProgressReport")->toPlainText().toStdString();
+    EXPECT_TRUE(control<QTextEdit>(*w, "txtModelProgressReport")->toPlainText().contains("Model No. 2 of 2"));
     EXPECT_EQ(w->findChild<Grid*>("vaSpreadGiniHistory")->maxRows(), 9) << key;
     const QString note = "/* No merge: credit.csv has no key field \"" + named + "\"";
     for (int f : {0, 1, 2, 3}) {

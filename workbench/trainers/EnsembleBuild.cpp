@@ -17,6 +17,7 @@
 #include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/trainers/EnsembleCombine.h"
 #include "workbench/trainers/EnsembleMerge.h"
 #include "workbench/trainers/LogisticBackprop.h"
@@ -46,7 +47,7 @@ QString boxText(formRarorOze& w, const char* name, const QString& fallback) {
 void appendReport(formRarorOze& w, const QString& text) { w.buildProgress().report(text); }
 
 void setOptionsFrameTall(formRarorOze& w, bool tall) {
-  w.frameMaxLogisticIterations->resize(w.frameMaxLogisticIterations->width(), twipsToPixelsY(tall ? 3615 : 2655));
+  controls(w).frameMaxLogisticIterations->resize(controls(w).frameMaxLogisticIterations->width(), twipsToPixelsY(tall ? 3615 : 2655));
   w.PlaceProgressReport();
 }
 
@@ -90,7 +91,7 @@ bool CombineEnsemble(formRarorOze& w) {
   st.MemberWeights = c.MemberWeights;
   st.OptimisedWeights.redim(1, M);
   progress.setStep(QStringLiteral("Ensembles..."));
-  fillGiniTableEnsemble(*w.vaSpreadGiniHistory, st.ColumnGini, st.ColumnNames, static_cast<int32_t>(M));
+  fillGiniTableEnsemble(*controls(w).vaSpreadGiniHistory, st.ColumnGini, st.ColumnNames, static_cast<int32_t>(M));
   if (auto* ginis = w.findChild<PictureBox*>(QStringLiteral("picGinis")))
     PlotGiniEnsembleDistribution(ginis, st.ColumnGini, st.ColumnNames);
 
@@ -103,9 +104,9 @@ bool CombineEnsemble(formRarorOze& w) {
   }
   Array1<double> gini, rms;
   w.ChartSeriesNames = ensembleSeriesNames(st.ColumnNames);
-  PlotSNChart(w.ChartResults, w.picResults, 0.0, 1.0, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")), gini, rms,
+  PlotSNChart(w.ChartResults, controls(w).picResults, 0.0, 1.0, w.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")), gini, rms,
               w.ChartSeriesNames);
-  PlotSNProbs(w.ChartResults, w.picActPred, 0.0, 1.0, gridInteger(w, "vaSpreadOddsCount", 5, 1));
+  PlotSNProbs(w.ChartResults, controls(w).picActPred, 0.0, 1.0, gridInteger(w, "vaSpreadOddsCount", 5, 1));
   st.MemberScores.erase();
   progress.setVisible(false);
   return true;
@@ -127,7 +128,7 @@ void RunEnsembleBuild(formRarorOze& w) {
   st.MemberCode.assign(kFormats, QStringList());
   for (QStringList& perFormat : st.MemberCode) perFormat = QStringList(n, QString());
   setOptionsFrameTall(w, false);
-  w.txtModelProgressReport->clear();
+  controls(w).txtModelProgressReport->clear();
   st.MemberScores.erase();
   if (!missingKey.isEmpty())
     appendReport(w, QStringLiteral("\"") + missingKey + QStringLiteral("\" is not a field of ") + dataSelection().View +
@@ -145,8 +146,8 @@ void RunEnsembleBuild(formRarorOze& w) {
     for (int f = 0; f < kFormats; ++f) {
       workbenchParts().writecode(w, f);
       // As written (CR LF), like the merge code that follows it.
-      auto* view = qobject_cast<RichText*>(w.txtConversion);
-      st.MemberCode[static_cast<size_t>(f)][i - 1] = view ? view->text() : w.txtConversion->toPlainText();
+      auto* view = qobject_cast<RichText*>(controls(w).txtConversion);
+      st.MemberCode[static_cast<size_t>(f)][i - 1] = view ? view->text() : controls(w).txtConversion->toPlainText();
     }
     completed = i;
   }
@@ -197,7 +198,7 @@ void RunEnsembleBuild(formRarorOze& w) {
                         kCrLf + w.EnsembleCode[f];
 
   w.ShowResultsTab();
-  QTabWidget* tabs = w.SSTab2;
+  QTabWidget* tabs = controls(w).SSTab2;
   for (int t = 0; t < tabs->count(); ++t) tabs->setTabVisible(t, false);
   for (int t : {5, 1, 2, 7}) tabs->setTabVisible(t, true);
   tabs->setCurrentIndex(7);

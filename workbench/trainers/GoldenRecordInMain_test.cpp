@@ -14,6 +14,7 @@
 #include "workbench/results/ResultCharts.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/svmtree/SvmWorkbench.h"
 
 #include <QAction>
@@ -330,8 +331,8 @@ TEST_P(GoldenRecord, EveryAlgorithmShowsWhatItShowedBefore) {
   takeBoxes(QStringLiteral("during the build"));
   section(QStringLiteral("progress values"), progress.join(QLatin1Char('\n')));
   section(QStringLiteral("pages shown during the build"), pages.join(QLatin1Char('\n')));
-  section(QStringLiteral("pages at the end"), QStringLiteral("SSTab1 ") + tabs(w->SSTab1) + QStringLiteral("SSTab2 ") + tabs(w->SSTab2));
-  section(QStringLiteral("progress report"), w->txtModelProgressReport->toPlainText());
+  section(QStringLiteral("pages at the end"), QStringLiteral("SSTab1 ") + tabs(control<QTabWidget>(*w, "SSTab1")) + QStringLiteral("SSTab2 ") + tabs(control<QTabWidget>(*w, "SSTab2")));
+  section(QStringLiteral("progress report"), control<QTextEdit>(*w, "txtModelProgressReport")->toPlainText());
   section(QStringLiteral("model text"), w->findChild<QTextEdit*>(QStringLiteral("txtModel"))->toPlainText());
   takeSeries(w);
   takeGrids(w);

@@ -11,6 +11,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/trainers/Trainers.h"
 #include "numeric/facade/NeuralBackpropFacade.h"
@@ -350,7 +351,7 @@ TEST_F(EnsembleBuild, FiveMembersFillTheGiniHistoryAndEveryFormat) {
   // Members by ascending Gini.
   for (int r = 2; r <= 5; ++r) EXPECT_GE(history->text(2, r).toDouble(), history->text(2, r - 1).toDouble());
   EXPECT_EQ(w->findChild<QLineEdit*>("txtPrimaryKey")->text(), "ApplicantID");
-  EXPECT_TRUE(w->txtModelProgressReport->toPlainText().contains("Model No. 5 of 5"));
+  EXPECT_TRUE(control<QTextEdit>(*w, "txtModelProgressReport")->toPlainText().contains("Model No. 5 of 5"));
   ASSERT_TRUE(w->EnsembleCodeReady);
   ASSERT_EQ(w->EnsembleCode.size(), 7);
   EXPECT_TRUE(w->EnsembleCode[0].contains("/* Merge the individual model scores into a single table */"));
@@ -432,7 +433,7 @@ TEST_F(EnsembleBuild, StopDuringTheFirstMemberKeepsNothing) {
   boxes.answer(vbYes);  // "Abandon this model?"
   auto* watch = new QTimer(w);
   QObject::connect(watch, &QTimer::timeout, w, [w, watch] {
-    if (w->frameProgress->title() != "Computing...") return;
+    if (control<QGroupBox>(*w, "frameProgress")->title() != "Computing...") return;
     watch->stop();
     w->findChild<QPushButton*>("cmdOK")->click();
   });
@@ -441,7 +442,7 @@ TEST_F(EnsembleBuild, StopDuringTheFirstMemberKeepsNothing) {
   EXPECT_TRUE(boxes.prompts().contains("Model construction abandoned!")) << boxes.prompts().join("|").toStdString();
   EXPECT_FALSE(w->EnsembleCodeReady);
   EXPECT_EQ(w->findChild<Grid*>("vaSpreadGiniHistory")->maxRows(), 0);
-  EXPECT_FALSE(w->txtModelProgressReport->toPlainText().contains("Model No. 2"));
+  EXPECT_FALSE(control<QTextEdit>(*w, "txtModelProgressReport")->toPlainText().contains("Model No. 2"));
 }
 
 }  // namespace

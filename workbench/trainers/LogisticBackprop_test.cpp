@@ -10,6 +10,7 @@
 #include "platform/modLocale.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/trainers/Trainers.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ class TrainerWindow : public ::testing::Test {
       w->BuildMatrix(i, 3) = kX3[i - 1];
       w->BuildTargets(i) = kY[i - 1];
     }
-    w->vaSpreadMaxLogIter->setText(1, 1, QStringLiteral("100"));
+    control<Grid>(*w, "vaSpreadMaxLogIter")->setText(1, 1, QStringLiteral("100"));
     w->CalculateImportance = false;
   }
   void TearDown() override { resetPatternSet(); }
@@ -66,13 +67,13 @@ class TrainerWindow : public ::testing::Test {
     w->SetAllocation.redim(1, kPatterns);
     for (int i = 1; i <= kPatterns; ++i) w->SetAllocation(i) = isValidation(i) ? 2 : 1;
   }
-  QString report() const { return w->txtModel->toPlainText(); }
+  QString report() const { return control<QTextEdit>(*w, "txtModel")->toPlainText(); }
   ScopedMsgBoxResponder boxes;
   std::unique_ptr<formRarorOze> w;
 };
 
 TEST_F(TrainerWindow, BfgsMatchesUnpenalisedLogisticRegression) {
-  w->txtTestPercent->setText(QStringLiteral("25"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("25"));
   fixSplit();
   bool done = false;
   SN_LogisticBackprop(*w, 1, 0, done);
@@ -123,10 +124,10 @@ std::vector<double> trainingRows(const formRarorOze& w) {
 }
 
 TEST_F(TrainerWindow, NetworkIsCalibratedByLogisticRegressionOnItsOutput) {
-  w->txtTestPercent->setText(QStringLiteral("25"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("25"));
   fixSplit();
-  w->vaSpreadNumNeurons->setText(1, 1, QStringLiteral("3"));
-  w->vaSpreadMaxLogIter->setText(1, 1, QStringLiteral("50"));
+  control<Grid>(*w, "vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("3"));
+  control<Grid>(*w, "vaSpreadMaxLogIter")->setText(1, 1, QStringLiteral("50"));
   korlog_facade::korSetSeed(11);
   bool done = false;
   SN_LogisticBackprop(*w, 2, 0, done);
@@ -151,7 +152,7 @@ TEST_F(TrainerWindow, NetworkIsCalibratedByLogisticRegressionOnItsOutput) {
 }
 
 TEST_F(TrainerWindow, BackpropagationComesCloseToTheMaximumLikelihoodFit) {
-  w->txtTestPercent->setText(QStringLiteral("0"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("0"));
   korlog_facade::korSetSeed(3);
   bool done = false;
   SN_LogisticBackprop(*w, 1, 1, done);
@@ -170,7 +171,7 @@ TEST_F(TrainerWindow, BackpropagationComesCloseToTheMaximumLikelihoodFit) {
 }
 
 TEST_F(TrainerWindow, AFreshSplitIsStratifiedAndKeptForLaterPasses) {
-  w->txtTestPercent->setText(QStringLiteral("25"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("25"));
   w->SplitPending = true;
   bool done = false;
   SN_LogisticBackprop(*w, 1, 0, done);
@@ -195,15 +196,15 @@ TEST_F(TrainerWindow, AFreshSplitIsStratifiedAndKeptForLaterPasses) {
 }
 
 TEST_F(TrainerWindow, OptionCellsBelowTheirFloorsTakeTheDefaults) {
-  w->txtTestPercent->setText(QStringLiteral("0"));
-  w->vaSpreadMaxLogIter->setText(1, 1, QStringLiteral("2"));
-  w->vaSpreadNumNeurons->setText(1, 1, QStringLiteral("1"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("0"));
+  control<Grid>(*w, "vaSpreadMaxLogIter")->setText(1, 1, QStringLiteral("2"));
+  control<Grid>(*w, "vaSpreadNumNeurons")->setText(1, 1, QStringLiteral("1"));
   bool done = false;
   SN_LogisticBackprop(*w, 2, 0, done);
   EXPECT_EQ(w->IterationLimit, 20);
   EXPECT_EQ(backpropState(*w).HiddenNeuronCount, 2);
-  EXPECT_EQ(w->vaSpreadNumNeurons->text(1, 1), "2");
-  w->vaSpreadMaxLogIter->setText(1, 1, QStringLiteral("text"));
+  EXPECT_EQ(control<Grid>(*w, "vaSpreadNumNeurons")->text(1, 1), "2");
+  control<Grid>(*w, "vaSpreadMaxLogIter")->setText(1, 1, QStringLiteral("text"));
   SN_LogisticBackprop(*w, 1, 0, done);
   EXPECT_EQ(w->IterationLimit, 20);
 }
@@ -212,7 +213,7 @@ TEST_F(TrainerWindow, InvalidValidationShareTrainsNothing) {
   for (const char* typed : {"-1", "100", "abc", ""}) {
     boxes.clear();
     w->Coefficients.redim(0, 0);
-    w->txtTestPercent->setText(QString::fromLatin1(typed));
+    control<QLineEdit>(*w, "txtTestPercent")->setText(QString::fromLatin1(typed));
     bool done = false;
     SN_LogisticBackprop(*w, 1, 0, done);
     EXPECT_TRUE(done) << typed;
@@ -224,9 +225,9 @@ TEST_F(TrainerWindow, InvalidValidationShareTrainsNothing) {
 }
 
 TEST_F(TrainerWindow, ShortIterationLimitIsReportedAndTheBuildGoesOn) {
-  w->txtTestPercent->setText(QStringLiteral("25"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("25"));
   fixSplit();
-  w->vaSpreadMaxLogIter->setText(1, 1, QStringLiteral("3"));
+  control<Grid>(*w, "vaSpreadMaxLogIter")->setText(1, 1, QStringLiteral("3"));
   bool done = false;
   SN_LogisticBackprop(*w, 1, 0, done);
   EXPECT_TRUE(done);
@@ -234,30 +235,30 @@ TEST_F(TrainerWindow, ShortIterationLimitIsReportedAndTheBuildGoesOn) {
   EXPECT_TRUE(report().contains("\nWARNING - \nnot enough iterations\n\nTrain/Validation Breakdown"))
       << report().toStdString();
   EXPECT_EQ(w->ChartResults.ubound(), 2);
-  EXPECT_EQ(w->SSTab2->tabText(w->SSTab2->currentIndex()), "Gini");
+  EXPECT_EQ(control<QTabWidget>(*w, "SSTab2")->tabText(control<QTabWidget>(*w, "SSTab2")->currentIndex()), "Gini");
 }
 
 TEST_F(TrainerWindow, ResultPagesAreTheModelsOwn) {
-  w->txtTestPercent->setText(QStringLiteral("0"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("0"));
   workbench().BuildRunning = true;  // the importance sweeps end at once when no build runs
   for (bool importance : {false, true}) {
     w->CalculateImportance = importance;
     bool done = false;
     SN_LogisticBackprop(*w, 1, 0, done);
     QStringList shown;
-    for (int i = 0; i < w->SSTab2->count(); ++i)
-      if (w->SSTab2->isTabVisible(i)) shown << w->SSTab2->tabText(i);
+    for (int i = 0; i < control<QTabWidget>(*w, "SSTab2")->count(); ++i)
+      if (control<QTabWidget>(*w, "SSTab2")->isTabVisible(i)) shown << control<QTabWidget>(*w, "SSTab2")->tabText(i);
     QStringList expected = {"Gini", "Probabilities", "Model", "Model Code"};
     if (importance) expected << "Importance";
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(w->SSTab2->tabText(w->SSTab2->currentIndex()), "Gini");
-    EXPECT_TRUE(w->frameProgress->isHidden());
+    EXPECT_EQ(control<QTabWidget>(*w, "SSTab2")->tabText(control<QTabWidget>(*w, "SSTab2")->currentIndex()), "Gini");
+    EXPECT_TRUE(control<QGroupBox>(*w, "frameProgress")->isHidden());
   }
   workbench().BuildRunning = false;
 }
 
 TEST_F(TrainerWindow, RemovedVariablesAreListedAfterAutomaticRemoval) {
-  w->txtTestPercent->setText(QStringLiteral("0"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("0"));
   w->InteractiveBuild = true;
   w->RemovedVariablesText = QStringLiteral("Age\nIncome\n");
   bool done = false;
@@ -267,7 +268,7 @@ TEST_F(TrainerWindow, RemovedVariablesAreListedAfterAutomaticRemoval) {
 }
 
 TEST_F(TrainerWindow, EnsembleMemberAddsOneColumnOfScoresAndNoReport) {
-  w->txtTestPercent->setText(QStringLiteral("25"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("25"));
   fixSplit();
   w->BuildEnsemble = true;
   bool done = false;
@@ -287,7 +288,7 @@ TEST_F(TrainerWindow, EnsembleMemberAddsOneColumnOfScoresAndNoReport) {
 }
 
 TEST_F(TrainerWindow, RunTimeFaultIsReportedAndLeavesTheBuildDone) {
-  w->txtTestPercent->setText(QStringLiteral("0"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("0"));
   w->PatternTotal = kPatterns + 5;  // more patterns than the matrix holds
   bool done = false;
   SN_LogisticBackprop(*w, 1, 0, done);
@@ -295,12 +296,12 @@ TEST_F(TrainerWindow, RunTimeFaultIsReportedAndLeavesTheBuildDone) {
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Error in Sub SN_LogisticBackprop\n"));
   EXPECT_EQ(boxes.shown()[0].buttons & vbCritical, vbCritical);
-  EXPECT_TRUE(w->frameProgress->isHidden());
+  EXPECT_TRUE(control<QGroupBox>(*w, "frameProgress")->isHidden());
   EXPECT_TRUE(backpropState(*w).Work.TrainTargets.empty());
 }
 
 TEST_F(TrainerWindow, NinetyNinePercentValidationLeavesOnePercentForTraining) {
-  w->txtTestPercent->setText(QStringLiteral("99"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("99"));
   w->SplitPending = true;
   bool done = false;
   SN_LogisticBackprop(*w, 1, 0, done);
@@ -311,7 +312,7 @@ TEST_F(TrainerWindow, NinetyNinePercentValidationLeavesOnePercentForTraining) {
 }
 
 TEST_F(TrainerWindow, TargetsOutsideTheTwoClassesStopTheSplit) {
-  w->txtTestPercent->setText(QStringLiteral("25"));
+  control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("25"));
   w->SplitPending = true;
   w->BuildTargets(7) = 0.5;
   bool done = false;
@@ -322,7 +323,7 @@ TEST_F(TrainerWindow, TargetsOutsideTheTwoClassesStopTheSplit) {
   EXPECT_EQ(boxes.shown()[0].buttons & vbCritical, vbCritical);
   EXPECT_TRUE(w->ChartResults.empty());
   EXPECT_TRUE(report().isEmpty());
-  EXPECT_TRUE(w->frameProgress->isHidden());
+  EXPECT_TRUE(control<QGroupBox>(*w, "frameProgress")->isHidden());
   EXPECT_TRUE(backpropState(*w).Work.TrainMatrix.values().empty());
 }
 

@@ -9,6 +9,7 @@
 #include "workbench/results/ResultCharts.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 #include "workbench/trainers/Trainers.h"
 
 #include <QGroupBox>
@@ -44,8 +45,8 @@ class Importance : public ::testing::Test {
     clearRecodeTable(b, 3);
     for (const char* name : {"Alpha", "Beta", "Empty"})
       addRecodeRow(b, QString::fromLatin1(name), QString::fromLatin1(name), QStringLiteral("AllRarorOze"), "0", 1, 0);
-    w->vaSpreadMaxLogIter->setText(1, 1, QStringLiteral("100"));
-    w->txtTestPercent->setText(QStringLiteral("0"));
+    control<Grid>(*w, "vaSpreadMaxLogIter")->setText(1, 1, QStringLiteral("100"));
+    control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("0"));
     w->CalculateImportance = true;
     programSettings().ImportanceLoops = 4;
     b.BuildRunning = true;
@@ -60,7 +61,7 @@ class Importance : public ::testing::Test {
     const auto m = row.match(backpropState(*w).ImportanceText);
     return m.hasMatch() ? m.captured(2).toDouble() : NAN;
   }
-  QString report() const { return w->txtModel->toPlainText(); }
+  QString report() const { return control<QTextEdit>(*w, "txtModel")->toPlainText(); }
   ScopedMsgBoxResponder boxes;
   std::unique_ptr<formRarorOze> w;
 };
@@ -83,8 +84,8 @@ TEST_F(Importance, AnUnusedVariableKeepsTheBaseGiniAndStaysAboveTheLine) {
   // Alpha carries most of the target: it ranks first.
   EXPECT_TRUE(text.contains("\n1\t" + QString::number(meanOf("Alpha"), 'f', 5) + "\tAlpha"));
   EXPECT_TRUE(report().contains("Variable Importance")) << report().toStdString();
-  EXPECT_TRUE(w->SSTab2->isTabVisible(6)) << "the Importance page";
-  EXPECT_EQ(w->vaSpreadImportance->maxRows(), 3);
+  EXPECT_TRUE(control<QTabWidget>(*w, "SSTab2")->isTabVisible(6)) << "the Importance page";
+  EXPECT_EQ(control<Grid>(*w, "vaSpreadImportance")->maxRows(), 3);
 }
 
 TEST_F(Importance, AutomaticRemovalDropsTheVariableThatDoesNotLowerTheGini) {
@@ -110,7 +111,7 @@ TEST_F(Importance, StopDuringTheSweepsEndsThePassDone) {
   EXPECT_TRUE(done);
   EXPECT_EQ(w->VariableCount, 3);
   EXPECT_TRUE(backpropState(*w).ImportanceText.isEmpty());
-  EXPECT_TRUE(w->frameProgress->isHidden());
+  EXPECT_TRUE(control<QGroupBox>(*w, "frameProgress")->isHidden());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/ControlByName_test.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +60,7 @@ class WindowLife : public TrainerWindowFixture {
   }
   void go(formRarorOze* w) {
     w->findChild<QPushButton*>("cmdGo")->click();
-    ASSERT_TRUE(w->SSTab1->isTabVisible(4)) << boxes.prompts().join("|").toStdString();
+    ASSERT_TRUE(control<QTabWidget>(*w, "SSTab1")->isTabVisible(4)) << boxes.prompts().join("|").toStdString();
     boxes.clear();
   }
   // The Exit button, then whatever the close left to be destroyed.
