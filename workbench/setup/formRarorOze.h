@@ -22,20 +22,6 @@
 #include <vector>
 
 class Grid;
-class PictureBox;
-class RichText;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QStatusBar;
-class QTabWidget;
-class QTextEdit;
 class SubPopFilterForm;
 class SubPopFilterHost;
 class Messages;
@@ -43,7 +29,8 @@ class Progress;
 class WindowProgress;
 
 // The window is its own state record for now, so the members keep their paths; a function
-// that touches only state takes the ClassifierState.
+// that touches only state takes the ClassifierState. Its controls are its own: other code on
+// the window side reaches them through controls(window) (formRarorOzeControls.h).
 class formRarorOze : public QWidget,
                      public BinningWindow,
                      public ClassifierState,
