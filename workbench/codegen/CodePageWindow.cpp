@@ -140,12 +140,13 @@ void StoreScorecardModel(formRarorOze& w, double prior, const Array2<QString>& v
                          const Array1<QString>& modelName, const Array1<double>& fineTuneCoef, int16_t linearity,
                          const Array1<QString>& scoreCode) {
   ScorecardCalibrationTexts calibration;
-  calibration.GoodFraction = textOf(controls(w).txtGoodFraction);
-  calibration.BadFraction = textOf(controls(w).txtBADFraction);
-  calibration.GoodFlag = controls(w).cmbGoodFlag ? controls(w).cmbGoodFlag->currentText() : QString();
-  calibration.ScoreAtStandardOdds = textOf(controls(w).txtKorX);
-  calibration.StandardOdds = textOf(controls(w).TxtKorY);
-  calibration.PointsToDoubleOdds = textOf(controls(w).TxtKorZ);
+  ClassifierControls& c = controls(w);
+  calibration.GoodFraction = textOf(c.txtGoodFraction);
+  calibration.BadFraction = textOf(c.txtBADFraction);
+  calibration.GoodFlag = c.cmbGoodFlag ? c.cmbGoodFlag->currentText() : QString();
+  calibration.ScoreAtStandardOdds = textOf(c.txtKorX);
+  calibration.StandardOdds = textOf(c.TxtKorY);
+  calibration.PointsToDoubleOdds = textOf(c.TxtKorZ);
   StoreScorecardModel(w.state(), calibration, prior, varCode, modelName, fineTuneCoef, linearity, scoreCode);
 }
 
@@ -223,18 +224,19 @@ QString ChooseCodeFile(formRarorOze& w) {
 }
 
 void setUpCodePage(formRarorOze& w) {
-  QWidget* page = controls(w).txtConversion->parentWidget();
+  ClassifierControls& c = controls(w);
+  QWidget* page = c.txtConversion->parentWidget();
   auto button = [&](const char* name, const char* caption, int x) {
     auto* b = new QPushButton(QString::fromLatin1(caption), page);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, controls(w).cmbCodeFormat->y(), 75, controls(w).cmbCodeFormat->height());
+    b->setGeometry(x, c.cmbCodeFormat->y(), 75, c.cmbCodeFormat->height());
     return b;
   };
-  const int right = controls(w).cmbCodeFormat->geometry().right();
-  controls(w).cmdCopyConversion = button("cmdCopyConversion", "Copy", right + 12);
-  controls(w).cmdSaveConversion = button("cmdSaveConversion", "Save", right + 12 + 75 + 8);
-  QObject::connect(controls(w).cmdCopyConversion, &QPushButton::clicked, &w, [&w] { cmdCopyConversion_Click(w); });
-  QObject::connect(controls(w).cmdSaveConversion, &QPushButton::clicked, &w, [&w] { SaveCodeToFile(w); });
-  QObject::connect(controls(w).chkMinimumFileNameLength, &QCheckBox::clicked, &w, [&w] { chkMinimumFileNameLength_Click(w); });
-  QObject::connect(controls(w).cmbCodeFormat, &QComboBox::activated, &w, [&w] { cmbCodeFormat_Click(w); });
+  const int right = c.cmbCodeFormat->geometry().right();
+  c.cmdCopyConversion = button("cmdCopyConversion", "Copy", right + 12);
+  c.cmdSaveConversion = button("cmdSaveConversion", "Save", right + 12 + 75 + 8);
+  QObject::connect(c.cmdCopyConversion, &QPushButton::clicked, &w, [&w] { cmdCopyConversion_Click(w); });
+  QObject::connect(c.cmdSaveConversion, &QPushButton::clicked, &w, [&w] { SaveCodeToFile(w); });
+  QObject::connect(c.chkMinimumFileNameLength, &QCheckBox::clicked, &w, [&w] { chkMinimumFileNameLength_Click(w); });
+  QObject::connect(c.cmbCodeFormat, &QComboBox::activated, &w, [&w] { cmbCodeFormat_Click(w); });
 }
