@@ -72,7 +72,7 @@ bool CalculateSvmImportance(formRarorOze& w) {
     for (ImportanceSet& s : sets) {
       for (int32_t sweep = 1; sweep <= loops; ++sweep) {
         w.StepProgressBar();
-        if (w.isBuildStopped()) return false;
+        if (isBuildStopped(w.buildProgress())) return false;
         jumbleInput(v, s.inputs, saved, true);
         const bool scored = scoreSvmPatterns(model, {s.inputs.first(), s.inputs.values().size()}, s.count, features,
                                              scores, message);
