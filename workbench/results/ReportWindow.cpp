@@ -7,6 +7,7 @@
 #include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
 #include "platform/FileDialog.h"
+#include "platform/Grid.h"
 #include "platform/LineBreak.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
@@ -26,6 +27,12 @@
 #include "workbench/setup/formRarorOze.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -432,4 +439,81 @@ void CreateIVReport(formRarorOze& w) {
   } catch (const std::exception& e) {
     MsgBox(QString::fromUtf8(e.what()), vbOKOnly | vbCritical);
   }
+}
+
+// The small helpers of the results side that read or fill a control, around RunReports.cpp.
+int16_t getGridInteger(Grid& grid, int32_t defaultValue, int32_t minimum) {
+  const int16_t answer = GridIntegerValue(grid.text(1, 1), defaultValue, minimum);
+  grid.setText(1, 1, QString::number(answer));
+  return answer;
+}
+
+void AppendRichText(QTextEdit* box, const QString& text, bool bold, bool italic, bool underline) {
+  if (!box) return;
+  QTextCursor cursor(box->document());
+  cursor.movePosition(QTextCursor::End);
+  QTextCharFormat format;
+  format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+  format.setFontItalic(italic);
+  format.setFontUnderline(underline);
+  // Line breaks of the classic reports are CR LF; the box keeps one paragraph break each.
+  QString plain = text;
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  cursor.insertText(plain, format);
+}
+
+void KeepTabStopsFitted(QTextEdit* box) {
+  if (!box) return;
+  auto fitting = std::make_shared<bool>(false);
+  QObject::connect(box, &QTextEdit::textChanged, box, [box, fitting] {
+    if (*fitting) return;  // the stops set here change the text's formats too
+    *fitting = true;
+    QTextDocument& document = *box->document();
+    FitTabStops(document, document.defaultFont(), document.defaultTextOption().tabStopDistance());
+    *fitting = false;
+  });
+}
+
+void ScrollProgressReport(QTextEdit* box) {
+  if (!box) return;
+  QTextCursor cursor = box->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  box->setTextCursor(cursor);
+  box->ensureCursorVisible();
+}
+
+void LoadCalibrationSettings(QLineEdit* korX, QLineEdit* korY, QLineEdit* korZ) {
+  QLineEdit* boxes[] = {korX, korY, korZ};
+  const QStringList texts = loadCalibrationTexts();
+  for (int i = 0; i < 3; ++i)
+    if (boxes[i]) boxes[i]->setText(texts[i]);
+}
+
+void SaveCalibrationSettings(QLineEdit* korX, QLineEdit* korY, QLineEdit* korZ) {
+  QLineEdit* boxes[] = {korX, korY, korZ};
+  for (int i = 0; i < 3; ++i) {
+    if (boxes[i]) saveCalibrationText(i, boxes[i]->text());
+  }
+}
+
+int16_t getIVPlotKind(QRadioButton* probability, QRadioButton* contribution, QRadioButton* weightOfEvidence) {
+  return ivPlotKind(probability && probability->isChecked(), contribution && contribution->isChecked(),
+                    weightOfEvidence && weightOfEvidence->isChecked());
+}
+
+void ShowClassifierAbout(QWidget* parent, const QString& aboutText) {
+  QDialog about(parent);
+  about.setObjectName(QStringLiteral("formClassifierAbout"));
+  about.setWindowTitle(QStringLiteral("About this Algorithm"));
+  auto* layout = new QVBoxLayout(&about);
+  auto* label = new QLabel(QString(aboutText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), &about);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(label);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &about);
+  ok->setObjectName(QStringLiteral("cmdOK"));
+  QObject::connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
+  layout->addWidget(ok);
+  about.exec();
 }
