@@ -2,6 +2,7 @@
 // The classifier workbench window: one class, two instances ("ClassifierForm" for the
 // Classifiers menu, "RecodingForm" for data recoding). The caller sets Algorithm and shows
 // the window; its load sets the pages and options up for that algorithm.
+#include "platform/Progress.h"
 #include "platform/VbArray.h"
 #include "workbench/scorecard/BinningWindow.h"
 #include "workbench/setup/ClassifierControls.h"
@@ -25,7 +26,6 @@ class Grid;
 class SubPopFilterForm;
 class SubPopFilterHost;
 class Messages;
-class Progress;
 class WindowProgress;
 
 // The window is its own state record for now, so the members keep their paths; a function
@@ -209,8 +209,6 @@ class formRarorOze : public QWidget,
   void showProgressPanel();
   void setProgressCaption(const QString& caption);
   void repaintWindow();
-  // True once Stop was pressed; the frame is then hidden.
-  bool isBuildStopped();
   int32_t classLimit() override { return DistinctLimit; }
   int32_t maxBins() override { return BinLimit; }
   Array2<int32_t>& subPopFlags() override { return SubPopTrainFlags; }

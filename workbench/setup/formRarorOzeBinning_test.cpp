@@ -84,7 +84,7 @@ TEST_F(WindowForBinning, ARunGivesTheProgressPanelBackAndFillsTheWindowsTables) 
   control<QGroupBox>(w, "frameProgress")->setTitle(QStringLiteral("Idle"));
   control<QProgressBar>(w, "ProgressBar1")->setRange(0, 50);
   control<QProgressBar>(w, "ProgressBar1")->setValue(7);
-  workbench().BuildRunning = true;
+  w.buildProgress().restart();
   Array1<QString> names(0, 2);
   names(0) = "a";
   names(1) = "b";

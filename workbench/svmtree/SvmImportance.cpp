@@ -2,18 +2,13 @@
 
 #include "inspect/VariableImportance.h"
 #include "numeric/facade/GiniFacade.h"
-#include "platform/Grid.h"
-#include "platform/MsgBox.h"
 #include "core/ProgramSettings.h"
 #include "workbench/scorecard/Importance.h"
+#include "workbench/setup/ClassifierState.h"
 #include "workbench/setup/Workbench.h"
-#include "workbench/setup/formRarorOze.h"
-#include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/svmtree/SvmModelFile.h"
 #include "workbench/svmtree/SvmWorkingSet.h"
 
-#include <QGroupBox>
-#include <QProgressBar>
 #include <algorithm>
 #include <cmath>
 
@@ -43,9 +38,9 @@ double svmImportanceGini(const std::vector<double>& scores, const std::vector<in
   return korlog_facade::GiniF1(scores, classes).gini;
 }
 
-bool CalculateSvmImportance(formRarorOze& w) {
-  SvmWorkingSet& ws = svmWorkingSet(w);
-  if (!ws.Arrays || !controls(w).vaSpreadImportance) return false;
+bool computeSvmImportance(ClassifierState& state, SvmImportanceView& view) {
+  SvmWorkingSet& ws = svmWorkingSet(state);
+  if (!ws.Arrays || !view.hasTable()) return false;
   const SvmArrays& a = *ws.Arrays;
   const int32_t features = ws.SvmFeatureCount;
   const int32_t loops = std::max<int32_t>(1, programSettings().ImportanceLoops);
@@ -57,30 +52,26 @@ bool CalculateSvmImportance(formRarorOze& w) {
   // One check before the sweeps: a model that cannot be scored is said once, and nothing more.
   std::vector<double> scores;
   QString message;
-  controls(w).vaSpreadImportance->setMaxRows(0);
+  view.clearTable();
   if (!scoreSvmPatterns(model, {sets.back().inputs.first(), sets.back().inputs.values().size()}, ws.SvmTrainCount,
                         features, scores, message)) {
-    MsgBox(QStringLiteral("The variable importance cannot be calculated: ") + message, vbInformation);
+    view.tell(QStringLiteral("The variable importance cannot be calculated: ") + message);
     return false;
   }
 
-  controls(w).frameProgress->setTitle(QStringLiteral("Importance..."));
-  controls(w).frameProgress->show();
-  controls(w).ProgressBar1->setValue(0);
-  controls(w).ProgressBar1->setMaximum(loops * features * static_cast<int32_t>(sets.size()));
+  view.startProgress(loops * features * static_cast<int32_t>(sets.size()));
   Array1<double> saved;
   for (int32_t v = features; v >= 0; --v) {
     for (ImportanceSet& s : sets) {
       for (int32_t sweep = 1; sweep <= loops; ++sweep) {
-        w.StepProgressBar();
-        if (w.isBuildStopped()) return false;
+        if (view.stepStopped()) return false;
         jumbleInput(v, s.inputs, saved, true);
         const bool scored = scoreSvmPatterns(model, {s.inputs.first(), s.inputs.values().size()}, s.count, features,
                                              scores, message);
         jumbleInput(v, s.inputs, saved, false);
         if (!scored) {
-          MsgBox(QStringLiteral("The variable importance cannot be calculated: ") + message, vbInformation);
-          controls(w).vaSpreadImportance->setMaxRows(0);
+          view.tell(QStringLiteral("The variable importance cannot be calculated: ") + message);
+          view.clearTable();
           return false;
         }
         const double g = svmImportanceGini(scores, s.classes);
@@ -93,13 +84,18 @@ bool CalculateSvmImportance(formRarorOze& w) {
       if (v > 0) s.scrambled(v) /= loops;
     }
   }
-  Array1<QString> names(1, features);
+  SvmImportanceTable table;
+  table.names.redim(1, features);
   const Workbench& bench = workbench();
   for (int32_t i = 1; i <= features; ++i)
-    names(i) = i <= bench.RecodeName.ubound() && i >= bench.RecodeName.lbound() ? bench.RecodeName(i) : QString();
+    table.names(i) = i <= bench.RecodeName.ubound() && i >= bench.RecodeName.lbound() ? bench.RecodeName(i) : QString();
   const ImportanceSet& train = sets.back();
   const ImportanceSet& valid = sets.front();
-  fillImportanceGrid(*controls(w).vaSpreadImportance, names, train.base, train.scrambled, ws.SvmHasValidation ? valid.base : train.base,
-                     ws.SvmHasValidation ? valid.scrambled : train.scrambled, ws.SvmHasValidation, controls(w).UpDownKeep[0]);
+  table.trainBase = train.base;
+  table.trainScrambled = train.scrambled;
+  table.hasValidation = ws.SvmHasValidation;
+  table.validBase = ws.SvmHasValidation ? valid.base : train.base;
+  table.validScrambled = ws.SvmHasValidation ? valid.scrambled : train.scrambled;
+  view.fillTable(table);
   return true;
 }

@@ -13,15 +13,44 @@
 #include <memory>
 #include <vector>
 
+class Messages;
+class Progress;
 class QTextEdit;
 class formRarorOze;
+struct ClassifierState;
+
+// What the run asks of the window it was started from: the controls it reads at Go, its
+// progress frame and message box, and the result pages it fills after.
+class SvmRunHost {
+ public:
+  virtual ~SvmRunHost() = default;
+  // False once the window is gone (closed while the job ran): the run then touches nothing.
+  virtual bool alive() const = 0;
+  virtual ClassifierState& state() = 0;
+  // The build's progress, and the job's: the same frame, but the job's stops once the
+  // window is gone.
+  virtual Progress& progress() = 0;
+  virtual Progress& jobProgress() = 0;
+  virtual Messages& messages() = 0;
+  virtual QString testPercentText() = 0;
+  virtual SvmPageState readOptionPage() = 0;
+  virtual void writeBackOptionPage(const SvmPageState& page) = 0;
+  // The bar and its box show one percentage of the whole job while it runs.
+  virtual void setProgressShowsPercent(bool on) = 0;
+  virtual void showResults() = 0;
+};
 
 // The whole run; the build dispatcher calls it with the recoded data filled.
 void SN_svm(formRarorOze& w);
+void SN_svm(SvmRunHost& host);
 
-// The window's steps around the run's (SvmBuild.h), in the order SN_svm runs them.
-void GatherSvmOptions(formRarorOze& w, int32_t& stepEstimate);
-void RunSvmEngine(formRarorOze& w, bool& ok);
+// The run's steps around the engine's (SvmBuild.h), in the order SN_svm runs them. The
+// option page as read at Go becomes the engine's options; its cells come back corrected.
+void GatherSvmOptions(ClassifierState& state, SvmPageState& page, int32_t& stepEstimate);
+void RunSvmEngine(SvmRunHost& host, bool& ok);
+// The calibrated outputs as the result sets: training, then validation when there is one;
+// none without calibration (raw decision values are no probabilities).
+void FillSvmChartResults(ClassifierState& state);
 void ShowSvmResults(formRarorOze& w);
 
 // The saved machine's SAS and Visual Basic statements from the window's files, with
@@ -30,7 +59,9 @@ QString GetSVMSASConversion(formRarorOze& w);
 QString GetSVMSASConversionText(formRarorOze& w);
 QString GetSVMVBConversion(formRarorOze& w);
 
-// Appends the text file (every line ended by CR LF) or "Can't find " and the path.
+// The text file with every line ended by CR LF, or "Can't find " and the path.
+QString svmLogText(const QString& path);
+// Appends svmLogText to the box.
 void ShowSvmLog(QTextEdit* box, const QString& path);
 
 // Where each run's work folder is made; tests point it at a folder of their own.

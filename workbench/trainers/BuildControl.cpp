@@ -75,7 +75,7 @@ bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const Traine
     // Removal took every variable: nothing is left to train, so the build ends bare.
     if (w.VariableCount <= 0) return true;
     QCoreApplication::processEvents();
-    if (w.isBuildStopped()) return false;
+    if (isBuildStopped(w.buildProgress())) return false;
     ++pass;
     w.buildProgress().report(kCrLf + QStringLiteral("m") + QString::number(w.EnsembleMember) + QStringLiteral(":pass ") +
                               QString::number(pass + 1) + QStringLiteral(", ") + QString::number(w.VariableCount) +
@@ -143,7 +143,7 @@ bool trainLogistic(formRarorOze& w, int code) {
   w.FalseClassValue = 0.0;
   w.SplitPending = true;
   w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
-  if (w.isBuildStopped()) return false;
+  if (isBuildStopped(w.buildProgress())) return false;
   if (code == kNeuralNetwork) return RunTrainerLoop(w, 2, false);
   if (w.LogisticAlgorithm != 2) return RunTrainerLoop(w, 1, true);
   w.RemovedDependentNames.clear();
@@ -154,7 +154,7 @@ bool trainLogistic(formRarorOze& w, int code) {
     SN_LogisticStandard(w, done);
     if (done) return true;
     QCoreApplication::processEvents();
-    if (w.isBuildStopped()) return false;
+    if (isBuildStopped(w.buildProgress())) return false;
   }
 }
 
@@ -162,7 +162,7 @@ bool trainSvm(formRarorOze& w) {
   w.TrueClassValue = 1.0;
   w.FalseClassValue = 0.0;
   w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
-  if (w.isBuildStopped()) return false;
+  if (isBuildStopped(w.buildProgress())) return false;
   workbenchParts().SN_svm(w);
   return true;
 }
@@ -177,7 +177,7 @@ bool trainScorecard(formRarorOze& w) {
     ++w.ScorecardRuns[0];
     ++w.ScorecardRuns[1];
     controls(w).frameProgress->hide();
-    if (w.isBuildStopped()) return false;
+    if (isBuildStopped(w.buildProgress())) return false;
   }
   return true;
 }
@@ -217,7 +217,7 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
   if (w.VariableCount < 1) return;
   // The Go button armed the flag; arming it again here would lose a Stop pressed while the
   // recode table was built (it yields), so that stop ends the build as any other would.
-  if (w.isBuildStopped()) return;
+  if (isBuildStopped(w.buildProgress())) return;
   w.setCursor(Qt::WaitCursor);
 
   if (code == kDataRecoding) {

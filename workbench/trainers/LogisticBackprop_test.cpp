@@ -240,7 +240,7 @@ TEST_F(TrainerWindow, ShortIterationLimitIsReportedAndTheBuildGoesOn) {
 
 TEST_F(TrainerWindow, ResultPagesAreTheModelsOwn) {
   control<QLineEdit>(*w, "txtTestPercent")->setText(QStringLiteral("0"));
-  workbench().BuildRunning = true;  // the importance sweeps end at once when no build runs
+  w->buildProgress().restart();  // the importance sweeps end at once when no build runs
   for (bool importance : {false, true}) {
     w->CalculateImportance = importance;
     bool done = false;
@@ -254,7 +254,7 @@ TEST_F(TrainerWindow, ResultPagesAreTheModelsOwn) {
     EXPECT_EQ(control<QTabWidget>(*w, "SSTab2")->tabText(control<QTabWidget>(*w, "SSTab2")->currentIndex()), "Gini");
     EXPECT_TRUE(control<QGroupBox>(*w, "frameProgress")->isHidden());
   }
-  workbench().BuildRunning = false;
+  w->buildProgress().cancel();
 }
 
 TEST_F(TrainerWindow, RemovedVariablesAreListedAfterAutomaticRemoval) {
