@@ -80,8 +80,9 @@ void RunEnsembleBuild(ClassifierState& s, Progress& progress, Messages& messages
     s.EnsembleMember = i;
     s.ModelName = QStringLiteral("model") + QString::number(i);
     RunSingleBuild(s, progress, messages, host, moreToCome);
-    if (!moreToCome) break;
-    // A stop between members ends the ensemble as stopped.
+    // A member stopped (its build said it was abandoned) or a stop between members: the
+    // ensemble ends as stopped, with nothing combined.
+    if (!moreToCome) return;
     if (BuildStopped(progress)) return;
     for (int f = 0; f < kFormats; ++f) st.MemberCode[static_cast<size_t>(f)][i - 1] = host.memberCode(f);
     completed = i;

@@ -121,5 +121,21 @@ TEST_F(EnsembleBuildEngine, AStopBetweenMembersEndsTheEnsembleAsStopped) {
   EXPECT_FALSE(progress.isVisible());
 }
 
+// Stop inside the last member, answered: the build says it was abandoned, and the members
+// finished before it are not combined behind that message.
+TEST_F(EnsembleBuildEngine, AStopInsideAMemberIsNotFollowedByTheCombination) {
+  host.pass = [this](int16_t kind, int16_t method, bool& done) {
+    if (state.EnsembleMember == 3) progress.cancel();
+    const TrainerOutcome out = SN_LogisticBackprop(state, progress, messages, kind, method);
+    done = out.kind != TrainerOutcome::Again;
+  };
+  run();
+  EXPECT_EQ(membersBuilt(), 3);
+  EXPECT_EQ(messages.told, QStringList{"Model construction abandoned!"});
+  EXPECT_FALSE(host.calls.contains("ensemble shown"));
+  EXPECT_FALSE(host.calls.contains("ensemble code"));
+  EXPECT_FALSE(state.EnsembleCodeReady);
+}
+
 }  // namespace
 }  // namespace ensemble_build_engine
