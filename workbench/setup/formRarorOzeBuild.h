@@ -26,6 +26,8 @@ void ReadLogisticBackpropOptions(formRarorOze& w, int16_t kind);
 // The backpropagation / BFGS pass on the window: its options read, its outcome shown.
 // done False asks for another pass.
 void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& done);
+// The same pass on the options read before (Go reads them once for the build).
+void RunLogisticBackpropPass(formRarorOze& w, int16_t kind, int16_t method, bool& done);
 
 // The number in the learning-rate box: "," and "." both read as the decimal point, and the
 // bounds (above 0, at most 1) tested on the number returned. Anything else resets the box

@@ -109,9 +109,8 @@ class WindowBuildHost final : public BuildHost {
   bool removeRandomVariables(double share) override { return w_.RemoveRandomVariables(share); }
   void logisticPass(int16_t kind, int16_t method, bool& done) override {
     if (pass_) pass_(w_, kind, method, done);
-    else SN_LogisticBackprop(w_, kind, method, done);
+    else RunLogisticBackpropPass(w_, kind, method, done);
   }
-  void readLogisticStandardOptions() override { ReadLogisticStandardOptions(w_); }
   void logisticStandardPass(bool& done) override { SN_LogisticStandard(w_, done); }
   void runSvm() override { workbenchParts().SN_svm(w_); }
   void runScorecardPass() override { workbenchParts().SN_mivBuilder(w_); }
@@ -184,6 +183,7 @@ int32_t GetRemovePerPass(formRarorOze& w) {
 bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const TrainerPass& trainerPass) {
   readRemovalOption(w, w.InteractiveBuild);
   if (w.BuildEnsemble) readVariablePercent(w);
+  if (!trainerPass) ReadLogisticBackpropOptions(w, kind);
   WindowBuildHost host(w, trainerPass);
   return RunTrainerLoop(w.state(), w.buildProgress(), w.buildMessages(), host, kind, readMethod);
 }
@@ -215,11 +215,14 @@ void cmdGo_Click(formRarorOze& w) {
   w.LogisticAlgorithm = w.getLogisticAlgorithm();
   w.ManualRemovalChosen = w.chkManualPSpline->isChecked();
   readValidationPercent(w);
-  // The trainer loop's options (the least-squares fit has none of them). The dispatcher
-  // makes the removal box InteractiveBuild, so the grid is read only when it is ticked.
+  // The logistic fits' options. The least-squares fit has no trainer loop; the dispatcher
+  // makes the removal box InteractiveBuild, so the loop's grid is read only when it is ticked.
   if (code == kNeuralNetwork || (code == kLogisticRegression && w.LogisticAlgorithm != 2)) {
     readRemovalOption(w, w.ManualRemovalChosen);
     if (w.BuildEnsemble) readVariablePercent(w);
+    ReadLogisticBackpropOptions(w, code == kNeuralNetwork ? 2 : 1);
+  } else if (code == kLogisticRegression) {
+    ReadLogisticStandardOptions(w);
   }
   if (w.BuildEnsemble) readEnsembleOptions(w);
   WindowBuildHost host(w);

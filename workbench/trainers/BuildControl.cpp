@@ -103,7 +103,6 @@ bool trainLogistic(BuildRun& run, int code) {
   if (s.LogisticAlgorithm != 2) return RunTrainerLoop(s, run.progress, run.messages, run.host, 1, true);
   s.RemovedDependentNames.clear();
   s.RemovedDivergentNames.clear();
-  run.host.readLogisticStandardOptions();
   for (;;) {
     bool done = true;
     run.host.logisticStandardPass(done);

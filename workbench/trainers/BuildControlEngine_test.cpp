@@ -49,7 +49,7 @@ TEST_F(BuildControlEngine, EachAlgorithmReachesItsOwnTrainer) {
   const Case cases[] = {
       {kLogisticRegression, 0, {"recode", "pass 1 0"}},
       {kLogisticRegression, 1, {"recode", "pass 1 1"}},
-      {kLogisticRegression, 2, {"recode", "least-squares options", "least-squares pass"}},
+      {kLogisticRegression, 2, {"recode", "least-squares pass"}},
       {kNeuralNetwork, 1, {"recode", "pass 2 0"}},
       {kSupportVectorMachine, 0, {"recode", "svm"}},
       {kScorecardBuilder, 0, {"scorecard", "scorecard frame hidden"}},

@@ -38,7 +38,6 @@ class FakeBuildHost : public BuildHost {
     outcomes.push_back(out.kind);
     done = out.kind != TrainerOutcome::Again;
   }
-  void readLogisticStandardOptions() override { calls << QStringLiteral("least-squares options"); }
   void logisticStandardPass(bool& done) override {
     calls << QStringLiteral("least-squares pass");
     const TrainerOutcome out = SN_LogisticStandard(s_, progress_, messages_);

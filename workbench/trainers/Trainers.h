@@ -26,11 +26,10 @@ class BuildHost {
   virtual void recodeForBuild() = 0;
   // An ensemble member's random removal of a share of the variables.
   virtual bool removeRandomVariables(double share) = 0;
-  // One pass of the backpropagation / BFGS trainer, its options read and its outcome shown;
-  // done False asks for another pass.
+  // One pass of the backpropagation / BFGS trainer, its outcome shown; done False asks for
+  // another pass.
   virtual void logisticPass(int16_t kind, int16_t method, bool& done) = 0;
-  // The least-squares fit: its options read once, then call after call until done.
-  virtual void readLogisticStandardOptions() = 0;
+  // One call of the least-squares fit, its outcome shown; done False asks for another call.
   virtual void logisticStandardPass(bool& done) = 0;
   // The builders of the other algorithms; a scorecard pass ends with its frame hidden.
   virtual void runSvm() = 0;
