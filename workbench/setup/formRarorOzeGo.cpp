@@ -21,6 +21,7 @@
 #include "workbench/trainers/Trainers.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
@@ -34,6 +35,12 @@
 namespace {
 constexpr int kOptionsPage = 2, kResultsPage = 4;
 constexpr int kModelCodePage = 5;
+
+// The window's controls by object name.
+template <typename T>
+T* control(formRarorOze& w, const char* name) {
+  return w.findChild<T*>(QString::fromLatin1(name));
+}
 
 // A control's own visibility (the page it sits on need not be showing).
 bool shown(const QWidget* control) { return control && !control->isHidden(); }
@@ -59,7 +66,8 @@ bool keyIsAField(const QString& key) {
 }
 
 void setOptionsFrameTall(formRarorOze& w, bool tall) {
-  w.frameMaxLogisticIterations->resize(w.frameMaxLogisticIterations->width(), twipsToPixelsY(tall ? 3615 : 2655));
+  auto* options = control<QGroupBox>(w, "frameMaxLogisticIterations");
+  options->resize(options->width(), twipsToPixelsY(tall ? 3615 : 2655));
   w.PlaceProgressReport();
 }
 
@@ -114,7 +122,7 @@ class WindowBuildHost final : public BuildHost {
   void logisticStandardPass(bool& done) override { SN_LogisticStandard(w_, done); }
   void runSvm() override { workbenchParts().SN_svm(w_); }
   void runScorecardPass() override { workbenchParts().SN_mivBuilder(w_); }
-  void hideScorecardFrame() override { w_.frameProgress->hide(); }
+  void hideScorecardFrame() override { control<QGroupBox>(w_, "frameProgress")->hide(); }
   void rankVariables() override { workbenchParts().RankVariables(w_); }
   void buildDecisionTree() override { workbenchParts().BuildDecisionTree(w_); }
   void showRecodingCode() override { ShowRecodingCode(w_); }
@@ -126,36 +134,39 @@ class WindowBuildHost final : public BuildHost {
   QString title() override { return w_.windowTitle(); }
   void beginSingleBuild() override {
     w_.HideResultsTab();
-    w_.cmdOK->setText(QStringLiteral("Stop!"));
+    control<QPushButton>(w_, "cmdOK")->setText(QStringLiteral("Stop!"));
     w_.SetControlsEnabled(false);
-    if (w_.SSTab1->isTabVisible(kOptionsPage)) w_.SSTab1->setCurrentIndex(kOptionsPage);
+    auto* pages = control<QTabWidget>(w_, "SSTab1");
+    if (pages->isTabVisible(kOptionsPage)) pages->setCurrentIndex(kOptionsPage);
   }
   void endSingleBuild() override {
     w_.SetControlsEnabled(true);
-    w_.cmdOK->setText(QStringLiteral("Exit"));
+    control<QPushButton>(w_, "cmdOK")->setText(QStringLiteral("Exit"));
   }
   void beginEnsemble() override {
     setOptionsFrameTall(w_, false);
-    w_.txtModelProgressReport->clear();
+    control<QTextEdit>(w_, "txtModelProgressReport")->clear();
   }
   QString memberCode(int format) override {
     workbenchParts().writecode(w_, format);
     // As written (CR LF), like the merge code that follows it.
-    auto* view = qobject_cast<RichText*>(w_.txtConversion);
-    return view ? view->text() : w_.txtConversion->toPlainText();
+    auto* code = control<QTextEdit>(w_, "txtConversion");
+    auto* view = qobject_cast<RichText*>(code);
+    return view ? view->text() : code->toPlainText();
   }
   void showEnsemble() override {
     const BackpropState& st = backpropState(w_);
-    fillGiniTableEnsemble(*w_.vaSpreadGiniHistory, st.ColumnGini, st.ColumnNames,
+    fillGiniTableEnsemble(*control<Grid>(w_, "vaSpreadGiniHistory"), st.ColumnGini, st.ColumnNames,
                           static_cast<int32_t>(st.OptimisedWeights.ubound()));
     if (auto* ginis = w_.findChild<PictureBox*>(QStringLiteral("picGinis")))
       PlotGiniEnsembleDistribution(ginis, st.ColumnGini, st.ColumnNames);
     Array1<double> gini, rms;
-    PlotSNChart(w_.ChartResults, w_.picResults, 0.0, 1.0, w_.findChild<Grid*>(QStringLiteral("vaSpreadLegendROC")), gini,
-                rms, w_.ChartSeriesNames);
-    PlotSNProbs(w_.ChartResults, w_.picActPred, 0.0, 1.0, gridInteger(w_, "vaSpreadOddsCount", 5, 1));
+    PlotSNChart(w_.ChartResults, control<PictureBox>(w_, "picResults"), 0.0, 1.0,
+                control<Grid>(w_, "vaSpreadLegendROC"), gini, rms, w_.ChartSeriesNames);
+    PlotSNProbs(w_.ChartResults, control<PictureBox>(w_, "picActPred"), 0.0, 1.0,
+                gridInteger(w_, "vaSpreadOddsCount", 5, 1));
     w_.ShowResultsTab();
-    QTabWidget* tabs = w_.SSTab2;
+    QTabWidget* tabs = control<QTabWidget>(w_, "SSTab2");
     for (int t = 0; t < tabs->count(); ++t) tabs->setTabVisible(t, false);
     for (int t : {5, 1, 2, 7}) tabs->setTabVisible(t, true);
     tabs->setCurrentIndex(7);
@@ -196,24 +207,28 @@ void cmdGo_Click(formRarorOze& w) {
   restartFromEnvironmentSeed();
   w.BuildStarted();
   w.BuildStartTime = QDateTime::currentDateTime();
-  w.panelStatus->setText(QStringLiteral("Computing... "));
+  control<QLabel>(w, "status")->setText(QStringLiteral("Computing... "));
   w.ShowMemoryStatus(false);
   w.buildProgress().restart();
-  w.txtModelProgressReport->clear();
+  control<QTextEdit>(w, "txtModelProgressReport")->clear();
   w.ChartSeriesNames.clear();
   {
     // The counter box shows only what a progress callback writes; a step without one (the
     // tree's binning) would show the box's design text.
-    const QSignalBlocker quiet(w.txtProgress);
-    w.txtProgress->clear();
+    auto* counter = control<QLineEdit>(w, "txtProgress");
+    const QSignalBlocker quiet(counter);
+    counter->clear();
   }
   const int code = w.algorithm();
   // Read once for the build and every ensemble member: the controls are locked meanwhile.
   w.BuildAlgorithm = code;
-  w.BuildEnsemble = (code == kLogisticRegression || code == kNeuralNetwork) && w.chkBuildEnsemble->isChecked();
-  w.CalculateImportance = shown(w.frameImportance) ? w.chkCalculateVariableImportance->isChecked() : true;
+  w.BuildEnsemble =
+      (code == kLogisticRegression || code == kNeuralNetwork) && control<QCheckBox>(w, "chkBuildEnsemble")->isChecked();
+  w.CalculateImportance = shown(control<QGroupBox>(w, "frameImportance"))
+                              ? control<QCheckBox>(w, "chkCalculateVariableImportance")->isChecked()
+                              : true;
   w.LogisticAlgorithm = w.getLogisticAlgorithm();
-  w.ManualRemovalChosen = w.chkManualPSpline->isChecked();
+  w.ManualRemovalChosen = control<QCheckBox>(w, "chkManualPSpline")->isChecked();
   readValidationPercent(w);
   // The logistic fits' options. The least-squares fit has no trainer loop; the dispatcher
   // makes the removal box InteractiveBuild, so the loop's grid is read only when it is ticked.
@@ -237,13 +252,15 @@ void cmdGo_Click(formRarorOze& w) {
 
 void ShowRecodingCode(formRarorOze& w) {
   for (bool& on : w.CodeBlockSwitches) on = false;
-  workbenchParts().writecode(w, w.cmbCodeFormat->currentIndex());
-  w.SSTab2->show();
-  w.SSTab1->setTabVisible(kResultsPage, true);
-  w.SSTab1->setTabEnabled(kResultsPage, true);
-  w.SSTab1->setCurrentIndex(kResultsPage);
+  workbenchParts().writecode(w, control<QComboBox>(w, "cmbCodeFormat")->currentIndex());
+  auto* pages = control<QTabWidget>(w, "SSTab1");
+  auto* results = control<QTabWidget>(w, "SSTab2");
+  results->show();
+  pages->setTabVisible(kResultsPage, true);
+  pages->setTabEnabled(kResultsPage, true);
+  pages->setCurrentIndex(kResultsPage);
   workbenchParts().LayoutControls(w);
-  for (int page = 0; page < w.SSTab2->count(); ++page) w.SSTab2->setTabVisible(page, false);
-  w.SSTab2->setTabVisible(kModelCodePage, true);
-  w.SSTab2->setCurrentIndex(kModelCodePage);
+  for (int page = 0; page < results->count(); ++page) results->setTabVisible(page, false);
+  results->setTabVisible(kModelCodePage, true);
+  results->setCurrentIndex(kModelCodePage);
 }
