@@ -11,6 +11,7 @@
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/trainers/LogisticBackprop.h"
+#include "workbench/setup/formRarorOzeGo.h"
 #include "workbench/trainers/Trainers.h"
 
 #include <QAction>

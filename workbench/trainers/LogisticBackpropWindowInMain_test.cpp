@@ -12,6 +12,7 @@
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/trainers/LogisticBackprop.h"
+#include "workbench/setup/formRarorOzeBuild.h"
 #include "workbench/trainers/Trainers.h"
 #include "numeric/facade/NeuralBackpropFacade.h"
 

@@ -10,6 +10,7 @@
 #include "platform/modLocale.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeBuild.h"
 #include "workbench/trainers/Trainers.h"
 
 #include <QCheckBox>

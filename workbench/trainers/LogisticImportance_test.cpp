@@ -9,6 +9,7 @@
 #include "workbench/results/ResultCharts.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
+#include "workbench/setup/formRarorOzeBuild.h"
 #include "workbench/trainers/Trainers.h"
 
 #include <QGroupBox>
