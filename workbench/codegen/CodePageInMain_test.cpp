@@ -13,6 +13,7 @@
 #include "workbench/codegen/SasCode.h"
 #include "workbench/codegen/SasReadBack_test.h"
 #include "workbench/results/ResultCharts.h"
+#include "workbench/setup/formRarorOzeBuild.h"
 #include "workbench/trainers/Trainers.h"
 #include "workbench/setup/RecodeTable.h"
 #include "workbench/setup/WorkbenchFixture_test.h"

@@ -82,6 +82,16 @@ struct ClassifierState {
   int32_t LogisticAlgorithm = 0;
   bool ManualRemovalChosen = false;
   int32_t RemovePerPass = 0;
+  // Read at Go for the dispatcher and the ensemble, as the controls stood (they stay locked
+  // while the build runs).
+  int32_t BuildAlgorithm = 0;
+  bool ValidationShareShown = false;  // the validation percent's frame: only then is it checked
+  QString ValidationPercentText;      // txtTestPercent as typed
+  int32_t RemovalPerPassOption = 1000;  // vaSpreadVarRemoval, read with automatic removal
+  QString VariablePercentText;        // txtVariablePercent: a member's random removal
+  int32_t EnsembleSize = 10;          // vaNumberEnsembleModels
+  QString EnsembleTableName;          // txtEnsembleTableName, "Ensemble" when empty
+  QString EnsembleMissingKey;         // the key typed when it is no field of the table
   int32_t EnsembleMember = 0;
   int32_t ValidationPercent = 0;
   int32_t TrainPercent = 100;

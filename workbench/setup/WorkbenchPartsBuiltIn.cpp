@@ -13,6 +13,7 @@
 #include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/svmtree/SvmWorkbench.h"
 #include "workbench/svmtree/TreeWorkbench.h"
+#include "workbench/setup/formRarorOzeGo.h"
 #include "workbench/trainers/Trainers.h"
 
 void WorkbenchParts::FillWindowLists(formRarorOze& w) {

@@ -166,6 +166,10 @@ void ReadLogisticBackpropOptions(formRarorOze& w, int16_t kind) {
 
 void SN_LogisticBackprop(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
   ReadLogisticBackpropOptions(w, kind);
+  RunLogisticBackpropPass(w, kind, method, done);
+}
+
+void RunLogisticBackpropPass(formRarorOze& w, int16_t kind, int16_t method, bool& done) {
   const TrainerOutcome out = SN_LogisticBackprop(w.state(), w.buildProgress(), w.buildMessages(), kind, method);
   done = out.kind != TrainerOutcome::Again;
   try {

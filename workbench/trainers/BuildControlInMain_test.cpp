@@ -12,6 +12,7 @@
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/setup/ControlByName_test.h"
 #include "workbench/trainers/LogisticBackprop.h"
+#include "workbench/setup/formRarorOzeGo.h"
 #include "workbench/trainers/Trainers.h"
 
 #include <QAction>

@@ -10,9 +10,6 @@
 #include <exception>
 #include <vector>
 
-class QLineEdit;
-class QTextEdit;
-class formRarorOze;
 struct ClassifierState;
 
 // The per-pass work arrays (n training, v validation patterns); erased after every pass.
@@ -56,12 +53,6 @@ struct BackpropState {
 // The trainer's record of this state (made on first use, lives as long as the state).
 BackpropState& backpropState(ClassifierState& state);
 
-// Defined with the window's side of the trainers (formRarorOzeBuild.cpp).
-// The number in the learning-rate box: "," and "." both read as the decimal point, and the
-// bounds (above 0, at most 1) tested on the number returned. Anything else resets the box
-// to 0.07 in the user's notation and gives 0.07.
-double GetLearningRate(QLineEdit* box);
-
 // The error number a trainer's fault message shows: 7 out of memory, 9 a subscript out of
 // range, 5 any other.
 int TrainerErrorNumber(const std::exception& e);
@@ -76,9 +67,3 @@ int32_t TrainingPatternCount(int32_t patternTotal, int32_t trainPercent);
 // The verdict on |validation Gini - training Gini|: above 0.15 suspicious, below 0.05
 // excellent, else (both bounds included) reasonable.
 QString GeneralisationVerdict(double trainGini, double validGini);
-
-// Appends the "Train/Validation Breakdown" section of the model report; gini and rmsError
-// hold one value per set from 1, the training set first.
-void WriteTrainValidationBreakdown(QTextEdit* box, int16_t setCount, int32_t trainCount, int32_t validCount,
-                                   int32_t trainPercent, const Array1<double>& gini, const Array1<double>& rmsError,
-                                   const QString& fitWarning);

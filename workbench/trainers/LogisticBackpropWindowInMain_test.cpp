@@ -13,6 +13,7 @@
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/setup/ControlByName_test.h"
 #include "workbench/trainers/LogisticBackprop.h"
+#include "workbench/setup/formRarorOzeBuild.h"
 #include "workbench/trainers/Trainers.h"
 #include "numeric/facade/NeuralBackpropFacade.h"
 

@@ -11,6 +11,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/setup/ControlByName_test.h"
+#include "workbench/setup/formRarorOzeBuild.h"
 #include "workbench/trainers/Trainers.h"
 
 #include <QCheckBox>
