@@ -1,5 +1,6 @@
 #include "workbench/setup/formRarorOzeProgress.h"
 
+#include "platform/FitToText.h"
 #include "platform/LineBreak.h"
 #include "platform/MsgBox.h"
 #include "workbench/results/RunReports.h"
@@ -14,34 +15,19 @@
 #include <QTextEdit>
 
 void WindowProgress::setStep(const QString& text) {
-  Progress::setStep(text);
   w_.frameProgress->setTitle(text);
+  fitTextsInRows(&w_);
 }
 
-void WindowProgress::setVisible(bool visible) {
-  Progress::setVisible(visible);
-  w_.frameProgress->setVisible(visible);
-}
+void WindowProgress::setVisible(bool visible) { w_.frameProgress->setVisible(visible); }
 
-void WindowProgress::setRange(int minimum, int maximum) {
-  Progress::setRange(minimum, maximum);
-  w_.ProgressBar1->setRange(minimum, maximum);
-}
+void WindowProgress::setRange(int minimum, int maximum) { w_.ProgressBar1->setRange(minimum, maximum); }
 
-void WindowProgress::setMinimum(int minimum) {
-  Progress::setMinimum(minimum);
-  w_.ProgressBar1->setMinimum(minimum);
-}
+void WindowProgress::setMinimum(int minimum) { w_.ProgressBar1->setMinimum(minimum); }
 
-void WindowProgress::setMaximum(int maximum) {
-  Progress::setMaximum(maximum);
-  w_.ProgressBar1->setMaximum(maximum);
-}
+void WindowProgress::setMaximum(int maximum) { w_.ProgressBar1->setMaximum(maximum); }
 
-void WindowProgress::setValue(int value) {
-  Progress::setValue(value);
-  w_.ProgressBar1->setValue(value);
-}
+void WindowProgress::setValue(int value) { w_.ProgressBar1->setValue(value); }
 
 void WindowProgress::setCounter(int32_t counter, CounterStop stop) {
   Progress::setCounter(counter, stop);
@@ -77,3 +63,14 @@ void WindowProgress::restart() {
   Progress::restart();
   toldSteps_ = toldRecode_ = false;
 }
+
+QString WindowProgress::step() const { return w_.frameProgress->title(); }
+
+// The frame's own flag: a build may show it on a page not in view.
+bool WindowProgress::isVisible() const { return !w_.frameProgress->isHidden(); }
+
+int WindowProgress::minimum() const { return w_.ProgressBar1->minimum(); }
+
+int WindowProgress::maximum() const { return w_.ProgressBar1->maximum(); }
+
+int WindowProgress::value() const { return w_.ProgressBar1->value(); }
