@@ -12,7 +12,7 @@ void Progress::setMinimum(int minimum) { Progress::setRange(minimum, std::max(mi
 
 void Progress::setMaximum(int maximum) { Progress::setRange(std::min(minimum_, maximum), maximum); }
 
-void Progress::step() { setValue(value_ >= maximum_ ? minimum_ : value_ + 1); }
+void Progress::step() { setValue(value() >= maximum() ? minimum() : value() + 1); }
 
 void Progress::setCounter(int32_t counter, CounterStop) { counter_ = counter; }
 

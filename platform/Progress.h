@@ -38,11 +38,12 @@ class Progress {
   // A new job on the same object: no longer cancelled.
   virtual void restart() { cancelled_ = false; }
 
-  const QString& step() const { return step_; }
-  bool isVisible() const { return visible_; }
-  int minimum() const { return minimum_; }
-  int maximum() const { return maximum_; }
-  int value() const { return value_; }
+  // What is shown now; a window answers from its frame and bar, which other code may set too.
+  virtual QString step() const { return step_; }
+  virtual bool isVisible() const { return visible_; }
+  virtual int minimum() const { return minimum_; }
+  virtual int maximum() const { return maximum_; }
+  virtual int value() const { return value_; }
   int32_t counter() const { return counter_; }
   const QString& reportText() const { return report_; }
 

@@ -7,6 +7,7 @@
 #include "workbench/setup/Workbench.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -75,22 +76,18 @@ class FakeBinningWindow : public BinningWindow {
   int32_t& zoomRightCount() override { return zoomRight; }
 
  private:
-  // The frame as panel, a stop test as isCancelled.
+  // The frame as panel (what the progress tells is what the panel holds), a stop test as
+  // isCancelled.
   class PanelProgress final : public Progress {
    public:
-    void follow(FakeBinningWindow& w) {
-      w_ = &w;
-      sync();
-    }
+    void follow(FakeBinningWindow& w) { w_ = &w; }
     void setStep(const QString& text) override {
       w_->panel.caption = text;
       w_->captions.push_back(text);
-      sync();
       if (w_->onCaption) w_->onCaption(text);
     }
     void setVisible(bool visible) override {
       w_->panel.visible = visible;
-      sync();
       if (visible) return;
       ++w_->hides;
       if (w_->onHide) w_->onHide();
@@ -98,29 +95,25 @@ class FakeBinningWindow : public BinningWindow {
     void setRange(int minimum, int maximum) override {
       w_->panel.minimum = minimum;
       w_->panel.maximum = maximum;
-      sync();
     }
-    void setValue(int value) override {
-      w_->panel.value = value;
-      sync();
-    }
+    void setMinimum(int minimum) override { setRange(minimum, std::max(minimum, w_->panel.maximum)); }
+    void setMaximum(int maximum) override { setRange(std::min(w_->panel.minimum, maximum), maximum); }
+    void setValue(int value) override { w_->panel.value = value; }
     void step() override {
       ++w_->steps;
       ProgressPanelState& p = w_->panel;
       p.value = p.maximum > p.value ? p.value + 1 : p.minimum;
-      sync();
     }
     void yield() override { ++w_->yields; }
     bool isCancelled() const override {
       if (++w_->stopTests == w_->stopAtTest) w_->progress_.cancel();
       return Progress::isCancelled();
     }
-    void sync() {
-      Progress::setRange(w_->panel.minimum, w_->panel.maximum);
-      Progress::setValue(w_->panel.value);
-      Progress::setStep(w_->panel.caption);
-      Progress::setVisible(w_->panel.visible);
-    }
+    QString step() const override { return w_->panel.caption; }
+    bool isVisible() const override { return w_->panel.visible; }
+    int minimum() const override { return w_->panel.minimum; }
+    int maximum() const override { return w_->panel.maximum; }
+    int value() const override { return w_->panel.value; }
 
    private:
     FakeBinningWindow* w_ = nullptr;

@@ -177,7 +177,7 @@ class ScorecardHost {
   virtual int16_t importanceLoops() = 0;
   virtual int32_t& buildRuns() = 0;
   virtual int32_t& runsSinceDrop() = 0;
-  virtual void appendProgressReport(const QString& text) = 0;  // txtModelProgressReport
+  virtual void appendProgressReport(const QString& text) = 0;  // the build progress's report
   virtual KorProgress fitProgress() { return nullptr; }
   // The results page of a finished run: grids, charts and tabs. perfectFirst: the first
   // variable alone gave a perfect model.

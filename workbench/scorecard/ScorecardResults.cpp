@@ -12,9 +12,7 @@
 #include "workbench/setup/formRarorOzeControls.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <functional>
@@ -44,9 +42,9 @@ ResultSet scorecardSetTable(const char* set, const Array1<double>& scores, const
   return MakeResultSet(charted, classes);
 }
 
-void resultsCaption(formRarorOze& w, const QString& text) {
-  w.setProgressCaption(text);
-  w.repaintWindow();
+void resultsCaption(Progress& progress, const QString& text) {
+  progress.setStep(text);
+  progress.refresh();
 }
 }  // namespace
 
@@ -86,17 +84,18 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
   double best = 0.0;
   getBestInput(w, 1, best, data, columns, true, bench.InputHasMissing, bench.RecodedVarNames, columns,
                getBinsPerVariable(w), true, std::ref(host.autoBinCounts()));
-  if (isBuildStopped(w.buildProgress())) return;
+  Progress& progress = w.buildProgress();
+  if (isBuildStopped(progress)) return;
 
   // The report grids and the profile chart.
-  w.setProgressCaption(QStringLiteral("Preparing Report..."));
-  controls(w).ProgressBar1->setValue(controls(w).ProgressBar1->minimum());
-  controls(w).ProgressBar1->setMaximum(5);
-  w.StepProgressBar();
-  resultsCaption(w, QStringLiteral("Preparing Report 1..."));
+  progress.setStep(QStringLiteral("Preparing Report..."));
+  progress.setValue(progress.minimum());
+  progress.setMaximum(5);
+  progress.step();
+  resultsCaption(progress, QStringLiteral("Preparing Report 1..."));
   w.fillIVSpread(w.IVTable.IVBinsUp, bench.ScorecardVars);
-  w.StepProgressBar();
-  resultsCaption(w, QStringLiteral("Preparing Report 2..."));
+  progress.step();
+  resultsCaption(progress, QStringLiteral("Preparing Report 2..."));
   w.fillIVRankSpread(bench.ScorecardVars);
   if (!perfectFirst) {
     if (work.testOn)
@@ -106,43 +105,43 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
       fillImportanceGrid(*controls(w).vaSpreadImportance, bench.ScorecardVars, work.giniTrain, work.importanceTrain,
                          work.giniTrain, work.importanceTrain, false, controls(w).UpDownKeep[1]);
   }
-  w.StepProgressBar();
-  resultsCaption(w, QStringLiteral("Preparing Report 3..."));
+  progress.step();
+  resultsCaption(progress, QStringLiteral("Preparing Report 3..."));
   w.plotIVGraph(getIVPlotKind(controls(w).optProbWOE[0], controls(w).optProbWOE[1], controls(w).optProbWOE[2]));
   w.ShownProfileVar = controls(w).cmbProbDist->currentText();
-  w.StepProgressBar();
+  progress.step();
 
   // The chart tables.
-  resultsCaption(w, QStringLiteral("Plotting Charts 1..."));
+  resultsCaption(progress, QStringLiteral("Plotting Charts 1..."));
   const bool logistic = !(controls(w).optWhichProb[0] && controls(w).optWhichProb[0]->isChecked());
   w.ChartResults = scorecardChartTables(work.score, work.finalProb, logistic, w.subPopFlags(), work.trainOut,
                                         work.testOn, host.testSubPopFlags(), work.testOut);
-  w.StepProgressBar();
+  progress.step();
 
   // The charts.
-  resultsCaption(w, QStringLiteral("Plotting Charts 2..."));
+  resultsCaption(progress, QStringLiteral("Plotting Charts 2..."));
   Array1<double> gini, rms;
   PlotSNChart(w.ChartResults, controls(w).picResults, 0.0, 1.0, controls(w).vaSpreadLegendROC, gini, rms);
-  w.StepProgressBar();
+  progress.step();
   PlotSNProbs(w.ChartResults, controls(w).picActPred, 0.0, 1.0, getGridInteger(*controls(w).vaSpreadOddsCount, 5, 1));
-  w.StepProgressBar();
-  resultsCaption(w, QStringLiteral("Plotting Charts 3..."));
+  progress.step();
+  resultsCaption(progress, QStringLiteral("Plotting Charts 3..."));
   if (auto* ginis = w.findChild<PictureBox*>(QStringLiteral("picGinis"))) PlotGiniProgress(*ginis, bench.GiniProgress, false);
-  w.StepProgressBar();
+  progress.step();
   fillGiniProgressTable(*controls(w).vaSpreadGiniHistory, bench.GiniProgress, bench.ScorecardVars, work.testOn);
-  w.StepProgressBar();
+  progress.step();
 
   // The final state of the window.
-  resultsCaption(w, QStringLiteral("Almost Done..."));
+  resultsCaption(progress, QStringLiteral("Almost Done..."));
   w.ShowResultsTab();
   if (auto* charted = w.findChild<QLabel*>(QStringLiteral("lblChartedScore"))) {
     charted->setText(scorecardChartedScoreText(logistic));
     charted->show();
   }
-  w.StepProgressBar();
+  progress.step();
   QTabWidget* tabs = controls(w).SSTab2;
   for (int t = 0; t < tabs->count(); ++t) tabs->setTabVisible(t, false);
   for (int t : scorecardResultTabs(perfectFirst)) tabs->setTabVisible(t, true);
   tabs->setCurrentIndex(kResultsGiniTab);
-  controls(w).frameProgress->hide();
+  progress.setVisible(false);
 }

@@ -118,9 +118,7 @@ int16_t ScorecardWindowHost::buildDepthCell(int32_t defaultValue, int32_t minimu
 int16_t ScorecardWindowHost::importanceLoops() { return programSettings().ImportanceLoops; }
 int32_t& ScorecardWindowHost::buildRuns() { return w_.ScorecardRuns[0]; }
 int32_t& ScorecardWindowHost::runsSinceDrop() { return w_.ScorecardRuns[1]; }
-void ScorecardWindowHost::appendProgressReport(const QString& text) {
-  controls(w_).txtModelProgressReport->setPlainText(controls(w_).txtModelProgressReport->toPlainText() + text);
-}
+void ScorecardWindowHost::appendProgressReport(const QString& text) { w_.buildProgress().report(text); }
 KorProgress ScorecardWindowHost::fitProgress() { return fitCounter_.callback(); }
 void ScorecardWindowHost::showScorecardResults(ScorecardWork& work, bool perfectFirst) {
   // The report's data summary was written before the model existed: it gets the model's Ginis now.

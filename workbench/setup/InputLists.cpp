@@ -18,11 +18,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <cmath>
@@ -104,8 +102,9 @@ void formRarorOze::BuildVariableList() {
   if (s.LastMarkerIndex >= 0) {
     // A load sizes the marker flags; a window opened on other data sizes them itself.
     if (w.MarkerNumeric.empty() || w.MarkerNumeric.ubound() < s.LastMarkerIndex) ResetMarkerFlags(s.LastMarkerIndex);
-    frameProgress->show();
-    ProgressBar1->setMaximum(s.LastMarkerIndex + 1);
+    Progress& progress = buildProgress();
+    progress.setVisible(true);
+    progress.setMaximum(s.LastMarkerIndex + 1);
     for (int32_t j = 0; j <= s.LastMarkerIndex && j < s.MarkerNames.size(); ++j) {
       const QString& name = s.MarkerNames[j];
       if (s.InputNames.contains(name)) {
@@ -113,13 +112,13 @@ void formRarorOze::BuildVariableList() {
         w.MarkerNumericTested(j) = vbTrue;
         continue;
       }
-      ProgressBar1->setValue(j + 1);
+      progress.setValue(j + 1);
       if (!w.MarkerNumericTested(j)) w.MarkerNumeric(j) = TestMarkerNumeric(j) ? vbTrue : vbFalse;
       names << name;
       kinds << QStringLiteral("2");
       missing.push_back(0.0);
     }
-    frameProgress->hide();
+    progress.setVisible(false);
   }
   const int n = static_cast<int>(names.size());
   VarNames.redim(1, n);
@@ -234,21 +233,23 @@ void formRarorOze::StoreTextDistinctValues() {
   const DataSelection& s = dataSelection();
   const int markers = s.LastMarkerIndex + 1;
   if (markers <= 0) return;
-  frameProgress->show();
-  ProgressBar1->setMaximum(markers);
+  Progress& progress = buildProgress();
+  progress.setVisible(true);
+  progress.setMaximum(markers);
   countMarkerValues(workbench(), patternSet(), markers, DistinctLimit,
-                    [this](int value, int) { ProgressBar1->setValue(value); });
+                    [&progress](int value, int) { progress.setValue(value); });
   workbench().TextDistinctReady = true;
-  frameProgress->hide();
+  progress.setVisible(false);
 }
 
 void formRarorOze::StoreNumericDistinctValues() {
   const int inputs = static_cast<int>(dataSelection().InputNames.size());
-  frameProgress->show();
-  ProgressBar1->setMaximum(std::max(1, inputs));
+  Progress& progress = buildProgress();
+  progress.setVisible(true);
+  progress.setMaximum(std::max(1, inputs));
   countInputValues(workbench(), patternSet(), inputs, DistinctLimit,
-                   [this](int value, int) { ProgressBar1->setValue(value); });
-  frameProgress->hide();
+                   [&progress](int value, int) { progress.setValue(value); });
+  progress.setVisible(false);
 }
 
 int32_t formRarorOze::typedDistinctLimit() const {
@@ -275,15 +276,16 @@ void formRarorOze::UpdateCategoricalCandidates() {
     SuspendedDrawing quiet({vaSpreadInclude, vaSpreadExcluded, vaSpreadCategorical});
     const int remembered = SortOption;
     SortInputGrids(2, false);
-    const bool progressShown = !frameProgress->isHidden();
-    frameProgress->show();
-    ProgressBar1->setMaximum(ProgressBar1->minimum() + 1 + static_cast<int>(std::nearbyint(vaSpreadInclude->maxRows() / 10.0)));
-    ProgressBar1->setValue(ProgressBar1->minimum());
+    Progress& progress = buildProgress();
+    const bool progressShown = progress.isVisible();
+    progress.setVisible(true);
+    progress.setMaximum(progress.minimum() + 1 + static_cast<int>(std::nearbyint(vaSpreadInclude->maxRows() / 10.0)));
+    progress.setValue(progress.minimum());
     const int32_t limit = typedDistinctLimit();
     for (int i = 1; i <= vaSpreadInclude->maxRows(); ++i) {
       const bool hidden = vaSpreadInclude->isGridRowHidden(i);
       const QString name = vaSpreadInclude->text(kNameCol, i);
-      if (i % 10 == 0) StepProgressBar();
+      if (i % 10 == 0) progress.step();
       const int r = firstRowNamed(g, name);
       if (r == 0) continue;
       g->setGridRowHidden(r, hidden);
@@ -308,7 +310,7 @@ void formRarorOze::UpdateCategoricalCandidates() {
     }
     ResetHiddenCategoricalTicks();
     SortInputGrids(remembered, false);
-    frameProgress->setVisible(progressShown);
+    progress.setVisible(progressShown);
   }
 }
 

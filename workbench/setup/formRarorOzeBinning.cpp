@@ -1,81 +1,14 @@
 // The workbench window as the binning engine sees it.
-#include "platform/FitToText.h"
 #include "platform/Grid.h"
 #include "platform/Progress.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/setup/formRarorOzeControls.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QProgressBar>
 
 namespace {
-// The build's progress as the binning engine sees it: what the frame and bar show now,
-// read back after each change (the bar's step and other code write the widgets directly),
-// and a caption fitted at once, before the window next yields.
-class BinningProgress final : public Progress {
- public:
-  void follow(formRarorOze& w) {
-    w_ = &w;
-    sync();
-  }
-
-  void setStep(const QString& text) override {
-    whole().setStep(text);
-    fitTextsInRows(w_);
-    sync();
-  }
-  void setVisible(bool visible) override {
-    whole().setVisible(visible);
-    sync();
-  }
-  void setRange(int minimum, int maximum) override {
-    whole().setRange(minimum, maximum);
-    sync();
-  }
-  void setMinimum(int minimum) override {
-    whole().setMinimum(minimum);
-    sync();
-  }
-  void setMaximum(int maximum) override {
-    whole().setMaximum(maximum);
-    sync();
-  }
-  void setValue(int value) override {
-    whole().setValue(value);
-    sync();
-  }
-  void setCounter(int32_t counter, CounterStop stop) override {
-    whole().setCounter(counter, stop);
-    sync();
-  }
-  void report(const QString& line) override { whole().report(line); }
-  void yield() override {
-    whole().yield();
-    sync();
-  }
-  void refresh() override { whole().refresh(); }
-  void step() override {
-    whole().step();
-    sync();
-  }
-  bool isCancelled() const override { return w_->buildProgress().isCancelled(); }
-  void cancel() override { whole().cancel(); }
-  void restart() override { whole().restart(); }
-
- private:
-  Progress& whole() { return w_->buildProgress(); }
-  void sync() {
-    Progress::setRange(controls(*w_).ProgressBar1->minimum(), controls(*w_).ProgressBar1->maximum());
-    Progress::setValue(controls(*w_).ProgressBar1->value());
-    Progress::setStep(controls(*w_).frameProgress->title());
-    Progress::setVisible(!controls(*w_).frameProgress->isHidden());
-  }
-
-  formRarorOze* w_ = nullptr;
-};
-
 Grid* gridOf(formRarorOze& w, BinGrid grid) {
   switch (grid) {
     case BinGrid::Include: return controls(w).vaSpreadInclude;
@@ -115,17 +48,10 @@ void formRarorOze::restoreProgressPanel(const ProgressPanelState& state) {
   frameProgress->setVisible(state.visible);
 }
 
-Progress& formRarorOze::progress() {
-  static BinningProgress shown;  // one build at a time
-  shown.follow(*this);
-  return shown;
-}
+Progress& formRarorOze::progress() { return buildProgress(); }
 
 void formRarorOze::showProgressPanel() { buildProgress().setVisible(true); }
 
-void formRarorOze::setProgressCaption(const QString& caption) {
-  buildProgress().setStep(caption);
-  fitTextsInRows(this);  // at once: the caption is drawn before the window next yields
-}
+void formRarorOze::setProgressCaption(const QString& caption) { buildProgress().setStep(caption); }
 
 void formRarorOze::repaintWindow() { repaint(); }

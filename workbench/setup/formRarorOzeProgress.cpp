@@ -1,5 +1,6 @@
 #include "workbench/setup/formRarorOzeProgress.h"
 
+#include "platform/FitToText.h"
 #include "platform/LineBreak.h"
 #include "platform/MsgBox.h"
 #include "workbench/results/RunReports.h"
@@ -15,34 +16,19 @@
 #include <QTextEdit>
 
 void WindowProgress::setStep(const QString& text) {
-  Progress::setStep(text);
   controls(w_).frameProgress->setTitle(text);
+  fitTextsInRows(&w_);
 }
 
-void WindowProgress::setVisible(bool visible) {
-  Progress::setVisible(visible);
-  controls(w_).frameProgress->setVisible(visible);
-}
+void WindowProgress::setVisible(bool visible) { controls(w_).frameProgress->setVisible(visible); }
 
-void WindowProgress::setRange(int minimum, int maximum) {
-  Progress::setRange(minimum, maximum);
-  controls(w_).ProgressBar1->setRange(minimum, maximum);
-}
+void WindowProgress::setRange(int minimum, int maximum) { controls(w_).ProgressBar1->setRange(minimum, maximum); }
 
-void WindowProgress::setMinimum(int minimum) {
-  Progress::setMinimum(minimum);
-  controls(w_).ProgressBar1->setMinimum(minimum);
-}
+void WindowProgress::setMinimum(int minimum) { controls(w_).ProgressBar1->setMinimum(minimum); }
 
-void WindowProgress::setMaximum(int maximum) {
-  Progress::setMaximum(maximum);
-  controls(w_).ProgressBar1->setMaximum(maximum);
-}
+void WindowProgress::setMaximum(int maximum) { controls(w_).ProgressBar1->setMaximum(maximum); }
 
-void WindowProgress::setValue(int value) {
-  Progress::setValue(value);
-  controls(w_).ProgressBar1->setValue(value);
-}
+void WindowProgress::setValue(int value) { controls(w_).ProgressBar1->setValue(value); }
 
 void WindowProgress::setCounter(int32_t counter, CounterStop stop) {
   Progress::setCounter(counter, stop);
@@ -78,3 +64,14 @@ void WindowProgress::restart() {
   Progress::restart();
   toldSteps_ = toldRecode_ = false;
 }
+
+QString WindowProgress::step() const { return controls(w_).frameProgress->title(); }
+
+// The frame's own flag: a build may show it on a page not in view.
+bool WindowProgress::isVisible() const { return !controls(w_).frameProgress->isHidden(); }
+
+int WindowProgress::minimum() const { return controls(w_).ProgressBar1->minimum(); }
+
+int WindowProgress::maximum() const { return controls(w_).ProgressBar1->maximum(); }
+
+int WindowProgress::value() const { return controls(w_).ProgressBar1->value(); }

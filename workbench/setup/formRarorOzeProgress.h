@@ -1,7 +1,8 @@
 #pragma once
 // The build's progress on the workbench window: the frame's caption, the bar, the counter
-// box, the report box. Its stop flag is the one of the window's builds: set by Stop and by
-// closing the window, and set while no build runs, so a poll that comes late ends at once.
+// box, the report box. What it shows it reads back from the frame and the bar, which other
+// code sets too. Its stop flag is the one of the window's builds: set by Stop and by closing
+// the window, and set while no build runs, so a poll that comes late ends at once.
 #include "platform/Progress.h"
 
 class formRarorOze;
@@ -10,7 +11,8 @@ class WindowProgress final : public Progress {
  public:
   explicit WindowProgress(formRarorOze& window) : w_(window) { Progress::cancel(); }
 
-  void setStep(const QString& text) override;   // frameProgress's caption
+  // frameProgress's caption, fitted at once: it is drawn before the window next yields.
+  void setStep(const QString& text) override;
   void setVisible(bool visible) override;       // frameProgress
   void setRange(int minimum, int maximum) override;
   void setMinimum(int minimum) override;
@@ -24,6 +26,12 @@ class WindowProgress final : public Progress {
   void refresh() override;                      // the whole window
   void step() override;                         // the bar, and the memory panel with it
   void restart() override;
+
+  QString step() const override;
+  bool isVisible() const override;
+  int minimum() const override;
+  int maximum() const override;
+  int value() const override;
 
  private:
   formRarorOze& w_;
