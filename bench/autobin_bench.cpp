@@ -78,7 +78,7 @@ void BM_getBestInputAuto(benchmark::State& state) {
   for (int32_t i = 0; i < kInputs; ++i) names(i) = QStringLiteral("v%1").arg(i + 1);
   Array1<VbBool> hasMissing;
   Array1<int32_t> counts(1, kInputs);
-  workbench().BuildRunning = true;
+  w.progress().restart();
   for (auto _ : state) {
     korlog_facade::korSetSeed(kSeed);
     w.trials.clear();

@@ -54,7 +54,7 @@ void BM_getBestInput(benchmark::State& state) {
   Array1<QString> names(0, kInputs - 1);
   for (int32_t i = 0; i < kInputs; ++i) names(i) = QStringLiteral("v%1").arg(i + 1);
   Array1<VbBool> hasMissing;
-  workbench().BuildRunning = true;
+  w.progress().restart();
   int32_t result = 0;
   for (auto _ : state) {
     double best = 0.0;

@@ -82,7 +82,6 @@ struct EngineRun {
 EngineRun runEngine(const bench_data::BinningTable& t) {
   loadTable(t);
   RandomizeSeed(kSeed);
-  workbench().BuildRunning = true;
   FakeScorecardHost host;
   for (int32_t c = 1; c <= kInputs; ++c) {
     host.window.include.push_back({QStringLiteral("v%1").arg(c)});

@@ -142,7 +142,6 @@ int child(int32_t records, int speed, int runs, std::optional<int32_t> seed) {
   std::printf("data %ld\n", peakKb());
   for (int run = 0; run < runs; ++run) {
     resetWorkbench();
-    workbench().BuildRunning = true;
     FakeTreeWindow w;
     for (const QString& n : table.names) {
       w.bins.include.push_back({n});

@@ -98,7 +98,6 @@ struct Workbench {
   bool WorkbenchOpen = false;
   QString WorkbenchCaption;
   QString AlgorithmAboutText;
-  bool BuildRunning = false;
 };
 
 Workbench& workbench();

@@ -16,6 +16,12 @@ void Progress::step() { setValue(value_ >= maximum_ ? minimum_ : value_ + 1); }
 
 void Progress::setCounter(int32_t counter, CounterStop) { counter_ = counter; }
 
+bool isBuildStopped(Progress& progress) {
+  if (!progress.isCancelled()) return false;
+  progress.setVisible(false);
+  return true;
+}
+
 ProgressPart::ProgressPart(Progress& whole, int index, int count)
     : whole_(whole), index_(std::max(0, index)), count_(std::max(1, count)) {
   index_ = std::min(index_, count_ - 1);

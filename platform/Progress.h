@@ -55,6 +55,10 @@ class Progress {
   int32_t counter_ = 0;
 };
 
+// The stop test of a build: true once it was cancelled, and the frame is then hidden, as
+// every stop test of a build has done.
+bool isBuildStopped(Progress& progress);
+
 // One part of a whole job that runs in parts (ensemble members, scorecard passes, SVM grid
 // points and folds): the part's own range maps onto its share of the whole's range, and a
 // stop, a yield or a report line is the whole's.

@@ -405,7 +405,7 @@ TEST_F(CodePage, TrainedModelsScoreInTheirSasCodeAsTheWorkbenchDoes) {
     w->SubPopTestFlags.redim(1, n, 1, 1);
     w->SubPopColumnCount = 1;
     w->RecodeStale = true;
-    workbench().BuildRunning = true;
+    w->buildProgress().restart();
     w->RecodeForBuild(1, false, 0.0, 1.0, w->FlagFalseValue, w->FlagTrueValue);
     ASSERT_EQ(w->PatternTotal, n);
     w->txtTestPercent->setText(QStringLiteral("0"));
@@ -415,7 +415,7 @@ TEST_F(CodePage, TrainedModelsScoreInTheirSasCodeAsTheWorkbenchDoes) {
     for (int32_t i = 1; i <= n; ++i) w->SetAllocation(i) = 1;
     bool done = false;
     SN_LogisticBackprop(*w, b.kind, 0, done);
-    workbench().BuildRunning = false;
+    w->buildProgress().cancel();
     ASSERT_TRUE(done) << boxes.prompts().join("|").toStdString();
     const QString text = view(w)->text();
     ASSERT_TRUE(text.startsWith("\r\n /*")) << text.toStdString();

@@ -1,7 +1,9 @@
 #pragma once
 // The information-value report: the driver behind the results page's report button (its
 // contents window is formReportContents.h), and txtReportRTF as the sink the report's content
-// (IVReportWriter.h) is written into, saved as an .rtf file.
+// (IVReportWriter.h) is written into, saved as an .rtf file. The bin tables' layout and the
+// RTF files are worked out here; the driver and the sink, which read and fill the window's
+// controls, are in ReportWindow.cpp.
 #include <QImage>
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,12 @@
-// The result charts' painters: each draws a computation of ResultCharts.cpp on a picture
-// box in the shared conventions (unit square with a margin of 0.1, y upward, black frame,
-// text by its top-left corner).
+// The result charts' painters: each draws a computation of ResultCharts.cpp (the bin profile
+// chart's of IVChart.cpp) on a picture box in the shared conventions (unit square with a
+// margin of 0.1, y upward, black frame, text by its top-left corner).
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
 #include "workbench/results/ResultCharts.h"
+#include "workbench/scorecard/IVChart.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/SubPopFilter.h"
 #include "workbench/setup/formRarorOze.h"
@@ -591,5 +592,111 @@ void CopyPictureToClipboard(PictureBox* picture) {
     clipboard->setImage(picture->image());
   } catch (const std::exception& e) {
     MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
+  }
+}
+
+// The bin profile chart (IVChart.h): its figures drawn on the picture.
+namespace {
+const long kIVGrey = RGB(100, 100, 100);
+const long kIVBlue = RGB(0, 0, 200);
+const long kIVRed = RGB(255, 0, 0);
+const long kIVLightGrey = RGB(200, 200, 200);
+
+void ivDot(PictureBox& pic, double x, double y, int width, long colour) {
+  pic.setDrawWidth(width);
+  pic.PSet(x, y, colour);
+}
+void ivText(PictureBox& pic, double x, double y, const QString& s) {
+  pic.setCurrentX(x);
+  pic.setCurrentY(y);
+  pic.Print(s, false);
+}
+
+// The window's own picture: it goes with the window, so the window outlives the drawing.
+void redrawIVChartWhenResized(BinningWindow& w, PictureBox& pic, const QString& name, int16_t kind) {
+  pic.setRedraw([&w, &pic, name, kind] { plotIVGraph(w, pic, name, kind); });
+}
+}  // namespace
+
+void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t kind) {
+  try {
+    if (name.trimmed().isEmpty()) return;
+    const IVChartFigures f = ivChartFigures(w, name, kind);
+    pic.Cls();
+    if (!f.plottable) {
+      pic.Scale(12, 12, 0, 0);
+      pic.setDrawWidth(1);
+      pic.Line(11, 11, 1, 1, kIVGrey, PictureBox::Box);
+      const QString unable = QStringLiteral("unable to plot!");
+      ivText(pic, 6 - pic.TextWidth(unable) / 2, 6, unable);
+      ivText(pic, 11, 12, name);
+      redrawIVChartWhenResized(w, pic, name, kind);
+      return;
+    }
+    const double dx = f.dx, dy = f.dy, yMin = f.yMin, yMax = f.yMax;
+    pic.setDrawWidth(1);
+    pic.Scale(f.axisMin - dx, yMax + dy, f.axisMax + dx, yMin - dy);
+    double widest = 0;
+    for (const IVChartFigures::Tick& t : f.ticks)
+      widest = std::max(widest, std::fabs(pic.TextWidth(t.text + QStringLiteral(" "))));
+    // A tick wider than the tenth left of the box would run into the x axis' first label
+    // beside the bottom corner: the left margin grows to hold it.
+    double left = dx;
+    const double whole = (f.axisMax - f.axisMin) + 2 * dx, share = widest / whole;
+    if (widest > dx && share < 0.5) {
+      left = share * (whole - dx) / (1 - share);
+      pic.Scale(f.axisMin - left, yMax + dy, f.axisMax + dx, yMin - dy);
+    }
+    pic.Line(f.axisMin, yMin, f.axisMax, yMax, kIVGrey, PictureBox::Box);
+
+    const size_t m = f.points.size();
+    auto label = [&](const IVChartFigures::Point& point) {
+      if (f.categorical) ivText(pic, point.x, point.y, point.label);
+    };
+    for (size_t i = 0; i + 1 < m; ++i) {
+      const IVChartFigures::Point& at = f.points[i];
+      const IVChartFigures::Point& next = f.points[i + 1];
+      pic.setDrawStyle(PictureBox::StyleSolid);
+      ivDot(pic, at.x, at.y, 3, kIVBlue);
+      label(at);
+      if (at.missing) {
+        const double right = f.axisMax + dx / 2;
+        ivDot(pic, right, at.y, 5, kIVRed);
+        if (kind == 3) {
+          ivDot(pic, right, at.far, 2, kIVRed);
+          ivDot(pic, right, at.near, 2, kIVRed);
+        }
+        continue;
+      }
+      pic.setDrawWidth(1);
+      pic.Line(at.x, at.y, next.x, next.y, kIVBlue);
+      if (kind == 3) {
+        pic.setDrawStyle(PictureBox::StyleDot);
+        pic.Line(at.x, at.far, next.x, next.far, kIVBlue);
+        pic.Line(at.x, at.near, next.x, next.near, kIVBlue);
+        pic.setDrawStyle(PictureBox::StyleSolid);
+      }
+    }
+    if (m >= 1) {
+      ivDot(pic, f.points[m - 1].x, f.points[m - 1].y, 3, kIVBlue);
+      label(f.points[m - 1]);
+    }
+    if (kind == 3) {
+      pic.setDrawWidth(1);
+      pic.Line(f.axisMin, 0, f.axisMax, 0, kIVLightGrey);
+    }
+    // The ticks right-aligned in the left margin.
+    for (const IVChartFigures::Tick& t : f.ticks) {
+      const double from = std::max(f.axisMin - left, f.axisMin - std::fabs(pic.TextWidth(t.text + QStringLiteral(" "))));
+      ivText(pic, from, t.y + std::fabs(pic.TextHeight(t.text)) / 2, t.text);
+    }
+    ivText(pic, f.axisMin, yMax + dy, f.title);
+    if (f.endLabels) {
+      ivText(pic, f.axisMin, yMin, f.lowLabel);
+      ivText(pic, f.axisMax - pic.TextWidth(f.highLabel), yMin, f.highLabel);
+    }
+    redrawIVChartWhenResized(w, pic, name, kind);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("error in sub plotIVGraph\n") + QString::fromUtf8(e.what()), vbOKOnly);
   }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Small shared pieces of the workbench's results side: the integer of a one-cell grid,
 // appending styled text to a report box, the calibration boxes of the scorecard, the
-// information-value chart's plot choice, and the about box.
+// information-value chart's plot choice, and the about box. What reads or fills a control
+// is in ReportWindow.cpp; the answers it shows are worked out here.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class Grid;
@@ -32,8 +34,13 @@ void ScrollProgressReport(QTextEdit* box);
 // The three calibration boxes from and to the settings korX, korY, korZ.
 void LoadCalibrationSettings(QLineEdit* korX, QLineEdit* korY, QLineEdit* korZ);
 void SaveCalibrationSettings(QLineEdit* korX, QLineEdit* korY, QLineEdit* korZ);
+// The three settings' texts, each its default when unset; a text is saved, trimmed, only when
+// it is a number (index 0..2 for korX, korY, korZ).
+QStringList loadCalibrationTexts();
+void saveCalibrationText(int index, const QString& text);
 // 1 probability, 2 IV contribution, 3 weight of evidence (optProbWOE indexes 0..2); with
 // none chosen "unknown option!" and 1.
 int16_t getIVPlotKind(QRadioButton* probability, QRadioButton* contribution, QRadioButton* weightOfEvidence);
+int16_t ivPlotKind(bool probability, bool contribution, bool weightOfEvidence);
 // The classifier about box, modal, showing the algorithm's description.
 void ShowClassifierAbout(QWidget* parent, const QString& aboutText);

@@ -47,7 +47,7 @@ class BinCountTrial : public ::testing::Test {
   void SetUp() override {
     resetPatternSet();
     resetWorkbench();
-    workbench().BuildRunning = true;
+    w.progress().restart();
     PatternSet& p = patternSet();
     p.PatternCount = kTrialRecords;
     p.OutputData.redim(1, kTrialRecords);

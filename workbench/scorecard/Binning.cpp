@@ -443,7 +443,7 @@ int32_t searchBinCount(Run& run, int32_t input, std::optional<bool> reuseBinCoun
 
   const auto beforeTrial = [&](int search, int32_t b) {
     if (b == firstCount) progress.yield();
-    if (!workbench().BuildRunning) return false;
+    if (progress.isCancelled()) return false;
     progress.setStep(QStringLiteral("Auto Binning %1 of %2...%3.%4").arg(input).arg(run.inputCount).arg(search).arg(b));
     progress.refresh();
     progress.step();
@@ -874,12 +874,6 @@ int32_t getBestInputOverOrderedMembers(BinningWindow& w, std::span<const std::sp
   run.ordered = &group;
   return bestInput(run, bestValue, useGrids, names, flagCount, binsPerVariable, std::nullopt, std::nullopt,
                    std::nullopt);
-}
-
-bool isBuildStopped(Progress& progress) {
-  if (!progress.isCancelled()) return false;
-  progress.setVisible(false);
-  return true;
 }
 
 ProgressPanelState progressPanelOf(const Progress& progress) {

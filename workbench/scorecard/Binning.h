@@ -3,6 +3,7 @@
 // bins over the records flagged 1 in one sub-population column, its information value
 // against the two-class output (1 true, -1 false, -2 missing), and the information-value
 // table of the run (best first) with its bins and the ranges of the bin chart.
+#include "platform/Progress.h"
 #include "workbench/scorecard/BinningWindow.h"
 
 #include <QString>
@@ -19,10 +20,6 @@ constexpr int32_t kBinningShortCounts = -2;  // binCounts has no element for an 
 constexpr int32_t kBinningFailed = -3;       // nothing binnable, or a run-time error (message shown)
 
 using BinCountsRef = std::optional<std::reference_wrapper<Array1<int32_t>>>;
-
-// True once the build was stopped; the frame is then hidden, as every stop test of a build
-// has done.
-bool isBuildStopped(Progress& progress);
 
 // The frame as it stands, and the frame given back as it stood.
 ProgressPanelState progressPanelOf(const Progress& progress);

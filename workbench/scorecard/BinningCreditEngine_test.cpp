@@ -60,7 +60,7 @@ class CreditBinning : public ::testing::Test {
     resetWorkbench();
     ASSERT_TRUE(loadCredit(dir)) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     boxes.clear();
-    workbench().BuildRunning = true;
+    w.progress().restart();
     const PatternSet& p = patternSet();
     names.redim(0, p.NumInputs);
     for (int i = 0; i < p.NumInputs; ++i) {

@@ -56,7 +56,7 @@ class BinningEngine : public ::testing::Test {
   void SetUp() override {
     resetPatternSet();
     resetWorkbench();
-    workbench().BuildRunning = true;
+    w.progress().restart();
   }
   void TearDown() override {
     resetPatternSet();
@@ -389,7 +389,6 @@ TEST_F(BinningEngine, ProgressSequenceAndStopAtEachTest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cancelAt);
     resetWorkbench();
-    workbench().BuildRunning = true;
     RecordingBinningWindow rw;
     rw.flags = w.flags;
     rw.tables.IVProbMax = 42.0;

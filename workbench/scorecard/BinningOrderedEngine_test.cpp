@@ -32,7 +32,7 @@ class OrderedGroup : public ::testing::Test {
   void SetUp() override {
     resetPatternSet();
     resetWorkbench();
-    workbench().BuildRunning = true;
+    w.progress().restart();
   }
   void TearDown() override {
     resetPatternSet();

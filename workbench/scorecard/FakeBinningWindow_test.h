@@ -10,12 +10,10 @@
 #include <functional>
 #include <vector>
 
-// A fresh workbench with a build running and a pattern set of n records, their targets
-// still to be set.
+// A fresh workbench and a pattern set of n records, their targets still to be set.
 inline PatternSet& freshBinningPatterns(int32_t n) {
   resetPatternSet();
   resetWorkbench();
-  workbench().BuildRunning = true;
   PatternSet& p = patternSet();
   p.PatternCount = n;
   p.OutputData.redim(1, n);
@@ -38,7 +36,7 @@ class FakeBinningWindow : public BinningWindow {
   int hides = 0;                // the frame hidden
   std::function<void()> onHide;  // run as the frame is hidden (a test throws here)
   int steps = 0, yields = 0, stopTests = 0;
-  int stopAtTest = 0;  // the n-th stop test clears BuildRunning (0 never)
+  int stopAtTest = 0;  // the n-th stop test cancels the progress (0 never)
   int32_t limitClass = 2, limitBins = 40;
   Array2<int32_t> flags;
   int32_t flagColumns = 1;
@@ -114,8 +112,8 @@ class FakeBinningWindow : public BinningWindow {
     }
     void yield() override { ++w_->yields; }
     bool isCancelled() const override {
-      if (++w_->stopTests == w_->stopAtTest) workbench().BuildRunning = false;
-      return !workbench().BuildRunning;
+      if (++w_->stopTests == w_->stopAtTest) w_->progress_.cancel();
+      return Progress::isCancelled();
     }
     void sync() {
       Progress::setRange(w_->panel.minimum, w_->panel.maximum);

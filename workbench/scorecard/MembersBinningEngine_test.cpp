@@ -59,7 +59,6 @@ class MembersBinning : public ::testing::Test {
 
   Outcome run(bool overMembers, int32_t bins, std::optional<int32_t> only) {
     resetWorkbench();
-    workbench().BuildRunning = true;
     FakeBinningWindow w;
     w.limitBins = 10;
     w.flags = flags;

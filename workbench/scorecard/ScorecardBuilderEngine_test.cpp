@@ -31,7 +31,7 @@ class ScorecardStartTest : public ::testing::Test {
     resetPatternSet();
     resetDataSelection();
     resetWorkbench();
-    workbench().BuildRunning = true;
+    host.window.progress().restart();
     PatternSet& p = patternSet();
     p.PatternCount = kRecords;
     p.NumInputs = 2;

@@ -22,7 +22,6 @@ TEST(ScorecardCredit, DelinquentPaymentsFirstWithTheGinisOfR) {
   resetWorkbench();
   ASSERT_TRUE(loadCredit(dir));
   ScopedMsgBoxResponder boxes;
-  workbench().BuildRunning = true;
   FakeScorecardHost host;
   const PatternSet& p = patternSet();
   for (const QString& name : kCreditInputs) {

@@ -111,7 +111,7 @@ class ScorecardLoopTest : public ::testing::Test {
     resetDataSelection();
     resetWorkbench();
     RandomizeSeed(20261216);
-    workbench().BuildRunning = true;
+    host.window.progress().restart();
     PatternSet& p = patternSet();
     p.PatternCount = kLoopRecords;
     p.NumInputs = 2;

@@ -106,7 +106,7 @@ class ScorecardPasses : public ::testing::Test {
     resetWorkbench();
     ASSERT_TRUE(loadCredit(dir));
     boxes.clear();
-    workbench().BuildRunning = true;
+    host.passes.progress().restart();
     const PatternSet& p = patternSet();
     FakeBinningWindow& w = host.passes;
     for (const QString& name : kCreditInputs) {

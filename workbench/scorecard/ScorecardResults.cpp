@@ -85,7 +85,7 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
   double best = 0.0;
   getBestInput(w, 1, best, data, columns, true, bench.InputHasMissing, bench.RecodedVarNames, columns,
                getBinsPerVariable(w), true, std::ref(host.autoBinCounts()));
-  if (w.isBuildStopped()) return;
+  if (isBuildStopped(w.buildProgress())) return;
 
   // The report grids and the profile chart.
   w.setProgressCaption(QStringLiteral("Preparing Report..."));

@@ -151,7 +151,7 @@ class ResultsParts : public WorkbenchParts {
     if (start == ScorecardStart::StepwiseLoop && runStepwiseLoop(host, run.work) != ScorecardRun::Completed) return;
     if (start != ScorecardStart::StepwiseLoop && !run.perfectFirst) return;
     run.binCountsBefore = w.AutoBinCounts;
-    if (stop_) workbench().BuildRunning = false;  // the stop button, pressed while the inputs are binned again
+    if (stop_) w.buildProgress().cancel();  // the stop button, pressed while the inputs are binned again
     host.showScorecardResults(run.work, run.perfectFirst);
     run_ = std::move(run);
   }

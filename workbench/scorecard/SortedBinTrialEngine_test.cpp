@@ -52,7 +52,7 @@ class SortedTrial : public ::testing::TestWithParam<Shape> {
   void SetUp() override {
     resetPatternSet();
     resetWorkbench();
-    workbench().BuildRunning = true;
+    w.progress().restart();
     const Shape& s = GetParam();
     n = s.records;
     std::mt19937_64 engine(20261216);

@@ -795,7 +795,7 @@ TEST_F(SmallGrids, RecodedMatrixOfTheFixtureWithAndWithoutTheLibrary) {
   patternSet().OutputData(2) = kMissingValue;
   patternSet().IsMissingOutput(2) = vbTrue;
   w->RecodeStale = true;
-  workbench().BuildRunning = true;
+  w->buildProgress().restart();
   w->RecodeForBuild(1, true, 0.0, 1.0, 0.0, 1.0);
   ASSERT_EQ(w->PatternTotal, 6) << "records 1, 3, 4, 5, 6 and 8";
   EXPECT_FALSE(w->RecodeStale);
@@ -838,7 +838,7 @@ TEST_F(SmallGrids, RandomRemovalKeepsTheMatrixAndTableInStep) {
   w->SubPopTestFlags.redim(1, 8, 1, 1);
   for (int r = 1; r <= 8; ++r) w->SubPopTrainFlags(r, 1) = 1;
   w->RecodeStale = true;
-  workbench().BuildRunning = true;
+  w->buildProgress().restart();
   w->RecodeForBuild(1, false, 0.0, 1.0, 0.0, 1.0);
   const Array2<double> before = w->BuildMatrix;
   QStringList names;

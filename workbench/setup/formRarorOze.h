@@ -2,6 +2,7 @@
 // The classifier workbench window: one class, two instances ("ClassifierForm" for the
 // Classifiers menu, "RecodingForm" for data recoding). The caller sets Algorithm and shows
 // the window; its load sets the pages and options up for that algorithm.
+#include "platform/Progress.h"
 #include "platform/VbArray.h"
 #include "workbench/scorecard/BinningWindow.h"
 #include "workbench/setup/ClassifierState.h"
@@ -38,7 +39,6 @@ class QTextEdit;
 class SubPopFilterForm;
 class SubPopFilterHost;
 class Messages;
-class Progress;
 class WindowProgress;
 
 // The window is its own state record for now, so the members keep their paths; a function
@@ -218,8 +218,6 @@ class formRarorOze : public QWidget, public BinningWindow, public ClassifierStat
   void showProgressPanel();
   void setProgressCaption(const QString& caption);
   void repaintWindow();
-  // True once Stop was pressed; the frame is then hidden.
-  bool isBuildStopped();
   int32_t classLimit() override { return DistinctLimit; }
   int32_t maxBins() override { return BinLimit; }
   Array2<int32_t>& subPopFlags() override { return SubPopTrainFlags; }

@@ -128,9 +128,3 @@ void formRarorOze::setProgressCaption(const QString& caption) {
 }
 
 void formRarorOze::repaintWindow() { repaint(); }
-
-bool formRarorOze::isBuildStopped() {
-  if (!buildProgress().isCancelled()) return false;
-  buildProgress().setVisible(false);
-  return true;
-}

@@ -83,7 +83,7 @@ TEST_F(WindowForBinning, ARunGivesTheProgressPanelBackAndFillsTheWindowsTables) 
   w.frameProgress->setTitle(QStringLiteral("Idle"));
   w.ProgressBar1->setRange(0, 50);
   w.ProgressBar1->setValue(7);
-  workbench().BuildRunning = true;
+  w.buildProgress().restart();
   Array1<QString> names(0, 2);
   names(0) = "a";
   names(1) = "b";

@@ -436,12 +436,12 @@ TEST_F(WorkbenchWindow, StopAsksAndAbandonsOnlyOnYes) {
   ASSERT_NE(w, nullptr);
   auto* minimum = control<QCheckBox>(w, "chkMinimumFileNameLength");
   minimum->hide();
-  workbench().BuildRunning = true;
+  w->buildProgress().restart();
   boxes.answer(vbNo);
   control<QPushButton>(w, "cmdOK")->click();
   ASSERT_EQ(boxes.prompts(), QStringList{"Abandon this model?"});
   EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo | vbQuestion);
-  EXPECT_TRUE(workbench().BuildRunning);
+  EXPECT_FALSE(w->buildProgress().isCancelled());
   EXPECT_FALSE(shown(minimum));
   EXPECT_EQ(loadedForm("ClassifierForm"), w);
 
@@ -449,7 +449,7 @@ TEST_F(WorkbenchWindow, StopAsksAndAbandonsOnlyOnYes) {
   boxes.answer(vbYes);
   control<QPushButton>(w, "cmdOK")->click();
   EXPECT_EQ(boxes.prompts(), QStringList{"Abandon this model?"});
-  EXPECT_FALSE(workbench().BuildRunning);
+  EXPECT_TRUE(w->buildProgress().isCancelled());
   EXPECT_TRUE(shown(minimum));
   EXPECT_EQ(loadedForm("ClassifierForm"), w);  // the builder notices; the window stays
 }
@@ -634,11 +634,11 @@ TEST_F(WorkbenchWindow, LibraryCountersStepTheBarAndStopRequestsReachTheRecoder)
   EXPECT_EQ(control<QLineEdit>(w, "txtProgress")->text(), "300");
   EXPECT_EQ(bar->value(), 1);
   const ProgressCounter recode(w->buildProgress(), CounterStop::PlusOne);
-  workbench().BuildRunning = true;
+  w->buildProgress().restart();
   recode.callback()(&counter);
   EXPECT_EQ(counter, 300);
   EXPECT_EQ(bar->value(), 1) << "the same counter again changes no text";
-  workbench().BuildRunning = false;  // Stop answered with Yes
+  w->buildProgress().cancel();  // Stop answered with Yes
   counter = 400;
   recode.callback()(&counter);
   EXPECT_EQ(counter, 401) << "a changed counter ends the recoding";
@@ -650,13 +650,13 @@ TEST_F(WorkbenchWindow, TheStopTestHidesTheProgressFrameOnlyOnceStopped) {
   ASSERT_NE(w, nullptr);
   auto* frame = control<QGroupBox>(w, "frameProgress");
   frame->show();
-  workbench().BuildRunning = true;
-  EXPECT_FALSE(w->isBuildStopped());
+  w->buildProgress().restart();
+  EXPECT_FALSE(isBuildStopped(w->buildProgress()));
   EXPECT_TRUE(shown(frame));
   boxes.answer(vbYes);
   control<QPushButton>(w, "cmdOK")->click();  // Stop, answered Yes
   EXPECT_TRUE(shown(frame)) << "the builder hides it when it next looks";
-  EXPECT_TRUE(w->isBuildStopped());
+  EXPECT_TRUE(isBuildStopped(w->buildProgress()));
   EXPECT_FALSE(shown(frame));
 }
 
@@ -683,7 +683,7 @@ TEST_F(WorkbenchWindow, ACounterOfAnAlgorithmWithoutOneIsReportedOncePerBuild) {
   const ProgressCounter steps(progress, CounterStop::Never);
   steps.callback()(&counter);
   EXPECT_EQ(boxes.prompts().size(), 3);
-  workbench().BuildRunning = false;
+  progress.cancel();
 }
 
 // Input lists that fail while the window loads.

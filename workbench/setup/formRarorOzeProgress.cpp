@@ -73,11 +73,7 @@ void WindowProgress::refresh() { w_.repaint(); }
 
 void WindowProgress::step() { w_.StepProgressBar(); }
 
-bool WindowProgress::isCancelled() const { return !workbench().BuildRunning; }
-
-void WindowProgress::cancel() { workbench().BuildRunning = false; }
-
 void WindowProgress::restart() {
-  workbench().BuildRunning = true;
+  Progress::restart();
   toldSteps_ = toldRecode_ = false;
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The build's progress on the workbench window: the frame's caption, the bar, the counter
-// box, the report box. Its stop flag is the one of every workbench build, cleared by Stop
-// and by closing the window.
+// box, the report box. Its stop flag is the one of the window's builds: set by Stop and by
+// closing the window, and set while no build runs, so a poll that comes late ends at once.
 #include "platform/Progress.h"
 
 class formRarorOze;
 
 class WindowProgress final : public Progress {
  public:
-  explicit WindowProgress(formRarorOze& window) : w_(window) {}
+  explicit WindowProgress(formRarorOze& window) : w_(window) { Progress::cancel(); }
 
   void setStep(const QString& text) override;   // frameProgress's caption
   void setVisible(bool visible) override;       // frameProgress
@@ -23,8 +23,6 @@ class WindowProgress final : public Progress {
   void yield() override;
   void refresh() override;                      // the whole window
   void step() override;                         // the bar, and the memory panel with it
-  bool isCancelled() const override;
-  void cancel() override;
   void restart() override;
 
  private:

@@ -264,7 +264,7 @@ void formRarorOze::RunVariableRanker() {
     result = getBestInput(*this, 1, best, p.InputData, p.NumInputs, true, b.InputHasMissing, b.RecodedVarNames,
                           static_cast<int32_t>(p.InputData.cols()), getBinsPerVariable(*this));
   }
-  if (isBuildStopped()) return;
+  if (isBuildStopped(buildProgress())) return;
   if (result == -1) {
     MsgBox(QStringLiteral("This data is random - no variable has INDIVIDUAL discriminatory power - try increasing "
                           "the bin size OR use an algorithm that allows interactions!"),

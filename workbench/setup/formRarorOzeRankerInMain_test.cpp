@@ -525,7 +525,8 @@ TEST_F(IVGrids, RandomDataOrAStopKeepsThePreviousResults) {
     w.SubPopTrainFlags.redim(1, n, 1, 1);
     w.SubPopTrainFlags.fill(1);
     w.SubPopColumnCount = 1;
-    workbench().BuildRunning = c.running;
+    if (c.running) w.buildProgress().restart();
+    else w.buildProgress().cancel();
     w.RunVariableRanker();
     if (c.message) {
       ASSERT_EQ(boxes.shown().size(), 1u) << c.what << ": " << boxes.prompts().join("|").toStdString();

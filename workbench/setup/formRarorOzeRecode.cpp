@@ -246,7 +246,7 @@ void formRarorOze::RecodeForBuild(int32_t c, bool addConstantColumn, double fals
       korlog_facade::fRecodeData1(r, std::span<double>(BuildMatrix.values().data(), BuildMatrix.values().size()),
                                   std::span<double>(BuildTargets.values().data(), BuildTargets.values().size()),
                                   PatternTotal, counter.callback());
-      RecodeStale = isBuildStopped();
+      RecodeStale = isBuildStopped(buildProgress());
     } catch (const std::exception& e) {
       // The matrix is not complete: the next build recodes again.
       RecodeStale = true;

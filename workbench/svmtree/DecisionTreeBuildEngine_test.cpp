@@ -31,7 +31,7 @@ class TreeBuild : public ::testing::Test {
   void SetUp() override {
     resetLoadRecords();
     resetWorkbench();
-    workbench().BuildRunning = true;
+    w.bins.progress().restart();
     load({QStringLiteral("A"), QStringLiteral("B")}, [](const Cell& c) { return std::vector<double>{c.a, c.b}; });
   }
   void TearDown() override {

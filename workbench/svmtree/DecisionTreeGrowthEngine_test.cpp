@@ -116,7 +116,7 @@ class TreeGrowth : public ::testing::Test {
   }
   Grown grow(int speed) {
     resetWorkbench();
-    workbench().BuildRunning = true;
+    w_.bins.progress().restart();
     w_.bins.flags.redim(1, kGrowthRecords, 1, 1);
     w_.test.redim(1, kGrowthRecords, 1, 1);
     for (int32_t r = 1; r <= kGrowthRecords; ++r) {

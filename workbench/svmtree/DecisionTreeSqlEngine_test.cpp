@@ -90,7 +90,7 @@ class CreditTreeSql : public ::testing::TestWithParam<const char*> {
     w.filterSql = subPopFilterSql(filter, SubPopJoin::And, false);
     SetLocaleString(LOCALE_SDECIMAL, decimalSeparator);
     SetLocaleString(LOCALE_STHOUSAND, decimalSeparator == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","));
-    workbench().BuildRunning = true;
+    w.bins.progress().restart();
     BuildDecisionTreeRun(w, t, w.options());
     resetNumberSeparators();
   }

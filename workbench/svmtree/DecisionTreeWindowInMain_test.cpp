@@ -83,7 +83,7 @@ TEST_F(TreeWindowOnCredit, GrowsShowsPrunesAndItsSqlSelectsEveryNode) {
   Grid* required = w->findChild<Grid*>("vaSpreadMaxLogIter");
   required->setText(1, 1, QStringLiteral("150"));
   w->txtginidecrease1->setText(QStringLiteral("0.01"));
-  workbench().BuildRunning = true;
+  w->buildProgress().restart();
   workbenchParts().BuildDecisionTree(*w);
   ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
 

@@ -75,7 +75,7 @@ class HandGrownTree : public ::testing::Test {
     w.minCount = 120;
     w.manual = manual;
     workbench().AlgorithmCode = kDecisionTree;
-    workbench().BuildRunning = true;
+    w.bins.progress().restart();
     // Automatic binning samples its splits: one seed makes both builds bin alike.
     korlog_facade::korSetSeed(20261216);
     BuildDecisionTreeRun(w, t, w.options());

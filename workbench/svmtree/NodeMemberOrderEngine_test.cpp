@@ -114,7 +114,6 @@ TEST(NodeMemberOrder, TooFewRecordsOrColumnsStartNothing) {
 TEST(NodeMemberOrder, QuickTreeMakesThePerNodeRankingsChoices) {
   resetLoadRecords();
   resetWorkbench();
-  workbench().BuildRunning = true;
   ScopedMsgBoxResponder boxes;
   std::mt19937 random(5);
   constexpr int32_t kRecords = 2500;

@@ -333,7 +333,7 @@ TEST_F(SvmBuild, GoDuringTheEngineActsAsStop) {
   ASSERT_NE(w, nullptr);
   bool nestedReturned = false;
   watchProgress(w, 10, [w, &nestedReturned] {
-    workbench().BuildRunning = true;
+    w->buildProgress().restart();
     workbenchParts().SN_svm(*w);
     nestedReturned = true;
   });
@@ -356,7 +356,7 @@ TEST_F(SvmBuild, EngineRefusalNamesItsLog) {
     w->BuildMatrix(i, 1) = i;
     w->BuildTargets(i) = targets[i - 1];
   }
-  workbench().BuildRunning = true;
+  w->buildProgress().restart();
   workbenchParts().SN_svm(*w);
   ASSERT_EQ(boxes.shown().size(), 1u) << prompts().join("|").toStdString();
   const SvmWorkingSet& ws = svmWorkingSet(*w);

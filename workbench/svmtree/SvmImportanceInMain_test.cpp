@@ -61,7 +61,7 @@ class SvmImportance : public SvmWindowFixture {
     bench.RecodeName(1) = QStringLiteral("Decides");
     bench.RecodeName(2) = QStringLiteral("Helps");
     bench.RecodeName(3) = QStringLiteral("Constant");
-    bench.BuildRunning = true;
+    w->buildProgress().restart();
   }
   void expectInputsWhole(formRarorOze* w) {
     const SvmArrays& a = *svmWorkingSet(*w).Arrays;
@@ -101,8 +101,8 @@ TEST_F(SvmImportance, AStopInTheMiddleScoresNoMoreAndLeavesTheInputsWhole) {
   prepare(w);
   int stepsAfterStop = 0;
   QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int value) {
-    if (!workbench().BuildRunning) ++stepsAfterStop;
-    if (value == 5) workbench().BuildRunning = false;
+    if (w->buildProgress().isCancelled()) ++stepsAfterStop;
+    if (value == 5) w->buildProgress().cancel();
   });
   EXPECT_FALSE(CalculateSvmImportance(*w));
   EXPECT_EQ(stepsAfterStop, 0) << "the sweep ends at the step that saw the stop";

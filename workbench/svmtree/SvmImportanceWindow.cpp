@@ -2,6 +2,7 @@
 
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/Progress.h"
 #include "workbench/scorecard/Importance.h"
 #include "workbench/setup/formRarorOze.h"
 
@@ -23,7 +24,7 @@ class WindowImportanceView final : public SvmImportanceView {
   }
   bool stepStopped() override {
     w_.StepProgressBar();
-    return w_.isBuildStopped();
+    return isBuildStopped(w_.buildProgress());
   }
   void tell(const QString& message) override { MsgBox(message, vbInformation); }
   void fillTable(const SvmImportanceTable& t) override {

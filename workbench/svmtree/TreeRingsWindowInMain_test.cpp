@@ -65,7 +65,7 @@ class TreeRingsOnCredit : public WorkbenchOnLoadedRecords {
     w->SubPopIsTestSet = false;
     w->findChild<Grid*>("vaSpreadMaxLogIter")->setText(1, 1, QStringLiteral("150"));
     w->txtginidecrease1->setText(QStringLiteral("0.01"));
-    workbench().BuildRunning = true;
+    w->buildProgress().restart();
     workbenchParts().BuildDecisionTree(*w);
     return w;
   }

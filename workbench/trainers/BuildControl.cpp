@@ -74,7 +74,7 @@ bool RunTrainerLoop(formRarorOze& w, int16_t kind, bool readMethod, const Traine
     // Removal took every variable: nothing is left to train, so the build ends bare.
     if (w.VariableCount <= 0) return true;
     QCoreApplication::processEvents();
-    if (w.isBuildStopped()) return false;
+    if (isBuildStopped(w.buildProgress())) return false;
     ++pass;
     w.buildProgress().report(kCrLf + QStringLiteral("m") + QString::number(w.EnsembleMember) + QStringLiteral(":pass ") +
                               QString::number(pass + 1) + QStringLiteral(", ") + QString::number(w.VariableCount) +
@@ -142,7 +142,7 @@ bool trainLogistic(formRarorOze& w, int code) {
   w.FalseClassValue = 0.0;
   w.SplitPending = true;
   w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
-  if (w.isBuildStopped()) return false;
+  if (isBuildStopped(w.buildProgress())) return false;
   if (code == kNeuralNetwork) return RunTrainerLoop(w, 2, false);
   if (w.LogisticAlgorithm != 2) return RunTrainerLoop(w, 1, true);
   w.RemovedDependentNames.clear();
@@ -153,7 +153,7 @@ bool trainLogistic(formRarorOze& w, int code) {
     SN_LogisticStandard(w, done);
     if (done) return true;
     QCoreApplication::processEvents();
-    if (w.isBuildStopped()) return false;
+    if (isBuildStopped(w.buildProgress())) return false;
   }
 }
 
@@ -161,7 +161,7 @@ bool trainSvm(formRarorOze& w) {
   w.TrueClassValue = 1.0;
   w.FalseClassValue = 0.0;
   w.RecodeForBuild(1, false, w.FalseClassValue, w.TrueClassValue, w.FlagFalseValue, w.FlagTrueValue);
-  if (w.isBuildStopped()) return false;
+  if (isBuildStopped(w.buildProgress())) return false;
   workbenchParts().SN_svm(w);
   return true;
 }
@@ -176,7 +176,7 @@ bool trainScorecard(formRarorOze& w) {
     ++w.ScorecardRuns[0];
     ++w.ScorecardRuns[1];
     w.frameProgress->hide();
-    if (w.isBuildStopped()) return false;
+    if (isBuildStopped(w.buildProgress())) return false;
   }
   return true;
 }
@@ -216,7 +216,7 @@ void DispatchBuild(formRarorOze& w, bool& moreToCome) {
   if (w.VariableCount < 1) return;
   // The Go button armed the flag; arming it again here would lose a Stop pressed while the
   // recode table was built (it yields), so that stop ends the build as any other would.
-  if (w.isBuildStopped()) return;
+  if (isBuildStopped(w.buildProgress())) return;
   w.setCursor(Qt::WaitCursor);
 
   if (code == kDataRecoding) {

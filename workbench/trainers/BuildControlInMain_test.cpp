@@ -206,7 +206,7 @@ TEST_F(Build, LeastSquaresOnEveryRecordMatchesRGlm) {
   EXPECT_EQ(visiblePages(tabs), (std::set<int>{1, 2, 4, 5}));
   EXPECT_EQ(tabs->currentIndex(), 1);
   EXPECT_EQ(w->findChild<QPushButton*>("cmdOK")->text(), "Exit");
-  EXPECT_FALSE(workbench().BuildRunning);
+  EXPECT_TRUE(w->buildProgress().isCancelled());
   EXPECT_EQ(w->statusPanelText("status"), "Ready ");
   tabs->setCurrentIndex(4);
   w->resize(1000, 700);
@@ -344,7 +344,7 @@ TEST_F(Build, ValidationPercentIsCheckedOnlyWhileItsFrameShows) {
   percent->setText("99.5");
   go(w);
   EXPECT_TRUE(boxes.anyContains("'validation percent' is incorrect!"));
-  EXPECT_FALSE(workbench().BuildRunning);
+  EXPECT_TRUE(w->buildProgress().isCancelled());
   EXPECT_TRUE(modelText(w).isEmpty());
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
@@ -372,7 +372,7 @@ TEST_F(Build, ARefusedValidationShareKeepsTheLastResults) {
     EXPECT_EQ(modelText(w), model) << c.text << c.ensemble;
     EXPECT_EQ(w->findChild<QTextEdit*>("txtModelProgressReport")->toPlainText(), report) << c.text << c.ensemble;
     EXPECT_EQ(w->statusPanelText("status"), "Ready ") << c.text << c.ensemble;
-    EXPECT_FALSE(workbench().BuildRunning);
+    EXPECT_TRUE(w->buildProgress().isCancelled());
   }
 }
 
@@ -418,7 +418,7 @@ TEST_F(Build, UnknownAlgorithmsAreNamedAfterTheChecks) {
     boxes.clear();
     go(w);
     EXPECT_EQ(boxes.prompts(), QStringList{"Not sure about this algorithm!"}) << code;
-    EXPECT_FALSE(workbench().BuildRunning);
+    EXPECT_TRUE(w->buildProgress().isCancelled());
   }
   // The validation check comes first.
   w->findChild<QGroupBox*>("frameRandom")->show();
@@ -485,7 +485,7 @@ TEST_F(Build, StopsAndRepeatedScorecardRuns) {
   EXPECT_EQ(parts->scorecardRuns, 1);
   EXPECT_EQ(boxes.prompts(), QStringList{"Abandon this model?"});
   EXPECT_TRUE(w->findChild<QGroupBox*>("frameProgress")->isHidden());
-  EXPECT_FALSE(workbench().BuildRunning);
+  EXPECT_TRUE(w->buildProgress().isCancelled());
 }
 
 // A Stop pressed while the recode table is built (it yields to the message loop) ends the
@@ -520,7 +520,7 @@ TEST_F(Build, AStopDuringTheRecodeTableIsKept) {
     EXPECT_EQ(boxes.prompts(), QStringList{"Abandon this model?"});
     EXPECT_EQ(parts->rankerRuns, 0);
     EXPECT_TRUE(frame->isHidden());
-    EXPECT_FALSE(workbench().BuildRunning);
+    EXPECT_TRUE(w->buildProgress().isCancelled());
     EXPECT_EQ(w->findChild<QPushButton*>("cmdOK")->text(), "Exit");
     // Nothing was trained or written: the results page stays hidden.
     EXPECT_FALSE(w->findChild<QTabWidget*>("SSTab1")->isTabVisible(4));
@@ -546,7 +546,7 @@ TEST_F(Build, DataRecodingShowsOnlyTheCodePage) {
   EXPECT_TRUE(pages->isTabVisible(4));
   EXPECT_EQ(pages->currentIndex(), 4);
   for (bool on : w->CodeBlockSwitches) EXPECT_FALSE(on);
-  EXPECT_FALSE(workbench().BuildRunning);
+  EXPECT_TRUE(w->buildProgress().isCancelled());
 }
 
 // The trainer loop with a pass that removes two variables twice, then answers done; an
@@ -560,7 +560,7 @@ TEST_F(Build, TrainerLoopWritesOnePassLinePerFurtherPass) {
   w->BuildEnsemble = false;
   w->InteractiveBuild = true;
   w->findChild<Grid*>("vaSpreadVarRemoval")->setText(1, 1, "2");
-  workbench().BuildRunning = true;
+  w->buildProgress().restart();
   std::vector<int16_t> kinds;
   auto pass = [&](formRarorOze& win, int16_t kind, int16_t, bool& done) {
     kinds.push_back(kind);
@@ -584,7 +584,7 @@ TEST_F(Build, TrainerLoopWritesOnePassLinePerFurtherPass) {
   w->VariableCount = 10;
   auto stopping = [&](formRarorOze& win, int16_t, int16_t, bool& done) {
     done = false;
-    workbench().BuildRunning = false;
+    win.buildProgress().cancel();
     win.VariableCount -= 1;
   };
   EXPECT_FALSE(RunTrainerLoop(*w, 1, false, stopping));
@@ -605,7 +605,7 @@ TEST_F(Build, EnsembleMemberRemovesARandomShareOnlyStrictlyBetweenTheBounds) {
   auto* percent = new QLineEdit(w);  // the ensemble options' box
   percent->setObjectName("txtVariablePercent");
   w->BuildEnsemble = true;
-  workbench().BuildRunning = true;
+  w->buildProgress().restart();
   auto once = [](formRarorOze&, int16_t, int16_t, bool& done) { done = true; };
   for (const char* typed : {"0", "100", "abc", ""}) {
     percent->setText(typed);

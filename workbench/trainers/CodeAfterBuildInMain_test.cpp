@@ -216,7 +216,7 @@ TEST_F(EnsembleOptions, ATableWithoutTheKeyBuildsTheEnsembleWithoutAMerge) {
         codeengines::sqliteRows(table + w->EnsembleCode[3], {"SELECT Prob_1, Prob_2 FROM model1, model2"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].size(), 4u) << "two records in each member's table";
-    EXPECT_FALSE(workbench().BuildRunning);
+    EXPECT_TRUE(w->buildProgress().isCancelled());
   }
 }
 

@@ -141,7 +141,7 @@ void RunEnsembleBuild(formRarorOze& w) {
     w.ModelName = QStringLiteral("model") + QString::number(i);
     RunSingleBuild(w, moreToCome);
     if (!moreToCome) break;
-    if (w.isBuildStopped()) return;
+    if (isBuildStopped(w.buildProgress())) return;
     for (int f = 0; f < kFormats; ++f) {
       workbenchParts().writecode(w, f);
       // As written (CR LF), like the merge code that follows it.

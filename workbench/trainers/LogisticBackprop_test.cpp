@@ -239,7 +239,7 @@ TEST_F(TrainerWindow, ShortIterationLimitIsReportedAndTheBuildGoesOn) {
 
 TEST_F(TrainerWindow, ResultPagesAreTheModelsOwn) {
   w->txtTestPercent->setText(QStringLiteral("0"));
-  workbench().BuildRunning = true;  // the importance sweeps end at once when no build runs
+  w->buildProgress().restart();  // the importance sweeps end at once when no build runs
   for (bool importance : {false, true}) {
     w->CalculateImportance = importance;
     bool done = false;
@@ -253,7 +253,7 @@ TEST_F(TrainerWindow, ResultPagesAreTheModelsOwn) {
     EXPECT_EQ(w->SSTab2->tabText(w->SSTab2->currentIndex()), "Gini");
     EXPECT_TRUE(w->frameProgress->isHidden());
   }
-  workbench().BuildRunning = false;
+  w->buildProgress().cancel();
 }
 
 TEST_F(TrainerWindow, RemovedVariablesAreListedAfterAutomaticRemoval) {

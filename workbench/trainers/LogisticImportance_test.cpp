@@ -48,10 +48,10 @@ class Importance : public ::testing::Test {
     w->txtTestPercent->setText(QStringLiteral("0"));
     w->CalculateImportance = true;
     programSettings().ImportanceLoops = 4;
-    b.BuildRunning = true;
+    w->buildProgress().restart();
   }
   void TearDown() override {
-    workbench().BuildRunning = false;
+    if (w) w->buildProgress().cancel();
     programSettings().ImportanceLoops = 3;
   }
   // Mean scrambled Gini of a variable from the importance text.
@@ -104,7 +104,7 @@ TEST_F(Importance, AutomaticRemovalDropsTheVariableThatDoesNotLowerTheGini) {
 }
 
 TEST_F(Importance, StopDuringTheSweepsEndsThePassDone) {
-  workbench().BuildRunning = false;
+  w->buildProgress().cancel();
   bool done = false;
   SN_LogisticBackprop(*w, 1, 0, done);
   EXPECT_TRUE(done);

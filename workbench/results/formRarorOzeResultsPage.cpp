@@ -1,3 +1,4 @@
+// The results pages' chart controls and copy buttons, all of it window code (ResultsPage.h).
 #include "workbench/results/ResultsPage.h"
 
 #include "platform/Grid.h"
