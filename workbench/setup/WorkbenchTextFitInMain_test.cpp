@@ -15,7 +15,7 @@
 #include "workbench/results/formHTML2XL.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
-#include "workbench/svmtree/ManualSpline.h"
+#include "workbench/svmtree/formManualSpline.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
-#include "workbench/svmtree/ManualSpline.h"
+#include "workbench/svmtree/formManualSpline.h"
 #include "workbench/svmtree/TreeRings.h"
 
 #include <QCheckBox>
