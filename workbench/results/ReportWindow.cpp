@@ -8,6 +8,7 @@
 #include "core/ProgramSettings.h"
 #include "platform/FileDialog.h"
 #include "platform/Grid.h"
+#include "platform/GridColumns.h"
 #include "platform/LineBreak.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
@@ -21,6 +22,7 @@
 #include "workbench/results/WordReport.h"
 #include "workbench/results/formReportContents.h"
 #include "workbench/scorecard/IVChart.h"
+#include "workbench/scorecard/Importance.h"
 #include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
@@ -42,6 +44,7 @@
 #include <QImage>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <QTextBlockFormat>
@@ -516,4 +519,39 @@ void ShowClassifierAbout(QWidget* parent, const QString& aboutText) {
   QObject::connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
   layout->addWidget(ok);
   about.exec();
+}
+
+// The results page's importance grid, from the rows worked out in Importance.cpp.
+void fillImportanceGrid(Grid& grid, const Array1<QString>& names, double baseTrain,
+                        const Array1<double>& scrambledTrain, double baseValidation,
+                        const Array1<double>& scrambledValidation, bool showValidation, QSpinBox* keepSpinner) {
+  try {
+    const std::vector<ImportanceGridRow> rows =
+        importanceRows(names, baseTrain, scrambledTrain, baseValidation, scrambledValidation);
+    const int m = static_cast<int>(rows.size());
+    grid.setMaxCols(1);
+    grid.setMaxRows(1);
+    grid.clearContents();
+    grid.repaint();
+    grid.setMaxCols(4);
+    grid.setMaxRows(m);
+    const char* headings[] = {"Variable", "Training data", "Validation data", "Keep"};
+    for (int c = 1; c <= 4; ++c) grid.setColHeaderText(c, QString::fromLatin1(headings[c - 1]));
+    for (int r = 1; r <= m; ++r) {
+      const ImportanceGridRow& row = rows[static_cast<size_t>(r - 1)];
+      grid.setText(1, r, row.name);
+      grid.setText(2, r, row.trainBar);
+      grid.setText(3, r, row.validationBar);
+    }
+    for (int c = 1; c <= 3; ++c) grid.setColWidthPixels(c, 1);  // shown again before fitting
+    grid.fitColumnToText(1, 1.05);
+    grid.fitColumnToText(2, 1.05);
+    if (showValidation) grid.fitColumnToText(3, 1.05);
+    else grid.setColWidthPixels(3, 0);
+    SetColCheckBox(4, grid, Grid::AlignCenter);
+    for (int r = 1; r <= m; ++r) grid.setChecked(4, r, true);
+    if (keepSpinner) keepSpinner->setMaximum(m);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in Sub fillImportanceGrid\n") + QString::fromUtf8(e.what()), vbInformation);
+  }
 }
