@@ -555,3 +555,57 @@ void fillImportanceGrid(Grid& grid, const Array1<QString>& names, double baseTra
     MsgBox(QStringLiteral("Error in Sub fillImportanceGrid\n") + QString::fromUtf8(e.what()), vbInformation);
   }
 }
+
+// The Gini tables of the builders and result pages, from the rows worked out in GiniProgress.cpp.
+void fillGiniProgressTable(Grid& grid, const Array2<double>& steps, const Array1<QString>& names, bool withValidation) {
+  try {
+    const int n = names.empty() ? 0 : static_cast<int>(names.ubound() - names.lbound() + 1);
+    const int cols = withValidation ? 3 : 2;
+    grid.setMaxCols(cols);
+    grid.setMaxRows(n);
+    grid.setColHeaderText(1, " Train ");
+    if (withValidation) grid.setColHeaderText(2, "Validation");
+    grid.setColHeaderText(cols, "Variable");
+    QString error;
+    const std::vector<QStringList> rows = giniProgressRows(steps, names, withValidation, &error);
+    for (size_t k = 1; k <= rows.size(); ++k)
+      for (int c = 1; c <= cols; ++c) grid.setText(c, static_cast<int>(k), rows[k - 1][c - 1]);
+    // What was written stays.
+    if (!error.isEmpty()) throw std::runtime_error(error.toLocal8Bit().toStdString());
+    for (int c = 1; c <= cols; ++c) grid.fitColumnToText(c, 1.05);
+  } catch (const std::exception& e) {
+    MsgBox("Error in sub fillGiniProgressTable\n" + QString::fromLocal8Bit(e.what()), vbCritical);
+  }
+}
+
+void fillGiniTableEnsemble(Grid& grid, const Array1<double>& ginis, const Array1<QString>& names, int32_t uncoloured) {
+  try {
+    const int n = names.empty() ? 0 : static_cast<int>(names.ubound() - names.lbound() + 1);
+    grid.setMaxRows(0);
+    grid.setMaxCols(2);
+    grid.setMaxRows(n);
+    grid.setColHeaderText(1, "Model");
+    grid.setColHeaderText(2, " Gini ");
+    QString error;
+    const std::vector<GiniEnsembleRow> rows = giniEnsembleRows(ginis, names, uncoloured, &error);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const int r = static_cast<int>(i) + 1;
+      grid.setText(2, r, rows[i].gini);
+      grid.setText(1, r, rows[i].name);
+      if (rows[i].coloured) {
+        const QColor back = colourFromPacked(rows[i].back);
+        for (int c = 1; c <= 2; ++c) {
+          grid.setCol(c);
+          grid.setRow(r);
+          grid.setBackColour(back);
+          grid.setForeColour(QColor(255, 255, 255));
+        }
+      }
+    }
+    if (!error.isEmpty()) throw std::runtime_error(error.toLocal8Bit().toStdString());
+    grid.fitColumnToText(1, 1.05);
+    grid.fitColumnToText(2, 1.05);
+  } catch (const std::exception& e) {
+    MsgBox("Error in sub fillGiniTableEnsemble\n" + QString::fromLocal8Bit(e.what()), vbCritical);
+  }
+}
