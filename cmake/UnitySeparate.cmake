@@ -73,6 +73,7 @@ kor_unity_separate(
   workbench/scorecard/Binning.cpp
   workbench/setup/formRarorOze.cpp
   workbench/setup/formRarorOzeControls.cpp
+  workbench/setup/formRarorOzeInputLists.cpp
   workbench/setup/formRarorOzeLayout.cpp
   workbench/setup/formRarorOzeOptions.cpp
   workbench/setup/formRarorOzeRankerInMain_test.cpp

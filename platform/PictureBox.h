@@ -2,6 +2,8 @@
 // A drawing surface in user coordinates. Everything is drawn into a retained QImage, which
 // the widget paints on demand, so graphs render without a screen and tests can read pixels.
 // Colours are packed as 0x00BBGGRR, the form the graph code and the stored settings use.
+#include "platform/PackedColour.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
@@ -13,13 +15,6 @@
 #include <stdexcept>
 #include <vector>
 
-// Packs a red, green, blue triple (each clamped to 0..255) into 0x00BBGGRR.
-long RGB(int red, int green, int blue);
-// The classic sixteen-colour palette, 0 (black) .. 15 (bright white); other numbers give black.
-long QBColor(int index);
-// A packed colour as a Qt colour; the few system colours the windows use get fixed values.
-QColor colourFromPacked(long colour);
-long packedFromColour(const QColor& colour);
 
 // Raised for a scale with no width or height (or not a finite number); callers that compute
 // their scale from data catch it and fall back to a usable one.

@@ -8,6 +8,7 @@
 #include "core/ProgramSettings.h"
 #include "platform/FileDialog.h"
 #include "platform/Grid.h"
+#include "platform/GridColumns.h"
 #include "platform/LineBreak.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
@@ -21,6 +22,7 @@
 #include "workbench/results/WordReport.h"
 #include "workbench/results/formReportContents.h"
 #include "workbench/scorecard/IVChart.h"
+#include "workbench/scorecard/Importance.h"
 #include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/Workbench.h"
@@ -43,6 +45,7 @@
 #include <QImage>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <QTextBlockFormat>
@@ -517,4 +520,93 @@ void ShowClassifierAbout(QWidget* parent, const QString& aboutText) {
   QObject::connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
   layout->addWidget(ok);
   about.exec();
+}
+
+// The results page's importance grid, from the rows worked out in Importance.cpp.
+void fillImportanceGrid(Grid& grid, const Array1<QString>& names, double baseTrain,
+                        const Array1<double>& scrambledTrain, double baseValidation,
+                        const Array1<double>& scrambledValidation, bool showValidation, QSpinBox* keepSpinner) {
+  try {
+    const std::vector<ImportanceGridRow> rows =
+        importanceRows(names, baseTrain, scrambledTrain, baseValidation, scrambledValidation);
+    const int m = static_cast<int>(rows.size());
+    grid.setMaxCols(1);
+    grid.setMaxRows(1);
+    grid.clearContents();
+    grid.repaint();
+    grid.setMaxCols(4);
+    grid.setMaxRows(m);
+    const char* headings[] = {"Variable", "Training data", "Validation data", "Keep"};
+    for (int c = 1; c <= 4; ++c) grid.setColHeaderText(c, QString::fromLatin1(headings[c - 1]));
+    for (int r = 1; r <= m; ++r) {
+      const ImportanceGridRow& row = rows[static_cast<size_t>(r - 1)];
+      grid.setText(1, r, row.name);
+      grid.setText(2, r, row.trainBar);
+      grid.setText(3, r, row.validationBar);
+    }
+    for (int c = 1; c <= 3; ++c) grid.setColWidthPixels(c, 1);  // shown again before fitting
+    grid.fitColumnToText(1, 1.05);
+    grid.fitColumnToText(2, 1.05);
+    if (showValidation) grid.fitColumnToText(3, 1.05);
+    else grid.setColWidthPixels(3, 0);
+    SetColCheckBox(4, grid, Grid::AlignCenter);
+    for (int r = 1; r <= m; ++r) grid.setChecked(4, r, true);
+    if (keepSpinner) keepSpinner->setMaximum(m);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in Sub fillImportanceGrid\n") + QString::fromUtf8(e.what()), vbInformation);
+  }
+}
+
+// The Gini tables of the builders and result pages, from the rows worked out in GiniProgress.cpp.
+void fillGiniProgressTable(Grid& grid, const Array2<double>& steps, const Array1<QString>& names, bool withValidation) {
+  try {
+    const int n = names.empty() ? 0 : static_cast<int>(names.ubound() - names.lbound() + 1);
+    const int cols = withValidation ? 3 : 2;
+    grid.setMaxCols(cols);
+    grid.setMaxRows(n);
+    grid.setColHeaderText(1, " Train ");
+    if (withValidation) grid.setColHeaderText(2, "Validation");
+    grid.setColHeaderText(cols, "Variable");
+    QString error;
+    const std::vector<QStringList> rows = giniProgressRows(steps, names, withValidation, &error);
+    for (size_t k = 1; k <= rows.size(); ++k)
+      for (int c = 1; c <= cols; ++c) grid.setText(c, static_cast<int>(k), rows[k - 1][c - 1]);
+    // What was written stays.
+    if (!error.isEmpty()) throw std::runtime_error(error.toLocal8Bit().toStdString());
+    for (int c = 1; c <= cols; ++c) grid.fitColumnToText(c, 1.05);
+  } catch (const std::exception& e) {
+    MsgBox("Error in sub fillGiniProgressTable\n" + QString::fromLocal8Bit(e.what()), vbCritical);
+  }
+}
+
+void fillGiniTableEnsemble(Grid& grid, const Array1<double>& ginis, const Array1<QString>& names, int32_t uncoloured) {
+  try {
+    const int n = names.empty() ? 0 : static_cast<int>(names.ubound() - names.lbound() + 1);
+    grid.setMaxRows(0);
+    grid.setMaxCols(2);
+    grid.setMaxRows(n);
+    grid.setColHeaderText(1, "Model");
+    grid.setColHeaderText(2, " Gini ");
+    QString error;
+    const std::vector<GiniEnsembleRow> rows = giniEnsembleRows(ginis, names, uncoloured, &error);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const int r = static_cast<int>(i) + 1;
+      grid.setText(2, r, rows[i].gini);
+      grid.setText(1, r, rows[i].name);
+      if (rows[i].coloured) {
+        const QColor back = colourFromPacked(rows[i].back);
+        for (int c = 1; c <= 2; ++c) {
+          grid.setCol(c);
+          grid.setRow(r);
+          grid.setBackColour(back);
+          grid.setForeColour(QColor(255, 255, 255));
+        }
+      }
+    }
+    if (!error.isEmpty()) throw std::runtime_error(error.toLocal8Bit().toStdString());
+    grid.fitColumnToText(1, 1.05);
+    grid.fitColumnToText(2, 1.05);
+  } catch (const std::exception& e) {
+    MsgBox("Error in sub fillGiniTableEnsemble\n" + QString::fromLocal8Bit(e.what()), vbCritical);
+  }
 }

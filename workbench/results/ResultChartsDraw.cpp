@@ -1,12 +1,15 @@
 // The result charts' painters: each draws a computation of ResultCharts.cpp (the bin profile
-// chart's of IVChart.cpp) on a picture box in the shared conventions (unit square with a
-// margin of 0.1, y upward, black frame, text by its top-left corner).
+// chart's of IVChart.cpp, the Gini progress chart's of GiniProgress.cpp) on a picture box in
+// the shared conventions (unit square with a margin of 0.1, y upward, black frame, text by
+// its top-left corner).
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/NumberFormat.h"
 #include "platform/PictureBox.h"
 #include "platform/Twips.h"
 #include "workbench/results/ResultCharts.h"
 #include "workbench/scorecard/IVChart.h"
+#include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/NumericText.h"
 #include "workbench/setup/SubPopFilter.h"
 #include "workbench/setup/formRarorOze.h"
@@ -699,4 +702,76 @@ void plotIVGraph(BinningWindow& w, PictureBox& pic, const QString& name, int16_t
   } catch (const std::exception& e) {
     MsgBox(QStringLiteral("error in sub plotIVGraph\n") + QString::fromUtf8(e.what()), vbOKOnly);
   }
+}
+
+// The Gini progress chart (GiniProgress.h): its scale's figures drawn with the step table.
+bool PlotGiniProgress(PictureBox& box, const Array2<double>& steps, bool withFrame) {
+  bool drawn = false;
+  try {
+    box.Cls();
+    box.setVisible(false);
+    box.setBackColor(RGB(255, 255, 255));
+    const GiniProgressFigures g = giniProgressFigures(steps);
+    if (!g.plottable) return false;
+    const int64_t f = g.first, l = g.last;
+    const bool validation = g.validation;
+    const double low = g.low, high = g.high, top = g.top, bottom = g.bottom;
+    auto T = [&](int64_t s) { return steps(1, s); };
+    auto V = [&](int64_t s) { return steps(2, s); };
+    box.Scale(static_cast<double>(f - 1), top, static_cast<double>(l + 1), bottom);
+    const long red = RGB(200, 0, 0), blue = RGB(0, 0, 200), black = RGB(0, 0, 0);
+    auto point = [&](double x, double y, long colour) {
+      box.setDrawWidth(2);
+      box.PSet(x, y, colour);
+      box.setDrawWidth(1);
+    };
+    auto label = [&](int64_t count, double x, double y) {
+      const QString text = QString::number(count);
+      box.setCurrentX(x - box.TextWidth(text));
+      box.setCurrentY(y - box.TextHeight(text));
+      box.Print(text);
+    };
+    point(static_cast<double>(f), T(f), red);
+    if (validation) point(static_cast<double>(f), V(f), blue);
+    box.setForeColor(black);
+    for (int64_t s = f + 1; s <= l; ++s) {
+      const double x = static_cast<double>(s);
+      if (s == l) box.Line(static_cast<double>(f), T(l), x, T(l), RGB(200, 200, 200));
+      point(x, T(s), red);
+      box.Line(x, T(s), x - 1, T(s - 1), red);
+      if (validation) {
+        point(x, V(s), blue);
+        box.Line(x, V(s), x - 1, V(s - 1), blue);
+      }
+      label(s - f, x - 1, T(s - 1));
+    }
+    label(l - f + 1, static_cast<double>(l), T(l));
+    box.setForeColor(black);
+    box.setCurrentX(0);
+    box.setCurrentY(low);
+    box.Print(formatFixed(low, 3));
+    box.setCurrentX(0);
+    box.setCurrentY(high);
+    box.Print(formatFixed(high, 3));
+    if (validation) {
+      box.setCurrentX(0);
+      box.setCurrentY(top);
+      box.setForeColor(red);
+      box.Print("Train", false);
+      box.setCurrentX(box.CurrentX() + box.TextWidth("  Validation"));
+      box.setCurrentY(top);
+      box.setForeColor(blue);
+      box.Print("Validation");
+      box.setForeColor(black);
+    }
+    if (withFrame)
+      box.Line(static_cast<double>(f - 1), top - 0.001, static_cast<double>(l) + 0.5, bottom + 0.001, black, PictureBox::Box);
+    drawn = true;
+    box.setVisible(true);
+    box.Refresh();
+    box.setRedraw([&box, steps, withFrame] { PlotGiniProgress(box, steps, withFrame); });
+  } catch (...) {
+    // Drawing stops quietly: a half-drawn chart stays hidden.
+  }
+  return drawn;
 }

@@ -1,12 +1,9 @@
 #include "workbench/scorecard/Importance.h"
 
 #include "numeric/facade/RankingFacade.h"
-#include "platform/Grid.h"
 #include "platform/MsgBox.h"
-#include "platform/GridColumns.h"
 #include "workbench/setup/Workbench.h"
 
-#include <QSpinBox>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -33,46 +30,26 @@ QString importanceBar(double drop, double largestDrop) {
   return QString(n + 1, QLatin1Char('|'));
 }
 
-void fillImportanceGrid(Grid& grid, const Array1<QString>& names, double baseTrain,
-                        const Array1<double>& scrambledTrain, double baseValidation,
-                        const Array1<double>& scrambledValidation, bool showValidation, QSpinBox* keepSpinner) {
-  try {
-    sameBounds(names, scrambledTrain, scrambledValidation);
-    const int m = static_cast<int>(names.size());
-    const std::vector<int32_t> validationRank = ascendingRanks(scrambledValidation);
-    const double validationLargest = m > 0 ? baseValidation - scrambledValidation(validationRank.front()) : 0.0;
-    const std::vector<int32_t> trainRank = ascendingRanks(scrambledTrain);
-    const double trainLargest = m > 0 ? baseTrain - scrambledTrain(trainRank.front()) : 0.0;
-    if (m > 0 && trainLargest == 0.0)
-      MsgBox(QStringLiteral("Each of these varibles can be independently removed without effecting the model "
-                            "performance."),
-             vbInformation, QStringLiteral("Importance Calculation"));
-
-    grid.setMaxCols(1);
-    grid.setMaxRows(1);
-    grid.clearContents();
-    grid.repaint();
-    grid.setMaxCols(4);
-    grid.setMaxRows(m);
-    const char* headings[] = {"Variable", "Training data", "Validation data", "Keep"};
-    for (int c = 1; c <= 4; ++c) grid.setColHeaderText(c, QString::fromLatin1(headings[c - 1]));
-    for (int r = 1; r <= m; ++r) {
-      const int32_t v = trainRank[static_cast<size_t>(r - 1)];
-      grid.setText(1, r, names(v));
-      grid.setText(2, r, importanceBar(baseTrain - scrambledTrain(v), trainLargest));
-      grid.setText(3, r, importanceBar(baseValidation - scrambledValidation(v), validationLargest));
-    }
-    for (int c = 1; c <= 3; ++c) grid.setColWidthPixels(c, 1);  // shown again before fitting
-    grid.fitColumnToText(1, 1.05);
-    grid.fitColumnToText(2, 1.05);
-    if (showValidation) grid.fitColumnToText(3, 1.05);
-    else grid.setColWidthPixels(3, 0);
-    SetColCheckBox(4, grid, Grid::AlignCenter);
-    for (int r = 1; r <= m; ++r) grid.setChecked(4, r, true);
-    if (keepSpinner) keepSpinner->setMaximum(m);
-  } catch (const std::exception& e) {
-    MsgBox(QStringLiteral("Error in Sub fillImportanceGrid\n") + QString::fromUtf8(e.what()), vbInformation);
+std::vector<ImportanceGridRow> importanceRows(const Array1<QString>& names, double baseTrain,
+                                         const Array1<double>& scrambledTrain, double baseValidation,
+                                         const Array1<double>& scrambledValidation) {
+  sameBounds(names, scrambledTrain, scrambledValidation);
+  const int m = static_cast<int>(names.size());
+  const std::vector<int32_t> validationRank = ascendingRanks(scrambledValidation);
+  const double validationLargest = m > 0 ? baseValidation - scrambledValidation(validationRank.front()) : 0.0;
+  const std::vector<int32_t> trainRank = ascendingRanks(scrambledTrain);
+  const double trainLargest = m > 0 ? baseTrain - scrambledTrain(trainRank.front()) : 0.0;
+  if (m > 0 && trainLargest == 0.0)
+    MsgBox(QStringLiteral("Each of these varibles can be independently removed without effecting the model "
+                          "performance."),
+           vbInformation, QStringLiteral("Importance Calculation"));
+  std::vector<ImportanceGridRow> rows;
+  for (int r = 1; r <= m; ++r) {
+    const int32_t v = trainRank[static_cast<size_t>(r - 1)];
+    rows.push_back({names(v), importanceBar(baseTrain - scrambledTrain(v), trainLargest),
+                    importanceBar(baseValidation - scrambledValidation(v), validationLargest)});
   }
+  return rows;
 }
 
 bool keepImportantOnly(bool useFlags, const Array1<VbBool>& flags, const Array1<QString>& names, double baseGini,

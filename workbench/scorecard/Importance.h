@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class Grid;
 class QSpinBox;
@@ -15,8 +16,19 @@ class QSpinBox;
 // above 0.
 QString importanceBar(double drop, double largestDrop);
 
-// One row per variable, largest training drop first: name, training bar, validation bar
-// (column hidden without validation), a ticked keep box; keepSpinner's maximum becomes m.
+// The importance grid's rows, one per variable, largest training drop first: its name and
+// the bars of its training and validation drops. When no variable's scrambling lowers the
+// training Gini, says that each can be removed. Throws when the arrays' bounds differ.
+struct ImportanceGridRow {
+  QString name, trainBar, validationBar;
+};
+std::vector<ImportanceGridRow> importanceRows(const Array1<QString>& names, double baseTrain,
+                                         const Array1<double>& scrambledTrain, double baseValidation,
+                                         const Array1<double>& scrambledValidation);
+
+// The rows in the grid: name, training bar, validation bar (column hidden without
+// validation), a ticked keep box; keepSpinner's maximum becomes m. Filled by the results
+// readers' window half.
 void fillImportanceGrid(Grid& grid, const Array1<QString>& names, double baseTrain,
                         const Array1<double>& scrambledTrain, double baseValidation,
                         const Array1<double>& scrambledValidation, bool showValidation, QSpinBox* keepSpinner);

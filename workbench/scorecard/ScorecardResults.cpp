@@ -1,20 +1,9 @@
 #include "workbench/scorecard/ScorecardResults.h"
 
 #include "data/PatternSet.h"
-#include "platform/Grid.h"
-#include "platform/PictureBox.h"
-#include "workbench/results/RunReports.h"
 #include "workbench/scorecard/Binning.h"
-#include "workbench/scorecard/Importance.h"
-#include "workbench/setup/GiniProgress.h"
 #include "workbench/setup/Workbench.h"
-#include "workbench/setup/formRarorOze.h"
-#include "workbench/setup/formRarorOzeControls.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QRadioButton>
-#include <QTabWidget>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -42,10 +31,6 @@ ResultSet scorecardSetTable(const char* set, const Array1<double>& scores, const
   return MakeResultSet(charted, classes);
 }
 
-void resultsCaption(Progress& progress, const QString& text) {
-  progress.setStep(text);
-  progress.refresh();
-}
 }  // namespace
 
 ResultSets scorecardChartTables(const Array1<double>& score, const Array1<double>& finalProb, bool logistic,
@@ -73,75 +58,12 @@ std::vector<int> scorecardResultTabs(bool perfectFirst) {
   return tabs;
 }
 
-void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& work, bool perfectFirst) {
+void scorecardReportBinning(BinningWindow& w, ScorecardHost& host, const ScorecardWork& work) {
   Workbench& bench = workbench();
   const PatternSet& patterns = patternSet();
-
-  // The report binning: every selected input again, each with the bin count the run's
-  // first binning chose, so the information-value table describes them all.
   const Array2<double>& data = work.useRecoded ? bench.RecodedData : patterns.InputData;
   const auto columns = static_cast<int32_t>(data.empty() ? 0 : data.ubound(2));
   double best = 0.0;
   getBestInput(w, 1, best, data, columns, true, bench.InputHasMissing, bench.RecodedVarNames, columns,
                getBinsPerVariable(w), true, std::ref(host.autoBinCounts()));
-  Progress& progress = w.buildProgress();
-  if (isBuildStopped(progress)) return;
-
-  // The report grids and the profile chart.
-  progress.setStep(QStringLiteral("Preparing Report..."));
-  progress.setValue(progress.minimum());
-  progress.setMaximum(5);
-  progress.step();
-  resultsCaption(progress, QStringLiteral("Preparing Report 1..."));
-  w.fillIVSpread(w.IVTable.IVBinsUp, bench.ScorecardVars);
-  progress.step();
-  resultsCaption(progress, QStringLiteral("Preparing Report 2..."));
-  w.fillIVRankSpread(bench.ScorecardVars);
-  if (!perfectFirst) {
-    if (work.testOn)
-      fillImportanceGrid(*controls(w).vaSpreadImportance, bench.ScorecardVars, work.giniTrain, work.importanceTrain,
-                         work.giniTest, work.importanceTest, true, controls(w).UpDownKeep[1]);
-    else
-      fillImportanceGrid(*controls(w).vaSpreadImportance, bench.ScorecardVars, work.giniTrain, work.importanceTrain,
-                         work.giniTrain, work.importanceTrain, false, controls(w).UpDownKeep[1]);
-  }
-  progress.step();
-  resultsCaption(progress, QStringLiteral("Preparing Report 3..."));
-  w.plotIVGraph(getIVPlotKind(controls(w).optProbWOE[0], controls(w).optProbWOE[1], controls(w).optProbWOE[2]));
-  w.ShownProfileVar = controls(w).cmbProbDist->currentText();
-  progress.step();
-
-  // The chart tables.
-  resultsCaption(progress, QStringLiteral("Plotting Charts 1..."));
-  const bool logistic = !(controls(w).optWhichProb[0] && controls(w).optWhichProb[0]->isChecked());
-  w.ChartResults = scorecardChartTables(work.score, work.finalProb, logistic, w.subPopFlags(), work.trainOut,
-                                        work.testOn, host.testSubPopFlags(), work.testOut);
-  progress.step();
-
-  // The charts.
-  resultsCaption(progress, QStringLiteral("Plotting Charts 2..."));
-  Array1<double> gini, rms;
-  PlotSNChart(w.ChartResults, controls(w).picResults, 0.0, 1.0, controls(w).vaSpreadLegendROC, gini, rms);
-  progress.step();
-  PlotSNProbs(w.ChartResults, controls(w).picActPred, 0.0, 1.0, getGridInteger(*controls(w).vaSpreadOddsCount, 5, 1));
-  progress.step();
-  resultsCaption(progress, QStringLiteral("Plotting Charts 3..."));
-  if (auto* ginis = w.findChild<PictureBox*>(QStringLiteral("picGinis"))) PlotGiniProgress(*ginis, bench.GiniProgress, false);
-  progress.step();
-  fillGiniProgressTable(*controls(w).vaSpreadGiniHistory, bench.GiniProgress, bench.ScorecardVars, work.testOn);
-  progress.step();
-
-  // The final state of the window.
-  resultsCaption(progress, QStringLiteral("Almost Done..."));
-  w.ShowResultsTab();
-  if (auto* charted = w.findChild<QLabel*>(QStringLiteral("lblChartedScore"))) {
-    charted->setText(scorecardChartedScoreText(logistic));
-    charted->show();
-  }
-  progress.step();
-  QTabWidget* tabs = controls(w).SSTab2;
-  for (int t = 0; t < tabs->count(); ++t) tabs->setTabVisible(t, false);
-  for (int t : scorecardResultTabs(perfectFirst)) tabs->setTabVisible(t, true);
-  tabs->setCurrentIndex(kResultsGiniTab);
-  progress.setVisible(false);
 }

@@ -4,11 +4,17 @@
 #include "workbench/results/ResultCharts.h"
 #include "workbench/scorecard/ScorecardBuilder.h"
 
+class BinningWindow;
 class formRarorOze;
 
-// The results page of a finished run. A stop during the report binning ends it at once;
-// run-time errors are left to the builder's error exit.
+// The results page of a finished run (filled in ScorecardWindowHost.cpp). A stop during the
+// report binning ends it at once; run-time errors are left to the builder's error exit.
 void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& work, bool perfectFirst);
+
+// The report binning: every selected input again, each with the bin count the run's first
+// binning chose (the host's automatic bin counts), so the information-value table describes
+// them all.
+void scorecardReportBinning(BinningWindow& w, ScorecardHost& host, const ScorecardWork& work);
 
 // One chart table per set (training, then test when testOn): the charted score of each
 // member in record order (members: flags(p, 1) = 1), ascending with ties in record order,

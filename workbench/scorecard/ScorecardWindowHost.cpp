@@ -2,6 +2,7 @@
 
 #include "core/ProgramSettings.h"
 #include "platform/Grid.h"
+#include "platform/PictureBox.h"
 #include "platform/VbArray.h"
 #include "training/PublicFunctions.h"
 #include "data/DataSelection.h"
@@ -10,7 +11,10 @@
 #include "workbench/results/ModelSummary.h"
 #include "workbench/results/RunReports.h"
 #include "workbench/scorecard/BinProfiles.h"
+#include "workbench/scorecard/Importance.h"
 #include "workbench/scorecard/ScorecardResults.h"
+#include "workbench/setup/GiniProgress.h"
+#include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/setup/formRarorOzeControls.h"
@@ -18,8 +22,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -138,4 +145,79 @@ void ScorecardWindowHost::setModelCaret(int position) {
   QTextCursor cursor = controls(w_).txtModel->textCursor();
   cursor.setPosition(std::min(position, static_cast<int>(controls(w_).txtModel->document()->characterCount()) - 1));
   controls(w_).txtModel->setTextCursor(cursor);
+}
+
+// The scorecard's results page, filled from what the run and its report binning left.
+namespace {
+constexpr int kScorecardGiniTab = 1;
+
+void resultsCaption(Progress& progress, const QString& text) {
+  progress.setStep(text);
+  progress.refresh();
+}
+}  // namespace
+
+void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& work, bool perfectFirst) {
+  Workbench& bench = workbench();
+  scorecardReportBinning(w, host, work);
+  Progress& progress = w.buildProgress();
+  if (isBuildStopped(progress)) return;
+
+  // The report grids and the profile chart.
+  progress.setStep(QStringLiteral("Preparing Report..."));
+  progress.setValue(progress.minimum());
+  progress.setMaximum(5);
+  progress.step();
+  resultsCaption(progress, QStringLiteral("Preparing Report 1..."));
+  w.fillIVSpread(w.IVTable.IVBinsUp, bench.ScorecardVars);
+  progress.step();
+  resultsCaption(progress, QStringLiteral("Preparing Report 2..."));
+  w.fillIVRankSpread(bench.ScorecardVars);
+  if (!perfectFirst) {
+    if (work.testOn)
+      fillImportanceGrid(*controls(w).vaSpreadImportance, bench.ScorecardVars, work.giniTrain, work.importanceTrain,
+                         work.giniTest, work.importanceTest, true, controls(w).UpDownKeep[1]);
+    else
+      fillImportanceGrid(*controls(w).vaSpreadImportance, bench.ScorecardVars, work.giniTrain, work.importanceTrain,
+                         work.giniTrain, work.importanceTrain, false, controls(w).UpDownKeep[1]);
+  }
+  progress.step();
+  resultsCaption(progress, QStringLiteral("Preparing Report 3..."));
+  w.plotIVGraph(getIVPlotKind(controls(w).optProbWOE[0], controls(w).optProbWOE[1], controls(w).optProbWOE[2]));
+  w.ShownProfileVar = controls(w).cmbProbDist->currentText();
+  progress.step();
+
+  // The chart tables.
+  resultsCaption(progress, QStringLiteral("Plotting Charts 1..."));
+  const bool logistic = !(controls(w).optWhichProb[0] && controls(w).optWhichProb[0]->isChecked());
+  w.ChartResults = scorecardChartTables(work.score, work.finalProb, logistic, w.subPopFlags(), work.trainOut,
+                                        work.testOn, host.testSubPopFlags(), work.testOut);
+  progress.step();
+
+  // The charts.
+  resultsCaption(progress, QStringLiteral("Plotting Charts 2..."));
+  Array1<double> gini, rms;
+  PlotSNChart(w.ChartResults, controls(w).picResults, 0.0, 1.0, controls(w).vaSpreadLegendROC, gini, rms);
+  progress.step();
+  PlotSNProbs(w.ChartResults, controls(w).picActPred, 0.0, 1.0, getGridInteger(*controls(w).vaSpreadOddsCount, 5, 1));
+  progress.step();
+  resultsCaption(progress, QStringLiteral("Plotting Charts 3..."));
+  if (auto* ginis = w.findChild<PictureBox*>(QStringLiteral("picGinis"))) PlotGiniProgress(*ginis, bench.GiniProgress, false);
+  progress.step();
+  fillGiniProgressTable(*controls(w).vaSpreadGiniHistory, bench.GiniProgress, bench.ScorecardVars, work.testOn);
+  progress.step();
+
+  // The final state of the window.
+  resultsCaption(progress, QStringLiteral("Almost Done..."));
+  w.ShowResultsTab();
+  if (auto* charted = w.findChild<QLabel*>(QStringLiteral("lblChartedScore"))) {
+    charted->setText(scorecardChartedScoreText(logistic));
+    charted->show();
+  }
+  progress.step();
+  QTabWidget* tabs = controls(w).SSTab2;
+  for (int t = 0; t < tabs->count(); ++t) tabs->setTabVisible(t, false);
+  for (int t : scorecardResultTabs(perfectFirst)) tabs->setTabVisible(t, true);
+  tabs->setCurrentIndex(kScorecardGiniTab);
+  progress.setVisible(false);
 }

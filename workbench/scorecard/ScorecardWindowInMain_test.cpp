@@ -9,7 +9,7 @@
 #include "workbench/codegen/CodePage.h"
 #include "workbench/codegen/ScorecardModel.h"
 #include "workbench/scorecard/ScorecardWindowHost.h"
-#include "workbench/svmtree/ManualSpline.h"
+#include "workbench/svmtree/formManualSpline.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 

@@ -8,6 +8,7 @@
 #include "platform/Twips.h"
 #include "platform/GridColumns.h"
 #include "workbench/setup/WindowLayout.h"
+#include "workbench/setup/formRarorOzeTabPages.h"
 #include "platform/Settings.h"
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"

@@ -1,7 +1,5 @@
 #include "workbench/setup/WindowLayout.h"
 
-#include <QStyle>
-#include <QStyleOptionTabWidgetFrame>
 #include <algorithm>
 #include <cmath>
 
@@ -35,11 +33,4 @@ TreePageLayout treePageLayout(int pageWidth, int pageHeight, const TwipsRect& ri
   t.gaugeTop = t.strength[1].top + t.strength[1].height + 20;
   t.gaugeLeft = t.strength[1].left + t.strength[1].width / 2 - gaugeWidth / 2;
   return t;
-}
-
-QSize TabPages::pageSize(QSize ownSize) const {
-  QStyleOptionTabWidgetFrame option;
-  initStyleOption(&option);
-  option.rect = QRect(QPoint(0, 0), ownSize);
-  return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).size();
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The workbench window's layout rules in twips, worked out apart from the widgets so each
-// rule can be checked by hand, and the tab control whose page area the rules use.
+// rule can be checked by hand (the tab control whose page area the rules use is in
+// formRarorOzeTabPages.h).
 #include "platform/TwipsRect.h"
 #include "workbench/setup/NumericText.h"
 
 #include <QSize>
-#include <QTabWidget>
 
 // The main tab control for the window's inner size: 300 narrower and 1500 lower than the
 // window, but at least 1100 x 710.
@@ -26,11 +26,3 @@ struct TreePageLayout {
 };
 TreePageLayout treePageLayout(int pageWidth, int pageHeight, const TwipsRect& rings, int comboWidth,
                               const TwipsRect& upDown, int gaugeWidth);
-
-// A tab control that tells the size of its pages for a size of its own, also while it
-// is hidden (a page that is not showing is not laid out by the tab control).
-class TabPages : public QTabWidget {
- public:
-  using QTabWidget::QTabWidget;
-  QSize pageSize(QSize ownSize) const;
-};

@@ -16,7 +16,7 @@
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/setup/ControlByName_test.h"
-#include "workbench/svmtree/ManualSpline.h"
+#include "workbench/svmtree/formManualSpline.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,6 +15,7 @@
 #include "workbench/results/RunReports.h"
 #include "workbench/setup/SubPopFilterForm.h"
 #include "workbench/setup/WindowLayout.h"
+#include "workbench/setup/formRarorOzeTabPages.h"
 #include "workbench/setup/WorkbenchParts.h"
 
 #include <QCheckBox>

@@ -8,6 +8,7 @@
 #include "platform/RichText.h"
 #include "platform/Twips.h"
 #include "workbench/setup/WindowLayout.h"
+#include "workbench/setup/formRarorOzeTabPages.h"
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"

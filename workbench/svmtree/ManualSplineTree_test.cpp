@@ -1,6 +1,6 @@
 // A tree grown by hand in the dialog on the demo credit table, taking the top row of the IV
 // list at every node, is the tree the automatic build grows.
-#include "workbench/svmtree/ManualSpline.h"
+#include "workbench/svmtree/formManualSpline.h"
 
 #include "data/Connect.h"
 #include "data/DataLoad.h"

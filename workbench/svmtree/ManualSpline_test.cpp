@@ -1,6 +1,6 @@
 // The interactive model-building dialog: its lists, sorts and keep list without widgets, the
 // bin plot's points, ranges and pixels, and the dialog's flavours and buttons by object name.
-#include "workbench/svmtree/ManualSpline.h"
+#include "workbench/svmtree/formManualSpline.h"
 
 #include "data/DataSelection.h"
 #include "data/PatternSet.h"

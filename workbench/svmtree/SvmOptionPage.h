@@ -1,6 +1,7 @@
 #pragma once
 // The SVM option page of the workbench window: its controls inside frameSVM (made once per
-// window), its lists, the rules that show and hide controls, and the one-cell readers.
+// window), its lists, the rules that show and hide controls, and the one-cell readers. All
+// window code, in SvmOptionPageWindow.cpp.
 #include "workbench/svmtree/SvmOptions.h"
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class PictureBox;
 class RichText;
@@ -20,6 +21,22 @@ class QSpinBox;
 class QGroupBox;
 class QWidget;
 class formRarorOze;
+
+// ---- Ring helpers, shared by the page's display ------------------------------------
+inline constexpr double kRingPi = 3.14159265358979;
+inline const QString kRingCrLf = QStringLiteral("\r\n");
+inline const QString kRingTab = QStringLiteral("\t");
+// Nearest whole number, halves to the even neighbour; the integer half of a rounded size.
+long ringRound(double v);
+long ringHalf(double v);
+// The numbers of a leaf string; 0 for an element that is no number.
+std::vector<int32_t> ringElements(const QString& s);
+// The levels of the shown leaf strings (all of one length).
+int ringLevels(const Array1<QString>& shown);
+// The shortest decimal text in the user's decimal separator.
+QString ringShortest(double v);
+// The last node number of a path, 0 for none.
+int32_t ringLastNode(const QString& path);
 
 // ---- Drawing primitives --------------------------------------------------------------
 // One segment of the rings between two angle fractions (0 at three o'clock, growing
@@ -49,6 +66,10 @@ TreeNodeMix treeNodeMix(const Array2<int32_t>& counts, int32_t node);
 void Tree_GetLiftFromTemperature(int16_t position, double& lift, const Array2<int32_t>& counts);
 
 // ---- Click mapping -------------------------------------------------------------------
+// A click at (X, Y) on a picture of this scale size: its distance from the centre in units
+// of the rings' radius, and its angle as a fraction of a turn (three o'clock is 1, growing
+// clockwise on screen); 0 and 0 at the centre.
+void treeClickPoint(double scaleWidth, double scaleHeight, double X, double Y, double& radius, double& angleFraction);
 void Tree_getClickPoint(PictureBox& picture, double X, double Y, double& radius, double& angleFraction);
 void Tree_roundUpRad(QString& path, const Array1<QString>& shown, const Array2<int32_t>& counts, double radius,
                      double angleFraction, double& ringRadius);

@@ -8,7 +8,7 @@
 #include "workbench/setup/Workbench.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/setup/formRarorOzeControls.h"
-#include "workbench/svmtree/ManualSpline.h"
+#include "workbench/svmtree/formManualSpline.h"
 #include "workbench/svmtree/TreeRings.h"
 
 #include <QCheckBox>
