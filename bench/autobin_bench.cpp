@@ -46,8 +46,12 @@ const bench_data::BinningTable& table() {
 class CountingWindow : public FakeBinningWindow {
  public:
   std::vector<std::pair<int32_t, int32_t>> trials;  // (input, count)
-  void setProgressCaption(const QString& caption) override {
-    FakeBinningWindow::setProgressCaption(caption);
+  CountingWindow() {
+    onCaption = [this](const QString& caption) { countTrial(caption); };
+  }
+
+ private:
+  void countTrial(const QString& caption) {
     static const QRegularExpression pattern(QStringLiteral("^Auto Binning (\\d+) of \\d+\\.\\.\\.(\\d+)\\.(\\d+)$"));
     const QRegularExpressionMatch m = pattern.match(caption);
     if (!m.hasMatch()) return;

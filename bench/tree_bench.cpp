@@ -158,7 +158,7 @@ int child(int32_t records, int speed, int runs, std::optional<int32_t> seed) {
     }
     const double processorStart = processorSeconds();
     const auto start = std::chrono::steady_clock::now();
-    BuildDecisionTreeRun(w, t);
+    BuildDecisionTreeRun(w, t, w.options());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double processor = processorSeconds() - processorStart;
     std::vector<double> score(static_cast<size_t>(records), 0.0);
