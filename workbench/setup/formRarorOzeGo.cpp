@@ -17,6 +17,7 @@
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/formRarorOze.h"
 #include "workbench/setup/formRarorOzeBuild.h"
+#include "workbench/setup/formRarorOzeControls.h"
 #include "workbench/trainers/LogisticBackprop.h"
 #include "workbench/trainers/Trainers.h"
 
@@ -35,12 +36,6 @@
 namespace {
 constexpr int kOptionsPage = 2, kResultsPage = 4;
 constexpr int kModelCodePage = 5;
-
-// The window's controls by object name.
-template <typename T>
-T* control(formRarorOze& w, const char* name) {
-  return w.findChild<T*>(QString::fromLatin1(name));
-}
 
 // A control's own visibility (the page it sits on need not be showing).
 bool shown(const QWidget* control) { return control && !control->isHidden(); }
@@ -66,21 +61,21 @@ bool keyIsAField(const QString& key) {
 }
 
 void setOptionsFrameTall(formRarorOze& w, bool tall) {
-  auto* options = control<QGroupBox>(w, "frameMaxLogisticIterations");
+  auto* options = controls(w).frameMaxLogisticIterations;
   options->resize(options->width(), twipsToPixelsY(tall ? 3615 : 2655));
   w.PlaceProgressReport();
 }
 
 void readValidationPercent(formRarorOze& w) {
-  w.ValidationShareShown = shown(w.findChild<QGroupBox*>(QStringLiteral("frameRandom")));
-  const auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtTestPercent"));
+  w.ValidationShareShown = shown(controls(w).frameRandom);
+  const auto* box = controls(w).txtTestPercent;
   w.ValidationPercentText = box ? box->text() : QString();
 }
 
 // Read only with automatic removal, as the grid's corrected value is written back.
 void readRemovalOption(formRarorOze& w, bool automatic) {
   if (!automatic) return;
-  Grid* grid = w.findChild<Grid*>(QStringLiteral("vaSpreadVarRemoval"));
+  Grid* grid = controls(w).vaSpreadVarRemoval;
   w.RemovalPerPassOption = 1000;
   if (!grid) return;
   try {
@@ -91,7 +86,7 @@ void readRemovalOption(formRarorOze& w, bool automatic) {
 }
 
 void readVariablePercent(formRarorOze& w) {
-  const auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtVariablePercent"));
+  const auto* box = controls(w).txtVariablePercent;
   w.VariablePercentText = box ? box->text() : QString();
 }
 
@@ -122,7 +117,7 @@ class WindowBuildHost final : public BuildHost {
   void logisticStandardPass(bool& done) override { SN_LogisticStandard(w_, done); }
   void runSvm() override { workbenchParts().SN_svm(w_); }
   void runScorecardPass() override { workbenchParts().SN_mivBuilder(w_); }
-  void hideScorecardFrame() override { control<QGroupBox>(w_, "frameProgress")->hide(); }
+  void hideScorecardFrame() override { controls(w_).frameProgress->hide(); }
   void rankVariables() override { workbenchParts().RankVariables(w_); }
   void buildDecisionTree() override { workbenchParts().BuildDecisionTree(w_); }
   void showRecodingCode() override { ShowRecodingCode(w_); }
@@ -134,39 +129,39 @@ class WindowBuildHost final : public BuildHost {
   QString title() override { return w_.windowTitle(); }
   void beginSingleBuild() override {
     w_.HideResultsTab();
-    control<QPushButton>(w_, "cmdOK")->setText(QStringLiteral("Stop!"));
+    controls(w_).cmdOK->setText(QStringLiteral("Stop!"));
     w_.SetControlsEnabled(false);
-    auto* pages = control<QTabWidget>(w_, "SSTab1");
+    auto* pages = controls(w_).SSTab1;
     if (pages->isTabVisible(kOptionsPage)) pages->setCurrentIndex(kOptionsPage);
   }
   void endSingleBuild() override {
     w_.SetControlsEnabled(true);
-    control<QPushButton>(w_, "cmdOK")->setText(QStringLiteral("Exit"));
+    controls(w_).cmdOK->setText(QStringLiteral("Exit"));
   }
   void beginEnsemble() override {
     setOptionsFrameTall(w_, false);
-    control<QTextEdit>(w_, "txtModelProgressReport")->clear();
+    controls(w_).txtModelProgressReport->clear();
   }
   QString memberCode(int format) override {
     workbenchParts().writecode(w_, format);
     // As written (CR LF), like the merge code that follows it.
-    auto* code = control<QTextEdit>(w_, "txtConversion");
+    auto* code = controls(w_).txtConversion;
     auto* view = qobject_cast<RichText*>(code);
     return view ? view->text() : code->toPlainText();
   }
   void showEnsemble() override {
     const BackpropState& st = backpropState(w_);
-    fillGiniTableEnsemble(*control<Grid>(w_, "vaSpreadGiniHistory"), st.ColumnGini, st.ColumnNames,
+    fillGiniTableEnsemble(*controls(w_).vaSpreadGiniHistory, st.ColumnGini, st.ColumnNames,
                           static_cast<int32_t>(st.OptimisedWeights.ubound()));
     if (auto* ginis = w_.findChild<PictureBox*>(QStringLiteral("picGinis")))
       PlotGiniEnsembleDistribution(ginis, st.ColumnGini, st.ColumnNames);
     Array1<double> gini, rms;
-    PlotSNChart(w_.ChartResults, control<PictureBox>(w_, "picResults"), 0.0, 1.0,
-                control<Grid>(w_, "vaSpreadLegendROC"), gini, rms, w_.ChartSeriesNames);
-    PlotSNProbs(w_.ChartResults, control<PictureBox>(w_, "picActPred"), 0.0, 1.0,
+    PlotSNChart(w_.ChartResults, controls(w_).picResults, 0.0, 1.0,
+                controls(w_).vaSpreadLegendROC, gini, rms, w_.ChartSeriesNames);
+    PlotSNProbs(w_.ChartResults, controls(w_).picActPred, 0.0, 1.0,
                 gridInteger(w_, "vaSpreadOddsCount", 5, 1));
     w_.ShowResultsTab();
-    QTabWidget* tabs = control<QTabWidget>(w_, "SSTab2");
+    QTabWidget* tabs = controls(w_).SSTab2;
     for (int t = 0; t < tabs->count(); ++t) tabs->setTabVisible(t, false);
     for (int t : {5, 1, 2, 7}) tabs->setTabVisible(t, true);
     tabs->setCurrentIndex(7);
@@ -207,15 +202,15 @@ void cmdGo_Click(formRarorOze& w) {
   restartFromEnvironmentSeed();
   w.BuildStarted();
   w.BuildStartTime = QDateTime::currentDateTime();
-  control<QLabel>(w, "status")->setText(QStringLiteral("Computing... "));
+  controls(w).panelStatus->setText(QStringLiteral("Computing... "));
   w.ShowMemoryStatus(false);
   w.buildProgress().restart();
-  control<QTextEdit>(w, "txtModelProgressReport")->clear();
+  controls(w).txtModelProgressReport->clear();
   w.ChartSeriesNames.clear();
   {
     // The counter box shows only what a progress callback writes; a step without one (the
     // tree's binning) would show the box's design text.
-    auto* counter = control<QLineEdit>(w, "txtProgress");
+    auto* counter = controls(w).txtProgress;
     const QSignalBlocker quiet(counter);
     counter->clear();
   }
@@ -223,12 +218,12 @@ void cmdGo_Click(formRarorOze& w) {
   // Read once for the build and every ensemble member: the controls are locked meanwhile.
   w.BuildAlgorithm = code;
   w.BuildEnsemble =
-      (code == kLogisticRegression || code == kNeuralNetwork) && control<QCheckBox>(w, "chkBuildEnsemble")->isChecked();
-  w.CalculateImportance = shown(control<QGroupBox>(w, "frameImportance"))
-                              ? control<QCheckBox>(w, "chkCalculateVariableImportance")->isChecked()
+      (code == kLogisticRegression || code == kNeuralNetwork) && controls(w).chkBuildEnsemble->isChecked();
+  w.CalculateImportance = shown(controls(w).frameImportance)
+                              ? controls(w).chkCalculateVariableImportance->isChecked()
                               : true;
   w.LogisticAlgorithm = w.getLogisticAlgorithm();
-  w.ManualRemovalChosen = control<QCheckBox>(w, "chkManualPSpline")->isChecked();
+  w.ManualRemovalChosen = controls(w).chkManualPSpline->isChecked();
   readValidationPercent(w);
   // The logistic fits' options. The least-squares fit has no trainer loop; the dispatcher
   // makes the removal box InteractiveBuild, so the loop's grid is read only when it is ticked.
@@ -252,9 +247,9 @@ void cmdGo_Click(formRarorOze& w) {
 
 void ShowRecodingCode(formRarorOze& w) {
   for (bool& on : w.CodeBlockSwitches) on = false;
-  workbenchParts().writecode(w, control<QComboBox>(w, "cmbCodeFormat")->currentIndex());
-  auto* pages = control<QTabWidget>(w, "SSTab1");
-  auto* results = control<QTabWidget>(w, "SSTab2");
+  workbenchParts().writecode(w, controls(w).cmbCodeFormat->currentIndex());
+  auto* pages = controls(w).SSTab1;
+  auto* results = controls(w).SSTab2;
   results->show();
   pages->setTabVisible(kResultsPage, true);
   pages->setTabEnabled(kResultsPage, true);

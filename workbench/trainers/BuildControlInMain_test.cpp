@@ -604,8 +604,7 @@ TEST_F(Build, EnsembleMemberRemovesARandomShareOnlyStrictlyBetweenTheBounds) {
   w->RecodeStale = true;
   w->RecodeForBuild(1, false, 0.0, 1.0, w->FlagFalseValue, w->FlagTrueValue);
   ASSERT_EQ(w->VariableCount, 14);
-  auto* percent = new QLineEdit(w);  // the ensemble options' box
-  percent->setObjectName("txtVariablePercent");
+  auto* percent = control<QLineEdit>(*w, "txtVariablePercent");  // the ensemble options' box
   w->BuildEnsemble = true;
   w->buildProgress().restart();
   auto once = [](formRarorOze&, int16_t, int16_t, bool& done) { done = true; };
