@@ -1,7 +1,9 @@
 #include "workbench/svmtree/ManualSpline.h"
 
+#include "numeric/facade/RankingFacade.h"
 #include "platform/NumberFormat.h"
 #include "platform/modLocale.h"
+#include "workbench/setup/SubPopFilter.h"
 
 #include <algorithm>
 #include <cmath>
