@@ -4,6 +4,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/PackedColour.h"
 #include "platform/modLocale.h"
+#include "workbench/setup/SubPopFilter.h"
 
 #include <QStringList>
 #include <algorithm>
