@@ -7,6 +7,7 @@
 #include "workbench/results/ResultCharts.h"
 #include "workbench/setup/ClassifierState.h"
 #include "workbench/setup/Workbench.h"
+#include "workbench/svmtree/SvmHandMachine_test.h"
 #include "workbench/svmtree/SvmWorkingSet.h"
 
 #include <QFile>
@@ -51,37 +52,8 @@ class SvmImportanceEngine : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SvmWorkingSet& ws = svmWorkingSet(state);
-    ws.SvmFileNames[1] = dir.filePath(QStringLiteral("hand.svm"));
-    QFile f(ws.SvmFileNames[1]);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("0 0 0 1 1 1 3 1 0.5 7 0");
-    f.close();
-    auto a = std::make_shared<SvmArrays>();
-    fill(a->SvmTrainInputs, a->SvmTrainTargets, 200, 0);
-    fill(a->SvmValidInputs, a->SvmValidTargets, 100, 5);
-    ws.Arrays = a;
-    ws.SvmTrainCount = 200;
-    ws.SvmValidCount = 100;
-    ws.SvmFeatureCount = 3;
-    ws.SvmHasValidation = true;
-    trainBefore = a->SvmTrainInputs;
-    Workbench& bench = workbench();
-    bench.RecodeName.redim(1, 3);
-    bench.RecodeName(1) = QStringLiteral("Decides");
-    bench.RecodeName(2) = QStringLiteral("Helps");
-    bench.RecodeName(3) = QStringLiteral("Constant");
-  }
-  static void fill(std::vector<double>& x, std::vector<double>& y, int32_t n, int seed) {
-    x.assign(static_cast<size_t>(n) * 3, 0.0);
-    y.assign(static_cast<size_t>(n), 0.0);
-    for (int32_t i = 0; i < n; ++i) {
-      const double x1 = std::sin(i * 1.7 + seed) * 3, x2 = std::cos(i * 0.37 + seed) * 2;
-      x[i] = x1;
-      x[n + i] = x2;
-      x[2 * n + i] = 1.25;
-      y[i] = x1 + 0.5 * x2 + 0.3 * std::sin(i * 11.3) > 0 ? 1 : 0;
-    }
+    ASSERT_TRUE(svm_hand_machine::prepare(state, dir.filePath(QStringLiteral("hand.svm"))));
+    trainBefore = svmWorkingSet(state).Arrays->SvmTrainInputs;
   }
   // The machine's Gini on a set by the result charts' AUC, not the library's.
   static double chartGini(const std::vector<double>& x, const std::vector<double>& y) {

@@ -3,6 +3,7 @@
 // sweeps, and machines that cannot be scored. The build's arrays are never changed.
 #include "workbench/svmtree/SvmImportance.h"
 
+#include "workbench/svmtree/SvmHandMachine_test.h"
 #include "workbench/svmtree/SvmWindowFixture_test.h"
 #include "workbench/setup/ControlByName_test.h"
 
@@ -30,38 +31,10 @@ class SvmImportance : public SvmWindowFixture {
  protected:
   // f = x1 + 0.5 x2 + 7 x3: x1 decides the class most, x2 less, x3 is constant.
   void prepare(formRarorOze* w, const QByteArray& model = "0 0 0 1 1 1 3 1 0.5 7 0") {
-    SvmWorkingSet& ws = svmWorkingSet(*w);
-    ws.SvmFileNames[1] = dir.filePath(QStringLiteral("hand.svm"));
-    QFile f(ws.SvmFileNames[1]);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(model);
-    f.close();
-    auto a = std::make_shared<SvmArrays>();
-    auto fill = [](std::vector<double>& x, std::vector<double>& y, int32_t n, int seed) {
-      x.assign(static_cast<size_t>(n) * 3, 0.0);
-      y.assign(static_cast<size_t>(n), 0.0);
-      for (int32_t i = 0; i < n; ++i) {
-        const double x1 = std::sin(i * 1.7 + seed) * 3, x2 = std::cos(i * 0.37 + seed) * 2;
-        x[i] = x1;
-        x[n + i] = x2;
-        x[2 * n + i] = 1.25;
-        y[i] = x1 + 0.5 * x2 + 0.3 * std::sin(i * 11.3) > 0 ? 1 : 0;
-      }
-    };
-    fill(a->SvmTrainInputs, a->SvmTrainTargets, 200, 0);
-    fill(a->SvmValidInputs, a->SvmValidTargets, 100, 5);
-    ws.Arrays = a;
-    ws.SvmTrainCount = 200;
-    ws.SvmValidCount = 100;
-    ws.SvmFeatureCount = 3;
-    ws.SvmHasValidation = true;
-    trainBefore = a->SvmTrainInputs;
-    validBefore = a->SvmValidInputs;
-    Workbench& bench = workbench();
-    bench.RecodeName.redim(1, 3);
-    bench.RecodeName(1) = QStringLiteral("Decides");
-    bench.RecodeName(2) = QStringLiteral("Helps");
-    bench.RecodeName(3) = QStringLiteral("Constant");
+    ASSERT_TRUE(svm_hand_machine::prepare(*w, dir.filePath(QStringLiteral("hand.svm")), model));
+    const SvmArrays& a = *svmWorkingSet(*w).Arrays;
+    trainBefore = a.SvmTrainInputs;
+    validBefore = a.SvmValidInputs;
     w->buildProgress().restart();
   }
   void expectInputsWhole(formRarorOze* w) {
