@@ -164,8 +164,8 @@ TEST_F(WorkbenchTexts, ProgressCaptionsShowWhole) {
       const QString state = QString::fromLatin1(caption) + " / " + counter;
       control<QLineEdit>(*w, "txtProgress")->setText(counter);
       QCoreApplication::processEvents();  // the status bar's time panel takes its new text's width
-      w->showProgressPanel();
-      w->setProgressCaption(QString::fromLatin1(caption));
+      w->buildProgress().setVisible(true);
+      w->buildProgress().setStep(QString::fromLatin1(caption));
       control<QGroupBox>(*w, "frameProgress")->repaint();
       for (const QString& line : clippedTexts(w)) clipped << state + ": " + line;
       control<QGroupBox>(*w, "frameProgress")->setTitle(QString::fromLatin1(caption));

@@ -203,12 +203,9 @@ class formRarorOze : public QWidget,
   void showBinsPerVariable(int32_t bins) override;
   bool isAutoBinsTicked() override;
   Progress& progress() override;
-  // The frame kept and given back around the window's own ranking; the caption fitted at once.
+  // The frame kept and given back around the window's own ranking.
   ProgressPanelState progressPanel();
   void restoreProgressPanel(const ProgressPanelState& state);
-  void showProgressPanel();
-  void setProgressCaption(const QString& caption);
-  void repaintWindow();
   int32_t classLimit() override { return DistinctLimit; }
   int32_t maxBins() override { return BinLimit; }
   Array2<int32_t>& subPopFlags() override { return SubPopTrainFlags; }

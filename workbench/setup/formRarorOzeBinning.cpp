@@ -50,8 +50,3 @@ void formRarorOze::restoreProgressPanel(const ProgressPanelState& state) {
 
 Progress& formRarorOze::progress() { return buildProgress(); }
 
-void formRarorOze::showProgressPanel() { buildProgress().setVisible(true); }
-
-void formRarorOze::setProgressCaption(const QString& caption) { buildProgress().setStep(caption); }
-
-void formRarorOze::repaintWindow() { repaint(); }
