@@ -9,7 +9,7 @@ void resolve(const QString& text) {
   if (target.kind == ado::ConnectionTarget::Invalid && target.error.isEmpty()) fuzz::broken("an unexplained refusal");
   if (target.kind != ado::ConnectionTarget::Odbc) return;
   // What reaches a driver is one registered driver and the items it may be given.
-  const ado::Attributes odbc = ado::parseConnectionString(target.odbc);
+  const ado::Attributes& odbc = target.odbcItems;
   const QString driver = ado::attribute(odbc, QStringLiteral("Driver"));
   const QStringList allowed = ado::allowedLinkItems(driver);
   int drivers = 0;

@@ -27,7 +27,7 @@ bool Connection::open() {
     return false;
   }
   if (target.kind == ConnectionTarget::Odbc) {
-    backend_ = openOdbcSource(target.odbc, target.provider, &error_);
+    backend_ = openOdbcSource(target.odbcItems, target.provider, &error_);
     return backend_ != nullptr;
   }
   auto store = std::make_unique<FileStore>(target.provider);

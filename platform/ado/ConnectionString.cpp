@@ -277,9 +277,7 @@ const QStringList& allowedItems(DriverFamily family) {
   return other;
 }
 
-// The first item the driver may not be given; "" when there is none. The SQLite driver and
-// drivers we do not know may not read braces as we write them: a value of theirs that holds
-// a ";" could end its item there and start another.
+// The first item the driver may not be given; "" when there is none.
 QString itemNotAllowed(const Attributes& odbc, DriverFamily family, const QString& link) {
   const QStringList& allowed = allowedItems(family);
   for (const auto& [key, value] : odbc) {
@@ -287,33 +285,138 @@ QString itemNotAllowed(const Attributes& odbc, DriverFamily family, const QStrin
       return refusal(link, key, value,
                      QStringLiteral("is not allowed: a data link gives this driver only ") + allowed.mid(1).join(QStringLiteral(", ")) +
                          QLatin1Char('.'));
-    if ((family == DriverFamily::Sqlite || family == DriverFamily::Other) && value.contains(QLatin1Char(';')))
-      return refusal(link, key, value, QStringLiteral("holds a \";\", which this driver would read as the end of the item."));
   }
   return QString();
 }
 
 // The SQLite driver makes an empty database where none is: a link must name one that is there.
 QString missingDatabaseFile(const Attributes& odbc, const QString& link) {
-  const QString path = attribute(odbc, QStringLiteral("Database")).trimmed();
-  if (!path.isEmpty() && QFileInfo(path).isFile()) return QString();
-  return described(link) + (path.isEmpty() ? QStringLiteral(" cannot be opened: it names no database file.")
+  // The path as the driver reads it, blanks and all.
+  const QString path = attribute(odbc, QStringLiteral("Database"));
+  if (!path.trimmed().isEmpty() && QFileInfo(path).isFile()) return QString();
+  return described(link) + (path.trimmed().isEmpty() ? QStringLiteral(" cannot be opened: it names no database file.")
                                            : QStringLiteral(" cannot be opened: its database file '") + path +
                                                  QStringLiteral("' does not exist."));
 }
 
-// Values as they are, for drivers that read an item up to the next ";" (braces included).
-QString plainOdbcString(const Attributes& attributes) {
-  QStringList parts;
-  for (const auto& [key, value] : attributes)
-    parts << (key.compare(QLatin1String("driver"), Qt::CaseInsensitive) == 0 ? odbcString({{key, value}})
-                                                                              : key.trimmed() + QLatin1Char('=') + value);
-  return parts.join(QLatin1Char(';'));
+// ---- each driver's own grammar ------------------------------------------------------------
+
+// A value as the driver reads it: `text`, or none (`why` says why not).
+struct Written {
+  QString text;
+  QString why;
+};
+
+bool blankAtAnEnd(const QString& value) { return !value.isEmpty() && (value.front().isSpace() || value.back().isSpace()); }
+
+QString doubledClosingBraces(QString value) { return value.replace(QLatin1Char('}'), QStringLiteral("}}")); }
+
+QString endsTheItem() { return QStringLiteral("holds a \";\", which this driver would read as the end of the item."); }
+
+// psqlODBC splits the string at every ";" and takes a key as it stands up to its "=". A value
+// that opens with "{" runs to a "}" that is not doubled, which must end it; the driver keeps
+// those braces, except on a password, which it unbraces ("}}" read as "}") when it is braced
+// and otherwise decodes ("+" read as a blank, "%xx" as a byte). So a password is always
+// braced, and any other value goes as it stands, which it can when it holds no ";" or is
+// itself a braced value the driver reads to its end.
+bool readsToItsClosingBrace(const QString& value) {
+  const qsizetype n = value.size();
+  for (qsizetype i = 1; i < n; ++i) {
+    if (value[i] != QLatin1Char('}')) continue;
+    if (i + 1 < n && value[i + 1] == QLatin1Char('}')) {
+      ++i;
+      continue;
+    }
+    return i == n - 1;
+  }
+  return false;
+}
+
+Written postgresValue(const QString& key, const QString& value) {
+  const QString k = key.toLower();
+  if (k == QLatin1String("pwd") || k == QLatin1String("password"))
+    return {QLatin1Char('{') + doubledClosingBraces(value) + QLatin1Char('}'), {}};
+  if (value.startsWith(QLatin1Char('{')) ? readsToItsClosingBrace(value) : !value.contains(QLatin1Char(';'))) return {value, {}};
+  return {{}, QStringLiteral("holds a \";\" or opens with a \"{\", which psqlODBC would read as the end of the item or as "
+                             "a braced value of its own.")};
+}
+
+// FreeTDS skips blanks before a key; a value that opens with "{" runs to the first "}" that a
+// ";" follows, taken as it stands ("}}" stays "}}"); any other value runs to the next ";".
+Written freeTdsValue(const QString& value) {
+  if (!value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('{'))) return {value, {}};
+  if (value.contains(QLatin1String("};")))
+    return {{}, QStringLiteral("holds \"};\", which FreeTDS would read as the end of the item.")};
+  return {QLatin1Char('{') + value + QLatin1Char('}'), {}};
+}
+
+// The MariaDB driver reads a value of a key it knows up to the next ";", or braced up to a
+// "}" that is not doubled ("}}" read as "}"), and then drops the blanks at either end of it.
+// The value of a key it does not know runs to the next ";", braces or not.
+Written mariaDbValue(const QString& key, const QString& value) {
+  if (blankAtAnEnd(value)) return {{}, QStringLiteral("has blanks at its start or end, which the MariaDB driver would drop.")};
+  static const QStringList known = {"server", "port", "database", "db", "uid", "user", "pwd", "password", "sslverify",
+                                    "forcetls"};
+  if (!known.contains(key.toLower())) {
+    if (value.contains(QLatin1Char(';'))) return {{}, endsTheItem()};
+    return {value, {}};
+  }
+  if (!value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('{'))) return {value, {}};
+  return {QLatin1Char('{') + doubledClosingBraces(value) + QLatin1Char('}'), {}};
+}
+
+// The SQLite driver reads a value up to the next ";", braces and all.
+Written sqliteValue(const QString& value) {
+  if (value.contains(QLatin1Char(';'))) return {{}, endsTheItem()};
+  return {value, {}};
+}
+
+// A driver this program does not know may read any of these its own way.
+Written otherValue(const QString& value) {
+  for (QChar c : QStringLiteral(";{}=\"'"))
+    if (value.contains(c))
+      return {{}, QStringLiteral("holds one of ; { } = \" ' which a driver this program does not know could read otherwise.")};
+  if (blankAtAnEnd(value))
+    return {{}, QStringLiteral("has blanks at its start or end, which a driver this program does not know could drop.")};
+  return {value, {}};
 }
 
 }  // namespace
 
 QStringList allowedLinkItems(const QString& driver) { return allowedItems(driverFamilyOf(driver)); }
+
+DriverString driverConnectionString(const Attributes& items) {
+  const DriverFamily family = driverFamilyOf(attribute(items, QStringLiteral("Driver")));
+  DriverString result;
+  QString text;
+  for (int i = 0; i < items.size(); ++i) {
+    const QString key = items[i].first.trimmed();
+    const QString& value = items[i].second;
+    Written written;
+    if (key.compare(QLatin1String("driver"), Qt::CaseInsensitive) == 0) {
+      // The driver manager and the drivers read the driver's name braced.
+      written.text = QLatin1Char('{') + doubledClosingBraces(value) + QLatin1Char('}');
+    } else {
+      switch (family) {
+        case DriverFamily::Postgres: written = postgresValue(key, value); break;
+        case DriverFamily::FreeTds: written = freeTdsValue(value); break;
+        case DriverFamily::MariaDb: written = mariaDbValue(key, value); break;
+        case DriverFamily::Sqlite: written = sqliteValue(value); break;
+        case DriverFamily::Other: written = otherValue(value); break;
+      }
+    }
+    if (!written.why.isEmpty()) {
+      result.refusedItem = i;
+      result.why = written.why;
+      return result;
+    }
+    // Every item ends with ";": FreeTDS reads a braced value that ends the string one
+    // character too far.
+    text += key + QLatin1Char('=') + written.text + QLatin1Char(';');
+  }
+  result.text = text;
+  return result;
+}
 
 static ConnectionTarget odbcTarget(Attributes odbc, const QString& provider, const QString& link) {
   ConnectionTarget target;
@@ -350,10 +453,19 @@ static ConnectionTarget odbcTarget(Attributes odbc, const QString& provider, con
   }
   const DriverFamily family = driverFamilyOf(registeredDriver);
   if (const QString why = itemNotAllowed(odbc, family, link); !why.isEmpty()) return refuse(why);
+  // An item given twice: the first is the one read here (attribute()), and the only one the
+  // driver, which may read the other, is given.
+  Attributes once;
+  for (const auto& [key, value] : odbc)
+    if (!hasAttribute(once, key.trimmed())) once.append({key.trimmed(), value});
+  const DriverString written = driverConnectionString(once);
+  if (written.refusedItem >= 0)
+    return refuse(refusal(link, once[written.refusedItem].first, once[written.refusedItem].second, written.why));
   if (family == DriverFamily::Sqlite)
-    if (const QString why = missingDatabaseFile(odbc, link); !why.isEmpty()) return refuse(why);
+    if (const QString why = missingDatabaseFile(once, link); !why.isEmpty()) return refuse(why);
   target.kind = ConnectionTarget::Odbc;
-  target.odbc = family == DriverFamily::Sqlite || family == DriverFamily::Other ? plainOdbcString(odbc) : odbcString(odbc);
+  target.odbc = written.text;
+  target.odbcItems = once;
   return target;
 }
 

@@ -36,7 +36,8 @@ struct ConnectionTarget {
   QString path;         // file (Xls, Xlsx, Access) or folder (Text, Dbase, Spss)
   QString extension;    // Text: "csv" or "tab"
   int maxScanRows = 25;
-  QString odbc;         // Odbc: the string for the driver manager
+  QString odbc;         // Odbc: the string for the driver manager, in the driver's own grammar
+  Attributes odbcItems;  // Odbc: the items that string gives the driver, one each
   QString error;        // Invalid: why
   bool refused = false;  // Invalid: the string names what is never passed to a driver
 };
@@ -48,6 +49,20 @@ struct ConnectionTarget {
 // is any item that driver may not be given (allowedLinkItems), and a SQLite database file
 // that is not there.
 ConnectionTarget resolveConnectionString(const QString& text);
+
+// The string the registered driver that `items` names (its Driver item) reads back as those
+// items, one each. Each driver reads its string by its own parser, not by the ODBC grammar:
+// psqlODBC ends an item at every ";" unless the value opens with "{" and takes braces off a
+// password only; FreeTDS ends a braced value at the first "};" and keeps "}}" as it is; the
+// MariaDB driver undoubles "}}" but drops blanks at either end of every value; the SQLite
+// driver knows no braces. A value a driver cannot be given whole leaves `text` empty and
+// names the item (an index into `items`) and why.
+struct DriverString {
+  QString text;
+  int refusedItem = -1;
+  QString why;
+};
+DriverString driverConnectionString(const Attributes& items);
 
 // The items a data link may give the registered driver `driver` (letter case aside): those
 // naming the server, port, database, login and encryption, and the read options this program

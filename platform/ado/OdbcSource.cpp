@@ -157,28 +157,30 @@ SQLULEN odbcBlockRows(size_t columns) {
 // The driver's own items that make it read a result as it is fetched instead of holding
 // all of it first, unless the link sets them itself. psqlODBC would otherwise keep a whole
 // result in memory, as text, before the first row is read (and hand Booleans over as text
-// "1"/"0"); through a server cursor it holds one fetch of rows at a time. The SQLite driver
-// steps the statement row by row instead of reading the whole result at once, and never
-// makes a database file that is not there.
-QString streamingConnectionString(const QString& odbcString, bool* numbersAsText) {
-  QString text = odbcString;
-  const Attributes attributes = parseConnectionString(odbcString);
-  const QString driver = attribute(attributes, QStringLiteral("Driver"));
+// "1"/"0"); through a server cursor it holds one fetch of rows at a time. Its logs stay off
+// whatever the driver's registration says (Debian's turns CommLog on, which leaves a file in
+// /tmp for every connection). The SQLite driver steps the statement row by row instead of
+// reading the whole result at once, and never makes a database file that is not there.
+QString streamingConnectionString(Attributes items, bool* numbersAsText) {
+  const QString driver = attribute(items, QStringLiteral("Driver"));
   *numbersAsText = driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive);
+  const bool fetchGiven = hasAttribute(items, QStringLiteral("UseDeclareFetch"));
   auto add = [&](const char* key, const QString& value) {
-    if (!hasAttribute(attributes, QLatin1String(key))) text += QLatin1Char(';') + QLatin1String(key) + QLatin1Char('=') + value;
+    if (!hasAttribute(items, QLatin1String(key))) items.append({QLatin1String(key), value});
   };
   if (driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
     add("BoolsAsChar", QStringLiteral("0"));
-    if (!hasAttribute(attributes, QStringLiteral("UseDeclareFetch"))) {
+    if (!fetchGiven) {
       add("UseDeclareFetch", QStringLiteral("1"));
       add("Fetch", QString::number(kServerFetchRows));
     }
+    add("CommLog", QStringLiteral("0"));
+    add("Debug", QStringLiteral("0"));
   } else if (driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
     add("StepAPI", QStringLiteral("1"));
     add("NoCreat", QStringLiteral("1"));
   }
-  return text;
+  return driverConnectionString(items).text;
 }
 
 // Handles are shared between the connection and its open statements.
@@ -680,7 +682,7 @@ QStringList registeredOdbcDrivers() {
   return names;
 }
 
-std::unique_ptr<Backend> openOdbcSource(const QString& odbcString, const QString& provider, QString* error) {
+std::unique_ptr<Backend> openOdbcSource(const Attributes& items, const QString& provider, QString* error) {
   // Each fetch of a streamed result allocates its rows afresh (a few megabytes) and frees
   // them; the C library would hand the freed top of the heap back to the system every
   // time, and the next fetch would fault every page of it in again.
@@ -694,12 +696,17 @@ std::unique_ptr<Backend> openOdbcSource(const QString& odbcString, const QString
   }
   SQLSetEnvAttr(environment->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   bool numbersAsText = false;
-  const std::u16string text = toWide(streamingConnectionString(odbcString, &numbersAsText));
+  const QString written = streamingConnectionString(items, &numbersAsText);
+  if (written.isEmpty()) {
+    if (error) *error = QStringLiteral("The connection string cannot be written for its driver.");
+    return nullptr;
+  }
+  const std::u16string text = toWide(written);
   std::shared_ptr<OdbcHandles> first = connectOdbc(environment, text, error);
   if (!first) return nullptr;
   std::unique_ptr<PostgresCopyLink> copy;
   if (numbersAsText)
-    if (auto parameters = postgresParametersOf(parseConnectionString(odbcString)))
+    if (auto parameters = postgresParametersOf(items))
       copy = std::make_unique<PostgresCopyLink>(std::move(*parameters));
   return std::make_unique<OdbcBackend>(
       std::make_shared<OdbcLink>(environment, text, std::move(first), numbersAsText, std::move(copy)), provider);

@@ -1,13 +1,15 @@
 #pragma once
 // Server databases through the ODBC driver manager (unixODBC).
 #include "platform/ado/Backend.h"
+#include "platform/ado/ConnectionString.h"
 
 #include <memory>
 
 namespace ado {
 
-// Connects with a complete ODBC connection string; null with *error on failure.
-std::unique_ptr<Backend> openOdbcSource(const QString& odbcString, const QString& provider, QString* error);
+// Connects with the items of a complete ODBC connection string (a registered driver's, as
+// resolveConnectionString gives them), written in that driver's grammar; null with *error.
+std::unique_ptr<Backend> openOdbcSource(const Attributes& items, const QString& provider, QString* error);
 
 // The names of the drivers the ODBC driver manager has registered (SQLDrivers).
 QStringList registeredOdbcDrivers();
