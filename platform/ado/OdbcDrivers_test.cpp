@@ -6,11 +6,13 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/OdbcSource.h"
+#include "platform/testing/Engines.h"
 #include "platform/testing/QStringPrinter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -386,6 +389,29 @@ TEST_F(DriverLinks, PsqlOdbcReadsEachValueWholeOrTheLinkIsRefused) {
                                return Login{{"user", user.toUtf8()}, {"password", password.toUtf8()}, {"database", database.toUtf8()}};
                              });
   EXPECT_GE(count, 40);
+}
+
+// Debian registers psqlODBC with its communication log on: once a connection has closed,
+// the driver wrote /tmp/psqlodbc_<program>_<user><pid>.log. The program turns both of the
+// driver's logs off on each connection it makes.
+TEST(PsqlOdbcLogs, AConnectionLeavesNoLogBehind) {
+  const QString host = qEnvironmentVariable("KOR_PG_HOST");
+  KOR_NEED_ENGINE(!host.isEmpty(), "a PostgreSQL server (KOR_PG_HOST)");
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  const QString program = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName();
+  const QString tail = program + "_" + QString::fromLocal8Bit(user->pw_name) + QString::number(getpid()) + ".log";
+  const QString text = "Provider=MSDASQL.1;User ID=" + qEnvironmentVariable("KOR_PG_USER") + ";Extended Properties=" +
+                       oleDbValue(odbcString({{"Driver", "PostgreSQL Unicode"}, {"Server", host},
+                                              {"Port", qEnvironmentVariable("KOR_PG_PORT")},
+                                              {"Database", qEnvironmentVariable("KOR_PG_DATABASE")}}));
+  for (int round = 0; round < 2; ++round) {
+    Connection connection;
+    ASSERT_TRUE(connection.open(text)) << connection.errorText().toStdString();
+    Recordset rs = connection.execute("SELECT 1");
+    EXPECT_TRUE(rs.isOpen()) << connection.errorText().toStdString();
+  }
+  for (const QString& log : {"/tmp/psqlodbc_" + tail, "/tmp/mylog_" + tail}) EXPECT_FALSE(QFile::exists(log)) << log.toStdString();
 }
 
 // FreeTDS: a braced value runs to the first "};" and keeps "}}" as it is, so a value holding

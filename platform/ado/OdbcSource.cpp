@@ -183,6 +183,32 @@ QString streamingConnectionString(Attributes items, bool* numbersAsText) {
   return driverConnectionString(items).text;
 }
 
+// psqlODBC counts its connections with logs on and with logs off; when it closes the last
+// one it falls back to its registration's CommLog (1 on Debian) before closing the server
+// connection, and writes that into /tmp/psqlodbc_<program>_<user><pid>.log. A connection
+// that fails after the driver has read its string stays counted, logs off, for as long as
+// its handle lives: one, failing on its port before it reaches any network, is kept for the
+// life of the program.
+void keepPsqlOdbcLogsOff(const QString& driver) {
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) return;
+    std::u16string text = toWide(driverConnectionString({{QStringLiteral("Driver"), driver},
+                                                         {QStringLiteral("Server"), QStringLiteral("127.0.0.1")},
+                                                         {QStringLiteral("Port"), QStringLiteral("none")},
+                                                         {QStringLiteral("CommLog"), QStringLiteral("0")},
+                                                         {QStringLiteral("Debug"), QStringLiteral("0")}})
+                                     .text);
+    SQLSMALLINT outLength = 0;
+    SQLDriverConnectW(dbc, nullptr, wide(text), SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
+    // The handles stay: freeing them could unload the driver and its count with it.
+  });
+}
+
 // Handles are shared between the connection and its open statements.
 struct OdbcEnvironment {
   SQLHENV env = SQL_NULL_HENV;
@@ -702,6 +728,7 @@ std::unique_ptr<Backend> openOdbcSource(const Attributes& items, const QString& 
     return nullptr;
   }
   const std::u16string text = toWide(written);
+  if (numbersAsText) keepPsqlOdbcLogsOff(attribute(items, QStringLiteral("Driver")));
   std::shared_ptr<OdbcHandles> first = connectOdbc(environment, text, error);
   if (!first) return nullptr;
   std::unique_ptr<PostgresCopyLink> copy;
