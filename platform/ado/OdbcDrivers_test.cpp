@@ -377,6 +377,7 @@ bool hasBlankAtAnEnd(const QString& v) { return !v.isEmpty() && (v.front().isSpa
 // ("{x;y}"), and none that opens a brace it does not close at its end. A login name or a
 // database name with "@", brackets, "?" and the like reaches the server as it is, unbraced.
 TEST_F(DriverLinks, PsqlOdbcReadsEachValueWholeOrTheLinkIsRefused) {
+  KOR_NEED_ENGINE(registeredOdbcDrivers().contains("PostgreSQL Unicode"), "the PostgreSQL Unicode ODBC driver (odbc-postgresql)");
   LoginServer server(postgresLogin);
   ASSERT_GT(server.port(), 0);
   const auto carried = [](const QString& key, const QString& v) {
@@ -417,6 +418,7 @@ TEST(PsqlOdbcLogs, AConnectionLeavesNoLogBehind) {
 // FreeTDS: a braced value runs to the first "};" and keeps "}}" as it is, so a value holding
 // "};" cannot be given; any other value can, blanks and all.
 TEST_F(DriverLinks, FreeTdsReadsEachValueWholeOrTheLinkIsRefused) {
+  KOR_NEED_ENGINE(registeredOdbcDrivers().contains("FreeTDS"), "the FreeTDS ODBC driver (tdsodbc)");
   LoginServer server(tdsLogin);
   ASSERT_GT(server.port(), 0);
   const auto carried = [](const QString&, const QString& v) { return !v.contains("};"); };
@@ -430,6 +432,7 @@ TEST_F(DriverLinks, FreeTdsReadsEachValueWholeOrTheLinkIsRefused) {
 // The MariaDB driver: braced values with "}}" read as "}", but blanks at either end of any
 // value dropped, so such a value cannot be given.
 TEST_F(DriverLinks, MariaDbReadsEachValueWholeOrTheLinkIsRefused) {
+  KOR_NEED_ENGINE(registeredOdbcDrivers().contains("MariaDB Unicode"), "the MariaDB Unicode ODBC driver (odbc-mariadb)");
   LoginServer server(mariaDbLogin);
   ASSERT_GT(server.port(), 0);
   const auto carried = [](const QString&, const QString& v) { return !hasBlankAtAnEnd(v); };
@@ -445,6 +448,7 @@ TEST_F(DriverLinks, MariaDbReadsEachValueWholeOrTheLinkIsRefused) {
 // FreeTDS in its grammar too: the password that named a file for FreeTDS's log is refused and
 // no file is made; one with braces and semicolons arrives whole.
 TEST_F(DriverLinks, TheSqlServerProvidersPasswordReachesFreeTdsWhole) {
+  KOR_NEED_ENGINE(registeredOdbcDrivers().contains("FreeTDS"), "the FreeTDS ODBC driver (tdsodbc)");
   LoginServer server(tdsLogin);
   ASSERT_GT(server.port(), 0);
   struct Case { QString password; bool carried; };
@@ -471,6 +475,7 @@ TEST_F(DriverLinks, TheSqlServerProvidersPasswordReachesFreeTdsWhole) {
 // The SQLite driver knows no braces: a database path goes as it stands, and one holding a
 // ";" is refused. The driver opens the very file: its marker table is there.
 TEST_F(DriverLinks, SqliteOpensTheFileTheLinkNamesOrTheLinkIsRefused) {
+  KOR_NEED_ENGINE(registeredOdbcDrivers().contains("SQLite3"), "the SQLite3 ODBC driver (libsqliteodbc)");
   int n = 0;
   for (QString name : kHostileValues) {
     name = name.replace("%1", "x").replace('/', '_');
