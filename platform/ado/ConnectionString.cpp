@@ -357,6 +357,12 @@ Written mariaDbValue(const QString& key, const QString& value) {
   if (blankAtAnEnd(value)) return {{}, QStringLiteral("has blanks at its start or end, which the MariaDB driver would drop.")};
   static const QStringList known = {"server", "port", "database", "db", "uid", "user", "pwd", "password", "sslverify",
                                     "forcetls"};
+  // The client library under the driver reads a server name holding a ";" as a string of its
+  // own options (a plugin folder and the plugin to log in with, a trace file, a command to run)
+  // and one holding "://" as the name of a connection plugin to load.
+  if (key.toLower() == QLatin1String("server") && (value.contains(QLatin1Char(';')) || value.contains(QLatin1String("://"))))
+    return {{}, QStringLiteral("holds a \";\" or \"://\", which the MariaDB client library would read as options of its own "
+                               "or as a plugin to load.")};
   if (!known.contains(key.toLower())) {
     if (value.contains(QLatin1Char(';'))) return {{}, endsTheItem()};
     return {value, {}};

@@ -370,7 +370,15 @@ class DriverLinks : public ::testing::Test {
   QString link;
 };
 
+
 bool hasBlankAtAnEnd(const QString& v) { return !v.isEmpty() && (v.front().isSpace() || v.back().isSpace()); }
+
+// What psqlODBC carries whole.
+bool psqlOdbcCarries(const QString& key, const QString& v) {
+  if (key == "PWD") return true;
+  if (!v.startsWith('{')) return !v.contains(';');
+  return v == "{braced}" || v == "{x;y}" || v == "{x;y}}z}" || v == "{}";
+}
 
 // psqlODBC: a password is read braced ("}}" as "}"), so any password; another value as it
 // stands, so none with a ";" unless it is a braced value the driver reads to its end
@@ -380,12 +388,7 @@ TEST_F(DriverLinks, PsqlOdbcReadsEachValueWholeOrTheLinkIsRefused) {
   KOR_NEED_ENGINE(registeredOdbcDrivers().contains("PostgreSQL Unicode"), "the PostgreSQL Unicode ODBC driver (odbc-postgresql)");
   LoginServer server(postgresLogin);
   ASSERT_GT(server.port(), 0);
-  const auto carried = [](const QString& key, const QString& v) {
-    if (key == "PWD") return true;
-    if (!v.startsWith('{')) return !v.contains(';');
-    return v == "{braced}" || v == "{x;y}" || v == "{x;y}}z}" || v == "{}";
-  };
-  const int count = runCases(server, "PostgreSQL Unicode", {"UID", "PWD", "Database"}, carried,
+  const int count = runCases(server, "PostgreSQL Unicode", {"UID", "PWD", "Database"}, psqlOdbcCarries,
                              [](const QString& user, const QString& password, const QString& database) {
                                return Login{{"user", user.toUtf8()}, {"password", password.toUtf8()}, {"database", database.toUtf8()}};
                              });
@@ -442,6 +445,69 @@ TEST_F(DriverLinks, MariaDbReadsEachValueWholeOrTheLinkIsRefused) {
                                             {"database", database.toUtf8()}};
                              });
   EXPECT_GE(count, 50);
+}
+
+
+// The server's name reaches the driver whole too: the driver names it when it cannot be
+// found (psqlODBC and MariaDB in their message, FreeTDS in its log). The MariaDB client
+// library reads a server name holding ";" as options of its own (a plugin to load among
+// them) and "://" as a plugin's name: such a name is refused. A port that a ";" item follows
+// is read as that port, and the item stays inside it. (A "," in a server name is each
+// driver's own syntax for a port or a second host.)
+TEST_F(DriverLinks, EachDriverReadsTheServerAndThePortWhole) {
+  const QStringList registered = registeredOdbcDrivers();
+  KOR_NEED_ENGINE(registered.contains("FreeTDS") && registered.contains("MariaDB Unicode"), "the FreeTDS and MariaDB ODBC drivers");
+  const QString dump = dir.filePath("tds.log");
+  qsizetype logged = 0;
+  struct Case {
+    const char* driver;
+    std::function<bool(const QString&)> carried;
+    std::function<bool(const QString& value, const QString& error)> named;
+  };
+  const Case cases[] = {
+      {"PostgreSQL Unicode", [](const QString& v) { return psqlOdbcCarries("Server", v); },
+       [](const QString& v, const QString& error) { return error.contains("could not translate host name \"" + v + "\" to address"); }},
+      {"FreeTDS", [](const QString& v) { return !v.contains("};"); },
+       [&](const QString& v, const QString&) {
+         // The driver keeps its log open: what this connection added to it.
+         QFile f(dump);
+         if (!f.open(QIODevice::ReadOnly)) return false;
+         const QByteArray added = f.readAll().mid(logged);
+         logged += added.size();
+         return QString::fromUtf8(added).contains("Server " + v + " not found!\n");
+       }},
+      {"MariaDB Unicode", [](const QString& v) { return !hasBlankAtAnEnd(v) && !v.contains(';') && !v.contains("://"); },
+       [](const QString& v, const QString& error) { return error.contains("Unknown server host '" + v + "'"); }},
+  };
+  qputenv("TDSDUMP", QFile::encodeName(dump));
+  for (const Case& c : cases) {
+    for (QString value : kHostileValues + QStringList{"replication://db"}) {
+      value.replace("%1", dir.path());
+      if (value.contains(',')) continue;
+      writeLink(link, linkText({{"Driver", c.driver}, {"Server", value}, {"Port", "1"}, {"Database", "db"}, {"UID", "ann"},
+                                {"PWD", "pw"}}));
+      Connection connection;
+      EXPECT_FALSE(connection.open("File Name=" + link));
+      const QString error = connection.errorText();
+      const std::string what = std::string(c.driver) + ", Server=[" + value.toStdString() + "]: " + error.toStdString();
+      if (c.carried(value))
+        EXPECT_TRUE(c.named(value, error)) << what;
+      else
+        EXPECT_TRUE(error.startsWith(refusalStart("Server", value))) << what;
+    }
+  }
+  qunsetenv("TDSDUMP");
+  EXPECT_FALSE(QFile::exists(dir.filePath("dump.log")));
+
+  for (const char* driver : {"FreeTDS", "MariaDB Unicode"}) {
+    LoginServer server(QString(driver) == "FreeTDS" ? LoginServer::Handler(tdsLogin) : LoginServer::Handler(mariaDbLogin));
+    writeLink(link, linkText({{"Driver", driver}, {"Server", "127.0.0.1"}, {"Port", QString::number(server.port()) + ";UID=evil"},
+                              {"Database", "db"}, {"UID", "ann"}, {"PWD", "pw"}}));
+    Connection connection;
+    EXPECT_FALSE(connection.open("File Name=" + link));
+    const Login login = server.take();
+    EXPECT_EQ(login.count("user") ? login.at("user") : QByteArray("nothing"), "ann") << driver << ": " << connection.errorText().toStdString();
+  }
 }
 
 // The SQL Server provider's own items of a data link (Data Source, User ID, Password) reach
@@ -525,6 +591,9 @@ TEST(DriverStrings, EachDriverIsGivenItsOwnForm) {
       {"FreeTDS", "Server", "{db", "Server={{db};"},
       {"MariaDB Unicode", "PWD", "a;b}", "PWD={a;b}}};"},
       {"MariaDB Unicode", "UID", " ann", ""},
+      {"MariaDB Unicode", "Server", "db;plugin-dir=/tmp;default-auth=x", ""},
+      {"MariaDB Unicode", "Server", "replication://db", ""},
+      {"MariaDB Unicode", "Database", "a;b", "Database={a;b};"},
       {"SQLite3", "Database", "/tmp/{x}.db", "Database=/tmp/{x}.db;"},
   };
   for (const Case& c : cases) {
