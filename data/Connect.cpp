@@ -237,7 +237,15 @@ static void loginRetryTeradataOracle(const QString& dataSource) {
   setLinkFlags(dataSource);
 }
 
-static void loginRetryOther(const QString& dataSource, const QString& userId) {
+// The retry abandoned for want of a password still says why the server refused the link:
+// the reason may be other than the password (a login or database name it does not know).
+static QString noPasswordMessage(const QString& firstFailure) {
+  QString text = QStringLiteral("No Password entered!");
+  if (!firstFailure.trimmed().isEmpty()) text += kCrLf + kCrLf + firstFailure;
+  return text;
+}
+
+static void loginRetryOther(const QString& dataSource, const QString& userId, const QString& firstFailure) {
   ConnectionState& s = state();
   s.LoginUserId = userId;
   if (!sameLink(dataSource)) {
@@ -246,7 +254,7 @@ static void loginRetryOther(const QString& dataSource, const QString& userId) {
   }
   const QString password = s.LoginPassword;
   if (password.trimmed().isEmpty()) {
-    MsgBox(QStringLiteral("No Password entered!"), vbCritical);
+    MsgBox(noPasswordMessage(firstFailure), vbCritical);
     return;
   }
   s.DataConnection->setConnectionString(GetUdlConnectionString(dataSource, password));
@@ -324,7 +332,7 @@ void OpenDataConnection(QString& dataSource) {
   if (link) {
     const QString userId = GetUdlUserId(dataSource).trimmed();
     if (!userId.isEmpty()) {
-      loginRetryOther(dataSource, userId);
+      loginRetryOther(dataSource, userId, description);
       return;
     }
   }

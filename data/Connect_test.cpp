@@ -181,12 +181,16 @@ TEST_F(ConnectTest, LoginRetryAsksOncePerLinkAndNeverShowsThePassword) {
   EXPECT_EQ(asked, 2);
 }
 
-TEST_F(ConnectTest, ABlankPasswordIsRefused) {
+// A blank password ends the retry; the message still names why the server refused the link
+// (the driver's own message of the first open).
+TEST_F(ConnectTest, ABlankPasswordIsRefusedNamingTheServersReason) {
   setLoginWindowShower([] { connectionState().LoginPassword = "   "; });
   QString link = writeFailingLink(dir.path(), "a.udl");
   OpenDataConnection(link);
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.shown()[0].prompt, "No Password entered!");
+  const QString prompt = boxes.shown()[0].prompt;
+  EXPECT_TRUE(prompt.startsWith("No Password entered!\r\n\r\n")) << prompt.toStdString();
+  EXPECT_TRUE(prompt.contains("port 1 failed")) << prompt.toStdString();
   EXPECT_EQ(boxes.shown()[0].buttons & vbCritical, vbCritical);
 }
 
