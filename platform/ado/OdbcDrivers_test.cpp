@@ -370,7 +370,6 @@ class DriverLinks : public ::testing::Test {
   QString link;
 };
 
-
 bool hasBlankAtAnEnd(const QString& v) { return !v.isEmpty() && (v.front().isSpace() || v.back().isSpace()); }
 
 // What psqlODBC carries whole.
