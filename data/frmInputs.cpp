@@ -148,11 +148,30 @@ void frmInputs::ShowListCounts() {
     count(lblTextCount, QStringLiteral("text = "), lstTextData);
     count(lblMarkerCount, QStringLiteral("selected = "), lstMarkers);
     btnClose->setEnabled(lstInputs->count() > 0);
+    showWhyOkIsOff();
   } catch (const std::exception& error) {
     MsgBox(QString::fromUtf8(error.what()));
     lblInputCount->setText(QStringLiteral("Ouch!"));
     btnClose->setEnabled(true);
   }
+}
+
+// The load takes numeric inputs only; text fields are markers, which the workbench recodes
+// after the load. A table of text fields alone therefore leaves OK off, and this says why.
+void frmInputs::showWhyOkIsOff() {
+  if (!lblOkNeedsInput) return;
+  const bool off = !btnClose->isEnabled() && lstInputs->count() == 0 && lstTable->count() > 0;
+  if (!off) {
+    lblOkNeedsInput->hide();
+    return;
+  }
+  lblOkNeedsInput->setText(
+      lstNumericData->count() > 0
+          ? QStringLiteral("OK needs a numeric field in Inputs. Text fields go to Text Inputs / Markers, "
+                           "which the workbench recodes into inputs.")
+          : QStringLiteral("OK needs a numeric field in Inputs, and this table has no numeric field left for one. "
+                           "Text fields can only go to Text Inputs / Markers."));
+  lblOkNeedsInput->show();
 }
 
 void frmInputs::btnCountPatterns_Click() {
@@ -421,6 +440,7 @@ void frmInputs::resizeEvent(QResizeEvent* event) {
 }
 
 bool frmInputs::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == btnClose && event->type() == QEvent::EnabledChange) showWhyOkIsOff();
   if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
     if (auto* b = qobject_cast<QPushButton*>(watched)) {
       b->setFocus();

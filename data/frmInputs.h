@@ -98,6 +98,7 @@ class frmInputs : public QWidget, public UnusableFieldsView {
   void buildOptionLists();
   void buildLoadButtons();
   void buildGuideLines();
+  void showWhyOkIsOff();
   void connectControls();
   void Form_Load();
   void setup_tables_list();
@@ -142,6 +143,7 @@ class frmInputs : public QWidget, public UnusableFieldsView {
   QLabel* lblInputs;
   QLabel* lblOutput;
   QLabel* lblOutputNumericOnly = nullptr;  // says why a text field has no output arrow
+  QLabel* lblOkNeedsInput = nullptr;       // says why OK is off
   QLabel* lblMarkers;
   QLabel* lblExclude;
   QLabel* lblOrder;

@@ -234,6 +234,12 @@ void frmInputs::buildLoadButtons() {
   btnClose = button(this, QStringLiteral("btnClose"), QStringLiteral("OK"), QStringLiteral(" Load the Data"),
                     twipsRect(10780, 6820, 1300, 500));
   btnClose->setFont(bold);
+  // Under the output while OK is off: the load needs a numeric input, which a table of text
+  // fields does not give by itself.
+  lblOkNeedsInput = label(this, QStringLiteral("lblOkNeedsInput"), QString(), twipsRect(5880, 4950, 2400, 1800));
+  lblOkNeedsInput->setWordWrap(true);
+  lblOkNeedsInput->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblOkNeedsInput->hide();
 }
 
 // Guide lines from a list to its buttons: short strokes in the gaps.

@@ -158,12 +158,13 @@ class GridDelegate : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     const int col = index.column() + 1, row = index.row() + 1;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setCurrentIndex(grid_->comboCurSel(col, row));
-    else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
-      spin->setValue(static_cast<int>(grid_->value(col, row)));
-      // Typing replaces the value rather than running on after it.
-      spin->selectAll();
+    // The view puts the cell's value in again whenever the cell changes while its editor is
+    // open; what the user has begun to type stays (the number box decides what a key replaces).
+    else if (auto* spin = dynamic_cast<NumberBox*>(editor)) {
+      if (!spin->isBeingTyped()) spin->setValue(static_cast<int>(grid_->value(col, row)));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+      if (!edit->isModified()) edit->setText(grid_->text(col, row));
     }
-    else if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(grid_->text(col, row));
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {

@@ -1,6 +1,7 @@
 #include "platform/Grid.h"
 
 #include "platform/MsgBox.h"
+#include "platform/testing/QStringPrinter.h"
 #include "platform/testing/Responders.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QTest>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -21,13 +23,7 @@ namespace {
 
 void clickCell(Grid& grid, int col, int row) {
   const QRect r = grid.visualRect(grid.model()->index(row - 1, col - 1));
-  const QPointF at = r.center();
-  QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(grid.viewport(), &press);
-  QApplication::sendEvent(grid.viewport(), &release);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
 void pressKey(QWidget* widget, int key, const QString& text = QString()) {
@@ -46,16 +42,40 @@ Editor* openEditor(Grid& grid, int col, int row) {
   return grid.viewport()->findChild<Editor*>();
 }
 
-// Types into the cell's line editor and presses Enter, as a user does.
-bool typeIntoCell(Grid& grid, int col, int row, const QString& typed) {
-  auto* editor = openEditor<QLineEdit>(grid, col, row);
-  if (!editor) return false;
-  editor->selectAll();
-  for (QChar c : typed) pressKey(editor, 0, QString(c));
-  pressKey(editor, Qt::Key_Return);
-  QApplication::processEvents();
+// The widget the keyboard reaches: the one with the focus.
+QWidget* keyboardTarget(Grid& grid) {
+  QWidget* focus = QApplication::focusWidget();
+  return focus ? focus : &grid;
+}
+
+// An editor of the grid, open now; null when none is.
+QWidget* openCellEditor(Grid& grid) {
+  for (const char* name : {"gridLineEditor", "gridSpinEditor", "gridComboEditor"})
+    if (auto* editor = grid.viewport()->findChild<QWidget*>(QString::fromLatin1(name)); editor && editor->isVisible())
+      return editor;
+  return nullptr;
+}
+
+// Key events one at a time, each through the event loop: at a person's pace the loop runs
+// past every deferred timer between keys, typed fast it does not run at all.
+void typeKeys(Grid& grid, const QString& typed, bool personsPace = true) {
+  for (QChar c : typed) {
+    QTest::keyClick(keyboardTarget(grid), c.toLatin1());
+    if (personsPace) QTest::qWait(60);
+  }
+}
+
+// A click on the cell, the keys, then Enter, as a user does; false when no editor opened on it.
+bool typeIntoCell(Grid& grid, int col, int row, const QString& typed, bool personsPace = true) {
+  clickCell(grid, col, row);
+  QTest::qWait(60);
+  typeKeys(grid, typed, personsPace);
+  const QWidget* editor = openCellEditor(grid);
+  const bool opened = editor && editor->geometry().contains(grid.visualRect(grid.model()->index(row - 1, col - 1)).center());
+  QTest::keyClick(keyboardTarget(grid), Qt::Key_Return);
+  QTest::qWait(60);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
-  return true;
+  return opened;
 }
 
 // Records the (col, row) of every emission of a Grid signal.
@@ -75,6 +95,8 @@ class GridTest : public ::testing::Test {
     grid.setMaxRows(3);
     grid.resize(500, 200);
     grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
   }
   Grid grid;
 };
@@ -305,41 +327,93 @@ TEST_F(GridTest, TypedWholeNumbersOutsideTheRangeAreRefused) {
   EXPECT_EQ(grid.text(1, 1), "10");
 }
 
-// Opening a spin cell selects its value, so typing replaces it (not "100" then "40" making
-// "10040"); a number typed past a limit becomes the limit, and a notice says so.
-TEST_F(GridTest, TypingIntoASpinCellReplacesItsValueAndAClampedValueIsTold) {
+// After one click the first key replaces a spin cell's value and every further key adds to
+// it, at a person's pace (the event loop running past every deferred timer between keys) or
+// typed fast; a number typed past a limit becomes the limit, and a notice says so.
+TEST_F(GridTest, TypingIntoASpinCellReplacesItsValueOnceThenAddsEachKey) {
   struct Case {
+    int minimum, maximum, before;
     const char* typed;
+    bool personsPace;
     const char* shown;
     const char* notice;
   };
   const Case cases[] = {
-      {"40", "40", nullptr},
-      {"10040", "1000", "10040 is above the largest value allowed here (1000), so 1000 is used."},
-      {"0", "1", "0 is below the smallest value allowed here (1), so 1 is used."},
-      {"1000", "1000", nullptr},
+      {1, 1000, 100, "40", true, "40", nullptr},  // the tree's cases for a split
+      {1, 1000, 100, "75", true, "75", nullptr},
+      {1, 10000, 100, "250", true, "250", nullptr},  // the network's iterations
+      {2, 50, 5, "15", true, "15", nullptr},         // the scorecard's bins
+      {2, 50, 5, "15", false, "15", nullptr},
+      {1, 1000, 100, "10040", true, "1000", "10040 is above the largest value allowed here (1000), so 1000 is used."},
+      {1, 1000, 100, "0", true, "1", "0 is below the smallest value allowed here (1), so 1 is used."},
+      {1, 1000, 100, "1000", false, "1000", nullptr},
   };
   grid.setCol(1);
   grid.setRow(1);
   grid.setCellType(Grid::Integer);
   grid.setTypeSpin(true);
   grid.setTypeSpinWrap(false);
-  grid.setTypeIntegerMin(1);
-  grid.setTypeIntegerMax(1000);
   grid.setTypeSpinInc(10);
   for (const Case& c : cases) {
     ScopedMsgBoxResponder boxes;
-    grid.setValue(1, 1, 100);
-    auto* spin = openEditor<QSpinBox>(grid, 1, 1);
+    grid.setTypeIntegerMin(c.minimum);
+    grid.setTypeIntegerMax(c.maximum);
+    grid.setValue(1, 1, c.before);
+    clickCell(grid, 1, 1);
+    QTest::qWait(60);
+    typeKeys(grid, QString::fromLatin1(c.typed), c.personsPace);
+    auto* spin = qobject_cast<QSpinBox*>(openCellEditor(grid));
     ASSERT_NE(spin, nullptr) << c.typed;
-    auto* edit = spin->findChild<QLineEdit*>();
-    ASSERT_NE(edit, nullptr);
-    for (QChar ch : QString::fromLatin1(c.typed)) pressKey(edit, 0, QString(ch));
-    pressKey(edit, Qt::Key_Return);
-    QApplication::processEvents();
+    EXPECT_EQ(spin->text(), QString::fromLatin1(c.typed)) << c.typed << " as the editor shows it";
+    QTest::keyClick(keyboardTarget(grid), Qt::Key_Tab);
+    QTest::qWait(60);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(grid.text(1, 1), c.shown) << c.typed;
+    EXPECT_EQ(grid.displayText(1, 1), c.shown) << c.typed;
     EXPECT_EQ(boxes.prompts(), c.notice ? QStringList{c.notice} : QStringList()) << c.typed;
+  }
+}
+
+// The view puts a cell's value into its open editor again whenever the cell changes; what
+// the user has begun to type stays, and the next key still adds to it.
+TEST_F(GridTest, ARefreshOfTheCellLeavesWhatIsBeingTyped) {
+  grid.setCol(1);
+  grid.setRow(1);
+  grid.setCellType(Grid::Integer);
+  grid.setTypeSpin(true);
+  grid.setTypeIntegerMin(1);
+  grid.setTypeIntegerMax(1000);
+  grid.setValue(1, 1, 100);
+  grid.setCol(2);
+  grid.setCellType(Grid::Float);
+  grid.setValue(2, 1, 1.25);
+  struct Case { int col; const char* first; const char* second; const char* shown; };
+  for (const Case& c : {Case{1, "4", "0", "40"}, Case{2, "7", "5", "75.00"}}) {
+    clickCell(grid, c.col, 1);
+    QTest::qWait(60);
+    typeKeys(grid, QString::fromLatin1(c.first));
+    // Any change of the cell reaches the open editor.
+    grid.item(0, c.col - 1)->setData(Qt::ToolTipRole, QStringLiteral("refreshed"));
+    QTest::qWait(60);
+    typeKeys(grid, QString::fromLatin1(c.second));
+    QTest::keyClick(keyboardTarget(grid), Qt::Key_Return);
+    QTest::qWait(60);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid.text(c.col, 1), c.shown) << c.col;
+  }
+}
+
+// A float cell takes typing the same way: one click, the first key replaces, the rest add.
+TEST_F(GridTest, TypingIntoAFloatCellReplacesItsValueOnceThenAddsEachKey) {
+  grid.setCol(3);
+  grid.setRow(2);
+  grid.setCellType(Grid::Float);
+  grid.setTypeFloatDecimalPlaces(3);
+  for (bool personsPace : {true, false}) {
+    grid.setValue(3, 2, 0.2);
+    ASSERT_TRUE(typeIntoCell(grid, 3, 2, QStringLiteral("0,05"), personsPace));
+    EXPECT_EQ(grid.text(3, 2), "0.050") << personsPace;
+    EXPECT_DOUBLE_EQ(grid.value(3, 2), 0.05) << personsPace;
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
 
@@ -20,7 +23,10 @@ bool typedWhole(const QSpinBox& box, const QString& text, qint64& number) {
 }
 }  // namespace
 
-NumberBox::NumberBox(QWidget* parent) : QSpinBox(parent) { setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue); }
+NumberBox::NumberBox(QWidget* parent) : QSpinBox(parent) {
+  setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  lineEdit()->installEventFilter(this);
+}
 
 QString NumberBox::clampNotice(qint64 typed, int used, int minimum, int maximum) {
   return typed > maximum
@@ -55,8 +61,41 @@ void NumberBox::fixup(QString& text) const {
 void NumberBox::focusInEvent(QFocusEvent* event) {
   QSpinBox::focusInEvent(event);
   noticedFor_.clear();
-  // After the click that gave the focus has placed the cursor.
-  QTimer::singleShot(0, this, [this] {
-    if (hasFocus()) selectAll();
-  });
+  // Replacing is decided per key, not by the selection: a refresh of the value, a click
+  // placing the cursor or a late timer would otherwise decide it, at the speed one types.
+  replaceNext_ = true;
+  typed_ = false;
+  focusClick_ = event->reason() == Qt::MouseFocusReason;
+  selectAll();  // shows that typing replaces the value
+}
+
+void NumberBox::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool modifierOnly = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+                            key == Qt::Key_Meta || key == Qt::Key_AltGr;
+  const QString text = event->text();
+  const bool edits = (!text.isEmpty() && text.at(0).isPrint()) || key == Qt::Key_Backspace || key == Qt::Key_Delete ||
+                     event->matches(QKeySequence::Paste);
+  if (!modifierOnly && replaceNext_) {
+    replaceNext_ = false;
+    if (edits) selectAll();
+  }
+  if (edits) typed_ = true;
+  QSpinBox::keyPressEvent(event);
+}
+
+bool NumberBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      // A later click puts the cursor where the user means to edit.
+      if (!focusClick_) replaceNext_ = false;
+      focusClick_ = false;
+    } else if (event->type() == QEvent::MouseButtonRelease && replaceNext_) {
+      // After the click that gave the focus has placed the cursor.
+      QTimer::singleShot(0, this, [this] {
+        if (replaceNext_ && hasFocus()) selectAll();
+      });
+    }
+  }
+  return QSpinBox::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 // Every file kind read back through a connection with the workbench's SQL: tables, column
 // types, and known values with NULLs, dates and text where a number was expected.
 #include "platform/ado/Connection.h"
+#include "platform/testing/Engines.h"
 #include "platform/testing/Responders.h"
 #include "platform/testing/QStringPrinter.h"
 
@@ -156,7 +157,7 @@ void writeXlsx(const QString& path) {
   worksheet_write_string(sheet, 3, 2, "gamma, \"q\"", nullptr);
   worksheet_write_number(sheet, 4, 0, 4, nullptr);
   for (int r = 5; r < 12; ++r) worksheet_write_number(sheet, r, 0, r, nullptr);
-  worksheet_write_string(sheet, 12, 1, "oops", nullptr);  // text after the scanned rows
+  worksheet_write_string(sheet, 12, 1, "oops", nullptr);  // a text in the twelfth record
   worksheet_write_number(sheet, 12, 0, 12, nullptr);
   lxw_worksheet* other = workbook_add_worksheet(workbook, "Second Sheet");
   worksheet_write_string(other, 0, 0, "x", nullptr);
@@ -276,8 +277,9 @@ TEST_F(FileSourcesTest, XlsxSheetsKeepCellTypes) {
       << connection.errorText().toStdString();
   EXPECT_EQ(tablesOf(connection), QStringList({"Data$", "Second Sheet$"}));
   // A date column is a time stamp, as the Excel driver types it: the workbench tells date
-  // fields by that type, not by adDate.
-  const std::vector<Column> expected = {{"id", adDouble}, {"score", adDouble}, {"name", adVarWChar},
+  // fields by that type, not by adDate. The text in the twelfth record makes score a text
+  // column: every row decides.
+  const std::vector<Column> expected = {{"id", adDouble}, {"score", adVarWChar}, {"name", adVarWChar},
                                         {"born", adDBTimeStamp}, {"flag", adBoolean}};
   EXPECT_TRUE(sameColumns(columnsOf(connection, "Data$"), expected)) << describe(columnsOf(connection, "Data$"));
   const QStringList rows = rowsOf(connection, "SELECT [id], [score], [name], [born], [flag] FROM [Data$]");
@@ -486,6 +488,58 @@ TEST_F(FileSourcesTest, SheetsStartAtTheirFirstUsedRowAndColumn) {
               QStringList({"n:1,n:2.5,n:10", "n:2,n:3.5,n:20", "n:3,n:4.5,n:30"}))
         << connectionString.toStdString();
   }
+}
+
+// A column is typed from all its rows: numbers below empty or yes/no cells are a numeric
+// column, and a text anywhere makes the column text.
+TEST_F(FileSourcesTest, SheetColumnsAreTypedFromAllTheirRows) {
+  const QString xlsx = dir.filePath("late.xlsx");
+  lxw_workbook* workbook = workbook_new(QFile::encodeName(xlsx).constData());
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Data");
+  const char* names[] = {"id", "late", "flags", "texty"};
+  for (int c = 0; c < 4; ++c) worksheet_write_string(sheet, 0, c, names[c], nullptr);
+  for (int r = 1; r <= 12; ++r) {
+    worksheet_write_number(sheet, r, 0, r, nullptr);
+    if (r > 9) worksheet_write_number(sheet, r, 1, 10 * r, nullptr);  // empty in the first nine rows
+    if (r <= 9) worksheet_write_boolean(sheet, r, 2, r % 2, nullptr);
+    else worksheet_write_number(sheet, r, 2, 0.5 * r, nullptr);
+    if (r == 12) worksheet_write_string(sheet, r, 3, "n/a", nullptr);  // a text after numbers
+    else worksheet_write_number(sheet, r, 3, r, nullptr);
+  }
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  Connection connection;
+  ASSERT_TRUE(connection.open(excelDriver(xlsx))) << connection.errorText().toStdString();
+  EXPECT_TRUE(sameColumns(columnsOf(connection, "Data$"),
+                          {{"id", adDouble}, {"late", adDouble}, {"flags", adDouble}, {"texty", adVarWChar}}))
+      << describe(columnsOf(connection, "Data$"));
+  EXPECT_EQ(rowsOf(connection, "SELECT SUM([late]), COUNT([late]), SUM([flags]) FROM [Data$]"),
+            QStringList({"n:330,n:3,n:11.5"}));  // 100 + 110 + 120; five ticked cells of -1, then 5 + 5.5 + 6
+}
+
+// namesdemo.xls of python3-xlrd, Sheet3: under the month headings, Apr holds its first
+// number in the ninth row and yes/no cells further down, May numbers only from the ninth row.
+// Cell values as xlrd 1.2.0 reads them (open_workbook(...).sheet_by_name("Sheet3")); a yes/no
+// cell reads as the driver's -1 or 0.
+TEST_F(FileSourcesTest, AWorkbookColumnWhoseFirstRowsAreEmptyIsNumeric) {
+  QString path;
+  for (const char* candidate : {"/usr/share/doc/python3-xlrd/examples/namesdemo.xls",
+                                "/usr/lib/python3/dist-packages/xlrd/examples/namesdemo.xls"})
+    if (QFile::exists(QString::fromLatin1(candidate))) path = QString::fromLatin1(candidate);
+  KOR_NEED_ENGINE(!path.isEmpty(), "python3-xlrd (its examples/namesdemo.xls)");
+  const QString copy = dir.filePath("namesdemo.xls");
+  ASSERT_TRUE(QFile::copy(path, copy));
+  Connection connection;
+  ASSERT_TRUE(connection.open(xlsDriver(copy))) << connection.errorText().toStdString();
+  int apr = 0, may = 0;
+  for (const Column& c : columnsOf(connection, "Sheet3$")) {
+    if (c.name == "Apr") apr = c.type;
+    if (c.name == "May") may = c.type;
+  }
+  EXPECT_EQ(apr, adDouble) << describe(columnsOf(connection, "Sheet3$"));
+  EXPECT_EQ(may, adDouble) << describe(columnsOf(connection, "Sheet3$"));
+  EXPECT_EQ(rowsOf(connection, "SELECT [Apr] FROM [Sheet3$] WHERE [Apr] IS NOT NULL"),
+            QStringList({"n:256", "n:4096", "n:-1", "n:0", "n:0", "n:-1", "n:256"}));
+  EXPECT_EQ(rowsOf(connection, "SELECT [May] FROM [Sheet3$] WHERE [May] IS NOT NULL"), QStringList({"n:512", "n:8192"}));
 }
 
 TEST_F(FileSourcesTest, ASheetWiderThanTheStoreIsNamedWithTheReasonAndTheOthersRead) {

@@ -24,8 +24,6 @@ namespace ado {
 
 namespace {
 
-constexpr int kTypeGuessRows = 8;
-
 struct Cell {
   uint8_t kind = ColumnData::Null;  // ColumnData kinds
   double number = 0;
@@ -78,18 +76,26 @@ void addSheet(Sheet sheet, FileStore& store) {
   trimToUsedRange(sheet);
   const Row header = sheet.rows.empty() ? Row() : sheet.rows.front();
   const size_t width = usedWidth(sheet.rows);
-  for (size_t c = 0; c < width; ++c) {
+  // A column is typed from all its rows, as the sheet's own readers type it: numbers after
+  // empty or yes/no cells at the top are still a numeric column. One pass, row by row.
+  struct Kinds {
     bool number = false, date = false, text = false, boolean = false;
-    for (size_t r = 1; r < sheet.rows.size() && r <= kTypeGuessRows; ++r) {
-      if (c >= sheet.rows[r].size()) continue;
-      switch (sheet.rows[r][c].kind) {
-        case ColumnData::Number: number = true; break;
-        case ColumnData::Date: date = true; break;
-        case ColumnData::Boolean: boolean = true; break;
-        case ColumnData::Text: text = true; break;
+  };
+  std::vector<Kinds> kinds(width);
+  for (size_t r = 1; r < sheet.rows.size(); ++r) {
+    const Row& row = sheet.rows[r];
+    for (size_t c = 0; c < width && c < row.size(); ++c) {
+      switch (row[c].kind) {
+        case ColumnData::Number: kinds[c].number = true; break;
+        case ColumnData::Date: kinds[c].date = true; break;
+        case ColumnData::Boolean: kinds[c].boolean = true; break;
+        case ColumnData::Text: kinds[c].text = true; break;
         default: break;
       }
     }
+  }
+  for (size_t c = 0; c < width; ++c) {
+    const auto [number, date, text, boolean] = kinds[c];
     int type = adVarWChar;
     if (!text) {
       // A time stamp, as the Excel driver types a date column: the workbench tells date

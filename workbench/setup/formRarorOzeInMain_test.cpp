@@ -22,6 +22,9 @@
 #include "workbench/setup/WorkbenchParts.h"
 #include "workbench/setup/SubPopRows_test.h"
 #include "training/TrainingLoad.h"
+#include "workbench/results/RunReports.h"
+#include "workbench/scorecard/Binning.h"
+#include "workbench/setup/formRarorOzeBuild.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,9 +46,11 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include "platform/testing/Demos.h"
@@ -603,6 +608,75 @@ TEST_F(WorkbenchWindow, OptionHandlers) {
   zoomLeft->setValue(zoomLeft->minimum());
   zoomLeft->setValue(zoomLeft->maximum());
   EXPECT_EQ(w->ZoomLeftSteps, 1);
+}
+
+// A person clicks a whole-number cell of the options page and types, key by key, at a
+// person's pace (the event loop running past every deferred timer between keys) or fast, then
+// presses Tab: the cell shows what was typed and the build reads that, in each window that has
+// such a cell. Run on an X server too, where the focus is the window system's.
+TEST_F(WorkbenchWindow, TypingIntoTheOptionCellsGivesTheBuildWhatWasTyped) {
+  struct Case {
+    const char* menuItem;
+    const char* cell;
+    const char* typed;
+    bool personsPace;
+    int32_t built;  // what the build reads from the cell
+    std::function<int32_t(formRarorOze&, Grid&)> readByBuild;
+  };
+  // The tree build reads its cell as getGridInteger(cell, 100, 1); the network its iteration
+  // limit with its other options; the scorecard its bins per variable.
+  const auto treeRead = [](formRarorOze&, Grid& g) { return static_cast<int32_t>(getGridInteger(g, 100, 1)); };
+  const auto networkRead = [](formRarorOze& w, Grid&) {
+    ReadLogisticBackpropOptions(w, 2);
+    return w.IterationLimit;
+  };
+  const auto binsRead = [](formRarorOze& w, Grid&) { return getBinsPerVariable(w); };
+  const Case cases[] = {
+      {"mnuDecisionTree", "vaSpreadMaxLogIter", "40", true, 40, treeRead},
+      {"mnuDecisionTree", "vaSpreadMaxLogIter", "75", true, 75, treeRead},
+      {"mnuNeuralC", "vaSpreadMaxLogIter", "250", true, 250, networkRead},
+      {"mnuMIVBuilder", "vaSpreadNumNeurons", "15", true, 15, binsRead},
+      {"mnuMIVBuilder", "vaSpreadNumNeurons", "15", false, 15, binsRead},
+  };
+  main->show();
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  // One click on the cell, the keys, then Tab.
+  const auto type = [](Grid* grid, const QString& typed, bool personsPace) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(grid->model()->index(0, 0)).center());
+    QTest::qWait(60);
+    for (QChar key : typed) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr) << typed.toStdString();
+      QTest::keyClick(focus, key.toLatin1());
+      if (personsPace) QTest::qWait(60);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(60);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  for (const Case& c : cases) {
+    formRarorOze* w = open(c.menuItem);
+    ASSERT_NE(w, nullptr) << c.menuItem;
+    Grid* grid = control<Grid>(w, c.cell);
+    auto* tabs = control<QTabWidget>(w, "SSTab1");
+    int page = -1;
+    for (QWidget* p = grid; p && page < 0; p = p->parentWidget()) page = tabs->indexOf(p);
+    ASSERT_GE(page, 0) << c.cell;
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(page).center());
+    QTest::qWait(60);
+    ASSERT_TRUE(grid->isVisible()) << c.menuItem << " " << c.cell;
+    // Fast typing is tried on a cell the user has set to 5 before.
+    if (!c.personsPace) type(grid, QStringLiteral("5"), true);
+    const QString before = grid->text(1, 1);
+    boxes.clear();
+    type(grid, QString::fromLatin1(c.typed), c.personsPace);
+    EXPECT_EQ(grid->displayText(1, 1).toStdString(), c.typed) << c.menuItem << " was " << before.toStdString();
+    EXPECT_EQ(c.readByBuild(*w, *grid), c.built) << c.menuItem << " " << c.typed;
+    EXPECT_EQ(grid->text(1, 1).toStdString(), c.typed) << c.menuItem << " after the build read it";
+    EXPECT_EQ(boxes.prompts(), QStringList()) << c.menuItem << " " << c.typed;
+    exit(w);
+  }
 }
 
 TEST_F(WorkbenchWindow, AboutShowsTheAlgorithmsDescription) {

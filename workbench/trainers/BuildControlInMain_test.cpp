@@ -3,6 +3,7 @@
 #include "workbench/trainers/TrainerFixture_test.h"
 
 #include "platform/Grid.h"
+#include "platform/testing/QStringPrinter.h"
 #include "platform/testing/Responders.h"
 #include "core/WindowRegistry.h"
 #include "shell/frmMain.h"
@@ -25,7 +26,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QApplication>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QTextStream>
 #include <cmath>
@@ -224,11 +228,30 @@ TEST_F(Build, IterationLimitComesFromTheGridAndIsReported) {
   auto* algorithm = w->findChild<QComboBox*>("cmbWhichLogisticAlgorithm");
   algorithm->setCurrentIndex(algorithm->findText("Iterative Least Squares"));
   w->findChild<QLineEdit*>("txtTestPercent")->setText("0");
+  main->show();
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  Grid* cell = w->findChild<Grid*>("vaSpreadMaxLogIter");
+  auto* tabs = w->findChild<QTabWidget*>("SSTab1");
+  int page = -1;
+  for (QWidget* p = cell; p && page < 0; p = p->parentWidget()) page = tabs->indexOf(p);
+  ASSERT_GE(page, 0);
   struct Case { const char* typed; int32_t limit; const char* line; };
   for (const Case& c : {Case{"3", 3, " WARNING - model had not converged after 3 iterations!\n"},
                         Case{"2", 20, " Iterations to convergence = "},
                         Case{"40", 40, " Iterations to convergence = "}}) {
-    w->findChild<Grid*>("vaSpreadMaxLogIter")->setText(1, 1, c.typed);
+    // The options page, then one click on the cell and the keys one at a time, then Tab.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(page).center());
+    QTest::qWait(60);
+    QTest::mouseClick(cell->viewport(), Qt::LeftButton, Qt::NoModifier, cell->visualRect(cell->model()->index(0, 0)).center());
+    QTest::qWait(60);
+    for (const char* key = c.typed; *key; ++key) {
+      QTest::keyClick(QApplication::focusWidget(), *key);
+      QTest::qWait(60);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(60);
+    EXPECT_EQ(cell->text(1, 1), QString::fromLatin1(c.typed)) << "as typed";
     go(w);
     const QString text = modelText(w);
     EXPECT_EQ(w->IterationLimit, c.limit) << c.typed;
