@@ -39,6 +39,9 @@ void tidySigns(QString& text, CodeQuoting language) {
                                {QStringLiteral("+ -"), QStringLiteral("- ")},
                                {QStringLiteral("- +"), QStringLiteral("- ")}});
 }
+// SPSS has no tanh function: tanh(x) = 1 - 2 / (exp(2x) + 1), x held within +-20 (where tanh
+// is 1 to double precision) so that Exp cannot overflow, as the other kinds clamp.
+QString spssTanh(const QString& x) { return "(1 - 2 / (Exp(2 * MAX(-20, MIN(20, " + x + "))) + 1))"; }
 void dropFinalLineBreaks(QString& text) {
   for (int k = 0; k < 2; ++k)
     if (text.endsWith(kCrLf)) text.chop(2);
@@ -340,9 +343,7 @@ QString NetworkCodeGenerator::NetworkExpression() {
   const int count = bias - first + 1;
   auto activationOf = [&](int j, const QString& sum) {
     if (n_.NeuronKinds(j) != QLatin1String("NonLinear")) return sum;
-    // SPSS has no tanh function: tanh(x) = 1 - 2 / (exp(2x) + 1), x held within +-20 (where
-    // tanh is 1 to double precision) so that Exp cannot overflow, as the other kinds clamp.
-    if (o_.kind == kCodeSpss) return lc + "(1 - 2 / (Exp(2 * MAX(-20, MIN(20, " + lc + sum + lc + "))) + 1))";
+    if (o_.kind == kCodeSpss) return lc + spssTanh(lc + sum + lc);
     return lc + "Tanh(" + lc + sum + lc + ")";
   };
   // Per hidden neuron (index j - first): terms, the ones written, sum, activation, neuron term.
@@ -399,7 +400,8 @@ QString NetworkCodeGenerator::NetworkExpression() {
     if (j == bias) return sp + name + " = " + name + lt + kCrLf;
     const QString weight = num(n_.HiddenOutputWeights(j));
     if (n_.NeuronKinds(j) == QLatin1String("NonLinear"))
-      return sp + name + " = " + weight + " * " + TanhExpression(name, p.TanhStyle) + lt + kCrLf;
+      return sp + name + " = " + weight + " * " + (o_.kind == kCodeSpss ? spssTanh(name) : TanhExpression(name, p.TanhStyle)) +
+             lt + kCrLf;
     return sp + name + " = " + weight + " * " + name + lt + kCrLf;
   };
 

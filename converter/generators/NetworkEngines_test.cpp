@@ -117,6 +117,20 @@ ConverterNetwork awkwardNetwork() {
   return makeNetwork(s);
 }
 
+// Hidden sums of several hundred: an unclamped exp(2x) overflows (and SPSS leaves the score
+// missing) where tanh is 1; every kind holds the sum within +-20 first.
+ConverterNetwork saturatedNetwork() {
+  NetworkShape s;
+  s.names = {"Z", "W"};
+  s.min = {0, -1};
+  s.max = {1, 1};
+  s.kinds = {"NonLinear", "NonLinear"};
+  s.wih = {{900, -2}, {0.5, -800}, {-1, 3}};
+  s.who = {0.45, 0.35, 0.1};
+  s.output = QStringLiteral("Saturated");
+  return makeNetwork(s);
+}
+
 struct Case {
   const char* name;
   ConverterNetwork (*network)();
@@ -391,7 +405,7 @@ TEST_F(NetworkEngines, PhpRunsEveryFormat) {
 // text file; each format computes its own output variable, all in one PSPP run per network.
 TEST_F(NetworkEngines, SpssRunsEveryFormatInPspp) {
   KOR_NEED_ENGINE(korHaveProgram("pspp"), "pspp");
-  for (const ConverterNetwork& n : {housingNetwork(), wideNetwork(), awkwardNetwork()}) {
+  for (const ConverterNetwork& n : {housingNetwork(), wideNetwork(), awkwardNetwork(), saturatedNetwork()}) {
     const auto rows = rowsInRange(n, 60);
     QString data, variables;
     // The data file holds the variables as the syntax names them.

@@ -59,7 +59,7 @@ TEST(NetworkTexts, HandWorkedFormulas) {
       {kCodeSpss, kFormatD,
        "\r\nCOMPUTE Var1_1 = ((X1 * (0.1)) - 0.5) .\r\nCOMPUTE Var1_2 = ((X2 * (0.0625))) .\r\nCOMPUTE Var1_3 = -0.1 .\r\n"
        "Execute .\r\nCOMPUTE Var1 = Var1_1 + Var1_2 + Var1_3 .\r\nCOMPUTE Var2 =  - 0.3 .\r\nExecute .\r\n"
-       "COMPUTE Var1 = 2 * (Exp(Var1) - Exp(-Var1)) / (Exp(Var1) + Exp(-Var1)) .\r\nCOMPUTE Var2 = Var2 .\r\n"
+       "COMPUTE Var1 = 2 * (1 - 2 / (Exp(2 * MAX(-20, MIN(20, Var1))) + 1)) .\r\nCOMPUTE Var2 = Var2 .\r\n"
        "Execute .\r\nCOMPUTE Var = Var1 + Var2 .\r\nExecute .\r\nCOMPUTE Korvalen_Y = ((((Var)/2.0) + 0.5) * 20) + 10 .\r\n"
        "Execute ."},
   };
@@ -184,7 +184,7 @@ TEST(NetworkTexts, FormulasOfKindsWithoutAnEngineRecompute) {
   KOR_NEED_ENGINE(korHaveProgram("gcc"), "gcc");
   QTemporaryDir dir;
   const ConverterNetwork networks[] = {handNetwork(), housingNetwork(), creditNetwork()};
-  QString program = "#include <math.h>\n#include <stdio.h>\n#define Tanh tanh\n#define Exp exp\n";
+  QString program = "#include <math.h>\n#include <stdio.h>\n#define Tanh tanh\n#define Exp exp\n#define MAX fmax\n#define MIN fmin\n";
   QString calls;
   std::vector<std::pair<int, std::vector<double>>> checks;  // network, row
   int function = 0;
@@ -275,7 +275,7 @@ TEST(NetworkTexts, ShapesInEveryFormat) {
   silent.who = {0.5, 0.9, 0.2};
   const NetworkShape shapes[] = {linear, negative, silent};
   QTemporaryDir dir;
-  QString program = "#include <math.h>\n#include <stdio.h>\n#define Tanh tanh\n#define Exp exp\n";
+  QString program = "#include <math.h>\n#include <stdio.h>\n#define Tanh tanh\n#define Exp exp\n#define MAX fmax\n#define MIN fmin\n";
   QString calls;
   std::vector<double> wanted, ranges;
   int function = 0;

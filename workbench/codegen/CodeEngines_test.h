@@ -23,7 +23,7 @@ using Rows = std::vector<std::vector<double>>;
 inline constexpr char kEndOfQuery[] = "kor-end-of-query";
 
 // The credit table's columns in file order: whole numbers INTEGER, ShoeSize a double, the
-// texts VARCHAR; an empty number is NULL, an empty text the empty text the file holds.
+// texts VARCHAR; an empty cell is NULL, as a database loaded from the file holds it.
 inline const QStringList& creditColumns() {
   static const QStringList columns = {"ApplicantID", "Age",       "Income",     "YearsAtAddress", "DelinquentPayments",
                                       "CreditCards", "LoanAmount", "Residence", "Employment",     "Region",
@@ -48,7 +48,7 @@ inline QString creditTableSql(const std::vector<Record>& records, const QString&
       for (int k = 0; k < creditColumns().size(); ++k) {
         const QString& c = creditColumns()[k];
         const QString cell = records[j].at(c);
-        s += (k ? "," : "") + (textColumn(c) ? "'" + cell + "'" : cell.isEmpty() ? QStringLiteral("NULL") : cell);
+        s += (k ? "," : "") + (cell.isEmpty() ? QStringLiteral("NULL") : textColumn(c) ? "'" + cell + "'" : cell);
       }
       s += ")";
     }

@@ -131,14 +131,52 @@ CodeContext twoVariables(const char* goodBad) {
   return c;
 }
 
+// The two variables and Residence, a text whose empty category (0.3) holds the records whose
+// Residence is missing, NULL in the table; Owner 0.1, Parents 0.2, Tenant 0.25; weight 0.8.
+CodeContext withResidence(const char* goodBad) {
+  CodeContext c = twoVariables(goodBad);
+  c.ScorecardVars = {"Age", "Income", "Residence"};
+  c.ModelCoefficients.redim(0, 3);
+  c.ModelCoefficients(1) = 1.5;
+  c.ModelCoefficients(2) = -2;
+  c.ModelCoefficients(3) = 0.8;
+  ScorecardModel& m = c.Scorecard;
+  Array2<QString> code(0, 3, 1, 3);
+  for (int32_t format : {2, 3})
+    for (int j = 1; j <= 2; ++j) code(format, j) = m.SplineCode(format, j);
+  Array1<QString> names(0, 2);
+  names(0) = "Age";
+  names(1) = "Income";
+  names(2) = "Residence";
+  BinVariable marker;
+  marker.kind = BinVariableKind::MarkerCategory;
+  marker.categoryText = [](int k) { return QStringList{"", "Owner", "Parents", "Tenant"}.value(k - 1); };
+  Array1<double> categories(1, 4), shares(1, 4);
+  const double share[] = {0.3, 0.1, 0.2, 0.25};
+  for (int k = 1; k <= 4; ++k) {
+    categories(k) = k;
+    shares(k) = share[k - 1];
+  }
+  for (int32_t format : {2, 3}) {
+    int16_t scale = 0;
+    code(format, 3) = generateMIVprobsSQLcode(format, false, names, "Residence", categories, shares, false, 0, scale, marker);
+  }
+  m.SplineCode = code;
+  return c;
+}
+
+double residenceShare(const QString& residence) {
+  return residence == "Owner" ? 0.1 : residence == "Parents" ? 0.2 : residence == "Tenant" ? 0.25 : 0.3;
+}
+
 struct HandWorked {
   double coeff, sampled, real, score;
 };
 
-HandWorked handWorked(const char* goodBad, double ageValue, double incomeValue) {
+HandWorked handWorked(const char* goodBad, double ageValue, double incomeValue, double residence = 0) {
   const double age = std::clamp(0.1 + (ageValue - 20) * 0.2 / 40, 0.1, 0.3);
   const double income = std::clamp(0.4 - (incomeValue - 10000) * 0.2 / 40000, 0.2, 0.4);
-  const double coeff = -0.25 + 1.5 * (1.5 * age - 2 * income);
+  const double coeff = -0.25 + 1.5 * (1.5 * age - 2 * income + 0.8 * residence);
   const double p1 = 1 / (1 + std::exp(-coeff));
   const double g = 4;
   const double real = goodBad[0] == '1' ? 1 / (1 + g * (1 / p1 - 1)) : 1 - 1 / (1 + g * (1 / (1 - p1) - 1));
@@ -207,14 +245,16 @@ TEST_F(ScorecardSql, RunsInSqliteAsWorkedByHand) {
 }
 
 // The demo table per ApplicantID: coeff, the sampled and the real probability and the
-// calibrated score (the last four columns) against the hand formula above.
+// calibrated score (the last four columns) against the hand formula above, for both good/bad
+// codes without and then with Residence.
 void expectHandWorked(const std::vector<codeengines::Rows>& got, const std::vector<sasreadback::Record>& records,
                       const char* engine) {
-  ASSERT_EQ(got.size(), 2u) << engine;
+  ASSERT_EQ(got.size(), 4u) << engine;
   std::map<int, const sasreadback::Record*> byId;
   for (const sasreadback::Record& r : records) byId[r.at("ApplicantID").toInt()] = &r;
-  const char* codes[] = {"1", "2"};
-  for (int k = 0; k < 2; ++k) {
+  const char* codes[] = {"1", "2", "1", "2"};
+  for (int k = 0; k < 4; ++k) {
+    int noResidence = 0;
     ASSERT_EQ(got[k].size(), records.size()) << engine;
     double worst[4] = {0, 0, 0, 0};
     int missing = 0;
@@ -227,7 +267,9 @@ void expectHandWorked(const std::vector<codeengines::Rows>& got, const std::vect
         for (size_t c = row.size() - 4; c < row.size(); ++c) EXPECT_TRUE(std::isnan(row[c])) << engine << " " << row[0];
         continue;
       }
-      const HandWorked want = handWorked(codes[k], r.at("Age").toDouble(), r.at("Income").toDouble());
+      noResidence += r.at("Residence").isEmpty();
+      const HandWorked want = handWorked(codes[k], r.at("Age").toDouble(), r.at("Income").toDouble(),
+                                         k < 2 ? 0.0 : residenceShare(r.at("Residence")));
       const double expected[4] = {want.coeff, want.sampled, want.real, want.score};
       for (int c = 0; c < 4; ++c) {
         const double d = std::fabs(row[row.size() - 4 + c] - expected[c]);
@@ -239,18 +281,19 @@ void expectHandWorked(const std::vector<codeengines::Rows>& got, const std::vect
       }
     }
     EXPECT_GT(missing, 0) << "the demo table has missing incomes";
-    EXPECT_LT(worst[0], 1e-7) << engine << " coeff, kor_gb " << codes[k];
-    EXPECT_LT(worst[1], 1e-7) << engine << " sampled probability, kor_gb " << codes[k];
-    EXPECT_LT(worst[2], 1e-7) << engine << " real probability, kor_gb " << codes[k];
-    EXPECT_LT(worst[3], 1e-4) << engine << " calibrated score, kor_gb " << codes[k];
+    EXPECT_GT(noResidence, 0) << "the demo table has missing (NULL) residences";
+    EXPECT_LT(worst[0], 1e-7) << engine << " coeff, kor_gb " << codes[k] << (k < 2 ? "" : ", with Residence");
+    EXPECT_LT(worst[1], 1e-7) << engine << " sampled probability, kor_gb " << codes[k] << (k < 2 ? "" : ", with Residence");
+    EXPECT_LT(worst[2], 1e-7) << engine << " real probability, kor_gb " << codes[k] << (k < 2 ? "" : ", with Residence");
+    EXPECT_LT(worst[3], 1e-4) << engine << " calibrated score, kor_gb " << codes[k] << (k < 2 ? "" : ", with Residence");
   }
 }
 
 TEST_F(ScorecardSql, ServerFormInSqliteOnTheDemoTable) {
   const std::vector<sasreadback::Record> records = sasreadback::readCredit();
   QStringList queries;
-  for (const char* goodBad : {"1", "2"}) {
-    const QString text = writeScorecardSQL(twoVariables(goodBad), 2);
+  for (const CodeContext& c : {twoVariables("1"), twoVariables("2"), withResidence("1"), withResidence("2")}) {
+    const QString text = writeScorecardSQL(c, 2);
     // SQLite takes much SQL Server refuses: the text keeps T-SQL's own rules as well.
     EXPECT_EQ(sqlDialectProblems(text, ado::SqlDialect::SqlServer).join('\n'), QString()) << text.toStdString();
     queries << QString(text).remove("USE YOUR_DATABASE_NAME_HERE");
@@ -268,8 +311,8 @@ TEST_F(ScorecardSql, ServerFormInPostgresqlWithQuoteBrackets) {
   const std::vector<sasreadback::Record> records = sasreadback::readCredit();
   QString script = "\\set ON_ERROR_STOP on\n" + codeengines::postgresNaturalLog() + "DROP TABLE IF EXISTS public.\"credit\";\n" +
                    codeengines::creditTableSql(records, "credit", "\"", "\"");
-  for (const char* goodBad : {"1", "2"}) {
-    const QString text = writeScorecardSQL(twoVariables(goodBad), 2);
+  for (const CodeContext& c : {twoVariables("1"), twoVariables("2"), withResidence("1"), withResidence("2")}) {
+    const QString text = writeScorecardSQL(c, 2);
     EXPECT_TRUE(text.contains("AS \"Prob1_Model_Bad\"")) << text.toStdString();
     script += QString(text).remove("USE YOUR_DATABASE_NAME_HERE") + ";\n" + codeengines::endOfQuery();
   }
@@ -285,7 +328,8 @@ TEST_F(ScorecardSql, MySqlFormInMariadbUnchanged) {
   QString script = "CREATE DATABASE IF NOT EXISTS YOUR_DATABASE_NAME_HERE;\nUSE YOUR_DATABASE_NAME_HERE;\n"
                    "DROP TABLE IF EXISTS credit;\n" +
                    codeengines::creditTableSql(records, "credit", "`", "`");
-  for (const char* goodBad : {"1", "2"}) script += writeScorecardSQL(twoVariables(goodBad), 3) + ";\n" + codeengines::endOfQuery();
+  for (const CodeContext& c : {twoVariables("1"), twoVariables("2"), withResidence("1"), withResidence("2")})
+    script += writeScorecardSQL(c, 3) + ";\n" + codeengines::endOfQuery();
   expectHandWorked(codeengines::clientRows(client, arguments, script, '\t'), records, "MariaDB");
 }
 

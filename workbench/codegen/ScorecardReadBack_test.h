@@ -19,6 +19,7 @@ using sasreadback::Record;
 // One statement of an IF chain: the test, then the level and an optional slope term.
 struct Rule {
   QString field, op;
+  QString text;  // a text category's value (op "EQ")
   bool missingTest = false;
   double bound = 0, level = 0, lo = 0, slope = 0;
   bool sloped = false;
@@ -39,10 +40,16 @@ struct ScorecardText {
   std::map<QString, double> constants;  // beta0, beta1, good_multiplier, kor_gb, kor_x, kor_y, kor_z, alpha_i
 };
 
+// A name as the data has it: a name literal ('T.categ'n) unwrapped.
+inline QString nameOf(const QString& written) {
+  if (written.size() < 3 || !written.startsWith('\'') || !written.endsWith(QStringLiteral("'n"))) return written;
+  return written.mid(1, written.size() - 3).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
 inline ScorecardText readScorecard(const QString& text, const QString& score) {
   ScorecardText t;
   static const QRegularExpression rule(
-      R"(^IF (\S+) (<|>=|=) (\S+) THEN (\S+) = (-?[0-9.]+)(?: \+ \(\(\1 ([-+]) (\S+)\) \* (\S+)\))?;(?:ELSE)?$)");
+      R"(^IF (\S+) (<|>=|=|EQ) ('(?:[^']|'')*'|\S+) THEN (\S+) = (-?[0-9.]+)(?: \+ \(\(\1 ([-+]) (\S+)\) \* (\S+)\))?;(?:ELSE)?$)");
   static const QRegularExpression offset(R"(^(\S+) = \1 ([-+]) (\S+);$)");
   static const QRegularExpression term(R"(^\((\S+) \* (\S+)\)\+$)");
   static const QRegularExpression constant(R"(^(beta0|beta1|good_multiplier|kor_gb|kor_x|kor_y|kor_z|alpha_\d+) = (\S+) ;)");
@@ -51,24 +58,25 @@ inline ScorecardText readScorecard(const QString& text, const QString& score) {
     const QString line = lines[i].trimmed();
     if (const auto m = rule.match(line); m.hasMatch()) {
       Rule r;
-      r.field = m.captured(1);
+      r.field = nameOf(m.captured(1));
       r.op = m.captured(2);
       r.missingTest = m.captured(3) == ".";
-      if (!r.missingTest) r.bound = number(m.captured(3));
+      if (r.op == "EQ") r.text = m.captured(3).mid(1, m.captured(3).size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+      else if (!r.missingTest) r.bound = number(m.captured(3));
       r.level = number(m.captured(5));
       if (m.hasCaptured(6) && !m.captured(6).isEmpty()) {
         r.sloped = true;
         r.lo = number(m.captured(7)) * (m.captured(6) == "-" ? 1 : -1);
         r.slope = number(m.captured(8));
       }
-      t.chains[m.captured(4)].push_back(r);
+      t.chains[nameOf(m.captured(4))].push_back(r);
     } else if (const auto o = offset.match(line); o.hasMatch()) {
-      t.offsets[o.captured(1)] = number(o.captured(3)) * (o.captured(2) == "-" ? 1 : -1);
+      t.offsets[nameOf(o.captured(1))] = number(o.captured(3)) * (o.captured(2) == "-" ? 1 : -1);
     } else if (line == score + " =") {
       for (++i; i < lines.size() && lines[i].trimmed() != ";"; ++i) {
         const QString item = lines[i].trimmed();
         if (const auto w = term.match(item); w.hasMatch())
-          t.terms.push_back({w.captured(1), number(w.captured(2))});
+          t.terms.push_back({nameOf(w.captured(1)), number(w.captured(2))});
         else
           t.K = number(item);
       }
@@ -80,10 +88,12 @@ inline ScorecardText readScorecard(const QString& text, const QString& score) {
 }
 
 // An IF ... ELSE chain as SAS runs it: the first statement whose test holds; NaN when none.
-inline double runChain(const std::vector<Rule>& chain, bool missing, double x) {
+// A text is compared as SAS compares it, a missing text being blank.
+inline double runChain(const std::vector<Rule>& chain, bool missing, double x, const QString& text = QString()) {
   for (const Rule& r : chain) {
     bool holds = false;
-    if (r.missingTest) holds = missing;
+    if (r.op == "EQ") holds = (missing ? QString() : text).trimmed() == r.text.trimmed();
+    else if (r.missingTest) holds = missing;
     else if (r.op == "<") holds = missing || x < r.bound;  // missing sorts below every number
     else if (r.op == ">=") holds = !missing && x >= r.bound;
     else holds = !missing && x == r.bound;

@@ -139,7 +139,11 @@ class SqlWriter {
                                : kTab + QStringLiteral("( CASE WHEN  ") + src + QStringLiteral(" IS NULL THEN ") + on +
                                      QStringLiteral(" ELSE ") + off + QStringLiteral(" END) AS ") + name);
       } else if (!isContinuous(r)) {
-        if (access_)
+        // The empty category is the records whose text is missing, NULL as often as ''.
+        if (access_ && val == QLatin1String("''"))
+          appendItem(s7, kTab + QStringLiteral("IIF(") + src + QStringLiteral(" = ") + val + QStringLiteral(" OR IsNull(") + src +
+                             QStringLiteral("),") + on + QStringLiteral(",") + off + QStringLiteral(") AS ") + name);
+        else if (access_)
           appendItem(s7, kTab + QStringLiteral("IIF(") + src + QStringLiteral(" = ") + val + QStringLiteral(",") + on +
                              QStringLiteral(",") + off + QStringLiteral(") AS ") + name);
         else if (val == QLatin1String("''"))

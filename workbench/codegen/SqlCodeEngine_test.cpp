@@ -136,6 +136,37 @@ TEST_F(SqlForms, EachDialectsOwnForm) {
   EXPECT_TRUE(buildSqlConversion(zero, true, kCodeMySql, false).contains("((`Age`) / (70.0E0) - 0.5)"));
 }
 
+// The recoder reads a missing text as the empty category: a record whose Region is NULL in
+// the database gets that category's flag, as one whose Region is '' does, in every form, with
+// the probability worked by hand: -0.5 + 0.25 * (2 * ((30 - 18) / 52 - 0.5)) - 0.8 for both.
+TEST_F(SqlForms, ANullTextTakesTheEmptyCategoryInEveryForm) {
+  CodeContext c = smallLogistic();
+  c.Recode.push_back({"Region_", "Region", "''", "Region", "''", ""});
+  c.ModelCoefficients.redim(0, 3);
+  c.ModelCoefficients(0) = -0.5;
+  c.ModelCoefficients(1) = 0.25;
+  c.ModelCoefficients(2) = 1.5;
+  c.ModelCoefficients(3) = -0.8;
+  const double age = 2 * (12.0 / 52 - 0.5);
+  const double empty = 1 / (1 + std::exp(-(-0.5 + 0.25 * age - 0.8))), east = 1 / (1 + std::exp(-(-0.5 + 0.25 * age + 1.5)));
+  const QString setup =
+      "CREATE TABLE credit (ApplicantID INTEGER, Age INTEGER, Region VARCHAR(8), Bad INTEGER);\n"
+      "INSERT INTO credit VALUES (1, 30, NULL, 0), (2, 30, '', 0), (3, 30, 'East', 1);\n";
+  for (int32_t format : {kCodeSqlAccess, kCodeSqlServer, kCodeMySql}) {
+    QString text = buildSqlConversion(c, true, format, false);
+    if (format == kCodeSqlAccess) {
+      EXPECT_TRUE(text.contains("IIF([Region] = '' OR IsNull([Region]),1,0) AS [Region_]")) << text.toStdString();
+      text.replace(QRegularExpression("\r\nINTO\r\n\t\\[[A-Za-z_]+\\]\r\n"), "\r\n");
+      text.replace("IsNull(", "AccessIsNull(");
+    }
+    const auto results = codeengines::sqliteRows(setup, {text});
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].size(), 3u) << format;
+    const double expected[] = {empty, empty, east};
+    for (size_t r = 0; r < 3; ++r) EXPECT_NEAR(results[0][r].back(), expected[r], 1e-12) << "format " << format << " record " << r + 1;
+  }
+}
+
 TEST_F(SqlForms, ARecodingOnlyRunMakesItsTableInEveryDialect) {
   CodeContext c = smallLogistic();
   c.Algorithm = kDataRecoding;

@@ -4,6 +4,7 @@
 #include "platform/NumberFormat.h"
 #include "training/PublicFunctions.h"
 #include "workbench/codegen/CodeFormats.h"
+#include "workbench/codegen/SasCode.h"
 #include "platform/LineBreak.h"
 
 #include <QLocale>
@@ -119,6 +120,14 @@ QString categoryOf(const BinVariable& kind, double value) {
   return kind.categoryText ? kind.categoryText(category) : QString::number(category);
 }
 
+// A text category's test. The empty category is the records whose text is missing, which a
+// database holds as NULL as often as ''.
+QString markerTest(const QString& F, const QString& category, bool access) {
+  const QString test = F + QStringLiteral(" = ") + quotedCategory(category);
+  if (!category.isEmpty()) return test;
+  return test + QStringLiteral(" OR ") + (access ? QStringLiteral("IsNull(") + F + QStringLiteral(")") : F + QStringLiteral(" IS NULL"));
+}
+
 }  // namespace
 
 double scaleBinValue(bool scaled, double value, int16_t field) {
@@ -132,31 +141,34 @@ QString GenerateMIVprobsSAScode(const Array1<QString>& names, const QString& var
   try {
     Profile p = profileOf(names, variable, values, probs, scaled, scale);
     p.exactLevels = kind.exactNumbers;
-    const QString P = kind.varProbPrefix + variable;
+    // A name SAS does not take bare (a dot, a blank) as a name literal, as the step's keep
+    // and drop lists write it.
+    const QString P = sasName(kind.varProbPrefix + variable);
+    const QString X = sasName(variable);
     QString s = QString::fromLatin1(kOpeners[scale]) + inComment(variable) + QStringLiteral(" */");
     if (kind.kind == BinVariableKind::Continuous) {
       const int j = p.first;
       if (j >= p.n) throw std::runtime_error("The bin profile has only the missing-value point");
       if (p.missingFirst)
-        s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" = . THEN ") + P + QStringLiteral(" = ") + level(p, p.t[0]) +
+        s += kCrLf + QStringLiteral(" IF ") + X + QStringLiteral(" = . THEN ") + P + QStringLiteral(" = ") + level(p, p.t[0]) +
              QStringLiteral(";ELSE");
-      s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + position(p, p.u[j]) + QStringLiteral(" THEN ") + P +
+      s += kCrLf + QStringLiteral(" IF ") + X + QStringLiteral(" < ") + position(p, p.u[j]) + QStringLiteral(" THEN ") + P +
            QStringLiteral(" = ") + level(p, p.t[j]) + QStringLiteral(";ELSE");
       for (int k = j; k < p.n - 1; ++k)
-        s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" < ") + position(p, p.u[k + 1]) + QStringLiteral(" THEN ") + P +
-             QStringLiteral(" = ") + segment(p, k, variable) + QStringLiteral(";ELSE");
-      s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" >= ") + position(p, p.u[p.n - 1]) + QStringLiteral(" THEN ") + P +
+        s += kCrLf + QStringLiteral(" IF ") + X + QStringLiteral(" < ") + position(p, p.u[k + 1]) + QStringLiteral(" THEN ") + P +
+             QStringLiteral(" = ") + segment(p, k, X) + QStringLiteral(";ELSE");
+      s += kCrLf + QStringLiteral(" IF ") + X + QStringLiteral(" >= ") + position(p, p.u[p.n - 1]) + QStringLiteral(" THEN ") + P +
            QStringLiteral(" = ") + level(p, p.t[p.n - 1]) + QStringLiteral(";");
     } else {
       s += kCrLf + QStringLiteral(" /* categorical variable */");
       for (int k = 0; k < p.n; ++k) {
         if (kind.kind == BinVariableKind::MarkerCategory)
-          s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" EQ ") + quotedCategory(categoryOf(kind, p.value[k])) +
+          s += kCrLf + QStringLiteral(" IF ") + X + QStringLiteral(" EQ ") + quotedCategory(categoryOf(kind, p.value[k])) +
                QStringLiteral(" THEN ");
         else if (p.value[k] == -2)
-          s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" = . THEN ");
+          s += kCrLf + QStringLiteral(" IF ") + X + QStringLiteral(" = . THEN ");
         else
-          s += kCrLf + QStringLiteral(" IF ") + variable + QStringLiteral(" = ") + position(p, p.u[k]) + QStringLiteral(" THEN ");
+          s += kCrLf + QStringLiteral(" IF ") + X + QStringLiteral(" = ") + position(p, p.u[k]) + QStringLiteral(" THEN ");
         s += P + QStringLiteral(" = ") + level(p, p.t[k]) + QStringLiteral(";");
         if (k < p.n - 1) s += QStringLiteral("ELSE");
       }
@@ -202,7 +214,7 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
         s += kCrLf + QStringLiteral(" /* categorical variable */") + kCrLf + QStringLiteral("CASE");
         for (int k = 0; k < p.n; ++k) {
           if (kind.kind == BinVariableKind::MarkerCategory)
-            s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" = ") + quotedCategory(categoryOf(kind, p.value[k])) +
+            s += kCrLf + kTab + QStringLiteral("WHEN ") + markerTest(F, categoryOf(kind, p.value[k]), false) +
                  QStringLiteral(" THEN ") + level(p, p.t[k]) + o;
           else if (p.value[k] == -2)
             s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + level(p, p.t[k]) + o;
@@ -231,7 +243,7 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
       for (int k = 0; k < p.n; ++k) {
         const bool last = k == p.n - 1;
         if (kind.kind == BinVariableKind::MarkerCategory)
-          call(F + QStringLiteral(" = ") + quotedCategory(categoryOf(kind, p.value[k])), level(p, p.t[k]), last);
+          call(markerTest(F, categoryOf(kind, p.value[k]), true), level(p, p.t[k]), last);
         else if (p.value[k] == -2)
           call(QStringLiteral("IsNull(") + F + QStringLiteral(")"), level(p, p.t[k]), last);
         else

@@ -41,8 +41,10 @@ Array1<QString> namesOf(std::initializer_list<const char*> v) {
 double sqliteAt(const QString& expression, const QString& x) {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
+  sqlite3_create_function(db, "AccessIsNull", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, codeengines::accessIsNull,
+                          nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
-  const QString column = expression.section(QStringLiteral("\r\n\tAS "), 0, 0);
+  const QString column = expression.section(QStringLiteral("\r\n\tAS "), 0, 0).replace("IsNull(", "AccessIsNull(");
   const QByteArray sql = ("SELECT " + column + " FROM (SELECT " + x + " AS x, 'a' AS d)").toUtf8();
   EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << sql.constData();
   double v = NAN;
@@ -167,6 +169,89 @@ TEST_F(TransformCode, CategoriesAreQuotedAndNamesCannotCloseAComment) {
   EXPECT_NEAR(sqliteAt(server, "7"), 0.125, 1e-15);
 }
 
+// A table holding NULL where a database holds it, in a text (t) and a number (y, whose profile
+// has a missing-value bin), run by every engine. The window reads a missing text as the empty
+// category and a missing number as the missing-value bin's point. Row by row (id, t, y):
+// (1, NULL, NULL), (2, '', 1.5), (3, 'East', 9), (4, 'West', 0).
+class TransformNulls : public TransformCode {
+ protected:
+  static constexpr double kExpected[4][2] = {{0.3, 0.7}, {0.3, 0.25}, {0.6, 0.4}, {0.1, 0.2}};
+  QString columns(int32_t format) {
+    int16_t scale = 0;
+    BinVariable marker;
+    marker.kind = BinVariableKind::MarkerCategory;
+    marker.categoryText = [](int c) { return c == 1 ? QString() : c == 2 ? QStringLiteral("East") : QStringLiteral("West"); };
+    const bool access = format == kCodeSqlAccess;
+    return generateMIVprobsSQLcode(format, access, namesOf({"t"}), "t", points({1, 2, 3}), points({0.3, 0.6, 0.1}), false, 0,
+                                   scale, marker) +
+           ",\r\n" +
+           generateMIVprobsSQLcode(format, access, namesOf({"y"}), "y", points({-2, 1, 3}), points({0.7, 0.2, 0.4}), false, 0,
+                                   scale);
+  }
+  static QString table(const char* text, const char* number) {
+    return QStringLiteral("CREATE TABLE kor_nulls (id INTEGER, t %1, y %2);\n"
+                          "INSERT INTO kor_nulls VALUES (1, NULL, NULL), (2, '', 1.5), (3, 'East', 9), (4, 'West', 0);\n")
+        .arg(QString::fromLatin1(text), QString::fromLatin1(number));
+  }
+  static QString query(const QString& columns) { return "SELECT id,\r\n" + columns + "\r\nFROM kor_nulls ORDER BY id"; }
+  static void expectScored(const codeengines::Rows& rows, const std::string& engine) {
+    ASSERT_EQ(rows.size(), 4u) << engine;
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), 3u) << engine;
+      const int id = static_cast<int>(std::lround(row[0]));
+      ASSERT_TRUE(id >= 1 && id <= 4) << engine;
+      for (int c = 0; c < 2; ++c) EXPECT_NEAR(row[c + 1], kExpected[id - 1][c], 1e-12) << engine << " id " << id << " column " << c;
+    }
+  }
+};
+
+TEST_F(TransformNulls, EveryFormInSqlite) {
+  for (int32_t format : {kCodeSqlAccess, kCodeSqlServer, kCodeMySql}) {
+    QString text = columns(format);
+    if (format == kCodeSqlAccess) text = ado::sqliteDialect(text).replace("IsNull(", "AccessIsNull(");
+    const auto results = codeengines::sqliteRows(table("VARCHAR(8)", "DOUBLE PRECISION"), {query(text)});
+    ASSERT_EQ(results.size(), 1u);
+    expectScored(results[0], "SQLite, format " + std::to_string(format));
+  }
+}
+
+TEST_F(TransformNulls, SqlServerFormInPostgresql) {
+  QString psql;
+  QStringList arguments;
+  KOR_NEED_ENGINE(codeengines::postgresArguments(psql, arguments), "a PostgreSQL server (KOR_PG_HOST) and psql");
+  programSettings().OverwriteBrackets = true;
+  SaveSetting("Settings", "txtLeftBracket", "\"");
+  SaveSetting("Settings", "txtRightBracket", "\"");
+  const QString script = "\\set ON_ERROR_STOP on\nDROP TABLE IF EXISTS kor_nulls;\n" + table("varchar(8)", "double precision") +
+                         query(columns(kCodeSqlServer)) + ";\n" + codeengines::endOfQuery();
+  const auto results = codeengines::clientRows(psql, arguments, script, QLatin1Char('|'));
+  ASSERT_EQ(results.size(), 1u);
+  expectScored(results[0], "PostgreSQL, SQL Server form");
+}
+
+TEST_F(TransformNulls, MySqlFormInMariadb) {
+  QString client;
+  QStringList arguments;
+  KOR_NEED_ENGINE(codeengines::mariadbArguments(client, arguments), "a MariaDB server (KOR_MYSQL_HOST) and its client");
+  arguments << "-D" << qEnvironmentVariable("KOR_MYSQL_DATABASE");
+  const QString script = "DROP TABLE IF EXISTS kor_nulls;\n" + table("VARCHAR(8)", "DOUBLE") + query(columns(kCodeMySql)) + ";\n" +
+                         codeengines::endOfQuery();
+  const auto results = codeengines::clientRows(client, arguments, script, QLatin1Char('\t'));
+  ASSERT_EQ(results.size(), 1u);
+  expectScored(results[0], "MariaDB, MySQL form");
+}
+
+// A name SAS takes only as a name literal is written as one in the chain, as the step's keep
+// list writes it; a plain name stays bare.
+TEST_F(TransformCode, SasNamesAFieldWithADotAsANameLiteral) {
+  int16_t scale = 0;
+  const QString sas = GenerateMIVprobsSAScode(namesOf({"T.categ"}), "T.categ", values, probs, false, 0.2, scale);
+  EXPECT_TRUE(sas.contains(" IF 'T.categ'n < 1 THEN 'Prob_T.categ'n = 0.10000000;ELSE")) << sas.toStdString();
+  EXPECT_TRUE(sas.contains("(('T.categ'n - 1) * 0.1)")) << sas.toStdString();
+  EXPECT_TRUE(sas.endsWith(" 'Prob_T.categ'n = 'Prob_T.categ'n - 0.2;")) << sas.toStdString();
+  EXPECT_FALSE(sas.contains(" IF T.categ")) << sas.toStdString();
+}
+
 TEST_F(TransformCode, OnlyAMissingPointFailsThroughTheWritersHandler) {
   int16_t scale = 0;
   EXPECT_EQ(GenerateMIVprobsSAScode(names, "x", points({-2}), points({0.5}), false, 0, scale), "");
@@ -239,9 +324,11 @@ TEST_F(TransformDates, AccessFormInSqlite) {
       db, "CDbl", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
       [](sqlite3_context* c, int, sqlite3_value** v) { sqlite3_result_double(c, sqlite3_value_double(v[0])); }, nullptr,
       nullptr);
+  sqlite3_create_function(db, "AccessIsNull", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, codeengines::accessIsNull,
+                          nullptr, nullptr);
   ASSERT_EQ(sqlite3_exec(db, setup.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
-  const QByteArray sql = ado::sqliteDialect(query(text, "dates")).toUtf8();
+  const QByteArray sql = ado::sqliteDialect(query(text, "dates")).replace("IsNull(", "AccessIsNull(").toUtf8();
   ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << sql.constData();
   codeengines::Rows rows;
   while (sqlite3_step(st) == SQLITE_ROW) rows.push_back({sqlite3_column_double(st, 0), sqlite3_column_double(st, 1)});

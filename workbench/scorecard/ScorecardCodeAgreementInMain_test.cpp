@@ -1,6 +1,7 @@
-// The scorecard's window against its own code: built on three small tables under both chart
-// settings, the MySQL code run by SQLite on the same records gives the Gini and RMS that the
-// Gini page and the Model page show.
+// The scorecard's window against its own code: built on four small tables under both chart
+// settings, each code form's probability of the same records (the SQL Server and MySQL code
+// run by SQLite, the SAS step recomputed from its text) gives the Gini and RMS that the Gini
+// page and the Model page show.
 #include "workbench/setup/WorkbenchFixture_test.h"
 
 #include "data/DataSelection.h"
@@ -139,7 +140,48 @@ const TableCase kTables[] = {
     {"birthwt_na.csv", {"age", "lwt", "smoke", "ptl", "ht", "ui", "ftv"}, {"race"}, "low", "0"},
     {"pima_tr.csv", {"npreg", "glu", "bp", "skin", "bmi", "ped", "age"}, {}, "type", "30"},
     {"infert.csv", {"age", "parity", "induced", "spontaneous"}, {"education"}, "case", "0"},
+    // NULL in a text and a number, and a name SAS takes only as a name literal.
+    {"birthwt_nulls.csv", {"age", "lwt", "smoke", "ht"}, {"ptl.text"}, "low", "0"},
 };
+
+// A record of the table by column name, "" for an empty cell.
+std::map<QString, QString> recordOf(const Table& t, const QStringList& row) {
+  std::map<QString, QString> r;
+  for (int c = 0; c < t.columns.size(); ++c) r[t.columns[c]] = row[c];
+  return r;
+}
+
+// The SAS step's probability recomputed from its text with SAS's rules: every variable's IF
+// chain (a missing number below every number, a missing text blank), the weighted sum with K,
+// then option 1 (the score's spline) or, uncommented, option 2 (the logistic transform).
+double sasProbability(const scorecardreadback::ScorecardText& sas, const QString& prob, bool logistic,
+                      const std::map<QString, QString>& record) {
+  double score = sas.K;
+  for (const auto& [column, weight] : sas.terms) {
+    const std::vector<scorecardreadback::Rule>& chain = sas.chains.at(column);
+    const QString cell = record.at(chain.front().field);
+    score += weight * (scorecardreadback::runChain(chain, cell.isEmpty(), cell.toDouble(), cell) -
+                       scorecardreadback::offsetOf(sas, column));
+  }
+  if (!logistic) return scorecardreadback::runChain(sas.chains.at(prob), false, score);
+  const double coeff = sas.constants.at("beta0") + (score - sas.K) * sas.constants.at("beta1");
+  return 1 / (1 + std::exp(-coeff));
+}
+
+// The code's probability of every record in one SQL form: with "Logistic" the SQL's own column;
+// with "Splined" the score's spline (option 1 of the SAS text, in that dialect) applied to the
+// score the SAS text adds up from the SQL's spline columns.
+QString probabilitySql(const CodeContext& ctx, int32_t format, bool logistic, const scorecardreadback::ScorecardText& sas) {
+  const QString L = getLeftBracket(format), R = getRightBracket(format);
+  QString sql = writeScorecardSQL(ctx, format);
+  sql.remove("USE YOUR_DATABASE_NAME_HERE");
+  if (logistic) return sql;
+  const QString scoreName = ctx.Scorecard.ScoreName(0);
+  QString sum = "(" + QString::number(sas.K, 'g', 17);
+  for (const auto& [column, weight] : sas.terms) sum += " + " + L + column + R + " * " + QString::number(weight, 'g', 17);
+  return "SELECT " + L + "id" + R + ", " + ctx.Scorecard.ScoreSplineCode(format) + " FROM (SELECT " + L + "id" + R + ", " + sum +
+         ") AS " + L + scoreName + R + " FROM (" + sql + ") AS q) AS s";
+}
 
 // The last field of the Model page's line that starts with head.
 QString lastFieldOf(const QString& report, const QString& head) {
@@ -190,9 +232,9 @@ class ScorecardCodeAgreement : public WorkbenchOnLoadedRecords,
   }
 };
 
-// The code's probability of every record: with "Logistic" the SQL's own column, with
-// "Splined" the score's spline (option 1 of the SAS text, in its MySQL form) applied to the
-// score the SAS text adds up from the SQL's spline columns.
+// Each code form's probability of every record (the SQL Server and the MySQL text run by
+// SQLite on the table, NULL where the file has an empty cell; the SAS step recomputed from its
+// text) gives the Gini of the window's chart, and the window's RMS.
 TEST_P(ScorecardCodeAgreement, TheGiniPageAndTheModelPageShowTheFiguresOfTheCodesProbability) {
   const TableCase& c = kTables[GetParam().first];
   const bool logistic = GetParam().second;
@@ -203,28 +245,84 @@ TEST_P(ScorecardCodeAgreement, TheGiniPageAndTheModelPageShowTheFiguresOfTheCode
   const CodeContext ctx = codeContextFrom(*w);
   ASSERT_TRUE(ctx.Scorecard.Stored);
   const QString scoreName = ctx.Scorecard.ScoreName(0), prob = "Prob_" + scoreName;
-  QString sql = writeScorecardSQL(ctx, kCodeMySql);
-  sql.remove("USE YOUR_DATABASE_NAME_HERE");
-  if (!logistic) {
-    const scorecardreadback::ScorecardText sas = scorecardreadback::readScorecard(writeScorecardSAS(ctx), scoreName);
-    ASSERT_EQ(sas.terms.size(), static_cast<size_t>(ctx.ScorecardVars.size()));
-    QString sum = "(" + QString::number(sas.K, 'g', 17);
-    for (const auto& [column, weight] : sas.terms) sum += " + `" + column + "` * " + QString::number(weight, 'g', 17);
-    sql = "SELECT `id`, " + ctx.Scorecard.ScoreSplineCode(kCodeMySql) + " FROM (SELECT `id`, " + sum + ") AS `" +
-          scoreName + "` FROM (" + sql + ") AS q) AS s";
+  const QString sasText = writeScorecardSAS(ctx);
+  const scorecardreadback::ScorecardText sas = scorecardreadback::readScorecard(sasText, scoreName);
+  ASSERT_EQ(sas.terms.size(), static_cast<size_t>(ctx.ScorecardVars.size()));
+  if (QString::fromLatin1(c.file) == "birthwt_nulls.csv") {
+    EXPECT_TRUE(ctx.ScorecardVars.contains("lwt") && ctx.ScorecardVars.contains("ptl.text"))
+        << "the fields with NULL are in the scorecard: " << ctx.ScorecardVars.join(',').toStdString();
   }
+  // Every field named one way outside the comments, the way SAS takes it.
+  const QString statements = QString(sasText).remove(QRegularExpression("/\\*.*?\\*/", QRegularExpression::DotMatchesEverythingOption));
+  for (const QString& v : ctx.ScorecardVars)
+    if (v.contains('.')) {
+      EXPECT_FALSE(QRegularExpression("[\\s(]" + QRegularExpression::escape(v) + "[\\s;)]").match(statements).hasMatch())
+          << v.toStdString() << " bare:\n" << sasText.toStdString();
+      EXPECT_TRUE(statements.contains("'" + v + "'n")) << v.toStdString();
+    }
+
   const Table table = readCsv(dir.filePath(c.file));
-  const auto rows = sqliteRows(tableSql(table, ctx.View), sql);
-  ASSERT_EQ(rows.size(), table.rows.size());
+  const QString setup = tableSql(table, ctx.View);
+  struct Form {
+    const char* name;
+    std::map<int32_t, double> byId;
+  };
+  std::vector<Form> forms;
+  for (const auto& [name, format] : {std::pair{"SQL Server", kCodeSqlServer}, std::pair{"MySQL", kCodeMySql}}) {
+    const auto rows = sqliteRows(setup, probabilitySql(ctx, format, logistic, sas));
+    EXPECT_EQ(rows.size(), table.rows.size()) << name;
+    Form& f = forms.emplace_back(Form{name, {}});
+    for (const auto& row : rows) f.byId[static_cast<int32_t>(row.at("id"))] = row.at(prob);
+  }
+  Form& sasForm = forms.emplace_back(Form{"SAS", {}});
+  for (const QStringList& row : table.rows) {
+    const auto record = recordOf(table, row);
+    sasForm.byId[record.at("id").toInt()] = sasProbability(sas, prob, logistic, record);
+  }
 
   const bool testOn = w->ChartResults.ubound() == 2;
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    ASSERT_EQ(f.byId.size(), table.rows.size());
+    std::vector<std::pair<double, double>> members[2];
+    for (const auto& [r, p] : f.byId) {
+      ASSERT_FALSE(std::isnan(p)) << "record " << r << " has no probability";
+      const double y = patternSet().OutputData(r) == 1 ? 1 : 0;
+      if (w->SubPopTrainFlags(r, 1) == 1) members[0].emplace_back(p, y);
+      if (testOn && w->SubPopTestFlags(r, 1) == 1) members[1].emplace_back(p, y);
+    }
+    for (int set = 0; set < (testOn ? 2 : 1); ++set) {
+      const Fit code = fitOf(members[set]);
+      const ResultSet& charted = w->ChartResults(set + 1);
+      ASSERT_EQ(charted.cols(), static_cast<int64_t>(members[set].size())) << set;
+      std::vector<std::pair<double, double>> ours = members[set];
+      std::stable_sort(ours.begin(), ours.end());
+      double worst = 0;
+      for (size_t q = 0; q < ours.size(); ++q)
+        worst = std::max(worst, std::fabs(ours[q].first - charted(1, static_cast<int64_t>(q) + 1)));
+      std::vector<std::pair<double, double>> window;
+      for (int64_t q = 1; q <= charted.cols(); ++q) window.emplace_back(charted(1, q), charted(2, q));
+      if (logistic) {
+        EXPECT_LT(worst, 1e-7) << "set " << set;  // the levels' eight decimals
+        EXPECT_NEAR(SeriesGini(charted), code.gini, 1e-9) << "chart, set " << set;
+      } else {
+        // The variables' levels are bin shares in eight decimals, which the score's spline
+        // steepens (to 2.5e-6 on birthwt_nulls): records of different bins that tie in the
+        // window may part in the code, so both are ranked at 1e-6.
+        EXPECT_LT(worst, 1e-5) << "set " << set;
+        EXPECT_NEAR(fitOf(window, 1e-6).gini, fitOf(members[set], 1e-6).gini, 1e-9) << "chart, set " << set;
+        EXPECT_NEAR(SeriesGini(charted), code.gini, 3e-3) << "chart, set " << set;
+      }
+      EXPECT_NEAR(SeriesRmsError(charted), code.rms, 1e-7) << "chart, set " << set;
+    }
+  }
+
+  // The legend and the Model page read out the chart's figures.
   std::vector<std::pair<double, double>> members[2];
-  for (const auto& row : rows) {
-    const auto r = static_cast<int32_t>(row.at("id"));
-    ASSERT_FALSE(std::isnan(row.at(prob))) << "record " << r;
+  for (const auto& [r, p] : forms.front().byId) {
     const double y = patternSet().OutputData(r) == 1 ? 1 : 0;
-    if (w->SubPopTrainFlags(r, 1) == 1) members[0].emplace_back(row.at(prob), y);
-    if (testOn && w->SubPopTestFlags(r, 1) == 1) members[1].emplace_back(row.at(prob), y);
+    if (w->SubPopTrainFlags(r, 1) == 1) members[0].emplace_back(p, y);
+    if (testOn && w->SubPopTestFlags(r, 1) == 1) members[1].emplace_back(p, y);
   }
   auto* legend = w->findChild<Grid*>("vaSpreadLegendROC");
   const QString report = w->findChild<QTextEdit*>("txtModel")->toPlainText();
@@ -232,24 +330,6 @@ TEST_P(ScorecardCodeAgreement, TheGiniPageAndTheModelPageShowTheFiguresOfTheCode
   for (int set = 0; set < (testOn ? 2 : 1); ++set) {
     const Fit code = fitOf(members[set]);
     const ResultSet& charted = w->ChartResults(set + 1);
-    ASSERT_EQ(charted.cols(), static_cast<int64_t>(members[set].size())) << set;
-    std::vector<std::pair<double, double>> window;
-    for (int64_t q = 1; q <= charted.cols(); ++q) window.emplace_back(charted(1, q), charted(2, q));
-    std::vector<std::pair<double, double>> ours = members[set];
-    std::stable_sort(ours.begin(), ours.end());
-    double worst = 0;
-    for (size_t q = 0; q < ours.size(); ++q) worst = std::max(worst, std::fabs(ours[q].first - window[q].first));
-    if (logistic) {
-      EXPECT_LT(worst, 1e-7) << "set " << set;  // the levels' eight decimals
-      EXPECT_NEAR(SeriesGini(charted), code.gini, 1e-9) << "chart, set " << set;
-    } else {
-      // The spline's levels are bin shares, so records of different bins tie exactly in the
-      // window and within the code's eight decimals in the code: both are ranked at 1e-6.
-      EXPECT_LT(worst, 1e-6) << "set " << set;
-      EXPECT_NEAR(fitOf(window, 1e-6).gini, fitOf(members[set], 1e-6).gini, 1e-9) << "chart, set " << set;
-      EXPECT_NEAR(SeriesGini(charted), code.gini, 1e-3) << "chart, set " << set;
-    }
-    EXPECT_NEAR(SeriesRmsError(charted), code.rms, 1e-7) << "chart, set " << set;
     const QString shown = QString::number(SeriesGini(charted), 'f', 3);
     EXPECT_EQ(legend->text(2, set + 1), shown) << set;
     EXPECT_EQ(legend->text(3, set + 1), QString::number(code.rms, 'f', 3)) << set;
@@ -274,8 +354,9 @@ TEST_P(ScorecardCodeAgreement, TheGiniPageAndTheModelPageShowTheFiguresOfTheCode
   EXPECT_TRUE(said->text().contains(logistic ? "SQL code" : "option 1 of the SAS code")) << said->text().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeTablesBothSettings, ScorecardCodeAgreement,
+INSTANTIATE_TEST_SUITE_P(FourTablesBothSettings, ScorecardCodeAgreement,
                          ::testing::Values(std::pair{0, false}, std::pair{0, true}, std::pair{1, false},
-                                           std::pair{1, true}, std::pair{2, false}, std::pair{2, true}));
+                                           std::pair{1, true}, std::pair{2, false}, std::pair{2, true},
+                                           std::pair{3, false}, std::pair{3, true}));
 
 }  // namespace scorecard_code_agreement

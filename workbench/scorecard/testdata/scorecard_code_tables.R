@@ -21,3 +21,11 @@ i$education <- as.character(i$education)
 i$id <- seq_len(nrow(i))
 write.csv(i[, c("id", "education", "age", "parity", "induced", "spontaneous", "case")],
           file.path(out, "infert.csv"), row.names = FALSE, quote = FALSE)
+#   birthwt_nulls.csv  MASS::birthwt with ptl as a text (named ptl.text: none, one, two, three)
+#                      missing in every 15th record and lwt in every 20th, the empty cells
+#                      read as NULL where a database holds NULL
+n <- b
+n$ptl.text <- c("none", "one", "two", "three")[n$ptl + 1]
+n$ptl.text[seq_len(nrow(n)) %% 15 == 0] <- NA
+write.csv(n[, c("id", "age", "lwt", "ptl.text", "smoke", "ht", "low")],
+          file.path(out, "birthwt_nulls.csv"), row.names = FALSE, na = "", quote = FALSE)
