@@ -33,8 +33,9 @@ FileDialogAnswer askFor(const FileDialogRequest& request, QWidget* parent);
 FileDialogAnswer showFileDialog(const FileDialogRequest& given, QWidget* parent) {
   FileDialogRequest request = given;
   // A file cannot be saved where the program is installed read-only: the dialog starts
-  // where it can be.
-  if (request.kind == FileDialogRequest::Save && !folderTakesFiles(request.folder)) request.folder = defaultDialogFolder();
+  // where it can be. (A folder that has gone is left to the dialog.)
+  if (request.kind == FileDialogRequest::Save && QFileInfo(request.folder).isDir() && !folderTakesFiles(request.folder))
+    request.folder = defaultDialogFolder();
   const FileDialogAnswer answer = askFor(request, parent);
   if (answer.accepted && !answer.path.isEmpty()) rememberLastDialogFolder(QFileInfo(answer.path).absolutePath());
   return answer;
