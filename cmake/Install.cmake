@@ -1,6 +1,7 @@
 # `cmake --install` puts the program folder (both programs, the reader, both libraries, tips,
 # help, demos and the converter's cursor) under <prefix>/lib/korvalen, with the launchers
-# korvalen and korvalendk in <prefix>/bin, a desktop entry and an icon. The installed folder
+# korvalen and korvalendk in <prefix>/bin, a desktop entry for each, an icon and the MIME types
+# of the model, selections and batch files. The installed folder
 # may be read-only: the run-time files then go to each user's own data folder.
 include(GNUInstallDirs)
 set(KOR_INSTALL_FOLDER ${CMAKE_INSTALL_LIBDIR}/korvalen)
@@ -20,8 +21,25 @@ install(CODE "
   file(CREATE_LINK \"${_kor_from_bin}/Korvalen\" \"\${bin}/korvalen\" SYMBOLIC)
   file(CREATE_LINK \"${_kor_from_bin}/KorvalenDK\" \"\${bin}/korvalendk\" SYMBOLIC)
   message(STATUS \"Installing: \${bin}/korvalen, \${bin}/korvalendk\")")
-install(FILES ${CMAKE_SOURCE_DIR}/shell/korvalen.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/shell/korvalen.desktop ${CMAKE_SOURCE_DIR}/converter/resources/korvalendk.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/shell/korvalen.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The windows' icon where no icon theme has it.
+install(FILES ${CMAKE_SOURCE_DIR}/shell/korvalen.svg DESTINATION ${KOR_INSTALL_FOLDER})
+# The model, selections and batch files as types of their own, so a file manager offers the
+# programs for them; the desktop's caches are brought up to date where the tools are.
+install(FILES ${CMAKE_SOURCE_DIR}/shell/korvalen-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+  RENAME korvalen.xml)
+install(CODE "
+  set(share \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\")
+  find_program(KOR_UPDATE_MIME update-mime-database)
+  find_program(KOR_UPDATE_DESKTOP update-desktop-database)
+  if(KOR_UPDATE_MIME)
+    execute_process(COMMAND \${KOR_UPDATE_MIME} \"\${share}/mime\" OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(KOR_UPDATE_DESKTOP)
+    execute_process(COMMAND \${KOR_UPDATE_DESKTOP} \"\${share}/applications\" OUTPUT_QUIET ERROR_QUIET)
+  endif()")
 
 if(KOR_TESTS)
   # Installs this build into a temporary prefix and runs the installed workbench's batch job

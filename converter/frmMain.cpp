@@ -16,6 +16,7 @@
 #include "converter/frmKor2SAS.h"
 #include "converter/frmQuickPredict.h"
 #include "converter/frmVB.h"
+#include "platform/HelpWindow.h"
 #include "platform/ShellOpen.h"
 #include "platform/modLocale.h"
 #include "platform/Twips.h"
@@ -43,6 +44,11 @@ QWidget* createConverterWindow(const QString& name, QWidget* parent) {
   page->setObjectName(name);
   return page;
 }
+// The converter's help is one page; each of its windows is described under "windows".
+QString converterHelpPage(const QString& objectName) {
+  if (objectName == QLatin1String("frmMain")) return QStringLiteral("converter.html");
+  return objectName.startsWith(QLatin1String("frm")) ? QStringLiteral("converter.html#windows") : QString();
+}
 }  // namespace
 
 frmMain::frmMain(QWidget* parent) : ConverterMainWindow(parent) {
@@ -52,6 +58,7 @@ frmMain::frmMain(QWidget* parent) : ConverterMainWindow(parent) {
   client_->setObjectName(QStringLiteral("clientArea"));
   setCentralWidget(client_);
   buildMenus();
+  installHelpKey(this, converterHelpPage);
 }
 
 QWidget* frmMain::panelWidget() const { return panel_; }

@@ -16,14 +16,17 @@
 #include <QStringList>
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int k = 1; k < argc; ++k) arguments << QString::fromLocal8Bit(argv[k]);
+  // Asked what it takes: the answer, before any window or display is sought.
+  if (const std::optional<int> status = answerHelpOption(arguments)) return *status;
   useOffscreenWithoutDisplay();
   provideRuntimeFolder();
   QApplication app(argc, argv);
   installOffscreenNoticeFilter();
   setProgramName(QStringLiteral("KorvalenDK"));
   setMsgBoxDefaultTitle(QStringLiteral("KorvalenDK"));
-  QStringList arguments;
-  for (int k = 1; k < argc; ++k) arguments << QString::fromLocal8Bit(argv[k]);
+  setDesktopIdentity(QStringLiteral("korvalendk"));
   setConverterArguments(arguments);
 
   frmMain window;

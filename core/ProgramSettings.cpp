@@ -47,7 +47,7 @@ void readProgramSettings() {
 }
 
 QString dialogFolder(const QString& key, bool switched) {
-  return GetSetting(QStringLiteral("Directories"), folderKey(key, switched), demosFolder());
+  return GetSetting(QStringLiteral("Directories"), folderKey(key, switched), defaultDialogFolder());
 }
 
 void rememberDialogFolder(const QString& key, const QString& chosenFile, bool switched) {

@@ -28,7 +28,8 @@ void resetProgramSettings();  // back to the defaults (tests)
 void readProgramSettings();
 
 // Folder rule of every file dialog: the key "Last" while Directories is on, the dialog's
-// own key otherwise; unwritten keys give the program folder's demos folder.
+// own key otherwise; unwritten keys give defaultDialogFolder() (the demos folder while the
+// program folder takes files).
 // `switched` false for the keys that never follow the switch.
 QString dialogFolder(const QString& key, bool switched = true);
 // Remembers the chosen file's parent folder under the same key.

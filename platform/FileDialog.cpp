@@ -1,6 +1,7 @@
 #include "platform/FileDialog.h"
 
 #include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -25,7 +26,23 @@ FileDialogResponder setFileDialogResponder(FileDialogResponder responder) {
 
 bool fileDialogsAlwaysCancel() { return !fileDialogResponderSlot() && isUnattended(); }
 
-FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* parent) {
+namespace {
+FileDialogAnswer askFor(const FileDialogRequest& request, QWidget* parent);
+}  // namespace
+
+FileDialogAnswer showFileDialog(const FileDialogRequest& given, QWidget* parent) {
+  FileDialogRequest request = given;
+  // A file cannot be saved where the program is installed read-only: the dialog starts
+  // where it can be. (A folder that has gone is left to the dialog.)
+  if (request.kind == FileDialogRequest::Save && QFileInfo(request.folder).isDir() && !folderTakesFiles(request.folder))
+    request.folder = defaultDialogFolder();
+  const FileDialogAnswer answer = askFor(request, parent);
+  if (answer.accepted && !answer.path.isEmpty()) rememberLastDialogFolder(QFileInfo(answer.path).absolutePath());
+  return answer;
+}
+
+namespace {
+FileDialogAnswer askFor(const FileDialogRequest& request, QWidget* parent) {
   if (fileDialogResponderSlot()) return fileDialogResponderSlot()(request);
   FileDialogAnswer answer;
   if (isUnattended()) return answer;
@@ -54,6 +71,7 @@ FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* paren
   answer.filterIndex = std::max<int>(1, filters.indexOf(dialog.selectedNameFilter()) + 1);
   return answer;
 }
+}  // namespace
 
 QString filterTypeExtension(const QString& filter, int filterIndex) {
   const QStringList types = filter.split(QStringLiteral(";;"));

@@ -1,5 +1,7 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/Settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +42,23 @@ void setProgramFolder(const QString& folder) { folderOverride() = folder; }
 
 QString demosFolder() { return programFolder() + QStringLiteral("/demos"); }
 
+bool folderTakesFiles(const QString& folder) {
+  return writableCheck() ? writableCheck()(folder) : canWriteIn(folder);
+}
+
+QString defaultDialogFolder() {
+  if (folderTakesFiles(programFolder())) return demosFolder();
+  const QString last = GetSetting(QStringLiteral("Directories"), QStringLiteral("LastFolder"));
+  if (!last.isEmpty() && QFileInfo(last).isDir() && folderTakesFiles(last)) return last;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+void rememberLastDialogFolder(const QString& folder) {
+  if (!folder.isEmpty()) SaveSetting(QStringLiteral("Directories"), QStringLiteral("LastFolder"), folder);
+}
+
 QString perUserFolder() {
   QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Korvalen");
   QDir().mkpath(user);
@@ -48,8 +67,7 @@ QString perUserFolder() {
 
 QString writableProgramFolder() {
   const QString folder = programFolder();
-  if (writableCheck() ? writableCheck()(folder) : canWriteIn(folder)) return folder;
-  return perUserFolder();
+  return folderTakesFiles(folder) ? folder : perUserFolder();
 }
 
 QString runtimeFilePath(const QString& fileName) {

@@ -1,8 +1,11 @@
 #include "platform/QtMessages.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -22,6 +25,20 @@ void filteringHandler(QtMsgType type, const QMessageLogContext& context, const Q
 bool isOffscreenNotice(const QString& platform, const QString& message) {
   return platform == QLatin1String("offscreen") &&
          message == QLatin1String("This plugin does not support propagateSizeHints()");
+}
+
+bool onADisplay() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void setDesktopIdentity(const QString& desktopEntry) {
+  QGuiApplication::setDesktopFileName(desktopEntry);
+  QIcon icon = QIcon::fromTheme(QStringLiteral("korvalen"));
+  const QString own = programFolder() + QStringLiteral("/korvalen.svg");
+  if (icon.isNull() && QFile::exists(own)) icon = QIcon(own);
+  if (!icon.isNull()) QGuiApplication::setWindowIcon(icon);
 }
 
 void installOffscreenNoticeFilter() {

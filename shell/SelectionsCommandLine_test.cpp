@@ -295,3 +295,31 @@ TEST(CommandLineProgram, AnArgumentItDoesNotTakeGetsTheUsageAndStatusTwo) {
     }
   }
 }
+
+// The converter answers `--help` as the workbench does: its usage on standard output and
+// status 2, with or without a display, and no window.
+TEST(CommandLineProgram, TheConverterAnswersHelpWithItsUsageAndStatusTwo) {
+  const QString program = QString::fromLocal8Bit(qgetenv("KOR_PROGRAM_DIR")) + "/KorvalenDK";
+  ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+  for (const char* argument : {"--help", "-h"}) {
+    QTemporaryDir config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // No display and no platform asked for: as from a terminal over ssh.
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("KORVALEN_CONFIG_HOME", config.path());
+    environment.remove("KOR_PROGRAM_DIR");
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(program, {QString::fromLatin1(argument)});
+    ASSERT_TRUE(run.waitForFinished(120000)) << argument;
+    const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    const std::string shown = std::string(argument) + "\nstdout:\n" + out.toStdString() + "\nstderr:\n" + err.toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << shown;
+    EXPECT_EQ(run.exitCode(), 2) << shown;
+    EXPECT_TRUE(out.startsWith("Usage: KorvalenDK")) << shown;
+    EXPECT_TRUE(err.isEmpty()) << shown;
+  }
+}

@@ -3,6 +3,7 @@
 #include "numeric/facade/korLogFacade.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/QtMessages.h"
 #include "core/AppState.h"
 #include "core/ShellServices.h"
 #include "shell/cRegistry.h"
@@ -57,7 +58,9 @@ bool Main() {
     line = 2;
     if (!CheckDataAccessComponents()) return false;
     line = 3;
-    {
+    setDesktopIdentity(QStringLiteral("korvalen"));
+    // Nobody sees a splash without a display: the run goes straight on.
+    if (onADisplay()) {
       frmSplash splash;
       splash.exec();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/DataAccessVersion.h"
 #include "platform/Library.h"
+#include "platform/QtMessages.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
 #include "core/AppState.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -93,9 +95,39 @@ TEST_F(StartupTest, MissingNumericLibraryIsReportedOnceAndTheMainWindowStillOpen
   ASSERT_NE(MainForm(), nullptr);
   EXPECT_TRUE(MainForm()->isVisible());
   EXPECT_NE(loadedForm("frmWhat"), nullptr);
+  // Without a display (these tests' platform) no splash holds the start-up up.
+  EXPECT_EQ(splashesSeen, 0);
+}
+
+// The windows carry the program's icon and belong to its desktop entry, so a desktop shows
+// them under the entry it started them from.
+TEST_F(StartupTest, TheWindowsCarryTheProgramsIconAndDesktopEntry) {
+  copyLibraryIntoProgramFolder();
+  const QString icon = QString::fromLocal8Bit(qgetenv("KOR_PROGRAM_DIR")) + "/korvalen.svg";
+  ASSERT_TRUE(QFile::copy(icon, folder.folder() + "/korvalen.svg")) << icon.toStdString();
+  QGuiApplication::setDesktopFileName(QString());
+  QGuiApplication::setWindowIcon(QIcon());
+  ASSERT_TRUE(Main());
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "korvalen");
+  EXPECT_FALSE(MainForm()->windowIcon().pixmap(32, 32).isNull());
+  QWidget* launcher = loadedForm("frmWhat");
+  ASSERT_NE(launcher, nullptr);
+  EXPECT_FALSE(launcher->window()->windowIcon().pixmap(32, 32).isNull());
+  QGuiApplication::setWindowIcon(QIcon());
+}
+
+// On a display (scripts/on-xvfb) the splash shows for its three seconds before the main
+// window is made.
+class StartupOnDisplay : public StartupTest {};
+
+TEST_F(StartupOnDisplay, TheSplashComesFirst) {
+  if (!onADisplay()) GTEST_SKIP() << "runs on an X server (scripts/on-xvfb)";
+  copyLibraryIntoProgramFolder();
+  ASSERT_TRUE(Main());
   EXPECT_EQ(splashesSeen, 1);
   EXPECT_EQ(splashInterval, 3000);
   EXPECT_FALSE(mainExistedDuringSplash);
+  EXPECT_TRUE(MainForm()->isVisible());
 }
 
 TEST_F(StartupTest, PresentLibraryAndHandEditedSettingsStartQuietly) {

@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "platform/HelpWindow.h"
 #include "platform/MdiClose.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
@@ -33,6 +34,7 @@
 #include "data/frmDataLink.h"
 #include "data/frmInputs.h"
 #include "shell/CommandLine.h"
+#include "shell/HelpTopics.h"
 #include "shell/Initial.h"
 #include "shell/ProgramLaunchers.h"
 #include "core/WebAddresses.h"
@@ -120,6 +122,12 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   });
   createMenus();
   createToolbar();
+  // F1 opens the page of the window in front; the Help menu and button the start page.
+  installHelpKey(this, helpPageOfWindow, [] () -> QWidget* {
+    frmMain* main = MainForm();
+    QMdiSubWindow* sub = main && QApplication::activeWindow() == main ? main->mdiArea()->activeSubWindow() : nullptr;
+    return sub ? sub->widget() : nullptr;
+  });
 }
 
 QAction* frmMain::addItem(QMenu* menu, const char* name, const QString& caption) {

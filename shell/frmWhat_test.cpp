@@ -315,7 +315,7 @@ TEST_F(LauncherTest, AModelThatCannotBeOpenedIsNamedOnceWithItsFault) {
   const QString cut = write("cut.kwf", whole.left(whole.indexOf("\"xxxxx INPUTS xxxxx\"")));
   const QString moved = write("moved.kwf", QByteArray(whole).replace("\"./credit.csv\"", "\"./renamed.xlsx\""));
   struct Case { QString model; QString fault; };
-  for (const Case& c : {Case{cut, "Error opening weights file - please report\n'" + QDir::toNativeSeparators(cut) +
+  for (const Case& c : {Case{cut, "Error opening weights file\n'" + QDir::toNativeSeparators(cut) +
                                       "': The file ends at line "},
                         Case{moved, "'" + QDir::toNativeSeparators(dir.filePath("renamed.xlsx")) + "' is no workbook."}}) {
     for (const bool batch : {false, true}) {

@@ -277,6 +277,19 @@ bool checkDatabase(WeightsFileModel& m, QString& message, bool& exitChosen, bool
   return true;
 }
 
+// The user's next step for a model that cannot be opened: the description already names the
+// file and what is wrong with it.
+QString whatToDo(const WeightsFileError& error) {
+  switch (error.number) {
+    case 53: return QStringLiteral("Check the file's name and folder, or open the model from where it is now.");
+    case 75: return QStringLiteral("Check that you may read the file, or open a copy of it.");
+    case 7: return QStringLiteral("Close other work to free memory and open the model again.");
+    default:
+      return QStringLiteral("The file is damaged or is not a Korvalen weights file: open a good copy of the model, or "
+                            "train and save it again.");
+  }
+}
+
 bool readWeightsFile(const QString& path, bool& report) {
   AppState& app = appState();
   const QString previousSource = app.ModelDataSource, previousView = app.ModelView;
@@ -332,10 +345,7 @@ bool readWeightsFile(const QString& path, bool& report) {
   app.ModelDataSource = previousSource;
   app.ModelView = previousView;
   if (!message.isEmpty()) MsgBox(message, vbCritical);
-  if (error.number != 0)
-    MsgBox(QStringLiteral("Error opening weights file - please report\n") + error.description + QLatin1Char('\n') +
-               QString::number(error.number),
-           vbCritical);
+  if (error.number != 0) MsgBox(QStringLiteral("Error opening weights file\n") + error.description + QLatin1Char('\n') + whatToDo(error), vbCritical);
   // The caller reports only a failure nobody has named yet: one named here, or by the open
   // of the model's database, would only be repeated without its cause.
   report = !exitChosen && message.isEmpty() && error.number == 0 && !openRefused;

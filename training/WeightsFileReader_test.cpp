@@ -310,10 +310,36 @@ TEST_F(WeightsFileReaderTest, ACutOffFileIsRefusedAndTheModelInMemoryStays) {
     EXPECT_TRUE(snapshot() == before) << "lines kept: " << keep;
     EXPECT_FALSE(weightsFileState().Open);
     ASSERT_EQ(boxes.shown().size(), 1u) << keep;
-    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Error opening weights file - please report\n'" +
+    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("Error opening weights file\n'" +
                                                    QDir::toNativeSeparators(dir.filePath("model.kwf")) + "': "))
         << keep << ": " << boxes.shown()[0].prompt.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].prompt.endsWith("\nThe file is damaged or is not a Korvalen weights file: open a good "
+                                                 "copy of the model, or train and save it again."))
+        << keep << ": " << boxes.shown()[0].prompt.toStdString();
     EXPECT_EQ(boxes.shown()[0].buttons & vbCritical, vbCritical);
+  }
+}
+
+// A model that is not there, or cannot be read, gets one message that names the file, says
+// what is wrong and what to do: no "please report" and no bare error number.
+TEST_F(WeightsFileReaderTest, AMissingOrUnreadableModelSaysWhatToDo) {
+  const QString absent = dir.filePath("absent.kwf");
+  const QString folder = dir.filePath("folder.kwf");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.kwf"));
+  struct Case { QString path; QString what; QString todo; };
+  for (const Case& c : {Case{absent, "File not found: " + QDir::toNativeSeparators(absent), "Check the file's name and folder"},
+                        Case{folder, QDir::toNativeSeparators(folder) + ": ", "Check that you may read the file"}}) {
+    boxes.clear();
+    bool report = true;
+    EXPECT_FALSE(ReadWeightsFile(c.path, report));
+    ASSERT_EQ(boxes.shown().size(), 1u) << c.path.toStdString();
+    const QString prompt = boxes.shown()[0].prompt;
+    const QStringList lines = prompt.split('\n');
+    EXPECT_EQ(lines.value(0), "Error opening weights file") << prompt.toStdString();
+    EXPECT_TRUE(lines.value(1).startsWith(c.what)) << prompt.toStdString();
+    EXPECT_TRUE(lines.value(2).startsWith(c.todo)) << prompt.toStdString();
+    EXPECT_EQ(lines.size(), 3) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains("please report")) << prompt.toStdString();
   }
 }
 

@@ -31,7 +31,7 @@ QString converterSetting(ConverterText which) {
   return value.trimmed().isEmpty() ? QString::fromLatin1(setting.fallback) : value;
 }
 
-QString converterDialogFolder(const QString& key) { return GetSetting(QStringLiteral("Directories"), key, demosFolder()); }
+QString converterDialogFolder(const QString& key) { return GetSetting(QStringLiteral("Directories"), key, defaultDialogFolder()); }
 
 QString loadedModelFolder() {
   const ConverterNetwork& model = converterNetwork();
@@ -52,13 +52,13 @@ QString converterSaveDialogFolder(const QString& key) {
   const QString remembered = GetSetting(QStringLiteral("Directories"), key);
   if (!remembered.isEmpty()) return remembered;
   const QString loaded = loadedModelFolder();
-  return loaded.isEmpty() ? demosFolder() : loaded;
+  return loaded.isEmpty() ? defaultDialogFolder() : loaded;
 }
 
 QString converterDataDialogFolder(const QString& lastDataFile) {
   if (!lastDataFile.isEmpty()) return QFileInfo(lastDataFile).absolutePath();
   const QString loaded = loadedModelFolder();
-  return loaded.isEmpty() ? demosFolder() : loaded;
+  return loaded.isEmpty() ? defaultDialogFolder() : loaded;
 }
 
 void saveConverterDialogFolder(const QString& key, const QString& folder) {

@@ -1,6 +1,6 @@
 #pragma once
 // The converter's settings: the folders of its file dialogs (section "Directories", keys
-// "1Model", "2Model", "1Save", "2Save", default the program's demos folder) and five texts
+// "1Model", "2Model", "1Save", "2Save", default defaultDialogFolder()) and five texts
 // of section "Settings" that a user may change without a new build.
 #include <QString>
 
@@ -24,9 +24,9 @@ QString loadedModelFolder();
 // folder remembered under key.
 QString converterOpenDialogFolder(const QString& key);
 // Where a save dialog starts: the folder remembered under key, else the loaded model's
-// folder; the demos folder only when neither is there.
+// folder; defaultDialogFolder() only when neither is there.
 QString converterSaveDialogFolder(const QString& key);
 // Where a data-file dialog starts: the folder of the data file last chosen there, else the
-// loaded model's folder, else the demos folder.
+// loaded model's folder, else defaultDialogFolder().
 QString converterDataDialogFolder(const QString& lastDataFile);
 void saveConverterDialogFolder(const QString& key, const QString& folder);

@@ -4,6 +4,7 @@
 #include "platform/PathText.h"
 
 #include <QFile>
+#include <cstdio>
 
 namespace {
 QStringList& argumentsSlot() {
@@ -35,6 +36,26 @@ void resetExportControl() { exportControl() = ExportControl(); }
 
 void setConverterArguments(const QStringList& arguments) { argumentsSlot() = arguments; }
 QString converterCommandLine() { return argumentsSlot().join(QLatin1Char(' ')); }
+
+QString converterUsage() {
+  return QStringLiteral(
+      "Usage: KorvalenDK [MODEL.kwf [CONTROL.ecf]]\n"
+      "  MODEL.kwf              open the model in the converter\n"
+      "  MODEL.kwf CONTROL.ecf  write the SQL file the export control file describes, then end\n"
+      "  --help                 print this and end\n"
+      "Without MODEL the converter opens empty. Without a display it runs on Qt's offscreen\n"
+      "platform and ends by itself: status 0 when the model was read (or the SQL file written),\n"
+      "1 when it was not, 2 when the command line asked for this text.\n");
+}
+
+std::optional<int> answerHelpOption(const QStringList& arguments) {
+  const QString argument = StripQuotes(arguments.join(QLatin1Char(' '))).trimmed();
+  if (argument != QLatin1String("--help") && argument != QLatin1String("-h")) return std::nullopt;
+  const QByteArray text = converterUsage().toLocal8Bit();
+  std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+  std::fflush(stdout);
+  return 2;
+}
 
 QString ControlFilePathFromCommandLine(const QString& commandLine) {
   const qsizetype at = commandLine.lastIndexOf(kWeightsExtension, -1, Qt::CaseInsensitive);

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct ExportControl {
   bool UnattendedExport = false;
@@ -34,6 +35,12 @@ void resetExportControl();
 // The program's arguments (argv[1..]); main sets them once, tests set their own.
 void setConverterArguments(const QStringList& arguments);
 QString converterCommandLine();  // joined by blanks
+
+// What the converter accepts, as `--help` prints it.
+QString converterUsage();
+// `--help` or `-h` prints the usage on standard output and gives the exit status 2, before
+// any window opens; every other command line gives nothing and the program goes on.
+std::optional<int> answerHelpOption(const QStringList& arguments);
 
 // Reads the command line into ModelFilePath, ModelName, StartedFromMainProgram and
 // ExportControl; does nothing but clear StartedFromMainProgram while a model path is set.

@@ -85,7 +85,7 @@ TEST_F(SpssCheck, FailuresReportProblemAndReleaseTheSession) {
   struct Case { bool mars; const char* syntax; const char* pspp; const char* message; };
   for (const Case& c : {Case{false, "COMPUTE x = nosuchvar + 1 .", nullptr, "Problem\r\n"},
                         Case{true, "COMPUTE x = nosuchvar + 1 .", nullptr, "Problem"},
-                        Case{false, "COMPUTE x = 1 .", "/nonexistent/pspp", "Problem\r\nPSPP could not be started"}}) {
+                        Case{false, "COMPUTE x = 1 .", "/nonexistent/pspp", "Problem\r\nPSPP is not installed (no program \"/nonexistent/pspp\" was found)"}}) {
     if (c.pspp) qputenv("KOR_PSPP", c.pspp);
     const QByteArray before = [&] { QFile f(sav_); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     ScopedMsgBoxResponder boxes;

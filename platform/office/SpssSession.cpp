@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <readstat.h>
@@ -81,7 +82,13 @@ bool runPspp(const QString& syntaxFile, QString* errors) {
   pspp.start(psppProgram(), {QStringLiteral("--safer"), QStringLiteral("--no-output"), QStringLiteral("--error-file=") + errorFile,
                              syntaxFile});
   if (!pspp.waitForStarted(-1)) {
-    if (errors) *errors = QStringLiteral("PSPP could not be started (%1): %2").arg(psppProgram(), pspp.errorString());
+    // The program runs without PSPP; only this check needs it.
+    if (errors && QStandardPaths::findExecutable(psppProgram()).isEmpty() && !QFileInfo(psppProgram()).isExecutable())
+      *errors = QStringLiteral("PSPP is not installed (no program \"%1\" was found). The SPSS data-file check runs its "
+                               "syntax in PSPP: install it (sudo apt-get install pspp) and check again.")
+                    .arg(psppProgram());
+    else if (errors)
+      *errors = QStringLiteral("PSPP could not be started (%1): %2").arg(psppProgram(), pspp.errorString());
     return false;
   }
   pspp.waitForFinished(-1);
