@@ -29,14 +29,14 @@
 #include <vector>
 
 namespace {
-struct ReadOuts {
-  QString iterations, trainCost, testCost, trainRecords, testRecords;
-  bool operator==(const ReadOuts&) const = default;
-};
-
-ReadOuts readOuts(const frmTrain& w) {
-  return {w.lblIter->text(), w.lblThisErrorTr->text(), w.lblThisErrorTe->text(), w.lblTrainPats->text(),
-          w.lblTestPats->text()};
+// The iterations and the two record counts exactly; the training and test errors as far as
+// the file's 15 significant digits of each weight give them back.
+std::string readOuts(const frmTrain& w) {
+  auto error = [](const QLabel* l) { return QString::number(l->text().toDouble(), 'g', 10); };
+  return QStringList{w.lblIter->text(), error(w.lblThisErrorTr), error(w.lblThisErrorTe), w.lblTrainPats->text(),
+                     w.lblTestPats->text()}
+      .join(" | ")
+      .toStdString();
 }
 
 std::vector<int32_t> testRecords() {
@@ -48,6 +48,11 @@ std::vector<int32_t> testRecords() {
 
 class ReopenInMain : public MainWindowTest {
  protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    // The numeric library from the real program folder, in the test's own.
+    QFile::link(qEnvironmentVariable("KOR_PROGRAM_DIR") + "/libkorLog.so", folder.folder() + "/libkorLog.so");
+  }
   ScopedSettingsStore store;
   ScopedProgramFolder folder;
   ScopedMsgBoxResponder boxes;
@@ -75,8 +80,8 @@ TEST_F(ReopenInMain, ARandomSplitModelReopensWithItsSplitErrorsAndIterations) {
   QTest::mouseClick(train->btnStart, Qt::LeftButton);
   QCoreApplication::processEvents();
   ASSERT_TRUE(trainingState().TrainingStopped);
-  const ReadOuts saved = readOuts(*train);
-  EXPECT_NE(saved.iterations, "0");
+  const std::string saved = readOuts(*train);
+  EXPECT_NE(train->lblIter->text(), "0");
 
   const QString model = dir.filePath("housing.kwf");
   appState().ModelFile = model;
@@ -99,9 +104,7 @@ TEST_F(ReopenInMain, ARandomSplitModelReopensWithItsSplitErrorsAndIterations) {
   auto* reopened = qobject_cast<frmTrain*>(loadedForm(QStringLiteral("frmTrain")));
   ASSERT_NE(reopened, nullptr) << boxes.prompts().join("|").toStdString();
   ASSERT_TRUE(reopened->isVisible());
-  EXPECT_EQ(readOuts(*reopened), saved)
-      << reopened->lblIter->text().toStdString() << " " << reopened->lblThisErrorTe->text().toStdString() << " "
-      << reopened->lblTestPats->text().toStdString();
+  EXPECT_EQ(readOuts(*reopened), saved);
   EXPECT_EQ(testRecords(), drawn);
   // The split is the saved one: no note that it was drawn again.
   for (const QString& prompt : boxes.prompts()) EXPECT_FALSE(prompt.contains("different random selection")) << prompt.toStdString();
