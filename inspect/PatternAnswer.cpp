@@ -82,17 +82,20 @@ PatternAnswer ComputePatternAnswer(int32_t pattern, const QStringList& valueText
   // A missing input ran as a stand-in value: the parts of that answer are no record's.
   bool standIn = false;
   for (int i = 1; i <= inputs; ++i) standIn |= i <= valueTexts.size() && valueTexts.at(i - 1) == kMissingText;
+  // The model's own answer in field units: the contributions' sum before each was rounded
+  // for its cell (a sum of rounded texts carries their rounding and the binary noise of the
+  // addition, 0.00547999999999993 for 0.00548).
   double sum = 0;
   for (int j = n.FirstHidden; j <= n.LastHidden; ++j) {
     const double share = j < n.LastHidden ? n.WHO(j) * n.HiddenOutputs(j) / 2.0 * range
                                           : (n.WHO(j) * n.HiddenOutputs(j) + 1.0) / 2.0 * range + p.FieldMin(out);
     const QString text = FormatCellNumber(share);
     a.contributions << (standIn ? QString() : text);
-    sum += Val(text);
+    sum += share;
   }
   const bool missingInputs = p.IsMissingInputs(pattern) != vbFalse;
   const bool missingOutput = p.IsMissingOutput(pattern) != vbFalse;
-  a.model = missingInputs ? kMissingText : PlainNumberText(sum);
+  a.model = missingInputs ? kMissingText : FormatCellNumber(sum);
 
   if (!classifierSettings().Classifier) {
     e.NetOutput = (e.NetOutput + 1.0) / 2.0 * range + p.FieldMin(out);

@@ -41,8 +41,9 @@ TEST_F(PatternAnswerTest, ContributionsAddUpToTheAnswerInFieldUnits) {
   const Case cases[] = {
       // h1 = tanh(0.1), h2 = tanh(0): 0.6 x 0.0996680 x 50 = 2.99004; output 65.49004
       {1, {"5", "0"}, {"2.99004", "0", "62.5"}, "65.49004", "65.4900", "60.0000", "5.4900"},
-      // h1 = tanh(0.35), h2 = tanh(0.5): 10.09127 and -9.24234; output 63.34892
-      {2, {"10", "5"}, {"10.09127", "-9.24234", "62.5"}, "63.34893", "63.3489", "90.0000", "-26.6511"},
+      // h1 = tanh(0.35), h2 = tanh(0.5): 10.09127 and -9.24234; output 63.348923 (python3),
+      // which the model cell shows, not 63.34893, the sum of the rounded contributions.
+      {2, {"10", "5"}, {"10.09127", "-9.24234", "62.5"}, "63.34892", "63.3489", "90.0000", "-26.6511"},
       // Age missing: the record has no answer, so its contributions are blank too.
       {5, {"7.5", "missing"}, {"", "", ""}, "missing", "missing", "70.0000", "n/a"},
       // The output is missing: the answer stands, actual and error do not.

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -416,3 +417,27 @@ TEST_F(ViewWeightsTest, PictureWhenAsked) {
 }
 
 }  // namespace
+
+// Stepping through the records with the spin button's arrow key: the "Model" cell holds the
+// network's answer in field units at the grid's five decimals, not a sum of rounded
+// contributions with its rounding and binary noise (0.00547999999999993).
+TEST_F(ViewWeightsTest, TheModelCellShowsTheNetworksAnswerAtFiveDecimals) {
+  housing(60);
+  open();
+  const Network& n = network();
+  const int modelColumn = n.LastHidden - n.BiasIndex + 4;
+  ASSERT_EQ(cell(2, modelColumn), "Model");
+  auto* spin = child<QSpinBox>("UpDownPatNumber");
+  auto* page = child<QLineEdit>("TxtPage");
+  spin->setFocus();
+  for (int record = 2; record <= 60; ++record) {
+    QTest::keyClick(spin, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->text(), QString::number(record));
+    const QString model = cell(3, modelColumn);
+    // After the window's answer the evaluation holds it in field units.
+    EXPECT_EQ(model, FormatCellNumber(evaluation().NetOutput)) << "record " << record;
+    const qsizetype point = model.indexOf('.');
+    EXPECT_TRUE(point < 0 || model.size() - point - 1 <= 5) << model.toStdString();
+  }
+}

@@ -57,6 +57,23 @@ QString copyDemo(const QTemporaryDir& dir, const QString& name, int line = -1, c
   return path;
 }
 
+// Five records of the credit table's columns, each with an empty input cell (a NULL):
+// Age in three, Income in two.
+QString gapsFile(const QTemporaryDir& dir) {
+  writeLines(dir.filePath("gaps.csv"),
+             {"ApplicantID,Age,Income,YearsAtAddress,DelinquentPayments,CreditCards,LoanAmount,Residence,Employment,"
+              "Region,ShoeSize,Bad",
+              "1,,33782,4,2,2,33900,Owner,Employed,East,43.3,1", "2,22,,0,0,2,3500,Owner,Retired,South,38.9,0",
+              "3,,41000,3,1,1,12000,Tenant,Employed,North,41.2,0", "4,45,,7,0,3,8000,Owner,Employed,West,44.0,1",
+              "5,,27000,1,3,2,5000,Tenant,Unemployed,East,39.5,1"});
+  QStringList lines = fileLines(kDemos + "/credit_nn3.ksf");
+  lines[0] = "gaps.csv";
+  lines[7] = "./gaps.csv";
+  const QString path = dir.filePath("gaps.ksf");
+  writeLines(path, lines);
+  return path;
+}
+
 QString oneLineFile(const QTemporaryDir& dir) {
   const QString path = dir.filePath("one.ksf");
   writeLines(path, {"credit.csv"});
@@ -160,6 +177,7 @@ TEST(SelectionsCommandLineProgram, UnattendedRunsSayWhatTheyLoadedAndEndWithThei
     int status;
     QString expected;  // in standard output for status 0, else in standard error
     bool loads = false;  // status 1 with the records loaded all the same
+    bool incomplete = false;  // records loaded, none whole
   };
   const std::vector<Case> cases = {
       {copyDemo(dir, "CREDIT_NN3.KSF"), 0, "records: 10000"},
@@ -171,6 +189,11 @@ TEST(SelectionsCommandLineProgram, UnattendedRunsSayWhatTheyLoadedAndEndWithThei
        "inputs not loaded:\n  Wind: credit.csv has no field of that name", true},
       // A file too short to be a selection: the message says which file.
       {oneLineFile(dir), 1, dir.filePath("one.ksf") + " has 1 lines"},
+      // Records read, each with an input missing: the inputs are named, with their counts.
+      {gapsFile(dir), 1,
+       ": 5 records were loaded, but every one has a missing value in an input, so there is nothing to train on:\n"
+       "  Age (missing in 3)\n  Income (missing in 2)\n",
+       false, true},
   };
   std::vector<std::unique_ptr<QProcess>> runs;
   std::vector<std::unique_ptr<QTemporaryDir>> configs;
@@ -200,6 +223,9 @@ TEST(SelectionsCommandLineProgram, UnattendedRunsSayWhatTheyLoadedAndEndWithThei
       for (const QString& line : {"  data source: " + table, QString("  table: credit.csv"), QString("  output: Bad"),
                                   QString("  split: ")})
         EXPECT_TRUE(out.contains(line)) << line.toStdString() << "\n" << shown;
+    } else if (c.incomplete) {
+      EXPECT_TRUE(err.contains(c.expected)) << shown;
+      EXPECT_FALSE(err.contains("no records were loaded")) << shown;
     } else if (c.loads) {
       EXPECT_TRUE(err.contains(c.expected)) << shown;
       EXPECT_TRUE(out.contains("inputs (4): Age, Income, CreditCards, ShoeSize")) << shown;

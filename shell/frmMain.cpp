@@ -836,6 +836,19 @@ bool frmMain::TrainOnSelectionsFile(QString path) {
       if (!notLoaded.isEmpty())
         tellCaller(stderr, QStringLiteral("Selections file ") + file + QStringLiteral(": inputs not loaded:\n  ") +
                                notLoaded.join(QStringLiteral("\n  ")) + QLatin1Char('\n'));
+    } else if (ok && patterns.PatternCount > 0 && patterns.NumMissingInputPats >= patterns.PatternCount) {
+      // Records came, but none whole: say which inputs they lack.
+      QStringList gaps;
+      const QStringList& names = dataSelection().InputNames;
+      for (int64_t i = patterns.MissingByInput.lbound(); !patterns.MissingByInput.empty() &&
+                                                       i <= patterns.MissingByInput.ubound(); ++i)
+        if (patterns.MissingByInput(i) > 0)
+          gaps << QStringLiteral("%1 (missing in %2)").arg(names.value(static_cast<int>(i - 1))).arg(patterns.MissingByInput(i));
+      tellCaller(stderr, QStringLiteral("Selections file ") + file +
+                             QStringLiteral(": %1 records were loaded, but every one has a missing value in an input, "
+                                            "so there is nothing to train on:\n  ")
+                                 .arg(patterns.PatternCount) +
+                             gaps.join(QStringLiteral("\n  ")) + QLatin1Char('\n'));
     } else {
       tellCaller(stderr, QStringLiteral("Selections file ") + file +
                              QStringLiteral(": no records were loaded, so there is nothing to train on.\n"));

@@ -238,7 +238,10 @@ void classifierPass() {
   // With no training pattern at all nothing was classified, so nothing was classified right.
   if (eval.TrainPatsEvaluated > 0 && eval.CorrectTrueTr == eval.TrueCountTr &&
       eval.CorrectFalseTr == eval.FalseCountTr) {
-    BeepIfEnabled();
+    // Said when it happens: by a run, or by the first look at a network that has it. A
+    // redraw of the same stopped network (another graph chosen) says nothing again.
+    const bool news = !t.TrainingStopped || !eval.AllTrainCorrect;
+    if (news) BeepIfEnabled();
     eval.AllTrainCorrect = true;
     t.AutoExclude = false;
     TrainingUi& ui = trainingUi();
@@ -256,7 +259,7 @@ void classifierPass() {
     ui.plotGraph();
     // The read-out behind the box shows this evaluation, not the one before it.
     display_errors();
-    if (!batchRun().BatchRunning)
+    if (!batchRun().BatchRunning && news)
       MsgBox(QStringLiteral("100% Correct classification achieved on the training set. "), vbInformation | vbOKOnly,
              QStringLiteral("Success!"));
   } else {

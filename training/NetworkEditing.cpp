@@ -95,6 +95,7 @@ void ResetWeights(int16_t mode) {
   e.ThisErrorTr = e.BestErrorTr = e.ErrorTr;
   e.ThisErrorTe = e.BestErrorTe = e.ErrorTe;
   trainingState().Epoch = 0;
+  trainingState().IterationShown.clear();
   trainingUi().setText(QStringLiteral("lblIter"), QStringLiteral("0"));
   trainingUi().plotGraph();
   display_errors();

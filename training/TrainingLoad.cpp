@@ -18,6 +18,7 @@
 #include "training/TrainingRanges.h"
 #include "training/TrainingSets.h"
 #include "training/TrainingSplit.h"
+#include "training/TrainingState.h"
 #include "training/WeightsFileReader.h"
 
 #include <climits>
@@ -187,7 +188,16 @@ class TrainingLoad : public LoadJob {
       sets.RandomTrainPercent = 100;
       sets.TrainPatsSelection = 0;
     }
-    if (!SetTrainingArrays()) {
+    // Only the model just read brings its split and read-out with it.
+    if (!app.ResumingModel) {
+      sets.SplitStored = false;
+      sets.StoredTestPats.clear();
+      trainingState().IterationShown.clear();
+    }
+    const bool split = SetTrainingArrays();
+    sets.SplitStored = false;
+    sets.StoredTestPats.clear();
+    if (!split) {
       if (!sets.OfferRecoding && !sets.TrainingBlocked) {
         QString source = dataSelection().DataSource;
         OpenDataConnection(source);

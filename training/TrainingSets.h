@@ -3,6 +3,7 @@
 #include "platform/VbArray.h"
 
 #include <cstdint>
+#include <vector>
 
 struct TrainingSets {
   int16_t TrainPatsSelection = 0;  // 0 all train, 1 a random share, 2 a range
@@ -17,6 +18,12 @@ struct TrainingSets {
   int32_t NumExcludedPats = 0;
   bool OfferRecoding = false;
   bool TrainingBlocked = false;
+  // A reopened model's random split as it was saved: its test records (ascending) among
+  // StoredSplitPatternCount loaded records. The next random split takes it instead of a new
+  // draw when as many records were loaded; either way it is used once.
+  bool SplitStored = false;
+  int32_t StoredSplitPatternCount = 0;
+  std::vector<int32_t> StoredTestPats;
 };
 
 TrainingSets& trainingSets();

@@ -3,6 +3,7 @@
 #include "data/PatternSet.h"
 #include "platform/MsgBox.h"
 #include "core/AppState.h"
+#include "core/BatchRun.h"
 #include "core/ProgramRandom.h"
 #include "core/ProgramSettings.h"
 #include "training/ErrorLabels.h"
@@ -107,10 +108,23 @@ bool SetTrainingArrays() {
       }
       break;
     case 1: {
+      const bool stored = sets.SplitStored && sets.StoredSplitPatternCount == count;
+      if (sets.SplitStored && !stored && !batchRun().BatchRunning)
+        MsgBox(QStringLiteral("Note:\nThe data now holds %1 records, the model was saved with %2:\n"
+                              "the training patterns will be a different random selection than before,\n"
+                              "so the reported errors might differ.")
+                   .arg(count)
+                   .arg(sets.StoredSplitPatternCount),
+               vbInformation);
+      sets.SplitStored = false;
+      const std::vector<int32_t> tests = stored ? std::move(sets.StoredTestPats) : std::vector<int32_t>();
+      sets.StoredTestPats.clear();
       const float share = static_cast<float>(sets.RandomTrainPercent / 100.0);
       for (int32_t i = 1; i <= count; ++i) {
         if (!usable(p, i)) continue;
-        (static_cast<float>(Rnd()) <= share ? split.train : split.test).push_back(i);
+        const bool train = stored ? !std::binary_search(tests.begin(), tests.end(), i)
+                                  : static_cast<float>(Rnd()) <= share;
+        (train ? split.train : split.test).push_back(i);
       }
       split.excluded = count - static_cast<int32_t>(split.train.size() + split.test.size());
       break;

@@ -1,12 +1,14 @@
 #pragma once
 // Where training stands: running or stopped, the epoch count, the epochs of the last
 // improvements and the settings and counters of automatic exclusion and pruning.
+#include <QString>
 #include <cstdint>
 
 struct TrainingState {
   bool TrainingStopped = true;   // no training runs
   bool TrainingAborted = false;  // the user accepted the too-little-data message
   int32_t Epoch = 0;             // completed blocks of ten passes
+  QString IterationShown;        // a reopened model's iteration read-out as it was saved
   int32_t LastTrainImprovementEpoch = 0;
   int32_t LastTestImprovementEpoch = 0;
 

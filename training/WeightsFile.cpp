@@ -16,6 +16,7 @@
 #include "training/weightsfile/WeightsFileParser.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -183,6 +184,18 @@ QByteArray weightsFileRecords() {
   return r.take();
 }
 
+QByteArray weightsFileTrainingRecord() {
+  const TrainingSets& sets = trainingSets();
+  QString shown = trainingUi().text(QStringLiteral("lblIter"));
+  if (shown.isEmpty()) shown = QString::number(trainingState().Epoch);
+  std::vector<int32_t> tests;
+  const bool random = sets.TrainPatsSelection == 1;
+  if (random)
+    for (int32_t i = 1; i <= sets.NumTestPats; ++i) tests.push_back(sets.TestPats(i));
+  std::sort(tests.begin(), tests.end());
+  return trainingRecordBlock(shown, patternSet().PatternCount, tests, random);
+}
+
 QByteArray modelDescriptionBlock(const QString& description) {
   if (description.isEmpty()) return {};
   return kEnd + QByteArrayLiteral("NET DESCRIPTION") + kEnd + description.toUtf8() + kEnd +
@@ -227,7 +240,8 @@ void WriteWeightsFile() {
   }
   QString error;
   try {
-    error = replaceFile(app.ModelFile, weightsFileRecords() + modelDescriptionBlock(app.ModelDescription));
+    error = replaceFile(app.ModelFile, weightsFileRecords() + weightsFileTrainingRecord() +
+                                           modelDescriptionBlock(app.ModelDescription));
   } catch (const std::exception& failure) {
     error = QString::fromUtf8(failure.what());
   }

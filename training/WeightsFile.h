@@ -30,6 +30,10 @@ QByteArray weightsFileDouble(double value);
 // The records of the current model (everything up to and including "END").
 QByteArray weightsFileRecords();
 
+// What follows "END" so that a reopened model shows what it showed when saved: the
+// iteration read-out and, for a random split, the records it drew for testing.
+QByteArray weightsFileTrainingRecord();
+
 // Writes the model to ModelFile through a temporary file renamed over the old one, so a
 // failed save (autosave included) leaves the last good file in place. Asks for a name
 // first (the Save As dialog below) when there is none.

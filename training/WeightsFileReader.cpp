@@ -14,6 +14,7 @@
 #include "training/Evaluation.h"
 #include "training/Network.h"
 #include "training/TrainingSets.h"
+#include "training/TrainingState.h"
 #include "training/weightsfile/WeightsFileParser.h"
 #include "core/Workbench.h"
 
@@ -177,6 +178,11 @@ void swapIn(const WeightsFileModel& m, DataSelection&& selection, NetworkArrays&
   t.RandomTrainPercent = m.RandomTrainPercent;
   t.StartTrainPat = m.StartTrainPat;
   t.EndTrainPat = m.EndTrainPat;
+  // New data to apply the model to is split afresh.
+  t.SplitStored = m.TrainingRecord && m.TrainPatsSelection == 1 && !appState().PredictMode;
+  t.StoredSplitPatternCount = m.SplitPatternCount;
+  t.StoredTestPats = t.SplitStored ? m.SplitTestPatterns : std::vector<int32_t>();
+  trainingState().IterationShown = m.TrainingRecord ? m.IterationShown : QString();
 
   PatternSet& p = patternSet();
   p.ModelFieldMax = std::move(a.FieldMax);
@@ -317,7 +323,8 @@ bool readWeightsFile(const QString& path, bool& report) {
       writtenSource = m.DataSource;
       m.DataSource = resolvedDataSource(m.DataSource, path);
       if (!batchRun().BatchRunning) {
-        if (m.RandomSplitNote) MsgBox(QStringLiteral("Note:\n") + kNoteTail, vbInformation);
+        // A file that keeps its split draws nothing new for its own data.
+        if (m.RandomSplitNote && !(m.TrainingRecord && !app.PredictMode)) MsgBox(QStringLiteral("Note:\n") + kNoteTail, vbInformation);
         if (m.RandomSamplingNote) MsgBox(QStringLiteral("Note: Random Sampling Used\n") + kNoteTail, vbInformation);
       }
       app.ModelDataSource = m.DataSource;

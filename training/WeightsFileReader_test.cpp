@@ -735,3 +735,49 @@ TEST(WeightsFileHostileInput, RefusedWithAReason) {
     EXPECT_TRUE(description.isEmpty());
   }
 }
+
+// The training record after "END": read back whole, passed over by what reads up to "END"
+// or looks for the description, and ignored when it is not whole.
+TEST_F(WeightsFileReaderTest, TheTrainingRecordReadsBackAndOlderReadersPassOverIt) {
+  richModel(source);
+  const std::vector<int32_t> tests = {2, 3, 4, 7, 9, 10};
+  const QByteArray block = trainingRecordBlock("20.9", 12, tests, true);
+  EXPECT_EQ(block, QByteArray("\r\nTRAINING RECORD\r\n\"20.9\",12\r\n2,4\r\n7,7\r\n9,10\r\nEND OF TRAINING RECORD\r\n"));
+  struct Case {
+    const char* what;
+    QByteArray record;
+    bool kept;
+    std::vector<int32_t> tests;
+  };
+  const Case cases[] = {
+      {"whole", block, true, tests},
+      {"no split", trainingRecordBlock("3.4", 12, {}, false), true, {}},
+      {"runs out of order", "\r\nTRAINING RECORD\r\n\"1.0\",12\r\n7,7\r\n2,4\r\nEND OF TRAINING RECORD\r\n", false, {}},
+      {"a run past the records", "\r\nTRAINING RECORD\r\n\"1.0\",12\r\n11,13\r\nEND OF TRAINING RECORD\r\n", false, {}},
+      {"cut short", "\r\nTRAINING RECORD\r\n\"1.0\",12\r\n2,4\r\n", false, {}},
+      {"none", QByteArray(), false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray bytes = weightsFileRecords() + c.record + modelDescriptionBlock("two\nlines");
+    WeightsFileModel m;
+    WeightsFileError error;
+    ASSERT_TRUE(parseWeightsFile(bytes, m, error)) << error.description.toStdString();
+    EXPECT_EQ(m.TrainingRecord, c.kept);
+    EXPECT_EQ(m.SplitTestPatterns, c.tests);
+    if (c.kept) {
+      EXPECT_EQ(m.SplitPatternCount, 12);
+      EXPECT_FALSE(m.IterationShown.isEmpty());
+    }
+    // The loader's list still ends at "END"; the description is found after the record.
+    EXPECT_EQ(m.RemainingItems.last().trimmed(), "END");
+    const QString path = dir.filePath("r.kwf");
+    writeFile(path, bytes);
+    QString description;
+    EXPECT_TRUE(ReadModelDescription(path, description));
+    EXPECT_EQ(description, "two\nlines");
+    // What older versions read: everything up to the first description heading after "END".
+    const QStringList lines = splitWeightsFileLines(decodeWeightsFileText(bytes));
+    EXPECT_EQ(modelDescriptionAfter(lines, lines.indexOf("\"END\"") + 1), "two\nlines");
+  }
+}

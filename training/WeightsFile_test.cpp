@@ -124,7 +124,12 @@ const char* kTwoInputFile =
     "\r\n"
     "\"Below here are the excluded pattern numbers\"\r\n"
     "3\r\n"
-    "\"END\"\r\n";
+    "\"END\"\r\n"
+    // What the model showed when saved: the iterations and the record count (no random split).
+    "\r\n"
+    "TRAINING RECORD\r\n"
+    "\"0\",4\r\n"
+    "END OF TRAINING RECORD\r\n";
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -201,7 +206,8 @@ TEST_F(WeightsFileTest, MarkersDescriptionAndDbaseSourceHaveTheirRecords) {
   EXPECT_TRUE(text.contains("\r\n\"C:\\dbf.dbf\",\"HOUSES.dbf\",#FALSE#"));
   EXPECT_TRUE(text.contains("\r\n1,0\r\n"));
   EXPECT_TRUE(text.contains("1,-1\r\n\r\n\"xxxxx MARKERS xxxxx\"\r\n\"HouseID\"\r\n\r\n\"xxxxx HIDDEN NEURONS xxxxx\""));
-  EXPECT_TRUE(text.endsWith("\"END\"\r\n\r\nNET DESCRIPTION\r\nHouses of 2026\r\nEND OF NET DESCRIPTION\r\n"));
+  EXPECT_TRUE(text.endsWith("\"END\"\r\n\r\nTRAINING RECORD\r\n\"0\",4\r\nEND OF TRAINING RECORD\r\n"
+                            "\r\nNET DESCRIPTION\r\nHouses of 2026\r\nEND OF NET DESCRIPTION\r\n"));
 }
 
 // The field-selection window keeps a file's extension in its data source: it is written once.

@@ -300,6 +300,8 @@ void frmTrain::SetUpTrainingWindow() {
   picPruning->hide();
   t.AutoPrune = false;
   t.Epoch = 0;
+  // A reopened model shows the iterations it was saved after; a new run counts from 0.
+  lblIter->setText(t.IterationShown.isEmpty() ? QStringLiteral("0") : t.IterationShown);
   graphMouse().ExclusionDisabled = true;
 
   // A scale the data cannot give (a single pattern) leaves that picture in pixels.
@@ -502,6 +504,7 @@ void frmTrain::startTraining() {
   runOperation(QStringLiteral("HideMarkerPanel"));
 
   t.Epoch = 0;
+  t.IterationShown.clear();
   t.LastTrainImprovementEpoch = 0;
   t.LastTestImprovementEpoch = 0;
 

@@ -43,6 +43,7 @@ TEST(TrainWindowReopen, ASavedModelReopensWithTheSameErrorsInTheWindow) {
   RemoveExcludedFromSets(true);
 
   QStringList shown;
+  QString iterations;
   {
     auto window = std::make_unique<frmTrain>();
     batchRun().BatchRunning = true;
@@ -52,6 +53,7 @@ TEST(TrainWindowReopen, ASavedModelReopensWithTheSameErrorsInTheWindow) {
     ASSERT_TRUE(trainingState().TrainingStopped);
     ASSERT_EQ(trainingState().Epoch, 10);
     shown = errorLabels(*window);
+    iterations = window->lblIter->text();
     appState().ModelFile = dir.filePath("housing.kwf");
     WriteWeightsFile();  // the main window's "Save Model"
     ASSERT_TRUE(QFile::exists(appState().ModelFile));
@@ -72,7 +74,9 @@ TEST(TrainWindowReopen, ASavedModelReopensWithTheSameErrorsInTheWindow) {
   {
     auto window = std::make_unique<frmTrain>();
     EXPECT_EQ(errorLabels(*window), shown);
-    EXPECT_EQ(window->lblIter->text(), "0");
+    // The iterations the model was saved after, not a count from 0.
+    EXPECT_EQ(window->lblIter->text(), iterations);
+    EXPECT_NE(iterations, "0");
   }
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
   appState().ResumingModel = false;

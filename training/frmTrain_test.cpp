@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -615,3 +616,30 @@ TEST_F(TrainingWindow, PictureAfterOneHundredEpochsShowsTheErrorHistory) {
 }
 
 }  // namespace
+
+// A network that classifies every training record right: the run that finds it says so once;
+// choosing other graphs afterwards redraws the stopped network without saying it again.
+TEST_F(TrainingWindow, SuccessIsSaidOnceNotAgainWhenAnotherGraphIsChosen) {
+  loadCredit();
+  // The targets made the fresh network's own answers, so that it has every record right.
+  const std::vector<double> outputs = networkOutputs();
+  PatternSet& p = patternSet();
+  for (int32_t i = 1; i <= p.PatternCount; ++i) p.OutputData(i) = outputs[static_cast<size_t>(i - 1)] > 0 ? 1.0 : -1.0;
+  frmTrain& w = open();
+  QTest::mouseClick(w.btnStart, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(trainingState().TrainingStopped);
+  auto successes = [&] {
+    int n = 0;
+    for (const MsgBoxRequest& box : boxes.shown()) n += box.title == "Success!";
+    return n;
+  };
+  ASSERT_GE(successes(), 1) << boxes.prompts().join("|").toStdString();
+  boxes.clear();
+  // The component graphs evaluate the stopped network again for their parts.
+  for (int option : {1, 5, 0, 6, 2}) {
+    QTest::mouseClick(w.optGraph[option], Qt::LeftButton, {}, QPoint(4, w.optGraph[option]->height() / 2));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(successes(), 0) << boxes.prompts().join("|").toStdString();
+}

@@ -347,6 +347,43 @@ void readExclusions(RecordCursor& in, WeightsFileModel& m) {
   }
 }
 
+// The training record straight after "END", when the file has one. A record that is not
+// whole is passed over as a file without one: the model opens as an older file does.
+void readTrainingRecord(const QStringList& lines, int endLine, WeightsFileModel& m) {
+  m.TrainingRecord = false;
+  m.SplitTestPatterns.clear();
+  int k = endLine + 1;
+  if (k + 2 >= lines.size() || !lines.at(k).trimmed().isEmpty() ||
+      lines.at(k + 1).trimmed() != QLatin1String("TRAINING RECORD"))
+    return;
+  k += 2;
+  std::vector<WeightsFileItem> items;
+  if (!splitWeightsFileRecord(lines.at(k), items) || items.size() != 2) return;
+  double count = 0;
+  if (!toNumber(items[1].text, count) || count < 0 || count > INT32_MAX || count != std::floor(count)) return;
+  const QString shown = items[0].text;
+  std::vector<int32_t> tests;
+  int32_t previous = 0;
+  for (++k; k < lines.size(); ++k) {
+    if (lines.at(k).trimmed() == QLatin1String("END OF TRAINING RECORD")) {
+      m.TrainingRecord = true;
+      m.IterationShown = shown;
+      m.SplitPatternCount = static_cast<int32_t>(count);
+      m.SplitTestPatterns = std::move(tests);
+      return;
+    }
+    double first = 0, last = 0;
+    if (!splitWeightsFileRecord(lines.at(k), items) || items.size() != 2 || !toNumber(items[0].text, first) ||
+        !toNumber(items[1].text, last))
+      return;
+    // Runs in ascending order within the records: anything else is not this block.
+    if (first != std::floor(first) || last != std::floor(last) || first <= previous || last < first || last > count)
+      return;
+    for (auto r = static_cast<int32_t>(first); r <= static_cast<int32_t>(last); ++r) tests.push_back(r);
+    previous = static_cast<int32_t>(last);
+  }
+}
+
 // Reads up to and including "END"; the index of the line holding it.
 int parseRecords(const QStringList& lines, WeightsFileModel& m) {
   RecordCursor in(lines);
@@ -435,6 +472,24 @@ bool handedOverModelIn(const QStringList& lines, QString* ownFile) {
   return true;
 }
 
+QByteArray trainingRecordBlock(const QString& iterationShown, int32_t patternCount,
+                               const std::vector<int32_t>& testPatterns, bool withSplit) {
+  QString shown = iterationShown;
+  shown.replace(QLatin1Char('"'), QStringLiteral("\"\"")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+  shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  QByteArray out = QByteArrayLiteral("\r\nTRAINING RECORD\r\n\"") + shown.toUtf8() + QByteArrayLiteral("\",") +
+                   QByteArray::number(patternCount) + QByteArrayLiteral("\r\n");
+  if (withSplit) {
+    for (size_t i = 0; i < testPatterns.size();) {
+      size_t j = i;
+      while (j + 1 < testPatterns.size() && testPatterns[j + 1] == testPatterns[j] + 1) ++j;
+      out += QByteArray::number(testPatterns[i]) + ',' + QByteArray::number(testPatterns[j]) + QByteArrayLiteral("\r\n");
+      i = j + 1;
+    }
+  }
+  return out + QByteArrayLiteral("END OF TRAINING RECORD\r\n");
+}
+
 bool splitWeightsFileRecord(const QString& line, std::vector<WeightsFileItem>& items, QString* error) {
   items.clear();
   const qsizetype n = line.size();
@@ -492,7 +547,8 @@ QString decodeWeightsFileText(const QByteArray& bytes) {
 bool parseWeightsFile(const QByteArray& bytes, WeightsFileModel& model, WeightsFileError& error) {
   try {
     const QStringList lines = splitWeightsFileLines(decodeWeightsFileText(bytes));
-    parseRecords(lines, model);
+    const int endLine = parseRecords(lines, model);
+    readTrainingRecord(lines, endLine, model);
     return true;
   } catch (const Failure& failure) {
     error = failure.error;

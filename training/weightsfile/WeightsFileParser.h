@@ -86,7 +86,21 @@ struct WeightsFileModel {
 
   // Notes the reader shows when no batch runs.
   bool RandomSplitNote = false, RandomSamplingNote = false;
+
+  // The training record that follows "END" in files of this version (trainingRecordBlock):
+  // the iteration read-out as it stood, and for a random split the records it drew.
+  bool TrainingRecord = false;
+  QString IterationShown;
+  int32_t SplitPatternCount = 0;  // the loaded records the split was drawn on
+  std::vector<int32_t> SplitTestPatterns;  // ascending
 };
+
+// The training record written after "END": a blank line, "TRAINING RECORD", the iteration
+// read-out and the record count ("20.9",1000), then for a random split one line per run of
+// test records (first,last), and "END OF TRAINING RECORD". Readers of older versions stop
+// at "END" or look only for the description heading, so they pass over it.
+QByteArray trainingRecordBlock(const QString& iterationShown, int32_t patternCount,
+                               const std::vector<int32_t>& testPatterns, bool withSplit);
 
 struct WeightsFileError {
   int number = 0;       // the classic run-time error number (62 end of file, 13 type mismatch, 6 overflow)

@@ -233,10 +233,13 @@ int removalRulesFrom(int32_t runsSinceDrop);
 // The fine-tuning pass's refit, calibration and score binning on the final model, without a
 // row in the variable-addition table: Completed, or how the binning ended the run.
 ScorecardRun fineTuneForStore(ScorecardHost& host, ScorecardWork& work);
-// With the logistic probability charted, the model's Ginis (training and test, the last row
-// of the variable-addition table and of the Gini history) become those of finalProb, the
-// probability the charts and the SQL code give.
+// With the logistic probability charted, the model's Ginis (training and test) become those
+// of finalProb, the probability the charts and the SQL code give; the variable-addition
+// table gets them as a last row of their own ("L"), after the steps' splined Ginis.
 void useChartedGinis(ScorecardHost& host, ScorecardWork& work);
+QString logisticGiniRow(bool testOn, double giniTrain, double giniTest);
+// The line above the Gini history saying which score its Ginis are of.
+QString giniHistoryScoreText(bool logistic, bool testOn, double giniTrain, double giniTest);
 // The end of a run that reached the store: the correlations (not after a perfect first
 // variable), the stored scorecard and its code, the rest of the report, the results page.
 ScorecardRun finishScorecardRun(ScorecardHost& host, ScorecardWork& work);

@@ -7,6 +7,7 @@
 #include "numeric/facade/GiniFacade.h"
 #include "platform/Library.h"
 #include "platform/MsgBox.h"
+#include "platform/NumberFormat.h"
 #include "platform/Progress.h"
 #include "workbench/scorecard/ScorecardCorrelations.h"
 #include "workbench/setup/Workbench.h"
@@ -84,21 +85,28 @@ void useChartedGinis(ScorecardHost& host, ScorecardWork& work) {
   };
   work.giniTrain = giniOver(host.binning().subPopFlags());
   if (work.testOn) work.giniTest = giniOver(host.testSubPopFlags());
-  Workbench& bench = workbench();
-  if (!bench.GiniProgress.empty()) {
-    const int64_t last = bench.GiniProgress.ubound(2);
-    bench.GiniProgress(1, last) = work.giniTrain;
-    if (work.testOn) bench.GiniProgress(2, last) = work.giniTest;
+  // The steps' rows and the Gini history keep the splined score each step was chosen on;
+  // the charted probability gets a row of its own, named, below them.
+  work.addOrderText += logisticGiniRow(work.testOn, work.giniTrain, work.giniTest);
+}
+
+QString logisticGiniRow(bool testOn, double giniTrain, double giniTest) {
+  const QString noGain(8, QLatin1Char('-'));
+  QStringList fields{QStringLiteral("L"), formatFixed(giniTrain, 5), noGain};
+  if (testOn) fields << formatFixed(giniTest, 5) << noGain;
+  fields << QStringLiteral("Logistic probability (charted)");
+  return scorecard_end::kEndCrLf + fields.join(QLatin1Char('\t'));
+}
+
+QString giniHistoryScoreText(bool logistic, bool testOn, double giniTrain, double giniTest) {
+  QString text = QStringLiteral("Each step's Gini is that of the splined score, on which the step was chosen.");
+  if (logistic) {
+    text += QStringLiteral(" The charted logistic probability of the final model: ") + formatFixed(giniTrain, 3) +
+            QStringLiteral(" (train)");
+    if (testOn) text += QStringLiteral(", ") + formatFixed(giniTest, 3) + QStringLiteral(" (validation)");
+    text += QLatin1Char('.');
   }
-  // The first row has no gains to rework: a model of one variable keeps it.
-  const qsizetype at = work.addOrderText.lastIndexOf(scorecard_end::kEndCrLf);
-  const Array1<QString>& vars = bench.ScorecardVars;
-  if (at <= 0 || vars.empty()) return;
-  const bool fineTuning = work.addOrderText.mid(at + scorecard_end::kEndCrLf.size()).startsWith(QStringLiteral("R\t"));
-  work.addOrderText.truncate(at);
-  work.addOrderText += addOrderRow(fineTuning, work.testOn, static_cast<int32_t>(vars.ubound() - vars.lbound() + 1),
-                                   work.giniTrain, work.prevGiniTrain, work.giniTest, work.prevGiniTest,
-                                   vars(vars.ubound()));
+  return text;
 }
 
 ScorecardRun finishScorecardRun(ScorecardHost& host, ScorecardWork& work) {

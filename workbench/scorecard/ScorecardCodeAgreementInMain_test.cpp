@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -352,6 +355,79 @@ TEST_P(ScorecardCodeAgreement, TheGiniPageAndTheModelPageShowTheFiguresOfTheCode
   EXPECT_TRUE(said->isVisibleTo(w));
   EXPECT_TRUE(said->text().contains(logistic ? "logistic probability" : "splined score")) << said->text().toStdString();
   EXPECT_TRUE(said->text().contains(logistic ? "SQL code" : "option 1 of the SAS code")) << said->text().toStdString();
+}
+
+// The Gini history of a scorecard charted "Logistic": each step's Gini is the splined
+// score's, as the variable-addition table gives it, and the charted probability's Gini has a
+// row of its own in that table and is named above the history. Choosing "Splined" on the
+// Calibration page afterwards redraws the Gini chart with the splined score, as a build that
+// charted it from the start drew it.
+class ScorecardGiniHistory : public ScorecardCodeAgreement {
+ protected:
+  void compute(formRarorOze* w) {
+    qputenv("KORVALEN_SEED", "20261217");
+    RandomizeSeed(20261217);
+    korlog_facade::korSetSeed(20261217);
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdGo"), Qt::LeftButton);
+    korlog_facade::korSetSeed(-1);
+    qunsetenv("KORVALEN_SEED");
+  }
+  void choose(formRarorOze* w, const char* option) {
+    auto* pages = w->findChild<QTabWidget*>("SSTab1");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(3).center());
+    QCoreApplication::processEvents();
+    auto* button = w->findChild<QRadioButton*>(option);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(ScorecardGiniHistory, OneScoreThroughTheHistoryAndTheOtherChoiceRedrawsTheCharts) {
+  const TableCase& c = kTables[1];  // Pima.tr, 30% held out for validation
+  formRarorOze* w = build(c, false);
+  ASSERT_NE(w, nullptr);
+  auto* legend = w->findChild<Grid*>("vaSpreadLegendROC");
+  const QStringList splinedLegend = {legend->text(2, 1), legend->text(2, 2)};
+  ASSERT_FALSE(splinedLegend[0].isEmpty());
+
+  choose(w, "optWhichProb_1");
+  compute(w);
+  ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  const QString whole = w->findChild<QTextEdit*>("txtModel")->toPlainText();
+  // The variable-addition table: the rows before the importance table.
+  const QString report = whole.left(whole.indexOf("Variable Importance"));
+  QStringList stepTrain, logisticRow;
+  for (const QString& line : report.split(QRegularExpression("[\r\n]+"))) {
+    const QStringList f = line.split('\t');
+    if (f.size() < 4) continue;
+    if (f[0] == "L") logisticRow = f;
+    else if (f[0] == "R" || QRegularExpression("^\\d+$").match(f[0]).hasMatch()) stepTrain << f[1];
+  }
+  ASSERT_FALSE(stepTrain.isEmpty()) << report.toStdString();
+  ASSERT_EQ(logisticRow.size(), 6) << report.toStdString();
+  EXPECT_EQ(logisticRow.last(), "Logistic probability (charted)");
+  EXPECT_EQ(QString::number(logisticRow[1].toDouble(), 'f', 3), legend->text(2, 1));
+  EXPECT_EQ(QString::number(logisticRow[3].toDouble(), 'f', 3), legend->text(2, 2));
+
+  auto* history = w->findChild<Grid*>("vaSpreadGiniHistory");
+  const int steps = history->maxRows();
+  ASSERT_GE(steps, 2);
+  QStringList tableGinis;
+  for (const QString& g : stepTrain) tableGinis << QString::number(g.toDouble(), 'f', 3);
+  for (int r = 1; r <= steps; ++r) EXPECT_TRUE(tableGinis.contains(history->text(1, r))) << r << " " << history->text(1, r).toStdString() << " not in " << tableGinis.join(' ').toStdString();
+  EXPECT_EQ(history->text(1, steps), tableGinis.last());
+  auto* said = w->findChild<QLabel*>("lblGiniHistoryScore");
+  ASSERT_NE(said, nullptr);
+  EXPECT_FALSE(said->isHidden());
+  EXPECT_TRUE(said->text().contains("splined score")) << said->text().toStdString();
+  EXPECT_TRUE(said->text().contains(legend->text(2, 1) + " (train)")) << said->text().toStdString();
+
+  // "Splined" chosen again: the Gini page shows the splined score's charts at once.
+  choose(w, "optWhichProb_0");
+  EXPECT_EQ((QStringList{legend->text(2, 1), legend->text(2, 2)}), splinedLegend);
+  EXPECT_TRUE(w->findChild<QLabel*>("lblChartedScore")->text().contains("splined score"));
+  EXPECT_FALSE(said->text().contains("logistic")) << said->text().toStdString();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(FourTablesBothSettings, ScorecardCodeAgreement,

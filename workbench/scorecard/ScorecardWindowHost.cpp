@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "platform/VbArray.h"
+#include "platform/MsgBox.h"
 #include "training/PublicFunctions.h"
 #include "data/DataSelection.h"
 #include "workbench/codegen/ScorecardModel.h"
@@ -155,6 +156,58 @@ void resultsCaption(Progress& progress, const QString& text) {
   progress.setStep(text);
   progress.refresh();
 }
+
+// The chart tables of the score not charted, kept by the window so that choosing the other
+// score on the Calibration page redraws the charts at once instead of at the next Compute.
+class ScorecardChartKeeper : public QObject {
+ public:
+  explicit ScorecardChartKeeper(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("scorecardChartKeeper"));
+  }
+  ResultSets other;
+  bool logistic = false;
+  bool testOn = false;
+};
+
+ScorecardChartKeeper* chartKeeper(formRarorOze& w) {
+  return w.findChild<ScorecardChartKeeper*>(QStringLiteral("scorecardChartKeeper"), Qt::FindDirectChildrenOnly);
+}
+
+bool chartsLogisticChosen(formRarorOze& w) {
+  return !(controls(w).optWhichProb[0] && controls(w).optWhichProb[0]->isChecked());
+}
+
+double setGini(const ResultSets& sets, int64_t set) {
+  return sets.empty() || sets.ubound() < set ? 0.0 : SeriesGini(sets(set));
+}
+
+// The Gini and probability charts of w.ChartResults, and the lines saying which score they
+// and the Gini history describe.
+void drawScorecardCharts(formRarorOze& w, bool logistic, bool testOn) {
+  Array1<double> gini, rms;
+  PlotSNChart(w.ChartResults, controls(w).picResults, 0.0, 1.0, controls(w).vaSpreadLegendROC, gini, rms);
+  PlotSNProbs(w.ChartResults, controls(w).picActPred, 0.0, 1.0, getGridInteger(*controls(w).vaSpreadOddsCount, 5, 1));
+  if (auto* charted = w.findChild<QLabel*>(QStringLiteral("lblChartedScore"))) charted->setText(scorecardChartedScoreText(logistic));
+  if (auto* history = w.findChild<QLabel*>(QStringLiteral("lblGiniHistoryScore")))
+    history->setText(giniHistoryScoreText(logistic, testOn, setGini(w.ChartResults, 1), setGini(w.ChartResults, 2)));
+}
+
+// The other score chosen while a scorecard's results are on show: its charts are drawn.
+void chartedScoreChosen(formRarorOze& w) {
+  ScorecardChartKeeper* keeper = chartKeeper(w);
+  auto* charted = w.findChild<QLabel*>(QStringLiteral("lblChartedScore"));
+  // Another build's results have replaced the scorecard's (they hide its line).
+  if (!keeper || !charted || charted->isHidden()) return;
+  const bool logistic = chartsLogisticChosen(w);
+  if (logistic == keeper->logistic || keeper->other.empty()) return;
+  std::swap(w.ChartResults, keeper->other);
+  keeper->logistic = logistic;
+  try {
+    drawScorecardCharts(w, logistic, keeper->testOn);
+  } catch (const std::exception& e) {
+    MsgBox(QStringLiteral("Error in sub PlotSNChart\n") + QString::fromUtf8(e.what()), vbCritical);
+  }
+}
 }  // namespace
 
 void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& work, bool perfectFirst) {
@@ -189,9 +242,24 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
 
   // The chart tables.
   resultsCaption(progress, QStringLiteral("Plotting Charts 1..."));
-  const bool logistic = !(controls(w).optWhichProb[0] && controls(w).optWhichProb[0]->isChecked());
+  const bool logistic = chartsLogisticChosen(w);
   w.ChartResults = scorecardChartTables(work.score, work.finalProb, logistic, w.subPopFlags(), work.trainOut,
                                         work.testOn, host.testSubPopFlags(), work.testOut);
+  ScorecardChartKeeper* keeper = chartKeeper(w);
+  if (!keeper) {
+    keeper = new ScorecardChartKeeper(&w);
+    for (QRadioButton* option : controls(w).optWhichProb)
+      if (option)
+        QObject::connect(option, &QRadioButton::toggled, keeper, [&w](bool on) {
+          if (on) chartedScoreChosen(w);
+        });
+  }
+  // A perfect model charts the targets themselves: both choices give the same tables.
+  keeper->other = work.perfectModel ? ResultSets()
+                                    : scorecardChartTables(work.score, work.finalProb, !logistic, w.subPopFlags(),
+                                                           work.trainOut, work.testOn, host.testSubPopFlags(), work.testOut);
+  keeper->logistic = logistic;
+  keeper->testOn = work.testOn;
   progress.step();
 
   // The charts.
@@ -213,6 +281,10 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
   if (auto* charted = w.findChild<QLabel*>(QStringLiteral("lblChartedScore"))) {
     charted->setText(scorecardChartedScoreText(logistic));
     charted->show();
+  }
+  if (auto* history = w.findChild<QLabel*>(QStringLiteral("lblGiniHistoryScore"))) {
+    history->setText(giniHistoryScoreText(logistic, work.testOn, work.giniTrain, work.giniTest));
+    history->show();
   }
   progress.step();
   QTabWidget* tabs = controls(w).SSTab2;

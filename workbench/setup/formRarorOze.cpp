@@ -510,6 +510,7 @@ void formRarorOze::HideResultsTab() {
 void formRarorOze::ShowResultsTab() {
   chkMinimumFileNameLength->hide();
   if (auto* charted = findChild<QLabel*>(QStringLiteral("lblChartedScore"))) charted->hide();
+  if (auto* history = findChild<QLabel*>(QStringLiteral("lblGiniHistoryScore"))) history->hide();
   SSTab1->setTabVisible(kResultsPage, true);
   SSTab1->setTabEnabled(kResultsPage, true);
   SSTab1->setCurrentIndex(kResultsPage);

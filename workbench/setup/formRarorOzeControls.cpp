@@ -152,11 +152,12 @@ void formRarorOze::buildTopStrip() {
   chkMinimumFileNameLength = check(this, QStringLiteral("chkMinimumFileNameLength"),
                                    QStringLiteral("Mininimum generated  field name length"), 8400, 120, 1935, 495);
   frameProgress = frame(this, QStringLiteral("frameProgress"), QStringLiteral("Progress"), 8400, 0, 2295, 735);
-  ProgressBar1 = make<QProgressBar>(frameProgress, QStringLiteral("ProgressBar1"), 120, 360, 2055, 255);
+  // The counter stands beside its bar, not over it, so neither hides the other.
+  ProgressBar1 = make<QProgressBar>(frameProgress, QStringLiteral("ProgressBar1"), 120, 360, 1215, 255);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
-  txtProgress = textBox(frameProgress, QStringLiteral("txtProgress"), QStringLiteral("Text1"), 600, 360, 375, 195);
+  txtProgress = textBox(frameProgress, QStringLiteral("txtProgress"), QStringLiteral("Text1"), 1395, 360, 780, 255);
 }
 
 void formRarorOze::buildInputsPage(QWidget* page) {
@@ -278,6 +279,8 @@ void formRarorOze::buildOptionsPage(QWidget* page) {
   UpDownEnsembleVaruiables =
       make<QSpinBox>(frameEnsembleSampVars, QStringLiteral("UpDownEnsembleVaruiables"), 2115, 180, 255, 240);
   UpDownEnsembleVaruiables->setRange(0, 99);
+  // The box holds a share of the variables, as the validation set's holds one of the records.
+  label(frameEnsembleSampVars, QStringLiteral("lblEnsembleVarsPercent"), QStringLiteral("%"), 2400, 210, 255, 195);
   label(frameEnsembleSampVars, QStringLiteral("lblEnsembleVars_1"),
         QStringLiteral("of variables to initially remove in each model"), 60, 420, 4335, 180);
   frameSubPop = frame(page, QStringLiteral("frameSubPop"), QStringLiteral("Sub Population"), 5640, 2880, 4455, 2700);
@@ -383,6 +386,10 @@ void formRarorOze::buildResultGrids() {
                               360, 1455, 375);
   vaSpreadGiniHistory = make<Grid>(SSTab2->widget(7), QStringLiteral("vaSpreadGiniHistory"), 5880, 720, 3735, 3135);
   make<PictureBox>(SSTab2->widget(7), QStringLiteral("picGinis"), 240, 720, 5520, 3135);
+  // Which score the scorecard's Gini history is of; only a scorecard build shows it.
+  QLabel* historyScore = label(SSTab2->widget(7), QStringLiteral("lblGiniHistoryScore"), QString(), 240, 180, 9375, 510);
+  historyScore->setWordWrap(true);
+  historyScore->hide();
   vaSpreadIVRanking = make<Grid>(ranking, QStringLiteral("vaSpreadIVRanking"), 240, 900, 6255, 2895);
   // Select Top: index 0 the ranking, 1 the importance grid; To Inputs the other way round.
   QWidget* selectTopPage[2] = {ranking, importance};

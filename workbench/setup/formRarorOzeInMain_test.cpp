@@ -38,7 +38,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QDateTime>
 #include <QProgressBar>
+#include <QTest>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -237,6 +239,30 @@ TEST_F(WorkbenchWindow, EachClassifiersItemOpensItsAlgorithm) {
     EXPECT_EQ(loadedForm("ClassifierForm"), nullptr) << c.item;
     EXPECT_FALSE(workbench().WorkbenchOpen) << c.item;
   }
+}
+
+// An ensemble's random variables: the box beside "Randomly select" holds a percentage, and
+// the frame says so with a "%" between the spin button and the rest of its line.
+TEST_F(WorkbenchWindow, TheEnsemblesVariableShareIsShownAsAPercentage) {
+  formRarorOze* w = open("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  auto* ensemble = control<QCheckBox>(w, "chkBuildEnsemble");
+  QTest::mouseClick(ensemble, Qt::LeftButton, {}, QPoint(6, ensemble->height() / 2));
+  QCoreApplication::processEvents();
+  auto* frame = control<QGroupBox>(w, "frameEnsembleSampVars");
+  ASSERT_TRUE(shown(frame));
+  auto* percent = frame->findChild<QLabel*>("lblEnsembleVarsPercent");
+  ASSERT_NE(percent, nullptr);
+  EXPECT_TRUE(shown(percent));
+  EXPECT_EQ(percent->text(), "%");
+  const QWidget* spin = frame->findChild<QWidget*>("UpDownEnsembleVaruiables");
+  const QWidget* box = frame->findChild<QWidget*>("txtVariablePercent");
+  ASSERT_TRUE(spin && box);
+  EXPECT_GE(percent->x(), spin->geometry().right());
+  EXPECT_TRUE(percent->geometry().intersects(QRect(0, box->y(), frame->width(), box->height())))
+      << "on the box's line";
+  EXPECT_TRUE(frame->rect().contains(percent->geometry()));
+  exit(w);
 }
 
 TEST_F(WorkbenchWindow, CellLimitsFramesAndCaptionsPerAlgorithm) {
@@ -533,6 +559,30 @@ TEST_F(WorkbenchWindow, ProgressBarStatusAndLocking) {
   auto* report = control<QTextEdit>(w, "txtModelProgressReport");
   report->setPlainText("one\ntwo\nthree");
   EXPECT_EQ(report->textCursor().position(), report->toPlainText().size());
+}
+
+// The progress frame of an SVM build: the counter beside its bar, both whole in the frame,
+// and the build's time shown going by at each redraw of a long engine step that moves no
+// counter (one solve of a two-minute build).
+TEST_F(WorkbenchWindow, TheCounterStandsBesideItsBarAndTheTimeGoesByWithoutIt) {
+  formRarorOze* w = open("mnuCSVM");
+  ASSERT_NE(w, nullptr);
+  auto* frame = control<QGroupBox>(w, "frameProgress");
+  auto* bar = control<QProgressBar>(w, "ProgressBar1");
+  auto* counter = control<QLineEdit>(w, "txtProgress");
+  frame->show();
+  counter->setText("101");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(counter->geometry().intersects(bar->geometry()))
+      << counter->x() << "+" << counter->width() << " over the bar " << bar->x() << "+" << bar->width();
+  EXPECT_TRUE(frame->contentsRect().contains(counter->geometry())) << counter->x() << "+" << counter->width();
+  EXPECT_TRUE(frame->contentsRect().contains(bar->geometry()));
+  // A build started 65 seconds ago, the counter still where it was.
+  w->BuildStartTime = QDateTime::currentDateTime().addSecs(-65);
+  w->BuildEndTime = QDateTime();
+  w->buildProgress().refresh();
+  const QString shown = w->statusPanelText("time");
+  EXPECT_TRUE(shown == "Elapsed Time: 00:01:05   " || shown == "Elapsed Time: 00:01:06   ") << shown.toStdString();
 }
 
 TEST_F(WorkbenchWindow, RamFigureAgreesWithFree) {

@@ -56,7 +56,11 @@ void WindowProgress::report(const QString& line) {
 
 void WindowProgress::yield() { QCoreApplication::processEvents(); }
 
-void WindowProgress::refresh() { w_.repaint(); }
+// A long engine step that moves no counter (one SVM solve) still shows its time go by.
+void WindowProgress::refresh() {
+  w_.ShowElapsedTime();
+  w_.repaint();
+}
 
 void WindowProgress::step() { w_.StepProgressBar(); }
 

@@ -67,6 +67,8 @@ void RunBuild(ClassifierState& state, Progress& progress, Messages& messages, Bu
   if (state.BuildEnsemble) {
     RunEnsembleBuild(state, progress, messages, host);
   } else {
+    // A single build is no ensemble's member: its pass lines name none left by an ensemble.
+    state.EnsembleMember = 0;
     bool moreToCome = false;
     RunSingleBuild(state, progress, messages, host, moreToCome);
   }

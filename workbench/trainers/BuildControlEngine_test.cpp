@@ -220,5 +220,24 @@ TEST_F(BuildControlEngine, AnEnsembleMemberRemovesTheShareReadAtGo) {
   }
 }
 
+// A single build after an ensemble of five: its pass lines name no member of that ensemble.
+TEST_F(BuildControlEngine, ASingleBuildAfterAnEnsembleNamesNoMemberInItsPassLines) {
+  state.EnsembleMember = 5;  // as the last ensemble's fifth member left it
+  state.BuildEnsemble = false;
+  state.BuildAlgorithm = kLogisticRegression;
+  state.LogisticAlgorithm = 0;
+  state.InteractiveBuild = true;
+  state.RemovalPerPassOption = 1;
+  int passes = 0;
+  host.pass = [&](int16_t, int16_t, bool& done) {
+    done = ++passes == 2;
+    if (!done) state.VariableCount -= state.RemovePerPass;
+  };
+  RunBuild(state, progress, messages, host);
+  ASSERT_EQ(passes, 2);
+  EXPECT_TRUE(progress.reportText().contains(":pass 2,")) << progress.reportText().toStdString();
+  EXPECT_FALSE(progress.reportText().contains("m5:")) << progress.reportText().toStdString();
+}
+
 }  // namespace
 }  // namespace build_control_engine
