@@ -1353,6 +1353,25 @@ TextScan scanTextOf(const char* body, const char* p, const char* to, const char*
 // Below this much text one thread reads as fast as several.
 constexpr size_t kParallelFrom = 4 << 20;
 
+// Maps the pages of a new column that every row of the read will write, all in one call,
+// as small pages. Left to faults, a huge page first has the system compact memory for it
+// when memory is fragmented (a machine busy with other work: a third of the read's time in
+// a profile), and small pages cost a fault each. Where the system cannot, the pages come by
+// faults as before.
+void mapColumnPages(void* begin, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(page - 1);
+  if (last <= first || last - first < (size_t{1} << 20)) return;
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_NOHUGEPAGE);
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)bytes;
+#endif
+}
+
 // Reads the records of [body, end) in blocks on several threads. Block boundaries are
 // put after a line end that the count of quotes before it shows to be outside quotes; a
 // block counts only when its records all close by its end, so that it is known to end
@@ -1447,6 +1466,8 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
         if (types[c] == kSkipped) continue;
         data[c].number.resize(firstRow[parts]);
         data[c].kind.resize(firstRow[parts]);
+        mapColumnPages(data[c].number.data(), data[c].number.size() * sizeof(double));
+        mapColumnPages(data[c].kind.data(), data[c].kind.size());
         if (isTextType(types[c])) data[c].text.resize(firstRow[parts]);
       }
     } catch (...) {
