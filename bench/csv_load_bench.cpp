@@ -4,9 +4,12 @@
 // times, their ratios, R's versions and the peak memory of both sides: the bench's own file
 // (six decimals), one pandas writes (17 significant digits, empty cells, a quoted text
 // column) and one R's write.csv writes (15 significant digits, NA), at each count.
-// KOR_BENCH_CSV_FOLDER=DIR keeps the files in DIR, and a later run reads them from there.
+// KOR_BENCH_CSV_FOLDER=DIR keeps the files in DIR, and a later run reads them from there;
+// --width=128, 256 or 512 caps the reader's registers (it prints the width it reads with).
 #include "bench/PeerRun.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/TextSource.h"
+#include "numeric/VectorSets.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -309,6 +312,11 @@ int main(int argc, char** argv) {
       rowCounts = {std::atoi(argv[++i])};
     } else if (std::strncmp(argv[i], "--records=", 10) == 0) {
       rowCounts = {std::atoi(argv[i] + 10)};
+    } else if (std::strncmp(argv[i], "--width=", 8) == 0) {
+      // The reader's widest registers: 128, 256 or 512 (as far as the processor has them).
+      const int width = std::atoi(argv[i] + 8);
+      ado::textReadingWidths().allowWide(width >= 256);
+      ado::textReadingWidths().allowWidest(width >= 512);
     } else {
       rest.push_back(argv[i]);
     }
@@ -321,6 +329,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&restCount, rest.data());
   if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
   registerBenchmarks();
+  const korvec::WidthSwitch& widths = ado::textReadingWidths();
+  std::printf("text reader registers: %s\n",
+              widths.widest() && __builtin_cpu_supports("avx512bw") ? "512-bit first pass, 256-bit records"
+              : widths.wide()                                       ? "256-bit"
+                                                                    : "128-bit");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -47,7 +47,7 @@ const Data& data() {
   return d;
 }
 
-double korLogSeconds = 0;
+double korLogSeconds = 0, korLogProcessor = 0;
 
 void BM_SummarySteps(benchmark::State& state) {
   const Data& d = data();
@@ -58,6 +58,7 @@ void BM_SummarySteps(benchmark::State& state) {
   std::vector<int32_t> ranks(n);
   double checksum = 0;
   for (auto _ : state) {
+    const double processor = ownProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     FvarMaxMin(d.inputs.data(), &n, &m, &missing, maxima.data(), minima.data());
     FvarMean(d.inputs.data(), &n, &m, &missing, means.data(), present.data(), absent.data(), pm.data(), pp.data(),
@@ -78,6 +79,7 @@ void BM_SummarySteps(benchmark::State& state) {
       checksum += RSquaredF(d.inputs.data(), d.output.data(), &n, &m, &i, &out, &missing, &kind);
     }
     korLogSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    korLogProcessor = ownProcessorSeconds() - processor;
     state.SetIterationTime(korLogSeconds);
     benchmark::DoNotOptimize(checksum);
   }
@@ -102,7 +104,7 @@ t <- system.time({
   r <- cor(x, use = "pairwise.complete.obs")
   ro <- cor(x, y, use = "pairwise.complete.obs")
 })
-cat(t[["elapsed"]], "\n")
+cat(t[["elapsed"]], t[["user.self"]] + t[["sys.self"]], "\n")
 )";
 
 void BM_R(benchmark::State& state) {
@@ -118,12 +120,14 @@ void BM_R(benchmark::State& state) {
     r.open(QIODevice::WriteOnly);
     r.write(kRScript);
   }
-  double seconds = 0;
+  double seconds = 0, rProcessor = 0;
   for (auto _ : state) {
     const PeerRun r = runPeer({"Rscript", script.toStdString(), matrix.toStdString(), std::to_string(kRecords),
                                std::to_string(kInputs)},
                               peerEnvironment());
-    seconds = QByteArray::fromStdString(r.output).trimmed().toDouble();
+    const QList<QByteArray> times = QByteArray::fromStdString(r.output).simplified().split(' ');
+    seconds = times.size() == 2 ? times[0].toDouble() : 0;
+    rProcessor = times.size() == 2 ? times[1].toDouble() : 0;
     if (seconds <= 0) {
       state.SkipWithError(("R failed: " + r.errors).c_str());
       return;
@@ -132,6 +136,8 @@ void BM_R(benchmark::State& state) {
   }
   if (korLogSeconds > 0)
     std::printf("korLog %.3f s, R %.3f s, R / korLog %.2f\n", korLogSeconds, seconds, seconds / korLogSeconds);
+  printRunConditions();
+  if (korLogSeconds > 0) printRatio("korLog / R, data summary", korLogSeconds, korLogProcessor, seconds, rProcessor);
   printRPeerVersions();
   printPeakMemory();
 }

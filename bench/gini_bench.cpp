@@ -1,12 +1,14 @@
 // GiniF1 and fInformationValue on 1,000,000 scores, and, in the same run, the AUC of the
 // same scores by a plain sort (std::sort of score/class pairs and one pass), which
 // GiniF1 should stay within 1.5 times of.
+#include "bench/PeerRun.h"
 #include "numeric/Gini.h"
 #include "numeric/InformationValue.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <utility>
@@ -51,29 +53,64 @@ void BM_GiniF1(benchmark::State& state) {
 }
 
 // The reference: sort (score, class) pairs, then count the pairs in order, ties half.
+double sortedAucGini(const Scores& d, std::vector<std::pair<double, int32_t>>& pairs) {
+  for (int32_t i = 0; i < kPatterns; ++i) pairs[i] = {d.scores[i], d.classes[i]};
+  std::sort(pairs.begin(), pairs.end());
+  double falseBelow = 0, nT = 0, nF = 0, wins = 0;
+  for (size_t i = 0; i < pairs.size();) {
+    size_t j = i;
+    double t = 0, f = 0;
+    for (; j < pairs.size() && pairs[j].first == pairs[i].first; ++j) (pairs[j].second ? t : f) += 1;
+    wins += t * (falseBelow + 0.5 * f);
+    falseBelow += f;
+    nT += t;
+    nF += f;
+    i = j;
+  }
+  return std::fabs(2.0 * wins / (nT * nF) - 1.0);
+}
+
 void BM_SortedAuc(benchmark::State& state) {
   const Scores& d = data();
   double gini = 0;
   for (auto _ : state) {
     std::vector<std::pair<double, int32_t>> pairs(kPatterns);
-    for (int32_t i = 0; i < kPatterns; ++i) pairs[i] = {d.scores[i], d.classes[i]};
-    std::sort(pairs.begin(), pairs.end());
-    double falseBelow = 0, nT = 0, nF = 0, wins = 0;
-    for (size_t i = 0; i < pairs.size();) {
-      size_t j = i;
-      double t = 0, f = 0;
-      for (; j < pairs.size() && pairs[j].first == pairs[i].first; ++j) (pairs[j].second ? t : f) += 1;
-      wins += t * (falseBelow + 0.5 * f);
-      falseBelow += f;
-      nT += t;
-      nF += f;
-      i = j;
-    }
-    gini = std::fabs(2.0 * wins / (nT * nF) - 1.0);
+    gini = sortedAucGini(d, pairs);
     benchmark::DoNotOptimize(gini);
   }
   state.counters["gini"] = gini;
   state.counters["scores/s"] = benchmark::Counter(static_cast<double>(kPatterns), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// GiniF1 and the plain sort in pairs that alternate which goes first, each side keeping its
+// storage between calls; prints the ratio line.
+void BM_GiniPairs(benchmark::State& state) {
+  const Scores& d = data();
+  constexpr int kPairs = 15;
+  int32_t n = kPatterns;
+  double ks = 0, split = 0, ours = 0, theirs = 0;
+  std::vector<std::pair<double, int32_t>> pairs(kPatterns);
+  double wall[2] = {0, 0}, processor[2] = {0, 0};
+  const auto timed = [&](int side) {
+    const double cpu = ownProcessorSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    if (side == 0) ours = GiniF1(d.scores.data(), d.classes.data(), &n, &ks, &split);
+    else theirs = sortedAucGini(d, pairs);
+    wall[side] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    processor[side] += ownProcessorSeconds() - cpu;
+  };
+  timed(0);
+  timed(1);
+  wall[0] = wall[1] = processor[0] = processor[1] = 0;
+  for (auto _ : state)
+    for (int p = 0; p < kPairs; ++p) {
+      timed(p % 2);
+      timed(1 - p % 2);
+    }
+  state.counters["gini"] = ours;
+  state.counters["reference_gini"] = theirs;
+  printRunConditions();
+  printRatio("GiniF1 / sort and one pass", wall[0], processor[0], wall[1], processor[1]);
 }
 
 void BM_fInformationValue(benchmark::State& state) {
@@ -96,4 +133,5 @@ void BM_fInformationValue(benchmark::State& state) {
 
 BENCHMARK(BM_GiniF1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortedAuc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GiniPairs)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fInformationValue)->Unit(benchmark::kMillisecond);

@@ -29,13 +29,14 @@ using bench_data::kVariables;
 using bench_data::recoded;
 using bench_data::Recoded;
 
-double buildSeconds = 0;
+double buildSeconds = 0, buildProcessor = 0;
 std::vector<double> buildCoefficients;
 std::vector<int32_t> setCodes;
 
 void BM_IrlsBuild(benchmark::State& state) {
   const Recoded& r = recoded();
   for (auto _ : state) {
+    const double processor = ownProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     const korlog_facade::SetAllocation a = korlog_facade::fAllocateSets(r.targets, kTrain, kValid, 0.0, 1.0, 1, 2);
     if (a.status != 0) {
@@ -50,6 +51,7 @@ void BM_IrlsBuild(benchmark::State& state) {
         korlog_facade::flogistic(50, s.patternsA, kTrain, kVariables, successes, trials);
     const std::vector<double> validScores = korlog_facade::fCalcLogistic(s.patternsB, kValid, kVariables, fit.coefficients);
     buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    buildProcessor = ownProcessorSeconds() - processor;
     benchmark::DoNotOptimize(validScores.data());
     if (fit.status != 0) state.SkipWithError("flogistic did not end cleanly");
     state.SetIterationTime(buildSeconds);
@@ -87,15 +89,15 @@ void BM_RGlmBuild(benchmark::State& state) {
         "d <- read.csv('" + file + "'); "
         "t <- system.time({tr <- d[d[['set']] == 1, 1:21]; va <- d[d[['set']] == 2, 1:21]; m <- glm(y ~ ., family = binomial, data = tr, "
         "control = glm.control(epsilon = 1e-10, maxit = 50)); p <- predict(m, va, type = 'response')}); "
-        "cat(t[['elapsed']], sprintf('%.17g', coef(m)))";
+        "cat(t[['elapsed']], t[['user.self']] + t[['sys.self']], sprintf('%.17g', coef(m)))";
     std::string output;
     if (!readCommandOutput(peerEnvironment() + "Rscript -e \"" + script + "\" 2>/dev/null", output)) {
       state.SkipWithError("Rscript is not available (Debian r-base-core)");
       return;
     }
     std::istringstream in(output);
-    double seconds = 0;
-    in >> seconds;
+    double seconds = 0, rProcessor = 0;
+    in >> seconds >> rProcessor;
     std::vector<double> coefficients;
     for (double c; in >> c;) coefficients.push_back(c);
     state.SetIterationTime(seconds);
@@ -111,6 +113,8 @@ void BM_RGlmBuild(benchmark::State& state) {
     state.counters["max_rel_coef_diff"] = largest;
     std::printf("R glm + predict: %.3f s; IRLS build / glm = %.2f; largest relative coefficient difference %.2e\n",
                 seconds, buildSeconds / seconds, largest);
+    printRunConditions();
+    printRatio("IRLS build / glm + predict", buildSeconds, buildProcessor, seconds, rProcessor);
     printPeakMemory();
   }
 }

@@ -54,6 +54,8 @@ def main():
           (os.path.basename(command[0]), args.runs, len(os.sched_getaffinity(0)), min(loads), max(loads)))
     for name, (wall, processor) in ratios.items():
         print('  %s: processor %s, wall %s' % (name, spread(processor), spread(wall)))
+    if not ratios:
+        sys.exit('  no ratio line in the output: no figure to give (is the filter right?)')
 
 
 if __name__ == '__main__':

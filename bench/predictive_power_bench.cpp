@@ -61,7 +61,7 @@ struct Figures {
   std::vector<int32_t> counts;  // kBinRows per input, then the output's
 };
 Figures ours;
-double korLogSeconds = 0;
+double korLogSeconds = 0, korLogProcessor = 0;
 
 void BM_PredictivePower(benchmark::State& state) {
   const Data& d = data();
@@ -72,6 +72,7 @@ void BM_PredictivePower(benchmark::State& state) {
   std::vector<double> labels(static_cast<size_t>(rows) * m), outLabels(rows);
   std::vector<int32_t> counts(static_cast<size_t>(rows) * m), outCounts(rows);
   for (auto _ : state) {
+    const double processor = ownProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int32_t i = 1; i <= m; ++i) {
       double iv = 0, ks = 0, split = 0, lift1 = 0, lift2 = 0;
@@ -83,6 +84,7 @@ void BM_PredictivePower(benchmark::State& state) {
     FvarDistributions(d.inputs.data(), &n, &m, &rows, &missing, labels.data(), counts.data());
     FvarDistributionsOut(d.output.data(), &n, &rows, &missing, outLabels.data(), outCounts.data());
     korLogSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    korLogProcessor = ownProcessorSeconds() - processor;
     state.SetIterationTime(korLogSeconds);
   }
   ours.counts = counts;
@@ -114,7 +116,7 @@ t <- system.time({
   })
   counts <- c(unlist(lapply(1:m, function(j) bins(x[, j]))), bins(y))
 })
-cat(t[["elapsed"]], "\n")
+cat(t[["elapsed"]], t[["user.self"]] + t[["sys.self"]], "\n")
 cat(sprintf("%.17g", unlist(res)), "\n")
 cat(counts, "\n")
 )";
@@ -132,14 +134,16 @@ void BM_R(benchmark::State& state) {
     r.open(QIODevice::WriteOnly);
     r.write(kRScript);
   }
-  double seconds = 0;
+  double seconds = 0, rProcessor = 0;
   QStringList lines;
   for (auto _ : state) {
     const PeerRun r = runPeer({"Rscript", script.toStdString(), matrix.toStdString(), std::to_string(kRecords),
                                std::to_string(kInputs), std::to_string(kBinRows)},
                               peerEnvironment());
     lines = QString::fromStdString(r.output).split('\n', Qt::SkipEmptyParts);
-    seconds = lines.isEmpty() ? 0 : lines[0].trimmed().toDouble();
+    const QStringList times = lines.isEmpty() ? QStringList() : lines[0].split(' ', Qt::SkipEmptyParts);
+    seconds = times.size() == 2 ? times[0].toDouble() : 0;
+    rProcessor = times.size() == 2 ? times[1].toDouble() : 0;
     if (seconds <= 0 || lines.size() < 3) {
       state.SkipWithError(("R failed: " + r.errors).c_str());
       return;
@@ -157,6 +161,8 @@ void BM_R(benchmark::State& state) {
   for (int k = 0; countDiffs >= 0 && k < counts.size(); ++k) countDiffs += counts[k].toInt() != ours.counts[k];
   if (korLogSeconds > 0)
     std::printf("korLog %.3f s, R %.3f s, R / korLog %.2f\n", korLogSeconds, seconds, seconds / korLogSeconds);
+  printRunConditions();
+  if (korLogSeconds > 0) printRatio("korLog / R, predictive power", korLogSeconds, korLogProcessor, seconds, rProcessor);
   std::printf("largest differences: Gini %.3g, K-S %.3g, purity %.3g; bin counts differing: %d\n", giniDiff, ksDiff,
               purityDiff, countDiffs);
   printRPeerVersions();

@@ -83,7 +83,7 @@ double gini(const std::vector<double>& scores, const std::vector<double>& classe
   return 2 * auc - 1;
 }
 
-double bfgsSeconds = 0, bfgsProcessor = 0, networkSeconds = 0, bfgsGini = 0, networkGini = 0;
+double bfgsSeconds = 0, bfgsProcessor = 0, networkSeconds = 0, networkProcessor = 0, bfgsGini = 0, networkGini = 0;
 std::vector<double> bfgsCoefficients;
 std::vector<int32_t> setCodes;
 
@@ -123,6 +123,7 @@ void BM_NetworkBuild(benchmark::State& state) {
   recoded();
   allocation();
   for (auto _ : state) {
+    const std::clock_t processorStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     const Split s = split();
     const korlog_facade::NeuralFit net = korlog_facade::fneuralbackprop(
@@ -136,6 +137,7 @@ void BM_NetworkBuild(benchmark::State& state) {
     const std::vector<double> valid =
         korlog_facade::fCalcLogisticBackProp(true, raw, kValid, 1, calibration.coefficients);
     networkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    networkProcessor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
     benchmark::DoNotOptimize(valid.data());
     state.SetIterationTime(networkSeconds);
     networkGini = gini(valid, s.sets.targetsB);
@@ -172,21 +174,21 @@ void BM_ScikitLearnBuilds(benchmark::State& state) {
         "m = LogisticRegression(penalty=None, solver='lbfgs', max_iter=" + std::to_string(kBfgsIterations) + ").fit(X, y)\n"
         "m.predict_proba(X); p = m.predict_proba(Xv)[:, 1]\n"
         "lr, lrc = time.perf_counter() - t, time.process_time() - c\n"
-        "t = time.perf_counter()\n"
+        "t, c = time.perf_counter(), time.process_time()\n"
         "X, y, Xv, yv = split()\n"
         "n = MLPClassifier(hidden_layer_sizes=(" + std::to_string(kHiddenNeurons) + ",), max_iter=" +
         std::to_string(kNetworkPasses) + ", tol=0, n_iter_no_change=1000, random_state=1).fit(X, y)\n"
         "n.predict_proba(X); q = n.predict_proba(Xv)[:, 1]\n"
-        "mlp = time.perf_counter() - t\n"
-        "print(lr, mlp, lrc, 2 * roc_auc_score(yv, p) - 1, 2 * roc_auc_score(yv, q) - 1, *m.intercept_, *m.coef_[0])\n";
+        "mlp, mlpc = time.perf_counter() - t, time.process_time() - c\n"
+        "print(lr, mlp, lrc, mlpc, 2 * roc_auc_score(yv, p) - 1, 2 * roc_auc_score(yv, q) - 1, *m.intercept_, *m.coef_[0])\n";
     std::string output;
     if (!runPythonPeer("korvalen_trainer_build_bench.py", script, peerEnvironment(), output)) {
       state.SkipWithError("scikit-learn is not available (Debian python3-sklearn)");
       return;
     }
     std::istringstream in(output);
-    double lrSeconds = 0, mlpSeconds = 0, lrProcessor = 0, lrGini = 0, mlpGini = 0;
-    in >> lrSeconds >> mlpSeconds >> lrProcessor >> lrGini >> mlpGini;
+    double lrSeconds = 0, mlpSeconds = 0, lrProcessor = 0, mlpProcessor = 0, lrGini = 0, mlpGini = 0;
+    in >> lrSeconds >> mlpSeconds >> lrProcessor >> mlpProcessor >> lrGini >> mlpGini;
     std::vector<double> coefficients;
     for (double c; in >> c;) coefficients.push_back(c);
     double largest = 0;
@@ -200,6 +202,9 @@ void BM_ScikitLearnBuilds(benchmark::State& state) {
                 lrSeconds, lrProcessor, lrGini, bfgsSeconds / lrSeconds, bfgsProcessor / lrProcessor, largest);
     std::printf("scikit-learn MLPClassifier: %.3f s, validation Gini %.5f; network build / MLP = %.2f\n", mlpSeconds,
                 mlpGini, networkSeconds / mlpSeconds);
+    printRunConditions();
+    printRatio("BFGS build / LogisticRegression(lbfgs)", bfgsSeconds, bfgsProcessor, lrSeconds, lrProcessor);
+    printRatio("network build / MLPClassifier", networkSeconds, networkProcessor, mlpSeconds, mlpProcessor);
     printPeakMemory();
   }
 }

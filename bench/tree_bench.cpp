@@ -20,6 +20,7 @@
 #include "platform/MsgBox.h"
 #include "core/ProgramRandom.h"
 #include "core/Workbench.h"
+#include "bench/PeerRun.h"
 #include "workbench/svmtree/DecisionTree.h"
 #include "workbench/svmtree/FakeTreeWindow_test.h"
 
@@ -286,6 +287,7 @@ int main(int argc, char** argv) {
   std::printf("tree_bench: %d records x %d inputs, %d runs a side, %s, load average %s\n", records, kInputs, runs,
               seed ? qPrintable(QStringLiteral("seed %1").arg(*seed)) : "unseeded", qPrintable(loadAverage()));
   bool versionShown = false;
+  printRunConditions();
   for (int speed = mediumOnly ? 1 : 0; speed < (quickOnly ? 1 : slow ? 3 : 2); ++speed)
     for (const int mode : modes) {
       Side ours, peer;
@@ -345,7 +347,8 @@ int main(int argc, char** argv) {
                   ours.processorMedian() / std::max(1e-9, peer.processorMedian()),
                   ours.peak.toDouble() / std::max(1.0, peer.peak.toDouble()),
                   ours.message.isEmpty() ? "" : qPrintable(QStringLiteral(" (message: ") + ours.message + ')'));
-      std::fflush(stdout);
+      printRatio(std::string(kSpeeds[speed]) + ", " + where.toStdString(), ours.median(), ours.processorMedian(),
+                 peer.median(), peer.processorMedian());
     }
   return 0;
 }

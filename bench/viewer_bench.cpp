@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -65,29 +67,41 @@ void writePoints(const PointSets& s, const QString& path) {
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) throw std::runtime_error("cannot write points");
 }
 
-double runMatplotlib(const QString& path, int count) {
+// Median wall and processor seconds of a frame (or of a run, for the heat grids).
+struct Times {
+  double wall = 0, processor = 0;
+};
+Times twoTimes(const std::string& output) {
+  const QStringList f = QString::fromStdString(output).simplified().split(' ');
+  return {f.value(0).toDouble(), f.value(1).toDouble()};
+}
+
+Times runMatplotlib(const QString& path, int count) {
   const QString script = QStringLiteral(KOR_BENCH_DIR "/viewer_bench_mpl.py");
   const int frames = count >= 1'000'000 ? 2 : count >= 100'000 ? 3 : 7;
   // A marker of size 3 is about 3.6 pixels across at this image size: 2.6 points at 100 dpi.
   const PeerRun p = runPeer({"/usr/bin/python3", script.toStdString(), path.toStdString(), std::to_string(frames), "7"});
   if (!p.ok()) {
     fprintf(stderr, "matplotlib failed: %s\n", p.errors.c_str());
-    return 0;
+    return {};
   }
-  return QString::fromStdString(p.output).trimmed().toDouble();
+  return twoTimes(p.output);
 }
 
-double oursSeconds(const graph3d::Group& root, int frames) {
-  std::vector<double> times;
+Times oursSeconds(const graph3d::Group& root, int frames) {
+  std::vector<double> times, processor;
   graph3d::renderToImage(root, QStringLiteral("xyzgraph"), 500, 300);  // warm
   for (int f = 0; f < frames; ++f) {
+    const double cpu = ownProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     QImage image = graph3d::renderToImage(root, QStringLiteral("xyzgraph"), 500, 300);
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    processor.push_back(ownProcessorSeconds() - cpu);
     if (image.size() != QSize(500, 300)) throw std::runtime_error("wrong image size");
   }
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::sort(processor.begin(), processor.end());
+  return {times[times.size() / 2], processor[processor.size() / 2]};
 }
 
 void writeRaw(const std::vector<float>& values, const QString& path) {
@@ -98,16 +112,23 @@ void writeRaw(const std::vector<float>& values, const QString& path) {
 }
 
 template <typename F>
-double medianSeconds(int runs, F&& f) {
+Times medianTimes(int runs, F&& f) {
   f();  // warm
-  std::vector<double> times;
+  std::vector<double> times, processor;
   for (int r = 0; r < runs; ++r) {
+    const double cpu = ownProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     f();
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    processor.push_back(ownProcessorSeconds() - cpu);
   }
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::sort(processor.begin(), processor.end());
+  return {times[times.size() / 2], processor[processor.size() / 2]};
+}
+template <typename F>
+double medianSeconds(int runs, F&& f) {
+  return medianTimes(runs, f).wall;
 }
 
 // The heat grids of a million points (class mode, n = 70) against numpy doing the same,
@@ -127,16 +148,17 @@ void heatRows() {
     o.colourFactor = factor;
     o.dist = dist;
     HeatData heat;
-    const double ours = medianSeconds(7, [&] { computeHeatData(sets, o, heat); });
+    const Times ours = medianTimes(7, [&] { computeHeatData(sets, o, heat); });
     const PeerRun p = runPeer({"/usr/bin/python3", KOR_BENCH_DIR "/viewer_bench_heat.py", one.toStdString(),
                                two.toStdString(), "70", QString::number(factor, 'g', 17).toStdString(), "7",
                                dist ? "1" : "0"});
-    double theirs = 0;
-    if (p.ok()) theirs = QString::fromStdString(p.output).trimmed().toDouble();
+    Times theirs;
+    if (p.ok()) theirs = twoTimes(p.output);
     else fprintf(stderr, "numpy failed: %s\n", p.errors.c_str());
-    printf("%-34s %12.2f %12.2f %8.1f\n", dist ? "setHeatData with Dist" : "setHeatData", ours * 1000, theirs * 1000,
-           ours > 0 ? theirs / ours : 0.0);
-    fflush(stdout);
+    printf("%-34s %12.2f %12.2f %8.1f\n", dist ? "setHeatData with Dist" : "setHeatData", ours.wall * 1000,
+           theirs.wall * 1000, ours.wall > 0 ? theirs.wall / ours.wall : 0.0);
+    printRatio(std::string("heat grids") + (dist ? " with Dist" : "") + " / numpy", ours.wall, ours.processor,
+               theirs.wall, theirs.processor);
   }
   HeatOptions o;
   o.classMode = true;
@@ -163,6 +185,7 @@ int main(int argc, char** argv) {
   // Captions are drawn as text: fonts need an application, not a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  printRunConditions();
   printf("%10s %12s %16s %8s\n", "points", "ours_ms", "matplotlib_ms", "ratio");
   for (int count : {10'000, 100'000, 1'000'000}) {
     const PointSets sets = makePoints(count);
@@ -174,10 +197,12 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString path = dir.filePath("points.bin");
     writePoints(sets, path);
-    const double ours = oursSeconds(*root, count >= 1'000'000 ? 5 : 15);
-    const double theirs = runMatplotlib(path, count);
-    printf("%10d %12.2f %16.2f %8.1f\n", count, ours * 1000, theirs * 1000, ours > 0 ? theirs / ours : 0.0);
-    fflush(stdout);
+    const Times ours = oursSeconds(*root, count >= 1'000'000 ? 5 : 15);
+    const Times theirs = runMatplotlib(path, count);
+    printf("%10d %12.2f %16.2f %8.1f\n", count, ours.wall * 1000, theirs.wall * 1000,
+           ours.wall > 0 ? theirs.wall / ours.wall : 0.0);
+    printRatio("scatter of " + std::to_string(count) + " points / matplotlib", ours.wall, ours.processor, theirs.wall,
+               theirs.processor);
   }
   heatRows();
   printPythonPeerVersions("matplotlib");

@@ -57,11 +57,13 @@ def heat():
     return res
 
 
-times = []
+times, processor = [], []
 heat()
 for _ in range(runs):
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     heat()
     times.append(time.perf_counter() - start)
+    processor.append(time.process_time() - cpu)
 times.sort()
-print(times[len(times) // 2])
+processor.sort()
+print(times[len(times) // 2], processor[len(processor) // 2])

@@ -24,10 +24,11 @@ ax.set_zlim(-1, 1)
 # The viewer's Home eye (-4, -3, 2) looking at the origin.
 ax.view_init(elev=np.degrees(np.arctan2(2, 5)), azim=np.degrees(np.arctan2(-3, -4)))
 fig.canvas.draw()  # first draw builds the caches
-times = []
+times, processor = [], []
 for _ in range(frames):
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     fig.canvas.draw()
     times.append(time.perf_counter() - start)
+    processor.append(time.process_time() - cpu)
 assert fig.canvas.buffer_rgba().shape[:2] == (300, 500)
-print(f"{float(np.median(times)):.6f}")
+print(f"{float(np.median(times)):.6f} {float(np.median(processor)):.6f}")

@@ -148,11 +148,34 @@ bool holdsNan(const double* values, int32_t n) {
   return false;
 }
 
-// Work storage without zero-filling: every element is written before it is read.
-template <typename T>
-std::unique_ptr<T[]> uninitialised(size_t count) {
-  return std::unique_ptr<T[]>(new T[count]);
-}
+// Work storage of this thread, kept from one call to the next: ranking an array of the
+// same length again touches no new pages (the first touches of 20 bytes a value cost more
+// than the ranking's own passes). Storage above kKeptBytes is held for the call alone, so
+// that a long ranking does not leave that much behind in every thread that ran one.
+constexpr size_t kKeptBytes = size_t(32) << 20;
+
+class WorkStorage {
+ public:
+  // At least `bytes` of uninitialised storage, 16-byte aligned, valid until the next call
+  // on this thread or until this object goes.
+  unsigned char* take(size_t bytes) {
+    thread_local std::unique_ptr<unsigned char[]> kept;
+    thread_local size_t keptBytes = 0;
+    if (bytes <= keptBytes) return kept.get();
+    if (bytes > kKeptBytes) {
+      once_.reset(new unsigned char[bytes]);
+      return once_.get();
+    }
+    kept.reset();
+    keptBytes = 0;
+    kept.reset(new unsigned char[bytes]);
+    keptBytes = bytes;
+    return kept.get();
+  }
+
+ private:
+  std::unique_ptr<unsigned char[]> once_;
+};
 
 }  // namespace
 
@@ -161,17 +184,18 @@ namespace korlog {
 void rankValues(const double* values, int32_t* ranks, int32_t n) {
   if (n < kRadixFrom || holdsNan(values, n)) return mergeRank(values, ranks, n);
   const size_t count = static_cast<size_t>(n);
-  auto keysA = uninitialised<uint64_t>(count), keysB = uninitialised<uint64_t>(count);
-  auto work = uninitialised<int32_t>(count);
-  radixRank<double, uint64_t>(values, ranks, n, reinterpret_cast<unsigned char*>(keysA.get()),
-                              reinterpret_cast<unsigned char*>(keysB.get()), work.get());
+  WorkStorage storage;
+  unsigned char* keys = storage.take(count * (2 * sizeof(uint64_t) + sizeof(int32_t)));
+  radixRank<double, uint64_t>(values, ranks, n, keys, keys + count * sizeof(uint64_t),
+                              reinterpret_cast<int32_t*>(keys + 2 * count * sizeof(uint64_t)));
 }
 
 void rankValues(const double* values, int32_t* ranks, int32_t n, double* scratchA, double* scratchB) {
   if (n < kRadixFrom || holdsNan(values, n)) return mergeRank(values, ranks, n);
-  auto work = uninitialised<int32_t>(static_cast<size_t>(n));
+  WorkStorage storage;
+  auto* work = reinterpret_cast<int32_t*>(storage.take(static_cast<size_t>(n) * sizeof(int32_t)));
   radixRank<double, uint64_t>(values, ranks, n, reinterpret_cast<unsigned char*>(scratchA),
-                              reinterpret_cast<unsigned char*>(scratchB), work.get());
+                              reinterpret_cast<unsigned char*>(scratchB), work);
 }
 
 uint64_t orderedDoubleKey(double value) { return orderedKey(value); }
@@ -214,10 +238,10 @@ void sortKeys(uint64_t* keys, size_t n, uint64_t* scratch) {
 void rankLongs(const int32_t* values, int32_t* ranks, int32_t n) {
   if (n < kRadixFrom) return mergeRank(values, ranks, n);
   const size_t count = static_cast<size_t>(n);
-  auto keysA = uninitialised<uint32_t>(count), keysB = uninitialised<uint32_t>(count);
-  auto work = uninitialised<int32_t>(count);
-  radixRank<int32_t, uint32_t>(values, ranks, n, reinterpret_cast<unsigned char*>(keysA.get()),
-                               reinterpret_cast<unsigned char*>(keysB.get()), work.get());
+  WorkStorage storage;
+  unsigned char* keys = storage.take(count * (2 * sizeof(uint32_t) + sizeof(int32_t)));
+  radixRank<int32_t, uint32_t>(values, ranks, n, keys, keys + count * sizeof(uint32_t),
+                               reinterpret_cast<int32_t*>(keys + 2 * count * sizeof(uint32_t)));
 }
 
 }  // namespace korlog

@@ -155,3 +155,33 @@ TEST(SortPairs, FewerThanTwoPairsWritesNothing) {
   EXPECT_EQ(sx, 99);
   EXPECT_EQ(sy, 99);
 }
+
+// The work storage a thread keeps between calls: rankings of a longer array, a shorter one,
+// the longer again and one beyond what is kept, each on fresh values, must each be the
+// stable ascending order of their own values alone. Checked pair by pair (ascending, ties in
+// index order) and as a permutation, so that the long case needs no reference sort.
+TEST(Mrgrnk, RankingsAfterEachOtherOnOneThreadEachStandAlone) {
+  std::mt19937 engine(21);
+  for (size_t n : {size_t(30000), size_t(5000), size_t(30000), size_t(1700000), size_t(4097)}) {
+    std::uniform_int_distribution<int> pick(0, 999);
+    std::vector<double> values(n);
+    for (double& v : values) v = -1.0 + pick(engine) / 500.0;
+    const std::vector<int32_t> ranks = rank(values);
+    std::vector<char> seen(n + 1, 0);
+    bool ordered = true, permutation = true;
+    for (size_t i = 0; i < n; ++i) {
+      const int32_t r = ranks[i];
+      if (r < 1 || static_cast<size_t>(r) > n || seen[static_cast<size_t>(r)]) {
+        permutation = false;
+        break;
+      }
+      seen[static_cast<size_t>(r)] = 1;
+      if (i > 0) {
+        const double before = values[static_cast<size_t>(ranks[i - 1] - 1)], here = values[static_cast<size_t>(r - 1)];
+        if (before > here || (before == here && ranks[i - 1] > r)) ordered = false;
+      }
+    }
+    EXPECT_TRUE(permutation) << n;
+    EXPECT_TRUE(ordered) << n;
+  }
+}

@@ -856,6 +856,63 @@ inline const char* plainNumbersRecord(const char* p, const char* end, char delim
   return pastLineEnd(p, end);
 }
 
+// The quotes of 32 bytes at p as a bit mask: SSE2's 16 a compare, or 32 on 256-bit registers.
+template <bool Wide>
+inline uint32_t quotesOf32(const char* p);
+#if defined(KOR_WIDE_VECTORS)
+template <>
+KOR_WIDE inline uint32_t quotesOf32<true>(const char* p) {
+  const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(w, _mm256_set1_epi8('"'))));
+}
+#endif
+template <>
+inline uint32_t quotesOf32<false>(const char* p) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  return static_cast<uint32_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, quote)))) |
+         static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, quote))) << 16;
+#else
+  uint32_t m = 0;
+  for (int i = 0; i < 32; ++i) m |= uint32_t{p[i] == '"'} << i;
+  return m;
+#endif
+}
+
+// The quote that closes a quoted field whose text starts at q (a doubled quote stands for
+// one), or nullptr when none does: 32 bytes a step, each run of quotes within them taken
+// whole.
+template <bool Wide>
+[[gnu::always_inline]] inline const char* closingQuote(const char* q, const char* end) {
+  for (;;) {
+    if (end - q >= 32) {
+      const uint32_t quotes = quotesOf32<Wide>(q);
+      if (quotes == 0) {
+        q += 32;
+        continue;
+      }
+      const int at = std::countr_zero(quotes);
+      // A run of quotes: pairs stand for quotes, an odd one out closes the field.
+      const int run = std::countr_one(quotes >> at);
+      if (at + run < 32) {
+        if (run % 2 == 1) return q + at + run - 1;
+        q += at + run;
+        continue;
+      }
+      q += at;  // the run may go on past these bytes: a pair at a time below
+    }
+    const char* quote = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
+    if (!quote) return nullptr;
+    if (quote + 1 < end && quote[1] == '"') {
+      q = quote + 2;
+      continue;
+    }
+    return quote;
+  }
+}
+
 // A record that takes only the common steps, written straight into row `row` of the
 // columns: in a number column a plain decimal read exactly, an empty field or NA as missing;
 // a column not asked for passed over, quoted or not. Where the next record starts; nullptr
@@ -886,17 +943,9 @@ template <bool Wide>
       kinds[c][row] = kind;
     } else if (readings[c] == SkipReading) {
       if (p < end && *p == '"') {  // to the closing quote (a doubled one stands for one), then the field's end
-        const char* q = p + 1;
-        for (;;) {
-          const char* quote = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
-          if (!quote) return nullptr;  // never closed: the parser marks it
-          if (quote + 1 < end && quote[1] == '"') {
-            q = quote + 2;
-            continue;
-          }
-          stop = fieldEnd(quote + 1, end, delimiter);
-          break;
-        }
+        const char* quote = closingQuote<Wide>(p + 1, end);
+        if (!quote) return nullptr;  // never closed: the parser marks it
+        stop = fieldEnd(quote + 1, end, delimiter);
       } else {
 #if defined(KOR_WIDE_VECTORS)
         if constexpr (Wide) stop = fieldEndWide(p, end, delimiter);
@@ -1032,81 +1081,6 @@ void reserveFor(std::vector<ColumnData>& data, const std::vector<int>& types, si
     if (types[c] != kSkipped) data[c].reserve(std::min<size_t>(estimate, 50000000));
 }
 
-struct TextCounts {
-  size_t quotes = 0, starts = 0;
-};
-// The bytes from p to `to` a byte at a time, as the wide steps count them.
-inline void countTail(TextCounts& n, const char* p, const char* to, bool afterLineEnd) {
-  for (; p < to; ++p) {
-    const bool lineEnd = *p == '\n' || *p == '\r';
-    n.quotes += *p == '"';
-    n.starts += !lineEnd && afterLineEnd;
-    afterLineEnd = lineEnd;
-  }
-}
-
-// The quotes in [p, to), and the records that would start there in text without quotes,
-// as the parser finds them: a record starts at each byte that is no line end and follows
-// one, or `body`, where the text starts (empty lines hold none). Counted over any split of
-// the text, the starts add up. Sixteen bytes a step where the machine has SSE2.
-TextCounts countQuotesAndStarts(const char* body, const char* p, const char* to) {
-  TextCounts n;
-  bool afterLineEnd = p == body || p[-1] == '\n' || p[-1] == '\r';
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
-                zero = _mm_setzero_si128();
-  __m128i before = afterLineEnd ? _mm_set1_epi8(-1) : zero;  // its last byte: the byte before p a line end
-  while (to - p >= 16) {
-    // Each byte lane counts down by one per hit: at most 255 steps before they are summed.
-    __m128i quotes = zero, starts = zero;
-    const size_t steps = std::min<size_t>(255, static_cast<size_t>(to - p) / 16);
-    for (const char* last = p + 16 * steps; p < last; p += 16) {
-      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(w, lf), _mm_cmpeq_epi8(w, cr));
-      const __m128i follows = _mm_or_si128(_mm_slli_si128(lineEnd, 1), _mm_srli_si128(before, 15));
-      quotes = _mm_sub_epi8(quotes, _mm_cmpeq_epi8(w, quote));
-      starts = _mm_sub_epi8(starts, _mm_andnot_si128(lineEnd, follows));
-      before = lineEnd;
-    }
-    const __m128i q = _mm_sad_epu8(quotes, zero), r = _mm_sad_epu8(starts, zero);
-    n.quotes += static_cast<size_t>(_mm_cvtsi128_si32(q)) + static_cast<size_t>(_mm_extract_epi16(q, 4));
-    n.starts += static_cast<size_t>(_mm_cvtsi128_si32(r)) + static_cast<size_t>(_mm_extract_epi16(r, 4));
-  }
-  afterLineEnd = (_mm_movemask_epi8(before) & 0x8000) != 0;
-#endif
-  countTail(n, p, to, afterLineEnd);
-  return n;
-}
-
-#if defined(KOR_WIDE_VECTORS)
-// countQuotesAndStarts on 256-bit registers: the bytes of each kind as bit masks of 32,
-// a start being a byte that is no line end with a line end before it.
-KOR_WIDE TextCounts countQuotesAndStartsWide(const char* body, const char* p, const char* to) {
-  TextCounts n;
-  uint32_t before = p == body || p[-1] == '\n' || p[-1] == '\r';
-  const __m256i quote = _mm256_set1_epi8('"'), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
-  for (; to - p >= 32; p += 32) {
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const auto quotes = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(w, quote)));
-    const auto lineEnds = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(w, lf), _mm256_cmpeq_epi8(w, cr))));
-    n.quotes += static_cast<size_t>(std::popcount(quotes));
-    n.starts += static_cast<size_t>(std::popcount(~lineEnds & ((lineEnds << 1) | before)));
-    before = lineEnds >> 31;
-  }
-  countTail(n, p, to, before != 0);
-  return n;
-}
-#endif
-
-// The quotes and record starts of [p, to), on the widest registers allowed.
-TextCounts countTextOf(const char* body, const char* p, const char* to) {
-#if defined(KOR_WIDE_VECTORS)
-  if (wideReading()) return countQuotesAndStartsWide(body, p, to);
-#endif
-  return countQuotesAndStarts(body, p, to);
-}
-
 // The first quote or line end in [p, end), or end: sixteen bytes a step where the machine
 // has SSE2 (32 on 256-bit registers), else as fieldEnd (which finds the separator, here a
 // quote, and line ends).
@@ -1188,8 +1162,215 @@ size_t countRecords(const char* p, const char* end, char delimiter, bool* open, 
 }
 #endif
 
+// What one pass finds in a stretch of text for either way it may begin: outside quotes (0)
+// or inside a quoted field (1). Here quotes open and close fields by their count alone
+// (inside after an odd number), which is how the parser reads them wherever each quote that
+// opens follows a separator, a line end, the text's start or a quote (the second of a doubled
+// one), and each that closes comes before one of those or the end of the text, as every
+// writer of such files puts them. `strange[s]`, from state s, where some quote does
+// otherwise (a quote inside a plain field, text after a closing quote): the records are then
+// counted the parser's way. A record would start at each byte that is no line end and follows
+// one, or the text's start (empty lines hold none), where that byte lies outside quotes:
+// starts[s] counts those, from state s; allStarts() all such bytes, quotes or not. Counted
+// over any split of the text, the stretches add up.
+struct TextScan {
+  size_t quotes = 0;
+  size_t starts[2] = {0, 0};
+  bool strange[2] = {false, false};
+  // Extended by the stretch that follows.
+  void add(const TextScan& next) {
+    for (int s = 0; s < 2; ++s) {
+      const int t = s ^ static_cast<int>(quotes & 1);
+      starts[s] += next.starts[t];
+      strange[s] = strange[s] || next.strange[t];
+    }
+    quotes += next.quotes;
+  }
+  size_t allStarts() const { return starts[0] + starts[1]; }
+};
+
+// The quotes, line ends and separators of up to 64 bytes as bit masks, bit i for byte i.
+struct ByteMasks {
+  uint64_t quote = 0, lineEnd = 0, delimiter = 0;
+};
+inline ByteMasks bytewiseMasks(const char* p, size_t n, char delimiter) {
+  ByteMasks m;
+  for (size_t i = 0; i < n; ++i) {
+    m.quote |= uint64_t{p[i] == '"'} << i;
+    m.lineEnd |= uint64_t{p[i] == '\n' || p[i] == '\r'} << i;
+    m.delimiter |= uint64_t{p[i] == delimiter} << i;
+  }
+  return m;
+}
+// Of 64 bytes at p: 16 a compare with SSE2 (width 0), 32 on 256-bit registers (1), 64 on
+// 512-bit ones (2). Every width gives the same masks.
+template <int Width>
+inline ByteMasks masksOf64(const char* p, char delimiter);
+template <>
+inline ByteMasks masksOf64<0>(const char* p, char delimiter) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                d = _mm_set1_epi8(delimiter);
+  ByteMasks m;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto bits = [&](__m128i hits) {
+      return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hits))} << (16 * k);
+    };
+    m.quote |= bits(_mm_cmpeq_epi8(w, quote));
+    m.lineEnd |= bits(_mm_or_si128(_mm_cmpeq_epi8(w, lf), _mm_cmpeq_epi8(w, cr)));
+    m.delimiter |= bits(_mm_cmpeq_epi8(w, d));
+  }
+  return m;
+#else
+  return bytewiseMasks(p, 64, delimiter);
+#endif
+}
+#if defined(KOR_WIDE_VECTORS)
+KOR_WIDE inline uint64_t bitsOf64(__m256i low, __m256i high) {
+  return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(low))} |
+         uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32;
+}
+template <>
+KOR_WIDE inline ByteMasks masksOf64<1>(const char* p, char delimiter) {
+  const __m256i quote = _mm256_set1_epi8('"'), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'),
+                d = _mm256_set1_epi8(delimiter);
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  ByteMasks m;
+  m.quote = bitsOf64(_mm256_cmpeq_epi8(lo, quote), _mm256_cmpeq_epi8(hi, quote));
+  m.lineEnd = bitsOf64(_mm256_or_si256(_mm256_cmpeq_epi8(lo, lf), _mm256_cmpeq_epi8(lo, cr)),
+                   _mm256_or_si256(_mm256_cmpeq_epi8(hi, lf), _mm256_cmpeq_epi8(hi, cr)));
+  m.delimiter = bitsOf64(_mm256_cmpeq_epi8(lo, d), _mm256_cmpeq_epi8(hi, d));
+  return m;
+}
+#define KOR_TEXT_WIDEST __attribute__((target("avx2,avx512f,avx512bw")))
+template <>
+KOR_TEXT_WIDEST inline ByteMasks masksOf64<2>(const char* p, char delimiter) {
+  const __m512i w = _mm512_loadu_si512(p);
+  ByteMasks m;
+  m.quote = _mm512_cmpeq_epi8_mask(w, _mm512_set1_epi8('"'));
+  m.lineEnd = _mm512_cmpeq_epi8_mask(w, _mm512_set1_epi8('\n')) | _mm512_cmpeq_epi8_mask(w, _mm512_set1_epi8('\r'));
+  m.delimiter = _mm512_cmpeq_epi8_mask(w, _mm512_set1_epi8(delimiter));
+  return m;
+}
+#endif
+
+// The TextScan of [p, to), body being where the text's records start and end where the
+// text ends (the byte after `to` is looked at, to tell whether a quote before it closes a
+// field). 64 bytes a step, the masks at the given width; the rest is the same integer work
+// on every width.
+template <int Width>
+[[gnu::always_inline]] inline TextScan scanText(const char* body, const char* p, const char* to, const char* end,
+                                                char delimiter) {
+  TextScan n;
+  // The byte before p as the masks' bit -1; the text's start counts as a line end.
+  uint64_t lineBefore = 1, quoteBefore = 0, delimiterBefore = 0;
+  if (p != body) {
+    lineBefore = p[-1] == '\n' || p[-1] == '\r';
+    quoteBefore = p[-1] == '"';
+    delimiterBefore = p[-1] == delimiter;
+  }
+  uint64_t inside = 0;  // from state 0: all ones after an odd number of quotes
+  uint64_t strange0 = 0, strange1 = 0;
+  size_t starts0 = 0, starts1 = 0;
+  while (p < to) {
+    const auto length = static_cast<unsigned>(std::min<ptrdiff_t>(64, to - p));
+    const ByteMasks m = length == 64 ? masksOf64<Width>(p, delimiter) : bytewiseMasks(p, length, delimiter);
+    const unsigned last = length - 1;
+    const uint64_t lineAhead = (m.lineEnd << 1) | lineBefore;
+    const uint64_t startBits = ~m.lineEnd & lineAhead & (~uint64_t{0} >> (63 - last));
+    if (m.quote == 0) {
+      (inside ? starts1 : starts0) += static_cast<size_t>(std::popcount(startBits));
+    } else {
+      uint64_t after = m.quote;  // odd number of quotes up to and with each byte
+      after ^= after << 1;
+      after ^= after << 2;
+      after ^= after << 4;
+      after ^= after << 8;
+      after ^= after << 16;
+      after ^= after << 32;
+      after ^= inside;
+      const uint64_t before = after ^ m.quote;
+      const char* next = p + length;
+      const uint64_t closesAtEnd =
+          next >= end || *next == '"' || *next == '\n' || *next == '\r' || *next == delimiter;
+      const uint64_t opensOk = lineAhead | (m.delimiter << 1) | delimiterBefore | (m.quote << 1) | quoteBefore;
+      const uint64_t closesOk = ((m.lineEnd | m.delimiter | m.quote) >> 1) | (closesAtEnd << last);
+      const uint64_t opening = m.quote & ~before, closing = m.quote & before;
+      strange0 |= (opening & ~opensOk) | (closing & ~closesOk);
+      strange1 |= (closing & ~opensOk) | (opening & ~closesOk);
+      starts0 += static_cast<size_t>(std::popcount(startBits & ~before));
+      starts1 += static_cast<size_t>(std::popcount(startBits & before));
+      n.quotes += static_cast<size_t>(std::popcount(m.quote));
+      inside = static_cast<uint64_t>(static_cast<int64_t>(after << (63 - last)) >> 63);
+    }
+    lineBefore = (m.lineEnd >> last) & 1;
+    quoteBefore = (m.quote >> last) & 1;
+    delimiterBefore = (m.delimiter >> last) & 1;
+    p += length;
+  }
+  n.starts[0] = starts0;
+  n.starts[1] = starts1;
+  n.strange[0] = strange0 != 0;
+  n.strange[1] = strange1 != 0;
+  return n;
+}
+
+#if defined(KOR_WIDE_VECTORS)
+[[gnu::flatten]] KOR_WIDE TextScan scanTextWide(const char* body, const char* p, const char* to, const char* end,
+                                                char delimiter) {
+  return scanText<1>(body, p, to, end, delimiter);
+}
+[[gnu::flatten]] KOR_TEXT_WIDEST TextScan scanTextWidest(const char* body, const char* p, const char* to,
+                                                         const char* end, char delimiter) {
+  return scanText<2>(body, p, to, end, delimiter);
+}
+#endif
+
+// The widest registers the text's first pass may use: 2 for 512, 1 for 256, 0 for 128 bits.
+int scanWidth() {
+#if defined(KOR_WIDE_VECTORS)
+  static const bool hasByteMasks = __builtin_cpu_supports("avx512bw");
+  if (widths().widest() && hasByteMasks) return 2;
+  if (widths().wide()) return 1;
+#endif
+  return 0;
+}
+
+// scanText on the widest registers allowed.
+TextScan scanTextOf(const char* body, const char* p, const char* to, const char* end, char delimiter) {
+#if defined(KOR_WIDE_VECTORS)
+  switch (scanWidth()) {
+    case 2: return scanTextWidest(body, p, to, end, delimiter);
+    case 1: return scanTextWide(body, p, to, end, delimiter);
+    default: break;
+  }
+#endif
+  return scanText<0>(body, p, to, end, delimiter);
+}
+
 // Below this much text one thread reads as fast as several.
 constexpr size_t kParallelFrom = 4 << 20;
+
+// Maps the pages of a new column that every row of the read will write, all in one call,
+// as small pages. Left to faults, a huge page first has the system compact memory for it
+// when memory is fragmented (a machine busy with other work: a third of the read's time in
+// a profile), and small pages cost a fault each. Where the system cannot, the pages come by
+// faults as before.
+void mapColumnPages(void* begin, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(page - 1);
+  if (last <= first || last - first < (size_t{1} << 20)) return;
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_NOHUGEPAGE);
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)bytes;
+#endif
+}
 
 // Reads the records of [body, end) in blocks on several threads. Block boundaries are
 // put after a line end that the count of quotes before it shows to be outside quotes; a
@@ -1205,28 +1386,27 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
   const size_t blocks = textBlockCount(bytes);
   // A quote or a line end as separator: one piece, which reads them as the parser does.
   if (blocks < 2 || delimiter == '"' || delimiter == '\n' || delimiter == '\r') return false;
-  // Quotes and record starts per equal slice, counted in parallel in one pass over the text.
+  // Quotes, record starts and whether the quotes follow the common rule, per equal slice,
+  // in parallel in one pass over the text.
   const auto slice = [&](size_t b) { return body + bytes * b / blocks; };
-  std::vector<TextCounts> counts(blocks);
+  std::vector<TextScan> counts(blocks);
   onThreads(blocks, [&](size_t b) {
     // In steps, each given back once counted.
     constexpr size_t kStep = size_t(8) << 20;
     ReleaseBehind release(slice(b), mapped);
-    for (const char* p = slice(b); p < slice(b + 1); p += std::min<size_t>(kStep, static_cast<size_t>(slice(b + 1) - p))) {
+    for (const char* p = slice(b); p < slice(b + 1);) {
       const char* to = p + std::min<size_t>(kStep, static_cast<size_t>(slice(b + 1) - p));
-      const TextCounts step = countTextOf(body, p, to);
-      counts[b].quotes += step.quotes;
-      counts[b].starts += step.starts;
+      counts[b].add(scanTextOf(body, p, to, end, delimiter));
       release.at(to);
+      p = to;
     }
   });
-  // Block k runs from starts[k]; both counts before it, from the text's start.
+  // Block k runs from starts[k]; the text before it from the text's start.
   std::vector<const char*> starts{body};
-  std::vector<TextCounts> before(1);
-  TextCounts sum;
+  std::vector<TextScan> before(1);
+  TextScan sum;
   for (size_t b = 1; b < blocks; ++b) {
-    sum.quotes += counts[b - 1].quotes;
-    sum.starts += counts[b - 1].starts;
+    sum.add(counts[b - 1]);
     const char* p = slice(b);
     bool inside = sum.quotes % 2 == 1;
     while (p < end && (inside || *p != '\n')) {
@@ -1235,25 +1415,34 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
     }
     while (p < end && (*p == '\n' || *p == '\r')) ++p;
     if (p < end && p > starts.back()) {
-      const TextCounts lead = countTextOf(body, slice(b), p);
+      TextScan upTo = sum;
+      upTo.add(scanTextOf(body, slice(b), p, end, delimiter));
       starts.push_back(p);
-      before.push_back({sum.quotes + lead.quotes, sum.starts + lead.starts});
+      before.push_back(upTo);
     }
   }
   if (starts.size() < 2) return false;
-  sum.quotes += counts[blocks - 1].quotes;
-  sum.starts += counts[blocks - 1].starts;
+  sum.add(counts[blocks - 1]);
   starts.push_back(end);
   before.push_back(sum);
   const size_t parts = starts.size() - 1;
 
-  // A block without quotes holds the records that start in it; one with quotes is counted
-  // as the parser reads it.
+  // Where every quote follows the common rule the first pass has counted each block's
+  // records (a quote left open at the end: the one piece reports it). Else a block without
+  // quotes holds the records that start in it, and one with quotes is counted as the parser
+  // reads it.
   std::vector<size_t> records(parts, 0);
   std::vector<char> sound(parts, 0);
+  const bool common = !sum.strange[0];
+  if (common && sum.quotes % 2 == 1) return false;
   onThreads(parts, [&](size_t k) {
+    if (common) {
+      records[k] = before[k + 1].starts[0] - before[k].starts[0];
+      sound[k] = 1;
+      return;
+    }
     if (before[k + 1].quotes == before[k].quotes) {
-      records[k] = before[k + 1].starts - before[k].starts;
+      records[k] = before[k + 1].allStarts() - before[k].allStarts();
       sound[k] = 1;
       return;
     }
@@ -1277,6 +1466,8 @@ bool convertInBlocks(const char* body, const char* end, char delimiter, const st
         if (types[c] == kSkipped) continue;
         data[c].number.resize(firstRow[parts]);
         data[c].kind.resize(firstRow[parts]);
+        mapColumnPages(data[c].number.data(), data[c].number.size() * sizeof(double));
+        mapColumnPages(data[c].kind.data(), data[c].kind.size());
         if (isTextType(types[c])) data[c].text.resize(firstRow[parts]);
       }
     } catch (...) {

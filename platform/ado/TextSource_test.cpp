@@ -578,8 +578,15 @@ TEST(TextSourceBlocks, ALargeFileReadsRecordForRecordAsWritten) {
     }
     return bytes;
   };
-  for (const bool stray : {false, true}) {
+  // Every register width the first pass and the reading may take: the same records.
+  korvec::WidthSwitch& widths = textReadingWidths();
+  struct Run { bool stray; int width; };
+  for (const Run run : {Run{false, 512}, Run{false, 256}, Run{false, 128}, Run{true, 256}}) {
+    const bool stray = run.stray;
     SCOPED_TRACE(stray);
+    SCOPED_TRACE(run.width);
+    widths.allowWide(run.width >= 256);
+    widths.allowWidest(run.width >= 512);
     std::vector<Expected> expected;
     writeFile(dir.filePath("big.csv"), build(stray, expected));
     Connection connection;
@@ -602,6 +609,8 @@ TEST(TextSourceBlocks, ALargeFileReadsRecordForRecordAsWritten) {
     EXPECT_EQ(row, expected.size());
     EXPECT_TRUE(rs.eof());
   }
+  widths.allowWide(true);
+  widths.allowWidest(true);
 }
 
 // The block count follows the processors this process may run on, not the machine's: under
@@ -796,19 +805,35 @@ std::string oddNumber(std::mt19937_64& random) {
 // blocks (a large file) or in one piece (a small one), where numbers are read as their fields
 // are found and where quotes send a field the long way.
 // A text column the statement does not ask for, quoted or not, is passed over as the parser
-// reads it; on the widest registers the processor has and on the narrow ones.
+// reads it; on 512-bit registers, 256-bit ones and the narrow ones, with the text's quotes
+// as writers put them (opening after a separator, closing before one, doubled inside; a
+// quoted field may hold separators and line ends) and with quotes out of that rule too
+// (text after a closing quote, a quote inside a plain field), which the first pass leaves to
+// the parser's way of counting.
 TEST(TextSourceBlocks, EveryNumberReadsAsFromCharsReadsItsField) {
   korvec::WidthSwitch& widths = textReadingWidths();
-  struct Run { bool wide; int records; };
-  for (const Run run : {Run{true, 300000}, Run{true, 3000}, Run{false, 300000}, Run{false, 3000}}) {
+  struct Run { int width; int records; bool strange; };
+  const Run runs[] = {{512, 200000, false}, {256, 200000, false}, {128, 200000, false},
+                      {512, 200000, true},  {128, 200000, true},  {256, 3000, true}};
+  for (const Run run : runs) {
     const int records = run.records;
     SCOPED_TRACE(records);
-    SCOPED_TRACE(run.wide ? "wide" : "narrow");
-    widths.allowWide(run.wide);
+    SCOPED_TRACE(run.width);
+    SCOPED_TRACE(run.strange ? "quotes out of the rule" : "quotes as writers put them");
+    widths.allowWide(run.width >= 256);
+    widths.allowWidest(run.width >= 512);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    std::mt19937_64 random(records);
-    static const char* notes[] = {"x", "\"a, b\"", "\"say \"\"hi\"\"\"", "\"closed\"after", "", "\"\"", "NA"};
+    std::mt19937_64 random(records + run.strange);
+    static const char* commonNotes[] = {"x", "\"a, b\"", "\"say \"\"hi\"\"\"", "", "\"\"", "NA",
+                                        "\"two\nlines, \"\"and\"\"\r\nthree\"", "\"\"\"\"\"\"", "\"\n\""};
+    static const char* strangeNotes[] = {"x", "\"a, b\"", "\"say \"\"hi\"\"\"", "\"closed\"after", "", "\"\"",
+                                         "NA", "in\"side"};
+    const auto pickNote = [&](int r) -> const char* {
+      if (r < 30) return "x";
+      return run.strange ? strangeNotes[random() % std::size(strangeNotes)]
+                         : commonNotes[random() % std::size(commonNotes)];
+    };
     QByteArray bytes = "a,b,n,t\n";
     std::vector<std::string> cells;  // a and b of each record, quotes undone
     for (int r = 0; r < records; ++r) {
@@ -816,7 +841,7 @@ TEST(TextSourceBlocks, EveryNumberReadsAsFromCharsReadsItsField) {
       std::string a = r < 30 ? std::to_string(r) + ".5" : oddNumber(random);
       std::string b = r < 30 ? "-1.25" : oddNumber(random);
       const bool quoted = r >= 30 && random() % 10 == 0;
-      const char* note = r < 30 ? "x" : notes[random() % std::size(notes)];
+      const char* note = pickNote(r);
       bytes += QByteArray::fromStdString(quoted ? "\"" + a + "\"" : a) + "," + QByteArray::fromStdString(b) + "," +
                QByteArray::number(r) + "," + note + (r % 5 == 0 ? "\r\n" : "\n");
       cells.push_back(a);
@@ -853,6 +878,7 @@ TEST(TextSourceBlocks, EveryNumberReadsAsFromCharsReadsItsField) {
     EXPECT_GT(numbers, static_cast<size_t>(records));  // most cells are numbers
   }
   widths.allowWide(true);
+  widths.allowWidest(true);
 }
 
 // The reader's own reading of decimals gives the double from_chars gives, bit for bit, or
