@@ -12,11 +12,10 @@
 namespace korlog {
 namespace {
 // Rows a block: its weighted columns and a quad of z columns stay in the near caches while
-// the tiles of that quad walk them, and each tile's sums are loaded and stored once a block.
-constexpr int64_t kBlock = 256;
-// Pairs of weighted columns a 512-bit tile takes at once: 28 accumulators against 4 z
-// columns, so that each load feeds more products than the caches' bandwidth would bound.
-constexpr int32_t kTilePairs = 7;
+// the tiles of that quad walk them.
+constexpr int64_t kBlock = 128;
+// Pairs of weighted columns a 512-bit tile takes at once: 16 accumulators and 8 operands.
+constexpr int32_t kTilePairs = 4;
 
 // The weighted columns of a block are stored a pair (2p, 2p + 1) at a time, each group of four
 // rows as 4 values of 2p then 4 of 2p + 1: one 512-bit load holds both columns' four lanes.
@@ -117,66 +116,30 @@ void pairWide(int zCount, const double* s, const double* const* z, int64_t len, 
   }
 }
 
-// P pairs against the first Z (1 to 4) of a quad's z columns: each z quad of rows is loaded
-// once into both halves of a register and multiplies P pairs. sStride and accStride step from
-// one pair to the next.
-template <int P, int Z>
+// P pairs against the 4 z columns: each z quad of rows is loaded once into both halves of a
+// register and multiplies P pairs. sStride and accStride step from one pair to the next.
+template <int P>
 KOR_WIDEST void pairsWidest(const double* s, int64_t sStride, const double* const* z, int64_t len,
                             double* acc, int64_t accStride) {
-  // The loops over pairs and columns unrolled, so that the sums stay in registers.
-  __m512d a[P][Z];
-#pragma GCC unroll 8
+  const double *z0 = z[0], *z1 = z[1], *z2 = z[2], *z3 = z[3];
+  __m512d a[P][4];
   for (int p = 0; p < P; ++p)
-#pragma GCC unroll 4
-    for (int e = 0; e < Z; ++e) a[p][e] = _mm512_loadu_pd(acc + p * accStride + 8 * e);
-  const double* zc[Z];
-#pragma GCC unroll 4
-  for (int e = 0; e < Z; ++e) zc[e] = z[e];
+    for (int e = 0; e < 4; ++e) a[p][e] = _mm512_loadu_pd(acc + p * accStride + 8 * e);
   for (int64_t r = 0; r < len; r += 4) {
-    __m512d w[Z];
-#pragma GCC unroll 4
-    for (int e = 0; e < Z; ++e) w[e] = _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(zc[e] + r));
-#pragma GCC unroll 8
+    const __m512d w0 = _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(z0 + r));
+    const __m512d w1 = _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(z1 + r));
+    const __m512d w2 = _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(z2 + r));
+    const __m512d w3 = _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(z3 + r));
     for (int p = 0; p < P; ++p) {
       const __m512d v = _mm512_loadu_pd(s + p * sStride + 2 * r);
-#pragma GCC unroll 4
-      for (int e = 0; e < Z; ++e) a[p][e] = _mm512_add_pd(a[p][e], _mm512_mul_pd(v, w[e]));
+      a[p][0] = _mm512_add_pd(a[p][0], _mm512_mul_pd(v, w0));
+      a[p][1] = _mm512_add_pd(a[p][1], _mm512_mul_pd(v, w1));
+      a[p][2] = _mm512_add_pd(a[p][2], _mm512_mul_pd(v, w2));
+      a[p][3] = _mm512_add_pd(a[p][3], _mm512_mul_pd(v, w3));
     }
   }
-#pragma GCC unroll 8
   for (int p = 0; p < P; ++p)
-#pragma GCC unroll 4
-    for (int e = 0; e < Z; ++e) _mm512_storeu_pd(acc + p * accStride + 8 * e, a[p][e]);
-}
-
-template <int Z>
-void pairsWidestColumns(const double* s, int64_t sStride, const double* const* z, int64_t len, double* acc,
-                        int64_t accStride, int32_t count) {
-  int32_t done = 0;
-  for (; done + kTilePairs <= count; done += kTilePairs)
-    pairsWidest<kTilePairs, Z>(s + done * sStride, sStride, z, len, acc + done * accStride, accStride);
-  s += done * sStride, acc += done * accStride;
-  switch (count - done) {
-    case 6: pairsWidest<6, Z>(s, sStride, z, len, acc, accStride); break;
-    case 5: pairsWidest<5, Z>(s, sStride, z, len, acc, accStride); break;
-    case 4: pairsWidest<4, Z>(s, sStride, z, len, acc, accStride); break;
-    case 3: pairsWidest<3, Z>(s, sStride, z, len, acc, accStride); break;
-    case 2: pairsWidest<2, Z>(s, sStride, z, len, acc, accStride); break;
-    case 1: pairsWidest<1, Z>(s, sStride, z, len, acc, accStride); break;
-    default: break;
-  }
-}
-
-// count pairs against the first zCount columns of a quad, in tiles of up to kTilePairs.
-void pairsWidestRun(int zCount, const double* s, int64_t sStride, const double* const* z, int64_t len, double* acc,
-                    int64_t accStride, int32_t count) {
-  switch (zCount) {
-    case 4: pairsWidestColumns<4>(s, sStride, z, len, acc, accStride, count); break;
-    case 3: pairsWidestColumns<3>(s, sStride, z, len, acc, accStride, count); break;
-    case 2: pairsWidestColumns<2>(s, sStride, z, len, acc, accStride, count); break;
-    case 1: pairsWidestColumns<1>(s, sStride, z, len, acc, accStride, count); break;
-    default: break;
-  }
+    for (int e = 0; e < 4; ++e) _mm512_storeu_pd(acc + p * accStride + 8 * e, a[p][e]);
 }
 #endif
 
@@ -259,9 +222,26 @@ void tailRows(const double* scaled, int64_t sStride, const double* const* z, int
 
 // count pairs, from scaled and acc on, against one quad of z columns: the first len4 rows (a
 // multiple of 4) in the tiles, the rest of len one at a time.
-void pairsQuad(PairTile tile, const double* scaled, int64_t sStride, const double* const* z, int64_t len,
-               int64_t len4, double* acc, int64_t accStride, int32_t count, Fetch& fetch) {
-  for (int32_t done = 0; done < count; ++done) {
+void pairsQuad(PairTile tile, bool widest, const double* scaled, int64_t sStride, const double* const* z,
+               int64_t len, int64_t len4, double* acc, int64_t accStride, int32_t count, Fetch& fetch) {
+  int32_t done = 0;
+#if defined(KOR_WIDE_VECTORS)
+  if (widest) {
+    for (; done + kTilePairs <= count; done += kTilePairs) {
+      pairsWidest<kTilePairs>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride);
+      fetch.step(kTilePairs);
+    }
+    switch (count - done) {
+      case 3: pairsWidest<3>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
+      case 2: pairsWidest<2>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
+      case 1: pairsWidest<1>(scaled + done * sStride, sStride, z, len4, acc + done * accStride, accStride); break;
+      default: break;
+    }
+    fetch.step(count - done);
+    done = count;
+  }
+#endif
+  for (; done < count; ++done) {
     tile(scaled + done * sStride, z, len4, acc + done * accStride);
     fetch.step();
   }
@@ -325,28 +305,7 @@ void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, c
       const int32_t needing = std::min(last, (b + 3) / 2 + 1);
       const int32_t count = needing == last ? pairs : needing;
 #if defined(KOR_WIDE_VECTORS)
-      if (widest) {
-        // As the 256-bit branch below: only the products some sum needs, the pairs wholly
-        // above the quad's diagonal in tiles of several pairs.
-        const int32_t real = std::min(4, nc_ - b);
-        const double* const* zq = z.data() + b;
-        double* accQ = lanes_.data() + b * 8;
-        const int32_t above = std::min(last, b / 2 + 1);
-        pairsWidestRun(real, scaled_.data(), sStride, zq, len4, accQ, accStride, above);
-        fetch.step(above);
-        if (above < last && real > 2) {
-          pairsWidestRun(real - 2, scaled_.data() + above * sStride, sStride, zq + 2, len4,
-                         accQ + above * accStride + 16, accStride, 1);
-          fetch.step();
-        }
-        pairsWidestRun(real, scaled_.data() + last * sStride, sStride, zq, len4, accQ + last * accStride, accStride, 1);
-        fetch.step();
-        tailRows(scaled_.data(), sStride, zq, len, len4, accQ, accStride, count);
-        if (count < pairs)
-          tailRows(scaled_.data() + last * sStride, sStride, zq, len, len4, accQ + last * accStride, accStride, 1);
-        continue;
-      }
-      if (wide) {
+      if (wide && !widest) {
         // Only the products some sum needs: pairs wholly above the quad's diagonal take its
         // real columns, the pair on it (rows b + 2, b + 3) its last two, the vector's pair all.
         const int32_t real = std::min(4, nc_ - b);
@@ -369,10 +328,10 @@ void CrossProduct::add(const double* x, int64_t n, int64_t begin, int64_t end, c
         continue;
       }
 #endif
-      pairsQuad(tile, scaled_.data(), sStride, z.data() + b, len, len4, lanes_.data() + b * 8,
+      pairsQuad(tile, widest, scaled_.data(), sStride, z.data() + b, len, len4, lanes_.data() + b * 8,
                 accStride, count, fetch);
       if (count < pairs)
-        pairsQuad(tile, scaled_.data() + last * sStride, sStride, z.data() + b, len, len4,
+        pairsQuad(tile, widest, scaled_.data() + last * sStride, sStride, z.data() + b, len, len4,
                   lanes_.data() + last * accStride + b * 8, accStride, 1, fetch);
     }
   }
