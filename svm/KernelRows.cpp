@@ -414,16 +414,20 @@ KOR_WIDE_FUSED void expFused(double* values, int64_t count) { expBody<Lanes4, Bi
 KOR_WIDE void expUnfused(double* values, int64_t count) { expBody<Lanes4, Bits4>(values, count); }
 
 // The same expression on 512-bit registers, fused where the library's build fuses. The table
-// is read a lane at a time: on the processors measured, gathers were slower.
+// is read a lane at a time, not vectorised into gathers: those were slower on the processors
+// measured.
 #if defined(__clang__)
 #define KOR_WIDEST_FUSED __attribute__((target("avx512f,avx2,fma")))
+#define KOR_WIDEST_EXP KOR_WIDEST
 #else
-#define KOR_WIDEST_FUSED __attribute__((target("avx512f,avx2,fma"), optimize("fp-contract=fast")))
+#define KOR_WIDEST_FUSED \
+  __attribute__((target("avx512f,avx2,fma"), optimize("fp-contract=fast", "no-tree-vectorize")))
+#define KOR_WIDEST_EXP __attribute__((target("avx512f"), optimize("fp-contract=off", "no-tree-vectorize")))
 #endif
 
 KOR_WIDEST_FUSED void expWidestFused(double* values, int64_t count) { expBody<Lanes8, Bits8>(values, count); }
 
-KOR_WIDEST void expWidestUnfused(double* values, int64_t count) { expBody<Lanes8, Bits8>(values, count); }
+KOR_WIDEST_EXP void expWidestUnfused(double* values, int64_t count) { expBody<Lanes8, Bits8>(values, count); }
 
 // The library's build for processors with FMA runs where they have FMA and AVX2, or FMA4.
 bool libraryFuses() {
@@ -526,7 +530,12 @@ bool vectorExp() {
 void expInPlace(double* values, int64_t count) {
 #if defined(KOR_WIDE_VECTORS)
   if (widths.widest())
-    if (const ExpRoutine routine = widestExpRoutine()) return routine(values, count);
+    if (const ExpRoutine routine = widestExpRoutine()) {
+      // Whole groups of 8, then the 256-bit form, so that at most 3 values go one at a time.
+      const int64_t whole = count / 8 * 8;
+      routine(values, whole);
+      return vectorExpRoutine()(values + whole, count - whole);
+    }
   if (widths.wide())
     if (const ExpRoutine routine = vectorExpRoutine()) return routine(values, count);
 #endif
