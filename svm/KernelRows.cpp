@@ -19,6 +19,7 @@ typedef double Lanes4 __attribute__((vector_size(32)));
 typedef uint64_t Bits4 __attribute__((vector_size(32)));
 typedef int64_t Mask4 __attribute__((vector_size(32)));
 typedef double Lanes8 __attribute__((vector_size(64)));
+typedef uint64_t Bits8 __attribute__((vector_size(64)));
 #endif
 
 template <class V>
@@ -412,6 +413,22 @@ KOR_WIDE_FUSED void expFused(double* values, int64_t count) { expBody<Lanes4, Bi
 
 KOR_WIDE void expUnfused(double* values, int64_t count) { expBody<Lanes4, Bits4>(values, count); }
 
+// The same expression on 512-bit registers, fused where the library's build fuses. The table
+// is read a lane at a time, not vectorised into gathers: those were slower on the processors
+// measured.
+#if defined(__clang__)
+#define KOR_WIDEST_FUSED __attribute__((target("avx512f,avx2,fma")))
+#define KOR_WIDEST_EXP KOR_WIDEST
+#else
+#define KOR_WIDEST_FUSED \
+  __attribute__((target("avx512f,avx2,fma"), optimize("fp-contract=fast", "no-tree-vectorize")))
+#define KOR_WIDEST_EXP __attribute__((target("avx512f"), optimize("fp-contract=off", "no-tree-vectorize")))
+#endif
+
+KOR_WIDEST_FUSED void expWidestFused(double* values, int64_t count) { expBody<Lanes8, Bits8>(values, count); }
+
+KOR_WIDEST_EXP void expWidestUnfused(double* values, int64_t count) { expBody<Lanes8, Bits8>(values, count); }
+
 // The library's build for processors with FMA runs where they have FMA and AVX2, or FMA4.
 bool libraryFuses() {
   return (__builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2")) || __builtin_cpu_supports("fma4");
@@ -421,9 +438,7 @@ using ExpRoutine = void (*)(double*, int64_t);
 
 // The vector form that gives std::exp's bits on this machine, checked on a sample of the
 // arguments a kernel row holds; none when it differs (another C library).
-ExpRoutine checkedExp() {
-  if (!korvec::processorHasWide()) return nullptr;
-  const ExpRoutine routine = libraryFuses() ? expFused : expUnfused;
+ExpRoutine checked(ExpRoutine routine) {
   constexpr int kSample = 4096;
   double values[kSample], expected[kSample];
   uint64_t state = 0x9e3779b97f4a7c15u;
@@ -440,8 +455,24 @@ ExpRoutine checkedExp() {
   return std::memcmp(values, expected, sizeof values) == 0 ? routine : nullptr;
 }
 
+ExpRoutine checkedExp() {
+  if (!korvec::processorHasWide()) return nullptr;
+  return checked(libraryFuses() ? expFused : expUnfused);
+}
+
+ExpRoutine checkedWidestExp() {
+  if (!korvec::processorHasWidest()) return nullptr;
+  return checked(libraryFuses() ? expWidestFused : expWidestUnfused);
+}
+
 ExpRoutine vectorExpRoutine() {
   static const ExpRoutine routine = checkedExp();
+  return routine;
+}
+
+// The 512-bit form, where it matched the library too (else the 256-bit one runs).
+ExpRoutine widestExpRoutine() {
+  static const ExpRoutine routine = vectorExpRoutine() ? checkedWidestExp() : nullptr;
   return routine;
 }
 #endif
@@ -495,9 +526,16 @@ bool vectorExp() {
 #endif
 }
 
-// The 256-bit form on the 512-bit path too: its bits are the ones checked against the library.
+// Each form's bits are checked against the library's before it is used.
 void expInPlace(double* values, int64_t count) {
 #if defined(KOR_WIDE_VECTORS)
+  if (widths.widest())
+    if (const ExpRoutine routine = widestExpRoutine()) {
+      // Whole groups of 8, then the 256-bit form, so that at most 3 values go one at a time.
+      const int64_t whole = count / 8 * 8;
+      routine(values, whole);
+      return vectorExpRoutine()(values + whole, count - whole);
+    }
   if (widths.wide())
     if (const ExpRoutine routine = vectorExpRoutine()) return routine(values, count);
 #endif
