@@ -238,8 +238,10 @@ TEST_F(WorkbenchTexts, TheCategoricalGridShowsDottedNamesAndTextValuesWhole) {
   auto* grid = w->findChild<Grid*>(QStringLiteral("vaSpreadCategorical"));
   QStringList found;
   for (const QString& line : clippedTexts(w)) found << "categorical page: " + line;
+  // The Show button of the Species row, clicked where it is drawn.
   for (int r = 1; r <= grid->maxRows(); ++r)
-    if (!grid->isGridRowHidden(r) && grid->text(1, r) == QLatin1String("Species")) emit grid->buttonClicked(6, r);
+    if (!grid->isGridRowHidden(r) && grid->text(1, r) == QLatin1String("Species"))
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(r - 1, 5)).center());
   QCoreApplication::processEvents();
   const auto* values = w->findChild<Grid*>(QStringLiteral("vaSpreadMarkerValues"));
   EXPECT_FALSE(values->isHidden());
