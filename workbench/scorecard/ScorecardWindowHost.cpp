@@ -213,6 +213,8 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
   if (auto* charted = w.findChild<QLabel*>(QStringLiteral("lblChartedScore"))) {
     charted->setText(scorecardChartedScoreText(logistic));
     charted->show();
+    // Its line takes room above the chart.
+    workbenchParts().LayoutControls(w);
   }
   progress.step();
   QTabWidget* tabs = controls(w).SSTab2;

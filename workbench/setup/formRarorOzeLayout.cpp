@@ -77,16 +77,15 @@ void formRarorOze::LayoutControls() {
   setWidth(vaSpreadCategorical, std::max(valuesLeft - twipsOf(vaSpreadCategorical).left - 200, 6495));
 
   if (resultsShowing) {
+    placeChartedScoreCaption(W2);
     for (QWidget* w : std::initializer_list<QWidget*>{picResults, picActPred, txtReportRTF, txtConversion, txtModel}) {
       const TwipsRect r = twipsOf(w);
       place(w, {r.left, r.top, std::max(W2 - r.left - 200, 1000), std::max(H2 - r.top - 400, 500)});
       if (w == picResults) {
         const TwipsRect chart = twipsOf(picResults);
+        // The legend stands beside the chart's frame: the chart places it when it is drawn
+        // again at its new size.
         place(vaGridLiftData, {chart.left, twipsOf(vaGridLiftData).top, chart.width, chart.height});
-        // The legend keeps to the chart's top right corner.
-        const TwipsRect legend = twipsOf(vaSpreadLegendROC);
-        vaSpreadLegendROC->move(twipsToPixelsX(std::max(chart.left + chart.width - legend.width - 120, chart.left)),
-                                twipsToPixelsY(chart.top + 120));
       }
     }
     for (Grid* g : {vaSpreadIVRanking, vaSpreadImportance}) setHeight(g, fittedHeight(H2, twipsOf(g).top, 400, 1000));
@@ -114,6 +113,25 @@ void formRarorOze::LayoutControls() {
   setUpdatesEnabled(true);
   repaint();
   QCoreApplication::processEvents();
+}
+
+void formRarorOze::placeChartedScoreCaption(int pageWidth) {
+  // The Gini page's row of options and buttons ends with the lift frame's foot.
+  constexpr int kButtonRowBottom = 660, kChartTop = 720;
+  auto* caption = picResults->parentWidget()->findChild<QLabel*>(QStringLiteral("lblChartedScore"));
+  int chartTop = kChartTop;
+  if (caption && !caption->isHidden()) {
+    // A scorecard's line saying which score the charts show stands between the buttons and
+    // the chart, wrapped to the chart's width, and the chart starts below it.
+    caption->setWordWrap(true);
+    const int width = twipsToPixelsX(std::max(pageWidth - twipsOf(picResults).left - 200, 1000));
+    caption->setGeometry(picResults->x(), twipsToPixelsY(kButtonRowBottom + 30), width, caption->heightForWidth(width));
+    chartTop = pixelsToTwipsY(caption->geometry().bottom() + 1) + 60;
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{picResults, vaGridLiftData}) {
+    const TwipsRect r = twipsOf(w);
+    place(w, {r.left, chartTop, r.width, r.height});
+  }
 }
 
 void formRarorOze::FitImportanceGrid() {
