@@ -531,7 +531,11 @@ void frmTrain::buildErrorsPanel() {
   errorGrid->addWidget(Label1[6], 3, 0);
   errorGrid->addWidget(lblTrainPats, 3, 1);
   errorGrid->addWidget(lblTestPats, 3, 2);
-  for (QLabel* l : {lblThisErrorTr, lblThisErrorTe, lblBestErrorTr, lblBestErrorTe}) l->setMinimumWidth(110);
+  // As wide as an error's longest figures; wider, the class table beside them was pushed past
+  // the edge of a window maximised on a 1024 x 768 screen.
+  const QFontMetrics errorMetrics(FrameERRORS->font());
+  for (QLabel* l : {lblThisErrorTr, lblThisErrorTe, lblBestErrorTr, lblBestErrorTe})
+    l->setMinimumWidth(errorMetrics.horizontalAdvance(QStringLiteral("00000.000")));
   errorsRow->addLayout(errorGrid);
   buildErrorMeasures(errorsRow);
   buildClassBreakdown(errorsRow);
@@ -545,7 +549,7 @@ void frmTrain::buildErrorsPanel() {
   const int classWidth = FrameERRORS->sizeHint().width();
   FrameClassBreakdown->hide();
   Frame2->show();
-  FrameERRORS->setGeometry(picLeft, picTop + py(5415), std::max({900, measuresWidth, classWidth}), 110);
+  FrameERRORS->setGeometry(picLeft, picTop + py(5415), std::max({600, measuresWidth, classWidth}), 110);
 }
 
 void frmTrain::buildErrorMeasures(QHBoxLayout* errorsRow) {
