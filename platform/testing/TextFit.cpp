@@ -419,9 +419,9 @@ QString areaCoveredBy(const QWidget* cover, const QWidget* onto, const QRect& ar
       .arg(met.y());
 }
 
-QStringList cellsPastEdge(const QTableWidget* grid) {
+QStringList cellsPastEdge(const QTableWidget* grid, bool scrolledToo) {
   QStringList found;
-  if (!grid || (grid->horizontalScrollBar() && grid->horizontalScrollBar()->isVisible())) return found;
+  if (!grid || (!scrolledToo && grid->horizontalScrollBar() && grid->horizontalScrollBar()->isVisible())) return found;
   const int edge = grid->viewport()->width();
   for (int c = 0; c < grid->columnCount(); ++c) {
     if (grid->isColumnHidden(c)) continue;

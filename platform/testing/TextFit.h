@@ -34,5 +34,6 @@ QStringList controlsCoveredBy(const QWidget* window, const QWidget* cover, const
 QString areaCoveredBy(const QWidget* cover, const QWidget* onto, const QRect& area, const QString& what);
 
 // The cells of a grid's shown rows that run past the grid's right edge while the grid has no
-// scroll bar to bring them into view, one line each.
-QStringList cellsPastEdge(const QTableWidget* grid);
+// scroll bar to bring them into view, one line each; with `scrolledToo`, also those its scroll
+// bar would have to bring into view (for a grid whose page has room to show them all).
+QStringList cellsPastEdge(const QTableWidget* grid, bool scrolledToo = false);

@@ -162,4 +162,37 @@ TEST_F(ResultTexts, TheChartLegendStandsClearOfThePlotAfterEachKindOfBuild) {
   EXPECT_TRUE(found.isEmpty()) << "\n  " << found.join("\n  ").toStdString();
 }
 
+// The importance of each input after a build with a validation share: the training and
+// validation bars stand inside the grid, each cell whole.
+TEST_F(ResultTexts, TheImportanceBarsStandInsideTheirGrid) {
+  loadDemoCredit({"Age", "Income", "YearsAtAddress", "DelinquentPayments", "CreditCards", "LoanAmount", "ShoeSize"});
+  main->menuItem(QStringLiteral("mnuLogistic"))->trigger();
+  auto* w = qobject_cast<formRarorOze*>(loadedForm(QStringLiteral("ClassifierForm")));
+  ASSERT_NE(w, nullptr);
+  auto* pages = w->findChild<QTabWidget*>("SSTab1");
+  pages->setCurrentIndex(2);
+  QCoreApplication::processEvents();
+  if (auto* removal = w->findChild<QCheckBox*>("chkManualPSpline"); removal->isChecked())
+    QTest::mouseClick(removal, Qt::LeftButton);
+  auto* calculate = w->findChild<QCheckBox*>("chkCalculateVariableImportance");
+  if (!calculate->isChecked()) QTest::mouseClick(calculate, Qt::LeftButton);
+  ASSERT_TRUE(calculate->isChecked());
+  w->findChild<QLineEdit*>("txtTestPercent")->setText("25");
+  boxes.clear();
+  QTest::mouseClick(w->findChild<QPushButton*>("cmdGo"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  auto* results = w->findChild<QTabWidget*>("SSTab2");
+  ASSERT_TRUE(results->isTabVisible(6)) << boxes.prompts().join("|").toStdString();
+  results->setCurrentIndex(6);
+  QCoreApplication::processEvents();
+  auto* grid = w->findChild<Grid*>("vaSpreadImportance");
+  ASSERT_GT(grid->maxRows(), 0);
+  ScreenshotFolder shots;
+  EXPECT_TRUE(shots.save(results->currentWidget(), QStringLiteral("importance_bars.png")));
+  // The page has room for every column: none is left for the scroll bar to bring in.
+  QStringList found = cellsPastEdge(grid, true);
+  found << cutGridTexts(grid);
+  EXPECT_TRUE(found.isEmpty()) << "\n  " << found.join("\n  ").toStdString();
+}
+
 }  // namespace

@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
@@ -89,6 +91,18 @@ void formRarorOze::LayoutControls() {
       }
     }
     for (Grid* g : {vaSpreadIVRanking, vaSpreadImportance}) setHeight(g, fittedHeight(H2, twipsOf(g).top, 400, 1000));
+    // The training and validation bars show whole where the page has room for them: the grid
+    // grows from its design width to its columns' (a wider one, as "maximise size" left it,
+    // stays).
+    {
+      const QHeaderView* rows = vaSpreadImportance->verticalHeader();
+      int columns = 2 * vaSpreadImportance->frameWidth() + (rows->isHidden() ? 0 : rows->width()) +
+                    vaSpreadImportance->verticalScrollBar()->sizeHint().width();
+      for (int c = 0; c < vaSpreadImportance->columnCount(); ++c) columns += vaSpreadImportance->columnWidth(c);
+      const int room = twipsToPixelsX(W2 - twipsOf(vaSpreadImportance).left - 200);
+      if (vaSpreadImportance->width() < std::min(columns, room))
+        vaSpreadImportance->resize(std::min(columns, room), vaSpreadImportance->height());
+    }
     for (Grid* g : {vaSpreadRecodedData, vaSpreadGiniHistory}) {
       const TwipsRect r = twipsOf(g);
       place(g, {r.left, r.top, std::max(W2 - r.left - 200, 1000), fittedHeight(H2, r.top, 400, 1000)});
