@@ -531,11 +531,7 @@ void frmTrain::buildErrorsPanel() {
   errorGrid->addWidget(Label1[6], 3, 0);
   errorGrid->addWidget(lblTrainPats, 3, 1);
   errorGrid->addWidget(lblTestPats, 3, 2);
-  // As wide as an error's longest figures; wider, the class table beside them was pushed past
-  // the edge of a window maximised on a 1024 x 768 screen.
-  const QFontMetrics errorMetrics(FrameERRORS->font());
-  for (QLabel* l : {lblThisErrorTr, lblThisErrorTe, lblBestErrorTr, lblBestErrorTe})
-    l->setMinimumWidth(errorMetrics.horizontalAdvance(QStringLiteral("00000.000")));
+  for (QLabel* l : {lblThisErrorTr, lblThisErrorTe, lblBestErrorTr, lblBestErrorTe}) l->setMinimumWidth(110);
   errorsRow->addLayout(errorGrid);
   buildErrorMeasures(errorsRow);
   buildClassBreakdown(errorsRow);
@@ -549,7 +545,7 @@ void frmTrain::buildErrorsPanel() {
   const int classWidth = FrameERRORS->sizeHint().width();
   FrameClassBreakdown->hide();
   Frame2->show();
-  FrameERRORS->setGeometry(picLeft, picTop + py(5415), std::max({600, measuresWidth, classWidth}), 110);
+  FrameERRORS->setGeometry(picLeft, picTop + py(5415), std::max({900, measuresWidth, classWidth}), 110);
 }
 
 void frmTrain::buildErrorMeasures(QHBoxLayout* errorsRow) {
@@ -567,7 +563,9 @@ void frmTrain::buildErrorMeasures(QHBoxLayout* errorsRow) {
   }
   Option1[0]->setChecked(true);
   paintOption(Option1[0], ChosenBackColour, ChosenForeColour);
-  errorsRow->addWidget(Frame2);
+  // First in the row, where a window narrower than the panel (maximised on a 1024 x 768
+  // screen) still shows it: at the row's end it lay past the window's edge.
+  errorsRow->insertWidget(0, Frame2);
 }
 
 void frmTrain::buildClassBreakdown(QHBoxLayout* errorsRow) {
@@ -615,7 +613,8 @@ void frmTrain::buildClassBreakdown(QHBoxLayout* errorsRow) {
     l->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00000000")));
   for (QLabel* l : {lblCorrectClass1Percent, lblCorrectClass2Percent, lblPerTotal})
     l->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("100.0")));
-  errorsRow->addWidget(FrameClassBreakdown);
+  // In the place of the error measures, first in the row.
+  errorsRow->insertWidget(0, FrameClassBreakdown);
 }
 
 void frmTrain::buildMarkersPanel() {
