@@ -23,6 +23,8 @@ bool sameColour(const QColor& a, const QColor& b) {
 
 QColor defaultChartColour() { return QColor(192, 192, 192); }
 
+QColor classColour(int classNumber) { return classNumber == 1 ? QColor(255, 0, 0) : QColor(0, 0, 255); }
+
 int32_t packColour(const QColor& colour) {
   return colour.red() + colour.green() * 256 + colour.blue() * 65536;
 }

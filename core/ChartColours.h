@@ -19,6 +19,12 @@ inline constexpr int kChartSlotCount = 14;
 
 // RGB(192, 192, 192), stored as "12632256".
 QColor defaultChartColour();
+
+// A classifier's two classes, one colour each in every view that draws records by class
+// (the 3D viewer's box and its three flat projections): class 1 red RGB(255, 0, 0), class 2
+// blue RGB(0, 0, 255). A dimmed point keeps its class's colour at kDimmedClassAlpha.
+QColor classColour(int classNumber);
+inline constexpr int kDimmedClassAlpha = 50;
 int32_t packColour(const QColor& colour);
 QColor unpackColour(int32_t packed);
 // A stored slot value; invalid when the text is not a packed colour.

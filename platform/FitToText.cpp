@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -310,4 +311,17 @@ void growToHoldControls(QWidget* window, int margin) {
     window->setFixedWidth(right);
   else
     window->resize(right, window->height());
+}
+
+void widenToTitle(QWidget* window) {
+  if (!window) return;
+  QFont bold = window->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  // The icon and three buttons, a little wider than a line each, and the bar's margins.
+  const int needed = fm.horizontalAdvance(window->windowTitle()) + 4 * (fm.height() + 6) + 16;
+  // A window laid out by a layout keeps growing to what the layout holds: the title's width
+  // joins it as a strut.
+  if (QLayout* layout = window->layout()) layout->addItem(new QSpacerItem(needed, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+  else window->setMinimumWidth(std::max(window->minimumWidth(), needed));
 }

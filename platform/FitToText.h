@@ -44,3 +44,7 @@ void growToWrappedText(QLabel* label);
 // A window sized by hand grows (never shrinks) to hold its shown controls with `margin` to
 // spare on the right.
 void growToHoldControls(QWidget* window, int margin);
+
+// A window at least as wide as a window manager's title bar needs for its whole title: the
+// title in bold beside the window's icon and its minimise, maximise and close buttons.
+void widenToTitle(QWidget* window);

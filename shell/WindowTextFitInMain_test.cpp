@@ -36,6 +36,7 @@
 #include "shell/frmUpdate.h"
 #include "training/FrmTrRange.h"
 #include "training/PublicFunctions.h"
+#include "training/TrainingSets.h"
 #include "training/graphs/FormXtabXLprogress.h"
 #include "training/graphs/XLGeneration.h"
 #include "training/testing/DemoPatterns.h"
@@ -117,7 +118,11 @@ class WindowTextFit : public MainWindowTest {
   QStringList clippedInOwn(const QString& name, QWidget* window) {
     std::unique_ptr<QWidget> kept(window);
     showSettled(window);
-    return prefixed(name, clippedTexts(window));
+    return prefixed(name, clippedTexts(window) + titleCut(window));
+  }
+  static QStringList titleCut(const QWidget* window) {
+    const QString line = clippedTitle(window);
+    return line.isEmpty() ? QStringList() : QStringList{line};
   }
   // On an X server a window is mapped, sized and laid out by events that come back from the
   // server, later under load: measured before, a frame may still have a few pixels.
@@ -183,7 +188,12 @@ TEST_F(WindowTextFit, TheDialogsShowTheirTextsWhole) {
   found << clippedInOwn("frmTip1", new frmTip1);
   found << clippedInOwn("frmUpdate", new frmUpdate);
   found << clippedInOwn("formMDACrequired", new formMDACrequired);
-  found << clippedInOwn("frmKorMsgBoxOK", new frmKorMsgBoxOK);
+  {
+    // As every notice shows it: with its message.
+    auto* tip = new frmKorMsgBoxOK;
+    tip->setMessage(QStringLiteral("The network is currently being trained - stop the training!"), false);
+    found << clippedInOwn("frmKorMsgBoxOK", tip);
+  }
   found << clippedInOwn("frmDataLink", new frmDataLink);
   found << clippedInOwn("frmDataLinkDialog", new frmDataLinkDialog);
   found << clippedInOwn("frmODBCLogin", new frmODBCLogin);
@@ -204,9 +214,14 @@ TEST_F(WindowTextFit, TheDialogsShowTheirTextsWhole) {
     for (int i : {1, 2}) {
       range->findChild<QRadioButton*>(QStringLiteral("optTrainPats(%1)").arg(i))->click();
       QCoreApplication::processEvents();
-      found << prefixed(QStringLiteral("FrmTrRange %1").arg(i), clippedTexts(range));
+      found << prefixed(QStringLiteral("FrmTrRange %1").arg(i), clippedTexts(range) + titleCut(range));
     }
     found << clippedInOwn("FrmTrRange", range);
+    // Opened on "Train on all patterns" its frames are hidden: the options alone set its width.
+    const int kept = trainingSets().TrainPatsSelection;
+    trainingSets().TrainPatsSelection = 0;
+    found << clippedInOwn("FrmTrRange on all patterns", new FrmTrRange);
+    trainingSets().TrainPatsSelection = kept;
   }
   SheetNamingRequest request;
   request.filePath = QStringLiteral("/tmp/book.xlsx");
@@ -273,7 +288,7 @@ TEST_F(WindowTextFit, TheSummaryMadeSmallerKeepsItsSortOptionsAndStepCaptionWhol
 // medical table's "pregnancies" and "glucose" up to 199) shows each name and value whole.
 TEST_F(WindowTextFit, TheNetworkFindersGridsShowLongNamesAndLargeValuesWhole) {
   openMain({"housing.csv", kHousing, "Price", 120, 5, false, 3});
-  dataSelection().InputNames = {"pregnancies", "glucose_tolerance", "diastolic_pressure"};
+  dataSelection().InputNames = {"Sepal.Length", "glucose_tolerance", "diastolic_pressure"};
   for (int c = 1; c <= 3; ++c) {
     patternSet().FieldMin(c) = 44.0;
     patternSet().FieldMax(c) = 199.0;

@@ -2,6 +2,7 @@
 
 #include "data/PatternSet.h"
 #include "platform/EditFit.h"
+#include "platform/FitToText.h"
 #include "platform/MsgBox.h"
 #include "platform/NumberFormat.h"
 #include "core/ProgramSettings.h"
@@ -130,6 +131,8 @@ FrmTrRange::FrmTrRange(QWidget* parent) : QDialog(parent) {
   connect(cmdEnd, &QPushButton::clicked, this, &FrmTrRange::cmdEnd_Click);
   connect(btnOK, &QPushButton::clicked, this, &FrmTrRange::btnOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &FrmTrRange::cmdCancel_Click);
+  // With the frames hidden the options alone are narrower than the title.
+  widenToTitle(this);
   Form_Activate();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/TextFit.h"
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"
 #include "core/ProgramSettings.h"
@@ -156,7 +157,7 @@ TEST_F(TrainingInMainWindow, MenusFollowTheTrainingWindowWhenItIsActiveAgain) {
 }
 
 // Maximised on a 1024 x 768 screen, the classification table's columns ("of" and the shares
-// beside "correct") are reached by the window's scroll bars.
+// beside "correct") stand in view across, and down are reached by the window's scroll bars.
 TEST_F(TrainingInMainWindow, MaximisedOnASmallScreenEveryClassTableColumnIsReached) {
   openOnScreen({15360, 11520});
   ASSERT_TRUE(train);
@@ -164,8 +165,17 @@ TEST_F(TrainingInMainWindow, MaximisedOnASmallScreenEveryClassTableColumnIsReach
   QCoreApplication::processEvents();
   auto* scroll = train->findChild<QScrollArea*>(QStringLiteral("scrollPage"));
   ASSERT_NE(scroll, nullptr);
-  for (const char* name : {"Label41", "Label38", "lblCorrectClass1", "lblTotClass1", "lblCorrectClass1Percent",
-                           "lblCorrectTotal", "lblTotTotal", "lblPerTotal"}) {
+  const char* const columns[] = {"Label41", "Label38", "lblCorrectClass1", "lblTotClass1", "lblCorrectClass1Percent",
+                                 "lblCorrectTotal", "lblTotTotal", "lblPerTotal"};
+  // Across, the whole table is in view as the window opens, its scroll bar at the left.
+  ASSERT_EQ(scroll->horizontalScrollBar()->value(), 0);
+  for (const char* name : columns) {
+    auto* label = train->findChild<QLabel*>(QLatin1String(name));
+    ASSERT_NE(label, nullptr) << name;
+    const QRect shown(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+    EXPECT_LE(shown.right(), scroll->viewport()->width() - 1) << name << " lies past the right edge";
+  }
+  for (const char* name : columns) {
     auto* label = train->findChild<QLabel*>(QLatin1String(name));
     ASSERT_NE(label, nullptr) << name;
     ASSERT_TRUE(label->isVisible()) << name;
@@ -174,4 +184,8 @@ TEST_F(TrainingInMainWindow, MaximisedOnASmallScreenEveryClassTableColumnIsReach
     const QRect shown(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
     EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << name;
   }
+  // Every text of the table whole, none cut at the frame's edge.
+  const QStringList cut = clippedTexts(train->findChild<QWidget*>(QStringLiteral("FrameERRORS")));
+  EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+  EXPECT_TRUE(train->grab().save(screenshotFolder() + "/frmTrain_maximised_small_screen.png"));
 }

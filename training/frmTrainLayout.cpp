@@ -563,7 +563,9 @@ void frmTrain::buildErrorMeasures(QHBoxLayout* errorsRow) {
   }
   Option1[0]->setChecked(true);
   paintOption(Option1[0], ChosenBackColour, ChosenForeColour);
-  errorsRow->addWidget(Frame2);
+  // First in the row, where a window narrower than the panel (maximised on a 1024 x 768
+  // screen) still shows it: at the row's end it lay past the window's edge.
+  errorsRow->insertWidget(0, Frame2);
 }
 
 void frmTrain::buildClassBreakdown(QHBoxLayout* errorsRow) {
@@ -611,7 +613,8 @@ void frmTrain::buildClassBreakdown(QHBoxLayout* errorsRow) {
     l->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00000000")));
   for (QLabel* l : {lblCorrectClass1Percent, lblCorrectClass2Percent, lblPerTotal})
     l->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("100.0")));
-  errorsRow->addWidget(FrameClassBreakdown);
+  // In the place of the error measures, first in the row.
+  errorsRow->insertWidget(0, FrameClassBreakdown);
 }
 
 void frmTrain::buildMarkersPanel() {

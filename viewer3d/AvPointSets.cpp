@@ -2,7 +2,9 @@
 
 #include "data/PatternSet.h"
 #include "platform/NumberFormat.h"
+#include "core/ChartColours.h"
 #include "core/ProgramRandom.h"
+#include "platform/graph3d/Graph3D.h"
 
 #include <cmath>
 
@@ -129,4 +131,9 @@ PointSetResult buildPointSets(const PointSetOptions& o, AxisRangeTexts& texts, P
   sets = std::move(built);
   result.ok = true;
   return result;
+}
+
+uint32_t classPointColour(int classNumber, bool dimmed) {
+  const QColor c = classColour(classNumber);
+  return graph3d::RGBA(c.red(), c.green(), c.blue(), dimmed ? kDimmedClassAlpha : 255);
 }

@@ -62,3 +62,7 @@ void fixRangeTexts(const std::array<int, 3>& fields, AxisRangeTexts& texts);
 // (bounds for non-numbers, From and To swapped when From is above To, the whole field
 // range when both are the same number). On failure `sets` keeps what it held.
 PointSetResult buildPointSets(const PointSetOptions& options, AxisRangeTexts& texts, PointSets& sets);
+
+// The packed colour (graph3d's RGBA) class 1 or 2 is drawn in, full or dimmed: the same in
+// the box and in every projection.
+uint32_t classPointColour(int classNumber, bool dimmed);

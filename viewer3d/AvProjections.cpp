@@ -99,9 +99,10 @@ std::shared_ptr<Group> buildProjectionScene(AvProjection projection, const Point
   const ProjectionSpec& spec = kSpecs[projection];
   auto root = std::make_shared<Group>();
   Group& g = *root;
-  const Rgba full1 = RGBA(180, 0, 0, 255), full2 = RGBA(0, 0, 255, 255);
-  const Rgba dim1 = o.dimOthers ? RGBA(180, 0, 0, 50) : RGBA(0, 0, 0, 0);
-  const Rgba dim2 = o.dimOthers ? RGBA(0, 0, 180, 50) : RGBA(0, 0, 0, 0);
+  // A class has the colour the box view gives it.
+  const Rgba full1 = classPointColour(1, false), full2 = classPointColour(2, false);
+  const Rgba dim1 = o.dimOthers ? classPointColour(1, true) : RGBA(0, 0, 0, 0);
+  const Rgba dim2 = o.dimOthers ? classPointColour(2, true) : RGBA(0, 0, 0, 0);
 
   writePalette(g, QStringLiteral("palette1"), dim1, full1);
   if (o.classMode) writePalette(g, QStringLiteral("palette2"), dim2, full2);
@@ -121,10 +122,10 @@ std::shared_ptr<Group> buildProjectionScene(AvProjection projection, const Point
     graph.transform.axes[k].size = spec.size[k];
   }
   classPlot(graph, spec.plot1, QStringLiteral("dset1"), QStringLiteral("/dsetH1"), QStringLiteral("/palette1"),
-            RGBA(180, 0, 0, 255), o.markerSize, spec);
+            full1, o.markerSize, spec);
   if (o.classMode)
     classPlot(graph, spec.plot2, QStringLiteral("dset2"), QStringLiteral("/dsetH2"), QStringLiteral("/palette2"),
-              RGBA(0, 0, 180, 255), o.markerSize, spec);
+              full2, o.markerSize, spec);
   Plot& origin = pointPlot(graph, spec.plotOrigin, QStringLiteral("dsetOrigin"), spec);
   origin.marker.visible = true;
   origin.marker.type = AV_CIRCLE_MARKER;

@@ -82,7 +82,7 @@ TEST(ViewerProjections, EachProjectionHoldsItsNamedObjectsSourcesAndReversals) {
       EXPECT_EQ(p1->xSource, QStringLiteral("/dset1@%1").arg(e.h));
       EXPECT_EQ(p1->ySource, QStringLiteral("/dset1@%1").arg(e.v));
       EXPECT_EQ(p1->marker.size, 2.0);
-      EXPECT_EQ(p1->marker.color, RGBA(180, 0, 0, 255));
+      EXPECT_EQ(p1->marker.color, RGBA(255, 0, 0, 255));
       EXPECT_EQ(g.findPlot(e.origin)->marker.size, 12);
       EXPECT_EQ(g.findPlot(e.origin)->marker.color, RGBA(0, 255, 0, 255));
       // The sections read the right rows: 0.2, 0.4 and 0.6 are x, y and z.
@@ -90,10 +90,10 @@ TEST(ViewerProjections, EachProjectionHoldsItsNamedObjectsSourcesAndReversals) {
       EXPECT_FLOAT_EQ(root->resolve(p1->xSource).at(0), want[0]);
       EXPECT_FLOAT_EQ(root->resolve(p1->ySource).at(0), want[1]);
       if (classMode) {
-        EXPECT_EQ(g.findPlot(e.plot2)->marker.color, RGBA(0, 0, 180, 255));
-        EXPECT_EQ(root->resolve("/palette2"), (std::vector<double>{RGBA(0, 0, 180, 50), RGBA(0, 0, 255, 255)}));
+        EXPECT_EQ(g.findPlot(e.plot2)->marker.color, RGBA(0, 0, 255, 255));
+        EXPECT_EQ(root->resolve("/palette2"), (std::vector<double>{RGBA(0, 0, 255, 50), RGBA(0, 0, 255, 255)}));
       }
-      EXPECT_EQ(root->resolve("/palette1"), (std::vector<double>{RGBA(180, 0, 0, 50), RGBA(180, 0, 0, 255)}));
+      EXPECT_EQ(root->resolve("/palette1"), (std::vector<double>{RGBA(255, 0, 0, 50), RGBA(255, 0, 0, 255)}));
     }
 }
 
@@ -126,7 +126,7 @@ TEST(ViewerProjections, ACornerPointLandsInTheSameCornerOfItsScatterAndItsHeatIm
     auto scatter = buildProjectionScene(e.p, s, o);
     const QImage a = renderGraphImage(*scatter, *scatter->graphs().front(), 500, 300);
     double fx = 0, fy = 0;
-    ASSERT_TRUE(centreOf(a, [](QRgb c) { return qRed(c) == 180 && qGreen(c) == 0 && qBlue(c) == 0; }, fx, fy));
+    ASSERT_TRUE(centreOf(a, [](QRgb c) { return qRed(c) == 255 && qGreen(c) == 0 && qBlue(c) == 0; }, fx, fy));
     EXPECT_EQ(fx > 0.5, e.right) << fx;
     EXPECT_EQ(fy < 0.5, e.top) << fy;
     EXPECT_TRUE(fx < 0.1 || fx > 0.9) << fx;
@@ -159,7 +159,7 @@ TEST(ViewerProjections, EachAxisIsNamedWithTheWayItsValuesGrow) {
     ASSERT_EQ(texts, (QStringList{QString::fromUtf8(e.across), QString::fromUtf8(e.upwards)}));
     const QImage image = renderGraphImage(*scene, graph, 500, 300);
     double fx = 0, fy = 0;
-    ASSERT_TRUE(centreOf(image, [](QRgb c) { return qRed(c) == 180 && qGreen(c) == 0 && qBlue(c) == 0; }, fx, fy));
+    ASSERT_TRUE(centreOf(image, [](QRgb c) { return qRed(c) == 255 && qGreen(c) == 0 && qBlue(c) == 0; }, fx, fy));
     EXPECT_EQ(fx > 0.5, texts[0].endsWith(QChar(0x2192))) << fx;
     EXPECT_EQ(fy < 0.5, texts[1].endsWith(QChar(0x2191))) << fy;
     // The labels are drawn: dark text at the left middle and the bottom middle.

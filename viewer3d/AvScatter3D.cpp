@@ -52,14 +52,13 @@ void classPlot(Graph& graph, const QString& name, const QString& dset, const QSt
 std::shared_ptr<Group> build3DScene(const PointSets& sets, const Scatter3DOptions& o, const std::array<float, 3>& eye) {
   auto root = std::make_shared<Group>();
   Group& g = *root;
-  const Rgba class1 = RGBA(255, 0, 0, 255), class2Marker = RGBA(0, 0, 255, 255);
-  const Rgba class2Palette = RGBA(0, 0, 255, 180);
-  const Rgba dim1 = o.dimOthers ? RGBA(255, 0, 0, 50) : RGBA(0, 0, 0, 0);
-  const Rgba dim2 = o.dimOthers ? RGBA(0, 0, 255, 50) : RGBA(0, 0, 0, 0);
+  const Rgba class1 = classPointColour(1, false), class2 = classPointColour(2, false);
+  const Rgba dim1 = o.dimOthers ? classPointColour(1, true) : RGBA(0, 0, 0, 0);
+  const Rgba dim2 = o.dimOthers ? classPointColour(2, true) : RGBA(0, 0, 0, 0);
   const Rgba origin = RGBA(0, 180, 0, 180);
 
   writePalette(g, QStringLiteral("palette1"), dim1, class1);
-  if (o.classMode) writePalette(g, QStringLiteral("palette2"), dim2, class2Palette);
+  if (o.classMode) writePalette(g, QStringLiteral("palette2"), dim2, class2);
   g.createDataset(QStringLiteral("dsetH1")).writeData(sets.inSubPop1);
   g.dataset(QStringLiteral("dsetH1")).typeId = AV_INT16;
   if (o.classMode) {
@@ -90,7 +89,7 @@ std::shared_ptr<Group> build3DScene(const PointSets& sets, const Scatter3DOption
             QStringLiteral("/palette1"), class1, o.markerSize);
   if (o.classMode)
     classPlot(graph, QStringLiteral("xyzplot2"), QStringLiteral("dset2"), QStringLiteral("/dsetH2"),
-              QStringLiteral("/palette2"), class2Marker, o.markerSize);
+              QStringLiteral("/palette2"), class2, o.markerSize);
 
   graph.camera.viewpoint = {eye[0], eye[1], eye[2]};
   setAxisCaptions(graph, o);

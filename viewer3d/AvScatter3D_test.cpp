@@ -40,7 +40,7 @@ TEST(Viewer3DScatter, ClassModeBuildsBothClassesWithTheirSourcesAndColours) {
   EXPECT_EQ(root->resolve("/dset2@X"), (std::vector<double>{0.9f}));
   EXPECT_EQ(root->resolve("/dsetH1"), (std::vector<double>{1, 0}));
   EXPECT_EQ(root->resolve("/palette1"), (std::vector<double>{RGBA(255, 0, 0, 50), RGBA(255, 0, 0, 255)}));
-  EXPECT_EQ(root->resolve("/palette2"), (std::vector<double>{RGBA(0, 0, 255, 50), RGBA(0, 0, 255, 180)}));
+  EXPECT_EQ(root->resolve("/palette2"), (std::vector<double>{RGBA(0, 0, 255, 50), RGBA(0, 0, 255, 255)}));
   EXPECT_EQ(root->dataset("palette1").dataClass, AV_PALETTE_DATA);
   EXPECT_EQ(root->dataset("palette1").formatType, AV_FORMAT_HEX);
   EXPECT_EQ(root->dataset("dset1").typeId, AV_FLOAT);

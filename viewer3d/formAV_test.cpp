@@ -26,9 +26,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include "platform/testing/Screenshots.h"
 
@@ -736,7 +738,7 @@ TEST_F(CornerViewer, ACornerPointLandsInTheMatchingCornerOfEachScatterAndHeatIma
     int corner;
     const char* name;
   } table[] = {{form->AvGraphCtlxy, 1, "x-y"}, {form->AvGraphCtlxz, 1, "x-z"}, {form->AvGraphCtlyz, 0, "y-z"}};
-  auto red = [](QRgb c) { return qRed(c) == 180 && qGreen(c) == 0 && qBlue(c) == 0; };
+  auto red = [](QRgb c) { return qRed(c) == 255 && qGreen(c) == 0 && qBlue(c) == 0; };
   auto hot = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; };
   for (const auto& t : table) {
     SCOPED_TRACE(t.name);
@@ -752,6 +754,53 @@ TEST_F(CornerViewer, ACornerPointLandsInTheMatchingCornerOfEachScatterAndHeatIma
     EXPECT_EQ(corners(t.view->render(500, 300), hot), want);
   }
   EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A classifier's two classes, a record of each inside the box.
+class TwoClassViewer : public ViewerWindow {
+ protected:
+  void SetUp() override {
+    setPatterns({{8, 2, 8, 1}, {2, 8, 2, -1}, {5, 5, 5, 1}, {6, 3, 4, -1}}, {{0, 10}, {0, 10}, {0, 10}, {-1, 1}});
+    classifierSettings().PotentialClassifier = true;
+    setViewerFilterFactory([](QWidget* frame, ViewerFilterHost& host) {
+      return std::make_unique<AllRecordsFilter>(frame, host);
+    });
+    open();
+  }
+  // The unblended colours of a picture's points that `ofClass` takes for a class: what the
+  // edges of a point mix with the background is left out.
+  static QSet<QRgb> pointColours(const QImage& image, const std::function<bool(QRgb)>& ofClass) {
+    QSet<QRgb> found;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (const QRgb c = image.pixel(x, y) | 0xff000000u; ofClass(c)) found.insert(c);
+    return found;
+  }
+};
+
+// Each class is drawn in one colour in the box and in the flat views beside it.
+TEST_F(TwoClassViewer, EachClassHasOneColourInTheBoxAndInEveryProjection) {
+  ASSERT_TRUE(form->classMode());
+  const auto pureRed = [](QRgb c) { return qRed(c) > 100 && qGreen(c) == 0 && qBlue(c) == 0; };
+  const auto pureBlue = [](QRgb c) { return qBlue(c) > 100 && qRed(c) == 0 && qGreen(c) == 0; };
+  const QImage box = form->AvGraphCtl3D->render(500, 400);
+  const QSet<QRgb> boxRed = pointColours(box, pureRed), boxBlue = pointColours(box, pureBlue);
+  ASSERT_FALSE(boxRed.isEmpty());
+  ASSERT_FALSE(boxBlue.isEmpty());
+  struct {
+    GraphView* view;
+    const char* name;
+  } views[] = {{form->AvGraphCtlxy, "x-y"}, {form->AvGraphCtlxz, "x-z"}, {form->AvGraphCtlyz, "y-z"}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.name);
+    const QImage flat = v.view->render(500, 300);
+    EXPECT_EQ(pointColours(flat, pureRed), boxRed);
+    EXPECT_EQ(pointColours(flat, pureBlue), boxBlue);
+  }
 }
 
 }  // namespace

@@ -361,3 +361,84 @@ QStringList clippedTexts(const QWidget* window) {
   }
   return found;
 }
+
+QString clippedTitle(const QWidget* window) {
+  if (!window || window->windowTitle().trimmed().isEmpty()) return {};
+  QFont bold = window->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  // The icon and three buttons, a little wider than a line each, and the bar's margins.
+  const int needed = fm.horizontalAdvance(window->windowTitle()) + 4 * (fm.height() + 6) + 16;
+  const QWidget* frame = window;
+  // A child window of the main window's area shows its title on the area's frame around it.
+  if (window->parentWidget() && !window->isWindow()) frame = window->parentWidget();
+  if (needed <= frame->width()) return {};
+  return QStringLiteral("%1 title \"%2\": needs %3 px, the window is %4")
+      .arg(describe(window), window->windowTitle())
+      .arg(needed)
+      .arg(frame->width());
+}
+
+QStringList controlsCoveredBy(const QWidget* window, const QWidget* cover, const QStringList& names) {
+  QStringList found;
+  if (!window || !cover || !visibleIn(cover, window)) return found;
+  const QRect coverRect(cover->mapTo(window, QPoint(0, 0)), cover->size());
+  for (const QString& name : names) {
+    const auto* w = window->findChild<QWidget*>(name);
+    if (!w) {
+      found << QStringLiteral("%1: no control of that name").arg(name);
+      continue;
+    }
+    if (!visibleIn(w, window)) continue;
+    const QRect rect(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (rect.intersects(coverRect))
+      found << QStringLiteral("%1: covered by %2 (%3,%4 %5x%6 over %7,%8 %9x%10)")
+                   .arg(describe(w), describe(cover))
+                   .arg(coverRect.x())
+                   .arg(coverRect.y())
+                   .arg(coverRect.width())
+                   .arg(coverRect.height())
+                   .arg(rect.x())
+                   .arg(rect.y())
+                   .arg(rect.width())
+                   .arg(rect.height());
+  }
+  return found;
+}
+
+QString areaCoveredBy(const QWidget* cover, const QWidget* onto, const QRect& area, const QString& what) {
+  if (!cover || !onto || cover->isHidden() || !cover->isVisibleTo(cover->window())) return {};
+  const QRect coverRect(onto->mapFromGlobal(cover->mapToGlobal(QPoint(0, 0))), cover->size());
+  const QRect met = coverRect & area;
+  if (met.isEmpty()) return {};
+  return QStringLiteral("%1 covers %2 of %3 by %4x%5 px at %6,%7")
+      .arg(describe(cover), what, describe(onto))
+      .arg(met.width())
+      .arg(met.height())
+      .arg(met.x())
+      .arg(met.y());
+}
+
+QStringList cellsPastEdge(const QTableWidget* grid, bool scrolledToo) {
+  QStringList found;
+  if (!grid || (!scrolledToo && grid->horizontalScrollBar() && grid->horizontalScrollBar()->isVisible())) return found;
+  const int edge = grid->viewport()->width();
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    if (grid->isColumnHidden(c)) continue;
+    const int right = grid->columnViewportPosition(c) + grid->columnWidth(c);
+    if (right <= edge) continue;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      if (grid->isRowHidden(r)) continue;
+      const QTableWidgetItem* item = grid->item(r, c);
+      if (!item || item->text().trimmed().isEmpty()) continue;
+      found << QStringLiteral("%1 cell (%2,%3) \"%4\": runs to %5 px, the grid shows %6")
+                   .arg(describe(grid))
+                   .arg(r + 1)
+                   .arg(c + 1)
+                   .arg(item->text())
+                   .arg(right)
+                   .arg(edge);
+    }
+  }
+  return found;
+}

@@ -45,11 +45,14 @@ T* formControl(QWidget* near, const char* name) {
 
 QString chartFixed3(double v) { return formatUserFixed(v, 3); }
 
-void startResultChart(PictureBox& pic) {
+// `legendRoom` pixels on the right are kept clear of the chart for its legend (at most half
+// of the picture, so a narrow picture still shows a chart).
+void startResultChart(PictureBox& pic, int legendRoom = 0) {
   pic.setDrawWidth(1);
   pic.setDrawStyle(PictureBox::StyleSolid);
   pic.Cls();
-  pic.Scale(-0.1, 1.1, 1.1, -0.1);
+  const double share = std::clamp(legendRoom / static_cast<double>(std::max(pic.width(), 1)), 0.0, 0.5);
+  pic.Scale(-0.1, 1.1, 1.1 + 1.2 * share / (1 - share), -0.1);
 }
 
 void drawChartFrame(PictureBox& pic) { pic.Line(0, 0, 1, 1, kChartBlack, PictureBox::Box); }
@@ -82,13 +85,13 @@ void prepareChartLegend(Grid* legend, int64_t n) {
 }
 
 // The legend shows every row and every cell's whole text: each column at least as wide as
-// its text, the grid as large as its heading, rows and columns (no taller than its page).
+// its widest text, and the grid as wide and as tall as all its columns and rows.
 void fitChartLegend(Grid* legend) {
   if (!legend) return;
   for (int c = 1; c <= legend->maxCols(); ++c) {
     const int given = legend->colWidthPixels(c);
     legend->fitColumnToText(c, 1.0);
-    // The grid line takes a pixel of the cell.
+    // With grid lines a column gives one pixel to its line.
     if (legend->showGrid()) legend->setColWidthPixels(c, legend->colWidthPixels(c) + 1);
     if (legend->colWidthPixels(c) < given) legend->setColWidthPixels(c, given);
   }
@@ -97,31 +100,23 @@ void fitChartLegend(Grid* legend) {
   for (int c = 0; c < legend->columnCount(); ++c) width += legend->columnWidth(c);
   int height = frame + (legend->horizontalHeader()->isHidden() ? 0 : legend->horizontalHeader()->sizeHint().height());
   for (int r = 0; r < legend->rowCount(); ++r) height += legend->rowHeight(r);
-  if (const QWidget* page = legend->parentWidget()) height = std::min(height, std::max(page->height() - legend->y(), 0));
-  const int right = legend->x() + legend->width();
-  // The legend keeps to the chart's top right corner.
-  legend->setGeometry(std::max(right - width, 0), legend->y(), width, height);
+  legend->resize(width, height);
 }
 
-// Where the legend stands before it is fitted: its top right corner a little inside the
-// chart's, as the window's layout puts it.
-void placeLegendAtTop(Grid* legend, PictureBox& pic) {
-  QWidget* parent = legend ? legend->parentWidget() : nullptr;
-  if (!parent) return;
-  const QPoint corner = parent->mapFromGlobal(pic.mapToGlobal(QPoint(pic.width() - twipsToPixelsX(120), twipsToPixelsY(120))));
-  legend->move(std::max(corner.x() - legend->width(), 0), corner.y());
-}
+constexpr int kLegendGap = 4;
 
-// The ROC curves of any model better than chance run above the diagonal, up to the top
-// right corner: their legend sits in the empty corner below it, its bottom right just inside
-// the frame at the height `bottom` (above what is printed along the foot).
-void placeLegendUnderDiagonal(Grid* legend, PictureBox& pic, double bottom) {
+// The room a shown legend takes beside the chart: the chart is drawn narrower by as much.
+int legendRoom(const Grid* legend) { return legend && !legend->isHidden() ? legend->width() + 2 * kLegendGap : 0; }
+
+// The legend stands beside the chart's frame, right of its margin, its top level with the
+// frame's: it never covers a curve, a point or a caption of the chart. As tall as its rows,
+// but no taller than the page below it (it scrolls the rest).
+void placeLegendBeside(Grid* legend, PictureBox& pic) {
   QWidget* parent = legend ? legend->parentWidget() : nullptr;
   if (!parent) return;
-  const QPoint corner = parent->mapFromGlobal(pic.mapToGlobal(pic.toPixels(1, bottom).toPoint())) - QPoint(3, 3);
-  const QPoint frameTop = parent->mapFromGlobal(pic.mapToGlobal(pic.toPixels(1, 1).toPoint()));
-  const int height = std::min(legend->height(), std::max(corner.y() - frameTop.y(), 0));
-  legend->setGeometry(std::max(corner.x() - legend->width(), 0), corner.y() - height, legend->width(), height);
+  const QPoint corner = parent->mapFromGlobal(pic.mapToGlobal(pic.toPixels(1.1, 1).toPoint())) + QPoint(kLegendGap, 0);
+  const int height = std::min(legend->height(), std::max(parent->height() - corner.y(), 0));
+  legend->setGeometry(corner.x(), corner.y(), legend->width(), height);
 }
 
 void colourLegendCell(Grid* legend, int row, long back, const long* fore) {
@@ -185,25 +180,13 @@ void PlotSNROC(ResultSets& results, PictureBox* picture, double low, double high
   const int64_t n = seriesCount(results);
   resetChartOutputs(n, gini, rmsError);
   try {
-    if (picture) {
-      startResultChart(*picture);
-      picture->Line(0, 0, 1, 1, kChartBlack);
-      drawChartFrame(*picture);
-    }
     prepareChartLegend(legend, n);
-    if (picture) placeLegendAtTop(legend, *picture);
     const std::vector<RocSeries> curves = rocCurves(results, low, high);
     for (int64_t s = 1; s <= n; ++s) {
       const RocSeries& c = curves[static_cast<size_t>(s - 1)];
-      const long colour = seriesColour(s);
-      colourLegendCell(legend, static_cast<int>(s), colour, &kChartWhite);
+      colourLegendCell(legend, static_cast<int>(s), seriesColour(s), &kChartWhite);
       gini(s) = c.gini;
       rmsError(s) = c.rms;
-      if (picture) {
-        for (const QLineF& segment : c.segments)
-          picture->Line(segment.x1(), segment.y1(), segment.x2(), segment.y2(), colour);
-        printGiniLabel(*picture, n, s, 1 - chartTextWidth(*picture, QString(23, QLatin1Char('x'))), c.gini, c.oneClass);
-      }
       if (legend) {
         QString name = n == 1 || s == 1 ? QStringLiteral("Train") : QStringLiteral("Val");
         if (n > 2) name = s == n ? QStringLiteral("R Ave") : s == n - 1 ? QStringLiteral("M Ave") : QStringLiteral("M %1").arg(s);
@@ -215,8 +198,17 @@ void PlotSNROC(ResultSets& results, PictureBox* picture, double low, double high
     }
     fitChartLegend(legend);
     if (picture) {
-      // Above the Gini lines printed along the foot (one per set for one or two sets).
-      placeLegendUnderDiagonal(legend, *picture, (n <= 2 ? static_cast<double>(n) + 0.5 : 0.5) * chartLineHeight(*picture));
+      // The legend's size is known: the chart leaves it its room.
+      startResultChart(*picture, legendRoom(legend));
+      picture->Line(0, 0, 1, 1, kChartBlack);
+      drawChartFrame(*picture);
+      for (int64_t s = 1; s <= n; ++s) {
+        const RocSeries& c = curves[static_cast<size_t>(s - 1)];
+        for (const QLineF& segment : c.segments)
+          picture->Line(segment.x1(), segment.y1(), segment.x2(), segment.y2(), seriesColour(s));
+        printGiniLabel(*picture, n, s, 1 - chartTextWidth(*picture, QString(23, QLatin1Char('x'))), c.gini, c.oneClass);
+      }
+      placeLegendBeside(legend, *picture);
       printAxisCaptions(*picture, QStringLiteral("% Class1"), QStringLiteral("% Class2"));
       QPointer<Grid> kept(legend);
       redrawWhenResized(*picture, results, [picture, low, high, kept, names](ResultSets& drawn) {
@@ -234,19 +226,13 @@ void drawDecileLift(ResultSets& results, PictureBox* picture, double low, double
                     Array1<double>& gini, Array1<double>& rmsError, int32_t bins, const QStringList& names) {
   const int64_t n = seriesCount(results);
   try {
-    if (picture) {
-      startResultChart(*picture);
-      drawChartFrame(*picture);
-    }
     prepareChartLegend(legend, n);
-    if (picture) placeLegendAtTop(legend, *picture);
     const LiftChart chart = liftBins(results, low, high, bins);
     for (int64_t s = 1; s <= n; ++s) {
       const size_t i = static_cast<size_t>(s - 1);
       colourLegendCell(legend, static_cast<int>(s), seriesColour(s), nullptr);
       gini(s) = chart.gini[i];
       rmsError(s) = chart.rms[i];
-      if (picture) printGiniLabel(*picture, n, s, chartTextWidth(*picture, QStringLiteral("xx")), chart.gini[i], chart.oneClass[i]);
       if (legend) {
         if (names.size() == n) legend->setText(1, static_cast<int>(s), names[static_cast<int>(s - 1)]);
         else if (n <= 2) legend->setText(1, static_cast<int>(s), s == 1 ? QStringLiteral("Train") : QStringLiteral("Val"));
@@ -255,6 +241,15 @@ void drawDecileLift(ResultSets& results, PictureBox* picture, double low, double
       }
     }
     fitChartLegend(legend);
+    if (picture) {
+      startResultChart(*picture, legendRoom(legend));
+      drawChartFrame(*picture);
+      for (int64_t s = 1; s <= n; ++s) {
+        const size_t i = static_cast<size_t>(s - 1);
+        printGiniLabel(*picture, n, s, chartTextWidth(*picture, QStringLiteral("xx")), chart.gini[i], chart.oneClass[i]);
+      }
+      placeLegendBeside(legend, *picture);
+    }
     if (chart.stop == LiftChart::Stop::TooPerfect) {
       MsgBox(QStringLiteral("Too perfect to plot lift!"), vbOKOnly | vbInformation);
       return;

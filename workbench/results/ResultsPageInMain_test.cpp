@@ -112,24 +112,25 @@ TEST_F(ResultsPage, GiniChartFillsTheLegendAndCopiesTheWholePicture) {
   expectWholeLegend(*legend);
   EXPECT_LE(legend->geometry().right(), control<PictureBox>(*w, "picResults")->geometry().right()) << "the legend stays on the chart";
   saveShot(control<PictureBox>(*w, "picResults"), QStringLiteral("results_gini.png"));
-  // The curves run above the diagonal to the top right corner: the legend keeps below the
-  // diagonal inside the frame, clear of the Gini lines along the foot.
+  // The legend stands beside the frame, right of it, its top level with the frame's: clear
+  // of the curves and of the Gini lines along the foot.
   PictureBox* pic = control<PictureBox>(*w, "picResults");
   const QRect legendOnChart(pic->mapFromGlobal(legend->mapToGlobal(QPoint(0, 0))), legend->size());
   const QPointF topLeft = pic->toUser(legendOnChart.topLeft());
-  const QPointF bottomRight = pic->toUser(legendOnChart.bottomRight());
-  EXPECT_LT(topLeft.y(), topLeft.x()) << "under the diagonal: " << topLeft.x() << ", " << topLeft.y();
-  EXPECT_LE(bottomRight.x(), 1.0);
-  EXPECT_GE(bottomRight.y(), 0.0);
+  EXPECT_GT(topLeft.x(), 1.0) << "right of the frame: " << topLeft.x();
+  EXPECT_NEAR(topLeft.y(), 1.0, 0.02);
   for (const PictureBox::PrintedText& t : pic->printedTexts())
     EXPECT_FALSE(t.box.intersects(QRectF(legendOnChart))) << t.text.toStdString();
 
   // Legend unticked hides the grid; the chart stays.
   auto* legendBox = get<QCheckBox>("chkLegendROC");
+  const double frameRight = pic->toPixels(1, 0).x();
   legendBox->click();
   EXPECT_TRUE(legend->isHidden());
+  EXPECT_GT(pic->toPixels(1, 0).x(), frameRight + legend->width() / 2) << "the chart takes the legend's room back";
   legendBox->click();
   EXPECT_FALSE(legend->isHidden());
+  EXPECT_DOUBLE_EQ(pic->toPixels(1, 0).x(), frameRight);
 
   // A covered chart still copies whole: the retained image, at the picture's size.
   QWidget cover(w);

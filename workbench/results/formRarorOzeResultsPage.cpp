@@ -201,8 +201,11 @@ void buildResultChartControls(formRarorOze& w) {
     QObject::connect(which[i], &QRadioButton::clicked, form, [form, i] { optWhichROCPlot_Click(*form, i); });
     QObject::connect(liftData[i], &QRadioButton::clicked, form, [form, i] { optLiftData_Click(*form, i); });
   }
-  QObject::connect(legendBox, &QCheckBox::clicked, form,
-                   [form, legendBox] { controls(*form).vaSpreadLegendROC->setVisible(legendBox->isChecked()); });
+  // The chart gives a shown legend its room beside the frame, and takes it back.
+  QObject::connect(legendBox, &QCheckBox::clicked, form, [form, legendBox] {
+    controls(*form).vaSpreadLegendROC->setVisible(legendBox->isChecked());
+    ReplotResultChart(*form);
+  });
   QObject::connect(replotROC, &QPushButton::clicked, form, [form] { ReplotResultChart(*form); });
   QObject::connect(replotActPred, &QPushButton::clicked, form, [form] { cmdReplotActPred_Click(*form); });
   QObject::connect(copyROC, &QPushButton::clicked, form, [form] { cmdCopyROC_Click(*form); });

@@ -281,6 +281,8 @@ void showScorecardResults(formRarorOze& w, ScorecardHost& host, ScorecardWork& w
   if (auto* charted = w.findChild<QLabel*>(QStringLiteral("lblChartedScore"))) {
     charted->setText(scorecardChartedScoreText(logistic));
     charted->show();
+    // Its line takes room above the chart.
+    workbenchParts().LayoutControls(w);
   }
   if (auto* history = w.findChild<QLabel*>(QStringLiteral("lblGiniHistoryScore"))) {
     history->setText(giniHistoryScoreText(logistic, work.testOn, work.giniTrain, work.giniTest));

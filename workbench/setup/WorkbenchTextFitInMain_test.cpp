@@ -8,6 +8,7 @@
 #include "core/WindowRegistry.h"
 #include "data/PatternSet.h"
 #include "platform/Grid.h"
+#include "platform/testing/Screenshots.h"
 #include "platform/testing/TextFit.h"
 #include "shell/frmMain.h"
 #include "workbench/codegen/formKeepCode.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -146,6 +149,107 @@ TEST_F(WorkbenchTexts, EveryAlgorithmsPagesShowTheirTextsWhole) {
     closeWorkbench(w);
   }
   EXPECT_TRUE(clipped.isEmpty()) << report(clipped).toStdString();
+}
+
+// An ensemble built from the Options page, in the window as it opens and maximised, run
+// to its end or stopped by the Stop! button while its first model trains: the report of the
+// build keeps clear of the ensemble's own options above it, and the page's texts stay whole.
+TEST_F(WorkbenchTexts, AnEnsembleBuildsReportLeavesTheEnsembleOptionsInView) {
+  loadDemoCredit({"Age", "DelinquentPayments", "LoanAmount"});
+  ScreenshotFolder shots;
+  QStringList found;
+  struct Case {
+    bool maximised, stopped;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    const bool maximised = c.maximised;
+    const QString state = QStringLiteral("%1, %2").arg(maximised ? "maximised" : "as opened", c.stopped ? "stopped" : "finished");
+    formRarorOze* w = openWorkbench("mnuLogistic");
+    ASSERT_NE(w, nullptr);
+    if (maximised) w->parentWidget()->showMaximized();
+    auto* pages = w->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    pages->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(w->findChild<QCheckBox*>(QStringLiteral("chkBuildEnsemble")), Qt::LeftButton);
+    w->findChild<Grid*>(QStringLiteral("vaNumberEnsembleModels"))->setText(1, 1, QStringLiteral("2"));
+    w->findChild<QLineEdit*>(QStringLiteral("txtTestPercent"))->setText(QStringLiteral("25"));
+    boxes.clear();
+    if (c.stopped) {
+      boxes.answer(vbYes);  // "Abandon this model?"
+      auto* watch = new QTimer(w);
+      QObject::connect(watch, &QTimer::timeout, w, [w, watch] {
+        if (w->findChild<QGroupBox*>(QStringLiteral("frameProgress"))->title() != QLatin1String("Computing...")) return;
+        watch->stop();
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+      });
+      watch->start(0);
+    }
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdGo")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->EnsembleCodeReady, !c.stopped) << state.toStdString() << ": " << boxes.prompts().join("|").toStdString();
+    pages->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    auto* progressReport = w->findChild<QTextEdit*>(QStringLiteral("txtModelProgressReport"));
+    EXPECT_FALSE(progressReport->toPlainText().isEmpty());
+    for (const QString& line :
+         controlsCoveredBy(w, progressReport, {"lblEnsembleModels", "vaNumberEnsembleModels", "lblEnsembleTableName",
+                                       "txtEnsembleTableName", "lblPrimaryKey", "txtPrimaryKey",
+                                       "frameMaxLogisticIterations"}))
+      found << state + ": " + line;
+    for (const QString& line : clippedTexts(w)) found << state + ": " + line;
+    EXPECT_TRUE(shots.save(w, QStringLiteral("ensemble_options_%1%2.png").arg(maximised ? "maximised" : "opened", c.stopped ? "_stopped" : "")));
+    closeWorkbench(w);
+  }
+  EXPECT_TRUE(found.isEmpty()) << report(found).toStdString();
+}
+
+// A table of dotted names (as R writes them) and a text field whose values include
+// "Other": the categorical grid and the value counts beside it show them whole.
+TEST_F(WorkbenchTexts, TheCategoricalGridShowsDottedNamesAndTextValuesWhole) {
+  QByteArray table = "Sepal.Length,Sepal.Width,Petal.Length,Petal.Width,Species,Bad\n";
+  const char* kinds[] = {"setosa", "versicolor", "Other"};
+  for (int r = 0; r < 60; ++r)
+    table += QStringLiteral("%1,%2,%3,%4,%5,%6\n")
+                 .arg(4.3 + (r % 30) * 0.1, 0, 'f', 1)
+                 .arg(2.0 + (r % 20) * 0.1, 0, 'f', 1)
+                 .arg(1.0 + (r % 50) * 0.1, 0, 'f', 1)
+                 .arg(0.1 + (r % 25) * 0.1, 0, 'f', 1)
+                 .arg(QLatin1String(kinds[r % 3]))
+                 .arg(r % 2)
+                 .toLatin1();
+  writeFile(QStringLiteral("iris.csv"), table);
+  open(QStringLiteral("iris.csv"));
+  FieldSelectionLists l =
+      lists(QStringLiteral("iris.csv"), {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"}, QStringLiteral("Bad"));
+  l.markers = {"Species"};
+  ASSERT_TRUE(commit(l)) << boxes.prompts().join("|").toStdString();
+  ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+  boxes.clear();
+  formRarorOze* w = openWorkbench("mnuLogistic");
+  ASSERT_NE(w, nullptr);
+  auto* excluded = w->findChild<Grid*>(QStringLiteral("vaSpreadExcluded"));
+  excluded->clearSelection();
+  for (int r = 1; r <= excluded->maxRows(); ++r)
+    if (excluded->text(1, r) == QLatin1String("Species")) excluded->setRowSelected(r, true);
+  click(w, "cmdAdd");
+  auto* pages = w->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+  pages->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  auto* grid = w->findChild<Grid*>(QStringLiteral("vaSpreadCategorical"));
+  QStringList found;
+  for (const QString& line : clippedTexts(w)) found << "categorical page: " + line;
+  // The Show button of the Species row, clicked where it is drawn.
+  for (int r = 1; r <= grid->maxRows(); ++r)
+    if (!grid->isGridRowHidden(r) && grid->text(1, r) == QLatin1String("Species"))
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(r - 1, 5)).center());
+  QCoreApplication::processEvents();
+  const auto* values = w->findChild<Grid*>(QStringLiteral("vaSpreadMarkerValues"));
+  EXPECT_FALSE(values->isHidden());
+  for (const QString& line : clippedTexts(w)) found << "values of Species: " + line;
+  ScreenshotFolder shots;
+  EXPECT_TRUE(shots.save(w, QStringLiteral("categorical_dotted_names.png")));
+  closeWorkbench(w);
+  EXPECT_TRUE(found.isEmpty()) << report(found).toStdString();
 }
 
 TEST_F(WorkbenchTexts, ProgressCaptionsShowWhole) {

@@ -176,6 +176,8 @@ class formRarorOze : public QWidget,
 
   // Window layout.
   void LayoutControls();
+  // Places the scorecard's charted-score line under the Gini page's buttons, the chart below it.
+  void placeChartedScoreCaption(int pageWidth);
   void FitImportanceGrid();
 
   // Input selection shortcuts.

@@ -237,6 +237,9 @@ void cmdGo_Click(formRarorOze& w) {
   if (w.BuildEnsemble) readEnsembleOptions(w);
   WindowBuildHost host(w);
   RunBuild(w.state(), w.buildProgress(), w.buildMessages(), host);
+  // However the ensemble ended (shown, stopped, a member abandoned), its options frame is
+  // tall again with the report below it: the short form's report covered the options.
+  if (w.BuildEnsemble) setOptionsFrameTall(w, true);
   // No build runs now: a poll that comes late ends at once.
   w.buildProgress().cancel();
   w.BuildEndTime = QDateTime::currentDateTime();

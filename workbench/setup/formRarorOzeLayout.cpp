@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
@@ -77,19 +79,30 @@ void formRarorOze::LayoutControls() {
   setWidth(vaSpreadCategorical, std::max(valuesLeft - twipsOf(vaSpreadCategorical).left - 200, 6495));
 
   if (resultsShowing) {
+    placeChartedScoreCaption(W2);
     for (QWidget* w : std::initializer_list<QWidget*>{picResults, picActPred, txtReportRTF, txtConversion, txtModel}) {
       const TwipsRect r = twipsOf(w);
       place(w, {r.left, r.top, std::max(W2 - r.left - 200, 1000), std::max(H2 - r.top - 400, 500)});
       if (w == picResults) {
         const TwipsRect chart = twipsOf(picResults);
+        // The legend stands beside the chart's frame: the chart places it when it is drawn
+        // again at its new size.
         place(vaGridLiftData, {chart.left, twipsOf(vaGridLiftData).top, chart.width, chart.height});
-        // The legend keeps to the chart's top right corner.
-        const TwipsRect legend = twipsOf(vaSpreadLegendROC);
-        vaSpreadLegendROC->move(twipsToPixelsX(std::max(chart.left + chart.width - legend.width - 120, chart.left)),
-                                twipsToPixelsY(chart.top + 120));
       }
     }
     for (Grid* g : {vaSpreadIVRanking, vaSpreadImportance}) setHeight(g, fittedHeight(H2, twipsOf(g).top, 400, 1000));
+    // The training and validation bars show whole where the page has room for them: the grid
+    // grows from its design width to its columns' (a wider one, as "maximise size" left it,
+    // stays).
+    {
+      const QHeaderView* rows = vaSpreadImportance->verticalHeader();
+      int columns = 2 * vaSpreadImportance->frameWidth() + (rows->isHidden() ? 0 : rows->width()) +
+                    vaSpreadImportance->verticalScrollBar()->sizeHint().width();
+      for (int c = 0; c < vaSpreadImportance->columnCount(); ++c) columns += vaSpreadImportance->columnWidth(c);
+      const int room = twipsToPixelsX(W2 - twipsOf(vaSpreadImportance).left - 200);
+      if (vaSpreadImportance->width() < std::min(columns, room))
+        vaSpreadImportance->resize(std::min(columns, room), vaSpreadImportance->height());
+    }
     for (Grid* g : {vaSpreadRecodedData, vaSpreadGiniHistory}) {
       const TwipsRect r = twipsOf(g);
       place(g, {r.left, r.top, std::max(W2 - r.left - 200, 1000), fittedHeight(H2, r.top, 400, 1000)});
@@ -114,6 +127,25 @@ void formRarorOze::LayoutControls() {
   setUpdatesEnabled(true);
   repaint();
   QCoreApplication::processEvents();
+}
+
+void formRarorOze::placeChartedScoreCaption(int pageWidth) {
+  // The Gini page's row of options and buttons ends with the lift frame's foot.
+  constexpr int kButtonRowBottom = 660, kChartTop = 720;
+  auto* caption = picResults->parentWidget()->findChild<QLabel*>(QStringLiteral("lblChartedScore"));
+  int chartTop = kChartTop;
+  if (caption && !caption->isHidden()) {
+    // A scorecard's line saying which score the charts show stands between the buttons and
+    // the chart, wrapped to the chart's width, and the chart starts below it.
+    caption->setWordWrap(true);
+    const int width = twipsToPixelsX(std::max(pageWidth - twipsOf(picResults).left - 200, 1000));
+    caption->setGeometry(picResults->x(), twipsToPixelsY(kButtonRowBottom + 30), width, caption->heightForWidth(width));
+    chartTop = pixelsToTwipsY(caption->geometry().bottom() + 1) + 60;
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{picResults, vaGridLiftData}) {
+    const TwipsRect r = twipsOf(w);
+    place(w, {r.left, chartTop, r.width, r.height});
+  }
 }
 
 void formRarorOze::FitImportanceGrid() {
