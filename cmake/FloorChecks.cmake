@@ -26,6 +26,10 @@ if(KOR_TESTS)
   list(FILTER _kor_widget_headers INCLUDE REGEX "/QtWidgets$")
   add_test(NAME widget_reach COMMAND ${CMAKE_SOURCE_DIR}/scripts/widget-reach --widgets ${_kor_widget_headers}
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  # Every build ./run and the README make compiles only what this build compiles too.
+  add_test(NAME build_configurations COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-config-check ${CMAKE_BINARY_DIR}
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(build_configurations PROPERTIES TIMEOUT 900)
   add_test(NAME widget_reach_self_test COMMAND ${CMAKE_SOURCE_DIR}/scripts/widget-reach --self-test
            --widgets ${_kor_widget_headers} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endif()

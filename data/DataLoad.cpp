@@ -1,5 +1,6 @@
 #include "data/DataLoad.h"
 
+#include "data/DataSelection.h"
 #include "data/LoadJob.h"
 #include "data/LoadProgress.h"
 #include "data/LoadQuery.h"
@@ -69,6 +70,8 @@ void runDataLoad(bool& loadDone) {
     ui.yield();
     return;
   }
+  // A selections file's or a model's data set becomes the last one only now it has loaded.
+  SaveHeldLastDataSet();
 
   ui.showStep(QStringLiteral("Converting Data..."));
   if (workMatrixFitsLoaded(p)) {

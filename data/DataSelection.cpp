@@ -25,6 +25,12 @@ static QMap<QString, QString>& writtenThisRun() {
   return values;
 }
 
+// A selection held until its load succeeds (HoldLastDataSet).
+static bool& held() {
+  static bool value = false;
+  return value;
+}
+
 void SaveLastDataSetValue(const QString& key, const QString& value) { SaveLastDataSetValues({{key, value}}); }
 
 void SaveLastDataSetValues(const SettingValues& values) {
@@ -38,21 +44,37 @@ QString LastDataSetValue(const QString& key) {
   return GetSetting(QStringLiteral("LastDataSet"), key, QString());
 }
 
-void resetLastDataSetValues() { writtenThisRun().clear(); }
+void resetLastDataSetValues() {
+  writtenThisRun().clear();
+  held() = false;
+}
 
-void WriteLastDataSetSettings() {
-  const DataSelection& s = dataSelection();
+SettingValues lastDataSetValues(const DataSelection& s) {
   const bool savWithoutExtension =
       s.SourceKind == kindSav && !s.DataSource.endsWith(QLatin1String(".sav"), Qt::CaseInsensitive);
-  SaveLastDataSetValues({{QStringLiteral("Table"), s.View},
-                         {QStringLiteral("NumInputs"), QString::number(s.LastInputIndex)},
-                         {QStringLiteral("Inputs"), s.InputsText},
-                         {QStringLiteral("Output"), s.OutputName},
-                         {QStringLiteral("Qualifiers1"), s.QualifiersText},
-                         {QStringLiteral("Qualifiers0"), s.QualifierLabelsText},
-                         {QStringLiteral("Markers"), s.MarkersText},
-                         {QStringLiteral("OrderBy"), s.OrderByText},
-                         {QStringLiteral("LoadExcluded"), s.LoadExcludedText},
-                         {QStringLiteral("Sampling"), s.SamplingText},
-                         {QStringLiteral("Database"), savWithoutExtension ? s.DataSource + QStringLiteral(".sav") : s.DataSource}});
+  return {{QStringLiteral("Table"), s.View},
+          {QStringLiteral("NumInputs"), QString::number(s.LastInputIndex)},
+          {QStringLiteral("Inputs"), s.InputsText},
+          {QStringLiteral("Output"), s.OutputName},
+          {QStringLiteral("Qualifiers1"), s.QualifiersText},
+          {QStringLiteral("Qualifiers0"), s.QualifierLabelsText},
+          {QStringLiteral("Markers"), s.MarkersText},
+          {QStringLiteral("OrderBy"), s.OrderByText},
+          {QStringLiteral("LoadExcluded"), s.LoadExcludedText},
+          {QStringLiteral("Sampling"), s.SamplingText},
+          {QStringLiteral("Database"), savWithoutExtension ? s.DataSource + QStringLiteral(".sav") : s.DataSource}};
+}
+
+void WriteLastDataSetSettings() {
+  held() = false;
+  SaveLastDataSetValues(lastDataSetValues(dataSelection()));
+}
+
+void HoldLastDataSet() {
+  for (const auto& [key, value] : lastDataSetValues(dataSelection())) writtenThisRun()[key.toLower()] = value;
+  held() = true;
+}
+
+void SaveHeldLastDataSet() {
+  if (held()) WriteLastDataSetSettings();
 }

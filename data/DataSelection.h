@@ -58,6 +58,14 @@ void resetDataSelection();
 // Writes the committed selection to the settings section "LastDataSet", and keeps what it
 // wrote for this run's readers.
 void WriteLastDataSetSettings();
+// The committed selection as this run's last data set, not yet in the settings: a file that
+// names a data set (selections, model) holds it until a load of it succeeds, so that a load
+// refused leaves the saved last data set as it was.
+void HoldLastDataSet();
+// Once a load has succeeded: writes the held selection as WriteLastDataSetSettings does.
+void SaveHeldLastDataSet();
+// The eleven keys of "LastDataSet" for a selection, in their order.
+SettingValues lastDataSetValues(const DataSelection& selection);
 // Stores one key of "LastDataSet" the same way.
 void SaveLastDataSetValue(const QString& key, const QString& value);
 // Keys of "LastDataSet" that belong together, in one write: another workbench sharing the

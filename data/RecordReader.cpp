@@ -46,6 +46,17 @@ struct ReadStopped {};
   throw ReadStopped();
 }
 
+// The table holds another number of records than its count said a moment before: it
+// changed between the two reads, and what was loaded would be neither.
+[[noreturn]] void stopAtChangedCount(int32_t counted, int32_t read) {
+  MsgBox(QStringLiteral("The table ") + dataSelection().View + QStringLiteral(" changed while it was loaded: it was counted with ") +
+             QString::number(counted) + QStringLiteral(" records and read with ") + QString::number(read) +
+             QStringLiteral(".\nPlease load it again."),
+         vbCritical);
+  patternSet().LoadFailed = true;
+  throw ReadStopped();
+}
+
 // A value beyond the range the table gave a moment before: the table changed between the
 // two reads, and scaling it would pass the network values outside -1..1.
 [[noreturn]] void stopOutsideRange(const ado::Recordset& rs, int c, int32_t row, double x) {
@@ -321,9 +332,10 @@ void readRecords(const std::vector<bool>& fromRecords) {
       loadProgress().setProgressValue(r);
       loadProgress().yield();
     }
+    // Records lost after the count: the table ends before it.
+    if (rs.eof()) stopAtChangedCount(tableRows, r - 1);
     if (skip.empty() || !skip[r]) {
       ++n;
-      if (rs.eof()) throw std::runtime_error("Either BOF or EOF is True, or the current record has been deleted.");
       if (omitField >= 0) {
         const ado::Value& omit = rs.field(omitField).raw();
         if (omit.kind != ado::Value::Null && omit.kind != ado::Value::Text && omit.number == 1) p.IsExcluded(n) = vbTrue;
@@ -385,7 +397,7 @@ void readRecords(const std::vector<bool>& fromRecords) {
     if (!rs.moveNext()) throw std::runtime_error(rs.errorText().toStdString());
   }
   flush();
-  if (n < p.PatternCount) throw std::runtime_error("Either BOF or EOF is True, or the current record has been deleted.");
+  if (n < p.PatternCount) stopAtChangedCount(p.PatternCount, n);
   // Every record was asked for: one more means the table grew after it was counted, and
   // what was loaded is neither the count's table nor the read's.
   if (serverTable && skip.empty() && p.PatternCount == tableRows) {
@@ -395,13 +407,7 @@ void readRecords(const std::vector<bool>& fromRecords) {
       if (rs.eof()) break;
       ++read;
     }
-    if (read != n) {
-      MsgBox(QStringLiteral("The table ") + s.View + QStringLiteral(" changed while it was loaded: it was counted with ") +
-                 QString::number(n) + QStringLiteral(" records and read with ") + QString::number(read) +
-                 QStringLiteral(".\nPlease load it again."),
-             vbCritical);
-      throw ReadStopped();
-    }
+    if (read != n) stopAtChangedCount(n, read);
   }
 }
 

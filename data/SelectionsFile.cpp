@@ -127,7 +127,9 @@ bool SaveCurrentSelectionsToFile(bool write, const QString& givenPath) {
     MsgBox(kReadError + QStringLiteral("\r\n") + error, vbCritical);
     return false;
   }
-  if (given || appState().LoadingSelections) WriteLastDataSetSettings();
+  // Saved once its load succeeds: a file naming a table that cannot be loaded leaves the
+  // last data set as it was.
+  if (given || appState().LoadingSelections) HoldLastDataSet();
   return true;
 }
 

@@ -68,7 +68,11 @@ TEST_F(SelectionsFileTest, WritesElevenLinesAndReadsThemBack) {
   EXPECT_EQ(r.LoadExcludedText, written.LoadExcludedText);
   EXPECT_EQ(r.SamplingText, written.SamplingText);
   EXPECT_TRUE(boxes.shown().empty());
-  // A path given by the caller also becomes the last data set.
+  // A path given by the caller also becomes this run's last data set, saved once it loads.
+  EXPECT_EQ(LastDataSetValue("Table"), "credit.csv");
+  EXPECT_EQ(LastDataSetValue("Database"), "/data/credit.csv");
+  EXPECT_EQ(GetSetting("LastDataSet", "Table", "unset"), "unset");
+  SaveHeldLastDataSet();
   EXPECT_EQ(GetSetting("LastDataSet", "Table", ""), "credit.csv");
   EXPECT_EQ(GetSetting("LastDataSet", "Database", ""), "/data/credit.csv");
 }
@@ -156,14 +160,14 @@ TEST_F(SelectionsFileTest, TheDialogChoosesTheFileAndRemembersItsFolder) {
   EXPECT_EQ(dialogs.shown()[1].kind, FileDialogRequest::Save);
   EXPECT_EQ(dialogs.shown()[1].filter, "Korvalen Selections File (*.ksf)");
   EXPECT_EQ(GetSetting("Directories", "Last", ""), dir.path());
-  // Read through the dialog: the last data set is written only while loading selections.
+  // Read through the dialog: the last data set is taken only while loading selections.
   dialogs.choose(dir.filePath("picked.ksf"));
   ASSERT_TRUE(SaveCurrentSelectionsToFile(false, QString()));
-  EXPECT_EQ(GetSetting("LastDataSet", "Table", "unset"), "unset");
+  EXPECT_EQ(LastDataSetValue("Table"), "");
   appState().LoadingSelections = true;
   dialogs.choose(dir.filePath("picked.ksf"));
   ASSERT_TRUE(SaveCurrentSelectionsToFile(false, QString()));
-  EXPECT_EQ(GetSetting("LastDataSet", "Table", "unset"), "credit.csv");
+  EXPECT_EQ(LastDataSetValue("Table"), "credit.csv");
 }
 
 }  // namespace
@@ -187,7 +191,7 @@ TEST_F(SelectionsFileTest, ARelativeDataSourceIsTakenFromTheFilesFolder) {
     writeBytes(path, QByteArray("credit.csv\n0\na\nb\n\n\n\n") + c.written + "\n");
     ASSERT_TRUE(SaveCurrentSelectionsToFile(false, path)) << c.written;
     EXPECT_EQ(dataSelection().DataSource, c.read) << c.written;
-    EXPECT_EQ(GetSetting("LastDataSet", "Database", QString()), c.read) << c.written;
+    EXPECT_EQ(LastDataSetValue("Database"), c.read) << c.written;
   }
 }
 
@@ -218,6 +222,8 @@ TEST_F(SelectionsFileTest, AStoreThatCannotBeWrittenIsToldOnceAndTheLoadGoesOn) 
   setSettingsFolder(dir.filePath("blocked/settings"));
   resetDataSelection();
   ASSERT_TRUE(SaveCurrentSelectionsToFile(false, path));
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().join("|").toStdString();
+  SaveHeldLastDataSet();  // as its load succeeding does
   ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().join("|").toStdString();
   EXPECT_TRUE(boxes.shown()[0].prompt.contains(dir.filePath("blocked/settings/") + programName() + ".ini"))
       << boxes.shown()[0].prompt.toStdString();

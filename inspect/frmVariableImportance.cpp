@@ -286,8 +286,12 @@ QString frmVariableImportance::SelectedInputsText() const {
 }
 
 void frmVariableImportance::ReloadWithSelection() {
-  SaveLastDataSetValues({{QStringLiteral("Inputs"), SelectedInputsText()},
-                         {QStringLiteral("Output"), dataSelection().OutputName}});
+  // The whole section, this data set's with the ticked inputs: another workbench sharing the
+  // settings may have written its own table there since this one loaded.
+  DataSelection selection = dataSelection();
+  selection.InputsText = SelectedInputsText();
+  selection.LastInputIndex = static_cast<int32_t>(selection.InputsText.count(QLatin1Char(';'))) - 1;
+  SaveLastDataSetValues(lastDataSetValues(selection));
   if (MainWindowPort* main = mainWindowPort()) main->reloadLastDataSet();
 }
 

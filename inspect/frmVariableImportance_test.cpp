@@ -2,6 +2,7 @@
 
 #include "data/PatternSet.h"
 #include "core/BatchRun.h"
+#include "data/DataSelection.h"
 #include "inspect/InspectFixture_test.h"
 #include "core/KeepList.h"
 #include "platform/Grid.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 class ImportanceWindow : public InspectTest {
@@ -89,15 +91,31 @@ TEST_F(ImportanceWindow, SelectionButtonsNeverTickTheFullModel) {
   EXPECT_EQ(keepList().KeepCheckColumn, 1);
 }
 
-TEST_F(ImportanceWindow, ReloadRemembersTheTickedInputs) {
+// Reload writes the whole last data set, this window's table with its ticked inputs: another
+// workbench sharing the settings may have saved its own table there meanwhile.
+TEST_F(ImportanceWindow, ReloadSavesThisDataSetWholeWithTheTickedInputs) {
+  DataSelection& s = dataSelection();
+  s.View = "credit.csv";
+  s.DataSource = "/data/credit.csv";
+  s.QualifiersText.clear();
+  s.SamplingText = "0;False;False";
   frmVariableImportance form;
+  form.show();
   form.CalculateIt();
   form.SetSelection(true, 4);
   EXPECT_EQ(form.SelectedInputsText(), "In1;In2;In3;");
   form.SetSelection(true, 1);
-  form.ReloadWithSelection();
-  EXPECT_EQ(GetSetting("LastDataSet", "Inputs"), "In1;");
-  EXPECT_EQ(GetSetting("LastDataSet", "Output"), "Out");
+  const QStringList other = {"Table", "housing.csv", "Database", "/data/housing.csv", "Qualifiers1", "Rooms > 3",
+                             "Sampling", "500;True;True", "NumInputs", "7"};
+  for (int i = 0; i < other.size(); i += 2) SaveSetting("LastDataSet", other[i], other[i + 1]);
+  QPushButton* reload = form.findChild<QPushButton*>("cmdReloadData");
+  ASSERT_NE(reload, nullptr);
+  QTest::mouseClick(reload, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  struct Case { const char* key; const char* value; };
+  for (auto [key, value] : {Case{"Table", "credit.csv"}, {"Database", "/data/credit.csv"}, {"Inputs", "In1;"},
+                            {"NumInputs", "0"}, {"Output", "Out"}, {"Qualifiers1", ""}, {"Sampling", "0;False;False"}})
+    EXPECT_EQ(GetSetting("LastDataSet", key, "unset"), value) << key;
 }
 
 TEST_F(ImportanceWindow, RefusedWhileTrainingRuns) {

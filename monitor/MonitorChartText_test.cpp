@@ -40,8 +40,13 @@ class ChartsOnCredit : public MonitorWindowOnCredit {
     return QRectF(pic.toPixels(left, top), pic.toPixels(right, bottom)).normalized();
   }
   static std::string where(const ChartText& t) {
-    return "\"" + t.text.toStdString() + "\" at " + std::to_string(t.box.x()) + "," + std::to_string(t.box.y()) + " " +
-           std::to_string(t.box.width()) + "x" + std::to_string(t.box.height());
+    return QStringLiteral("\"%1\" at %2,%3 %4x%5")
+        .arg(t.text)
+        .arg(t.box.x())
+        .arg(t.box.y())
+        .arg(t.box.width())
+        .arg(t.box.height())
+        .toStdString();
   }
   // Every text within the picture.
   static void expectInFrame(const PictureBox& pic) {

@@ -153,6 +153,39 @@ TEST_F(SelectionsCommandLineTest, AMissingTableStopsAtTheFieldSelectionWithTheRe
   EXPECT_EQ(commandLineExitStatus(), 1);
 }
 
+// A selections file whose data is refused leaves the saved last data set as it was: a table
+// that is not there, and one whose output holds one value only.
+TEST_F(SelectionsCommandLineTest, ARefusedLoadLeavesTheSavedLastDataSetAsItWas) {
+  QStringList flat = {"Age,Income,DelinquentPayments,CreditCards,ShoeSize,Bad"};
+  for (int i = 1; i <= 20; ++i) flat << QString("%1,%2,%3,1,40.5,0").arg(20 + i).arg(1000 * i).arg(i % 3);
+  writeLines(dir.filePath("flat.csv"), flat);
+  QStringList lines = fileLines(copyDemo(dir, "flat.ksf"));
+  lines[0] = "flat.csv";
+  lines[7] = "./flat.csv";
+  writeLines(dir.filePath("flat.ksf"), lines);
+  struct Case {
+    QString file;
+    QString why;
+  };
+  const Case cases[] = {{copyDemo(dir, "table.ksf", 0, "nosuch.csv"), "Cannot find Table 'nosuch.csv'"},
+                        {dir.filePath("flat.ksf"), "The data found in the OUTPUT field Bad is all the same."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    SaveSetting("LastDataSet", "Table", "before.csv");
+    SaveSetting("LastDataSet", "Database", "/data/before.csv");
+    boxes.clear();
+    start({c.file});
+    EXPECT_TRUE(boxes.anyContains(c.why)) << boxes.prompts().join(" | ").toStdString();
+    EXPECT_EQ(commandLineExitStatus(), 1);
+    EXPECT_EQ(GetSetting("LastDataSet", "Table", QString()), "before.csv");
+    EXPECT_EQ(GetSetting("LastDataSet", "Database", QString()), "/data/before.csv");
+    delete MainForm();
+    setMainForm(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    resetLoadRecords();
+  }
+}
+
 TEST_F(SelectionsCommandLineTest, AnUnreadableFileLeavesTheLauncherWithTheReadersMessage) {
   start({dir.filePath("absent.ksf")});
   ASSERT_EQ(boxes.shown().size(), 1u);

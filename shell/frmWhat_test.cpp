@@ -355,7 +355,7 @@ TEST_F(LauncherTest, ARelativeDataSourceIsTakenFromBesideTheModelAndLastFindsItA
   weightsFileState().close();
   EXPECT_FALSE(boxes.anyContains("is no longer there!"));
   EXPECT_EQ(dataSelection().DataSource, models + "/credit.csv");
-  EXPECT_EQ(GetSetting("LastDataSet", "Database", ""), models + "/credit.csv");
+  EXPECT_EQ(LastDataSetValue("Database"), models + "/credit.csv");
 
   boxes.clear();
   button("btnTrainWithLastData")->click();

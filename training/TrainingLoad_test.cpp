@@ -591,10 +591,10 @@ TEST_F(PostgresLoad, LoadsEveryRowOfATableLargerThanOneFetch) {
   EXPECT_DOUBLE_EQ(p.InputData(rows - 1, 2), scaled(-1, -1, 0));  // 9999 is a multiple of 3: True
 }
 
-// The training job, with rows added to a table once it is counted and before it is read.
-class GrowAfterCount : public LoadJob {
+// The training job, with a table changed once it is counted and before it is read.
+class ChangeAfterCount : public LoadJob {
  public:
-  GrowAfterCount(LoadJob& job, QString sql) : job_(job), sql_(std::move(sql)) {}
+  ChangeAfterCount(LoadJob& job, QString sql) : job_(job), sql_(std::move(sql)) {}
   void patternsCounted() override {
     job_.patternsCounted();
     connectionState().DataConnection->execute(sql_);
@@ -612,32 +612,41 @@ class GrowAfterCount : public LoadJob {
   QString sql_;
 };
 
-// A table that grows between its count and its read fails the load with a message naming
-// it, whichever way its rows come: numbers only go through COPY, a text marker through
-// the driver.
-TEST_F(PostgresLoad, ATableThatGrowsAfterItsCountFailsTheLoadEitherWay) {
-  for (const bool throughDriver : {false, true}) {
-    SCOPED_TRACE(throughDriver ? "driver" : "COPY");
-    open(link);  // a finished load lets its connection go
-    for (const char* sql : {"DROP TABLE IF EXISTS growload",
-                            "CREATE TABLE growload AS SELECT id, id / 2.0::float8 AS x, 'c' || id AS city, id % 2 AS bad "
-                            "FROM generate_series(1, 50) AS id"})
-      connectionState().DataConnection->execute(sql);
-    FieldSelectionLists l = lists("growload", {"x"}, "bad");
-    if (throughDriver) l.markers = {"city"};
-    ASSERT_TRUE(commit(l));
-    GrowAfterCount grow(trainingLoadJob(),
-                        "INSERT INTO growload SELECT id, id / 2.0, 'c' || id, id % 2 FROM generate_series(51, 57) AS id");
-    LoadJob* previous = installLoadJob(&grow);
-    boxes.clear();
-    const bool loaded = load();
-    installLoadJob(previous);
-    EXPECT_FALSE(loaded);
-    EXPECT_TRUE(patternSet().LoadFailed);
-    EXPECT_TRUE(boxes.prompts().contains("The table growload changed while it was loaded: it was counted with 50 "
-                                         "records and read with 57.\nPlease load it again."))
-        << boxes.prompts().join("|").toStdString();
-  }
+// A table that grows or loses records between its count and its read fails the load with a
+// message naming it, whichever way its rows come: numbers only go through COPY, a text
+// marker through the driver.
+TEST_F(PostgresLoad, ATableWhoseRecordsChangeInNumberAfterItsCountFailsTheLoadEitherWay) {
+  struct Case {
+    const char* change;
+    int read;
+  };
+  const Case cases[] = {
+      {"INSERT INTO changeload SELECT id, id / 2.0, 'c' || id, id % 2 FROM generate_series(51, 57) AS id", 57},
+      {"DELETE FROM changeload WHERE id > 45", 45},
+  };
+  for (const Case& c : cases)
+    for (const bool throughDriver : {false, true}) {
+      SCOPED_TRACE(std::string(throughDriver ? "driver: " : "COPY: ") + c.change);
+      open(link);  // a finished load lets its connection go
+      for (const char* sql : {"DROP TABLE IF EXISTS changeload",
+                              "CREATE TABLE changeload AS SELECT id, id / 2.0::float8 AS x, 'c' || id AS city, id % 2 AS bad "
+                              "FROM generate_series(1, 50) AS id"})
+        connectionState().DataConnection->execute(sql);
+      FieldSelectionLists l = lists("changeload", {"x"}, "bad");
+      if (throughDriver) l.markers = {"city"};
+      ASSERT_TRUE(commit(l));
+      ChangeAfterCount change(trainingLoadJob(), c.change);
+      LoadJob* previous = installLoadJob(&change);
+      boxes.clear();
+      const bool loaded = load();
+      installLoadJob(previous);
+      EXPECT_FALSE(loaded);
+      EXPECT_TRUE(patternSet().LoadFailed);
+      EXPECT_EQ(boxes.prompts(), QStringList{"The table changeload changed while it was loaded: it was counted with 50 "
+                                             "records and read with " + QString::number(c.read) +
+                                             ".\nPlease load it again."})
+          << boxes.prompts().join("|").toStdString();
+    }
 }
 
 // Each query of the view gives higher values than the last: the read finds values beyond the

@@ -345,7 +345,8 @@ bool readWeightsFile(const QString& path, bool& report) {
   if (ok) {
     app.DatabaseMoved = false;
     sourceAsRead() = writtenSource;
-    WriteLastDataSetSettings();
+    // Saved once the model's data has loaded.
+    HoldLastDataSet();
     return true;
   }
 

@@ -186,6 +186,7 @@ TEST_F(WeightsFileReaderTest, AWrittenFileIsReadBackIdentically) {
   const Network writtenNet = network();
   const PatternSet writtenPatterns = patternSet();
   someOtherModel();
+  SaveSetting("LastDataSet", "Database", "/elsewhere/before.csv");
 
   ASSERT_TRUE(read(bytes)) << boxes.prompts().join("\n").toStdString();
   const DataSelection& s = dataSelection();
@@ -262,8 +263,10 @@ TEST_F(WeightsFileReaderTest, AWrittenFileIsReadBackIdentically) {
 
   EXPECT_EQ(appState().ModelDataSource, source);
   EXPECT_EQ(appState().ModelView, written.View);
-  EXPECT_EQ(GetSetting("LastDataSet", "Inputs"), "Area;*ld2*Rooms;Prix \"net\", TTC");
-  EXPECT_EQ(GetSetting("LastDataSet", "Database"), source);
+  // This run's last data set; saved only once the model's data has loaded.
+  EXPECT_EQ(LastDataSetValue("Inputs"), "Area;*ld2*Rooms;Prix \"net\", TTC");
+  EXPECT_EQ(LastDataSetValue("Database"), source);
+  EXPECT_EQ(GetSetting("LastDataSet", "Database"), "/elsewhere/before.csv");
 
   QString description;
   EXPECT_TRUE(ReadModelDescription(dir.filePath("model.kwf"), description));

@@ -504,7 +504,7 @@ TEST_F(TrainWindowExport, EachGraphWithDataIsWrittenWithItsChart) {
     ASSERT_GE(series.size(), 1u) << c.chart;
     const std::string values = series.first().node().select_node("c:val//c:f | c:yVal//c:f").node().child_value();
     EXPECT_EQ(values.rfind("'da-g'!$", 0), 0u) << values;
-    EXPECT_NE(values.find("$" + std::to_string(rows)), std::string::npos) << values;
+    EXPECT_NE(values.find(QStringLiteral("$%1").arg(rows).toStdString()), std::string::npos) << values;
     if (std::string(c.kind) == "DIST") {
       // Kept beside the tests for a look in a spreadsheet program.
       const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/graph-pictures");
