@@ -132,8 +132,3 @@ PointSetResult buildPointSets(const PointSetOptions& o, AxisRangeTexts& texts, P
   result.ok = true;
   return result;
 }
-
-uint32_t classPointColour(int classNumber, bool dimmed) {
-  const QColor c = classColour(classNumber);
-  return graph3d::RGBA(c.red(), c.green(), c.blue(), dimmed ? kDimmedClassAlpha : 255);
-}

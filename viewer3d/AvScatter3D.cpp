@@ -1,6 +1,14 @@
 #include "viewer3d/AvScatter3D.h"
 
+#include "core/ChartColours.h"
+
 using namespace graph3d;
+
+// Here beside the scene builder, so that a program drawing scenes needs no record loading.
+uint32_t classPointColour(int classNumber, bool dimmed) {
+  const QColor c = classColour(classNumber);
+  return RGBA(c.red(), c.green(), c.blue(), dimmed ? kDimmedClassAlpha : 255);
+}
 
 namespace {
 // A (3, n) coordinate dataset with one section per axis; a plot reads "/name@X".
