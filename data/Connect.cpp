@@ -272,6 +272,43 @@ static void loginRetryOther(const QString& dataSource, const QString& userId, co
   setLinkFlags(dataSource);
 }
 
+// The drivers' own words for a server that never answered (libpq, the MariaDB driver,
+// FreeTDS): no password can change that, so the login retry is not offered for it.
+static bool serverUnreachable(const QString& lowerDescription) {
+  static const char* const phrases[] = {"connection refused", "could not translate host name", "no route to host",
+                                        "network is unreachable", "timeout expired", "name resolution",
+                                        "can't connect to", "unknown mysql server host", "unknown server host",
+                                        "server is unavailable or does not exist"};
+  for (const char* phrase : phrases)
+    if (lowerDescription.contains(QLatin1String(phrase))) return true;
+  return false;
+}
+
+// The server (and port) a data link names, for a message about that server.
+static QString linkServer(const QString& connectionString) {
+  const ado::ConnectionTarget target = ado::resolveConnectionString(connectionString);
+  QString server;
+  for (const char* key : {"Server", "Host", "Servername", "Data Source"}) {
+    server = ado::attribute(target.odbcItems, QLatin1String(key)).trimmed();
+    if (!server.isEmpty()) break;
+  }
+  if (server.isEmpty()) return QString();
+  const QString port = ado::attribute(target.odbcItems, QStringLiteral("Port")).trimmed();
+  return port.isEmpty() ? server : server + QStringLiteral(", port ") + port;
+}
+
+static QString unreachableMessage(const QString& dataSource, const QString& connectionString, const QString& description) {
+  const QString server = linkServer(connectionString);
+  const QString link = QFileInfo(dataSource).fileName();
+  return QStringLiteral("Error connecting to database") + kCrLf + kCrLf +
+         (server.isEmpty() ? QStringLiteral("The server named in the data link '") + link + QStringLiteral("'")
+                           : QStringLiteral("The server ") + server + QStringLiteral(" named in the data link '") + link +
+                                 QStringLiteral("'")) +
+         QStringLiteral(" cannot be reached:") + kCrLf + description.trimmed() + kCrLf + kCrLf +
+         QStringLiteral("Check that the server is running and accepts connections, and that the data link names the "
+                        "right server and port; then open the data link again.");
+}
+
 void OpenDataConnection(QString& dataSource) {
   ConnectionState& s = state();
   s.IsSASProvider = s.IsSASSource = s.IsTeradata = s.IsOracle = s.IsUDLSource = s.IsPostgresProvider = false;
@@ -319,6 +356,11 @@ void OpenDataConnection(QString& dataSource) {
   // A link refused for what it names gets no login retry: a password cannot change that.
   const bool link = dataSelection().SourceKind == kindUdl && lower.endsWith(QLatin1String(".udl")) &&
                     !s.DataConnection->refused();
+  if (link && serverUnreachable(lowerDescription)) {
+    MsgBox(unreachableMessage(dataSource, connectionString, description), vbCritical);
+    appState().ConnectionFailed = true;
+    return;
+  }
   if (link && lowerDescription.contains(QLatin1String("teradata"))) {
     s.IsTeradata = true;
     loginRetryTeradataOracle(dataSource);

@@ -4,6 +4,7 @@
 #include "data/DataSelection.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/Engines.h"
 #include "platform/ado/ConnectionString.h"
 #include "core/AppState.h"
 #include "core/ProgramSettings.h"
@@ -122,15 +123,54 @@ TEST_F(ConnectTest, FailuresEndInTheirMessages) {
   EXPECT_FALSE(appState().ConnectionFailed);
 }
 
-// A link to a database that cannot be reached, naming a user: the login retry runs.
-QString writeFailingLink(const QString& folder, const QString& name, const QString& extra = QString()) {
+// A link naming a user, to the test server (which knows no such user) or to a port of this
+// machine where nothing listens.
+QString writeLink(const QString& folder, const QString& name, const QString& server, const QString& port,
+                  const QString& extra = QString()) {
   const QString path = folder + "/" + name;
   QString error;
   EXPECT_TRUE(writeUdlFile(path,
                            "Provider=MSDASQL.1;Persist Security Info=False;User ID=bob" + extra +
-                               ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=x\"",
+                               ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=" + server + ";Port=" + port +
+                               ";Database=x\"",
                            &error));
   return path;
+}
+
+// A server that answers and refuses the login: the login retry runs. Skipped without it.
+#define KOR_NEED_TEST_SERVER() \
+  KOR_NEED_ENGINE(!qEnvironmentVariable("KOR_PG_HOST").isEmpty(), "a PostgreSQL server (KOR_PG_HOST)")
+QString writeRefusedLink(const QString& folder, const QString& name) {
+  return writeLink(folder, name, qEnvironmentVariable("KOR_PG_HOST"), qEnvironmentVariable("KOR_PG_PORT"));
+}
+
+// A server that does not answer is named once, with what to do; no password is asked for,
+// since none can help.
+TEST_F(ConnectTest, ALinkToAServerThatIsDownSaysSoWithoutAskingForAPassword) {
+  int asked = 0;
+  setLoginWindowShower([&] {
+    ++asked;
+    connectionState().LoginPassword = "s3cret";
+  });
+  struct Case { QString server, port, named; };
+  for (const Case& c : {Case{"127.0.0.1", "1", "The server 127.0.0.1, port 1 named in the data link 'down.udl' cannot be reached"},
+                        Case{"no-such-host.invalid", "5432",
+                             "The server no-such-host.invalid, port 5432 named in the data link 'down.udl' cannot be reached"}}) {
+    boxes.clear();
+    appState().ConnectionFailed = false;
+    QString link = writeLink(dir.path(), "down.udl", c.server, c.port);
+    OpenDataConnection(link);
+    EXPECT_EQ(asked, 0) << c.server.toStdString();
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().join("|").toStdString();
+    const QString prompt = boxes.shown()[0].prompt;
+    EXPECT_TRUE(prompt.startsWith("Error connecting to database\r\n\r\n" + c.named + ":\r\n")) << prompt.toStdString();
+    EXPECT_TRUE(prompt.endsWith("Check that the server is running and accepts connections, and that the data link "
+                                "names the right server and port; then open the data link again."))
+        << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains("Password")) << prompt.toStdString();
+    EXPECT_FALSE(connectionState().IsOracle) << "a resolver's \"Temporary failure\" is no Oracle word";
+    EXPECT_TRUE(appState().ConnectionFailed);
+  }
 }
 
 // A link refused for an item it names asks for no password: a password cannot change that.
@@ -154,13 +194,14 @@ TEST_F(ConnectTest, ARefusedLinkAsksForNoPasswordAndSaysWhy) {
 }
 
 TEST_F(ConnectTest, LoginRetryAsksOncePerLinkAndNeverShowsThePassword) {
+  KOR_NEED_TEST_SERVER();
   int asked = 0;
   setLoginWindowShower([&] {
     ++asked;
     EXPECT_EQ(connectionState().LoginUserId, "bob");
     connectionState().LoginPassword = "s3cret;pwd";
   });
-  QString link = writeFailingLink(dir.path(), "a.udl");
+  QString link = writeRefusedLink(dir.path(), "a.udl");
   OpenDataConnection(link);
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(boxes.shown().size(), 1u);
@@ -176,7 +217,7 @@ TEST_F(ConnectTest, LoginRetryAsksOncePerLinkAndNeverShowsThePassword) {
   connectionState().LoginPassword = "kept";
   OpenDataConnection(link);
   EXPECT_EQ(asked, 1);
-  QString other = writeFailingLink(dir.path(), "b.udl");
+  QString other = writeRefusedLink(dir.path(), "b.udl");
   OpenDataConnection(other);
   EXPECT_EQ(asked, 2);
 }
@@ -184,13 +225,14 @@ TEST_F(ConnectTest, LoginRetryAsksOncePerLinkAndNeverShowsThePassword) {
 // A blank password ends the retry; the message still names why the server refused the link
 // (the driver's own message of the first open).
 TEST_F(ConnectTest, ABlankPasswordIsRefusedNamingTheServersReason) {
+  KOR_NEED_TEST_SERVER();
   setLoginWindowShower([] { connectionState().LoginPassword = "   "; });
-  QString link = writeFailingLink(dir.path(), "a.udl");
+  QString link = writeRefusedLink(dir.path(), "a.udl");
   OpenDataConnection(link);
   ASSERT_EQ(boxes.shown().size(), 1u);
   const QString prompt = boxes.shown()[0].prompt;
   EXPECT_TRUE(prompt.startsWith("No Password entered!\r\n\r\n")) << prompt.toStdString();
-  EXPECT_TRUE(prompt.contains("port 1 failed")) << prompt.toStdString();
+  EXPECT_TRUE(prompt.contains("role \"bob\" does not exist")) << prompt.toStdString();
   EXPECT_EQ(boxes.shown()[0].buttons & vbCritical, vbCritical);
 }
 
