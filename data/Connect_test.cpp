@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 
 namespace {
 
@@ -123,6 +126,66 @@ TEST_F(ConnectTest, FailuresEndInTheirMessages) {
   EXPECT_FALSE(appState().ConnectionFailed);
 }
 
+// A data file that is there but cannot be read is named once, with what is wrong with it in
+// words and what to do; neither the reader's codes nor a driver's connection string are
+// shown, nor advice to install a driver: the readers are built in.
+TEST_F(ConnectTest, ADataFileThatCannotBeReadIsNamedWithWhatToDo) {
+  const QString hostile = sharedTestDataFolder();
+  if (hostile.isEmpty()) GTEST_SKIP() << "shared hostile fixtures absent";
+  const QString workbookAdvice = "\r\n\r\nIf the workbook opens in your spreadsheet program, save it from there as a new "
+                                 "workbook and open that copy; if it does not, it is damaged: open an earlier copy of it.";
+  const auto copied = [&](const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(hostile + "/hostile/" + name, path)) << name.toStdString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+  };
+  writeFile(dir.filePath("names.xlsx"), "name,town\nann,york\n");
+  struct Case { QString path, message; };
+  const Case cases[] = {
+      {copied("xls-segv.xls"), "Error connecting to database\r\n\r\nThe file '" + dir.filePath("xls-segv.xls") +
+                                   "' could not be read: it is damaged: reading it stopped the reader." + workbookAdvice},
+      {copied("xls-leak.xls"), "Error connecting to database\r\n\r\nThe file '" + dir.filePath("xls-leak.xls") +
+                                   "' could not be read: the cell at row 1, column 1 of the sheet 'Second Sheet' cannot "
+                                   "be read: it is damaged." + workbookAdvice},
+      {dir.filePath("names.xlsx"), "External table is not in the expected format: '" + dir.filePath("names.xlsx") +
+                                       "' is no workbook." + workbookAdvice},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    appState().ConnectionFailed = false;
+    QString source = c.path;
+    dataSelection().DataSource = source;
+    OpenDataConnection(source);
+    EXPECT_EQ(boxes.prompts(), QStringList({c.message}));
+    EXPECT_EQ(appState().ConnectionFailed, c.path.endsWith(".xls")) << c.path.toStdString();
+  }
+}
+
+// A workbook this user may not read: said so, not called malformed, and no driver to install.
+TEST_F(ConnectTest, AWorkbookTheUserMayNotReadSaysSo) {
+  QTemporaryDir shared;
+  QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                           QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+  const QString path = shared.filePath("book.xlsx");
+  writeFile(path, "PK");
+  QFile::setPermissions(path, QFileDevice::Permissions());
+  QString source = path;
+  dataSelection().DataSource = source;
+  {
+    // Root reads every file: check as another user would.
+    const bool root = geteuid() == 0;
+    if (root) setfsuid(65534);
+    OpenDataConnection(source);
+    if (root) setfsuid(0);
+  }
+  EXPECT_EQ(boxes.prompts(), QStringList({"The file '" + path + "' cannot be opened: you have no permission to read it.\r\n\r\n"
+                                          "Ask the file's owner to let you read it, or open a copy of it saved where "
+                                          "you may read it."}));
+  EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
 // A link naming a user, to the test server (which knows no such user) or to a port of this
 // machine where nothing listens.
 QString writeLink(const QString& folder, const QString& name, const QString& server, const QString& port,
@@ -190,6 +253,7 @@ TEST_F(ConnectTest, ARefusedLinkAsksForNoPasswordAndSaysWhy) {
   EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(
       "Error connecting to database\r\n\r\nThe data link 'sent.udl' cannot be opened: its item 'ConnSettings=DROP TABLE t' "))
       << boxes.shown()[0].prompt.toStdString();
+  EXPECT_TRUE(boxes.shown()[0].prompt.endsWith("\r\n\r\nFile Name=" + link)) << "the connection string follows";
   EXPECT_TRUE(appState().ConnectionFailed);
 }
 
@@ -266,7 +330,9 @@ TEST_F(ConnectTest, ExtensionCheck) {
   EXPECT_FALSE(ValidDataFileExtension("notes.txt"));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].prompt, "WARNING: Invalid filename extension .txt\r\n\r\nThe file must be of type:\r\n"
-                                     ".mdb .accdb .xls .xls* .tab .csv .dbf .sav or .udl");
+                                     ".mdb .accdb .xls .xls* .tab .csv .dbf .sav or .udl\r\n\r\n'notes.txt' is of "
+                                     "none of these types. Save its data from the program that made it as comma "
+                                     "delimited text (.csv) or as an Excel workbook, and open that file.");
 }
 
 TEST_F(ConnectTest, ChooseDataFileAsksAgainUntilTheEndingIsKnown) {
