@@ -272,6 +272,73 @@ static void loginRetryOther(const QString& dataSource, const QString& userId, co
   setLinkFlags(dataSource);
 }
 
+static bool officeFile(const QString& lower) {
+  return lower.endsWith(QLatin1String(".accdb")) || lower.endsWith(QLatin1String(".xlsx")) ||
+         lower.endsWith(QLatin1String(".xlsm")) || lower.endsWith(QLatin1String(".xlsb"));
+}
+
+// By opening it, not by its mode bits: what counts is what this process may read.
+static bool canOpenForReading(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly);
+}
+
+static QString unreadableFileMessage(const QString& dataSource) {
+  return QStringLiteral("The file '") + QDir::toNativeSeparators(dataSource) +
+         QStringLiteral("' cannot be opened: you have no permission to read it.") + kCrLf + kCrLf +
+         QStringLiteral("Ask the file's owner to let you read it, or open a copy of it saved where you may read it.");
+}
+
+// What the user can do about a file that is there and was refused for what it holds.
+static QString refusedFileAdvice(const QString& lower) {
+  if (lower.endsWith(QLatin1String(".xls")) || lower.endsWith(QLatin1String(".xlsx")) ||
+      lower.endsWith(QLatin1String(".xlsm")))
+    return QStringLiteral("If the workbook opens in your spreadsheet program, save it from there as a new workbook "
+                          "and open that copy; if it does not, it is damaged: open an earlier copy of it.");
+  if (lower.endsWith(QLatin1String(".mdb")) || lower.endsWith(QLatin1String(".accdb")))
+    return QStringLiteral("If the database opens in Access, compact and repair it there and open it again; "
+                          "if it does not, it is damaged: open an earlier copy of it.");
+  return QStringLiteral("If the file opens in the program that made it, save it again from there and open that "
+                        "copy; if it does not, it is damaged: open an earlier copy of it.");
+}
+
+// The drivers' own words for a server that never answered (libpq, the MariaDB driver,
+// FreeTDS): no password can change that, so the login retry is not offered for it.
+static bool serverUnreachable(const QString& lowerDescription) {
+  static const char* const phrases[] = {"connection refused", "could not translate host name", "no route to host",
+                                        "network is unreachable", "timeout expired", "name resolution",
+                                        "can't connect to", "unknown mysql server host", "unknown server host",
+                                        "server is unavailable or does not exist"};
+  for (const char* phrase : phrases)
+    if (lowerDescription.contains(QLatin1String(phrase))) return true;
+  return false;
+}
+
+// The server (and port) a data link names, for a message about that server.
+static QString linkServer(const QString& connectionString) {
+  const ado::ConnectionTarget target = ado::resolveConnectionString(connectionString);
+  QString server;
+  for (const char* key : {"Server", "Host", "Servername", "Data Source"}) {
+    server = ado::attribute(target.odbcItems, QLatin1String(key)).trimmed();
+    if (!server.isEmpty()) break;
+  }
+  if (server.isEmpty()) return QString();
+  const QString port = ado::attribute(target.odbcItems, QStringLiteral("Port")).trimmed();
+  return port.isEmpty() ? server : server + QStringLiteral(", port ") + port;
+}
+
+static QString unreachableMessage(const QString& dataSource, const QString& connectionString, const QString& description) {
+  const QString server = linkServer(connectionString);
+  const QString link = QFileInfo(dataSource).fileName();
+  return QStringLiteral("Error connecting to database") + kCrLf + kCrLf +
+         (server.isEmpty() ? QStringLiteral("The server named in the data link '") + link + QStringLiteral("'")
+                           : QStringLiteral("The server ") + server + QStringLiteral(" named in the data link '") + link +
+                                 QStringLiteral("'")) +
+         QStringLiteral(" cannot be reached:") + kCrLf + description.trimmed() + kCrLf + kCrLf +
+         QStringLiteral("Check that the server is running and accepts connections, and that the data link names the "
+                        "right server and port; then open the data link again.");
+}
+
 void OpenDataConnection(QString& dataSource) {
   ConnectionState& s = state();
   s.IsSASProvider = s.IsSASSource = s.IsTeradata = s.IsOracle = s.IsUDLSource = s.IsPostgresProvider = false;
@@ -299,8 +366,13 @@ void OpenDataConnection(QString& dataSource) {
   // refused for what it holds, which the description names. Advice to install a driver
   // would point away from it; it stays for .xlsb, which no reader here takes.
   const QFileInfo file(dataSource);
-  const bool fileRefused = file.isFile() && file.isReadable() && !description.isEmpty() &&
-                           !lower.endsWith(QLatin1String(".xlsb"));
+  const bool readerKind = file.isFile() && !lower.endsWith(QLatin1String(".xlsb"));
+  if (readerKind && !canOpenForReading(dataSource)) {
+    MsgBox(unreadableFileMessage(dataSource), vbCritical);
+    if (!lower.endsWith(QLatin1String(".sav")) && !officeFile(lower)) appState().ConnectionFailed = true;
+    return;
+  }
+  const bool fileRefused = readerKind && !description.isEmpty() && !lower.endsWith(QLatin1String(".udl"));
   if (lower.endsWith(QLatin1String(".sav"))) {
     MsgBox(fileRefused ? description
                        : description + kCrLf + kCrLf +
@@ -308,9 +380,8 @@ void OpenDataConnection(QString& dataSource) {
                                             "See the Korvalen online documentation for instructions on how to do this."));
     return;
   }
-  if (lower.endsWith(QLatin1String(".accdb")) || lower.endsWith(QLatin1String(".xlsx")) ||
-      lower.endsWith(QLatin1String(".xlsm")) || lower.endsWith(QLatin1String(".xlsb"))) {
-    MsgBox(fileRefused ? description
+  if (officeFile(lower)) {
+    MsgBox(fileRefused ? description + kCrLf + kCrLf + refusedFileAdvice(lower)
                        : description + kCrLf + kCrLf +
                              QStringLiteral("Make sure you have installed the  '2007 Office System Driver: Data "
                                             "Connectivity Components' - these can be downloaded from the microsoft site"));
@@ -319,6 +390,11 @@ void OpenDataConnection(QString& dataSource) {
   // A link refused for what it names gets no login retry: a password cannot change that.
   const bool link = dataSelection().SourceKind == kindUdl && lower.endsWith(QLatin1String(".udl")) &&
                     !s.DataConnection->refused();
+  if (link && serverUnreachable(lowerDescription)) {
+    MsgBox(unreachableMessage(dataSource, connectionString, description), vbCritical);
+    appState().ConnectionFailed = true;
+    return;
+  }
   if (link && lowerDescription.contains(QLatin1String("teradata"))) {
     s.IsTeradata = true;
     loginRetryTeradataOracle(dataSource);
@@ -336,8 +412,10 @@ void OpenDataConnection(QString& dataSource) {
       return;
     }
   }
+  // A refused file is named in the description; the connection string would tell the user
+  // nothing more of it.
   MsgBox(QStringLiteral("Error connecting to database") + kCrLf + kCrLf + description + kCrLf + kCrLf +
-         ado::maskPasswords(connectionString));
+         (fileRefused ? refusedFileAdvice(lower) : ado::maskPasswords(connectionString)));
   appState().ConnectionFailed = true;
 }
 
@@ -374,7 +452,10 @@ bool ValidDataFileExtension(const QString& path) {
   if (known.contains(ending) || path.isEmpty() || path.toLower().contains(QLatin1String(".xls"))) return true;
   MsgBox(QStringLiteral("WARNING: Invalid filename extension ") + path.right(4) + kCrLf + kCrLf +
              QStringLiteral("The file must be of type:") + kCrLf +
-             QStringLiteral(".mdb .accdb .xls .xls* .tab .csv .dbf .sav or .udl"),
+             QStringLiteral(".mdb .accdb .xls .xls* .tab .csv .dbf .sav or .udl") + kCrLf + kCrLf +
+             QStringLiteral("'") + QFileInfo(path).fileName() +
+             QStringLiteral("' is of none of these types. Save its data from the program that made it as comma "
+                            "delimited text (.csv) or as an Excel workbook, and open that file."),
          vbExclamation);
   return false;
 }

@@ -4,6 +4,7 @@
 #include "data/DataSelection.h"
 #include "platform/Settings.h"
 #include "platform/testing/Responders.h"
+#include "platform/testing/Engines.h"
 #include "platform/ado/ConnectionString.h"
 #include "core/AppState.h"
 #include "core/ProgramSettings.h"
@@ -13,6 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 
 namespace {
@@ -122,15 +126,114 @@ TEST_F(ConnectTest, FailuresEndInTheirMessages) {
   EXPECT_FALSE(appState().ConnectionFailed);
 }
 
-// A link to a database that cannot be reached, naming a user: the login retry runs.
-QString writeFailingLink(const QString& folder, const QString& name, const QString& extra = QString()) {
+// A data file that is there but cannot be read is named once, with what is wrong with it in
+// words and what to do; neither the reader's codes nor a driver's connection string are
+// shown, nor advice to install a driver: the readers are built in.
+TEST_F(ConnectTest, ADataFileThatCannotBeReadIsNamedWithWhatToDo) {
+  const QString hostile = sharedTestDataFolder();
+  if (hostile.isEmpty()) GTEST_SKIP() << "shared hostile fixtures absent";
+  const QString workbookAdvice = "\r\n\r\nIf the workbook opens in your spreadsheet program, save it from there as a new "
+                                 "workbook and open that copy; if it does not, it is damaged: open an earlier copy of it.";
+  const auto copied = [&](const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(hostile + "/hostile/" + name, path)) << name.toStdString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+  };
+  writeFile(dir.filePath("names.xlsx"), "name,town\nann,york\n");
+  struct Case { QString path, message; };
+  const Case cases[] = {
+      {copied("xls-segv.xls"), "Error connecting to database\r\n\r\nThe file '" + dir.filePath("xls-segv.xls") +
+                                   "' could not be read: it is damaged: reading it stopped the reader." + workbookAdvice},
+      {copied("xls-leak.xls"), "Error connecting to database\r\n\r\nThe file '" + dir.filePath("xls-leak.xls") +
+                                   "' could not be read: the cell at row 1, column 1 of the sheet 'Second Sheet' cannot "
+                                   "be read: it is damaged." + workbookAdvice},
+      {dir.filePath("names.xlsx"), "External table is not in the expected format: '" + dir.filePath("names.xlsx") +
+                                       "' is no workbook." + workbookAdvice},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    appState().ConnectionFailed = false;
+    QString source = c.path;
+    dataSelection().DataSource = source;
+    OpenDataConnection(source);
+    EXPECT_EQ(boxes.prompts(), QStringList({c.message}));
+    EXPECT_EQ(appState().ConnectionFailed, c.path.endsWith(".xls")) << c.path.toStdString();
+  }
+}
+
+// A workbook this user may not read: said so, not called malformed, and no driver to install.
+TEST_F(ConnectTest, AWorkbookTheUserMayNotReadSaysSo) {
+  QTemporaryDir shared;
+  QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                           QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+  const QString path = shared.filePath("book.xlsx");
+  writeFile(path, "PK");
+  QFile::setPermissions(path, QFileDevice::Permissions());
+  QString source = path;
+  dataSelection().DataSource = source;
+  {
+    // Root reads every file: check as another user would.
+    const bool root = geteuid() == 0;
+    if (root) setfsuid(65534);
+    OpenDataConnection(source);
+    if (root) setfsuid(0);
+  }
+  EXPECT_EQ(boxes.prompts(), QStringList({"The file '" + path + "' cannot be opened: you have no permission to read it.\r\n\r\n"
+                                          "Ask the file's owner to let you read it, or open a copy of it saved where "
+                                          "you may read it."}));
+  EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// A link naming a user, to the test server (which knows no such user) or to a port of this
+// machine where nothing listens.
+QString writeLink(const QString& folder, const QString& name, const QString& server, const QString& port,
+                  const QString& extra = QString()) {
   const QString path = folder + "/" + name;
   QString error;
   EXPECT_TRUE(writeUdlFile(path,
                            "Provider=MSDASQL.1;Persist Security Info=False;User ID=bob" + extra +
-                               ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=x\"",
+                               ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=" + server + ";Port=" + port +
+                               ";Database=x\"",
                            &error));
   return path;
+}
+
+// A server that answers and refuses the login: the login retry runs. Skipped without it.
+#define KOR_NEED_TEST_SERVER() \
+  KOR_NEED_ENGINE(!qEnvironmentVariable("KOR_PG_HOST").isEmpty(), "a PostgreSQL server (KOR_PG_HOST)")
+QString writeRefusedLink(const QString& folder, const QString& name) {
+  return writeLink(folder, name, qEnvironmentVariable("KOR_PG_HOST"), qEnvironmentVariable("KOR_PG_PORT"));
+}
+
+// A server that does not answer is named once, with what to do; no password is asked for,
+// since none can help.
+TEST_F(ConnectTest, ALinkToAServerThatIsDownSaysSoWithoutAskingForAPassword) {
+  int asked = 0;
+  setLoginWindowShower([&] {
+    ++asked;
+    connectionState().LoginPassword = "s3cret";
+  });
+  struct Case { QString server, port, named; };
+  for (const Case& c : {Case{"127.0.0.1", "1", "The server 127.0.0.1, port 1 named in the data link 'down.udl' cannot be reached"},
+                        Case{"no-such-host.invalid", "5432",
+                             "The server no-such-host.invalid, port 5432 named in the data link 'down.udl' cannot be reached"}}) {
+    boxes.clear();
+    appState().ConnectionFailed = false;
+    QString link = writeLink(dir.path(), "down.udl", c.server, c.port);
+    OpenDataConnection(link);
+    EXPECT_EQ(asked, 0) << c.server.toStdString();
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().join("|").toStdString();
+    const QString prompt = boxes.shown()[0].prompt;
+    EXPECT_TRUE(prompt.startsWith("Error connecting to database\r\n\r\n" + c.named + ":\r\n")) << prompt.toStdString();
+    EXPECT_TRUE(prompt.endsWith("Check that the server is running and accepts connections, and that the data link "
+                                "names the right server and port; then open the data link again."))
+        << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains("Password")) << prompt.toStdString();
+    EXPECT_FALSE(connectionState().IsOracle) << "a resolver's \"Temporary failure\" is no Oracle word";
+    EXPECT_TRUE(appState().ConnectionFailed);
+  }
 }
 
 // A link refused for an item it names asks for no password: a password cannot change that.
@@ -150,17 +253,19 @@ TEST_F(ConnectTest, ARefusedLinkAsksForNoPasswordAndSaysWhy) {
   EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(
       "Error connecting to database\r\n\r\nThe data link 'sent.udl' cannot be opened: its item 'ConnSettings=DROP TABLE t' "))
       << boxes.shown()[0].prompt.toStdString();
+  EXPECT_TRUE(boxes.shown()[0].prompt.endsWith("\r\n\r\nFile Name=" + link)) << "the connection string follows";
   EXPECT_TRUE(appState().ConnectionFailed);
 }
 
 TEST_F(ConnectTest, LoginRetryAsksOncePerLinkAndNeverShowsThePassword) {
+  KOR_NEED_TEST_SERVER();
   int asked = 0;
   setLoginWindowShower([&] {
     ++asked;
     EXPECT_EQ(connectionState().LoginUserId, "bob");
     connectionState().LoginPassword = "s3cret;pwd";
   });
-  QString link = writeFailingLink(dir.path(), "a.udl");
+  QString link = writeRefusedLink(dir.path(), "a.udl");
   OpenDataConnection(link);
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(boxes.shown().size(), 1u);
@@ -176,7 +281,7 @@ TEST_F(ConnectTest, LoginRetryAsksOncePerLinkAndNeverShowsThePassword) {
   connectionState().LoginPassword = "kept";
   OpenDataConnection(link);
   EXPECT_EQ(asked, 1);
-  QString other = writeFailingLink(dir.path(), "b.udl");
+  QString other = writeRefusedLink(dir.path(), "b.udl");
   OpenDataConnection(other);
   EXPECT_EQ(asked, 2);
 }
@@ -184,13 +289,14 @@ TEST_F(ConnectTest, LoginRetryAsksOncePerLinkAndNeverShowsThePassword) {
 // A blank password ends the retry; the message still names why the server refused the link
 // (the driver's own message of the first open).
 TEST_F(ConnectTest, ABlankPasswordIsRefusedNamingTheServersReason) {
+  KOR_NEED_TEST_SERVER();
   setLoginWindowShower([] { connectionState().LoginPassword = "   "; });
-  QString link = writeFailingLink(dir.path(), "a.udl");
+  QString link = writeRefusedLink(dir.path(), "a.udl");
   OpenDataConnection(link);
   ASSERT_EQ(boxes.shown().size(), 1u);
   const QString prompt = boxes.shown()[0].prompt;
   EXPECT_TRUE(prompt.startsWith("No Password entered!\r\n\r\n")) << prompt.toStdString();
-  EXPECT_TRUE(prompt.contains("port 1 failed")) << prompt.toStdString();
+  EXPECT_TRUE(prompt.contains("role \"bob\" does not exist")) << prompt.toStdString();
   EXPECT_EQ(boxes.shown()[0].buttons & vbCritical, vbCritical);
 }
 
@@ -224,7 +330,9 @@ TEST_F(ConnectTest, ExtensionCheck) {
   EXPECT_FALSE(ValidDataFileExtension("notes.txt"));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].prompt, "WARNING: Invalid filename extension .txt\r\n\r\nThe file must be of type:\r\n"
-                                     ".mdb .accdb .xls .xls* .tab .csv .dbf .sav or .udl");
+                                     ".mdb .accdb .xls .xls* .tab .csv .dbf .sav or .udl\r\n\r\n'notes.txt' is of "
+                                     "none of these types. Save its data from the program that made it as comma "
+                                     "delimited text (.csv) or as an Excel workbook, and open that file.");
 }
 
 TEST_F(ConnectTest, ChooseDataFileAsksAgainUntilTheEndingIsKnown) {

@@ -170,18 +170,24 @@ TEST_F(InputsChoice, TheHelpsFileKindsAreTheEndingsChangeDataSourceTakes) {
     EXPECT_EQ(boxes.prompts(), QStringList()) << ending.toStdString();
   }
 
-  // On the window: a .txt file is refused with the kinds it may be, and the dialog asks again.
+  // On the window: a file of another kind (text, a Stata data set) is refused once, named,
+  // with the kinds it may be and what to do, and the dialog asks again.
   openWindowOn(writeEsoph(dir.filePath("esoph.csv"), {"ncases", "ncontrols"}));
-  writeEsoph(dir.filePath("esoph.txt"), {"ncases", "ncontrols"});
-  ScopedFileDialogResponder dialogs;
-  boxes.clear();
-  dialogs.choose(dir.filePath("esoph.txt"));
-  dialogs.cancel();
-  click("btnChangeDatabase");
-  EXPECT_EQ(dialogs.shown().size(), 2u);
-  EXPECT_EQ(boxes.prompts(), QStringList({"WARNING: Invalid filename extension .txt\r\n\r\nThe file must be of type:\r\n"
-                                          ".mdb .accdb .xls .xls* .tab .csv .dbf .sav or .udl"}));
-  EXPECT_EQ(dataSelection().DataSource, dir.filePath("esoph.csv"));
+  for (const QString name : {"esoph.txt", "survey.dta"}) {
+    writeEsoph(dir.filePath(name), {"ncases", "ncontrols"});
+    ScopedFileDialogResponder dialogs;
+    boxes.clear();
+    dialogs.choose(dir.filePath(name));
+    dialogs.cancel();
+    click("btnChangeDatabase");
+    EXPECT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(boxes.prompts(), QStringList({"WARNING: Invalid filename extension " + name.right(4) +
+                                            "\r\n\r\nThe file must be of type:\r\n"
+                                            ".mdb .accdb .xls .xls* .tab .csv .dbf .sav or .udl\r\n\r\n'" + name +
+                                            "' is of none of these types. Save its data from the program that made it "
+                                            "as comma delimited text (.csv) or as an Excel workbook, and open that file."}));
+    EXPECT_EQ(dataSelection().DataSource, dir.filePath("esoph.csv"));
+  }
 }
 
 }  // namespace

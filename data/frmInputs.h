@@ -201,5 +201,8 @@ class frmInputs : public QWidget, public UnusableFieldsView {
   // restore of a selection stops there without a word more.
   bool SourceUnreadable = false;
   bool TableUnreadable = false;
+  // The chosen table holds no numeric field; that has been said, and restoring choices
+  // into it would only say it again.
+  bool TableWithoutNumbers = false;
   int numericLeft_ = 3120, numericWidth_ = 2055, tableWidth_ = 2700;
 };

@@ -205,6 +205,7 @@ void frmInputs::bringToFront() {
 
 void frmInputs::lstTable_Click() {
   TableUnreadable = false;
+  TableWithoutNumbers = false;
   bringToFront();
   RestoreTableListWidth();
   lstTable->setToolTip(QLatin1Char(' ') + lstTable->currentText() + QLatin1Char(' '));
@@ -270,7 +271,12 @@ void frmInputs::lstTable_Click() {
   if (fields.numericCount == 0) {
     lblPats->setText(QStringLiteral("No Data"));
     setBusy(false);
-    MsgBox(QStringLiteral("There is no numeric data in:\n") + fs.ChosenTable, vbInformation);
+    TableWithoutNumbers = true;
+    MsgBox(QStringLiteral("There is no numeric data in:\n") + fs.ChosenTable + QStringLiteral("\n\n") +
+               QStringLiteral("None of its fields holds numbers, so nothing in it can be an input or the output. "
+                              "Choose a table with numeric fields; in a text file, write the numbers without "
+                              "letters, units or quotes around them."),
+           vbInformation);
     s.TableColumns.clear();
     TextColumns.clear();
     return;
@@ -338,9 +344,9 @@ void frmInputs::PrepopulateListasWithLastSettings(bool fromSettings) {
       MsgBox(QStringLiteral("Cannot find Table '") + table + QLatin1Char('\''));
       return;
     }
-    if (match == lstTable->currentIndex() && TableUnreadable) return;
+    if (match == lstTable->currentIndex() && (TableUnreadable || TableWithoutNumbers)) return;
     selectTable(match);
-    if (TableUnreadable) return;
+    if (TableUnreadable || TableWithoutNumbers) return;
     QCoreApplication::processEvents();
 
     auto inFieldLists = [this](const QString& name) { return listHas(lstNumericData, name) || listHas(lstTextData, name); };

@@ -165,6 +165,11 @@ class InputsWindow : public DataLoadFixture {
   frmInputs* window = nullptr;
 };
 
+// What the window adds to its word that a table has no numbers.
+const QString kNoNumbersAdvice = "\n\nNone of its fields holds numbers, so nothing in it can be an input or the output. "
+                                 "Choose a table with numeric fields; in a text file, write the numbers without "
+                                 "letters, units or quotes around them.";
+
 const QStringList kCreditNumeric = {"ApplicantID", "Age", "Income", "YearsAtAddress", "DelinquentPayments",
                                     "CreditCards", "LoanAmount", "ShoeSize", "Bad"};
 
@@ -541,7 +546,8 @@ TEST_F(InputsWindow, DamagedFilesEndInAMessageNamingThem) {
   const QString dbf = copied("dbf-hang.dbf");
   boxes.clear();
   openWindowOn(dbf);
-  EXPECT_EQ(boxes.prompts(), QStringList({"There is no numeric data in:\ndbf-hang"})) << "its fields are of no known type";
+  EXPECT_EQ(boxes.prompts(), QStringList({"There is no numeric data in:\ndbf-hang" + kNoNumbersAdvice}))
+      << "its fields are of no known type";
   ado::Recordset records = connectionState().DataConnection->execute("SELECT * FROM [dbf-hang]");
   EXPECT_FALSE(records.isOpen());
   EXPECT_TRUE(connectionState().DataConnection->errorText().startsWith(
@@ -1004,6 +1010,27 @@ TEST_F(PostgresInputs, ATableOfADataLinkLoadsThroughTheWindow) {
   EXPECT_EQ(p.TableRowCount, 60 - 23);
   EXPECT_EQ(p.PatternCount, 30);
   EXPECT_EQ(dataSelection().InputColumns, QStringList({"age", "amount", "id"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A table of text only is said once, named, with what to do: when first chosen and when
+// the user trains again with it as the last data set.
+TEST_F(InputsWindow, ATableWithoutNumbersIsSaidOnceWithWhatToDo) {
+  writeFile("names.csv", "name,town\nann,york\n");
+  for (bool newSource : {true, false}) {
+    boxes.clear();
+    appState().NewDataSource = newSource;
+    SaveSetting("LastDataSet", "Table", "names.csv");
+    SaveSetting("LastDataSet", "Inputs", "name");
+    openWindowOn(dir.filePath("names.csv"));
+    EXPECT_EQ(boxes.prompts(), QStringList({"There is no numeric data in:\nnames.csv" + kNoNumbersAdvice})) << newSource;
+    EXPECT_EQ(label("lblPats")->text(), "No Data");
+    delete window;
+    window = nullptr;
+  }
 }
 
 }  // namespace

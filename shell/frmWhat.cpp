@@ -420,7 +420,8 @@ void frmWhat::trainChoice() {
     yieldOnce();
     return;
   }
-  if (!app.NewDataSource) MsgBox(QStringLiteral("No previous database detected!"), vbOKOnly);
+  // A last data set of a kind not read here has just been named with what to do: it is there.
+  if (!app.NewDataSource && dataSource.isEmpty()) MsgBox(QStringLiteral("No previous database detected!"), vbOKOnly);
   showAgain();
 }
 

@@ -341,6 +341,23 @@ TEST_F(LauncherTest, AModelThatCannotBeOpenedIsNamedOnceWithItsFault) {
   }
 }
 
+// A last data set of a kind not read here (a Stata file) is named once, with what to do; it
+// is not then said to be absent.
+TEST_F(LauncherTest, LastWithADataFileOfAnotherKindSaysSoOnce) {
+  const QString path = folder.folder() + "/survey.dta";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not read here");
+  file.close();
+  SaveSetting("LastDataSet", "Database", path);
+  button("btnTrainWithLastData")->click();
+  ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().join("|").toStdString();
+  EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("WARNING: Invalid filename extension .dta\r\n"));
+  EXPECT_TRUE(boxes.shown()[0].prompt.contains("'survey.dta' is of none of these types. Save its data"));
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_EQ(loadedForm("frmInputs"), nullptr);
+}
+
 TEST_F(LauncherTest, ARelativeDataSourceIsTakenFromBesideTheModelAndLastFindsItAfterwards) {
   // The demo model names its table "./credit.csv"; the program runs from another folder,
   // as after a batch run, and the model is opened as the batch runner opens it.

@@ -275,7 +275,7 @@ TEST_F(DamagedFiles, AWorkbookWhoseSheetsCannotBeListedIsRefused) {
   Connection connection;
   EXPECT_FALSE(connection.open("Driver={Microsoft Excel Driver (*.xls)};DriverId=790;Dbq=" + path + ";DefaultDir=c:"));
   EXPECT_EQ(connection.errorText(),
-            "The file '" + path + "' could not be read: FreeXL cannot read its list of sheets (error -2).");
+            "The file '" + path + "' could not be read: its list of sheets cannot be read: it is damaged.");
 }
 
 // ---- files of another kind or cut short, in a folder source -------------------------

@@ -120,14 +120,14 @@ std::shared_ptr<const ReaderOutput> runFileReader(const QString& kind, const QSt
     return nullptr;
   }
   if (process.exitStatus() == QProcess::CrashExit) {
-    readerFailed(path, QStringLiteral("its reader stopped unexpectedly"), error);
+    readerFailed(path, QStringLiteral("it is damaged: reading it stopped the reader"), error);
     return nullptr;
   }
   if (process.exitCode() != 0) {
     // The reason is the reader's last line: a library may have written before it.
     const QString reason = QString::fromUtf8(process.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1);
     if (process.exitCode() == kReaderExitRefused && !reason.isEmpty()) readerFailed(path, reason, error);
-    else readerFailed(path, QStringLiteral("its reader stopped with exit code %1").arg(process.exitCode()), error);
+    else readerFailed(path, QStringLiteral("it is damaged: reading it stopped the reader"), error);
     return nullptr;
   }
   return output;

@@ -65,9 +65,9 @@ TEST(ReaderProcess, ReaderFailuresNameTheFileAndTheReason) {
   };
   const Case cases[] = {
       {"exec sleep 20", 300, "reading it took longer than 0.3 seconds."},
-      {"kill -SEGV $$", 0, "its reader stopped unexpectedly."},
+      {"kill -SEGV $$", 0, "it is damaged: reading it stopped the reader."},
       {"echo 'library chatter'; echo 'it is locked'; exit 2", 0, ": it is locked."},
-      {"echo noise; exit 7", 0, "its reader stopped with exit code 7."},
+      {"echo noise; exit 7", 0, "it is damaged: reading it stopped the reader."},
       {"exit 0", 0, "its reader's result is unreadable"},
       {"", 0, "is missing."},
   };

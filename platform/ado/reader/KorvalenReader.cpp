@@ -377,10 +377,24 @@ void readStoredValues(const char* path, Output& out) {
   }
 }
 
+// What a FreeXL failure says of the file, in words a user can act on.
+std::string xlsFault(int rc) {
+  switch (rc) {
+    case FREEXL_FILE_NOT_FOUND: return "it cannot be opened";
+    case FREEXL_INSUFFICIENT_MEMORY: return "it needs more memory than there is";
+    case FREEXL_INVALID_CFBF_HEADER: case FREEXL_CFBF_INVALID_SIGNATURE: case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+      return "it is not an Excel 97-2003 workbook";
+    case FREEXL_BIFF_INVALID_BOF: case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return "it holds no workbook that can be read";
+    case FREEXL_BIFF_INVALID_SST: case FREEXL_BIFF_ILLEGAL_SST_INDEX: return "its list of texts is damaged";
+    case FREEXL_INVALID_CHARACTER: case FREEXL_UNSUPPORTED_CHARSET: return "its texts are in a character set that cannot be read";
+    default: return "it is damaged";
+  }
+}
+
 void readXls(const char* path, Output& out) {
   XlsHandle handle;
   const int rc = freexl_open(path, &handle.h);
-  if (rc != FREEXL_OK) throw Refused{"FreeXL cannot read it as a workbook (error " + std::to_string(rc) + ")"};
+  if (rc != FREEXL_OK) throw Refused{"it cannot be read as a workbook: " + xlsFault(rc)};
   Statement table{out.prepare("INSERT INTO tables VALUES (?, ?, ?, ?)")};
   Statement cell{out.prepare("INSERT INTO cells VALUES (?, ?, ?, ?, ?)")};
   unsigned int count = 0;
@@ -388,7 +402,7 @@ void readXls(const char* path, Output& out) {
   // workbook to read, not an empty one.
   const int infoRc = freexl_get_info(handle.h, FREEXL_BIFF_SHEET_COUNT, &count);
   if (infoRc != FREEXL_OK)
-    throw Refused{"FreeXL cannot read its list of sheets (error " + std::to_string(infoRc) + ")"};
+    throw Refused{"its list of sheets cannot be read: " + xlsFault(infoRc)};
   int id = 0;
   for (unsigned int s = 0; s < count && s <= 0xFFFF; ++s) {
     const char* name = nullptr;
@@ -413,9 +427,8 @@ void readXls(const char* path, Output& out) {
         // (such a file also loses FreeXL's memory), and its values cannot be trusted.
         const int cellRc = freexl_get_cell_value(handle.h, r, c, &value);
         if (cellRc != FREEXL_OK)
-          throw Refused{"FreeXL cannot read the cell at row " + std::to_string(r + 1) + ", column " +
-                        std::to_string(c + 1) + " of the sheet '" + (name ? name : "") + "' (error " +
-                        std::to_string(cellRc) + ")"};
+          throw Refused{"the cell at row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
+                        " of the sheet '" + (name ? name : "") + "' cannot be read: " + xlsFault(cellRc)};
         sqlite3_bind_int(cell.s, 1, id);
         sqlite3_bind_int64(cell.s, 2, r);
         sqlite3_bind_int(cell.s, 3, c);
