@@ -230,4 +230,18 @@ TEST_F(RecordReader, AnUnquotedNaOfATextFieldLoadsAsMissingAndAQuotedOneAsText) 
   EXPECT_EQ(p.MissingByInput(1), 1);
 }
 
+// A numeric key loaded as a marker keeps its digits: the shortest text of 100000 is "1e+05",
+// by which the record is never found again.
+TEST_F(RecordReader, ANumericMarkerKeepsItsDigits) {
+  writeFile("k.csv", "id,x,y\n100000,1,0\n200000,2,1\n1234567,3,0\n-40,4,1\n2.5,5,0\n0,6,1\n");
+  open("k.csv");
+  FieldSelectionLists l = lists("k.csv", {"x"}, "y");
+  l.markers = {"id"};
+  ASSERT_TRUE(commit(l));
+  ASSERT_TRUE(load()) << boxes.prompts().join("|").toStdString();
+  QStringList ids;
+  for (int n = 1; n <= 6; ++n) ids << patternSet().MarkerValues(n, 0);
+  EXPECT_EQ(ids, QStringList({"100000", "200000", "1234567", "-40", "2.5", "0"}));
+}
+
 }  // namespace

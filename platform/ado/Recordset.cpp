@@ -50,7 +50,12 @@ QString Field::toString() const {
   const Value& v = raw();
   switch (v.kind) {
     case Value::Null: return QString();
-    case Value::Number: return formatNumber(v.number);
+    case Value::Number:
+      // A whole number as its digits ("100000", not the shorter "1e+05"): a key or a code
+      // read as text must stay the value the table holds.
+      if (v.number == 0) return QStringLiteral("0");
+      if (std::trunc(v.number) == v.number && std::fabs(v.number) < 1e15) return formatFixed(v.number, 0);
+      return formatNumber(v.number);
     case Value::Text: return v.text;
     case Value::Boolean: return v.number != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case Value::Date: {
