@@ -93,11 +93,11 @@ TEST_F(RankerFrame, SasStepCopiesTheViewAndAddsEveryIncludedVariable) {
 
 TEST_F(RankerFrame, SqlSelectListsEndWithoutACommaWhenTheLastEntryIsSkipped) {
   const struct { int32_t format; const char* head; const char* tail; } cases[] = {
-      {kCodeSqlAccess, "\r\n\r\nSELECT\r\n\t*,\r\n\r\n\r\n\tIIF( [x] < 0 , ",
+      {kCodeSqlAccess, "\r\n\r\nSELECT\r\n\t*,\r\n\r\n\r\n\tIIF( IsNull([x]) OR [x] < 0 , ",
        "\tAS [Prob_c]\r\n\r\nINTO\r\n\tKorvalen_Transformed\r\nFROM\r\n\t[credit]"},
       {kCodeSqlServer,
        "\r\n /* This code transforms each variable into a probability */\r\nUSE YOUR_DATABASE_NAME_HERE\r\n\r\n\r\nSELECT\r\n\t*,"
-       "\r\n\r\n /* PROBABILITY x */\r\nCASE\r\n\tWHEN [x] < 0 THEN 0.10000000\r\n",
+       "\r\n\r\n /* PROBABILITY x */\r\nCASE\r\n\tWHEN [x] IS NULL OR [x] < 0 THEN 0.10000000\r\n",
        "\tAS [Prob_c]\r\n\r\n/* INTO\r\n\tKorvalen_Transformed */\r\nFROM\r\n\t[credit]"},
       {kCodeMySql, "\r\n /* This code transforms", "\tAS `Prob_c`\r\n\r\n/* INTO\r\n\tKorvalen_Transformed */\r\nFROM\r\n\t`credit`"},
   };
@@ -163,7 +163,8 @@ struct Reference {
         if (texts[k] == cell) return p[k];
       return NAN;
     }
-    if (cell.isEmpty()) return missingPoint ? missing : NAN;
+    // A missing number without a missing-value point takes the first bin, as the window scores it.
+    if (cell.isEmpty()) return missingPoint ? missing : kind == BinVariableKind::Continuous ? p.front() : NAN;
     const double x = cell.toDouble();
     if (kind == BinVariableKind::NumericCategory) {
       for (size_t k = 0; k < u.size(); ++k)

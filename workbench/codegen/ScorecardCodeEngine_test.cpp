@@ -261,15 +261,12 @@ void expectHandWorked(const std::vector<codeengines::Rows>& got, const std::vect
     for (const std::vector<double>& row : got[k]) {
       ASSERT_GE(row.size(), 16u);
       const sasreadback::Record& r = *byId.at(static_cast<int>(row[0]));
-      // The profiles have no missing bin: a missing income leaves the whole score NULL.
-      if (r.at("Income").isEmpty()) {
-        ++missing;
-        for (size_t c = row.size() - 4; c < row.size(); ++c) EXPECT_TRUE(std::isnan(row[c])) << engine << " " << row[0];
-        continue;
-      }
+      // The profiles have no missing bin: a missing income takes the first bin's 0.4, as the
+      // window scores it (an income of 10000 or less).
+      missing += r.at("Income").isEmpty();
       noResidence += r.at("Residence").isEmpty();
-      const HandWorked want = handWorked(codes[k], r.at("Age").toDouble(), r.at("Income").toDouble(),
-                                         k < 2 ? 0.0 : residenceShare(r.at("Residence")));
+      const double income = r.at("Income").isEmpty() ? 10000 : r.at("Income").toDouble();
+      const HandWorked want = handWorked(codes[k], r.at("Age").toDouble(), income, k < 2 ? 0.0 : residenceShare(r.at("Residence")));
       const double expected[4] = {want.coeff, want.sampled, want.real, want.score};
       for (int c = 0; c < 4; ++c) {
         const double d = std::fabs(row[row.size() - 4 + c] - expected[c]);

@@ -8,6 +8,7 @@
 #include "platform/LineBreak.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -53,14 +54,22 @@ struct Profile {
   bool exactLevels = false;
 };
 
-// A level in eight decimals, or with the digits that give it back (BinVariable::exactNumbers).
+// A level in eight decimals, or with the digits that give it back (BinVariable::exactNumbers):
+// as many decimals as the shortest text that reads back holds, eight at least.
 QString level(const Profile& p, double t) {
-  if (!p.exactLevels) return f8(t);
-  for (int decimals = 8; decimals < 17; ++decimals) {
-    const QString text = formatFixed(t == 0 ? 0.0 : t, decimals);
-    if (text.toDouble() == t) return text;
+  if (!p.exactLevels || t == 0 || !std::isfinite(t)) return f8(t);
+  const QString shortest = formatNumber(t);
+  const qsizetype e = shortest.indexOf(QLatin1Char('e'));
+  const QString mantissa = e < 0 ? shortest : shortest.left(e);
+  const qsizetype dot = mantissa.indexOf(QLatin1Char('.'));
+  const int exponent = e < 0 ? 0 : shortest.mid(e + 1).toInt();
+  const int decimals = static_cast<int>(dot < 0 ? 0 : mantissa.size() - dot - 1) - exponent;
+  // Fixed rounding lands on the same double from there, save at the odd edge: count on.
+  for (int d = std::max(8, decimals); d < 400; ++d) {
+    const QString text = formatFixed(t, d);
+    if (parseNumber(text) == t) return text;
   }
-  return formatFixed(t == 0 ? 0.0 : t, 17);
+  return shortest;
 }
 
 // A point's value or a slope in the general form, with every digit when asked.
@@ -126,6 +135,15 @@ QString markerTest(const QString& F, const QString& category, bool access) {
   const QString test = F + QStringLiteral(" = ") + quotedCategory(category);
   if (!category.isEmpty()) return test;
   return test + QStringLiteral(" OR ") + (access ? QStringLiteral("IsNull(") + F + QStringLiteral(")") : F + QStringLiteral(" IS NULL"));
+}
+
+// The first bin's test. Without a missing-value bin a missing number takes the first bin, as
+// the window scores it and as SAS, where a missing value is below every number, reads the
+// first line; in SQL a NULL compares as unknown and would fall through every bin.
+QString belowFirst(const Profile& p, const QString& F, bool access) {
+  const QString test = F + QStringLiteral(" < ") + position(p, p.u[p.first]);
+  if (p.missingFirst) return test;
+  return (access ? QStringLiteral("IsNull(") + F + QStringLiteral(")") : F + QStringLiteral(" IS NULL")) + QStringLiteral(" OR ") + test;
 }
 
 }  // namespace
@@ -204,7 +222,7 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
       if (continuous) {
         s += kCrLf + QStringLiteral("CASE");
         if (p.missingFirst) s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" IS NULL THEN ") + level(p, p.t[0]) + o;
-        s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + position(p, p.u[j]) + QStringLiteral(" THEN ") + level(p, p.t[j]) + o;
+        s += kCrLf + kTab + QStringLiteral("WHEN ") + belowFirst(p, F, false) + QStringLiteral(" THEN ") + level(p, p.t[j]) + o;
         for (int k = j; k < p.n - 1; ++k)
           s += kCrLf + kTab + QStringLiteral("WHEN ") + F + QStringLiteral(" < ") + position(p, p.u[k + 1]) + QStringLiteral(" THEN ") +
                segment(p, k, F) + o;
@@ -236,7 +254,7 @@ QString generateMIVprobsSQLcode(int32_t codeFormat, bool access, const Array1<QS
     };
     if (continuous) {
       if (p.missingFirst) call(QStringLiteral("IsNull(") + F + QStringLiteral(")"), level(p, p.t[0]), false);
-      call(F + QStringLiteral(" < ") + position(p, p.u[j]), level(p, p.t[j]), false);
+      call(belowFirst(p, F, true), level(p, p.t[j]), false);
       for (int k = j; k < p.n - 1; ++k) call(F + QStringLiteral(" < ") + position(p, p.u[k + 1]), segment(p, k, F), false);
       call(F + QStringLiteral(" >= ") + position(p, p.u[p.n - 1]), level(p, p.t[p.n - 1]), true);
     } else {

@@ -16,8 +16,8 @@ struct BinVariable {
   std::function<QString(int)> categoryText;  // a marker's category number to its text
   bool isDate = false;                       // SQL compares a date field as a number
   QString varProbPrefix = QStringLiteral("Prob_");
-  // A model score's own spline: its levels rank the records, and neighbouring ones may differ
-  // below the eighth decimal, so every number keeps the digits that give it back.
+  // A model's spline (its score's or a variable's): its levels rank the records, and ones apart
+  // below the eighth decimal must stay apart, so every number keeps the digits that give it back.
   bool exactNumbers = false;
 };
 

@@ -86,20 +86,21 @@ TEST_F(TransformCode, TheWorkedExampleInSqlToTheByteAndItsValues) {
   const QString text = generateMIVprobsSQLcode(2, false, names, "x", values, probs, false, 0, scale);
   EXPECT_EQ(text,
             " /* PROBABILITY x */\r\nCASE\r\n"
-            "\tWHEN [x] < 1 THEN 0.10000000\r\n"
+            "\tWHEN [x] IS NULL OR [x] < 1 THEN 0.10000000\r\n"
             "\tWHEN [x] < 2 THEN 0.10000000 + (([x] - 1) * 0.1)\r\n"
             "\tWHEN [x] < 3 THEN 0.20000000 + (([x] - 2) * 0.2)\r\n"
             "\tWHEN [x] >= 3 THEN 0.40000000\r\n"
             "END\r\n\tAS [Prob_x]");
-  // By hand: halfway between 0.1 at 1 and 0.2 at 2 is 0.15; beyond 3 the last value 0.4.
+  // By hand: halfway between 0.1 at 1 and 0.2 at 2 is 0.15; beyond 3 the last value 0.4; a
+  // missing number, with no missing-value bin, the first bin's 0.1 as in SAS.
   struct Case { const char* x; double expected; };
-  for (const Case& k : {Case{"1.5", 0.15}, {"9", 0.4}, {"0", 0.1}, {"2.5", 0.3}})
+  for (const Case& k : {Case{"1.5", 0.15}, {"9", 0.4}, {"0", 0.1}, {"2.5", 0.3}, {"NULL", 0.1}})
     EXPECT_NEAR(sqliteAt(text, k.x), k.expected, 1e-12) << k.x;
   const QString access = generateMIVprobsSQLcode(1, true, names, "x", values, probs, false, 0, scale);
+  EXPECT_TRUE(access.startsWith("\r\n\tIIF( IsNull([x]) OR [x] < 1 , 0.10000000 ,")) << access.toStdString();
   EXPECT_TRUE(access.endsWith("\tIIF( [x] >= 3 , 0.40000000 , Null\r\n\t))))\r\n\tAS [Prob_x]")) << access.toStdString();
-  for (const Case& k : {Case{"1.5", 0.15}, {"9", 0.4}})
+  for (const Case& k : {Case{"1.5", 0.15}, {"9", 0.4}, {"NULL", 0.1}})
     EXPECT_NEAR(sqliteAt(access, k.x), k.expected, 1e-12) << k.x;
-  EXPECT_TRUE(std::isnan(sqliteAt(access, "NULL"))) << "outside every bin: NULL, not a syntax error";
 }
 
 TEST_F(TransformCode, ScalesMissingPointsAndOffsets) {
@@ -135,14 +136,19 @@ TEST_F(TransformCode, AScoresOwnSplineKeepsEveryDigitOfItsLevels) {
   BinVariable score;
   score.exactNumbers = true;
   const QString exact = generateMIVprobsSQLcode(2, false, names, "x", knots, shares, false, 0, scale, score);
-  EXPECT_TRUE(exact.contains("WHEN [x] < 1.1 THEN 0.2222222222222222\r\n")) << exact.toStdString();
+  EXPECT_TRUE(exact.contains("WHEN [x] IS NULL OR [x] < 1.1 THEN 0.2222222222222222\r\n")) << exact.toStdString();
   EXPECT_EQ(sqliteAt(exact, "1.1"), low);
   EXPECT_EQ(sqliteAt(exact, "2.7"), high);
   EXPECT_LT(sqliteAt(exact, "1.1"), sqliteAt(exact, "2.7")) << "the two bins keep their order";
   // Eight decimals make the two bins one level: the order is lost.
   const QString rounded = generateMIVprobsSQLcode(2, false, names, "x", knots, shares, false, 0, scale);
-  EXPECT_TRUE(rounded.contains("WHEN [x] < 1.1 THEN 0.22222222\r\n")) << rounded.toStdString();
+  EXPECT_TRUE(rounded.contains("WHEN [x] IS NULL OR [x] < 1.1 THEN 0.22222222\r\n")) << rounded.toStdString();
   EXPECT_EQ(sqliteAt(rounded, "1.1"), sqliteAt(rounded, "2.7"));
+  // A level far below the eighth decimal keeps its digits too, past the seventeenth.
+  const double tiny = 2.0 / 3.0 * 1e-12;
+  const QString small = generateMIVprobsSQLcode(2, false, names, "x", knots, points({tiny, high, 0.5}), false, 0, scale, score);
+  EXPECT_TRUE(small.contains("THEN 0.0000000000006666666666666666\r\n")) << small.toStdString();
+  EXPECT_EQ(sqliteAt(small, "1.1"), tiny);
   // Numbers that eight decimals give back exactly are written as before.
   const QString worked = generateMIVprobsSQLcode(2, false, names, "x", values, probs, false, 0, scale, score);
   EXPECT_EQ(worked, generateMIVprobsSQLcode(2, false, names, "x", values, probs, false, 0, scale));
@@ -169,13 +175,16 @@ TEST_F(TransformCode, CategoriesAreQuotedAndNamesCannotCloseAComment) {
   EXPECT_NEAR(sqliteAt(server, "7"), 0.125, 1e-15);
 }
 
-// A table holding NULL where a database holds it, in a text (t) and a number (y, whose profile
-// has a missing-value bin), run by every engine. The window reads a missing text as the empty
-// category and a missing number as the missing-value bin's point. Row by row (id, t, y):
-// (1, NULL, NULL), (2, '', 1.5), (3, 'East', 9), (4, 'West', 0).
+// A table holding NULL where a database holds it, in a text (t), a number whose profile has a
+// missing-value bin (y) and one whose profile has none (z), run by every engine. The window
+// reads a missing text as the empty category, a missing number as the missing-value bin's
+// point, or without one as the first bin's. Row by row (id, t, y, z):
+// (1, NULL, NULL, NULL), (2, '', 1.5, 2), (3, 'East', 9, 5), (4, 'West', 0, 0).
 class TransformNulls : public TransformCode {
  protected:
-  static constexpr double kExpected[4][2] = {{0.3, 0.7}, {0.3, 0.25}, {0.6, 0.4}, {0.1, 0.2}};
+  static constexpr int kColumns = 3;
+  static constexpr double kExpected[4][kColumns] = {
+      {0.3, 0.7, 0.2}, {0.3, 0.25, 0.4}, {0.6, 0.4, 0.6}, {0.1, 0.2, 0.2}};
   QString columns(int32_t format) {
     int16_t scale = 0;
     BinVariable marker;
@@ -186,21 +195,24 @@ class TransformNulls : public TransformCode {
                                    scale, marker) +
            ",\r\n" +
            generateMIVprobsSQLcode(format, access, namesOf({"y"}), "y", points({-2, 1, 3}), points({0.7, 0.2, 0.4}), false, 0,
-                                   scale);
+                                   scale) +
+           ",\r\n" +
+           generateMIVprobsSQLcode(format, access, namesOf({"z"}), "z", points({1, 3}), points({0.2, 0.6}), false, 0, scale);
   }
   static QString table(const char* text, const char* number) {
-    return QStringLiteral("CREATE TABLE kor_nulls (id INTEGER, t %1, y %2);\n"
-                          "INSERT INTO kor_nulls VALUES (1, NULL, NULL), (2, '', 1.5), (3, 'East', 9), (4, 'West', 0);\n")
+    return QStringLiteral("CREATE TABLE kor_nulls (id INTEGER, t %1, y %2, z %2);\n"
+                          "INSERT INTO kor_nulls VALUES (1, NULL, NULL, NULL), (2, '', 1.5, 2), (3, 'East', 9, 5), "
+                          "(4, 'West', 0, 0);\n")
         .arg(QString::fromLatin1(text), QString::fromLatin1(number));
   }
   static QString query(const QString& columns) { return "SELECT id,\r\n" + columns + "\r\nFROM kor_nulls ORDER BY id"; }
   static void expectScored(const codeengines::Rows& rows, const std::string& engine) {
     ASSERT_EQ(rows.size(), 4u) << engine;
     for (const auto& row : rows) {
-      ASSERT_EQ(row.size(), 3u) << engine;
+      ASSERT_EQ(row.size(), kColumns + 1u) << engine;
       const int id = static_cast<int>(std::lround(row[0]));
       ASSERT_TRUE(id >= 1 && id <= 4) << engine;
-      for (int c = 0; c < 2; ++c) EXPECT_NEAR(row[c + 1], kExpected[id - 1][c], 1e-12) << engine << " id " << id << " column " << c;
+      for (int c = 0; c < kColumns; ++c) EXPECT_NEAR(row[c + 1], kExpected[id - 1][c], 1e-12) << engine << " id " << id << " column " << c;
     }
   }
 };
@@ -307,7 +319,8 @@ TEST_F(TransformDates, EveryDialectWritesTheSharedDayNumber) {
     const QString text = transform(format);
     const QString field = sqlDayNumber(format, ado::quotedSqlName("d", getLeftBracket(format), getRightBracket(format)));
     EXPECT_FALSE(text.contains("AS REAL")) << text.toStdString();
-    EXPECT_TRUE(text.contains(format == kCodeSqlAccess ? "IIF( " + field + " < -100000 , " : "WHEN " + field + " < -100000 THEN"))
+    EXPECT_TRUE(text.contains(format == kCodeSqlAccess ? "IIF( IsNull(" + field + ") OR " + field + " < -100000 , "
+                                                       : "WHEN " + field + " IS NULL OR " + field + " < -100000 THEN"))
         << text.toStdString();
   }
 }

@@ -117,9 +117,7 @@ std::vector<std::map<QString, double>> sqliteRows(const QString& setup, const QS
 struct Fit {
   double gini = 0, rms = 0;
 };
-Fit fitOf(std::vector<std::pair<double, double>> scored, double grain = 0) {
-  if (grain > 0)
-    for (auto& s : scored) s.first = std::round(s.first / grain) * grain;
+Fit fitOf(std::vector<std::pair<double, double>> scored) {
   std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   ResultSet s;
   s.redim(1, 2, 1, static_cast<int64_t>(scored.size()));
@@ -128,6 +126,14 @@ Fit fitOf(std::vector<std::pair<double, double>> scored, double grain = 0) {
     s(2, static_cast<int64_t>(i) + 1) = scored[i].second;
   }
   return {SeriesGini(s), SeriesRmsError(s)};
+}
+
+// Scores in rising order, each within tolerance of the first of its run set to that one.
+std::vector<std::pair<double, double>> tiedWithin(std::vector<std::pair<double, double>> scored, double tolerance) {
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 1; i < scored.size(); ++i)
+    if (scored[i].first - scored[i - 1].first < tolerance) scored[i].first = scored[i - 1].first;
+  return scored;
 }
 
 struct TableCase {
@@ -303,20 +309,20 @@ TEST_P(ScorecardCodeAgreement, TheGiniPageAndTheModelPageShowTheFiguresOfTheCode
       double worst = 0;
       for (size_t q = 0; q < ours.size(); ++q)
         worst = std::max(worst, std::fabs(ours[q].first - charted(1, static_cast<int64_t>(q) + 1)));
-      std::vector<std::pair<double, double>> window;
-      for (int64_t q = 1; q <= charted.cols(); ++q) window.emplace_back(charted(1, q), charted(2, q));
+      // Every level, knot and slope is written with the digits that give it back, so each
+      // record's probability is the window's to the last bits of the sums (1.5e-13 at most).
+      EXPECT_LT(worst, 1e-12) << "set " << set;
+      EXPECT_NEAR(SeriesRmsError(charted), code.rms, 1e-12) << "chart, set " << set;
       if (logistic) {
-        EXPECT_LT(worst, 1e-7) << "set " << set;  // the levels' eight decimals
-        EXPECT_NEAR(SeriesGini(charted), code.gini, 1e-9) << "chart, set " << set;
+        EXPECT_NEAR(SeriesGini(charted), code.gini, 1e-12) << "chart, set " << set;
       } else {
-        // The variables' levels are bin shares in eight decimals, which the score's spline
-        // steepens (to 2.5e-6 on birthwt_nulls): records of different bins that tie in the
-        // window may part in the code, so both are ranked at 1e-6.
-        EXPECT_LT(worst, 1e-5) << "set " << set;
-        EXPECT_NEAR(fitOf(window, 1e-6).gini, fitOf(members[set], 1e-6).gini, 1e-9) << "chart, set " << set;
-        EXPECT_NEAR(SeriesGini(charted), code.gini, 3e-3) << "chart, set " << set;
+        // The score's flat stretches tie records in the window that those last bits may part
+        // in the code, and a tie's order moves the Gini: records within 1e-12 rank as ties.
+        std::vector<std::pair<double, double>> window;
+        for (int64_t q = 1; q <= charted.cols(); ++q) window.emplace_back(charted(1, q), charted(2, q));
+        EXPECT_NEAR(fitOf(tiedWithin(window, 1e-12)).gini, fitOf(tiedWithin(members[set], 1e-12)).gini, 1e-12)
+            << "chart, set " << set;
       }
-      EXPECT_NEAR(SeriesRmsError(charted), code.rms, 1e-7) << "chart, set " << set;
     }
   }
 

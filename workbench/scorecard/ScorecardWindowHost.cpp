@@ -41,7 +41,9 @@ BinVariable binVariableOf(formRarorOze& w, const QString& name, bool scorecardVa
   v.varProbPrefix = w.Prefixes.VarProbPrefix;
   // Its bins were made on day numbers: SQL compares the field as one.
   v.isDate = IsDateField(name);
-  v.exactNumbers = !scorecardVariable;  // the model's own score
+  // The score's spline and each variable's: levels rounded to eight decimals would split
+  // records the window scores alike, and the code's Gini would part from the window's.
+  v.exactNumbers = true;
   if (!scorecardVariable || !isInputCategorical(w, name)) return v;
   if (dataSelection().MarkerNames.contains(name)) {
     v.kind = BinVariableKind::MarkerCategory;
