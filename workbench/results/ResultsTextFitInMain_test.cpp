@@ -140,7 +140,9 @@ TEST_F(ResultTexts, TheChartLegendStandsClearOfThePlotAfterEachKindOfBuild) {
     QCoreApplication::processEvents();
     ASSERT_GE(w->ChartResults.ubound(), 2) << boxes.prompts().join("|").toStdString();
     // An ensemble's legend names each model and each way of combining them.
-    if (QLatin1String(c.name) == QLatin1String("ensemble")) ASSERT_TRUE(w->EnsembleCodeReady);
+    if (QLatin1String(c.name) == QLatin1String("ensemble")) {
+      ASSERT_TRUE(w->EnsembleCodeReady);
+    }
     auto* results = w->findChild<QTabWidget*>("SSTab2");
     results->setCurrentIndex(1);
     QCoreApplication::processEvents();
