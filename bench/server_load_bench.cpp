@@ -12,6 +12,7 @@
 // A link with "UseDeclareFetch=1;Fetch=4096" in KOR_BENCH_LINK_OPTIONS is read through the
 // driver alone, for the comparison.
 #include "bench/PatternLoad.h"
+#include "platform/testing/PostgresLink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,17 +62,7 @@ bool makeTable(int64_t rows) {
 
 QString writeLink() {
   const QString link = folder().filePath("server.udl");
-  const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
-                       "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + qEnvironmentVariable("KOR_PG_USER") +
-                       ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=" + qEnvironmentVariable("KOR_PG_HOST") +
-                       ";Port=" + qEnvironmentVariable("KOR_PG_PORT") + ";Database=" +
-                       qEnvironmentVariable("KOR_PG_DATABASE") + ";" +
-                       qEnvironmentVariable("KOR_BENCH_LINK_OPTIONS") + "\"\r\n";
-  QFile file(link);
-  if (!file.open(QIODevice::WriteOnly)) return QString();
-  file.write("\xFF\xFE", 2);
-  file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-  return link;
+  return writePostgresLink(link, qEnvironmentVariable("KOR_BENCH_LINK_OPTIONS")) ? link : QString();
 }
 
 void BM_LoadServerTableIntoPatternArrays(benchmark::State& state) {

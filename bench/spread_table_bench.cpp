@@ -9,8 +9,8 @@
 //   scripts/with-services taskset -c 6,7 build-bench/bin/spread_table_bench --benchmark_filter=/1000000
 // Every server runs on any core: their processor time counts on neither side.
 #include "bench/PatternLoad.h"
+#include "platform/testing/PostgresLink.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -91,20 +91,6 @@ bool makeTables(int64_t rows) {
   return run.ok();
 }
 
-QString writeLink(QTemporaryDir& folder) {
-  const QString link = folder.filePath("coordinator.udl");
-  const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
-                       "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + qEnvironmentVariable("KOR_PG_USER") +
-                       ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=" + qEnvironmentVariable("KOR_PG_HOST") +
-                       ";Port=" + qEnvironmentVariable("KOR_PG_PORT") + ";Database=" +
-                       qEnvironmentVariable("KOR_PG_DATABASE") + ";\"\r\n";
-  QFile file(link);
-  if (!file.open(QIODevice::WriteOnly)) return QString();
-  file.write("\xFF\xFE", 2);
-  file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-  return link;
-}
-
 // Every row scored as the generated logistic code scores it (a missing input at its
 // median, the linear predictor held inside the exponential's range), kept in a new table
 // where the data lives.
@@ -129,7 +115,8 @@ void BM_SpreadTableAgainstOneServer(benchmark::State& state) {
     return;
   }
   QTemporaryDir folder;
-  const QString link = writeLink(folder);
+  const QString link = folder.filePath("coordinator.udl");
+  writePostgresLink(link);
   const double baseline = ownPeakMiB();
   for (auto _ : state) {
     // Each load's own peak: the second would otherwise report the first's.

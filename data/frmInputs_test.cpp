@@ -37,6 +37,7 @@
 #include <functional>
 
 #include <shapefil.h>
+#include "platform/testing/PostgresLink.h"
 #include "platform/testing/Demos.h"
 #include "platform/testing/Engines.h"
 #include "platform/testing/GarbageBytes.h"
@@ -883,16 +884,7 @@ class PostgresInputs : public InputsWindow {
     InputsWindow::SetUp();
     KOR_NEED_ENGINE(!qEnvironmentVariable("KOR_PG_HOST").isEmpty(), "a PostgreSQL server (KOR_PG_HOST)");
     link = dir.filePath("pg.udl");
-    const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
-                         "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + qEnvironmentVariable("KOR_PG_USER") +
-                         ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=" + qEnvironmentVariable("KOR_PG_HOST") +
-                         ";Port=" + qEnvironmentVariable("KOR_PG_PORT") + ";Database=" +
-                         qEnvironmentVariable("KOR_PG_DATABASE") + ";\"\r\n";
-    QFile file(link);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xFF\xFE", 2);
-    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    file.close();
+    ASSERT_TRUE(writePostgresLink(link));
     ado::Connection setup;
     ASSERT_TRUE(setup.open("File Name=" + link)) << setup.errorText().toStdString();
     QString rows;

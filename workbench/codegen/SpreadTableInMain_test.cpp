@@ -5,6 +5,7 @@
 #include "data/PatternSet.h"
 #include "data/frmRandomSample.h"
 #include "platform/testing/Engines.h"
+#include "platform/testing/PostgresLink.h"
 #include "workbench/setup/WorkbenchFixture_test.h"
 
 #include <QLineEdit>
@@ -89,16 +90,7 @@ class SpreadTable : public WorkbenchOnLoadedRecords {
     coordinator(setup);
 
     link = dir.filePath(QStringLiteral("coordinator.udl"));
-    const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
-                         "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + qEnvironmentVariable("KOR_PG_USER") +
-                         ";Extended Properties=\"Driver={PostgreSQL Unicode};Server=" + qEnvironmentVariable("KOR_PG_HOST") +
-                         ";Port=" + qEnvironmentVariable("KOR_PG_PORT") + ";Database=" +
-                         qEnvironmentVariable("KOR_PG_DATABASE") + ";\"\r\n";
-    QFile file(link);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xFF\xFE", 2);
-    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    file.close();
+    ASSERT_TRUE(writePostgresLink(link));
   }
 
   // The spread table through the data link: its key as a marker, the sample (when asked)
