@@ -40,8 +40,10 @@ void tidySigns(QString& text, CodeQuoting language) {
                                {QStringLiteral("- +"), QStringLiteral("- ")}});
 }
 // SPSS has no tanh function: tanh(x) = 1 - 2 / (exp(2x) + 1), x held within +-20 (where tanh
-// is 1 to double precision) so that Exp cannot overflow, as the other kinds clamp.
-QString spssTanh(const QString& x) { return "(1 - 2 / (Exp(2 * MAX(-20, MIN(20, " + x + "))) + 1))"; }
+// is 1 to double precision) so that Exp cannot overflow, as the other kinds clamp. MIN.2 and
+// MAX.2, because plain MIN and MAX skip a missing argument: a record without an input would
+// be scored as if its sum were 20.
+QString spssTanh(const QString& x) { return "(1 - 2 / (Exp(2 * MAX.2(-20, MIN.2(20, " + x + "))) + 1))"; }
 void dropFinalLineBreaks(QString& text) {
   for (int k = 0; k < 2; ++k)
     if (text.endsWith(kCrLf)) text.chop(2);

@@ -59,7 +59,7 @@ TEST(NetworkTexts, HandWorkedFormulas) {
       {kCodeSpss, kFormatD,
        "\r\nCOMPUTE Var1_1 = ((X1 * (0.1)) - 0.5) .\r\nCOMPUTE Var1_2 = ((X2 * (0.0625))) .\r\nCOMPUTE Var1_3 = -0.1 .\r\n"
        "Execute .\r\nCOMPUTE Var1 = Var1_1 + Var1_2 + Var1_3 .\r\nCOMPUTE Var2 =  - 0.3 .\r\nExecute .\r\n"
-       "COMPUTE Var1 = 2 * (1 - 2 / (Exp(2 * MAX(-20, MIN(20, Var1))) + 1)) .\r\nCOMPUTE Var2 = Var2 .\r\n"
+       "COMPUTE Var1 = 2 * (1 - 2 / (Exp(2 * MAX.2(-20, MIN.2(20, Var1))) + 1)) .\r\nCOMPUTE Var2 = Var2 .\r\n"
        "Execute .\r\nCOMPUTE Var = Var1 + Var2 .\r\nExecute .\r\nCOMPUTE Korvalen_Y = ((((Var)/2.0) + 0.5) * 20) + 10 .\r\n"
        "Execute ."},
   };
@@ -237,6 +237,8 @@ TEST(NetworkTexts, FormulasOfKindsWithoutAnEngineRecompute) {
   program += "int main(void) {\n" + calls + "  return 0;\n}\n";
   QFile file(dir.filePath("recompute.c"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  // SPSS's MIN.2 and MAX.2 (missing when an argument is) are fmin and fmax on numbers.
+  program.replace(QStringLiteral("MAX.2("), QStringLiteral("MAX(")).replace(QStringLiteral("MIN.2("), QStringLiteral("MIN("));
   file.write(program.toLatin1());
   file.close();
   QProcess gcc;
@@ -308,6 +310,8 @@ TEST(NetworkTexts, ShapesInEveryFormat) {
   program += "int main(void) {\n" + calls + "  return 0;\n}\n";
   QFile file(dir.filePath("shapes.c"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  // SPSS's MIN.2 and MAX.2 (missing when an argument is) are fmin and fmax on numbers.
+  program.replace(QStringLiteral("MAX.2("), QStringLiteral("MAX(")).replace(QStringLiteral("MIN.2("), QStringLiteral("MIN("));
   file.write(program.toLatin1());
   file.close();
   QProcess gcc;
