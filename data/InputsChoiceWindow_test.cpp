@@ -107,9 +107,11 @@ class InputsChoice : public DataLoadFixture {
     if (!note || !note->isVisible()) return QString();
     EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note is cut";
     EXPECT_TRUE(window->rect().contains(note->geometry())) << "the note is outside the window";
-    for (QWidget* other : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      if (other != note && other->isVisible() && other->height() > 2 && other->width() > 2)
+    for (QWidget* other : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (other != note && other->isVisible() && other->height() > 2 && other->width() > 2) {
         EXPECT_FALSE(note->geometry().intersects(other->geometry())) << "the note lies over " << other->objectName().toStdString();
+      }
+    }
     return note->text();
   }
   frmInputs* window = nullptr;
